@@ -1,0 +1,71 @@
+# Helpers that fix the defaults of each kind of target once, so that a folder's
+# CMakeLists.txt is only its source list.
+
+# Shared precompiled headers: one for non-GUI code, one for GUI code.
+add_library(kavori_pch_core STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp")
+target_link_libraries(kavori_pch_core PUBLIC Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network)
+target_precompile_headers(kavori_pch_core PRIVATE "${CMAKE_CURRENT_LIST_DIR}/pch_core.h")
+
+add_library(kavori_pch_gui STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp")
+target_link_libraries(kavori_pch_gui PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network QCoro6::Core QCoro6::Network)
+target_precompile_headers(kavori_pch_gui PRIVATE "${CMAKE_CURRENT_LIST_DIR}/pch_gui.h")
+
+function(_kavori_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# kavori_add_library(<name> [GUI] SOURCES ... [LIBS ...] [PUBLIC_INCLUDE dir])
+# A static library of the app; GUI selects the widgets precompiled header.
+function(kavori_add_library name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_GUI)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    target_precompile_headers(${name} REUSE_FROM kavori_pch_gui)
+  else()
+    target_precompile_headers(${name} REUSE_FROM kavori_pch_core)
+  endif()
+  _kavori_warnings(${name})
+endfunction()
+
+# kavori_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# A GoogleTest executable; each test case runs as its own CTest test, in its own
+# HOME, XDG folders and TMPDIR (see tests/support/test_main.cpp).
+function(kavori_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE kavori_test_support ${ARG_LIBS})
+  target_precompile_headers(${name} REUSE_FROM kavori_pch_gui)
+  _kavori_warnings(${name})
+  set(_props TIMEOUT ${ARG_TIMEOUT}
+             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVORI_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_LABELS)
+    list(APPEND _props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${_props})
+endfunction()
+
+# kavori_add_plugin(<folder> SOURCES ... [LIBS ...])
+# A native plug-in: a shared library beside the host program; its public header
+# (include/<folder>/) holds its interface and its registration function.
+function(kavori_add_plugin folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target kavori_plugin_${folder})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  target_link_libraries(${target} PUBLIC kavori_engine PRIVATE ${ARG_LIBS})
+  _kavori_warnings(${target})
+  install(TARGETS ${target} LIBRARY DESTINATION .)
+  # Header-only view of the interface, for the app module and for tests' fakes.
+  add_library(${target}_api INTERFACE)
+  target_include_directories(${target}_api INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/include")
+  target_link_libraries(${target}_api INTERFACE kavori_engine)
+endfunction()

@@ -1,0 +1,43 @@
+# Shared by scripts/run and scripts/test: paths, the compiler cache, private folders.
+# shellcheck shell=bash
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD_DIR="$ROOT/build/dev"
+JOBS="${KAVORI_JOBS:-$(nproc)}"
+
+# The cache hits across fresh clones in other folders too.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+
+build_client() {
+  bash "$ROOT/scripts/setup"
+  cmake --preset dev -S "$ROOT" >/dev/null
+  cmake --build "$BUILD_DIR" -j"$JOBS"
+}
+
+# Points HOME, the XDG folders and TMPDIR at a private tree below $1.
+use_private_folders() {
+  local base="$1"
+  mkdir -p "$base"/{home/Documents,config,data,cache,runtime,tmp}
+  chmod 700 "$base/runtime"
+  export HOME="$base/home"
+  export XDG_CONFIG_HOME="$base/config"
+  export XDG_DATA_HOME="$base/data"
+  export XDG_CACHE_HOME="$base/cache"
+  export XDG_RUNTIME_DIR="$base/runtime"
+  export XDG_DOCUMENTS_DIR="$base/home/Documents"
+  export TMPDIR="$base/tmp"
+}
+
+# Runs a command inside its own D-Bus session with an unlocked Secret Service
+# (the secure store keeps its key there). Without the tools it runs the command as is.
+run_in_keyring_session() {
+  if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+    dbus-run-session -- bash -c '
+      printf "kavori" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+      exec "$@"' _ "$@"
+  else
+    "$@"
+  fi
+}

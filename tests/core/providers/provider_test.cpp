@@ -1,0 +1,198 @@
+#include "core/providers/provider.h"
+
+#include "support/widget_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTimer>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+struct Counter {
+  int value = 0;
+};
+
+class CounterNotifier : public StateNotifier<Counter> {
+ public:
+  void increment() { setState(Counter{state().value + 1}); }
+};
+
+int g_builds = 0;
+int g_disposals = 0;
+
+const Provider<CounterNotifier> counterProvider("counterProvider", [](Ref&) {
+  ++g_builds;
+  return std::make_shared<CounterNotifier>();
+});
+
+const Provider<int> doubledProvider("doubledProvider", [](Ref& ref) {
+  return std::make_shared<int>(ref.watch(counterProvider).state().value * 2);
+});
+
+const Provider<CounterNotifier> screenProvider(
+    "screenProvider",
+    [](Ref& ref) {
+      ++g_builds;
+      ref.onDispose([] { ++g_disposals; });
+      return std::make_shared<CounterNotifier>();
+    },
+    ProviderOptions{.autoDispose = true});
+
+const ProviderFamily<QString, int> labelFamily("labelFamily", [](Ref&, const int& id) {
+  ++g_builds;
+  return std::make_shared<QString>(QStringLiteral("item %1").arg(id));
+});
+
+int g_loads = 0;
+bool g_failNext = false;
+
+QCoro::Task<int> loadAnswer(Ref) {
+  ++g_loads;
+  co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+  if (g_failNext) throw std::runtime_error("ApiException: Server down");
+  co_return 40 + g_loads;
+}
+
+const FutureProvider<int> answerProvider("answerProvider", loadAnswer);
+
+class ProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_builds = 0;
+    g_disposals = 0;
+    g_loads = 0;
+    g_failNext = false;
+  }
+};
+
+TEST_F(ProviderTest, CreatesLazilyAndOncePerContainer) {
+  ProviderContainer a;
+  EXPECT_FALSE(a.exists(counterProvider));
+  EXPECT_EQ(g_builds, 0);
+
+  CounterNotifier& first = a.read(counterProvider);
+  CounterNotifier& again = a.read(counterProvider);
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(g_builds, 1);
+
+  ProviderContainer b;
+  EXPECT_NE(&b.read(counterProvider), &first);
+  EXPECT_EQ(g_builds, 2);
+}
+
+TEST_F(ProviderTest, OverrideWins) {
+  auto injected = std::make_shared<CounterNotifier>();
+  injected->increment();
+  ProviderContainer container({counterProvider.overrideWithValue(injected)});
+  EXPECT_EQ(&container.read(counterProvider), injected.get());
+  EXPECT_EQ(g_builds, 0);
+  // Dependants see the injected value too.
+  EXPECT_EQ(container.read(doubledProvider), 2);
+}
+
+TEST_F(ProviderTest, ListenersSeeEveryReplacementOnce) {
+  ProviderContainer container;
+  std::vector<std::pair<int, int>> seen;
+  auto sub = container.listenState(counterProvider, [&](const Counter& prev, const Counter& next) {
+    seen.emplace_back(prev.value, next.value);
+  });
+  auto& notifier = container.read(counterProvider);
+  notifier.increment();
+  notifier.increment();
+  notifier.increment();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(0, 1));
+  EXPECT_EQ(seen[2], std::make_pair(2, 3));
+
+  sub.reset();
+  notifier.increment();
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(ProviderTest, WatchRebuildsDependantAndTellsItsListeners) {
+  ProviderContainer container;
+  int heard = 0;
+  auto sub = container.listen(doubledProvider, [&] { ++heard; });
+  EXPECT_EQ(container.read(doubledProvider), 0);
+  container.read(counterProvider).increment();
+  EXPECT_EQ(container.read(doubledProvider), 2);
+  container.read(counterProvider).increment();
+  EXPECT_EQ(container.read(doubledProvider), 4);
+  EXPECT_EQ(heard, 2);
+}
+
+TEST_F(ProviderTest, AutoDisposeDiscardsWhenLastListenerGoesAndBuildsAfresh) {
+  ProviderContainer container;
+  auto sub1 = container.listen(screenProvider, [] {});
+  auto sub2 = container.listen(screenProvider, [] {});
+  container.read(screenProvider).increment();
+  EXPECT_EQ(g_builds, 1);
+
+  sub1.reset();
+  EXPECT_TRUE(container.exists(screenProvider));
+  sub2.reset();
+  EXPECT_FALSE(container.exists(screenProvider));
+  EXPECT_EQ(g_disposals, 1);
+
+  EXPECT_EQ(container.read(screenProvider).state().value, 0);  // a fresh instance
+  EXPECT_EQ(g_builds, 2);
+}
+
+TEST_F(ProviderTest, FamilyKeepsOneInstancePerParameter) {
+  ProviderContainer container;
+  EXPECT_EQ(container.read(labelFamily(1)), QStringLiteral("item 1"));
+  EXPECT_EQ(container.read(labelFamily(2)), QStringLiteral("item 2"));
+  EXPECT_EQ(&container.read(labelFamily(1)), &container.read(labelFamily(1)));
+  EXPECT_EQ(g_builds, 2);
+}
+
+TEST_F(ProviderTest, FutureProviderLoadsAndReloadsWhenInvalidated) {
+  ProviderContainer container;
+  std::vector<AsyncValue<int>::Status> statuses;
+  auto sub = container.listen(answerProvider, [&] {
+    statuses.push_back(container.read(answerProvider).state().status());
+  });
+  EXPECT_TRUE(container.read(answerProvider).state().isLoading());
+  ASSERT_TRUE(testui::waitUntil([&] { return container.read(answerProvider).state().hasValue(); }));
+  EXPECT_EQ(container.read(answerProvider).state().value(), 41);
+
+  container.invalidate(answerProvider);
+  EXPECT_TRUE(container.read(answerProvider).state().isLoading());
+  ASSERT_TRUE(testui::waitUntil([&] { return container.read(answerProvider).state().hasValue(); }));
+  EXPECT_EQ(container.read(answerProvider).state().value(), 42);
+  EXPECT_EQ(g_loads, 2);
+
+  g_failNext = true;
+  container.invalidate(answerProvider);
+  ASSERT_TRUE(testui::waitUntil([&] { return container.read(answerProvider).state().hasError(); }));
+  EXPECT_EQ(container.read(answerProvider).state().error(), QStringLiteral("ApiException: Server down"));
+
+  using S = AsyncValue<int>::Status;
+  EXPECT_EQ(statuses, (std::vector<S>{S::Data, S::Loading, S::Data, S::Loading, S::Error}));
+}
+
+TEST_F(ProviderTest, DiscardedFutureDoesNotTouchItsHolder) {
+  {
+    ProviderContainer container;
+    container.read(answerProvider);
+  }  // the container and the holder go while the load is suspended
+  QTimer t;
+  bool done = false;
+  QTimer::singleShot(50, [&] { done = true; });
+  ASSERT_TRUE(testui::waitUntil([&] { return done; }));
+  EXPECT_EQ(g_loads, 1);
+}
+
+extern const Provider<int> cycleA;
+const Provider<int> cycleB("cycleB", [](Ref& ref) { return std::make_shared<int>(ref.read(cycleA)); });
+const Provider<int> cycleA("cycleA", [](Ref& ref) { return std::make_shared<int>(ref.read(cycleB)); });
+
+TEST_F(ProviderTest, CycleIsReportedNotRecursedForever) {
+  ProviderContainer container;
+  EXPECT_THROW(container.read(cycleA), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+kavori_add_test(core_providers_tests
+  SOURCES providers/provider_test.cpp
+  LIBS kavori_core)

@@ -1,0 +1,36 @@
+// The demo back end: serves the demo business on 127.0.0.1 until it is stopped.
+// Usage: kavori_dev_backend [--port N]   (prints "listening <base url>" when ready)
+
+#include "demo_store.h"
+
+#include "support/test_backend.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+  }
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+
+  DemoStore store;
+  seedDemoStore(store);
+  TestBackend backend(port);
+  installCoreRoutes(backend, store);
+
+  std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
+  std::fflush(stdout);
+  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// Fakes of the plug-ins, published into a PluginRegistry under the real names so
+// production code finds them exactly where it finds the real ones.
+
+#include "network_status/network_status_plugin.h"
+#include "screen_geometry/screen_geometry_plugin.h"
+#include "window_management/window_management_plugin.h"
+
+#include <map>
+#include <vector>
+
+class FakeWindowManagement : public WindowManagementApi {
+ public:
+  void waitUntilReadyToShow(std::function<void()> ready) override { ready(); }
+  void maximize() override { calls.push_back("maximize"); maximized = true; }
+  void show() override { calls.push_back("show"); visible = true; }
+  void focus() override { calls.push_back("focus"); }
+  bool isVisible() const override { return visible; }
+  bool isMaximized() const override { return maximized; }
+  int addFocusListener(std::function<void()> regained) override {
+    listeners[++nextId] = std::move(regained);
+    return nextId;
+  }
+  void removeFocusListener(int id) override { listeners.erase(id); }
+  void regainFocus() {
+    auto copy = listeners;
+    for (auto& [id, l] : copy) l();
+  }
+
+  std::vector<std::string> calls;
+  bool visible = false;
+  bool maximized = false;
+  std::map<int, std::function<void()>> listeners;
+  int nextId = 0;
+};
+
+class FakeNetworkStatus : public NetworkStatusApi {
+ public:
+  std::vector<ConnectionKind> checkConnectivity() override { return kinds; }
+  int addListener(Listener listener) override {
+    listeners[++nextId] = std::move(listener);
+    return nextId;
+  }
+  void removeListener(int id) override { listeners.erase(id); }
+  void set(std::vector<ConnectionKind> next) {
+    kinds = std::move(next);
+    auto copy = listeners;
+    for (auto& [id, l] : copy) l(kinds);
+  }
+
+  std::vector<ConnectionKind> kinds{ConnectionKind::Ethernet};
+  std::map<int, Listener> listeners;
+  int nextId = 0;
+};
+
+class FakeScreenGeometry : public ScreenGeometryApi {
+ public:
+  std::vector<ScreenGeometry> screens() const override { return {screen}; }
+  ScreenGeometry primaryScreen() const override { return screen; }
+  ScreenGeometry windowScreen() const override { return screen; }
+  ScreenGeometry screen{0, 0, 1920, 1080, 1.0};
+};

@@ -1,0 +1,227 @@
+#include "support/test_backend.h"
+
+#include <httplib.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::vector<std::string> split(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (c == '/') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+bool matchPath(const std::string& pattern, const std::string& path,
+               std::map<std::string, std::string>& params) {
+  const auto want = split(pattern);
+  const auto have = split(path);
+  if (want.size() != have.size()) return false;
+  std::map<std::string, std::string> found;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (!want[i].empty() && want[i][0] == ':') {
+      found[want[i].substr(1)] = have[i];
+    } else if (want[i] != have[i]) {
+      return false;
+    }
+  }
+  params = std::move(found);
+  return true;
+}
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  TestBackend::Handler handler;
+};
+
+}  // namespace
+
+bool RecordedRequest::hasHeader(const std::string& name) const {
+  return headers.find(lower(name)) != headers.end();
+}
+
+QString RecordedRequest::header(const std::string& name) const {
+  auto it = headers.find(lower(name));
+  return it == headers.end() ? QString() : QString::fromStdString(it->second);
+}
+
+QString RecordedRequest::param(const std::string& name) const {
+  auto it = params.find(name);
+  return it == params.end() ? QString() : QString::fromStdString(it->second);
+}
+
+QJsonValue RecordedRequest::json() const {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
+  if (error.error != QJsonParseError::NoError) return QJsonValue(QJsonValue::Undefined);
+  if (doc.isArray()) return doc.array();
+  return doc.object();
+}
+
+ScriptedResponse ScriptedResponse::json(int status, const QJsonValue& body) {
+  ScriptedResponse r;
+  r.status = status;
+  if (body.isObject()) {
+    r.body = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact).toStdString();
+  } else if (body.isArray()) {
+    r.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact).toStdString();
+  } else {
+    // Scalars: wrap and cut the brackets off.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+    r.body = wrapped.mid(1, wrapped.size() - 2).toStdString();
+  }
+  return r;
+}
+
+ScriptedResponse ScriptedResponse::data(const QJsonValue& data) {
+  return json(200, QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("data"), data}});
+}
+
+ScriptedResponse ScriptedResponse::message(int status, const QString& message) {
+  return json(status, QJsonObject{{QStringLiteral("success"), status < 400},
+                                  {QStringLiteral("message"), message}});
+}
+
+struct TestBackend::Impl {
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+  int port = 0;
+  mutable std::mutex mutex;
+  std::vector<Route> routes;
+  std::vector<RecordedRequest> requests;
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    rec.path = req.path;
+    const auto q = req.target.find('?');
+    rec.query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+    for (const auto& [k, v] : req.params) rec.params[k] = v;
+    for (const auto& [k, v] : req.headers) rec.headers.emplace(lower(k), v);
+    rec.body = req.body;
+
+    Handler handler;
+    {
+      std::lock_guard lock(mutex);
+      for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        std::map<std::string, std::string> params;
+        if ((it->method == "*" || it->method == req.method) &&
+            matchPath(it->pattern, req.path, params)) {
+          rec.pathParams = std::move(params);
+          handler = it->handler;
+          break;
+        }
+      }
+      requests.push_back(rec);
+    }
+
+    ScriptedResponse out = handler ? handler(rec)
+                                   : ScriptedResponse::message(404, QStringLiteral("Route not found"));
+    if (out.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMs));
+    res.status = out.status;
+    for (const auto& [k, v] : out.headers) res.set_header(k, v);
+    if (!out.body.empty() || out.status != 304) res.set_content(out.body, out.contentType);
+  }
+
+  void listen(int wantedPort) {
+    server = std::make_unique<httplib::Server>();
+    auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    for (auto* method : {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
+      const std::string m = method;
+      if (m == "GET") server->Get(".*", dispatch);
+      else if (m == "POST") server->Post(".*", dispatch);
+      else if (m == "PUT") server->Put(".*", dispatch);
+      else if (m == "PATCH") server->Patch(".*", dispatch);
+      else if (m == "DELETE") server->Delete(".*", dispatch);
+      else server->Options(".*", dispatch);
+    }
+    server->set_payload_max_length(64 * 1024 * 1024);
+    if (wantedPort == 0) {
+      port = server->bind_to_any_port("127.0.0.1");
+    } else {
+      server->bind_to_port("127.0.0.1", wantedPort);
+      port = wantedPort;
+    }
+    thread = std::thread([s = server.get()] { s->listen_after_bind(); });
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  void shutdown() {
+    if (server) server->stop();
+    if (thread.joinable()) thread.join();
+    server.reset();
+  }
+};
+
+TestBackend::TestBackend(int port) : d(std::make_unique<Impl>()) { d->listen(port); }
+
+TestBackend::~TestBackend() { d->shutdown(); }
+
+int TestBackend::port() const { return d->port; }
+
+QString TestBackend::baseUrl() const {
+  return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+void TestBackend::on(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(d->mutex);
+  d->routes.push_back(Route{method, path, std::move(handler)});
+}
+
+void TestBackend::onJson(const std::string& method, const std::string& path, int status,
+                         const QJsonValue& body) {
+  const ScriptedResponse response = ScriptedResponse::json(status, body);
+  on(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+std::vector<RecordedRequest> TestBackend::requests() const {
+  std::lock_guard lock(d->mutex);
+  return d->requests;
+}
+
+std::vector<RecordedRequest> TestBackend::requestsTo(const std::string& method,
+                                                     const std::string& path) const {
+  std::lock_guard lock(d->mutex);
+  std::vector<RecordedRequest> out;
+  for (const auto& r : d->requests) {
+    if (r.method == method && r.path == path) out.push_back(r);
+  }
+  return out;
+}
+
+int TestBackend::count(const std::string& method, const std::string& path) const {
+  return static_cast<int>(requestsTo(method, path).size());
+}
+
+void TestBackend::clearRequests() {
+  std::lock_guard lock(d->mutex);
+  d->requests.clear();
+}
+
+void TestBackend::stop() { d->shutdown(); }
+
+void TestBackend::start() {
+  if (!d->server) d->listen(d->port);
+}

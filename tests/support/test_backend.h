@@ -1,0 +1,76 @@
+#pragma once
+
+// An HTTP back end on 127.0.0.1 for tests and for the demo: routes are scripted per
+// test and every request is recorded (method, path, query, headers, body).
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  std::string query;                          // raw, without "?"
+  std::map<std::string, std::string> params;  // decoded query parameters
+  std::map<std::string, std::string> pathParams;  // ":name" segments of the matched route
+  std::multimap<std::string, std::string> headers;  // names in lower case
+  std::string body;
+
+  [[nodiscard]] bool hasHeader(const std::string& name) const;
+  [[nodiscard]] QString header(const std::string& name) const;
+  [[nodiscard]] QString param(const std::string& name) const;
+  [[nodiscard]] QJsonValue json() const;  // the body parsed as JSON (Undefined when not JSON)
+};
+
+struct ScriptedResponse {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+  int delayMs = 0;
+
+  static ScriptedResponse json(int status, const QJsonValue& body);
+  // {"data": data} with status 200, as the back end wraps its payloads.
+  static ScriptedResponse data(const QJsonValue& data);
+  static ScriptedResponse message(int status, const QString& message);
+};
+
+class TestBackend {
+ public:
+  using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
+
+  // Starts at once, on a free port unless one is given. Handlers run on the
+  // server's own threads: what they share with the test must be thread-safe.
+  explicit TestBackend(int port = 0);
+  ~TestBackend();
+  TestBackend(const TestBackend&) = delete;
+  TestBackend& operator=(const TestBackend&) = delete;
+
+  [[nodiscard]] int port() const;
+  [[nodiscard]] QString baseUrl() const;  // "http://127.0.0.1:<port>"
+
+  // Routes: method ("GET", ..., or "*") and a path with optional ":name" segments.
+  // A later route for the same method and path replaces the earlier one.
+  void on(const std::string& method, const std::string& path, Handler handler);
+  void onJson(const std::string& method, const std::string& path, int status, const QJsonValue& body);
+
+  [[nodiscard]] std::vector<RecordedRequest> requests() const;
+  [[nodiscard]] std::vector<RecordedRequest> requestsTo(const std::string& method,
+                                                        const std::string& path) const;
+  [[nodiscard]] int count(const std::string& method, const std::string& path) const;
+  void clearRequests();
+
+  // Stops listening (the back end is "down"); start() listens again on the same port.
+  void stop();
+  void start();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};

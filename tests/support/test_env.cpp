@@ -1,0 +1,28 @@
+#include "support/test_env.h"
+
+#include <QDir>
+
+namespace testenv {
+
+namespace {
+QString g_root;
+}
+
+void setRoot(const QString& path) { g_root = path; }
+
+QString root() { return g_root; }
+
+QString makeDir(const QString& name) {
+  const QString path = QDir(g_root).filePath(name);
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path;
+}
+
+QString artifactsDir() {
+  const QString path = QStringLiteral(KAVORI_BUILD_DIR "/test-artifacts");
+  QDir().mkpath(path);
+  return path;
+}
+
+}  // namespace testenv

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace testenv {
+
+// Root of this test process's private folder tree (HOME, XDG folders, TMPDIR all live below it).
+QString root();
+
+// A fresh empty folder below root().
+QString makeDir(const QString& name);
+
+// Folder where tests put screenshots and other files worth looking at after a run.
+QString artifactsDir();
+
+}  // namespace testenv
