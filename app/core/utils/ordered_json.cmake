@@ -1,0 +1,1 @@
+list(APPEND KAVORI_CORE_SOURCES utils/ordered_json.h utils/ordered_json.cpp)

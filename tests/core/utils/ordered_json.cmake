@@ -1,0 +1,1 @@
+kavori_add_test(core_ordered_json_tests SOURCES utils/ordered_json_test.cpp LIBS kavori_core)
