@@ -35,12 +35,12 @@ int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid
 bool PollForEnd(int pidfd, std::uint32_t timeoutMs) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd entry{pidfd, POLLIN, 0};
     const int ready = ::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
     if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) return false;
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready == 0 && Clock::now() >= deadline) return false;
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace updater {
 
-// SHA-256 (FIPS 180-4) over data fed in pieces of any size. Used where the
+// SHA-256 (FIPS 180-4) over data fed in chunks of any size. Used where the
 // system offers no hashing service of its own.
 class Sha256 {
  public:
