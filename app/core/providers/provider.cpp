@@ -279,3 +279,8 @@ void Ref::invalidate(const ProviderBase& provider) const {
 void Ref::invalidateSelf() const {
   if (auto impl = m_impl.lock()) impl->invalidate(*m_self);
 }
+
+bool Ref::exists(const ProviderBase& provider) const {
+  auto impl = m_impl.lock();
+  return impl && impl->exists(provider);
+}

@@ -229,6 +229,9 @@ class Ref {
 
   [[nodiscard]] bool isContainerAlive() const { return !m_impl.expired(); }
 
+  // Whether the provider has an instance now (reading it would not build one).
+  [[nodiscard]] bool exists(const ProviderBase& provider) const;
+
  private:
   std::shared_ptr<void> instance(const ProviderBase& provider, bool watch) const;
 

@@ -20,3 +20,5 @@ void seedDemoStore(DemoStore& store);
 
 // Each area of the back end adds its routes here.
 void installCoreRoutes(TestBackend& backend, DemoStore& store);
+void installAuthRoutes(TestBackend& backend, DemoStore& store);
+void installBusinessRoutes(TestBackend& backend, DemoStore& store);

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   seedDemoStore(store);
   TestBackend backend(port);
   installCoreRoutes(backend, store);
+  installAuthRoutes(backend, store);
+  installBusinessRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -1,0 +1,29 @@
+#include "core/network/interceptors/branch_interceptor.h"
+
+#include "core/network/interceptors/auth_interceptor.h"
+#include "core/providers/branch_context_provider.h"
+
+#include <utility>
+
+namespace {
+const QString kLocationHeader = QStringLiteral("x-location-id");
+}
+
+BranchInterceptor::BranchInterceptor(Ref ref) : m_ref(std::move(ref)) {}
+
+QCoro::Task<RequestStep> BranchInterceptor::onRequest(ApiRequest request) {
+  if (AuthInterceptor::isOpenAuthPath(request.path)) co_return request;
+  if (request.queryValue(QStringLiteral("locationId")) == QStringLiteral("all")) {
+    request.removeHeader(kLocationHeader);
+    co_return request;
+  }
+  if (request.header(kLocationHeader).isEmpty()) {
+    try {
+      const std::optional<QString> id = m_ref.read(branchContextProvider).state().currentLocationId;
+      if (id && !id->isEmpty()) request.setHeader(kLocationHeader, *id);
+    } catch (...) {
+      // Best effort: without a readable branch context the header stays off.
+    }
+  }
+  co_return request;
+}

@@ -1,0 +1,778 @@
+#include "core/routes/app_router.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+#include <coroutine>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/routes/route_matcher.h"
+#include "core/routes/router_error_page.h"
+#include "core/utils/global_keys.h"
+
+Q_LOGGING_CATEGORY(lcRouter, "kavori.router")
+
+namespace {
+
+constexpr const char* kLocationProperty = "kavoriRouteLocation";
+constexpr int kNoReturn = -1;
+
+// The result a pushed page hands back, and the one coroutine waiting for it.
+struct PageCompletion {
+  bool done = false;
+  std::any result;
+  std::coroutine_handle<> waiter;
+
+  void complete(std::any value) {
+    if (done) return;
+    done = true;
+    result = std::move(value);
+    if (!waiter) return;
+    // Resume on the next turn of the event loop, after the navigation has
+    // finished and the view shows the page below.
+    auto handle = std::exchange(waiter, {});
+    QTimer::singleShot(0, QCoreApplication::instance(), [handle] { handle.resume(); });
+  }
+};
+
+struct CompletionAwaiter {
+  std::shared_ptr<PageCompletion> completion;
+  bool await_ready() const noexcept { return completion->done; }
+  void await_suspend(std::coroutine_handle<> handle) noexcept { completion->waiter = handle; }
+  std::any await_resume() { return completion->result; }
+};
+
+QCoro::Task<std::any> awaitCompletion(std::shared_ptr<PageCompletion> completion) {
+  co_return co_await CompletionAwaiter{completion};
+}
+
+struct PageEntry {
+  RouteState state;
+  const AppRoute* route = nullptr;  // null: the error page
+  std::shared_ptr<PageCompletion> completion;
+  // Pushed from another branch of the same shell: the branch to show again when
+  // this page is popped.
+  int returnBranch = kNoReturn;
+  QPointer<QWidget> widget;
+};
+
+// The view: the root stack's widgets, one above the other, the top one shown.
+class RouterView : public QStackedWidget {
+ public:
+  RouterView(AppRouter* router, QWidget* parent) : QStackedWidget(parent), m_router(router) {
+    setObjectName(QStringLiteral("routerView"));
+  }
+  AppRouter* router() const { return m_router; }
+
+ private:
+  AppRouter* m_router;
+};
+
+}  // namespace
+
+namespace routing_detail {
+
+struct ShellModel {
+  const ShellRoute* route = nullptr;
+  std::unique_ptr<BranchShell> handle;
+  std::vector<std::vector<PageEntry>> branches;  // an empty stack: never shown
+  int current = 0;
+  std::function<bool()> popGuard;
+  QPointer<QWidget> frame;
+  QPointer<QStackedWidget> branchView;
+  std::vector<QPointer<QStackedWidget>> navigators;
+  bool gone = false;
+};
+
+}  // namespace routing_detail
+
+using routing_detail::ShellModel;
+
+namespace {
+
+struct RootEntry {
+  std::optional<PageEntry> page;
+  std::shared_ptr<ShellModel> shell;
+};
+
+bool branchCanPop(const ShellModel& shell) {
+  const auto& stack = shell.branches[shell.current];
+  return stack.size() > 1 || (stack.size() == 1 && stack.back().returnBranch != kNoReturn);
+}
+
+// The outcome of running the redirects and matching one location.
+struct Resolution {
+  RouteMatch match;
+  RouteState errorState;  // when nothing matched or the redirects went round
+  bool redirected = false;
+  [[nodiscard]] bool found() const { return match.found(); }
+  [[nodiscard]] const RouteState& leafState() const { return found() ? match.leaf().state : errorState; }
+};
+
+}  // namespace
+
+struct AppRouter::Impl {
+  AppRouter* q;
+  RouterConfig config;
+  std::vector<RootEntry> root;
+  QPointer<RouterView> view;
+  ProviderContainer* container = nullptr;
+  bool busy = false;
+  bool refreshScheduled = false;
+  std::deque<std::function<void()>> queue;
+  int refreshListenerId = 0;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // ---- resolving ----
+
+  Resolution resolve(QString location, std::any extra) {
+    Resolution res;
+    QStringList history;
+    for (;;) {
+      location = routing::canonicalLocation(location);
+      if (history.contains(location) || history.size() > config.redirectLimit) {
+        const bool loop = history.contains(location);
+        history << location;
+        res.match = {};
+        res.errorState = routing::unmatchedState(location);
+        res.errorState.error = (loop ? QStringLiteral("redirect loop detected ")
+                                     : QStringLiteral("too many redirects "))
+                               + history.join(QStringLiteral(" => "));
+        qCWarning(lcRouter) << "[Router]" << res.errorState.error;
+        return res;
+      }
+      history << location;
+
+      if (config.redirect) {
+        const RouteState asked = stateForRedirect(location, extra);
+        if (auto target = config.redirect(asked); target && routing::canonicalLocation(*target) != location) {
+          location = *target;
+          extra = {};
+          res.redirected = true;
+          continue;
+        }
+      }
+
+      RouteMatch match = routing::match(config.routes, location, extra);
+      if (!match.found()) {
+        res.match = {};
+        res.errorState = routing::unmatchedState(location, extra);
+        return res;
+      }
+      std::optional<QString> routeTarget;
+      for (const RouteMatchStep& step : match.steps) {
+        if (!step.route->redirect) continue;
+        if (auto target = step.route->redirect(step.state); target && routing::canonicalLocation(*target) != location) {
+          routeTarget = target;
+          break;
+        }
+      }
+      if (routeTarget) {
+        location = *routeTarget;
+        extra = {};
+        res.redirected = true;
+        continue;
+      }
+      res.match = std::move(match);
+      return res;
+    }
+  }
+
+  // The state the global redirect sees: the location's path as matched location,
+  // before (and whether or not) a route matches.
+  RouteState stateForRedirect(const QString& location, const std::any& extra) const {
+    return routing::unmatchedState(location, extra);
+  }
+
+  // ---- entries ----
+
+  static PageEntry leafEntry(const Resolution& res, std::shared_ptr<PageCompletion> completion) {
+    PageEntry e;
+    if (res.found()) {
+      e.state = res.match.leaf().state;
+      e.route = res.match.leaf().route;
+    } else {
+      e.state = res.errorState;
+    }
+    e.completion = std::move(completion);
+    return e;
+  }
+
+  static std::vector<PageEntry> chainEntries(const Resolution& res) {
+    std::vector<PageEntry> pages;
+    if (!res.found()) {
+      pages.push_back(leafEntry(res, nullptr));
+      return pages;
+    }
+    for (const RouteMatchStep& step : res.match.steps) {
+      PageEntry e;
+      e.state = step.state;
+      e.route = step.route;
+      pages.push_back(std::move(e));
+    }
+    return pages;
+  }
+
+  // Ends a page: whoever waits for its result gets the value (or nothing).
+  static void discardPage(PageEntry& page, std::any result = {}) {
+    if (page.completion) page.completion->complete(std::move(result));
+    if (page.widget) {
+      page.widget->hide();
+      page.widget->deleteLater();
+    }
+  }
+
+  static void discardShell(const std::shared_ptr<ShellModel>& shell) {
+    for (auto& stack : shell->branches) {
+      for (auto& page : stack) discardPage(page);
+      stack.clear();
+    }
+    shell->gone = true;
+    QWidget* top = shell->frame ? shell->frame.data() : shell->branchView.data();
+    if (top) {
+      top->hide();
+      // The frame may still use its handle until it is deleted: keep the record
+      // alive as long as the frame is.
+      QObject::connect(top, &QObject::destroyed, [keep = shell] { (void)keep; });
+      top->deleteLater();
+    }
+    if (shell->branchView && shell->branchView != top && !shell->branchView->parent()) {
+      shell->branchView->deleteLater();
+    }
+    if (shell->handle) shell->handle->m_model = nullptr;
+  }
+
+  static void discardRoot(RootEntry& entry, std::any result = {}) {
+    if (entry.page) {
+      discardPage(*entry.page, std::move(result));
+    } else if (entry.shell) {
+      // The page on screen in the shell gets the result.
+      auto& stack = entry.shell->branches[entry.shell->current];
+      if (!stack.empty()) {
+        discardPage(stack.back(), std::move(result));
+        stack.pop_back();
+      }
+      discardShell(entry.shell);
+    }
+  }
+
+  std::shared_ptr<ShellModel> makeShell(const ShellRoute* route) {
+    auto shell = std::make_shared<ShellModel>();
+    shell->route = route;
+    shell->branches.resize(route->branches.size());
+    shell->navigators.resize(route->branches.size());
+    shell->handle.reset(new BranchShell(q, shell.get()));
+    return shell;
+  }
+
+  // Whether an existing page can stay for the new entry (same route, same address,
+  // no new object handed over).
+  static bool samePage(const PageEntry& old, const PageEntry& fresh) {
+    return old.route == fresh.route && old.state.uri == fresh.state.uri &&
+           old.state.matchedLocation == fresh.state.matchedLocation && !fresh.state.hasExtra() &&
+           !old.state.hasExtra();
+  }
+
+  // Replaces a page stack; the pages at the bottom that stay the same keep their
+  // widgets (and so what the user had entered on them).
+  static void replaceStack(std::vector<PageEntry>& stack, std::vector<PageEntry> fresh) {
+    for (size_t i = 0; i < fresh.size() && i < stack.size(); ++i) {
+      if (!samePage(stack[i], fresh[i])) break;
+      fresh[i].widget = stack[i].widget;
+      stack[i].widget = nullptr;
+    }
+    for (auto& page : stack) discardPage(page);
+    stack = std::move(fresh);
+  }
+
+  // ---- operations (run through run()) ----
+
+  void applyGo(const Resolution& res) {
+    if (!res.found() || !res.match.inShell()) {
+      std::vector<PageEntry> pages;
+      size_t kept = 0;
+      while (kept < root.size() && root[kept].page) ++kept;
+      for (size_t i = 0; i < kept; ++i) pages.push_back(std::move(*root[i].page));
+      for (size_t i = kept; i < root.size(); ++i) discardRoot(root[i]);
+      replaceStack(pages, chainEntries(res));
+      root.clear();
+      for (auto& page : pages) root.push_back(RootEntry{std::move(page), nullptr});
+      return;
+    }
+    // Keep the shell on screen (the top-most one) so that the other branches keep
+    // their stacks.
+    std::shared_ptr<ShellModel> shell;
+    for (auto it = root.rbegin(); it != root.rend(); ++it) {
+      if (it->shell && it->shell->route == res.match.shell) {
+        shell = it->shell;
+        break;
+      }
+    }
+    if (!shell) shell = makeShell(res.match.shell);
+    const int b = res.match.branchIndex;
+    replaceStack(shell->branches[b], chainEntries(res));
+    shell->current = b;
+    for (auto& stack : shell->branches) {
+      for (auto& page : stack) page.returnBranch = kNoReturn;
+    }
+    for (auto& entry : root) {
+      if (entry.shell != shell) discardRoot(entry);
+    }
+    root.clear();
+    root.push_back(RootEntry{std::nullopt, shell});
+  }
+
+  void pushResolved(const Resolution& res, std::shared_ptr<PageCompletion> completion) {
+    PageEntry page = leafEntry(res, std::move(completion));
+    if (!res.found() || !res.match.inShell()) {
+      root.push_back(RootEntry{std::move(page), nullptr});
+      return;
+    }
+    const int b = res.match.branchIndex;
+    if (!root.empty() && root.back().shell && root.back().shell->route == res.match.shell) {
+      ShellModel& shell = *root.back().shell;
+      if (b != shell.current) page.returnBranch = shell.current;
+      shell.branches[b].push_back(std::move(page));
+      shell.current = b;
+      return;
+    }
+    // From a full-window page: the page comes with a shell of its own, which goes
+    // again when the page is popped.
+    auto shell = makeShell(res.match.shell);
+    shell->branches[b].push_back(std::move(page));
+    shell->current = b;
+    root.push_back(RootEntry{std::nullopt, shell});
+  }
+
+  bool popTop(std::any result) {
+    if (root.empty()) return false;
+    RootEntry& top = root.back();
+    if (top.shell && branchCanPop(*top.shell)) {
+      ShellModel& shell = *top.shell;
+      auto& stack = shell.branches[shell.current];
+      PageEntry page = std::move(stack.back());
+      stack.pop_back();
+      const int back = page.returnBranch;
+      if (back != kNoReturn && back < static_cast<int>(shell.branches.size()) && !shell.branches[back].empty()) {
+        shell.current = back;
+      } else if (stack.empty()) {
+        // A branch that only held the pushed page: show a branch that has pages.
+        for (size_t i = 0; i < shell.branches.size(); ++i) {
+          if (!shell.branches[i].empty()) {
+            shell.current = static_cast<int>(i);
+            break;
+          }
+        }
+      }
+      discardPage(page, std::move(result));
+      return true;
+    }
+    if (root.size() > 1) {
+      RootEntry entry = std::move(root.back());
+      root.pop_back();
+      discardRoot(entry, std::move(result));
+      return true;
+    }
+    return false;
+  }
+
+  void applyReplace(const Resolution& res) {
+    if (root.empty()) {
+      applyGo(res);
+      return;
+    }
+    RootEntry& top = root.back();
+    PageEntry fresh = leafEntry(res, nullptr);
+    // In the same navigator: swap in place, keeping who waits for the result.
+    if (top.shell && res.found() && res.match.shell == top.shell->route &&
+        res.match.branchIndex == top.shell->current && !top.shell->branches[top.shell->current].empty()) {
+      PageEntry& old = top.shell->branches[top.shell->current].back();
+      fresh.completion = std::exchange(old.completion, nullptr);
+      fresh.returnBranch = old.returnBranch;
+      discardPage(old);
+      old = std::move(fresh);
+      return;
+    }
+    if (top.page && (!res.found() || !res.match.inShell())) {
+      fresh.completion = std::exchange(top.page->completion, nullptr);
+      discardPage(*top.page);
+      top.page = std::move(fresh);
+      return;
+    }
+    // Across navigators: take the top page away (its waiter moves to the new
+    // page), then push.
+    std::shared_ptr<PageCompletion> waiter;
+    if (top.shell && branchCanPop(*top.shell)) {
+      auto& stack = top.shell->branches[top.shell->current];
+      waiter = std::exchange(stack.back().completion, nullptr);
+      popTop({});
+    } else if (top.shell) {
+      auto& stack = top.shell->branches[top.shell->current];
+      if (!stack.empty()) waiter = std::exchange(stack.back().completion, nullptr);
+      RootEntry entry = std::move(root.back());
+      root.pop_back();
+      discardRoot(entry);
+    } else {
+      waiter = std::exchange(top.page->completion, nullptr);
+      RootEntry entry = std::move(root.back());
+      root.pop_back();
+      discardRoot(entry);
+    }
+    pushResolved(res, std::move(waiter));
+  }
+
+  void applyGoBranch(ShellModel* shell, int index, bool initialLocation) {
+    if (shell->gone || index < 0 || index >= static_cast<int>(shell->branches.size())) return;
+    if (initialLocation || shell->branches[index].empty()) {
+      const QString start = initialOf(*shell, index);
+      if (start.isEmpty()) {
+        qCWarning(lcRouter) << "[Router] branch" << index << "has no routes";
+        return;
+      }
+      applyGo(resolve(start, {}));
+      return;
+    }
+    for (auto& stack : shell->branches) {
+      for (auto& page : stack) page.returnBranch = kNoReturn;
+    }
+    const PageEntry& top = shell->branches[index].back();
+    Resolution res = resolve(top.state.uri, top.state.extra);
+    if (res.redirected) {
+      applyGo(res);
+      return;
+    }
+    shell->current = index;
+  }
+
+  void applyRefresh() {
+    if (root.empty()) return;
+    const RouteState& now = currentState();
+    Resolution res = resolve(now.uri, now.extra);
+    if (!res.redirected) return;
+    qCDebug(lcRouter) << "[Router] refresh moves" << now.uri << "to" << res.leafState().uri;
+    applyGo(res);
+  }
+
+  static QString initialOf(const ShellModel& shell, int index) {
+    const ShellBranch& branch = shell.route->branches[index];
+    if (!branch.initialLocation.isEmpty()) return branch.initialLocation;
+    return branch.routes.empty() ? QString() : branch.routes.front().path;
+  }
+
+  // Runs a navigation; one started while another runs (from a builder, a redirect
+  // or a holder that changed meanwhile) waits for it to finish.
+  void run(std::function<void()> op) {
+    if (busy) {
+      queue.push_back(std::move(op));
+      return;
+    }
+    busy = true;
+    op();
+    for (int rounds = 0;; ++rounds) {
+      while (!queue.empty()) {
+        auto next = std::move(queue.front());
+        queue.pop_front();
+        next();
+      }
+      syncView();
+      if (queue.empty()) break;
+      if (rounds > 50) {
+        qCWarning(lcRouter) << "[Router] navigation keeps restarting itself; stopping";
+        queue.clear();
+        break;
+      }
+    }
+    busy = false;
+    qCDebug(lcRouter) << "[Router] now at" << currentState().uri;
+    for (auto& entry : root) {
+      if (entry.shell && entry.shell->handle) entry.shell->handle->emitChanged();
+    }
+    q->notifyListeners();
+  }
+
+  void scheduleRefresh() {
+    if (refreshScheduled) return;
+    refreshScheduled = true;
+    std::weak_ptr<bool> token = alive;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, token] {
+      if (token.expired()) return;
+      refreshScheduled = false;
+      run([this] { applyRefresh(); });
+    });
+  }
+
+  // ---- reading ----
+
+  const RouteState& currentState() const {
+    static const RouteState none;
+    if (root.empty()) return none;
+    const RootEntry& top = root.back();
+    if (top.page) return top.page->state;
+    const auto& stack = top.shell->branches[top.shell->current];
+    return stack.empty() ? none : stack.back().state;
+  }
+
+  // ---- view ----
+
+  QWidget* buildPage(PageEntry& page) {
+    PageContext ctx{page.state, *container, *q};
+    QWidget* widget = nullptr;
+    try {
+      if (page.route && page.route->builder) widget = page.route->builder(ctx);
+    } catch (const std::exception& e) {
+      qCWarning(lcRouter) << "[Router] building" << page.state.uri << "failed:" << e.what();
+      page.state.error = QString::fromUtf8(e.what());
+      page.route = nullptr;
+    }
+    if (!widget) {
+      PageContext errorCtx{page.state, *container, *q};
+      widget = config.errorBuilder ? config.errorBuilder(errorCtx) : nullptr;
+      if (!widget) widget = new RouterErrorPage(page.state);
+    }
+    widget->setProperty(kLocationProperty, page.state.matchedLocation);
+    page.widget = widget;
+    return widget;
+  }
+
+  void syncShell(ShellModel& shell) {
+    if (!shell.branchView) {
+      shell.branchView = new QStackedWidget();
+      shell.branchView->setObjectName(QStringLiteral("branchView"));
+    }
+    if (!shell.frame) {
+      QWidget* frame = nullptr;
+      if (shell.route->builder) frame = shell.route->builder(ShellContext{*shell.handle, *container, *q});
+      if (frame && shell.branchView->parent() == nullptr) {
+        qCWarning(lcRouter) << "[Router] the shell frame did not place the branch view";
+        shell.branchView->setParent(frame);
+      }
+      shell.frame = frame ? frame : shell.branchView.data();
+    }
+    for (size_t b = 0; b < shell.branches.size(); ++b) {
+      auto& stack = shell.branches[b];
+      if (stack.empty() && !shell.navigators[b]) continue;
+      if (!shell.navigators[b]) {
+        shell.navigators[b] = new QStackedWidget(shell.branchView);
+        shell.navigators[b]->setObjectName(QStringLiteral("branchNavigator%1").arg(b));
+        shell.branchView->addWidget(shell.navigators[b]);
+      }
+      syncStack(shell.navigators[b], stack);
+    }
+    if (shell.navigators[shell.current]) shell.branchView->setCurrentWidget(shell.navigators[shell.current]);
+  }
+
+  void syncStack(QStackedWidget* host, std::vector<PageEntry>& stack) {
+    std::vector<QWidget*> wanted;
+    for (auto& page : stack) {
+      if (!page.widget) buildPage(page);
+      wanted.push_back(page.widget);
+    }
+    for (int i = host->count() - 1; i >= 0; --i) {
+      QWidget* w = host->widget(i);
+      if (std::find(wanted.begin(), wanted.end(), w) == wanted.end()) host->removeWidget(w);
+    }
+    for (QWidget* w : wanted) {
+      if (host->indexOf(w) < 0) host->addWidget(w);
+    }
+    if (!wanted.empty()) host->setCurrentWidget(wanted.back());
+  }
+
+  void syncView() {
+    if (!view || !container) return;
+    std::vector<QWidget*> wanted;
+    for (auto& entry : root) {
+      if (entry.page) {
+        if (!entry.page->widget) buildPage(*entry.page);
+        wanted.push_back(entry.page->widget);
+      } else {
+        syncShell(*entry.shell);
+        wanted.push_back(entry.shell->frame);
+      }
+    }
+    for (int i = view->count() - 1; i >= 0; --i) {
+      QWidget* w = view->widget(i);
+      if (std::find(wanted.begin(), wanted.end(), w) == wanted.end()) view->removeWidget(w);
+    }
+    for (QWidget* w : wanted) {
+      if (w && view->indexOf(w) < 0) view->addWidget(w);
+    }
+    if (!wanted.empty() && wanted.back()) view->setCurrentWidget(wanted.back());
+  }
+};
+
+// ---- AppRouter ----
+
+AppRouter::AppRouter(RouterConfig config) : d(std::make_unique<Impl>()) {
+  d->q = this;
+  d->config = std::move(config);
+  if (d->config.refreshListenable) {
+    d->refreshListenerId = d->config.refreshListenable->addListener([impl = d.get()] { impl->scheduleRefresh(); });
+  }
+  const QString start = d->config.initialLocation;
+  d->run([impl = d.get(), start] { impl->applyGo(impl->resolve(start, {})); });
+}
+
+AppRouter::~AppRouter() {
+  *d->alive = false;
+  d->alive.reset();
+  if (d->config.refreshListenable) d->config.refreshListenable->removeListener(d->refreshListenerId);
+  for (auto& entry : d->root) d->discardRoot(entry);
+  d->root.clear();
+  if (d->view) d->view->deleteLater();
+}
+
+void AppRouter::go(QString location, std::any extra) {
+  d->run([impl = d.get(), location, extra] { impl->applyGo(impl->resolve(location, extra)); });
+}
+
+QCoro::Task<std::any> AppRouter::push(QString location, std::any extra) {
+  auto completion = std::make_shared<PageCompletion>();
+  d->run([impl = d.get(), location, extra, completion] {
+    impl->pushResolved(impl->resolve(location, extra), completion);
+  });
+  return awaitCompletion(completion);
+}
+
+void AppRouter::replace(QString location, std::any extra) {
+  d->run([impl = d.get(), location, extra] { impl->applyReplace(impl->resolve(location, extra)); });
+}
+
+bool AppRouter::pop(std::any result) {
+  if (!canPop()) return false;
+  d->run([impl = d.get(), result] { impl->popTop(result); });
+  return true;
+}
+
+bool AppRouter::maybePop() {
+  if (d->root.empty()) return false;
+  const RootEntry& top = d->root.back();
+  if (top.shell && !branchCanPop(*top.shell) && top.shell->popGuard) {
+    if (!top.shell->popGuard()) return false;
+  }
+  return pop();
+}
+
+bool AppRouter::canPop() const {
+  if (d->root.empty()) return false;
+  const RootEntry& top = d->root.back();
+  return (top.shell && branchCanPop(*top.shell)) || d->root.size() > 1;
+}
+
+void AppRouter::refresh() {
+  d->run([impl = d.get()] { impl->applyRefresh(); });
+}
+
+QString AppRouter::location() const { return d->currentState().uri; }
+
+const RouteState& AppRouter::state() const { return d->currentState(); }
+
+BranchShell* AppRouter::currentShell() const {
+  if (d->root.empty() || !d->root.back().shell) return nullptr;
+  return d->root.back().shell->handle.get();
+}
+
+QStringList AppRouter::rootLocations() const {
+  QStringList out;
+  for (const auto& entry : d->root) {
+    if (entry.page) {
+      out << entry.page->state.uri;
+    } else {
+      const auto& stack = entry.shell->branches[entry.shell->current];
+      out << QStringLiteral("shell:") + (stack.empty() ? QString() : stack.back().state.uri);
+    }
+  }
+  return out;
+}
+
+QWidget* AppRouter::createView(ProviderContainer& container, QWidget* parent) {
+  if (d->view) return d->view;
+  d->container = &container;
+  d->view = new RouterView(this, parent);
+  if (d->config.navigatorKey) d->config.navigatorKey->attach(d->view);
+  d->run([] {});
+  return d->view;
+}
+
+QWidget* AppRouter::view() const { return d->view; }
+
+QWidget* AppRouter::currentPage() const {
+  if (d->root.empty()) return nullptr;
+  const RootEntry& top = d->root.back();
+  if (top.page) return top.page->widget;
+  const auto& stack = top.shell->branches[top.shell->current];
+  return stack.empty() ? nullptr : stack.back().widget.data();
+}
+
+AppRouter* AppRouter::of(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (const auto* view = dynamic_cast<const RouterView*>(w)) return view->router();
+  }
+  return nullptr;
+}
+
+QString AppRouter::pathOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant location = w->property(kLocationProperty);
+    if (location.isValid()) return location.toString();
+  }
+  throw std::logic_error("the widget is not on a page of the router");
+}
+
+// ---- BranchShell ----
+
+BranchShell::~BranchShell() = default;
+
+int BranchShell::currentIndex() const { return m_model ? m_model->current : 0; }
+
+int BranchShell::branchCount() const { return m_model ? static_cast<int>(m_model->branches.size()) : 0; }
+
+void BranchShell::goBranch(int index, bool initialLocation) {
+  if (!m_model) return;
+  ShellModel* model = m_model;
+  m_router->d->run([impl = m_router->d.get(), model, index, initialLocation] {
+    impl->applyGoBranch(model, index, initialLocation);
+  });
+}
+
+QWidget* BranchShell::branchView() const {
+  if (!m_model) return nullptr;
+  if (!m_model->branchView) {
+    m_model->branchView = new QStackedWidget();
+    m_model->branchView->setObjectName(QStringLiteral("branchView"));
+  }
+  return m_model->branchView;
+}
+
+const RouteState& BranchShell::state() const {
+  static const RouteState none;
+  if (!m_model) return none;
+  const auto& stack = m_model->branches[m_model->current];
+  return stack.empty() ? none : stack.back().state;
+}
+
+QString BranchShell::location() const { return state().uri; }
+
+QStringList BranchShell::branchLocations(int index) const {
+  QStringList out;
+  if (!m_model || index < 0 || index >= static_cast<int>(m_model->branches.size())) return out;
+  for (const auto& page : m_model->branches[index]) out << page.state.uri;
+  return out;
+}
+
+QString BranchShell::initialLocation(int index) const {
+  if (!m_model || index < 0 || index >= static_cast<int>(m_model->branches.size())) return {};
+  return AppRouter::Impl::initialOf(*m_model, index);
+}
+
+void BranchShell::setPopGuard(std::function<bool()> guard) {
+  if (m_model) m_model->popGuard = std::move(guard);
+}

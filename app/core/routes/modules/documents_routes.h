@@ -1,0 +1,9 @@
+#pragma once
+
+// The routes of the documents branch of the shell: "/documents" and the document, repair, goods-received, warranty, cheque, booking, room and appointment screens.
+
+#include "core/routes/app_route.h"
+
+// A new list on every call, in matching order: a literal path stands before the
+// parameter path of the same stem ("/x/create" before "/x/:id").
+RouteList getDocumentsBranchRoutes();

@@ -1,0 +1,34 @@
+// The one router of the application: the authentication routes, the point-of-sale
+// routes and the branch shell, under the global redirect, refreshed on every new
+// session, language or business profile state.
+
+#include "core/routes/app_router.h"
+#include "core/routes/modules/auth_routes.h"
+#include "core/routes/modules/pos_routes.h"
+#include "core/routes/modules/shell_route.h"
+#include "core/routes/route_guards.h"
+#include "core/routes/router_refresh_notifier.h"
+#include "core/services/localization_notifier.h"
+#include "core/utils/global_keys.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+
+std::optional<QString> handleAppRedirect(const RouteState& state, const Ref& ref) {
+  return handleAppRedirect(ref.read(authProvider).state(), ref.read(localizationProvider).state(),
+                           ref.read(businessProvider).state(), state.matchedLocation);
+}
+
+const Provider<AppRouter> routerProvider("routerProvider", [](Ref& ref) {
+  auto refresh = std::make_shared<GoRouterRefreshNotifier>(ref);
+
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/splash");
+  config.navigatorKey = &appNavigatorKey;
+  for (AppRoute& route : getAuthRoutes()) config.routes.emplace_back(std::move(route));
+  for (AppRoute& route : getPosRoutes()) config.routes.emplace_back(std::move(route));
+  config.routes.emplace_back(getShellRoute());
+  const Ref reader = ref;
+  config.redirect = [reader](const RouteState& state) { return handleAppRedirect(state, reader); };
+  config.refreshListenable = refresh;
+  return std::make_shared<AppRouter>(std::move(config));
+});

@@ -1,0 +1,16 @@
+#include "core/routes/router_refresh_notifier.h"
+
+#include "core/providers/provider.h"
+#include "core/services/localization_notifier.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+
+GoRouterRefreshNotifier::GoRouterRefreshNotifier(const Ref& ref) {
+  std::weak_ptr<bool> alive = aliveToken();
+  auto tell = [this, alive] {
+    if (!alive.expired()) notifyListeners();
+  };
+  ref.listen(authProvider, tell);
+  ref.listen(localizationProvider, tell);
+  ref.listen(businessProvider, tell);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The router's refresh signal: tells its listener (the router) once for every new
+// state of the session, the UI language or the business profile, whatever
+// changed, so that the redirect runs again for the location on screen. It holds
+// no state of its own and listens as long as the provider scope of the router
+// that made it lives.
+
+#include "core/providers/listenable.h"
+
+class Ref;
+
+class GoRouterRefreshNotifier : public Listenable {
+ public:
+  // Starts listening (without a call at the start); creating it creates the three
+  // holders.
+  explicit GoRouterRefreshNotifier(const Ref& ref);
+};
+
+using RouterRefreshNotifier = GoRouterRefreshNotifier;

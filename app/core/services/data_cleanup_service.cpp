@@ -1,0 +1,89 @@
+#include "core/services/data_cleanup_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include "core/services/business_logo_storage_service.h"
+#include "core/storage/preferences.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/app_temp_files.h"
+#include "features/pos/data/local/pos_hive_service.h"
+
+Q_LOGGING_CATEGORY(lcCleanup, "kavori.core.cleanup")
+
+namespace {
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+}  // namespace
+
+DataCleanupService::DataCleanupService(std::shared_ptr<SecureStorageService> secureStorage,
+                                       std::shared_ptr<PosHiveService> posHive,
+                                       std::shared_ptr<Preferences> preferences)
+    : m_secureStorage(std::move(secureStorage)),
+      m_posHive(std::move(posHive)),
+      m_preferences(std::move(preferences)) {}
+
+QCoro::Task<> DataCleanupService::wipeAllData() {
+  // 1. The point of sale's local store, queued sales included.
+  try {
+    if (!m_posHive) throw std::runtime_error("no local store");
+    co_await m_posHive->clearAllData();
+    qCDebug(lcCleanup) << "POS local store cleared.";
+  } catch (const std::exception& e) {
+    qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing POS local store: ") + errorText(e);
+  }
+
+  // 2. The secure store.
+  try {
+    if (!m_secureStorage) throw std::runtime_error("no secure store");
+    co_await m_secureStorage->clearAll();
+    qCDebug(lcCleanup).noquote() << QStringLiteral("✅ Secure storage cleared successfully.");
+  } catch (const std::exception& e) {
+    qCDebug(lcCleanup).noquote() << QStringLiteral("⚠️ Error clearing secure storage: ") + errorText(e);
+  }
+
+  // 3. Every preference.
+  try {
+    if (!m_preferences) throw std::runtime_error("no preferences store");
+    if (!m_preferences->clearAll()) throw std::runtime_error("the preferences file could not be written");
+    qCDebug(lcCleanup) << "Preferences cleared.";
+  } catch (const std::exception& e) {
+    qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing preferences: ") + errorText(e);
+  }
+
+  // 4. The export files in the application's own temp folder.
+  try {
+    if (const auto folder = AppTempFiles::existingFolder()) {
+      const QFileInfoList entries = QDir(*folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+      int removed = 0;
+      for (const QFileInfo& entry : entries) {
+        if (!AppTempFiles::hasExportPrefix(entry.fileName())) continue;
+        // A file still in use elsewhere stays where it is.
+        if (QFile::remove(entry.filePath())) ++removed;
+      }
+      qCDebug(lcCleanup) << "Temporary export files removed:" << removed;
+    }
+  } catch (const std::exception& e) {
+    qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing temporary files: ") + errorText(e);
+  }
+
+  // 5. The logo cache, on disk and in memory.
+  try {
+    BusinessLogoStorageService::clearMemory();
+    QDir branding(BusinessLogoStorageService::folderPath());
+    if (branding.exists()) {
+      if (!branding.removeRecursively()) throw std::runtime_error("could not remove " + branding.path().toStdString());
+      qCDebug(lcCleanup) << "Business branding folder removed.";
+    }
+  } catch (const std::exception& e) {
+    qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing business branding: ") + errorText(e);
+  }
+}
+
+const Provider<DataCleanupService> dataCleanupServiceProvider(
+    "dataCleanupServiceProvider", [](Ref& ref) {
+      return std::make_shared<DataCleanupService>(ref.readShared(secureStorageProvider), ref.readShared(posHiveProvider),
+                                                  ref.readShared(preferencesProvider));
+    });

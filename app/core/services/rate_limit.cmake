@@ -1,0 +1,1 @@
+list(APPEND KAVORI_CORE_SOURCES services/rate_limit_service.h services/rate_limit_service.cpp)

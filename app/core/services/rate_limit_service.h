@@ -1,0 +1,43 @@
+#pragma once
+
+// The server's rate limiting as the application sees it: a warning while few
+// requests are left in the server's window, and a countdown while requests are
+// refused. The rate-limit banner shows this state.
+
+#include <memory>
+
+#include "core/providers/provider.h"
+
+class QTimer;
+
+enum class RateLimitStatus { none, warning, limited };
+
+struct RateLimitState {
+  RateLimitStatus status = RateLimitStatus::none;
+  int remaining = 0;          // requests left, in the warning status
+  int retryAfterSeconds = 0;  // seconds still to wait, in the limited status
+
+  friend bool operator==(const RateLimitState&, const RateLimitState&) = default;
+};
+
+class RateLimitService : public StateNotifier<RateLimitState> {
+ public:
+  RateLimitService();
+  ~RateLimitService() override;
+
+  void setWarning(int remaining);
+  // Starts a countdown that ticks every second and clears the state when it ends.
+  void setRateLimited(int seconds);
+  void clear();
+  // Stops the countdown.
+  void dispose();
+
+  [[nodiscard]] bool isCountingDown() const;
+
+ private:
+  void tick();
+
+  std::unique_ptr<QTimer> m_countdown;
+};
+
+extern const Provider<RateLimitService> rateLimitServiceProvider;

@@ -1,0 +1,154 @@
+#include "core/services/time_sync_service.h"
+
+#include "core/config/api_config.h"
+
+#include <QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcTimeSync, "kavori.core.time")
+
+namespace {
+
+constexpr int kSyncTimeoutMs = 5000;
+
+// Replies finish inside their own signal: delete them (and their manager) later.
+struct DeleteLater {
+  void operator()(QObject* object) const {
+    if (object) object->deleteLater();
+  }
+};
+
+// Parses an ISO 8601 instant leniently: a date, optionally "T" or a blank and a
+// time (minutes, seconds and a fraction optional), and "Z" or a numeric offset.
+// A text without a zone is read as UTC.
+std::optional<QDateTime> parseIsoInstant(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^(\d{4})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
+  const auto match = pattern.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+  if (!date.isValid()) return std::nullopt;
+  int ms = 0;
+  const QString fraction = match.captured(7);
+  if (!fraction.isEmpty()) ms = (fraction + QStringLiteral("00")).left(3).toInt();
+  const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), ms);
+  if (!time.isValid()) return std::nullopt;
+  QDateTime utc(date, time, Qt::UTC);
+  const QString zone = match.captured(8);
+  if (!zone.isEmpty() && zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) != 0) {
+    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+    QString digits = zone.mid(1);
+    digits.remove(QLatin1Char(':'));
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+    utc = utc.addSecs(-sign * (hours * 3600 + minutes * 60));
+  }
+  return utc;
+}
+
+}  // namespace
+
+TimeSyncService& TimeSyncService::instance() {
+  static TimeSyncService service;
+  return service;
+}
+
+QDateTime TimeSyncService::nowLocal() const { return QDateTime::currentDateTime().addMSecs(m_offsetMs); }
+
+QDateTime TimeSyncService::now() const { return nowLocal().toUTC(); }
+
+QDateTime TimeSyncService::nowSriLanka() const { return toSriLanka(now()); }
+
+QDateTime TimeSyncService::toSriLanka(const QDateTime& value) {
+  if (!value.isValid() || value.timeSpec() == Qt::LocalTime) return value;
+  const QDateTime shifted = value.toUTC().addSecs(kSriLankaOffsetSeconds);
+  return QDateTime(shifted.date(), shifted.time(), Qt::LocalTime);
+}
+
+std::optional<QDateTime> TimeSyncService::parseSriLanka(const QString& value) {
+  const QString text = value.trimmed();
+  if (text.isEmpty() || text == QStringLiteral("null")) return std::nullopt;
+  static const QRegularExpression bareDate(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+  if (bareDate.match(text).hasMatch()) {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) return std::nullopt;
+    return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+  }
+  const auto instant = parseIsoInstant(text);
+  if (!instant) return std::nullopt;
+  return toSriLanka(*instant);
+}
+
+std::optional<QDateTime> TimeSyncService::parseSriLanka(const char* value) {
+  if (!value) return std::nullopt;
+  return parseSriLanka(QString::fromUtf8(value));
+}
+
+std::optional<QDateTime> TimeSyncService::parseSriLanka(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return std::nullopt;
+  if (value.metaType().id() == QMetaType::QDateTime) return toSriLanka(value.toDateTime());
+  if (value.metaType().id() == QMetaType::QJsonValue) return parseSriLanka(value.toJsonValue());
+  return parseSriLanka(value.toString());
+}
+
+std::optional<QDateTime> TimeSyncService::parseSriLanka(const QJsonValue& value) {
+  if (value.isNull() || value.isUndefined()) return std::nullopt;
+  if (value.isString()) return parseSriLanka(value.toString());
+  if (value.isDouble()) return parseSriLanka(value.toVariant().toString());
+  return std::nullopt;
+}
+
+QCoro::Task<> TimeSyncService::syncTime() {
+  QString error;
+  try {
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> network(new QNetworkAccessManager);
+    QNetworkRequest request(QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")));
+    request.setTransferTimeout(kSyncTimeoutMs);
+    request.setRawHeader("Accept", "application/json");
+
+    QElapsedTimer roundTrip;
+    roundTrip.start();
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(network->get(request));
+    co_await reply.get();
+    const qint64 rttMs = roundTrip.elapsed();
+    const QDateTime t1 = QDateTime::currentDateTimeUtc();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200) {
+      throw std::runtime_error(reply->error() != QNetworkReply::NoError && status == 0
+                                   ? reply->errorString().toStdString()
+                                   : "Time sync response invalid.");
+    }
+    const QJsonValue body = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data"));
+    const QJsonValue serverTime = body.toObject().value(QStringLiteral("serverTime"));
+    const auto server = serverTime.isString() ? parseIsoInstant(serverTime.toString().trimmed())
+                                              : std::optional<QDateTime>{};
+    if (!server) throw std::runtime_error("Time sync response invalid.");
+
+    const qint64 halfMs = rttMs / 2;
+    const qint64 offset = t1.msecsTo(server->addMSecs(halfMs));
+    m_offsetMs = offset;
+    qCInfo(lcTimeSync).noquote() << QStringLiteral(
+                                        "⏱️ TimeSyncService: Clock sync successful. Drift: %1ms (RTT: %2ms)")
+                                        .arg(offset)
+                                        .arg(rttMs);
+    co_return;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  m_offsetMs = 0;
+  qCWarning(lcTimeSync).noquote()
+      << QStringLiteral("⚠️ TimeSyncService: Clock sync failed. Defaulting to local clock. Error: ") + error;
+}

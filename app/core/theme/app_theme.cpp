@@ -1,0 +1,184 @@
+#include "core/theme/app_theme.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "core/theme/app_fonts.h"
+
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kBlack(0x00, 0x00, 0x00);
+
+ThemeData build(bool isDark, bool isWide) {
+  ThemeData t;
+  t.isDark = isDark;
+  t.isWide = isWide;
+  t.fontFamily = QString::fromLatin1(AppFonts::kFamily);
+  t.primaryColor = AppColors::kPrimary;
+  t.scaffoldBackground = isDark ? QColor(0x20, 0x20, 0x21) : QColor(0xF5, 0xF8, 0xFA);
+
+  auto& cs = t.colorScheme;
+  cs.primary = AppColors::kPrimary;
+  cs.onPrimary = isDark ? kBlack : kWhite;
+  cs.secondary = QColor(0x25, 0x90, 0xE8);
+  cs.onSecondary = kBlack;
+  cs.error = AppColors::kError;
+  cs.onError = isDark ? kBlack : kWhite;
+  cs.surface = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
+  cs.onSurface = isDark ? kWhite : kBlack;
+  cs.background = isDark ? QColor(0x12, 0x12, 0x12) : kWhite;
+  cs.onBackground = isDark ? kWhite : kBlack;
+
+  t.appBar.background = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
+  t.appBar.iconColor = isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
+  t.appBar.titleStyle = AppTextStyles::h2(isDark);
+  t.appBar.centerTitle = isWide;
+
+  const QColor border = isDark ? AppColors::kBorderDark : AppColors::kBorderLight;
+  t.card.color = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
+  t.card.borderColor = border;
+  t.divider.color = border;
+
+  t.input.fillColor = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
+  t.input.labelStyle = AppTextStyles::bodyMedium(isDark, true);
+  t.input.hintStyle = AppTextStyles::bodyMedium(isDark, true);
+  t.input.borderColor = border;
+  t.input.focusedBorderColor = AppColors::kPrimary;
+  t.input.errorBorderColor = AppColors::kError;
+
+  t.filledButton.background = AppColors::kPrimary;
+  t.filledButton.foreground = kWhite;
+  TextStyle buttonText;
+  buttonText.family = t.fontFamily;
+  buttonText.pixelSize = 16;
+  buttonText.weight = 600;
+  buttonText.letterSpacing = 0.2;
+  buttonText.color = kWhite;
+  t.filledButton.textStyle = buttonText;
+
+  t.fab.background = AppColors::kPrimary;
+  t.fab.foreground = kWhite;
+  return t;
+}
+
+QString css(const QColor& c) { return c.name(QColor::HexRgb); }
+
+}  // namespace
+
+QPalette ThemeData::palette() const {
+  QPalette p;
+  const QColor text = isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
+  p.setColor(QPalette::Window, scaffoldBackground);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, input.fillColor);
+  p.setColor(QPalette::AlternateBase, colorScheme.surface);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::PlaceholderText, input.hintStyle.color);
+  p.setColor(QPalette::Button, colorScheme.surface);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::Highlight, primaryColor);
+  p.setColor(QPalette::HighlightedText, kWhite);
+  p.setColor(QPalette::ToolTipBase, colorScheme.surface);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Link, primaryColor);
+  p.setColor(QPalette::BrightText, colorScheme.error);
+  p.setColor(QPalette::Mid, divider.color);
+  return p;
+}
+
+QString ThemeData::styleSheet() const {
+  const QString textColor = css(isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight);
+  const auto& b = filledButton;
+  QString s;
+  s += QStringLiteral("QWidget[appBar=\"true\"] { background: %1; color: %2; }\n")
+           .arg(css(appBar.background), css(appBar.iconColor));
+  s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: %2px solid %3; border-radius: %4px; }\n")
+           .arg(css(card.color))
+           .arg(card.borderWidth)
+           .arg(css(card.borderColor))
+           .arg(card.radius);
+  s += QStringLiteral("QFrame[divider=\"true\"] { background: %1; border: none; max-height: 1px; min-height: 1px; }\n")
+           .arg(css(divider.color));
+  s += QStringLiteral(
+           "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
+           " background: %1; color: %2; border: 1px solid %3; border-radius: %4px; padding: %5px; }\n")
+           .arg(css(input.fillColor), textColor, css(input.borderColor))
+           .arg(input.radius)
+           .arg(input.contentPadding - 1);
+  s += QStringLiteral(
+           "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
+           " QDoubleSpinBox:focus, QDateEdit:focus { border: %1px solid %2; padding: %3px; }\n")
+           .arg(input.focusedBorderWidth)
+           .arg(css(input.focusedBorderColor))
+           .arg(input.contentPadding - input.focusedBorderWidth);
+  s += QStringLiteral(
+           "QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QPlainTextEdit[error=\"true\"],"
+           " QComboBox[error=\"true\"] { border: 1px solid %1; }\n")
+           .arg(css(input.errorBorderColor));
+  s += QStringLiteral(
+           "QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+           " padding: %4px %5px; font-size: %6px; font-weight: %7; }\n")
+           .arg(css(b.background), css(b.foreground))
+           .arg(b.radius)
+           .arg(b.paddingVertical)
+           .arg(b.paddingHorizontal)
+           .arg(b.textStyle.pixelSize)
+           .arg(b.textStyle.weight);
+  s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
+           .arg(css(divider.color), css(input.hintStyle.color));
+  s += QStringLiteral("QToolButton[fab=\"true\"] { background: %1; color: %2; border: none; border-radius: %3px; }\n")
+           .arg(css(fab.background), css(fab.foreground))
+           .arg(fab.radius);
+  return s;
+}
+
+const ThemeData& AppTheme::lightThemeForWidth(int logicalWidth) {
+  static const ThemeData wide = build(false, true);
+  static const ThemeData narrow = build(false, false);
+  return logicalWidth >= 600 ? wide : narrow;
+}
+
+const ThemeData& AppTheme::darkThemeForWidth(int logicalWidth) {
+  static const ThemeData wide = build(true, true);
+  static const ThemeData narrow = build(true, false);
+  return logicalWidth >= 600 ? wide : narrow;
+}
+
+namespace {
+int windowWidth(const QWidget* context) {
+  if (!context) return 600;
+  const QWidget* w = context->window();
+  return w ? w->width() : 600;
+}
+}  // namespace
+
+const ThemeData& AppTheme::lightTheme(const QWidget* context) { return lightThemeForWidth(windowWidth(context)); }
+const ThemeData& AppTheme::darkTheme(const QWidget* context) { return darkThemeForWidth(windowWidth(context)); }
+
+bool AppTheme::isDark(ThemeMode mode, bool systemIsDark) {
+  switch (mode) {
+    case ThemeMode::dark:
+      return true;
+    case ThemeMode::light:
+      return false;
+    case ThemeMode::system:
+      return systemIsDark;
+  }
+  return false;
+}
+
+void AppTheme::apply(QApplication* app, const ThemeData& theme) {
+  AppFonts::install();
+  app->setPalette(theme.palette());
+  app->setStyleSheet(theme.styleSheet());
+  app->setFont(AppTextStyles::bodyMedium(theme.isDark).font());
+}
+
+void AppTheme::apply(QWidget* root, const ThemeData& theme) {
+  AppFonts::install();
+  root->setPalette(theme.palette());
+  root->setAutoFillBackground(true);
+  root->setStyleSheet(theme.styleSheet());
+  root->setFont(AppTextStyles::bodyMedium(theme.isDark).font());
+}

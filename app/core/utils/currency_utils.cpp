@@ -1,0 +1,120 @@
+#include "core/utils/currency_utils.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const QHash<QString, QString>& symbols() {
+  static const QHash<QString, QString> table{
+      {QStringLiteral("LKR"), QStringLiteral("Rs.")},
+      {QStringLiteral("USD"), QStringLiteral("$")},
+      {QStringLiteral("EUR"), QStringLiteral("\u20AC")},
+      {QStringLiteral("GBP"), QStringLiteral("\u00A3")},
+      {QStringLiteral("INR"), QStringLiteral("\u20B9")},
+      {QStringLiteral("AUD"), QStringLiteral("A$")},
+      {QStringLiteral("CAD"), QStringLiteral("C$")},
+      {QStringLiteral("JPY"), QStringLiteral("\u00A5")},
+      {QStringLiteral("AED"), QStringLiteral("\u062F.\u0625")},
+      {QStringLiteral("SGD"), QStringLiteral("S$")},
+      {QStringLiteral("CHF"), QStringLiteral("CHF")},
+      {QStringLiteral("CNY"), QStringLiteral("\u00A5")},
+      {QStringLiteral("CNH"), QStringLiteral("\u00A5")},
+      {QStringLiteral("HKD"), QStringLiteral("HK$")},
+      {QStringLiteral("MYR"), QStringLiteral("RM")},
+      {QStringLiteral("PKR"), QStringLiteral("\u20A8")},
+      {QStringLiteral("BDT"), QStringLiteral("\u09F3")},
+      {QStringLiteral("SAR"), QStringLiteral("\uFDFC")},
+  };
+  return table;
+}
+
+// The emoji flag of the first two letters of a code (regional indicator symbols).
+QString flagOf(const QString& code) {
+  QString flag;
+  for (int i = 0; i < 2 && i < code.size(); ++i) {
+    const char32_t indicator = 0x1F1E6 + static_cast<char32_t>(code.at(i).toUpper().unicode() - 'A');
+    flag += QString::fromUcs4(&indicator, 1);
+  }
+  return flag;
+}
+
+}  // namespace
+
+QString CurrencyUtils::getSymbol(const QString& code) {
+  const QString upper = code.toUpper();
+  auto it = symbols().constFind(upper.trimmed());
+  return it != symbols().constEnd() ? it.value() : upper;
+}
+
+QString CurrencyUtils::formatNumber(double number) {
+  // QString::number rounds the exact binary value (0.125 -> 0.13, 2.675 -> 2.67).
+  const QString fixed = QString::number(number, 'f', 2);
+  const bool negative = fixed.startsWith(QLatin1Char('-'));
+  const int point = fixed.indexOf(QLatin1Char('.'));
+  const QString digits = fixed.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
+  const QString decimals = fixed.mid(point + 1);
+  QString grouped;
+  grouped.reserve(digits.size() + digits.size() / 3);
+  for (int i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
+    grouped += digits.at(i);
+  }
+  return (negative ? QStringLiteral("-") : QString()) + grouped + QLatin1Char('.') + decimals;
+}
+
+QString CurrencyUtils::format(double amount, const QString& code) {
+  return CurrencyNumExt::toCurrencyDisplay(amount, getSymbol(code));
+}
+
+QString CurrencyUtils::formatCurrency(double amount, const QString& symbol) {
+  return CurrencyNumExt::toCurrencyDisplay(amount, symbol.isEmpty() ? QStringLiteral("Rs.") : symbol);
+}
+
+const QList<CurrencyInfo>& CurrencyUtils::supportedCurrencies() {
+  static const QList<CurrencyInfo> list = [] {
+    const std::pair<const char*, const char*> entries[] = {
+        {"USD", "US Dollar"},         {"EUR", "Euro"},
+        {"GBP", "British Pound"},     {"LKR", "Sri Lankan Rupee"},
+        {"INR", "Indian Rupee"},      {"AUD", "Australian Dollar"},
+        {"CAD", "Canadian Dollar"},   {"JPY", "Japanese Yen"},
+        {"SGD", "Singapore Dollar"},  {"CHF", "Swiss Franc"},
+        {"CNY", "Chinese Yuan"},      {"HKD", "Hong Kong Dollar"},
+        {"MYR", "Malaysian Ringgit"}, {"PKR", "Pakistani Rupee"},
+        {"BDT", "Bangladeshi Taka"},  {"AED", "UAE Dirham"},
+        {"SAR", "Saudi Riyal"},
+    };
+    QList<CurrencyInfo> out;
+    for (const auto& [code, name] : entries) {
+      const QString c = QString::fromLatin1(code);
+      out.append(CurrencyInfo{c, symbols().value(c), QString::fromLatin1(name), flagOf(c)});
+    }
+    return out;
+  }();
+  return list;
+}
+
+QString CurrencyNumExt::toCurrencyDisplay(double number, const QString& symbol) {
+  const QString sign = number < 0 ? QStringLiteral("-") : QString();
+  return sign + symbol + QLatin1Char(' ') + CurrencyUtils::formatNumber(std::abs(number));
+}
+
+QString CurrencyNumExt::toCurrencyFormat(double number) { return CurrencyUtils::formatNumber(number); }
+
+QString CurrencyNumExt::toCompactCurrencyDisplay(double number, const QString& symbol) {
+  const double magnitude = std::abs(number);
+  if (magnitude < 1000000.0) return toCurrencyDisplay(number, symbol);
+  const double millions = std::trunc(magnitude / 1000000.0);
+  const bool exact = std::fmod(magnitude, 1000000.0) == 0.0;
+  return (number < 0 ? QStringLiteral("-") : QString()) + symbol + QLatin1Char(' ') +
+         QString::number(static_cast<qint64>(millions)) + (exact ? QStringLiteral("M") : QStringLiteral("M+"));
+}
+
+QString NumberText::dartDouble(double value) {
+  if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e21) {
+    return QString::number(value, 'f', 0) + QStringLiteral(".0");
+  }
+  return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}

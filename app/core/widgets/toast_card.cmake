@@ -1,0 +1,1 @@
+list(APPEND KAVORI_CORE_SOURCES widgets/toast_card.h widgets/toast_card.cpp)

@@ -1,0 +1,135 @@
+#include "features/business/data/repositories/business_repository_impl.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <stdexcept>
+
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+
+namespace {
+
+const QString kMyBusinessPath = QStringLiteral("/api/v1/business/profile/me");
+const QString kBusinessPath = QStringLiteral("/api/v1/business");
+const QString kTemplatesPath = QStringLiteral("/api/v1/pdf-templates");
+
+[[noreturn]] void shapeError(const char* what) {
+  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
+}
+
+// The reply's "data" object; the body must be an object holding one.
+QJsonObject dataObject(const ApiResponse& response) {
+  if (!response.body.isObject()) shapeError("the body is not an object");
+  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
+  if (!data.isObject()) shapeError("\"data\" is not an object");
+  return data.toObject();
+}
+
+BusinessModel profileOf(const ApiResponse& response) { return BusinessModel::fromJson(dataObject(response)); }
+
+PdfTemplateModel templateOf(const ApiResponse& response) {
+  return PdfTemplateModel::fromJson(dataObject(response));
+}
+
+}  // namespace
+
+BusinessRepositoryImpl::BusinessRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
+
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::getMyBusiness() {
+  const ApiResponse response = co_await m_client->get(kMyBusinessPath);
+  co_return profileOf(response);
+}
+
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::getBusiness(QString businessId) {
+  const ApiResponse response = co_await m_client->get(ApiConfig::businessDetail(businessId));
+  co_return profileOf(response);
+}
+
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::createBusiness(BusinessModel business) {
+  const ApiResponse response = co_await m_client->post(kBusinessPath, business.toJson());
+  co_return profileOf(response);
+}
+
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::updateBusiness(QString businessId, OrderedJson changes) {
+  const ApiResponse response = co_await m_client->put(ApiConfig::businessDetail(businessId), std::move(changes));
+  co_return profileOf(response);
+}
+
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::updatePdfSettings(QString businessId,
+                                                                     DocumentPdfSettings settings,
+                                                                     std::optional<QString> type) {
+  const OrderedJson body = std::visit([](const auto& s) { return s.toJson(); }, settings);
+  QueryParams query;
+  if (type) query.append({QStringLiteral("type"), *type});
+  const ApiResponse response = co_await m_client->put(ApiConfig::updatePdfSettings(businessId), body, query);
+  co_return profileOf(response);
+}
+
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::updateRepairConfig(QString businessId,
+                                                                      RepairConfigModel config) {
+  const ApiResponse response =
+      co_await m_client->put(ApiConfig::updateRepairConfig(businessId), config.toJson());
+  co_return profileOf(response);
+}
+
+QCoro::Task<QString> BusinessRepositoryImpl::upload(QString path, QString filePath, QString fieldName,
+                                                    QString resultKey) {
+  const ApiResponse response = co_await m_client->uploadFile(path, filePath, fieldName);
+  const QJsonValue address = dataObject(response).value(resultKey);
+  if (address.isUndefined() || address.isNull()) co_return QString();
+  if (!address.isString()) shapeError("the stored address is not a text");
+  co_return address.toString();
+}
+
+QCoro::Task<QString> BusinessRepositoryImpl::uploadLogo(QString filePath) {
+  return upload(QStringLiteral("/api/v1/business/upload-logo"), std::move(filePath), QStringLiteral("logo"),
+                QStringLiteral("logoUrl"));
+}
+
+QCoro::Task<QString> BusinessRepositoryImpl::uploadSignature(QString filePath) {
+  return upload(QStringLiteral("/api/v1/business/upload-signature"), std::move(filePath),
+                QStringLiteral("signature"), QStringLiteral("signatureUrl"));
+}
+
+QCoro::Task<QString> BusinessRepositoryImpl::uploadWatermarkLogo(QString filePath) {
+  return upload(QStringLiteral("/api/v1/business/upload-watermark"), std::move(filePath),
+                QStringLiteral("watermark"), QStringLiteral("watermarkLogoUrl"));
+}
+
+QCoro::Task<QList<PdfTemplateModel>> BusinessRepositoryImpl::getActivePdfTemplates() {
+  const ApiResponse response = co_await m_client->get(kTemplatesPath);
+  if (!response.body.isObject()) shapeError("the body is not an object");
+  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
+  QList<PdfTemplateModel> templates;
+  if (data.isUndefined() || data.isNull()) co_return templates;
+  if (!data.isArray()) shapeError("\"data\" is not a list");
+  for (const QJsonValue& item : data.toArray()) {
+    if (!item.isObject()) shapeError("a template is not an object");
+    templates.append(PdfTemplateModel::fromJson(item.toObject()));
+  }
+  co_return templates;
+}
+
+QCoro::Task<PdfTemplateModel> BusinessRepositoryImpl::createCustomPdfTemplate(PdfTemplateModel pdfTemplate) {
+  const ApiResponse response =
+      co_await m_client->post(kTemplatesPath, pdfTemplate.toRequestJson());
+  co_return templateOf(response);
+}
+
+QCoro::Task<PdfTemplateModel> BusinessRepositoryImpl::updateCustomPdfTemplate(QString templateId,
+                                                                              PdfTemplateModel pdfTemplate) {
+  const ApiResponse response =
+      co_await m_client->put(ApiConfig::pdfTemplateDetail(templateId), pdfTemplate.toRequestJson());
+  co_return templateOf(response);
+}
+
+QCoro::Task<> BusinessRepositoryImpl::deleteCustomPdfTemplate(QString templateId) {
+  co_await m_client->delete_(ApiConfig::pdfTemplateDetail(templateId));
+}
+
+const Provider<BusinessRepository> businessRepositoryProvider(
+    "businessRepositoryProvider", [](Ref& ref) -> std::shared_ptr<BusinessRepository> {
+      ref.watch(apiClientProvider);
+      return std::make_shared<BusinessRepositoryImpl>(ref.readShared(apiClientProvider));
+    });

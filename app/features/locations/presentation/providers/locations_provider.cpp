@@ -1,0 +1,158 @@
+#include "features/locations/presentation/providers/locations_provider.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+#include "core/providers/detached_task.h"
+#include "features/locations/domain/location_repository.h"
+
+Q_LOGGING_CATEGORY(lcLocations, "kavori.locations")
+
+namespace {
+
+QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+}  // namespace
+
+LocationsState LocationsState::copyWith(const Changes& c) const {
+  LocationsState next = *this;
+  if (c.locations) next.locations = *c.locations;
+  if (c.isLoading) next.isLoading = *c.isLoading;
+  next.errorMessage = c.errorMessage;
+  if (c.filterType) next.filterType = *c.filterType;
+  if (c.searchQuery) next.searchQuery = *c.searchQuery;
+  next.warningMessage = c.warningMessage;
+  return next;
+}
+
+QList<LocationModel> LocationsState::filteredLocations() const {
+  const QString query = searchQuery.toLower();
+  QList<LocationModel> out;
+  for (const LocationModel& l : locations) {
+    if (filterType != QLatin1String("ALL") && l.type != filterType) continue;
+    if (!query.isEmpty() && !l.name.toLower().contains(query) && !l.address.toLower().contains(query) &&
+        !l.phone.toLower().contains(query)) {
+      continue;
+    }
+    out.append(l);
+  }
+  return out;
+}
+
+LocationsNotifier::LocationsNotifier(std::shared_ptr<LocationRepository> repository)
+    : m_repository(std::move(repository)) {}
+
+LocationsNotifier::~LocationsNotifier() = default;
+
+QCoro::Task<> LocationsNotifier::loadLocations(bool force) {
+  if (m_loadRunning) co_return;
+  if (!force && !state().locations.isEmpty()) co_return;
+  const Guard alive = guard();
+  const auto repository = m_repository;
+  m_loadRunning = true;
+  setState(state().copyWith({.isLoading = true}));
+  try {
+    QList<LocationModel> list = co_await repository->getLocations();
+    if (alive.lost()) co_return;
+    setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
+  } catch (const std::exception& e) {
+    if (alive.lost()) co_return;
+    const QString message = failureText(e).remove(QStringLiteral("Exception:")).trimmed();
+    setState(state().copyWith({.isLoading = false, .errorMessage = message}));
+  }
+  m_loadRunning = false;
+}
+
+// After a change the back end accepted: a fresh list, or, when only that reload
+// fails, the old list with a warning (the change itself stays reported as done).
+QCoro::Task<> LocationsNotifier::reloadAfterChange() {
+  const Guard alive = guard();
+  const auto repository = m_repository;
+  try {
+    QList<LocationModel> list = co_await repository->getLocations();
+    if (alive.lost()) co_return;
+    setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
+  } catch (const std::exception& e) {
+    if (alive.lost()) co_return;
+    const QString message = failureText(e);
+    qCWarning(lcLocations) << "Location change saved, but reloading the list failed:" << message;
+    setState(state().copyWith({.isLoading = false, .warningMessage = message}));
+  }
+}
+
+QCoro::Task<LocationModel> LocationsNotifier::createLocation(OrderedJson body) {
+  const Guard alive = guard();
+  const auto repository = m_repository;
+  setState(state().copyWith({.isLoading = true}));
+  LocationModel created;
+  try {
+    created = co_await repository->createLocation(std::move(body));
+  } catch (const std::exception& e) {
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    throw;
+  }
+  if (!alive.lost()) co_await reloadAfterChange();
+  co_return created;
+}
+
+QCoro::Task<LocationModel> LocationsNotifier::updateLocation(QString id, OrderedJson body) {
+  const Guard alive = guard();
+  const auto repository = m_repository;
+  setState(state().copyWith({.isLoading = true}));
+  LocationModel updated;
+  try {
+    updated = co_await repository->updateLocation(std::move(id), std::move(body));
+  } catch (const std::exception& e) {
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    throw;
+  }
+  if (!alive.lost()) co_await reloadAfterChange();
+  co_return updated;
+}
+
+QCoro::Task<> LocationsNotifier::setDefaultLocation(QString id) {
+  const Guard alive = guard();
+  const auto repository = m_repository;
+  setState(state().copyWith({.isLoading = true}));
+  try {
+    co_await repository->setDefaultLocation(std::move(id));
+  } catch (const std::exception& e) {
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    throw;
+  }
+  if (!alive.lost()) co_await reloadAfterChange();
+}
+
+QCoro::Task<> LocationsNotifier::deactivateLocation(QString id) {
+  const Guard alive = guard();
+  const auto repository = m_repository;
+  setState(state().copyWith({.isLoading = true}));
+  try {
+    co_await repository->deleteLocation(std::move(id));
+  } catch (const std::exception& e) {
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    throw;
+  }
+  if (!alive.lost()) co_await reloadAfterChange();
+}
+
+void LocationsNotifier::setFilterType(QString type) { setState(state().copyWith({.filterType = std::move(type)})); }
+
+void LocationsNotifier::setSearchQuery(QString query) {
+  setState(state().copyWith({.searchQuery = std::move(query)}));
+}
+
+void LocationsNotifier::reset() {
+  ++m_generation;
+  m_loadRunning = false;
+  setState(LocationsState{});
+}
+
+const Provider<LocationsNotifier> locationsProvider(
+    "locationsProvider", [](Ref& ref) -> std::shared_ptr<LocationsNotifier> {
+      ref.watch(locationRepositoryProvider);
+      auto notifier = std::make_shared<LocationsNotifier>(ref.readShared(locationRepositoryProvider));
+      runDetached(notifier->loadLocations(), "locationsProvider.loadLocations");
+      return notifier;
+    });

@@ -1,0 +1,1 @@
+kavori_add_test(core_api_config_tests SOURCES config/api_config_test.cpp LIBS kavori_core)

@@ -1,0 +1,512 @@
+#include "core/network/api_fixture.h"
+#include "core/services/network_service.h"
+#include "core/utils/global_keys.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <atomic>
+#include <mutex>
+
+using apitest::jwt;
+using tasktest::errorAs;
+
+namespace {
+
+class ApiClientTest : public apitest::ApiFixture {};
+
+// Every log line of the process while it lives, debug lines included.
+class LogCapture {
+ public:
+  LogCapture() {
+    lines().clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(m_previous);
+    QLoggingCategory::setFilterRules(QString());
+  }
+  static std::vector<QString> snapshot() {
+    std::lock_guard lock(mutex());
+    return lines();
+  }
+
+ private:
+  static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    std::lock_guard lock(mutex());
+    lines().push_back(QString::fromUtf8(context.category ? context.category : "") + QLatin1Char(' ') + message);
+  }
+  static std::vector<QString>& lines() {
+    static std::vector<QString> v;
+    return v;
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  QtMessageHandler m_previous = nullptr;
+};
+
+// Reports whatever the test says, as the platform's checker would.
+class ScriptedChecker : public ReachabilityChecker {
+ public:
+  int addListener(Listener listener) override {
+    m_listeners.push_back(std::move(listener));
+    return int(m_listeners.size());
+  }
+  void removeListener(int) override {}
+  void report(bool connected) {
+    for (auto& l : m_listeners) l(connected);
+  }
+
+ private:
+  std::vector<Listener> m_listeners;
+};
+
+TEST_F(ApiClientTest, SendsTheCommonHeadersTheTokenAndBodiesInTheirOrder) {
+  const QString token = jwt(3600);
+  storeTokens(token, QStringLiteral("r1"));
+  backend.onJson("POST", "/api/v1/pos-sales", 201, QJsonObject{{"data", QJsonObject{{"id", "s1"}}}});
+  backend.onJson("GET", "/api/v1/products", 200, QJsonObject{{"data", QJsonArray{}}});
+
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("zeta"), 1).insert(QStringLiteral("alpha"), QStringLiteral("two"));
+  ApiRequestOptions options;
+  options.headers.insert(QStringLiteral("Idempotency-Key"), QStringLiteral("key-1"));
+  const auto posted = tasktest::run(api().post(QStringLiteral("/api/v1/pos-sales"), body, {}, options));
+  ASSERT_FALSE(posted.error);
+  EXPECT_EQ(posted.value->statusCode, 201);
+  EXPECT_EQ(posted.value->data().toObject().value("id").toString(), QStringLiteral("s1"));
+
+  const auto got = tasktest::run(api().get(QStringLiteral("/api/v1/products"),
+                                           {{QStringLiteral("search"), QStringLiteral("a+b & c=d")},
+                                            {QStringLiteral("page"), QStringLiteral("2")}}));
+  ASSERT_FALSE(got.error);
+
+  const auto post = backend.requestsTo("POST", "/api/v1/pos-sales").at(0);
+  EXPECT_EQ(post.body, R"({"zeta":1,"alpha":"two"})");
+  EXPECT_EQ(post.header("content-type"), QStringLiteral("application/json"));
+  EXPECT_EQ(post.header("accept"), QStringLiteral("application/json"));
+  EXPECT_EQ(post.header("cache-control"), QStringLiteral("no-cache"));
+  EXPECT_EQ(post.header("pragma"), QStringLiteral("no-cache"));
+  EXPECT_EQ(post.header("idempotency-key"), QStringLiteral("key-1"));
+  EXPECT_EQ(post.header("authorization"), QStringLiteral("Bearer ") + token);
+
+  const auto get = backend.requestsTo("GET", "/api/v1/products").at(0);
+  EXPECT_EQ(get.param("search"), QStringLiteral("a+b & c=d"));
+  EXPECT_EQ(get.param("page"), QStringLiteral("2"));
+}
+
+TEST_F(ApiClientTest, OfflineRequestsFailAtOnceAndReachNoServer) {
+  auto checker = std::make_shared<ScriptedChecker>();
+  NetworkService::instance().initialize(scaffoldMessengerKey, checker);
+  backend.onJson("GET", "/api/v1/products", 200, QJsonObject{});
+  checker->report(false);
+
+  const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/products")));
+  const auto offline = errorAs<NetworkException>(result.error);
+  ASSERT_TRUE(offline.has_value());
+  EXPECT_EQ(offline->message(), QStringLiteral("No Internet connection. Please check your network and try again."));
+  const auto posted = tasktest::run(api().post(QStringLiteral("/api/v1/products"), OrderedJson::object()));
+  EXPECT_TRUE(errorAs<NetworkException>(posted.error).has_value());
+  EXPECT_TRUE(backend.requests().empty());
+
+  checker->report(true);
+  EXPECT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/products"))).error);
+  EXPECT_EQ(backend.count("GET", "/api/v1/products"), 1);
+}
+
+TEST_F(ApiClientTest, ConcurrentUnauthorizedRequestsShareOneRefresh) {
+  const QString fresh = jwt(3600, QStringLiteral("fresh"));
+  storeTokens(jwt(3600, QStringLiteral("stale")), QStringLiteral("refresh-1"));
+  std::atomic<int> refreshes{0};
+  backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest& r) {
+    ++refreshes;
+    EXPECT_EQ(r.json().toObject().value("refreshToken").toString(), QStringLiteral("refresh-1"));
+    auto reply = ScriptedResponse::data(QJsonObject{{"accessToken", fresh}, {"refreshToken", "refresh-2"}});
+    reply.delayMs = 300;
+    return reply;
+  });
+  backend.on("GET", "/api/v1/items/:id", [&](const RecordedRequest& r) {
+    if (r.header("authorization") == QStringLiteral("Bearer ") + fresh) {
+      return ScriptedResponse::data(QJsonObject{{"id", QString::fromStdString(r.pathParams.at("id"))}});
+    }
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+
+  auto a = api().get(QStringLiteral("/api/v1/items/1"));
+  auto b = api().get(QStringLiteral("/api/v1/items/2"));
+  auto c = api().get(QStringLiteral("/api/v1/items/3"));
+  const auto ra = tasktest::run(std::move(a));
+  const auto rb = tasktest::run(std::move(b));
+  const auto rc = tasktest::run(std::move(c));
+  ASSERT_FALSE(ra.error || rb.error || rc.error);
+  EXPECT_EQ(rc.value->data().toObject().value("id").toString(), QStringLiteral("3"));
+
+  EXPECT_EQ(refreshes.load(), 1);
+  int repeats = 0;
+  for (const auto& r : backend.requests()) {
+    if (r.method == "GET" && r.header("authorization") == QStringLiteral("Bearer ") + fresh) ++repeats;
+  }
+  EXPECT_EQ(repeats, 3);
+  EXPECT_EQ(storedAccess(), fresh);
+  EXPECT_EQ(storedRefresh(), QStringLiteral("refresh-2"));
+}
+
+TEST_F(ApiClientTest, RefusedRefreshEndsInSessionExpiredAndLeavesTheTokens) {
+  const QString stale = jwt(3600, QStringLiteral("stale"));
+  storeTokens(stale, QStringLiteral("refresh-1"));
+  std::atomic<int> refreshes{0};
+  backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest&) {
+    ++refreshes;
+    auto reply = ScriptedResponse::message(401, QStringLiteral("Refresh token revoked"));
+    reply.delayMs = 200;
+    return reply;
+  });
+  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+
+  auto a = api().get(QStringLiteral("/api/v1/items"));
+  auto b = api().get(QStringLiteral("/api/v1/items"));
+  auto c = api().get(QStringLiteral("/api/v1/items"));
+  for (auto* task : {&a, &b, &c}) {
+    const auto result = tasktest::run(std::move(*task));
+    const auto error = errorAs<UnauthorizedException>(result.error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message(), QStringLiteral("Session expired. Please log in again."));
+  }
+  EXPECT_EQ(refreshes.load(), 1);
+  EXPECT_EQ(storedAccess(), stale);
+  EXPECT_EQ(storedRefresh(), QStringLiteral("refresh-1"));
+
+  // The slot is free again: the next 401 starts a refresh of its own.
+  tasktest::run(api().get(QStringLiteral("/api/v1/items")));
+  EXPECT_EQ(refreshes.load(), 2);
+}
+
+TEST_F(ApiClientTest, RefreshWithoutANewAccessTokenIsRefused) {
+  const QString stale = jwt(3600, QStringLiteral("stale"));
+  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+  struct Case {
+    int status;
+    QJsonObject body;
+    QString expected;
+  };
+  const Case cases[] = {
+      {200, QJsonObject{{"accessToken", jwt(3600)}}, QStringLiteral("Refresh token expired or invalid")},
+      {200, QJsonObject{{"data", QJsonObject{{"accessToken", ""}}}}, QStringLiteral("Refresh token expired or invalid")},
+      {201, QJsonObject{{"data", QJsonObject{{"accessToken", jwt(3600)}}}}, QStringLiteral("Refresh token expired or invalid")},
+      {400, QJsonObject{{"message", "bad"}}, QStringLiteral("Session expired. Please log in again.")},
+      // A refresh the server could not serve leaves the call with its own 401.
+      {500, QJsonObject{{"message", "Server error"}}, QStringLiteral("jwt expired")},
+  };
+  for (const Case& c : cases) {
+    storeTokens(stale, QStringLiteral("refresh-1"));
+    backend.onJson("POST", "/api/v1/auth/refresh-token", c.status, c.body);
+    const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/items")));
+    const auto error = errorAs<UnauthorizedException>(result.error);
+    ASSERT_TRUE(error.has_value()) << c.status;
+    EXPECT_EQ(error->message(), c.expected) << c.status;
+    EXPECT_EQ(storedAccess(), stale);
+    EXPECT_EQ(storedRefresh(), QStringLiteral("refresh-1"));
+  }
+}
+
+TEST_F(ApiClientTest, HungRefreshIsBoundedByTheTimeoutAndFreesTheSlot) {
+  storeTokens(jwt(3600), QStringLiteral("refresh-1"));
+  api().setTimeout(std::chrono::milliseconds(400));
+  std::atomic<int> refreshes{0};
+  backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest&) {
+    ++refreshes;
+    auto reply = ScriptedResponse::data(QJsonObject{{"accessToken", jwt(3600)}});
+    reply.delayMs = 1500;
+    return reply;
+  });
+  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+
+  QElapsedTimer clock;
+  clock.start();
+  const auto first = tasktest::run(api().get(QStringLiteral("/api/v1/items")));
+  EXPECT_LT(clock.elapsed(), 1400);
+  const auto error = errorAs<UnauthorizedException>(first.error);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message(), QStringLiteral("jwt expired"));
+
+  tasktest::run(api().get(QStringLiteral("/api/v1/items")));
+  EXPECT_EQ(refreshes.load(), 2);
+  EXPECT_EQ(storedRefresh(), QStringLiteral("refresh-1"));
+}
+
+TEST_F(ApiClientTest, RepeatAfterRefreshGivesTheRepeatsOwnOutcome) {
+  const QString fresh = jwt(3600, QStringLiteral("fresh"));
+  storeTokens(jwt(3600, QStringLiteral("stale")), QStringLiteral("refresh-1"));
+  std::atomic<int> refreshes{0};
+  backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest&) {
+    ++refreshes;
+    return ScriptedResponse::data(QJsonObject{{"accessToken", fresh}});
+  });
+  backend.on("GET", "/api/v1/stock", [&](const RecordedRequest& r) {
+    if (r.header("authorization").endsWith(fresh)) {
+      return ScriptedResponse::message(500, QStringLiteral("Inventory service down"));
+    }
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+  backend.on("GET", "/api/v1/admin", [](const RecordedRequest&) {
+    return ScriptedResponse::message(401, QStringLiteral("Account suspended"));
+  });
+
+  const auto stock = tasktest::run(api().get(QStringLiteral("/api/v1/stock")));
+  const auto apiError = errorAs<ApiException>(stock.error);
+  ASSERT_TRUE(apiError.has_value());
+  EXPECT_EQ(apiError->message(), QStringLiteral("Inventory service down"));
+  EXPECT_EQ(apiError->statusCode(), 500);
+  EXPECT_EQ(refreshes.load(), 1);
+
+  const auto admin = tasktest::run(api().get(QStringLiteral("/api/v1/admin")));
+  const auto unauthorized = errorAs<UnauthorizedException>(admin.error);
+  ASSERT_TRUE(unauthorized.has_value());
+  EXPECT_EQ(unauthorized->message(), QStringLiteral("Account suspended"));
+  EXPECT_EQ(refreshes.load(), 2);
+  EXPECT_EQ(backend.count("GET", "/api/v1/admin"), 2);  // the call and its single repeat
+}
+
+TEST_F(ApiClientTest, OpenAuthenticationPathsShowTheServersMessageWithoutRefresh) {
+  storeTokens(jwt(3600), QStringLiteral("refresh-1"));
+  backend.on("*", "/api/v1/auth/refresh-token", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"accessToken", "x"}});
+  });
+  for (const char* path : {"/api/v1/auth/login", "/api/v1/auth/register", "/api/v1/auth/send-otp",
+                           "/api/v1/auth/verify-otp", "/api/v1/auth/forgot-password",
+                           "/api/v1/auth/reset-password"}) {
+    backend.on("POST", path, [](const RecordedRequest&) {
+      return ScriptedResponse::message(401, QStringLiteral("Invalid code or password"));
+    });
+    const auto result = tasktest::run(api().post(QString::fromLatin1(path), OrderedJson::object()));
+    const auto error = errorAs<UnauthorizedException>(result.error);
+    ASSERT_TRUE(error.has_value()) << path;
+    EXPECT_EQ(error->message(), QStringLiteral("Invalid code or password")) << path;
+  }
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/refresh-token"), 0);
+}
+
+TEST_F(ApiClientTest, UnauthorizedWithoutRefreshTokenSaysSo) {
+  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+  const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/items")));
+  const auto error = errorAs<UnauthorizedException>(result.error);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message(), QStringLiteral("No refresh token available"));
+}
+
+TEST_F(ApiClientTest, HandleErrorTakesTheMessageFromTheReply) {
+  struct Case {
+    int status;
+    std::string body;
+    std::string contentType;
+    QString expected;
+  };
+  const Case cases[] = {
+      {400, R"({"message":"Phone number is invalid"})", "application/json", "Phone number is invalid"},
+      {400, R"({"error":{"detail":"Detail text"}})", "application/json", "Detail text"},
+      {400, R"({"message":{"code":42}})", "application/json", "{code: 42}"},
+      {400, R"({"message":{"msg":"Inner text","detail":"ignored"}})", "application/json", "Inner text"},
+      {400, R"({"message":{"error":["a","b"]}})", "application/json", "[a, b]"},
+      {400, R"({"error":"Wrong branch"})", "application/json", "Wrong branch"},
+      {400, R"({"message":null,"error":"From error"})", "application/json", "From error"},
+      {400, R"({"message":7})", "application/json", "7"},
+      {422, R"({"message":"from text"})", "text/plain", "from text"},
+      {400, "Plain failure", "text/plain", "Plain failure"},
+      {400, "", "application/json", "Something went wrong"},
+      {400, R"([1,2])", "application/json", "Something went wrong"},
+      {404, R"({"status":"missing"})", "application/json", "Something went wrong"},
+      {304, "", "application/json", "Not Modified"},
+  };
+  for (const Case& c : cases) {
+    backend.on("GET", "/api/v1/case", [c](const RecordedRequest&) {
+      ScriptedResponse reply;
+      reply.status = c.status;
+      reply.body = c.body;
+      reply.contentType = c.contentType;
+      return reply;
+    });
+    const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/case")));
+    const auto error = errorAs<ApiException>(result.error);
+    ASSERT_TRUE(error.has_value()) << c.body;
+    EXPECT_EQ(error->message(), c.expected) << c.body;
+    EXPECT_EQ(error->statusCode(), c.status);
+  }
+
+  backend.onJson("POST", "/api/v1/case", 409,
+                 QJsonObject{{"message", "Duplicate SKU"}, {"errors", QJsonObject{{"sku", "taken"}}}});
+  const auto conflict = errorAs<ApiException>(tasktest::run(api().post(QStringLiteral("/api/v1/case"))).error);
+  ASSERT_TRUE(conflict.has_value());
+  EXPECT_EQ(conflict->toString(), QStringLiteral("ApiException: Duplicate SKU"));
+  EXPECT_EQ(conflict->errors().toObject().value("sku").toString(), QStringLiteral("taken"));
+}
+
+TEST_F(ApiClientTest, TransportFailuresBecomeNetworkExceptions) {
+  api().setTimeout(std::chrono::milliseconds(300));
+  backend.on("GET", "/api/v1/slow", [](const RecordedRequest&) {
+    auto reply = ScriptedResponse::data(QJsonObject{});
+    reply.delayMs = 1500;
+    return reply;
+  });
+  const auto slow = errorAs<NetworkException>(tasktest::run(api().get(QStringLiteral("/api/v1/slow"))).error);
+  ASSERT_TRUE(slow.has_value());
+  EXPECT_EQ(slow->message(), QStringLiteral("No Internet connection. Please check your network and try again."));
+
+  backend.stop();
+  const auto down = errorAs<NetworkException>(tasktest::run(api().get(QStringLiteral("/api/v1/slow"))).error);
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->message(), QStringLiteral("Unable to connect to the server. Please check if the server is "
+                                            "running and your device is connected."));
+}
+
+TEST_F(ApiClientTest, RepliesAreDecodedUnlessBytesWereAsked) {
+  const std::string nested = R"({"data":{"1":{"2":[{"3":true}]},"list":[{"k":"v"}]}})";
+  backend.on("GET", "/api/v1/nested", [nested](const RecordedRequest&) {
+    ScriptedResponse reply;
+    reply.body = nested;
+    return reply;
+  });
+  const auto decoded = tasktest::run(api().get(QStringLiteral("/api/v1/nested")));
+  ASSERT_FALSE(decoded.error);
+  const QJsonObject data = decoded.value->data().toObject();
+  EXPECT_TRUE(data.value("1").toObject().value("2").toArray().at(0).toObject().value("3").toBool());
+  EXPECT_EQ(data.value("list").toArray().at(0).toObject().value("k").toString(), QStringLiteral("v"));
+
+  ApiRequestOptions bytes;
+  bytes.responseAsBytes = true;
+  const auto raw = tasktest::run(api().get(QStringLiteral("/api/v1/nested"), {}, bytes));
+  ASSERT_FALSE(raw.error);
+  EXPECT_EQ(raw.value->rawBody, QByteArray::fromStdString(nested));
+  EXPECT_TRUE(raw.value->body.isNull());
+}
+
+// A bare HTTP server on 127.0.0.1 that keeps each request's raw bytes (the test back
+// end parses multipart forms away) and answers 200 with an empty JSON object.
+class RawHttpCapture {
+ public:
+  RawHttpCapture() {
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          buffer->append(socket->readAll());
+          const int end = buffer->indexOf("\r\n\r\n");
+          if (end < 0) return;
+          const QByteArray head = buffer->left(end).toLower();
+          const int at = head.indexOf("content-length:");
+          const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+          if (buffer->size() < end + 4 + length) return;
+          requests.push_back(*buffer);
+          buffer->clear();
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+        });
+      }
+    });
+  }
+  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+  std::vector<QByteArray> requests;
+
+ private:
+  QTcpServer m_server;
+};
+
+TEST_F(ApiClientTest, UploadSendsOneMultipartFileNamedByThePlatform) {
+  RawHttpCapture raw;
+  ApiConfig::setBaseUrl(raw.baseUrl());
+  const QString folder = testenv::makeDir("upload");
+  const QByteArray png("\x89PNG\r\n\x1a\nbytes", 13);
+  const auto write = [&](const QString& name) {
+    QFile f(QDir(folder).filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+    return f.fileName();
+  };
+
+  const auto sent = tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/b1/logo"),
+                                                   write(QStringLiteral("logo.png")), QStringLiteral("logo")));
+  ASSERT_FALSE(sent.error);
+  // On this platform a backslash is part of the name, not a folder separator.
+  tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/b1/signature"),
+                                 write(QStringLiteral("C:\\Users\\a\\sig.png")), QStringLiteral("signature")));
+
+  ASSERT_EQ(raw.requests.size(), 2u);
+  const QByteArray& first = raw.requests[0];
+  EXPECT_TRUE(first.startsWith("POST /api/v1/business/b1/logo HTTP/1.1"));
+  const QByteArray lower = first.toLower();
+  const int typeAt = lower.indexOf("\r\ncontent-type: multipart/form-data; boundary=");
+  ASSERT_GE(typeAt, 0) << first.left(400).toStdString();
+  EXPECT_EQ(lower.count("\r\ncontent-type:"), 2);  // the request's own and the file part's
+  EXPECT_TRUE(first.contains(R"(name="logo"; filename="logo.png")"));
+  EXPECT_TRUE(first.contains(png));
+  EXPECT_TRUE(raw.requests[1].contains(R"(name="signature"; filename="C:\Users\a\sig.png")"));
+
+  const auto missing = tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/b1/logo"),
+                                                      QDir(folder).filePath("absent.png")));
+  ASSERT_TRUE(missing.error);
+  EXPECT_FALSE(errorAs<AppException>(missing.error).has_value());
+  EXPECT_EQ(raw.requests.size(), 2u);
+}
+
+TEST_F(ApiClientTest, RecordIdsStayOneSegment) {
+  backend.on("GET", "/api/v1/locations/:id", [](const RecordedRequest& r) {
+    return ScriptedResponse::data(QJsonObject{{"id", QString::fromStdString(r.pathParams.at("id"))}});
+  });
+  const auto result = tasktest::run(api().get(ApiConfig::locationDetail(QStringLiteral("a b?x=1&y"))));
+  ASSERT_FALSE(result.error);
+  const auto request = backend.requests().at(0);
+  EXPECT_EQ(request.query, "");
+  EXPECT_EQ(result.value->data().toObject().value("id").toString(), QStringLiteral("a b?x=1&y"));
+}
+
+TEST_F(ApiClientTest, NoTokenReachesTheLogOrTheStoreFileInClear) {
+  LogCapture log;
+  const QString expiring = jwt(20, QStringLiteral("expiring"));
+  const QString fresh = jwt(3600, QStringLiteral("fresh"));
+  const QString freshRefresh = QStringLiteral("refresh-secret-2");
+  storeTokens(expiring, QStringLiteral("refresh-secret-1"));
+  backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"accessToken", fresh}, {"refreshToken", freshRefresh}});
+  });
+  backend.onJson("GET", "/api/v1/me", 200, QJsonObject{{"data", QJsonObject{}}});
+  backend.on("GET", "/api/v1/denied", [](const RecordedRequest&) {
+    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
+  });
+
+  EXPECT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/me"))).error);
+  tasktest::run(api().get(QStringLiteral("/api/v1/denied")));
+  EXPECT_EQ(backend.requestsTo("GET", "/api/v1/me").at(0).header("authorization"), QStringLiteral("Bearer ") + fresh);
+
+  const auto lines = LogCapture::snapshot();
+  EXPECT_FALSE(lines.empty());
+  for (const QString& line : lines) {
+    for (const QString& secret : {expiring, fresh, QStringLiteral("refresh-secret-1"), freshRefresh}) {
+      EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+      if (secret.count(QLatin1Char('.')) == 2) {
+        EXPECT_FALSE(line.contains(secret.section(QLatin1Char('.'), 1, 1))) << line.toStdString();
+      }
+    }
+  }
+  QFile file(storage->filePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = file.readAll();
+  EXPECT_FALSE(onDisk.contains(fresh.toUtf8()));
+  EXPECT_FALSE(onDisk.contains(freshRefresh.toUtf8()));
+}
+
+}  // namespace

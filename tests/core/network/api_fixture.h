@@ -1,0 +1,85 @@
+#pragma once
+
+// A back-end client in its own provider container, pointed at a test back end on
+// 127.0.0.1, with a secure store over an injected key.
+
+#include "core/config/api_config.h"
+#include "core/errors/app_exception.h"
+#include "core/network/api_client.h"
+#include "support/task_result.h"
+#include "core/providers/branch_context_provider.h"
+#include "core/services/rate_limit_service.h"
+#include "core/storage/secure_storage_service.h"
+
+#include "support/test_backend.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace apitest {
+
+// A JSON web token (unsigned) whose "exp" lies the given seconds ahead, or none.
+inline QString jwt(std::optional<qint64> expiresInSeconds, const QString& subject = QStringLiteral("u1")) {
+  const auto enc = [](const QByteArray& b) {
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  };
+  QJsonObject claims{{QStringLiteral("sub"), subject}};
+  if (expiresInSeconds) {
+    claims.insert(QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + *expiresInSeconds);
+  }
+  return QString::fromLatin1(enc(R"({"alg":"HS256","typ":"JWT"})") + "." +
+                             enc(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + ".c2lnbmF0dXJl");
+}
+
+// The branch context with a setter, standing in for the session's own choice.
+class TestBranchContext : public BranchContextNotifier {
+ public:
+  using BranchContextNotifier::BranchContextNotifier;
+  void set(BranchContextState state) { setState(std::move(state)); }
+};
+
+class ApiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    storage = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        secureStorageServiceProvider.overrideWithValue(storage),
+        branchContextProvider.overrideWith([this](Ref& ref) {
+          auto notifier = std::make_shared<TestBranchContext>(ref);
+          branch = notifier.get();
+          return notifier;
+        })});
+  }
+
+  ApiClient& api() { return container->read(apiClientProvider); }
+  RateLimitService& rateLimit() { return container->read(rateLimitServiceProvider); }
+
+  void storeTokens(const std::optional<QString>& access, const std::optional<QString>& refresh) {
+    QCoro::waitFor(storage->saveAccessToken(access));
+    QCoro::waitFor(storage->saveRefreshToken(refresh));
+  }
+  std::optional<QString> storedAccess() { return QCoro::waitFor(storage->getAccessToken()); }
+  std::optional<QString> storedRefresh() { return QCoro::waitFor(storage->getRefreshToken()); }
+
+  // The branch context the client sees (built at its first read).
+  TestBranchContext* branchContext() {
+    container->read(branchContextProvider);
+    return branch;
+  }
+
+  TestBranchContext* branch = nullptr;
+  TestBackend backend;
+  std::shared_ptr<SecureStorageService> storage;
+  std::unique_ptr<ProviderContainer> container;
+};
+
+}  // namespace apitest

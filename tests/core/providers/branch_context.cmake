@@ -1,0 +1,3 @@
+kavori_add_test(core_branch_context_tests
+  SOURCES providers/branch_context_test.cpp
+  LIBS kavori_feature_auth kavori_feature_locations kavori_feature_business kavori_feature_pos kavori_core)

@@ -1,0 +1,313 @@
+#include "core/routes/app_router.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+
+#include "core/providers/provider.h"
+#include "core/routes/router_error_page.h"
+#include "core/utils/global_keys.h"
+#include "route_test_pages.h"
+#include "support/widget_fixture.h"
+
+namespace {
+
+using routetest::shownText;
+
+// A change signal the tests fire by hand, standing in for the holders the real
+// refresh signal follows.
+class ManualSignal : public Listenable {
+ public:
+  void fire() { notifyListeners(); }
+};
+
+class AppRouterTest : public ::testing::Test {
+ protected:
+  // Builds the router over the sample table; the redirect sends a signed-out user
+  // to "/welcome" from anywhere but "/splash", "/welcome" and "/login", and keeps
+  // everyone off "/analytics" while analyticsAllowed is false.
+  void makeRouter(QString initial = QStringLiteral("/splash")) {
+    RouterConfig config;
+    config.initialLocation = initial;
+    config.routes = routetest::sampleTable();
+    config.refreshListenable = refresh;
+    config.navigatorKey = &navigatorKey;
+    config.redirect = [this](const RouteState& s) -> std::optional<QString> {
+      ++redirectCalls;
+      redirectSeen << s.uri;
+      const QString loc = s.matchedLocation;
+      if (loc == "/splash") return std::nullopt;
+      if (!signedIn) {
+        if (loc == "/welcome" || loc == "/login") return std::nullopt;
+        return QStringLiteral("/welcome");
+      }
+      if (loc.startsWith("/analytics") && !analyticsAllowed) return QStringLiteral("/");
+      if (loopy && loc == "/search") return QStringLiteral("/settings");
+      if (loopy && loc == "/settings") return QStringLiteral("/search");
+      return std::nullopt;
+    };
+    router = std::make_unique<AppRouter>(std::move(config));
+    view = router->createView(container);
+    view->resize(800, 600);
+    view->show();
+  }
+
+  // The shell's branch stacks, one text per branch.
+  QStringList stacks() const {
+    QStringList out;
+    BranchShell* shell = router->currentShell();
+    if (!shell) return out;
+    for (int i = 0; i < shell->branchCount(); ++i) out << shell->branchLocations(i).join(",");
+    return out;
+  }
+
+  ProviderContainer container;
+  std::shared_ptr<ManualSignal> refresh = std::make_shared<ManualSignal>();
+  NavigatorKey navigatorKey;
+  std::unique_ptr<AppRouter> router;
+  QPointer<QWidget> view;
+  bool signedIn = true;
+  bool analyticsAllowed = true;
+  bool loopy = false;
+  int redirectCalls = 0;
+  QStringList redirectSeen;
+};
+
+TEST_F(AppRouterTest, StartsOnTheInitialLocationAndShowsUnmatchedOnesAsErrors) {
+  signedIn = false;
+  makeRouter();
+  EXPECT_EQ(router->location(), "/splash");
+  EXPECT_EQ(shownText(*router), "/splash");
+  EXPECT_TRUE(router->currentPage()->isVisible());
+  // The router's view is the overlay host of the root navigator.
+  EXPECT_EQ(navigatorKey.overlayHost(), view.data());
+
+  signedIn = true;
+  router->go("/nope?x=1");
+  auto* text = router->currentPage()->findChild<QLabel*>("routerErrorText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Error: Matched Location /nope not found");
+  EXPECT_TRUE(text->isVisible());
+  testui::saveScreenshot(view, "router_error_page");
+
+  // The redirect ran before the match: a signed-out user never sees the error page.
+  signedIn = false;
+  router->go("/nope");
+  EXPECT_EQ(router->location(), "/welcome");
+}
+
+TEST_F(AppRouterTest, EachBranchKeepsItsStackAcrossBranchSwitches) {
+  makeRouter("/");
+  ASSERT_NE(router->currentShell(), nullptr);
+  QPointer<QWidget> frame = view->findChild<QWidget*>("testShell");
+  ASSERT_TRUE(frame);
+
+  router->push("/search");
+  QPointer<QWidget> searchPage = router->currentPage();
+  EXPECT_EQ(shownText(*router), "/search");
+
+  BranchShell* shell = router->currentShell();
+  shell->goBranch(1);  // documents, never shown: built at its initial location
+  EXPECT_EQ(router->location(), "/documents");
+  router->push("/invoices/42");
+  QPointer<QWidget> invoicePage = router->currentPage();
+  EXPECT_EQ(stacks(), QStringList({"/,/search", "/documents,/invoices/42", "", ""}));
+
+  shell->goBranch(0);
+  EXPECT_EQ(shell->currentIndex(), 0);
+  EXPECT_EQ(router->location(), "/search");
+  EXPECT_EQ(router->currentPage(), searchPage.data());  // the same page, not a new one
+  EXPECT_TRUE(searchPage->isVisible());
+  EXPECT_FALSE(invoicePage->isVisible());
+
+  shell->goBranch(1);
+  EXPECT_EQ(router->currentPage(), invoicePage.data());
+  EXPECT_EQ(shownText(*router), "/invoices/42 id=42");
+  // The shell frame was built once and stays while the user moves inside it.
+  EXPECT_EQ(view->findChild<QWidget*>("testShell"), frame.data());
+
+  // Switching with a reset goes to the branch's initial location.
+  shell->goBranch(1, true);
+  EXPECT_EQ(stacks(), QStringList({"/,/search", "/documents", "", ""}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(invoicePage);  // the dropped page is gone
+
+  // go() to a branch location resets only that branch's stack.
+  router->go("/settings");
+  EXPECT_EQ(stacks(), QStringList({"/,/search", "/documents", "", "/settings"}));
+  router->go("/");
+  EXPECT_EQ(stacks(), QStringList({"/", "/documents", "", "/settings"}));
+
+  // Leaving the shell for a full-window page ends it; coming back makes a new one
+  // whose branches start afresh.
+  router->go("/pos");
+  EXPECT_EQ(router->currentShell(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(frame);
+  router->go("/documents");
+  EXPECT_EQ(stacks(), QStringList({"", "/documents", "", ""}));
+}
+
+// Awaits a pushed page's result the way a screen does.
+QCoro::Task<> pushAndRecord(AppRouter* router, QString location, std::any extra, std::any* out, bool* done) {
+  *out = co_await router->push(location, extra);
+  *done = true;
+}
+
+TEST_F(AppRouterTest, PushedPageResultReachesTheAwaitingCaller) {
+  makeRouter("/documents");
+  std::any result;
+  bool done = false;
+  auto task = pushAndRecord(router.get(), "/customers/create", QString("preset"), &result, &done);
+  // Pushed at once, in the settings branch, with the object handed over.
+  EXPECT_EQ(shownText(*router), "/customers/create extra=preset");
+  EXPECT_EQ(router->currentShell()->currentIndex(), 3);
+  EXPECT_FALSE(done);
+
+  ASSERT_TRUE(router->pop(QString("created customer")));
+  ASSERT_TRUE(testui::waitUntil([&] { return done; }));
+  ASSERT_NE(std::any_cast<QString>(&result), nullptr);
+  EXPECT_EQ(std::any_cast<QString>(result), "created customer");
+  // Popping a page pushed from another branch shows that branch again.
+  EXPECT_EQ(router->location(), "/documents");
+  EXPECT_EQ(router->currentShell()->currentIndex(), 1);
+
+  // A page removed by another navigation completes without a result, so the
+  // caller never hangs.
+  done = false;
+  auto second = pushAndRecord(router.get(), "/invoices/7", {}, &result, &done);
+  router->go("/documents");
+  ASSERT_TRUE(testui::waitUntil([&] { return done; }));
+  EXPECT_FALSE(result.has_value());
+
+  // A replaced page hands its caller the result of the page that replaced it.
+  done = false;
+  auto third = pushAndRecord(router.get(), "/search", {}, &result, &done);
+  router->replace("/locations/create");
+  EXPECT_EQ(shownText(*router), "/locations/create");
+  EXPECT_FALSE(done);
+  router->pop(true);
+  ASSERT_TRUE(testui::waitUntil([&] { return done; }));
+  ASSERT_NE(std::any_cast<bool>(&result), nullptr);
+  EXPECT_TRUE(std::any_cast<bool>(result));
+  EXPECT_EQ(router->location(), "/documents");
+  EXPECT_FALSE(router->canPop());
+  EXPECT_FALSE(router->pop());
+}
+
+TEST_F(AppRouterTest, BranchPagePushedFromAFullWindowPageComesWithItsOwnShell) {
+  makeRouter("/");
+  router->go("/pos");
+  std::any result;
+  bool done = false;
+  auto task = pushAndRecord(router.get(), "/customers/create", {}, &result, &done);
+  EXPECT_EQ(router->rootLocations(), QStringList({"/pos", "shell:/customers/create"}));
+  ASSERT_NE(router->currentShell(), nullptr);
+  EXPECT_TRUE(router->currentPage()->isVisible());
+  router->pop(42);
+  ASSERT_TRUE(testui::waitUntil([&] { return done; }));
+  EXPECT_EQ(std::any_cast<int>(result), 42);
+  EXPECT_EQ(router->rootLocations(), QStringList({"/pos"}));
+  EXPECT_TRUE(router->currentPage()->isVisible());
+}
+
+TEST_F(AppRouterTest, NavigationObjectIsLostOnARedirect) {
+  makeRouter("/");
+  router->go("/invoices/1", QString("record"));
+  EXPECT_EQ(shownText(*router), "/invoices/1 id=1 extra=record");
+
+  signedIn = false;
+  router->go("/invoices/1", QString("record"));
+  EXPECT_EQ(router->location(), "/welcome");
+  EXPECT_FALSE(router->state().hasExtra());
+  EXPECT_EQ(shownText(*router), "/welcome");
+}
+
+TEST_F(AppRouterTest, RouteRedirectsRunAfterTheGlobalOneAndPassItAgain) {
+  makeRouter("/");
+  router->go("/analytics?tab=drawer");
+  EXPECT_EQ(router->location(), "/cash-drawer");
+  router->go("/analytics?tab=pl");
+  EXPECT_EQ(shownText(*router), "/analytics ?tab=pl");
+
+  // "/business-overview" never shows a page of its own; its target passes the
+  // global redirect again.
+  router->go("/business-overview");
+  EXPECT_EQ(router->location(), "/analytics");
+  analyticsAllowed = false;
+  redirectSeen.clear();
+  router->go("/business-overview");
+  EXPECT_EQ(redirectSeen, QStringList({"/business-overview", "/analytics", "/"}));
+  EXPECT_EQ(router->location(), "/");
+
+  // Redirects that go round end on the error page instead of hanging.
+  loopy = true;
+  router->go("/search");
+  auto* text = router->currentPage()->findChild<QLabel*>("routerErrorText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Error: redirect loop detected /search => /settings => /search");
+}
+
+TEST_F(AppRouterTest, RefreshSignalAloneMovesTheUserOffADeepPage) {
+  makeRouter("/");
+  router->push("/search");
+  router->currentShell()->goBranch(2);
+  router->push("/reports/view/sales");
+  EXPECT_EQ(shownText(*router), "/reports/view/sales reportKey=sales");
+
+  // Nothing changed: a refresh leaves the stacks as they are.
+  const QStringList before = stacks();
+  refresh->fire();
+  testui::waitUntil([] { return false; }, 50);
+  EXPECT_EQ(stacks(), before);
+
+  // Several changes in one turn make one re-run of the redirect.
+  signedIn = false;
+  const int callsBefore = redirectCalls;
+  refresh->fire();
+  refresh->fire();
+  refresh->fire();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/welcome"; }));
+  EXPECT_EQ(redirectCalls - callsBefore, 2);  // the page on screen, then "/welcome"
+  EXPECT_EQ(router->currentShell(), nullptr);
+  EXPECT_EQ(router->rootLocations(), QStringList({"/welcome"}));
+  EXPECT_TRUE(router->currentPage()->isVisible());
+}
+
+TEST_F(AppRouterTest, BackRequestAsksTheShellBeforeItsPageGoes) {
+  makeRouter("/settings");
+  int asked = 0;
+  router->currentShell()->setPopGuard([&] {
+    ++asked;
+    router->currentShell()->goBranch(0);
+    return false;
+  });
+  router->push("/customers/create");
+  // A branch page with one below it goes back in its branch without asking.
+  EXPECT_TRUE(router->maybePop());
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(router->location(), "/settings");
+  // At the bottom of the branch the guard decides (here: to the dashboard).
+  EXPECT_FALSE(router->maybePop());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(router->location(), "/");
+}
+
+TEST_F(AppRouterTest, PageLocationIsReadFromAnyWidgetOnThePage) {
+  makeRouter("/");
+  router->go("/locations/abc?tab=stock");
+  QWidget* page = router->currentPage();
+  auto* inner = new QLabel(page);
+  EXPECT_EQ(AppRouter::pathOf(inner), "/locations/abc");
+  EXPECT_EQ(AppRouter::of(inner), router.get());
+
+  QWidget stray;
+  EXPECT_THROW(AppRouter::pathOf(&stray), std::logic_error);
+  EXPECT_EQ(AppRouter::of(&stray), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "core/services/data_cleanup_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include "core/config/api_config.h"
+#include "core/services/business_logo_storage_service.h"
+#include "core/services/fcm_service.h"
+#include "core/storage/local_store.h"
+#include "core/storage/preferences.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/app_temp_files.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+
+namespace {
+
+void touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write("x");
+}
+
+class DataCleanupTest : public ::testing::Test {
+ protected:
+  DataCleanupTest() {
+    secureFolder = testenv::makeDir(QStringLiteral("secure"));
+    secure = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder));
+    prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"));
+    pos = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pos"))));
+    temp = AppTempFiles::folder();
+    documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  }
+
+  void fill() {
+    QCoro::waitFor(secure->saveAccessToken(QStringLiteral("token")));
+    QCoro::waitFor(secure->saveRole(QStringLiteral("business_owner")));
+    prefs->setIsAppInstalledFirstRun(false);
+    prefs->setThemeMode(QStringLiteral("dark"));
+    prefs->setSelectedLanguageCode(QStringLiteral("si"));
+    prefs->setBool(QStringLiteral("windows_update_install_on_next_launch"), true);
+    pos->unSyncedInvoicesBox().putNow(QStringLiteral("sale-1"), QJsonObject{{"total", 10}});
+    pos->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"name", "Tea"}});
+    pos->syncMetaBox().putNow(QStringLiteral("last_pos_sale_number"), QStringLiteral("POS-00042"));
+
+    for (const QString& prefix : AppTempFiles::exportPrefixes()) touch(temp + QLatin1Char('/') + prefix + "1.pdf");
+    touch(temp + QStringLiteral("/notes.txt"));
+    touch(temp + QStringLiteral("/invoice_lowercase.pdf"));
+    touch(temp + QStringLiteral("/Invoice_folder/inside.pdf"));
+    // Another program's file with an export prefix, in the shared temp folder.
+    touch(QDir::tempPath() + QStringLiteral("/Invoice_other_program.pdf"));
+
+    QCoro::waitFor(BusinessLogoStorageService::saveLogo("PNG", QStringLiteral("/uploads/logo.png")));
+    touch(documents + QStringLiteral("/business_branding/extra/file.bin"));
+    touch(documents + QStringLiteral("/My invoices/Invoice_kept.pdf"));
+    touch(documents + QStringLiteral("/budget.xlsx"));
+  }
+
+  QStringList tempEntries() const {
+    return QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  }
+
+  QString secureFolder;
+  std::shared_ptr<SecureStorageService> secure;
+  std::shared_ptr<Preferences> prefs;
+  std::shared_ptr<PosHiveService> pos;
+  QString temp;
+  QString documents;
+};
+
+TEST_F(DataCleanupTest, RemovesExactlyWhatTheApplicationWrote) {
+  fill();
+  ASSERT_TRUE(temp.startsWith(QDir::tempPath()));
+  ASSERT_TRUE(temp.startsWith(testenv::root()));
+  DataCleanupService service(secure, pos, prefs);
+  QCoro::waitFor(service.wipeAllData());
+
+  for (const QString& name : PosHiveService::collectionNames()) {
+    EXPECT_TRUE(pos->store().collection(name).isEmpty()) << name.toStdString();
+  }
+  auto reopened = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
+  EXPECT_FALSE(QCoro::waitFor(reopened.getAccessToken()).has_value());
+  EXPECT_FALSE(QCoro::waitFor(reopened.getRole()).has_value());
+  EXPECT_TRUE(prefs->keys().isEmpty());
+  EXPECT_TRUE(Preferences(prefs->filePath()).keys().isEmpty());
+
+  EXPECT_EQ(tempEntries(), (QStringList{QStringLiteral("Invoice_folder"), QStringLiteral("invoice_lowercase.pdf"),
+                                        QStringLiteral("notes.txt")}));
+  EXPECT_TRUE(QFile::exists(QDir::tempPath() + QStringLiteral("/Invoice_other_program.pdf")));
+
+  EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
+  EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/My invoices/Invoice_kept.pdf")));
+  EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/budget.xlsx")));
+  // The next user never sees the previous business's logo.
+  EXPECT_FALSE(BusinessLogoStorageService::memoryBytes().has_value());
+  EXPECT_FALSE(QCoro::waitFor(BusinessLogoStorageService::getLogoBytes(std::nullopt)).has_value());
+}
+
+TEST_F(DataCleanupTest, AFailingStepDoesNotStopTheNext) {
+  fill();
+  // The secure store's file is a folder that cannot be removed as a file, and
+  // there is no POS store: both steps fail.
+  const QString file = secure->filePath();
+  QFile::remove(file);
+  touch(file + QStringLiteral("/blocker"));
+  DataCleanupService service(secure, nullptr, prefs);
+  QCoro::waitFor(service.wipeAllData());
+
+  EXPECT_TRUE(QFileInfo(file).isDir());
+  EXPECT_TRUE(prefs->keys().isEmpty());
+  EXPECT_EQ(tempEntries().size(), 3);
+  EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
+}
+
+TEST_F(DataCleanupTest, CompletesWithNothingToRemove) {
+  QDir(temp).removeRecursively();
+  DataCleanupService service(secure, pos, prefs);
+  QCoro::waitFor(service.wipeAllData());
+  EXPECT_FALSE(QFileInfo::exists(temp));  // the wipe never creates the folder
+  EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
+}
+
+TEST_F(DataCleanupTest, ProviderBuildsFromTheStoresOfTheContainer) {
+  fill();
+  ProviderContainer container({secureStorageServiceProvider.overrideWithValue(secure),
+                               posHiveProvider.overrideWithValue(pos), preferencesProvider.overrideWithValue(prefs)});
+  QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
+  EXPECT_TRUE(pos->unSyncedInvoicesBox().isEmpty());
+  EXPECT_TRUE(prefs->keys().isEmpty());
+}
+
+TEST(AppTempFiles, OwnerOnlyFolderAndPlainNamesOnly) {
+  const QString folder = AppTempFiles::folder();
+  EXPECT_EQ(QFileInfo(folder).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A folder someone loosened is tightened again.
+  ::chmod(folder.toLocal8Bit().constData(), 0755);
+  AppTempFiles::folder();
+  ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  EXPECT_EQ(AppTempFiles::filePath(QStringLiteral("Invoice_INV-1.pdf")), folder + QStringLiteral("/Invoice_INV-1.pdf"));
+  for (const char* bad : {"../Invoice_x.pdf", "a/b.pdf", "..", ".", "", "x\\y.pdf"}) {
+    EXPECT_THROW(AppTempFiles::filePath(QString::fromLatin1(bad)), std::invalid_argument) << bad;
+  }
+  EXPECT_TRUE(AppTempFiles::hasExportPrefix(QStringLiteral("scale_plu_products_2025.xlsx")));
+  EXPECT_FALSE(AppTempFiles::hasExportPrefix(QStringLiteral("invoice_1.pdf")));
+}
+
+TEST(AppTempFiles, ALinkInPlaceOfTheFolderIsRefused) {
+  const QString target = testenv::makeDir(QStringLiteral("elsewhere"));
+  const QString path = QDir(QDir::tempPath()).filePath(AppTempFiles::folderName());
+  QDir(path).removeRecursively();
+  ASSERT_TRUE(QFile::link(target, path));
+  EXPECT_THROW(AppTempFiles::folder(), std::runtime_error);
+  EXPECT_FALSE(AppTempFiles::existingFolder().has_value());
+}
+
+TEST(FcmService, NothingReachesTheBackEnd) {
+  TestBackend backend;
+  backend.onJson("POST", "/api/v1/notification/register-token", 200, QJsonObject{});
+  ApiConfig::setBaseUrl(backend.baseUrl());
+  ProviderContainer container;
+  FcmService& fcm = container.read(fcmServiceProvider);
+  EXPECT_FALSE(fcm.isInitialized());
+  QCoro::waitFor(fcm.init());
+  EXPECT_TRUE(fcm.isInitialized());
+  QCoro::waitFor(fcm.fetchAndRegisterToken());
+  EXPECT_FALSE(QCoro::waitFor(fcm.getFcmToken()).has_value());
+  QCoro::waitFor(fcm.registerTokenWithBackend(QStringLiteral("t")));
+  QCoro::waitFor(fcm.unregisterTokenWithBackend());
+  QCoro::waitFor(FcmService::handleBackgroundMessage(QStringLiteral("{}")));
+  EXPECT_TRUE(backend.requests().empty());
+}
+
+}  // namespace

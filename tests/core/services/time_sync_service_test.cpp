@@ -1,0 +1,158 @@
+#include "core/services/time_sync_service.h"
+
+#include "core/config/api_config.h"
+
+#include "support/test_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Records warning and info lines while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    lines().clear();
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+  }
+  ~LogCapture() { qInstallMessageHandler(m_previous); }
+  static std::vector<QString>& lines() {
+    static std::vector<QString> v;
+    return v;
+  }
+
+ private:
+  static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { lines().push_back(message); }
+  QtMessageHandler m_previous = nullptr;
+};
+
+// Runs the sync and lets its plain client go (closing its connection), as the
+// event loop does in the application.
+void sync() {
+  QCoro::waitFor(TimeSyncService::instance().syncTime());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QDateTime local(int y, int mo, int d, int h, int mi, int s = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
+}
+
+TEST(TimeSyncServiceTest, OffsetFollowsTheServerClockCorrectedByHalfTheRoundTrip) {
+  TestBackend backend;
+  ApiConfig::setBaseUrl(backend.baseUrl());
+  backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
+    auto reply = ScriptedResponse::data(QJsonObject{
+        {"serverTime", QDateTime::currentDateTimeUtc().addSecs(120).toString(Qt::ISODateWithMs)}});
+    reply.delayMs = 200;
+    return reply;
+  });
+  LogCapture log;
+  auto& clock = TimeSyncService::instance();
+  sync();
+
+  // The server stamped its time ~200 ms before the reply left: half the round trip
+  // brings the estimate back near +2 minutes.
+  EXPECT_NEAR(double(clock.offsetMs()), 120000.0 - 100.0, 150.0);
+  EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().addSecs(120).msecsTo(clock.now())), -100.0, 200.0);
+  EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
+  EXPECT_EQ(clock.nowLocal().timeSpec(), Qt::LocalTime);
+  EXPECT_EQ(backend.requestsTo("GET", "/api/v1/auth/time").at(0).hasHeader("authorization"), false);
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_TRUE(log.lines().back().startsWith(QStringLiteral("⏱️ TimeSyncService: Clock sync successful. Drift: ")))
+      << log.lines().back().toStdString();
+  EXPECT_TRUE(log.lines().back().contains(QStringLiteral("ms (RTT: ")));
+}
+
+TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
+  TestBackend backend;
+  ApiConfig::setBaseUrl(backend.baseUrl());
+  auto& clock = TimeSyncService::instance();
+  const QString failed = QStringLiteral("⚠️ TimeSyncService: Clock sync failed. Defaulting to local clock. Error: ");
+
+  backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().addSecs(90).toString(Qt::ISODate)}});
+  });
+  sync();
+  ASSERT_GT(clock.offsetMs(), 60000);
+
+  for (const QJsonObject& data : {QJsonObject{{"timestamp", 1}}, QJsonObject{{"serverTime", "yesterday"}},
+                                  QJsonObject{{"serverTime", 42}}}) {
+    backend.onJson("GET", "/api/v1/auth/time", 200, QJsonObject{{"data", data}});
+    LogCapture log;
+    sync();
+    EXPECT_EQ(clock.offsetMs(), 0);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back(), failed + QStringLiteral("Time sync response invalid."));
+  }
+  EXPECT_LE(std::abs(QDateTime::currentDateTime().msecsTo(clock.nowLocal())), 50);
+
+  backend.stop();
+  LogCapture log;
+  sync();
+  EXPECT_EQ(clock.offsetMs(), 0);
+  EXPECT_TRUE(log.lines().back().startsWith(failed));
+}
+
+TEST(TimeSyncServiceTest, ServerThatDoesNotAnswerWithinFiveSecondsIsGivenUp) {
+  TestBackend backend;
+  ApiConfig::setBaseUrl(backend.baseUrl());
+  backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
+    auto reply = ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    reply.delayMs = 5600;
+    return reply;
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  sync();
+  EXPECT_LT(elapsed.elapsed(), 6500);
+  EXPECT_GE(elapsed.elapsed(), 4500);
+  EXPECT_EQ(TimeSyncService::instance().offsetMs(), 0);
+}
+
+TEST(TimeSyncServiceTest, SriLankaConversions) {
+  const QDateTime utc(QDate(2024, 3, 1), QTime(20, 0), Qt::UTC);
+  EXPECT_EQ(TimeSyncService::toSriLanka(utc), local(2024, 3, 2, 1, 30));
+  EXPECT_EQ(TimeSyncService::toSriLanka(utc).timeSpec(), Qt::LocalTime);
+  EXPECT_EQ(TimeSyncService::toSriLanka(local(2024, 3, 1, 20, 0)), local(2024, 3, 1, 20, 0));
+  EXPECT_EQ(SriLankaDateTimeExtension::toSriLanka(QDateTime(QDate(2024, 3, 1), QTime(18, 29), Qt::UTC)),
+            local(2024, 3, 1, 23, 59));
+  EXPECT_EQ(TimeSyncService::toSriLanka(QDateTime(QDate(2024, 3, 1), QTime(18, 30), Qt::UTC)),
+            local(2024, 3, 2, 0, 0));
+
+  struct Case {
+    const char* text;
+    std::optional<QDateTime> expected;
+  };
+  const Case cases[] = {
+      {"2024-03-01", local(2024, 3, 1, 0, 0)},
+      {"  2024-03-01  ", local(2024, 3, 1, 0, 0)},
+      {"2024-03-01T20:00:00", local(2024, 3, 2, 1, 30)},
+      {"2024-03-01T20:00:00Z", local(2024, 3, 2, 1, 30)},
+      {"2024-03-01 20:00:00.123456Z", QDateTime(QDate(2024, 3, 2), QTime(1, 30, 0, 123), Qt::LocalTime)},
+      {"2024-03-01T20:00:00+05:30", local(2024, 3, 1, 20, 0)},
+      {"2024-03-01T20:00:00-0100", local(2024, 3, 2, 2, 30)},
+      {"2024-03-01T18:30:00.000Z", local(2024, 3, 2, 0, 0)},
+      {"null", std::nullopt},
+      {"", std::nullopt},
+      {"next tuesday", std::nullopt},
+      {"2024-02-30", std::nullopt},
+      {"2024-13-01T10:00:00Z", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeSyncService::parseSriLanka(c.text), c.expected) << c.text;
+
+  EXPECT_EQ(TimeSyncService::parseSriLanka(QVariant()), std::nullopt);
+  EXPECT_EQ(TimeSyncService::parseSriLanka(QVariant(utc)), local(2024, 3, 2, 1, 30));
+  EXPECT_EQ(TimeSyncService::parseSriLanka(QJsonValue(QStringLiteral("2024-03-01T20:00:00Z"))),
+            local(2024, 3, 2, 1, 30));
+  EXPECT_EQ(TimeSyncService::parseSriLanka(QJsonValue(QJsonValue::Null)), std::nullopt);
+  EXPECT_EQ(TimeSyncService::parseSriLanka(QJsonValue(1709323200)), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+add_executable(core_local_store_writer storage/local_store_writer.cpp)
+target_link_libraries(core_local_store_writer PRIVATE kavori_core)
+set_target_properties(core_local_store_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+
+kavori_add_test(core_local_store_tests SOURCES storage/local_store_test.cpp LIBS kavori_core SQLite::SQLite3 LABELS core_h5)
+target_compile_definitions(core_local_store_tests PRIVATE
+  KAVORI_LOCAL_STORE_WRITER="$<TARGET_FILE:core_local_store_writer>")
+add_dependencies(core_local_store_tests core_local_store_writer)

@@ -1,0 +1,283 @@
+#include "core/storage/local_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/test_env.h"
+
+namespace {
+
+QString storePath(const QString& name) { return testenv::makeDir(name) + QStringLiteral("/store.sqlite"); }
+
+QString key(int i) { return QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+// The writer child process, with its standard output on a pipe.
+class Writer {
+ public:
+  Writer(const char* mode, const QString& path, int count) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      const std::string file = path.toStdString();
+      const std::string n = std::to_string(count);
+      ::execl(KAVORI_LOCAL_STORE_WRITER, KAVORI_LOCAL_STORE_WRITER, mode, file.c_str(), n.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    m_out = ::fdopen(fds[0], "r");
+  }
+  ~Writer() {
+    if (m_pid > 0) killNow();
+    if (m_out) std::fclose(m_out);
+  }
+
+  // The next line the child wrote, or "" when it ended.
+  std::string readLine() {
+    char buf[256];
+    if (!std::fgets(buf, sizeof buf, m_out)) return {};
+    std::string line(buf);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+  // SIGKILL, then reap; returns the signal that ended the child.
+  int killNow() {
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  FILE* m_out = nullptr;
+};
+
+TEST(LocalStoreDurability, EveryPutThatReturnedSurvivesSigkill) {
+  const QString path = storePath(QStringLiteral("kill-put"));
+  // Kill right after the put of record `last` has returned, at several points.
+  int previousLast = -1;
+  for (int last : {0, 17, 120}) {
+    Writer child("put", path, 100000);
+    for (int i = previousLast + 1; i <= last; ++i) ASSERT_EQ(child.readLine(), std::to_string(i));
+    EXPECT_EQ(child.killNow(), SIGKILL);
+
+    auto store = LocalStore::open(path);
+    LocalCollection& box = store->collection(QStringLiteral("queue"));
+    ASSERT_GE(box.length(), last + 1);
+    for (int i = 0; i <= last; ++i) {
+      const auto value = box.get(key(i));
+      ASSERT_TRUE(value.has_value()) << "lost record " << i;
+      EXPECT_EQ(value->toObject().value(QStringLiteral("localId")).toString(), QStringLiteral("sale-%1").arg(i));
+      EXPECT_DOUBLE_EQ(value->toObject().value(QStringLiteral("total")).toDouble(), 1000.5 + i);
+    }
+    // The next child starts over the same keys; what it rewrites stays whole.
+    previousLast = -1;
+  }
+}
+
+TEST(LocalStoreDurability, PutAllIsAllOrNothingWhenKilledMidWay) {
+  constexpr int kCount = 10000;
+  // Kill at once, after short delays (mostly inside the transaction), and after it returned.
+  for (int delayUs : {0, 2000, 8000, 20000, -1}) {
+    const QString path = storePath(QStringLiteral("kill-putall-%1").arg(delayUs));
+    Writer child("putall", path, kCount);
+    ASSERT_EQ(child.readLine(), "start");
+    if (delayUs < 0) {
+      ASSERT_EQ(child.readLine(), "done");
+    } else {
+      ::usleep(static_cast<useconds_t>(delayUs));
+    }
+    child.killNow();
+
+    auto store = LocalStore::open(path);
+    const int n = store->collection(QStringLiteral("queue")).length();
+    EXPECT_TRUE(n == 0 || n == kCount) << "partial putAll after kill: " << n << " records";
+    if (delayUs < 0) {
+      EXPECT_EQ(n, kCount);
+    }
+  }
+}
+
+TEST(LocalStore, PutAllOfTenThousandIsOneTransaction) {
+  auto store = LocalStore::open(storePath(QStringLiteral("one-tx")));
+  LocalCollection& box = store->collection(QStringLiteral("products"));
+  LocalStoreEntries entries;
+  for (int i = 0; i < 10000; ++i) entries.emplace_back(key(i), QJsonObject{{QStringLiteral("i"), i}});
+  const qint64 before = store->commitCount();
+  QCoro::waitFor(box.putAll(entries));
+  EXPECT_EQ(store->commitCount() - before, 1);
+  EXPECT_EQ(box.length(), 10000);
+
+  // One put, one remove and one clear are one commit each.
+  QCoro::waitFor(box.put(QStringLiteral("x"), 1));
+  QCoro::waitFor(box.remove(QStringLiteral("x")));
+  QCoro::waitFor(box.clear());
+  EXPECT_EQ(store->commitCount() - before, 4);
+}
+
+TEST(LocalStore, KeysAndValuesComeInAscendingKeyOrderAlsoAfterReopen) {
+  const QString path = storePath(QStringLiteral("order"));
+  const QStringList written{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("10"),
+                            QStringLiteral("9"), QStringLiteral("aa"), QStringLiteral("\u00e9")};
+  const QStringList ascending{QStringLiteral("10"), QStringLiteral("9"),  QStringLiteral("B"),
+                              QStringLiteral("a"),  QStringLiteral("aa"), QStringLiteral("b"),
+                              QStringLiteral("\u00e9")};
+  {
+    auto store = LocalStore::open(path);
+    LocalCollection& box = store->collection(QStringLiteral("c"));
+    for (const QString& k : written) QCoro::waitFor(box.put(k, k + QStringLiteral("-v")));
+    EXPECT_EQ(box.keys(), ascending);
+  }
+  auto store = LocalStore::open(path);
+  LocalCollection& box = store->collection(QStringLiteral("c"));
+  EXPECT_EQ(box.keys(), ascending);
+  QStringList values;
+  for (const QJsonValue& v : box.values()) values << v.toString();
+  QStringList expected;
+  for (const QString& k : ascending) expected << k + QStringLiteral("-v");
+  EXPECT_EQ(values, expected);
+}
+
+TEST(LocalStore, EveryJsonKindRoundTripsThroughTheFile) {
+  const QString path = storePath(QStringLiteral("kinds"));
+  const QJsonObject map{{QStringLiteral("name"), QStringLiteral("Tea \"Special\"")},
+                        {QStringLiteral("price"), 12.5},
+                        {QStringLiteral("tags"), QJsonArray{1, QStringLiteral("two"), QJsonValue()}}};
+  const std::vector<std::pair<QString, QJsonValue>> cases{
+      {QStringLiteral("map"), map},
+      {QStringLiteral("list"), QJsonArray{QStringLiteral("p1"), QStringLiteral("p2")}},
+      {QStringLiteral("text"), QStringLiteral("POS-00042")},
+      {QStringLiteral("emptyText"), QString()},
+      {QStringLiteral("number"), -3.25},
+      {QStringLiteral("bool"), true},
+      {QStringLiteral("none"), QJsonValue()},
+      {QStringLiteral("sinhala"), QStringLiteral("\u0d85\u0dc0\u0dbd\u0d82\u0d9c\u0dd4")}};
+  {
+    auto store = LocalStore::open(path);
+    LocalCollection& box = store->collection(QStringLiteral("c"));
+    for (const auto& [k, v] : cases) QCoro::waitFor(box.put(k, v));
+  }
+  auto store = LocalStore::open(path);
+  LocalCollection& box = store->collection(QStringLiteral("c"));
+  for (const auto& [k, v] : cases) {
+    const auto got = box.get(k);
+    ASSERT_TRUE(got.has_value()) << k.toStdString();
+    EXPECT_EQ(*got, v) << k.toStdString();
+  }
+  EXPECT_FALSE(box.get(QStringLiteral("absent")).has_value());
+  EXPECT_FALSE(box.containsKey(QStringLiteral("absent")));
+}
+
+TEST(LocalStore, ChangeSignalReportsEachWriteOnce) {
+  auto store = LocalStore::open(storePath(QStringLiteral("stream")));
+  LocalCollection& box = store->collection(QStringLiteral("c"));
+  QList<LocalStoreEvent> events;
+  QObject::connect(&box, &LocalCollection::changed, [&events](const LocalStoreEvent& e) { events.append(e); });
+
+  QCoro::waitFor(box.put(QStringLiteral("a"), 1));
+  QCoro::waitFor(box.putAll({{QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}, {QStringLiteral("d"), 4}}));
+  QCoro::waitFor(box.remove(QStringLiteral("b")));
+  QCoro::waitFor(box.clear());
+
+  ASSERT_EQ(events.size(), 4);
+  EXPECT_EQ(events[0].kind, LocalStoreEvent::Kind::put);
+  EXPECT_EQ(events[0].keys, QStringList{QStringLiteral("a")});
+  EXPECT_EQ(events[1].kind, LocalStoreEvent::Kind::putAll);
+  EXPECT_EQ(events[1].keys, (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+  EXPECT_EQ(events[2].kind, LocalStoreEvent::Kind::remove);
+  EXPECT_EQ(events[3].kind, LocalStoreEvent::Kind::clear);
+  EXPECT_TRUE(box.isEmpty());
+
+  // A listener that reads the collection sees the write already applied.
+  int seenLength = -1;
+  QObject::connect(&box, &LocalCollection::changed, [&] { seenLength = box.length(); });
+  QCoro::waitFor(box.put(QStringLiteral("z"), 9));
+  EXPECT_EQ(seenLength, 1);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+TEST(LocalStore, UnopenableAndDamagedFilesAreReportedAndLeftAlone) {
+  // A file that is no store at all.
+  const QString garbage = storePath(QStringLiteral("garbage"));
+  {
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'Z'));
+  }
+  EXPECT_THROW(LocalStore::open(garbage), LocalStoreException);
+  EXPECT_EQ(fileBytes(garbage), QByteArray(8192, 'Z'));
+
+  // A path that is a folder.
+  EXPECT_THROW(LocalStore::open(testenv::makeDir(QStringLiteral("a-folder"))), LocalStoreException);
+
+  // A real store with one page overwritten.
+  const QString damaged = storePath(QStringLiteral("damaged"));
+  {
+    auto store = LocalStore::open(damaged);
+    LocalStoreEntries entries;
+    for (int i = 0; i < 2000; ++i) entries.emplace_back(key(i), QJsonObject{{QStringLiteral("n"), QString(100, 'n')}});
+    store->collection(QStringLiteral("c")).putAllNow(entries);
+  }
+  {
+    // Fold the write-ahead log into the main file, then damage a page in the middle.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(damaged.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), 20 * 4096);
+    f.seek(10 * 4096);
+    f.write(QByteArray(4096, '\x5a'));
+  }
+  const QByteArray damagedBytes = fileBytes(damaged);
+  try {
+    auto store = LocalStore::open(damaged);
+    store->collection(QStringLiteral("c"));
+    ADD_FAILURE() << "a damaged store opened without an error";
+  } catch (const LocalStoreException& e) {
+    EXPECT_FALSE(e.message().isEmpty());
+  }
+  EXPECT_EQ(fileBytes(damaged), damagedBytes);
+
+  // A row whose value is not JSON.
+  const QString badValue = storePath(QStringLiteral("bad-value"));
+  {
+    auto store = LocalStore::open(badValue);
+    store->collection(QStringLiteral("c")).putNow(QStringLiteral("a"), 1);
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(badValue.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE c_c SET value = '{not json'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto store = LocalStore::open(badValue);
+  EXPECT_THROW(store->collection(QStringLiteral("c")), LocalStoreException);
+}
+
+}  // namespace

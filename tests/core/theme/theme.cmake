@@ -1,0 +1,1 @@
+kavori_add_test(core_theme_tests SOURCES theme/theme_test.cpp LIBS kavori_core)

@@ -1,0 +1,126 @@
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QFontInfo>
+#include <QFont>
+
+#include "core/storage/preferences.h"
+#include "support/test_env.h"
+
+namespace {
+
+struct StyleCase {
+  const char* name;
+  TextStyle light, dark;
+  int size, weight;
+  std::optional<double> spacing;
+  QColor lightColor, darkColor;
+};
+
+TEST(AppTextStyles, TableOfStyles) {
+  const QColor strongL(0x0F, 0x17, 0x2A), strongD(0xF8, 0xFA, 0xFC), bodyL(0x47, 0x55, 0x69), bodyD(0xCB, 0xD5, 0xE1);
+  const StyleCase cases[] = {
+      {"displayLarge", AppTextStyles::displayLarge(false), AppTextStyles::displayLarge(true), 32, 700, -1.0, strongL, strongD},
+      {"displayMedium", AppTextStyles::displayMedium(false), AppTextStyles::displayMedium(true), 28, 700, -0.5, strongL, strongD},
+      {"h1", AppTextStyles::h1(false), AppTextStyles::h1(true), 24, 700, -0.5, strongL, strongD},
+      {"h2", AppTextStyles::h2(false), AppTextStyles::h2(true), 20, 700, -0.2, strongL, strongD},
+      {"h3", AppTextStyles::h3(false), AppTextStyles::h3(true), 18, 600, std::nullopt, strongL, strongD},
+      {"bodyLarge", AppTextStyles::bodyLarge(false), AppTextStyles::bodyLarge(true), 16, 400, std::nullopt, bodyL, bodyD},
+      {"bodyMedium", AppTextStyles::bodyMedium(false), AppTextStyles::bodyMedium(true), 14, 400, std::nullopt, bodyL, bodyD},
+      {"bodySmall", AppTextStyles::bodySmall(false), AppTextStyles::bodySmall(true), 12, 400, std::nullopt, bodyL, bodyD},
+  };
+  for (const auto& c : cases) {
+    for (const TextStyle& s : {c.light, c.dark}) {
+      EXPECT_EQ(s.family, QStringLiteral("Satoshi")) << c.name;
+      EXPECT_EQ(s.pixelSize, c.size) << c.name;
+      EXPECT_EQ(s.weight, c.weight) << c.name;
+      EXPECT_EQ(s.letterSpacing, c.spacing) << c.name;
+    }
+    EXPECT_EQ(c.light.color, c.lightColor) << c.name;
+    EXPECT_EQ(c.dark.color, c.darkColor) << c.name;
+  }
+  EXPECT_EQ(AppTextStyles::bodyMedium(true, true).color, QColor(0x64, 0x74, 0x8B));
+  EXPECT_EQ(AppTextStyles::bodyMedium(false, true).color, QColor(0x94, 0xA3, 0xB8));
+  EXPECT_EQ(AppTextStyles::bodySmall(true, true).color, QColor(0x64, 0x74, 0x8B));
+}
+
+TEST(AppTextStyles, SatoshiIsDrawnByAnInstalledFamily) {
+  const QFont font = AppTextStyles::h1(false).font();
+  EXPECT_EQ(font.pixelSize(), 24);
+  EXPECT_EQ(font.weight(), QFont::Bold);
+  EXPECT_DOUBLE_EQ(font.letterSpacing(), -0.5);
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans"));
+}
+
+TEST(AppTheme, ColoursOfBothThemes) {
+  const ThemeData& light = AppTheme::lightThemeForWidth(1200);
+  const ThemeData& dark = AppTheme::darkThemeForWidth(1200);
+  EXPECT_FALSE(light.isDark);
+  EXPECT_TRUE(dark.isDark);
+  EXPECT_EQ(light.primaryColor, QColor(0x10, 0x70, 0xC5));
+  EXPECT_EQ(light.scaffoldBackground, QColor(0xF5, 0xF8, 0xFA));
+  EXPECT_EQ(dark.scaffoldBackground, QColor(0x20, 0x20, 0x21));
+  EXPECT_EQ(light.colorScheme.onPrimary, QColor(Qt::white));
+  EXPECT_EQ(dark.colorScheme.onPrimary, QColor(Qt::black));
+  EXPECT_EQ(dark.colorScheme.surface, QColor(0x1E, 0x29, 0x3B));
+  EXPECT_EQ(dark.colorScheme.background, QColor(0x12, 0x12, 0x12));
+  EXPECT_EQ(light.card.borderColor, QColor(0xE6, 0xEE, 0xF8));
+  EXPECT_EQ(dark.card.borderColor, QColor(0x33, 0x41, 0x55));
+  EXPECT_EQ(dark.appBar.iconColor, QColor(0xF8, 0xFA, 0xFC));
+  EXPECT_EQ(light.input.focusedBorderWidth, 2);
+  EXPECT_EQ(dark.input.labelStyle.color, QColor(0x64, 0x74, 0x8B));
+  EXPECT_EQ(light.filledButton.textStyle.weight, 600);
+  EXPECT_EQ(light.palette().color(QPalette::Window), QColor(0xF5, 0xF8, 0xFA));
+  EXPECT_TRUE(light.styleSheet().contains(QStringLiteral("#1070c5")));
+}
+
+TEST(AppTheme, TitlePlacementFollowsTheWindowWidthAndThemesAreBuiltOnce) {
+  EXPECT_FALSE(AppTheme::lightThemeForWidth(599).appBar.centerTitle);
+  EXPECT_TRUE(AppTheme::lightThemeForWidth(600).appBar.centerTitle);
+  EXPECT_FALSE(AppTheme::darkThemeForWidth(599).appBar.centerTitle);
+  EXPECT_EQ(&AppTheme::lightThemeForWidth(700), &AppTheme::lightThemeForWidth(1900));
+  EXPECT_NE(&AppTheme::lightThemeForWidth(599), &AppTheme::lightThemeForWidth(600));
+  EXPECT_TRUE(AppTheme::isDark(ThemeMode::system, true));
+  EXPECT_FALSE(AppTheme::isDark(ThemeMode::light, true));
+}
+
+TEST(ThemeNotifier, RestoresStoredModeAndStoresChanges) {
+  const struct {
+    std::optional<QString> stored;
+    ThemeMode mode;
+  } cases[] = {
+      {std::nullopt, ThemeMode::system},          {QStringLiteral("dark"), ThemeMode::dark},
+      {QStringLiteral("light"), ThemeMode::light}, {QStringLiteral("Dark"), ThemeMode::system},
+      {QStringLiteral("system"), ThemeMode::system},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("theme-%1").arg(n++)) +
+                                               QStringLiteral("/prefs.ini"));
+    if (c.stored) prefs->setThemeMode(*c.stored);
+    ProviderContainer container({preferencesProvider.overrideWithValue(prefs)});
+    EXPECT_EQ(container.read(themeProvider).state(), c.mode);
+  }
+
+  auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("theme-toggle")) +
+                                             QStringLiteral("/prefs.ini"));
+  ProviderContainer container({preferencesProvider.overrideWithValue(prefs)});
+  auto& notifier = container.read(themeProvider);
+  ASSERT_EQ(notifier.state(), ThemeMode::system);
+  int changes = 0;
+  auto sub = container.listen(themeProvider, [&changes] { ++changes; });
+  QCoro::waitFor(notifier.toggleTheme(false));
+  EXPECT_EQ(notifier.state(), ThemeMode::light);
+  EXPECT_EQ(Preferences(prefs->filePath()).themeMode(), QStringLiteral("light"));
+  QCoro::waitFor(notifier.toggleTheme(true));
+  EXPECT_EQ(Preferences(prefs->filePath()).themeMode(), QStringLiteral("dark"));
+  QCoro::waitFor(notifier.setThemeMode(ThemeMode::system));
+  EXPECT_EQ(Preferences(prefs->filePath()).themeMode(), QStringLiteral("system"));
+  EXPECT_EQ(changes, 3);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "core/utils/currency_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct NumberCase {
+  double number;
+  const char* text;
+};
+
+TEST(CurrencyUtils, FormatNumberRoundsTheExactBinaryValueAndGroups) {
+  const NumberCase cases[] = {
+      {1234567.891, "1,234,567.89"}, {0.125, "0.13"},      {2.675, "2.67"},     {1.005, "1.00"},
+      {0, "0.00"},                   {999, "999.00"},      {1000, "1,000.00"},  {-1234.5, "-1,234.50"},
+      {-0.001, "-0.00"},             {100000, "100,000.00"}, {12.3456, "12.35"}, {999999.995, "999,999.99"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CurrencyUtils::formatNumber(c.number), QString::fromUtf8(c.text)) << c.number;
+    EXPECT_EQ(CurrencyNumExt::toCurrencyFormat(c.number), QString::fromUtf8(c.text)) << c.number;
+  }
+}
+
+struct DisplayCase {
+  double number;
+  const char* symbol;
+  const char* text;
+};
+
+TEST(CurrencyUtils, AmountsWithSymbolCarrySignBeforeTheSymbol) {
+  const DisplayCase cases[] = {
+      {-1500, "Rs.", "-Rs. 1,500.00"},
+      {-0.001, "Rs.", "-Rs. 0.00"},
+      {-0.0, "Rs.", "Rs. 0.00"},
+      {1234567.891, "$", "$ 1,234,567.89"},
+      {10, "\u20AC", "\u20AC 10.00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CurrencyNumExt::toCurrencyDisplay(c.number, QString::fromUtf8(c.symbol)), QString::fromUtf8(c.text));
+  }
+}
+
+TEST(CurrencyUtils, CompactAmountsShowWholeMillions) {
+  const DisplayCase cases[] = {
+      {3000000, "Rs.", "Rs. 3M"},
+      {2500000, "Rs.", "Rs. 2M+"},
+      {-1200000, "Rs.", "-Rs. 1M+"},
+      {1000000.5, "Rs.", "Rs. 1M+"},
+      {999999.99, "Rs.", "Rs. 999,999.99"},
+      {-2000000, "$", "-$ 2M"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CurrencyNumExt::toCompactCurrencyDisplay(c.number, QString::fromUtf8(c.symbol)),
+              QString::fromUtf8(c.text));
+  }
+}
+
+TEST(CurrencyUtils, SymbolsByCodeAndTheFallbacks) {
+  EXPECT_EQ(CurrencyUtils::getSymbol(QStringLiteral("lkr")), QStringLiteral("Rs."));
+  EXPECT_EQ(CurrencyUtils::getSymbol(QStringLiteral("LKR ")), QStringLiteral("Rs."));
+  EXPECT_EQ(CurrencyUtils::getSymbol(QStringLiteral("xyz")), QStringLiteral("XYZ"));
+  EXPECT_EQ(CurrencyUtils::getSymbol(QStringLiteral(" xyz ")), QStringLiteral(" XYZ "));
+  EXPECT_EQ(CurrencyUtils::getSymbol(QStringLiteral("AED")), QString::fromUtf8("\u062F.\u0625"));
+  EXPECT_EQ(CurrencyUtils::getSymbol(QStringLiteral("CNH")), QString::fromUtf8("\u00A5"));
+
+  EXPECT_EQ(CurrencyUtils::format(10, QStringLiteral("usd")), QStringLiteral("$ 10.00"));
+  EXPECT_EQ(CurrencyUtils::format(-99.5, QStringLiteral("GBP")), QString::fromUtf8("-\u00A3 99.50"));
+  EXPECT_EQ(CurrencyUtils::format(5, QStringLiteral("NOK")), QStringLiteral("NOK 5.00"));
+  EXPECT_EQ(CurrencyUtils::formatCurrency(50, QString()), QStringLiteral("Rs. 50.00"));
+  EXPECT_EQ(CurrencyUtils::formatCurrency(50, QStringLiteral("RM")), QStringLiteral("RM 50.00"));
+}
+
+TEST(CurrencyUtils, CatalogueHoldsSeventeenCurrenciesWithFlags) {
+  const auto& list = CurrencyUtils::supportedCurrencies();
+  ASSERT_EQ(list.size(), 17);
+  EXPECT_EQ(list.first().code, QStringLiteral("USD"));
+  EXPECT_EQ(list.at(3), (CurrencyInfo{QStringLiteral("LKR"), QStringLiteral("Rs."), QStringLiteral("Sri Lankan Rupee"),
+                                      QString::fromUtf8("\U0001F1F1\U0001F1F0")}));
+  EXPECT_EQ(list.at(1).flag, QString::fromUtf8("\U0001F1EA\U0001F1FA"));  // EU
+  EXPECT_EQ(list.last().code, QStringLiteral("SAR"));
+  EXPECT_EQ(list.last().symbol, QString::fromUtf8("\uFDFC"));
+}
+
+TEST(NumberText, WholeDoublesKeepPointZero) {
+  EXPECT_EQ(NumberText::dartDouble(15.0), QStringLiteral("15.0"));
+  EXPECT_EQ(NumberText::dartDouble(-3.0), QStringLiteral("-3.0"));
+  EXPECT_EQ(NumberText::dartDouble(2.5), QStringLiteral("2.5"));
+  EXPECT_EQ(NumberText::dartDouble(0.1), QStringLiteral("0.1"));
+}
+
+}  // namespace

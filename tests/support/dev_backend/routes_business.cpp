@@ -1,0 +1,287 @@
+// The demo back end's business profile, PDF template and location routes, over
+// the seeded business and locations of the DemoStore. Uploaded images are kept in
+// memory and served under /uploads/ when the server passes their bytes on.
+
+#include "demo_store.h"
+
+#include "support/test_backend.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct BusinessDemoState {
+  std::mutex mutex;
+  QJsonArray templates;
+  std::map<std::string, std::string> uploads;  // file name -> bytes
+};
+
+QString newId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
+
+QJsonObject systemTemplate(const char* id, const char* name, const char* primary, const char* secondary) {
+  return QJsonObject{{"_id", id},
+                     {"name", name},
+                     {"primaryColor", primary},
+                     {"secondaryColor", secondary},
+                     {"textColor", "#1F2937"},
+                     {"fontFamily", "Helvetica"},
+                     {"headerLayout", "left"},
+                     {"tableHeaderBg", "#F3F4F6"},
+                     {"tableHeaderColor", "#374151"},
+                     {"isActive", true}};
+}
+
+ScriptedResponse notFound(const char* what) { return ScriptedResponse::message(404, QString::fromUtf8(what)); }
+
+// The first file part of a multipart form: its bytes.
+std::string fileOfForm(const RecordedRequest& request) {
+  const QString type = request.header("content-type");
+  const int at = type.indexOf(QStringLiteral("boundary="));
+  if (at < 0) return {};
+  QString boundary = type.mid(at + 9).trimmed();
+  if (boundary.startsWith(QLatin1Char('"'))) boundary = boundary.mid(1, boundary.size() - 2);
+  const std::string delimiter = "--" + boundary.toStdString();
+  const std::string& body = request.body;
+  size_t part = body.find(delimiter);
+  while (part != std::string::npos) {
+    const size_t headersEnd = body.find("\r\n\r\n", part);
+    if (headersEnd == std::string::npos) return {};
+    const std::string headers = body.substr(part, headersEnd - part);
+    const size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
+    if (next == std::string::npos) return {};
+    if (headers.find("filename=") != std::string::npos) return body.substr(headersEnd + 4, next - headersEnd - 4);
+    part = next + 2;
+  }
+  return {};
+}
+
+// A location as the list shows it, with a stock summary when valuation was asked.
+QJsonObject withValuation(QJsonObject location) {
+  location.insert("stockSummary", QJsonObject{{"totalStockValue", 0}, {"totalUnits", 0}, {"productCount", 0}});
+  return location;
+}
+
+int indexOfLocation(const QJsonArray& locations, const QString& id) {
+  for (int i = 0; i < locations.size(); ++i) {
+    if (locations.at(i).toObject().value("_id").toString() == id) return i;
+  }
+  return -1;
+}
+
+QJsonObject newLocation(const QJsonObject& body, const QString& businessId) {
+  QJsonObject location{{"_id", newId()},
+                       {"businessId", businessId},
+                       {"type", "RETAIL_BRANCH"},
+                       {"canSell", true},
+                       {"isWorkshop", false},
+                       {"canReceiveGRN", false},
+                       {"isDefault", false},
+                       {"isActive", true},
+                       {"grnPrefix", "GRN"},
+                       {"repairPrefix", "REP"},
+                       {"posPrefix", "POS"},
+                       {"transferPrefix", "TRF"}};
+  for (auto it = body.begin(); it != body.end(); ++it) {
+    if (it.key() != QLatin1String("_id") && it.key() != QLatin1String("id")) location.insert(it.key(), it.value());
+  }
+  return location;
+}
+
+}  // namespace
+
+void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
+  auto state = std::make_shared<BusinessDemoState>();
+  state->templates = QJsonArray{systemTemplate("64d000000000000000000001", "Classic Blue", "#1E3A8A", "#3B82F6"),
+                                systemTemplate("64d000000000000000000002", "Emerald", "#065F46", "#10B981")};
+  DemoStore* s = &store;
+
+  // Business profile.
+  backend.on("GET", "/api/v1/business/profile/me", [s](const RecordedRequest&) {
+    std::scoped_lock lock(s->mutex);
+    return ScriptedResponse::data(s->business);
+  });
+  backend.on("POST", "/api/v1/business", [s](const RecordedRequest& request) {
+    QJsonObject created = request.json().toObject();
+    std::scoped_lock lock(s->mutex);
+    created.insert("_id", s->business.value("_id").toString(newId()));
+    created.insert("status", "pending");
+    s->business = created;
+    return ScriptedResponse::data(s->business);
+  });
+  backend.on("GET", "/api/v1/business/:id", [s](const RecordedRequest& request) {
+    std::scoped_lock lock(s->mutex);
+    if (QString::fromStdString(request.pathParams.at("id")) != s->business.value("_id").toString()) {
+      return notFound("Business not found");
+    }
+    return ScriptedResponse::data(s->business);
+  });
+  backend.on("PUT", "/api/v1/business/:id", [s](const RecordedRequest& request) {
+    const QJsonObject changes = request.json().toObject();
+    std::scoped_lock lock(s->mutex);
+    if (QString::fromStdString(request.pathParams.at("id")) != s->business.value("_id").toString()) {
+      return notFound("Business not found");
+    }
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      s->business.insert(it.key() == QLatin1String("logo") ? QStringLiteral("logoUrl") : it.key(), it.value());
+    }
+    return ScriptedResponse::data(s->business);
+  });
+  backend.on("PUT", "/api/v1/business/:id/pdf-settings", [s](const RecordedRequest& request) {
+    const QJsonObject settings = request.json().toObject();
+    const QString type = request.param("type");
+    std::scoped_lock lock(s->mutex);
+    if (QString::fromStdString(request.pathParams.at("id")) != s->business.value("_id").toString()) {
+      return notFound("Business not found");
+    }
+    s->business.insert(type.isEmpty() ? QStringLiteral("pdfSettings") : type + QStringLiteral("PdfSettings"), settings);
+    return ScriptedResponse::data(s->business);
+  });
+  backend.on("PUT", "/api/v1/business/:id/repair-config", [s](const RecordedRequest& request) {
+    const QJsonObject config = request.json().toObject();
+    std::scoped_lock lock(s->mutex);
+    s->business.insert("repairConfig", config);
+    return ScriptedResponse::data(s->business);
+  });
+
+  // Image uploads, served back under /uploads/.
+  const auto uploadRoute = [state](const char* prefix, const char* resultKey) {
+    return [state, prefix, resultKey](const RecordedRequest& request) {
+      if (!request.header("content-type").startsWith(QLatin1String("multipart/form-data"))) {
+        return ScriptedResponse::message(400, QStringLiteral("No file uploaded"));
+      }
+      // The server hands the file parts to its own parser, so the recorded body
+      // may be empty: then the address is given but serves nothing.
+      const std::string bytes = fileOfForm(request);
+      const std::string name = std::string(prefix) + "-" + newId().toStdString() + ".png";
+      std::scoped_lock lock(state->mutex);
+      if (!bytes.empty()) state->uploads[name] = bytes;
+      return ScriptedResponse::data(QJsonObject{{resultKey, QString::fromStdString("/uploads/" + name)}});
+    };
+  };
+  backend.on("POST", "/api/v1/business/upload-logo", uploadRoute("logo", "logoUrl"));
+  backend.on("POST", "/api/v1/business/upload-signature", uploadRoute("signature", "signatureUrl"));
+  backend.on("POST", "/api/v1/business/upload-watermark", uploadRoute("watermark", "watermarkLogoUrl"));
+  backend.on("GET", "/uploads/:name", [state](const RecordedRequest& request) {
+    std::scoped_lock lock(state->mutex);
+    const auto it = state->uploads.find(request.pathParams.at("name"));
+    if (it == state->uploads.end()) return notFound("File not found");
+    ScriptedResponse response;
+    response.body = it->second;
+    response.contentType = "image/png";
+    return response;
+  });
+
+  // PDF templates: the system's and the business's own.
+  backend.on("GET", "/api/v1/pdf-templates", [state](const RecordedRequest&) {
+    std::scoped_lock lock(state->mutex);
+    return ScriptedResponse::data(state->templates);
+  });
+  backend.on("POST", "/api/v1/pdf-templates", [s, state](const RecordedRequest& request) {
+    QJsonObject created = request.json().toObject();
+    std::scoped_lock lock(s->mutex, state->mutex);
+    created.insert("_id", newId());
+    created.insert("businessId", s->business.value("_id"));
+    state->templates.append(created);
+    return ScriptedResponse::data(created);
+  });
+  backend.on("PUT", "/api/v1/pdf-templates/:id", [state](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    const QJsonObject changes = request.json().toObject();
+    std::scoped_lock lock(state->mutex);
+    for (int i = 0; i < state->templates.size(); ++i) {
+      QJsonObject t = state->templates.at(i).toObject();
+      if (t.value("_id").toString() != id) continue;
+      if (!t.contains("businessId")) return ScriptedResponse::message(403, QStringLiteral("System templates cannot be changed"));
+      for (auto it = changes.begin(); it != changes.end(); ++it) t.insert(it.key(), it.value());
+      t.insert("_id", id);
+      state->templates.replace(i, t);
+      return ScriptedResponse::data(t);
+    }
+    return notFound("Template not found");
+  });
+  backend.on("DELETE", "/api/v1/pdf-templates/:id", [state](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(state->mutex);
+    for (int i = 0; i < state->templates.size(); ++i) {
+      const QJsonObject t = state->templates.at(i).toObject();
+      if (t.value("_id").toString() != id) continue;
+      if (!t.contains("businessId")) return ScriptedResponse::message(403, QStringLiteral("System templates cannot be deleted"));
+      state->templates.removeAt(i);
+      return ScriptedResponse::message(200, QStringLiteral("Template deleted"));
+    }
+    return notFound("Template not found");
+  });
+
+  // Locations.
+  backend.on("GET", "/api/v1/locations", [s](const RecordedRequest& request) {
+    const bool valuation = request.param("includeValuation") == QLatin1String("true");
+    std::scoped_lock lock(s->mutex);
+    QJsonArray list;
+    for (const QJsonValue& l : s->locations) list.append(valuation ? withValuation(l.toObject()) : l.toObject());
+    return ScriptedResponse::data(list);
+  });
+  backend.on("POST", "/api/v1/locations", [s](const RecordedRequest& request) {
+    const QJsonObject body = request.json().toObject();
+    if (body.value("name").toString().trimmed().isEmpty()) {
+      return ScriptedResponse::message(400, QStringLiteral("Location name is required"));
+    }
+    std::scoped_lock lock(s->mutex);
+    const QJsonObject created = newLocation(body, s->business.value("_id").toString());
+    s->locations.append(created);
+    return ScriptedResponse::data(created);
+  });
+  backend.on("GET", "/api/v1/locations/:id", [s](const RecordedRequest& request) {
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOfLocation(s->locations, QString::fromStdString(request.pathParams.at("id")));
+    if (i < 0) return notFound("Location not found");
+    return ScriptedResponse::data(s->locations.at(i));
+  });
+  backend.on("PUT", "/api/v1/locations/:id", [s](const RecordedRequest& request) {
+    const QJsonObject changes = request.json().toObject();
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOfLocation(s->locations, QString::fromStdString(request.pathParams.at("id")));
+    if (i < 0) return notFound("Location not found");
+    QJsonObject location = s->locations.at(i).toObject();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      if (it.key() != QLatin1String("_id") && it.key() != QLatin1String("id")) location.insert(it.key(), it.value());
+    }
+    s->locations.replace(i, location);
+    return ScriptedResponse::data(location);
+  });
+  backend.on("PATCH", "/api/v1/locations/:id/default", [s](const RecordedRequest& request) {
+    std::scoped_lock lock(s->mutex);
+    const int target = indexOfLocation(s->locations, QString::fromStdString(request.pathParams.at("id")));
+    if (target < 0) return notFound("Location not found");
+    for (int i = 0; i < s->locations.size(); ++i) {
+      QJsonObject l = s->locations.at(i).toObject();
+      l.insert("isDefault", i == target);
+      s->locations.replace(i, l);
+    }
+    return ScriptedResponse::data(s->locations.at(target));
+  });
+  backend.on("DELETE", "/api/v1/locations/:id", [s](const RecordedRequest& request) {
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOfLocation(s->locations, QString::fromStdString(request.pathParams.at("id")));
+    if (i < 0) return notFound("Location not found");
+    QJsonObject location = s->locations.at(i).toObject();
+    if (location.value("isDefault").toBool()) {
+      return ScriptedResponse::message(400, QStringLiteral("The default location cannot be deactivated"));
+    }
+    location.insert("isActive", false);
+    s->locations.replace(i, location);
+    return ScriptedResponse::message(200, QStringLiteral("Location deactivated"));
+  });
+  backend.on("GET", "/api/v1/locations/:id/stock", [s](const RecordedRequest& request) {
+    std::scoped_lock lock(s->mutex);
+    if (indexOfLocation(s->locations, QString::fromStdString(request.pathParams.at("id"))) < 0) {
+      return notFound("Location not found");
+    }
+    return ScriptedResponse::data(QJsonObject{{"stocks", QJsonArray{}}, {"pagination", QJsonObject{{"total", 0}}}});
+  });
+}
