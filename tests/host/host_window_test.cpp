@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -61,6 +64,14 @@ TEST(HostWindow, ShownMaximizedOnlyAtTheFirstFrameAndClosingEndsTheLoopWithZero)
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), QStringLiteral("Kavori"));
   testui::saveScreenshot(top, QStringLiteral("host_first_frame"));
+
+  // Start-up ran before the page came: the first-run flag is stored and the POS
+  // local store is open in the application-support folder.
+  const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QSettings preferences(support + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
+  EXPECT_EQ(preferences.value(QStringLiteral("is_app_installed_first_run")).toString(),
+            QStringLiteral("false"));
+  EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/pos_local_store.sqlite")));
 
   QTimer::singleShot(0, top, [top] { top->close(); });
   EXPECT_EQ(QApplication::exec(), 0);

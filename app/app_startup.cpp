@@ -1,0 +1,111 @@
+#include "app_startup.h"
+
+#include "app.h"
+
+#include "core/providers/detached_task.h"
+#include "core/providers/plugin_registry_provider.h"
+#include "core/providers/provider.h"
+#include "core/services/business_logo_storage_service.h"
+#include "core/services/network_service.h"
+#include "core/storage/preferences.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/global_keys.h"
+#include "engine/engine.h"
+#include "engine/engine_view.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "window_management/window_management_plugin.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ProviderContainer> g_root;
+
+// The engine owns the registry; the provider only points at it.
+std::shared_ptr<PluginRegistry> registryOf(Engine* engine) {
+  return std::shared_ptr<PluginRegistry>(std::shared_ptr<void>(), &engine->plugins());
+}
+
+QCoro::Task<> firstRunReset(ProviderContainer& container) {
+  try {
+    Preferences& preferences = container.read(preferencesProvider);
+    const std::optional<bool> firstRun = preferences.isAppInstalledFirstRun();
+    if (!firstRun.has_value() || *firstRun) {
+      co_await container.read(secureStorageServiceProvider).clearAll();
+      preferences.setIsAppInstalledFirstRun(false);
+    }
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "⚠️ First run KeyStore reset check error: " << e.what();
+  }
+}
+
+QWidget* storeFailurePage(const QString& reason) {
+  auto* page = new QWidget();
+  auto* layout = new QVBoxLayout(page);
+  auto* text = new QLabel(
+      QStringLiteral("Kavori could not open its local sales store.\n%1").arg(reason), page);
+  text->setObjectName(QStringLiteral("startupError"));
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  return page;
+}
+
+}  // namespace
+
+ProviderContainer* rootProviderContainer() { return g_root.get(); }
+
+QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
+  QElapsedTimer stopwatch;
+  stopwatch.start();
+
+  // The POS store is opened below; the root scope hands it out from then on.
+  auto openedStore = std::make_shared<std::shared_ptr<PosHiveService>>();
+  g_root = std::make_unique<ProviderContainer>(std::vector<Override>{
+      pluginRegistryProvider.overrideWithValue(registryOf(engine)),
+      posHiveProvider.overrideWith([openedStore](Ref&) -> std::shared_ptr<PosHiveService> {
+        if (!*openedStore) throw std::logic_error("posHiveProvider read before the store was opened");
+        return *openedStore;
+      }),
+  });
+  ProviderContainer& container = *g_root;
+
+  co_await firstRunReset(container);
+
+  // Window: maximized, shown and focused once it is ready (not awaited).
+  if (auto* window = engine->plugins().get<WindowManagementApi>()) {
+    window->waitUntilReadyToShow([window] {
+      window->maximize();
+      window->show();
+      window->focus();
+    });
+  }
+
+  // Reachability watch, with the root snack-bar host for its offline notice.
+  PluginRegistry* registry = &engine->plugins();
+  QTimer::singleShot(0, [registry] {
+    NetworkService::instance().initialize(scaffoldMessengerKey, NetworkService::checkerFor(*registry));
+  });
+
+  QCoro::Task<> logo = BusinessLogoStorageService::init();
+  qDebug().noquote() << "[Startup] Cloud services are skipped on the desktop platform";
+  try {
+    *openedStore = co_await PosHiveService::init();
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "[Startup] The POS local store could not be opened:" << e.what();
+    if (view) view->setContent(storeFailurePage(QString::fromUtf8(e.what())));
+    co_return;
+  }
+  co_await std::move(logo);
+
+  qDebug().noquote() << "⚡ Pre-UI bootstrap ready in " << stopwatch.elapsed() << "ms";
+
+  if (view) view->setContent(createRootView(container));
+}
