@@ -57,6 +57,15 @@ AuthNotifier::AuthNotifier(std::shared_ptr<AuthRepository> repository, Ref ref)
 
 AuthNotifier::~AuthNotifier() = default;
 
+void AuthNotifier::failWith(AuthNotifier* self, const std::weak_ptr<bool>& alive,
+                           std::exception_ptr failure) {
+  // The holder may be gone by now; only a live one takes the error.
+  if (!alive.expired()) {
+    self->setState(self->state().copyWith({.status = AuthStatus::error, .errorMessage = cleanErrorMessage(failure)}));
+  }
+  std::rethrow_exception(failure);
+}
+
 void AuthNotifier::setLoading() {
   const AuthState& s = state();
   setState(AuthState{.user = s.user,
@@ -196,12 +205,7 @@ QCoro::Task<> AuthNotifier::forgotPassword(QString identifier) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    if (!alive.expired()) {
-      setState(state().copyWith({.status = AuthStatus::error, .errorMessage = cleanErrorMessage(failure)}));
-    }
-    std::rethrow_exception(failure);
-  }
+  if (failure) failWith(this, alive, failure);
   if (alive.expired()) co_return;
   setState(AuthState{.user = state().user,
                      .status = AuthStatus::unauthenticated,
@@ -220,12 +224,7 @@ QCoro::Task<> AuthNotifier::resetPassword(QString identifier, QString code, QStr
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    if (!alive.expired()) {
-      setState(state().copyWith({.status = AuthStatus::error, .errorMessage = cleanErrorMessage(failure)}));
-    }
-    std::rethrow_exception(failure);
-  }
+  if (failure) failWith(this, alive, failure);
   if (alive.expired()) co_return;
   setState(AuthState{.user = state().user, .status = AuthStatus::unauthenticated});
 }
@@ -241,12 +240,7 @@ QCoro::Task<> AuthNotifier::changeFirstLoginPassword(QString newPassword) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    if (!alive.expired()) {
-      setState(state().copyWith({.status = AuthStatus::error, .errorMessage = cleanErrorMessage(failure)}));
-    }
-    std::rethrow_exception(failure);
-  }
+  if (failure) failWith(this, alive, failure);
   if (alive.expired()) co_return;
   if (user->role != kAdmin) {
     co_await loadBusinessFor(user->businessId);

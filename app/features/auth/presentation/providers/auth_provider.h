@@ -47,6 +47,10 @@ class AuthNotifier : public StateNotifier<AuthState> {
  private:
   // The current state with status loading and no error text.
   void setLoading();
+  // Records a failed operation as the error state (while the holder lives) and
+  // throws the failure on to the caller.
+  [[noreturn]] static void failWith(AuthNotifier* self, const std::weak_ptr<bool>& alive,
+                                    std::exception_ptr failure);
   QCoro::Task<> loadBusinessFor(std::optional<QString> businessId);
   void startPushRegistration();
 
