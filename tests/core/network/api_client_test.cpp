@@ -1,6 +1,8 @@
 #include "core/network/api_fixture.h"
 #include "core/services/network_service.h"
 #include "core/utils/global_keys.h"
+#include "support/raw_http_capture.h"
+#include "support/scripted_reachability.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,21 +55,7 @@ class LogCapture {
   QtMessageHandler m_previous = nullptr;
 };
 
-// Reports whatever the test says, as the platform's checker would.
-class ScriptedChecker : public ReachabilityChecker {
- public:
-  int addListener(Listener listener) override {
-    m_listeners.push_back(std::move(listener));
-    return int(m_listeners.size());
-  }
-  void removeListener(int) override {}
-  void report(bool connected) {
-    for (auto& l : m_listeners) l(connected);
-  }
-
- private:
-  std::vector<Listener> m_listeners;
-};
+using testenv::ScriptedChecker;
 
 TEST_F(ApiClientTest, SendsTheCommonHeadersTheTokenAndBodiesInTheirOrder) {
   const QString token = jwt(3600);
@@ -395,36 +383,8 @@ TEST_F(ApiClientTest, RepliesAreDecodedUnlessBytesWereAsked) {
   EXPECT_TRUE(raw.value->body.isNull());
 }
 
-// A bare HTTP server on 127.0.0.1 that keeps each request's raw bytes (the test back
-// end parses multipart forms away) and answers 200 with an empty JSON object.
-class RawHttpCapture {
- public:
-  RawHttpCapture() {
-    m_server.listen(QHostAddress::LocalHost);
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-          buffer->append(socket->readAll());
-          const int end = buffer->indexOf("\r\n\r\n");
-          if (end < 0) return;
-          const QByteArray head = buffer->left(end).toLower();
-          const int at = head.indexOf("content-length:");
-          const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
-          if (buffer->size() < end + 4 + length) return;
-          requests.push_back(*buffer);
-          buffer->clear();
-          socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
-        });
-      }
-    });
-  }
-  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-  std::vector<QByteArray> requests;
+using testenv::RawHttpCapture;
 
- private:
-  QTcpServer m_server;
-};
 
 TEST_F(ApiClientTest, UploadSendsOneMultipartFileNamedByThePlatform) {
   RawHttpCapture raw;

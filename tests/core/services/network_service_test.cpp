@@ -1,6 +1,7 @@
 #include "core/services/network_service.h"
 
 #include "core/utils/global_keys.h"
+#include "support/scripted_reachability.h"
 
 #include "support/fake_plugins.h"
 
@@ -10,20 +11,7 @@
 
 namespace {
 
-class ScriptedChecker : public ReachabilityChecker {
- public:
-  int addListener(Listener listener) override {
-    m_listeners.push_back(std::move(listener));
-    return int(m_listeners.size());
-  }
-  void removeListener(int) override {}
-  void report(bool connected) {
-    for (auto& l : m_listeners) l(connected);
-  }
-
- private:
-  std::vector<Listener> m_listeners;
-};
+using testenv::ScriptedChecker;
 
 class RecordingHost : public SnackBarHost {
  public:
