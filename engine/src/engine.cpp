@@ -15,7 +15,6 @@ PluginRegistrar* Engine::registrarForPlugin(const std::string& name) {
 }
 
 void Engine::reloadSystemFonts() {
-  ++m_fontReloads;
   // Qt re-reads the system fonts by itself; the view only has to repaint with them.
   if (auto* view = static_cast<QWidget*>(m_view)) view->update();
 }

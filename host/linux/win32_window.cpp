@@ -7,13 +7,10 @@
 #include <QSettings>
 #include <QWidget>
 
-#include <atomic>
 
 namespace host {
 
 namespace {
-std::atomic<int> g_liveWindows{0};
-
 // The theme flag lives where the Windows build reads it from the registry, as a
 // settings value under the same path.
 std::optional<std::uint32_t> readAppsUseLightTheme() {
@@ -113,14 +110,9 @@ class Win32Window::Target : public WindowMessageTarget {
   Win32Window* m_w;
 };
 
-Win32Window::Win32Window() : m_target(std::make_unique<Target>(this)) { ++g_liveWindows; }
+Win32Window::Win32Window() : m_target(std::make_unique<Target>(this)) {}
 
-Win32Window::~Win32Window() {
-  --g_liveWindows;
-  Destroy();
-}
-
-int Win32Window::LiveWindowCount() { return g_liveWindows; }
+Win32Window::~Win32Window() { Destroy(); }
 
 bool Win32Window::Create(const std::string& title, Point origin, Size size) {
   Destroy();
@@ -129,8 +121,8 @@ bool Win32Window::Create(const std::string& title, Point origin, Size size) {
   QScreen* screen = QGuiApplication::screenAt(originPoint);
   if (!screen) screen = QGuiApplication::primaryScreen();
   const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-  m_creationDpi = static_cast<unsigned>(96.0 * ratio + 0.5);
-  const Rect physical = ScaledWindowRect(origin, size, m_creationDpi);
+  const auto dpi = static_cast<unsigned>(96.0 * ratio + 0.5);
+  const Rect physical = ScaledWindowRect(origin, size, dpi);
 
   m_window = new HostWindowWidget(this);
   m_window->setAttribute(Qt::WA_DontShowOnScreen, false);

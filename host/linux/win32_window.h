@@ -33,12 +33,7 @@ class Win32Window {
   [[nodiscard]] QWidget* GetHandle() const;
   [[nodiscard]] Rect GetClientArea() const;
 
-  // The monitor DPI that Create used (96 at scale 1).
-  [[nodiscard]] unsigned CreationDpi() const { return m_creationDpi; }
-
   virtual MessageResult HandleMessage(WindowMessage message, const Rect* suggested);
-
-  [[nodiscard]] static int LiveWindowCount();
 
  protected:
   virtual bool OnCreate();
@@ -51,7 +46,6 @@ class Win32Window {
   bool m_quitWhenClosed = false;
   HostWindowWidget* m_window = nullptr;
   QWidget* m_childContent = nullptr;
-  unsigned m_creationDpi = 96;
   std::unique_ptr<Target> m_target;
 };
 

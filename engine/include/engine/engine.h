@@ -30,7 +30,6 @@ class Engine {
   [[nodiscard]] void* window() const { return m_window; }
 
   void reloadSystemFonts();
-  [[nodiscard]] int fontReloadCount() const { return m_fontReloads; }
 
  private:
   PluginRegistry m_registry;
@@ -38,5 +37,4 @@ class Engine {
   std::vector<std::string> m_order;
   void* m_window = nullptr;
   void* m_view = nullptr;
-  int m_fontReloads = 0;
 };

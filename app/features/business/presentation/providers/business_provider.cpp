@@ -100,6 +100,14 @@ BusinessNotifier::BusinessNotifier(std::shared_ptr<BusinessRepository> repositor
 
 BusinessNotifier::~BusinessNotifier() = default;
 
+void BusinessNotifier::finishProfileChange(const std::exception_ptr& failure, const BusinessModel& updated) {
+  if (failure) {
+    setErrorState(textOf(failure));
+    return;
+  }
+  setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+}
+
 void BusinessNotifier::setErrorState(const QString& failureText) {
   setState(state().copyWith({.status = BusinessStatus::error, .errorMessage = withoutApiPrefix(failureText)}));
 }
@@ -289,11 +297,7 @@ QCoro::Task<> BusinessNotifier::updateBusinessProfile(BusinessProfileInput input
     failure = std::current_exception();
   }
   if (alive.lost()) co_return;
-  if (failure) {
-    setErrorState(textOf(failure));
-    co_return;
-  }
-  setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+  finishProfileChange(failure, updated);
 }
 
 QCoro::Task<> BusinessNotifier::uploadLogo(QString filePath) {
@@ -320,11 +324,7 @@ QCoro::Task<> BusinessNotifier::uploadLogo(QString filePath) {
     failure = std::current_exception();
   }
   if (alive.lost()) co_return;
-  if (failure) {
-    setErrorState(textOf(failure));
-    co_return;
-  }
-  setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+  finishProfileChange(failure, updated);
 }
 
 QCoro::Task<> BusinessNotifier::uploadSignature(QString filePath) {
@@ -348,11 +348,7 @@ QCoro::Task<> BusinessNotifier::uploadSignature(QString filePath) {
     failure = std::current_exception();
   }
   if (alive.lost()) co_return;
-  if (failure) {
-    setErrorState(textOf(failure));
-    co_return;
-  }
-  setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+  finishProfileChange(failure, updated);
 }
 
 QCoro::Task<std::optional<QString>> BusinessNotifier::uploadWatermarkLogo(QString filePath) {

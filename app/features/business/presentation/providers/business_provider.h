@@ -122,6 +122,9 @@ class BusinessNotifier : public StateNotifier<BusinessState> {
   // check their guard first, so nothing is written for a profile dropped by reset.
   static QCoro::Task<> persist(std::shared_ptr<SecureStorageService> storage, BusinessModel business);
   void setErrorState(const QString& failureText);
+  // Ends a change of the profile: the error state on failure, else the updated
+  // profile with status success. Called only while the holder lives.
+  void finishProfileChange(const std::exception_ptr& failure, const BusinessModel& updated);
 
   std::shared_ptr<BusinessRepository> m_repository;
   std::shared_ptr<SecureStorageService> m_storage;
