@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/overlay_host.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,8 @@ class RootView : public QWidget, public SnackBarHost {
     });
     scaffoldMessengerKey.attach(this);
     appNavigatorKey.attach(this);
+    // In-window dialogs and bottom sheets; toasts (on this view too) stay above it.
+    appOverlayHostKey.attach(new OverlayHost(this));
   }
 
   ~RootView() override { scaffoldMessengerKey.detach(this); }

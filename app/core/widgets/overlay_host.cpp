@@ -1,0 +1,403 @@
+#include "core/widgets/overlay_host.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/widgets/toast_card.h"
+
+OverlayHostKey appOverlayHostKey;
+
+namespace {
+
+constexpr int kDialogInsetH = 40;  // the least space between a dialog and the window's sides
+constexpr int kDialogInsetV = 24;
+
+bool isInside(const QObject* object, const QWidget* container) {
+  for (const QObject* o = object; o; o = o->parent()) {
+    if (o == container) return true;
+  }
+  return false;
+}
+
+bool isInToast(const QObject* object) {
+  for (const QObject* o = object; o; o = o->parent()) {
+    if (qobject_cast<const ToastCard*>(o)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The panel that holds one overlay's content; assistive technology sees it as a
+// dialog named by the overlay's title. A bottom sheet is dragged down by it.
+class OverlayPanel : public QWidget {
+ public:
+  OverlayPanel(QWidget* parent, QWidget* content, OverlayKind kind, const OverlayOptions& options)
+      : QWidget(parent), m_kind(kind), m_enableDrag(options.enableDrag) {
+    setObjectName(kind == OverlayKind::dialog ? QStringLiteral("overlayDialog") : QStringLiteral("overlaySheet"));
+    setAccessibleName(options.title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+  }
+
+  // Bottom-sheet drag: the offset the sheet is pulled down by, and whether a
+  // release closes it.
+  std::function<void(int)> onDrag;
+  std::function<void(bool)> onDragEnd;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();  // a press on the panel is never a press outside it
+    if (m_kind == OverlayKind::bottomSheet && m_enableDrag && event->button() == Qt::LeftButton) {
+      m_dragFrom = event->globalPosition().y();
+      m_dragging = true;
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!m_dragging) return;
+    const int offset = std::max(0, static_cast<int>(event->globalPosition().y() - m_dragFrom));
+    if (onDrag) onDrag(offset);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!m_dragging) return;
+    m_dragging = false;
+    const int offset = std::max(0, static_cast<int>(event->globalPosition().y() - m_dragFrom));
+    if (onDragEnd) onDragEnd(offset * 3 >= height());
+  }
+
+ private:
+  OverlayKind m_kind;
+  bool m_enableDrag;
+  bool m_dragging = false;
+  double m_dragFrom = 0;
+};
+
+namespace {
+
+QAccessibleInterface* overlayAccessible(const QString&, QObject* object) {
+  if (auto* panel = dynamic_cast<OverlayPanel*>(object)) return new QAccessibleWidget(panel, QAccessible::Dialog);
+  return nullptr;
+}
+
+}  // namespace
+
+// One open overlay: the dimmed barrier over the whole host and the panel on it.
+class OverlayLayer : public QWidget {
+ public:
+  OverlayLayer(OverlayHost* host, QWidget* context, QWidget* content, OverlayKind kind, OverlayOptions options)
+      : QWidget(host),
+        m_host(host),
+        m_kind(kind),
+        m_options(std::move(options)),
+        m_completion(std::make_shared<overlay_detail::Completion>()),
+        m_previousFocus(QApplication::focusWidget()) {
+    setFocusPolicy(Qt::ClickFocus);
+    m_panel = new OverlayPanel(this, content, kind, m_options);
+    m_content = content;
+    m_panel->onDrag = [this](int offset) {
+      m_dragOffset = offset;
+      place();
+    };
+    m_panel->onDragEnd = [this](bool close) {
+      if (close) {
+        finish(std::any());
+        return;
+      }
+      m_dragOffset = 0;
+      place();
+    };
+    content->installEventFilter(this);
+    if (context) {
+      // The page beneath is going: close with no result, touching nothing of it.
+      connect(context, &QObject::destroyed, this, [this] { finish(std::any(), false); });
+    }
+    setGeometry(host->rect());
+    place();
+    show();
+  }
+
+  ~OverlayLayer() override {
+    // Host gone (window closed) or any other end: the await always ends.
+    if (!m_completion->done) m_completion->complete(std::any());
+  }
+
+  [[nodiscard]] overlay_detail::Awaiter awaiter() const { return {m_completion}; }
+  [[nodiscard]] QWidget* content() const { return m_content; }
+  [[nodiscard]] OverlayPanel* panel() const { return m_panel; }
+  [[nodiscard]] bool isFinished() const { return m_completion->done; }
+
+  // Closes with the value; the focus goes back where it was before the overlay
+  // opened, unless the page that opened it is going.
+  void finish(std::any value, bool restoreFocus = true) {
+    if (m_completion->done) return;
+    hide();
+    const bool wasTop = m_host && m_host->topLayer() == this;
+    if (m_host) m_host->layerClosed(this);
+    if (restoreFocus && wasTop && m_previousFocus && m_previousFocus->isVisible()) {
+      m_previousFocus->setFocus(Qt::OtherFocusReason);
+    }
+    m_completion->complete(std::move(value));
+    deleteLater();
+  }
+
+  // The controls that take keyboard focus, in focus-chain (reading) order.
+  [[nodiscard]] QList<QWidget*> focusables() const {
+    QList<QWidget*> list;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+      if (!isAncestorOf(w)) continue;
+      if ((w->focusPolicy() & Qt::TabFocus) == 0 || !w->isEnabled() || !w->isVisibleTo(this)) continue;
+      if (w->focusProxy()) continue;
+      list.append(w);
+    }
+    return list;
+  }
+
+  void focusFirst() {
+    const QList<QWidget*> list = focusables();
+    if (!list.isEmpty()) {
+      list.first()->setFocus(Qt::PopupFocusReason);
+    } else {
+      setFocus(Qt::PopupFocusReason);
+    }
+  }
+
+  void place() {
+    if (!m_host) return;
+    setGeometry(m_host->rect());
+    const QRect area = rect();
+    if (m_kind == OverlayKind::dialog) {
+      const QRect avail = area.adjusted(kDialogInsetH, kDialogInsetV, -kDialogInsetH, -kDialogInsetV);
+      const QSize hint = m_panel->sizeHint();
+      // A dialog with a widest size takes it where there is room; one without
+      // takes its content's own width.
+      const int wanted = m_content->maximumWidth() < QWIDGETSIZE_MAX ? m_content->maximumWidth() : hint.width();
+      int w = std::min(wanted, std::max(avail.width(), 0));
+      w = std::max(w, std::min(m_panel->minimumSizeHint().width(), area.width()));
+      int h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height();
+      h = std::min(h, std::max(avail.height(), 0));
+      m_panel->setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+    } else {
+      const int w = std::min(area.width(), m_options.maxWidth);
+      int h;
+      if (m_options.heightFactor > 0) {
+        h = static_cast<int>(area.height() * m_options.heightFactor);
+      } else {
+        h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
+        h = std::min(h, static_cast<int>(area.height() * m_options.maxHeightFactor));
+      }
+      m_panel->setGeometry((area.width() - w) / 2, area.height() - h + m_dragOffset, w, h);
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), m_options.barrierColor);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    m_pressOutside = !m_panel->geometry().contains(event->position().toPoint());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    event->accept();
+    const bool outside = !m_panel->geometry().contains(event->position().toPoint());
+    if (m_pressOutside && outside && m_options.barrierDismissible) finish(std::any());
+    m_pressOutside = false;
+  }
+  void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    event->accept();  // nothing below the overlay sees its keys
+    if (event->key() == Qt::Key_Escape && m_options.escapeDismissible) finish(std::any());
+  }
+  void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
+
+  // Tab and Shift+Tab from any control inside arrive here: go round inside.
+  bool focusNextPrevChild(bool next) override {
+    const QList<QWidget*> list = focusables();
+    if (list.isEmpty()) {
+      setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+    const int n = static_cast<int>(list.size());
+    const int i = static_cast<int>(list.indexOf(QApplication::focusWidget()));
+    const int target = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n;
+    list[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+      QTimer::singleShot(0, this, [this] { place(); });
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<OverlayHost> m_host;
+  OverlayKind m_kind;
+  OverlayOptions m_options;
+  std::shared_ptr<overlay_detail::Completion> m_completion;
+  QPointer<QWidget> m_previousFocus;
+  OverlayPanel* m_panel = nullptr;
+  QWidget* m_content = nullptr;
+  int m_dragOffset = 0;
+  bool m_pressOutside = false;
+};
+
+void overlay_detail::Completion::complete(std::any result) {
+  if (done) return;
+  done = true;
+  value = std::move(result);
+  if (!waiter) return;
+  const std::coroutine_handle<> handle = std::exchange(waiter, {});
+  QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+OverlayHost::OverlayHost(QWidget* root) : QWidget(root), m_root(root) {
+  setObjectName(QStringLiteral("overlayHost"));
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(overlayAccessible);
+    return true;
+  }();
+  (void)factoryInstalled;
+  setGeometry(root->rect());
+  root->installEventFilter(this);
+  hide();
+}
+
+OverlayHost::~OverlayHost() {
+  if (m_root) m_root->removeEventFilter(this);
+  if (!m_layers.isEmpty()) qApp->removeEventFilter(this);
+  // The layers are children: destroying them ends every await with no result.
+  m_layers.clear();
+}
+
+OverlayHost* OverlayHost::of(const QWidget* context) {
+  for (const QWidget* w = context; w; w = w->parentWidget()) {
+    if (auto* own = qobject_cast<const OverlayHost*>(w)) return const_cast<OverlayHost*>(own);
+    if (auto* host = w->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly)) return host;
+  }
+  return appOverlayHostKey.current();
+}
+
+QCoro::Task<std::any> OverlayHost::openOn(QWidget* context, QWidget* content, OverlayKind kind,
+                                          OverlayOptions options) {
+  OverlayHost* host = of(context);
+  if (!host) {
+    delete content;
+    co_return std::any();
+  }
+  co_return co_await host->push(context, content, kind, std::move(options));
+}
+
+overlay_detail::Awaiter OverlayHost::push(QWidget* context, QWidget* content, OverlayKind kind,
+                                          OverlayOptions options) {
+  if (m_layers.isEmpty()) qApp->installEventFilter(this);
+  auto* layer = new OverlayLayer(this, context, content, kind, std::move(options));
+  m_layers.append(layer);
+  setGeometry(m_root ? m_root->rect() : geometry());
+  show();
+  stackOnTop();
+  layer->raise();
+  layer->focusFirst();
+  return layer->awaiter();
+}
+
+bool OverlayHost::popAny(QWidget* inside, std::any value) {
+  for (QWidget* w = inside; w; w = w->parentWidget()) {
+    if (auto* layer = dynamic_cast<OverlayLayer*>(w)) {
+      if (layer->isFinished()) return false;
+      layer->finish(std::move(value));
+      return true;
+    }
+  }
+  return false;
+}
+
+int OverlayHost::count() const { return static_cast<int>(m_layers.size()); }
+
+OverlayLayer* OverlayHost::topLayer() const { return m_layers.isEmpty() ? nullptr : m_layers.last(); }
+
+QWidget* OverlayHost::topContent() const {
+  OverlayLayer* top = topLayer();
+  return top ? top->content() : nullptr;
+}
+
+QWidget* OverlayHost::topPanel() const {
+  OverlayLayer* top = topLayer();
+  return top ? top->panel() : nullptr;
+}
+
+void OverlayHost::layerClosed(OverlayLayer* layer) {
+  m_layers.removeAll(layer);
+  if (m_layers.isEmpty()) {
+    qApp->removeEventFilter(this);
+    hide();
+  } else {
+    m_layers.last()->focusFirst();
+  }
+}
+
+void OverlayHost::stackOnTop() {
+  raise();
+  // Toasts of the root view stay above every overlay.
+  if (!m_root) return;
+  for (ToastCard* toast : m_root->findChildren<ToastCard*>(QString(), Qt::FindDirectChildrenOnly)) toast->raise();
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_root) {
+    if (event->type() == QEvent::Resize) {
+      setGeometry(m_root->rect());
+      for (OverlayLayer* layer : m_layers) layer->place();
+    } else if (event->type() == QEvent::ChildAdded && !m_layers.isEmpty()) {
+      // A page added to the root later still lies below the open overlays.
+      QTimer::singleShot(0, this, [this] {
+        if (!m_layers.isEmpty()) stackOnTop();
+      });
+    }
+    return false;
+  }
+  OverlayLayer* top = topLayer();
+  if (!top) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+      // Keys meant for a control beneath (focus moved there by code) go nowhere;
+      // the focus comes back into the top overlay.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (!widget || widget->window() != window() || isInside(widget, top) || isInToast(widget)) return false;
+      if (event->type() == QEvent::KeyPress) top->focusFirst();
+      return true;
+    }
+    case QEvent::Shortcut: {
+      // Shortcuts of the page beneath do not fire while an overlay is open.
+      QWidget* owner = nullptr;
+      if (auto* shortcut = qobject_cast<QShortcut*>(watched)) {
+        owner = qobject_cast<QWidget*>(shortcut->parent());
+      } else if (auto* action = qobject_cast<QAction*>(watched)) {
+        owner = qobject_cast<QWidget*>(action->parent());
+      }
+      if (!owner || owner->window() != window() || isInside(owner, top)) return false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+

@@ -1,0 +1,1 @@
+kavori_add_test(core_overlay_host_tests SOURCES widgets/overlay_host_test.cpp LIBS kavori_core)

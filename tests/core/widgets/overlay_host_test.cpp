@@ -1,0 +1,299 @@
+#include "core/widgets/overlay_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "core/theme/app_theme.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/global_keys.h"
+#include "core/widgets/toast_card.h"
+#include "support/widget_fixture.h"
+
+namespace {
+
+// What an awaiting coroutine saw.
+struct Outcome {
+  bool done = false;
+  std::optional<int> value;
+  bool pageStillThere = false;
+};
+
+// A small dialog: a title, two fields and a button that answers 42.
+QWidget* sampleDialog() {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("sample"));
+  content->setMaximumWidth(360);
+  content->setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(content);
+  layout->addWidget(new QLabel(QStringLiteral("Sample dialog"), content));
+  auto* first = new QLineEdit(content);
+  first->setObjectName(QStringLiteral("first"));
+  first->setAccessibleName(QStringLiteral("First"));
+  auto* second = new QLineEdit(content);
+  second->setObjectName(QStringLiteral("second"));
+  second->setAccessibleName(QStringLiteral("Second"));
+  auto* ok = new QPushButton(QStringLiteral("OK"), content);
+  ok->setObjectName(QStringLiteral("ok"));
+  QObject::connect(ok, &QPushButton::clicked, content, [content] { OverlayHost::pop(content, 42); });
+  layout->addWidget(first);
+  layout->addWidget(second);
+  layout->addWidget(ok);
+  return content;
+}
+
+QCoro::Task<> openAndRecord(QWidget* page, OverlayKind kind, OverlayOptions options, std::shared_ptr<Outcome> out) {
+  QPointer<QWidget> guard(page);
+  std::optional<int> result = kind == OverlayKind::dialog
+                                  ? co_await OverlayHost::showDialog<int>(page, sampleDialog(), options)
+                                  : co_await OverlayHost::showBottomSheet<int>(page, sampleDialog(), options);
+  out->value = result;
+  out->pageStillThere = !guard.isNull();
+  out->done = true;
+}
+
+class OverlayHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = std::make_unique<QWidget>();
+    m_root->resize(900, 640);
+    AppTheme::apply(m_root.get(), AppTheme::lightTheme(m_root.get()));
+    m_page = new QWidget(m_root.get());
+    m_page->setGeometry(m_root->rect());
+    auto* layout = new QVBoxLayout(m_page);
+    m_pageButton = new QPushButton(QStringLiteral("Page button"), m_page);
+    m_pageField = new QLineEdit(m_page);
+    layout->addWidget(m_pageButton);
+    layout->addWidget(m_pageField);
+    m_host = new OverlayHost(m_root.get());
+    appNavigatorKey.attach(m_root.get());
+    m_root->show();
+    m_root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_root.get()));
+  }
+  void TearDown() override {
+    appNavigatorKey.attach(nullptr);
+    m_root.reset();
+    QApplication::processEvents();
+  }
+
+  std::shared_ptr<Outcome> open(OverlayKind kind = OverlayKind::dialog, OverlayOptions options = {}) {
+    auto out = std::make_shared<Outcome>();
+    options.title = options.title.isEmpty() ? QStringLiteral("Sample dialog") : options.title;
+    openAndRecord(m_page, kind, options, out);
+    return out;
+  }
+
+  template <class W>
+  W* inTop(const char* name) {
+    return m_host->topContent() ? m_host->topContent()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+  }
+
+  std::unique_ptr<QWidget> m_root;
+  QWidget* m_page = nullptr;
+  QPushButton* m_pageButton = nullptr;
+  QLineEdit* m_pageField = nullptr;
+  OverlayHost* m_host = nullptr;
+};
+
+TEST_F(OverlayHostTest, ADialogReturnsItsResultToTheAwaitingCoroutine) {
+  m_pageField->setFocus();
+  auto out = open();
+  ASSERT_EQ(m_host->count(), 1);
+  EXPECT_FALSE(out->done);
+  EXPECT_TRUE(m_host->isVisible());
+  EXPECT_EQ(m_host->geometry(), m_root->rect());
+
+  // Centred, as wide as its content allows, named and announced as a dialog.
+  QWidget* panel = m_host->topPanel();
+  EXPECT_EQ(panel->width(), 360);
+  EXPECT_EQ(panel->geometry().center().x(), m_root->rect().center().x());
+  EXPECT_NEAR(panel->geometry().center().y(), m_root->rect().center().y(), 1);
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(panel);
+  ASSERT_NE(a11y, nullptr);
+  EXPECT_EQ(a11y->role(), QAccessible::Dialog);
+  EXPECT_EQ(a11y->text(QAccessible::Name), QStringLiteral("Sample dialog"));
+  EXPECT_EQ(QApplication::focusWidget(), inTop<QLineEdit>("first"));
+
+  // The page beneath takes no click.
+  int pageClicks = 0;
+  QObject::connect(m_pageButton, &QPushButton::clicked, [&] { ++pageClicks; });
+  QTest::mouseClick(m_host, Qt::LeftButton, {}, m_pageButton->mapTo(m_root.get(), m_pageButton->rect().center()));
+  EXPECT_EQ(pageClicks, 0);
+
+  QTest::mouseClick(inTop<QPushButton>("ok"), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  EXPECT_EQ(out->value, 42);
+  EXPECT_TRUE(out->pageStillThere);
+  EXPECT_EQ(m_host->count(), 0);
+  EXPECT_FALSE(m_host->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), m_pageField) << "the focus goes back where it was";
+}
+
+TEST_F(OverlayHostTest, ClosingThePageUnderneathEndsTheAwaitWithoutAResult) {
+  auto out = open();
+  ASSERT_EQ(m_host->count(), 1);
+  delete m_page;  // the page that opened it goes while it is open
+  m_page = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  EXPECT_EQ(out->value, std::nullopt);
+  EXPECT_FALSE(out->pageStillThere);
+  EXPECT_EQ(m_host->count(), 0);
+
+  // The host going (window closed) ends an open await too.
+  auto second = std::make_shared<Outcome>();
+  openAndRecord(m_root.get(), OverlayKind::dialog, {}, second);
+  ASSERT_EQ(m_host->count(), 1);
+  delete m_host;
+  ASSERT_TRUE(testui::waitUntil([&] { return second->done; }));
+  EXPECT_EQ(second->value, std::nullopt);
+}
+
+TEST_F(OverlayHostTest, EscapeAndOutsideClicksFollowTheOptions) {
+  struct Case {
+    bool barrier;
+    bool escape;
+  };
+  for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+    SCOPED_TRACE(testing::Message() << "barrier " << c.barrier << ", escape " << c.escape);
+    OverlayOptions options;
+    options.barrierDismissible = c.barrier;
+    options.escapeDismissible = c.escape;
+    auto out = open(OverlayKind::dialog, options);
+    // A click on the panel itself never closes it.
+    QTest::mouseClick(m_host->topPanel(), Qt::LeftButton, {}, QPoint(4, 4));
+    QApplication::processEvents();
+    EXPECT_EQ(m_host->count(), 1);
+
+    QTest::keyClick(inTop<QLineEdit>("first"), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(m_host->count(), c.escape ? 0 : 1);
+    if (m_host->count() == 1) {
+      QTest::mouseClick(m_host->topPanel()->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+      QApplication::processEvents();
+      EXPECT_EQ(m_host->count(), c.barrier ? 0 : 1);
+    }
+    if (m_host->count() == 1) OverlayHost::dismiss(m_host->topContent());
+    ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+    EXPECT_EQ(out->value, std::nullopt);
+  }
+}
+
+TEST_F(OverlayHostTest, KeyboardFocusStaysInsideTheTopDialog) {
+  int shortcutFired = 0;
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_page);
+  QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcutFired; });
+
+  open();
+  auto* first = inTop<QLineEdit>("first");
+  auto* second = inTop<QLineEdit>("second");
+  auto* ok = inTop<QPushButton>("ok");
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  for (QWidget* expected : {static_cast<QWidget*>(second), static_cast<QWidget*>(ok), static_cast<QWidget*>(first)}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+
+  // The page's shortcuts stay quiet, and keys sent to a page field by code do
+  // not reach it: the focus comes back into the dialog.
+  QTest::keyClick(ok, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(shortcutFired, 0);
+  QTest::keyClicks(m_pageField, QStringLiteral("x"));
+  EXPECT_TRUE(m_pageField->text().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), first);
+
+  // A dialog over a dialog traps the focus in the upper one; closing it gives
+  // the focus back to the lower one.
+  auto upper = open();
+  ASSERT_EQ(m_host->count(), 2);
+  auto* upperFirst = inTop<QLineEdit>("first");
+  EXPECT_EQ(QApplication::focusWidget(), upperFirst);
+  QTest::keyClick(upperFirst, Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), upperFirst);
+  QTest::keyClick(upperFirst, Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return upper->done; }));
+  EXPECT_EQ(m_host->count(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(first, Qt::Key_Escape);
+  EXPECT_EQ(m_host->count(), 0);
+  QTest::keyClick(m_pageField, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(shortcutFired, 1) << "the page's shortcuts work again once closed";
+}
+
+TEST_F(OverlayHostTest, ToastsStayAboveOverlays) {
+  AppToast::showSuccess(QStringLiteral("Saved before"));
+  auto out = open();
+  const auto stackIndex = [&](QWidget* w) { return m_root->children().indexOf(w); };
+  ToastCard* before = AppToast::current();
+  ASSERT_NE(before, nullptr);
+  EXPECT_GT(stackIndex(before), stackIndex(m_host)) << "a toast shown before the dialog stays on top";
+  AppToast::showError(QStringLiteral("Failed while open"));
+  QApplication::processEvents();
+  ToastCard* during = AppToast::current();
+  EXPECT_GT(stackIndex(during), stackIndex(m_host));
+  QTest::qWait(ToastCard::kEnterMs + 80);
+  QWidget* hit = m_root->childAt(during->geometry().center());
+  EXPECT_TRUE(hit == during || during->isAncestorOf(hit)) << "a click on the toast reaches the toast";
+  testui::saveScreenshot(m_root.get(), QStringLiteral("overlay_host_dialog_toast_light"));
+  OverlayHost::dismiss(m_host->topContent());
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+}
+
+TEST_F(OverlayHostTest, BottomSheetsSitOnTheBottomEdgeAndCloseByDragging) {
+  AppTheme::apply(m_root.get(), AppTheme::darkTheme(m_root.get()));
+  OverlayOptions options;
+  options.heightFactor = 0.6;
+  auto out = open(OverlayKind::bottomSheet, options);
+  QWidget* panel = m_host->topPanel();
+  EXPECT_EQ(panel->width(), 640);
+  EXPECT_EQ(panel->height(), 384);
+  EXPECT_EQ(panel->geometry().bottom(), m_root->height() - 1);
+  EXPECT_EQ(panel->geometry().center().x(), m_root->rect().center().x());
+  testui::saveScreenshot(m_root.get(), QStringLiteral("overlay_host_sheet_dark"));
+
+  // A short drag snaps back; a drag of a third of its height closes it.
+  const QPoint grip(panel->width() / 2, 2);
+  QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+  QMouseEvent shortMove(QEvent::MouseMove, QPointF(grip + QPoint(0, 60)), panel->mapToGlobal(QPointF(grip + QPoint(0, 60))),
+                        Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(panel, &shortMove);
+  EXPECT_EQ(panel->y(), m_root->height() - 384 + 60);
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 60));
+  EXPECT_EQ(panel->y(), m_root->height() - 384);
+  EXPECT_EQ(m_host->count(), 1);
+  QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 140));
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  EXPECT_EQ(out->value, std::nullopt);
+}
+
+TEST_F(OverlayHostTest, WithoutAHostTheResultIsNoneAtOnce) {
+  QWidget lone;
+  QPointer<QWidget> content = sampleDialog();
+  auto out = std::make_shared<Outcome>();
+  appOverlayHostKey.attach(nullptr);
+  const std::optional<int> result = QCoro::waitFor(OverlayHost::showDialog<int>(&lone, content.data()));
+  EXPECT_EQ(result, std::nullopt);
+  QApplication::processEvents();
+  EXPECT_TRUE(content.isNull());
+  // A host found through the application's handle serves a context outside its window.
+  appOverlayHostKey.attach(m_host);
+  EXPECT_EQ(OverlayHost::of(&lone), m_host);
+  EXPECT_EQ(OverlayHost::of(m_pageButton), m_host);
+  appOverlayHostKey.attach(nullptr);
+}
+
+}  // namespace
