@@ -18,6 +18,7 @@
 #include "core/routes/route_matcher.h"
 #include "core/routes/router_error_page.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/unsaved_changes_guard.h"
 
 Q_LOGGING_CATEGORY(lcRouter, "kavori.router")
 
@@ -652,13 +653,20 @@ bool AppRouter::pop(std::any result) {
   return true;
 }
 
-bool AppRouter::maybePop() {
+bool AppRouter::maybePop(std::any result) {
   if (d->root.empty()) return false;
+  // A page with unsaved changes asks first and, on "Discard", closes itself.
+  QPointer<QWidget> page = currentPage();
+  if (UnsavedChangesGuard::holdCloseRequest(page, [this, page, result] {
+        if (page && currentPage() == page) pop(result);
+      })) {
+    return false;
+  }
   const RootEntry& top = d->root.back();
   if (top.shell && !branchCanPop(*top.shell) && top.shell->popGuard) {
     if (!top.shell->popGuard()) return false;
   }
-  return pop();
+  return pop(std::move(result));
 }
 
 bool AppRouter::canPop() const {

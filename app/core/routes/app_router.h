@@ -71,9 +71,11 @@ class AppRouter : public Listenable {
   // to, else in the root stack) and hands the result to whoever pushed it. False
   // when there is nothing to go back to.
   bool pop(std::any result = {});
-  // A back request: like pop, but when only the shell page itself could go, its
-  // pop guard (BranchShell::setPopGuard) decides first.
-  bool maybePop();
+  // A back request: like pop, but a page holding an UnsavedChangesGuard with
+  // unsaved changes asks first (false now; it closes itself on "Discard"), and
+  // when only the shell page itself could go, its pop guard
+  // (BranchShell::setPopGuard) decides first.
+  bool maybePop(std::any result = {});
   [[nodiscard]] bool canPop() const;
   // Runs the redirects for the location on screen now; a new target is gone to.
   void refresh();

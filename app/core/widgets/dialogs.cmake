@@ -1,4 +1,7 @@
 # The overlay host and the shared dialogs, sheets and small components built on it.
 list(APPEND KAVORI_CORE_SOURCES
   widgets/overlay_host.h widgets/overlay_host.cpp
+  widgets/line_icons.h widgets/line_icons.cpp
+  widgets/panel_parts.h widgets/panel_parts.cpp
+  widgets/unsaved_changes_guard.h widgets/unsaved_changes_guard.cpp
 )

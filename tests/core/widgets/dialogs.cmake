@@ -1,1 +1,2 @@
 kavori_add_test(core_overlay_host_tests SOURCES widgets/overlay_host_test.cpp LIBS kavori_core)
+kavori_add_test(core_unsaved_changes_guard_tests SOURCES widgets/unsaved_changes_guard_test.cpp LIBS kavori_core)

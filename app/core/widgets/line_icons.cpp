@@ -1,0 +1,204 @@
+#include "core/widgets/line_icons.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace {
+
+QPen linePen(const QColor& color, double size) {
+  return QPen(color, std::max(1.4, size / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+}  // namespace
+
+void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = std::min(box.width(), box.height());
+  const QRectF r(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
+  const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+  p.setPen(linePen(color, s));
+  p.setBrush(Qt::NoBrush);
+  switch (icon) {
+    case LineIcon::warning: {
+      QPainterPath tri;
+      tri.moveTo(at(0.5, 0.1));
+      tri.lineTo(at(0.94, 0.86));
+      tri.lineTo(at(0.06, 0.86));
+      tri.closeSubpath();
+      p.setPen(QPen(color, s / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(color);
+      p.drawPath(tri);
+      p.setPen(QPen(Qt::white, s / 10.0, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(at(0.5, 0.38), at(0.5, 0.58));
+      p.drawPoint(at(0.5, 0.72));
+      break;
+    }
+    case LineIcon::check:
+      p.drawPolyline(QPolygonF({at(0.2, 0.52), at(0.42, 0.72), at(0.8, 0.3)}));
+      break;
+    case LineIcon::close:
+      p.drawLine(at(0.25, 0.25), at(0.75, 0.75));
+      p.drawLine(at(0.75, 0.25), at(0.25, 0.75));
+      break;
+    case LineIcon::chevronDown:
+      p.drawPolyline(QPolygonF({at(0.28, 0.4), at(0.5, 0.62), at(0.72, 0.4)}));
+      break;
+    case LineIcon::chevronUp:
+      p.drawPolyline(QPolygonF({at(0.28, 0.6), at(0.5, 0.38), at(0.72, 0.6)}));
+      break;
+    case LineIcon::chevronLeft:
+      p.drawPolyline(QPolygonF({at(0.6, 0.28), at(0.38, 0.5), at(0.6, 0.72)}));
+      break;
+    case LineIcon::chevronRight:
+      p.drawPolyline(QPolygonF({at(0.4, 0.28), at(0.62, 0.5), at(0.4, 0.72)}));
+      break;
+    case LineIcon::calendar:
+      p.drawRoundedRect(QRectF(at(0.14, 0.2), at(0.86, 0.86)), s * 0.08, s * 0.08);
+      p.drawLine(at(0.14, 0.4), at(0.86, 0.4));
+      p.drawLine(at(0.34, 0.12), at(0.34, 0.28));
+      p.drawLine(at(0.66, 0.12), at(0.66, 0.28));
+      break;
+    case LineIcon::building:
+      p.drawRect(QRectF(at(0.2, 0.14), at(0.8, 0.88)));
+      for (double y : {0.3, 0.48, 0.66}) {
+        p.drawLine(at(0.35, y), at(0.42, y));
+        p.drawLine(at(0.58, y), at(0.65, y));
+      }
+      break;
+    case LineIcon::search:
+      p.drawEllipse(QRectF(at(0.16, 0.16), at(0.66, 0.66)));
+      p.drawLine(at(0.6, 0.6), at(0.84, 0.84));
+      break;
+    case LineIcon::gear: {
+      const QPointF c = r.center();
+      p.drawEllipse(c, s * 0.14, s * 0.14);
+      p.drawEllipse(c, s * 0.3, s * 0.3);
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * s * 0.3, c + QPointF(std::cos(a), std::sin(a)) * s * 0.42);
+      }
+      break;
+    }
+    case LineIcon::document: {
+      QPainterPath page;
+      page.moveTo(at(0.22, 0.1));
+      page.lineTo(at(0.6, 0.1));
+      page.lineTo(at(0.8, 0.3));
+      page.lineTo(at(0.8, 0.9));
+      page.lineTo(at(0.22, 0.9));
+      page.closeSubpath();
+      p.drawPath(page);
+      p.drawLine(at(0.34, 0.5), at(0.68, 0.5));
+      p.drawLine(at(0.34, 0.68), at(0.68, 0.68));
+      break;
+    }
+    case LineIcon::listBullet:
+      for (double y : {0.28, 0.5, 0.72}) {
+        p.setBrush(color);
+        p.drawEllipse(at(0.2, y), s * 0.04, s * 0.04);
+        p.drawLine(at(0.36, y), at(0.84, y));
+      }
+      break;
+    case LineIcon::listNumber: {
+      QFont f;
+      f.setPixelSize(static_cast<int>(s * 0.28));
+      f.setBold(true);
+      p.setFont(f);
+      int n = 1;
+      for (double y : {0.26, 0.5, 0.74}) {
+        p.drawText(QRectF(at(0.06, y - 0.14), at(0.32, y + 0.14)), Qt::AlignCenter, QString::number(n++));
+        p.drawLine(at(0.4, y), at(0.86, y));
+      }
+      break;
+    }
+    case LineIcon::square:
+      p.drawRoundedRect(QRectF(at(0.2, 0.2), at(0.8, 0.8)), s * 0.08, s * 0.08);
+      break;
+    case LineIcon::indent:
+      p.drawLine(at(0.16, 0.2), at(0.84, 0.2));
+      p.drawLine(at(0.46, 0.4), at(0.84, 0.4));
+      p.drawLine(at(0.46, 0.6), at(0.84, 0.6));
+      p.drawLine(at(0.16, 0.8), at(0.84, 0.8));
+      p.drawPolyline(QPolygonF({at(0.16, 0.36), at(0.3, 0.5), at(0.16, 0.64)}));
+      break;
+    case LineIcon::layers: {
+      QPainterPath top;
+      top.moveTo(at(0.5, 0.16));
+      top.lineTo(at(0.88, 0.36));
+      top.lineTo(at(0.5, 0.56));
+      top.lineTo(at(0.12, 0.36));
+      top.closeSubpath();
+      p.drawPath(top);
+      p.drawPolyline(QPolygonF({at(0.12, 0.52), at(0.5, 0.72), at(0.88, 0.52)}));
+      p.drawPolyline(QPolygonF({at(0.12, 0.68), at(0.5, 0.88), at(0.88, 0.68)}));
+      break;
+    }
+    case LineIcon::qrScanner:
+      p.drawPolyline(QPolygonF({at(0.12, 0.32), at(0.12, 0.12), at(0.32, 0.12)}));
+      p.drawPolyline(QPolygonF({at(0.68, 0.12), at(0.88, 0.12), at(0.88, 0.32)}));
+      p.drawPolyline(QPolygonF({at(0.12, 0.68), at(0.12, 0.88), at(0.32, 0.88)}));
+      p.drawPolyline(QPolygonF({at(0.68, 0.88), at(0.88, 0.88), at(0.88, 0.68)}));
+      p.drawRect(QRectF(at(0.3, 0.3), at(0.46, 0.46)));
+      p.drawRect(QRectF(at(0.54, 0.3), at(0.7, 0.46)));
+      p.drawRect(QRectF(at(0.3, 0.54), at(0.46, 0.7)));
+      p.drawPoint(at(0.62, 0.62));
+      break;
+    case LineIcon::star: {
+      QPolygonF star;
+      for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double rad = (i % 2 == 0 ? 0.42 : 0.18) * s;
+        star << r.center() + QPointF(std::cos(a), std::sin(a)) * rad;
+      }
+      p.setBrush(color);
+      p.drawPolygon(star);
+      break;
+    }
+    case LineIcon::person:
+      p.drawEllipse(at(0.5, 0.34), s * 0.16, s * 0.16);
+      p.drawArc(QRectF(at(0.2, 0.58), at(0.8, 1.1)), 0, 180 * 16);
+      break;
+    case LineIcon::cameraOff:
+      p.drawRoundedRect(QRectF(at(0.1, 0.3), at(0.7, 0.78)), s * 0.06, s * 0.06);
+      p.drawPolyline(QPolygonF({at(0.7, 0.46), at(0.9, 0.34), at(0.9, 0.74), at(0.7, 0.62)}));
+      p.drawLine(at(0.1, 0.14), at(0.9, 0.9));
+      break;
+  }
+  p.restore();
+}
+
+QIcon LineIcons::icon(LineIcon icon, const QColor& color, int size) {
+  QPixmap pm(size * 2, size * 2);
+  pm.setDevicePixelRatio(2.0);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  paint(p, icon, QRectF(0, 0, size, size), color);
+  p.end();
+  return QIcon(pm);
+}
+
+IconView::IconView(LineIcon icon, const QColor& color, int size, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_color(color) {
+  setFixedSize(size, size);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconView::setColor(const QColor& color) {
+  m_color = color;
+  update();
+}
+
+void IconView::setIcon(LineIcon icon) {
+  m_icon = icon;
+  update();
+}
+
+void IconView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  LineIcons::paint(p, m_icon, QRectF(rect()), m_color);
+}

@@ -1,0 +1,135 @@
+#include "core/widgets/panel_parts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+
+namespace {
+
+QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+
+QString rgba(const QColor& c) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
+}
+
+QPushButton* makeButton(const QString& text, const QString& sheet, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(sheet);
+  button->setFont(AppTextStyles::bodyMedium(false).withSize(15).withWeight(600).font());
+  return button;
+}
+
+}  // namespace
+
+bool PanelParts::isDark(const QWidget* widget) {
+  return widget && widget->palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor PanelParts::surface(bool isDark) { return isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF); }
+
+QColor PanelParts::strongText(bool isDark) { return isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
+
+QColor PanelParts::neutralBorder(bool isDark) { return isDark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0); }
+
+QPushButton* PanelParts::filledButton(const QString& text, const QColor& background, QWidget* parent,
+                                      const QColor& foreground) {
+  return makeButton(text,
+                    QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1; border-radius: 12px;"
+                                   " padding: 10px 16px; }"
+                                   "QPushButton:hover { background: %3; border-color: %3; }"
+                                   "QPushButton:focus { border: 2px solid %4; }"
+                                   "QPushButton:disabled { background: %5; border-color: %5; }")
+                        .arg(css(background), css(foreground), css(background.darker(112)),
+                             rgba(QColor(0x0F, 0x17, 0x2A, 150)), rgba(QColor(0x94, 0xA3, 0xB8, 130))),
+                    parent);
+}
+
+QPushButton* PanelParts::outlinedButton(const QString& text, const QColor& border, const QColor& foreground,
+                                        QWidget* parent) {
+  return makeButton(text,
+                    QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %1;"
+                                   " border-radius: 12px; padding: 11px 16px; }"
+                                   "QPushButton:hover { background: %3; }"
+                                   "QPushButton:focus { border: 2px solid %4; padding: 10px 15px; }")
+                        .arg(css(border), css(foreground), rgba(QColor(0x94, 0xA3, 0xB8, 40)), css(AppColors::kPrimary)),
+                    parent);
+}
+
+QPushButton* PanelParts::textButton(const QString& text, const QColor& foreground, QWidget* parent) {
+  return makeButton(text,
+                    QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                                   " border-radius: 10px; padding: 8px 12px; }"
+                                   "QPushButton:hover { background: %2; }"
+                                   "QPushButton:focus { border: 2px solid %3; }")
+                        .arg(css(foreground), rgba(QColor(0x94, 0xA3, 0xB8, 40)), css(AppColors::kPrimary)),
+                    parent);
+}
+
+QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment,
+                          bool wrap) {
+  auto* l = new QLabel(text, parent);
+  style.applyTo(l);
+  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(style.color)));
+  l->setAlignment(alignment);
+  l->setWordWrap(wrap);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+SurfacePanel::SurfacePanel(const QColor& fill, int radius, bool topCornersOnly, QWidget* parent)
+    : QWidget(parent), m_fill(fill), m_radius(radius), m_topOnly(topCornersOnly) {}
+
+void SurfacePanel::setFill(const QColor& fill) {
+  m_fill = fill;
+  update();
+}
+
+void SurfacePanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  const QRectF r = rect();
+  if (m_topOnly) {
+    path.addRoundedRect(r.adjusted(0, 0, 0, m_radius), m_radius, m_radius);
+    p.setClipRect(r);
+  } else {
+    path.addRoundedRect(r, m_radius, m_radius);
+  }
+  p.fillPath(path, m_fill);
+}
+
+DragHandle::DragHandle(bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) { setFixedSize(40, 4); }
+
+void DragHandle::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(m_dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1));
+  p.drawRoundedRect(rect(), 2, 2);
+}
+
+IconBadge::IconBadge(LineIcon icon, const QColor& iconColor, const QColor& tint, int size, int iconSize, bool circle,
+                     QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_color(iconColor), m_tint(tint), m_iconSize(iconSize), m_circle(circle) {
+  setFixedSize(size, size);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(m_tint);
+  if (m_circle) {
+    p.drawEllipse(rect());
+  } else {
+    p.drawRoundedRect(rect(), 12, 12);
+  }
+  const QRectF box((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0, m_iconSize, m_iconSize);
+  LineIcons::paint(p, m_icon, box, m_color);
+}

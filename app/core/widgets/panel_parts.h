@@ -1,0 +1,81 @@
+#pragma once
+
+// Pieces the shared dialogs and sheets are built from: their rounded panel, the
+// drag handle, an icon on a tinted tile, and buttons in the filled, outlined and
+// text looks (real QPushButtons, so they take the focus and read as buttons).
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include "core/widgets/line_icons.h"
+
+class QLabel;
+class QPushButton;
+struct TextStyle;
+
+namespace PanelParts {
+
+// Whether the widget is drawn in the dark theme (its palette's window colour).
+[[nodiscard]] bool isDark(const QWidget* widget);
+// The theme's surface colour: white, or #1E293B in the dark theme.
+[[nodiscard]] QColor surface(bool isDark);
+// The theme's strong text colour.
+[[nodiscard]] QColor strongText(bool isDark);
+// A thin neutral border.
+[[nodiscard]] QColor neutralBorder(bool isDark);
+
+QPushButton* filledButton(const QString& text, const QColor& background, QWidget* parent,
+                          const QColor& foreground = QColor(0xFF, 0xFF, 0xFF));
+QPushButton* outlinedButton(const QString& text, const QColor& border, const QColor& foreground, QWidget* parent);
+QPushButton* textButton(const QString& text, const QColor& foreground, QWidget* parent);
+// A label in the style; wrapped text and the alignment as given.
+QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft,
+              bool wrap = false);
+
+}  // namespace PanelParts
+
+// A rounded panel in a fill colour: all corners rounded (dialogs), or only the
+// top ones (bottom sheets).
+class SurfacePanel : public QWidget {
+ public:
+  SurfacePanel(const QColor& fill, int radius, bool topCornersOnly, QWidget* parent = nullptr);
+  void setFill(const QColor& fill);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_fill;
+  int m_radius;
+  bool m_topOnly;
+};
+
+// The small grey pill at the top of a bottom sheet.
+class DragHandle : public QWidget {
+ public:
+  explicit DragHandle(bool isDark, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool m_dark;
+};
+
+// An icon centred on a tinted circle or rounded square.
+class IconBadge : public QWidget {
+ public:
+  IconBadge(LineIcon icon, const QColor& iconColor, const QColor& tint, int size, int iconSize, bool circle,
+            QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  LineIcon m_icon;
+  QColor m_color;
+  QColor m_tint;
+  int m_iconSize;
+  bool m_circle;
+};

@@ -1,0 +1,144 @@
+#include "core/widgets/unsaved_changes_guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/providers/detached_task.h"
+#include "core/theme/app_text_styles.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+
+namespace {
+
+const QColor kRed(0xEF, 0x44, 0x44);
+
+// A small red dot before each change's text.
+class RedDot : public QWidget {
+ public:
+  explicit RedDot(QWidget* parent) : QWidget(parent) { setFixedSize(6, 6); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(rect());
+  }
+};
+
+class UnsavedChangesDialog : public SurfacePanel {
+ public:
+  UnsavedChangesDialog(bool isDark, const std::optional<QStringList>& changes)
+      : SurfacePanel(PanelParts::surface(isDark), 20, false) {
+    setObjectName(QStringLiteral("unsavedChangesDialog"));
+    setMaximumWidth(400);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(0);
+
+    QColor tint = kRed;
+    tint.setAlphaF(0.1);
+    layout->addWidget(new IconBadge(LineIcon::warning, kRed, tint, 64, 32, true, this), 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addWidget(PanelParts::label(QStringLiteral("Unsaved Changes"), AppTextStyles::h3(isDark).withWeight(700),
+                                        this, Qt::AlignCenter, true));
+    layout->addSpacing(8);
+    layout->addWidget(PanelParts::label(
+        QStringLiteral("You have unsaved changes. Are you sure you want to discard them and exit?"),
+        AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignCenter, true));
+
+    if (changes && !changes->isEmpty()) {
+      layout->addSpacing(16);
+      auto* heading = PanelParts::label(QStringLiteral("Changes to discard:"),
+                                        AppTextStyles::bodySmall(isDark).withWeight(600), this);
+      heading->setObjectName(QStringLiteral("changesHeading"));
+      layout->addWidget(heading);
+      layout->addSpacing(8);
+      auto* frame = new QFrame(this);
+      frame->setObjectName(QStringLiteral("changesList"));
+      QColor fill = kRed;
+      fill.setAlphaF(isDark ? 0.12 : 0.05);
+      QColor border = kRed;
+      border.setAlphaF(0.25);
+      frame->setStyleSheet(QStringLiteral("QFrame#changesList { background: %1; border: 1px solid %2;"
+                                          " border-radius: 10px; }")
+                               .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+      auto* list = new QVBoxLayout(frame);
+      list->setContentsMargins(12, 10, 12, 10);
+      list->setSpacing(6);
+      for (const QString& change : *changes) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new RedDot(frame), 0, Qt::AlignVCenter);
+        auto* text = PanelParts::label(change, AppTextStyles::bodySmall(isDark), frame, Qt::AlignLeft, true);
+        text->setObjectName(QStringLiteral("change"));
+        row->addWidget(text, 1);
+        list->addLayout(row);
+      }
+      layout->addWidget(frame);
+    }
+
+    layout->addSpacing(24);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto* keep = PanelParts::outlinedButton(QStringLiteral("Keep Editing"), PanelParts::neutralBorder(isDark),
+                                            PanelParts::strongText(isDark), this);
+    auto* discard = PanelParts::filledButton(QStringLiteral("Discard"), kRed, this);
+    buttons->addWidget(keep, 1);
+    buttons->addWidget(discard, 1);
+    layout->addLayout(buttons);
+    connect(keep, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
+    connect(discard, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
+  }
+};
+
+QCoro::Task<> ignoreAnswer(QCoro::Task<bool> task) { co_await std::move(task); }
+
+}  // namespace
+
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+  setObjectName(QStringLiteral("unsavedChangesGuard"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(child);
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::showConfirmDialog(QWidget* context, bool isDark,
+                                                         std::optional<QStringList> changes) {
+  OverlayOptions options;
+  options.title = QStringLiteral("Unsaved Changes");
+  options.barrierDismissible = false;
+  const std::optional<bool> answer =
+      co_await OverlayHost::showDialog<bool>(context, new UnsavedChangesDialog(isDark, changes), options);
+  co_return answer.value_or(false);
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::requestClose(std::function<void()> close) {
+  return askThenClose(QPointer<UnsavedChangesGuard>(this), std::move(close));
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::askThenClose(QPointer<UnsavedChangesGuard> guard,
+                                                    std::function<void()> close) {
+  if (!guard) co_return false;
+  if (!guard->hasUnsavedChanges()) {
+    close();
+    co_return true;
+  }
+  const bool discard = co_await showConfirmDialog(guard, PanelParts::isDark(guard));
+  if (!discard || !guard || !guard->isVisible()) co_return false;
+  close();
+  co_return true;
+}
+
+bool UnsavedChangesGuard::holdCloseRequest(QWidget* page, std::function<void()> close) {
+  if (!page) return false;
+  auto* guard = qobject_cast<UnsavedChangesGuard*>(page);
+  if (!guard) guard = page->findChild<UnsavedChangesGuard*>();
+  if (!guard || !guard->hasUnsavedChanges()) return false;
+  runDetached(ignoreAnswer(guard->requestClose(std::move(close))), "unsaved-changes guard");
+  return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Holds the close requests of a form page while it has unsaved changes and asks
+// the user first. The form wraps its content in the guard and keeps the flag up
+// to date (setHasUnsavedChanges after every edit and save).
+//
+// Close requests reach the guard through AppRouter::maybePop (the back action,
+// the app bar's back button, any close that asks the page first): without
+// unsaved changes the page closes at once; with them the confirmation dialog
+// opens, and only "Discard" closes the page, and only while it is still shown.
+// A forced close (AppRouter::pop) is not held.
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class UnsavedChangesGuard : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit UnsavedChangesGuard(QWidget* child, QWidget* parent = nullptr);
+
+  void setHasUnsavedChanges(bool hasUnsavedChanges) { m_hasUnsavedChanges = hasUnsavedChanges; }
+  [[nodiscard]] bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
+  [[nodiscard]] QWidget* child() const { return m_child; }
+
+  // A request to close the page; `close` closes it. Without unsaved changes it
+  // runs at once; with them it runs only after "Discard", while this guard is
+  // still shown. Completes with whether the page was closed.
+  QCoro::Task<bool> requestClose(std::function<void()> close);
+
+  // For whoever closes pages: when the page holds a guard with unsaved changes,
+  // the guard takes the request (asks, and runs `close` itself on "Discard") and
+  // the answer is true; otherwise false, and the caller closes the page.
+  static bool holdCloseRequest(QWidget* page, std::function<void()> close);
+
+  // The confirmation: true when the user chose "Discard", false for "Keep
+  // Editing" or when the dialog closed without a choice. A click outside does not
+  // close it. With a non-empty change list it names the changes to discard.
+  static QCoro::Task<bool> showConfirmDialog(QWidget* context, bool isDark,
+                                             std::optional<QStringList> changes = std::nullopt);
+
+ private:
+  static QCoro::Task<bool> askThenClose(QPointer<UnsavedChangesGuard> guard, std::function<void()> close);
+
+  QWidget* m_child;
+  bool m_hasUnsavedChanges = false;
+};

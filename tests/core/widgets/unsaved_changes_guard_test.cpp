@@ -1,0 +1,205 @@
+#include "core/widgets/unsaved_changes_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "core/providers/provider.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
+#include "support/widget_fixture.h"
+
+namespace {
+
+QPushButton* buttonIn(QWidget* root, const QString& text) {
+  for (QPushButton* b : root->findChildren<QPushButton*>()) {
+    if (b->text() == text && b->isVisible()) return b;
+  }
+  return nullptr;
+}
+
+QStringList labelTexts(QWidget* root, const QString& objectName) {
+  QStringList out;
+  for (QLabel* l : root->findChildren<QLabel*>(objectName)) out << l->text();
+  return out;
+}
+
+struct Answer {
+  bool done = false;
+  bool discard = false;
+};
+
+QCoro::Task<> ask(QWidget* context, bool dark, std::optional<QStringList> changes, std::shared_ptr<Answer> out) {
+  out->discard = co_await UnsavedChangesGuard::showConfirmDialog(context, dark, std::move(changes));
+  out->done = true;
+}
+
+QCoro::Task<> pushAndRecord(AppRouter* router, QString location, std::shared_ptr<std::any> result,
+                            std::shared_ptr<bool> done) {
+  *result = co_await router->push(std::move(location));
+  *done = true;
+}
+
+// A form page: one field; typing marks the form as changed.
+QWidget* formPage(const PageContext&) {
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
+  auto* field = new QLineEdit(body);
+  field->setObjectName(QStringLiteral("name"));
+  field->setAccessibleName(QStringLiteral("Name"));
+  layout->addWidget(field);
+  auto* guard = new UnsavedChangesGuard(body);
+  QObject::connect(field, &QLineEdit::textEdited, guard, [guard] { guard->setHasUnsavedChanges(true); });
+  return guard;
+}
+
+class UnsavedChangesGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = std::make_unique<QWidget>();
+    m_root->resize(800, 600);
+    AppTheme::apply(m_root.get(), AppTheme::lightTheme(m_root.get()));
+    auto* layout = new QVBoxLayout(m_root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/list");
+    config.routes.emplace_back(AppRoute(QStringLiteral("/list"), [](const PageContext&) {
+      return new QLabel(QStringLiteral("list"));
+    }));
+    config.routes.emplace_back(AppRoute(QStringLiteral("/form"), formPage));
+    m_router = std::make_unique<AppRouter>(std::move(config));
+    layout->addWidget(m_router->createView(m_container, m_root.get()));
+    m_host = new OverlayHost(m_root.get());
+    m_root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_root.get()));
+  }
+  void TearDown() override {
+    m_root.reset();
+    m_router.reset();
+    QApplication::processEvents();
+  }
+
+  UnsavedChangesGuard* guard() const { return qobject_cast<UnsavedChangesGuard*>(m_router->currentPage()); }
+  QLineEdit* field() const { return m_router->currentPage()->findChild<QLineEdit*>(QStringLiteral("name")); }
+
+  ProviderContainer m_container;
+  std::unique_ptr<AppRouter> m_router;
+  std::unique_ptr<QWidget> m_root;
+  OverlayHost* m_host = nullptr;
+};
+
+TEST_F(UnsavedChangesGuardTest, TheDialogAnswersDiscardOnlyForDiscard) {
+  struct Case {
+    const char* how;
+    bool discard;
+  };
+  for (const Case c : {Case{"Keep Editing", false}, Case{"Discard", true}, Case{"Escape", false}}) {
+    SCOPED_TRACE(c.how);
+    auto out = std::make_shared<Answer>();
+    ask(m_root.get(), false, std::nullopt, out);
+    ASSERT_EQ(m_host->count(), 1);
+    QWidget* dialog = m_host->topContent();
+    EXPECT_LE(m_host->topPanel()->width(), 400);
+    EXPECT_EQ(m_host->topPanel()->accessibleName(), QStringLiteral("Unsaved Changes"));
+    // A click outside never closes it.
+    QTest::mouseClick(m_host->topPanel()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(m_host->count(), 1);
+    if (QString::fromLatin1(c.how) == QLatin1String("Escape")) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(buttonIn(dialog, QString::fromLatin1(c.how)), Qt::LeftButton);
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+    EXPECT_EQ(out->discard, c.discard);
+  }
+}
+
+TEST_F(UnsavedChangesGuardTest, TheChangeListShowsOnlyWithEntries) {
+  for (const std::optional<QStringList>& none : {std::optional<QStringList>(), std::optional<QStringList>(QStringList())}) {
+    auto out = std::make_shared<Answer>();
+    ask(m_root.get(), false, none, out);
+    QWidget* dialog = m_host->topContent();
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("changesHeading")), nullptr);
+    EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("changesList")), nullptr);
+    EXPECT_NE(buttonIn(dialog, QStringLiteral("Keep Editing")), nullptr);
+    OverlayHost::dismiss(dialog);
+    ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  }
+  for (const bool dark : {false, true}) {
+    AppTheme::apply(m_root.get(), dark ? AppTheme::darkTheme(m_root.get()) : AppTheme::lightTheme(m_root.get()));
+    auto out = std::make_shared<Answer>();
+    ask(m_root.get(), dark, QStringList{QStringLiteral("Customer name"), QStringLiteral("2 line items")}, out);
+    QWidget* dialog = m_host->topContent();
+    EXPECT_EQ(labelTexts(dialog, QStringLiteral("changesHeading")), QStringList{QStringLiteral("Changes to discard:")});
+    EXPECT_EQ(labelTexts(dialog, QStringLiteral("change")),
+              (QStringList{QStringLiteral("Customer name"), QStringLiteral("2 line items")}));
+    QApplication::processEvents();
+    testui::saveScreenshot(m_root.get(), dark ? QStringLiteral("unsaved_changes_dialog_dark")
+                                              : QStringLiteral("unsaved_changes_dialog_light"));
+    OverlayHost::dismiss(dialog);
+    ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  }
+}
+
+TEST_F(UnsavedChangesGuardTest, TheBackActionAsksOnlyWhileThereAreUnsavedChanges) {
+  auto pushed = std::make_shared<std::any>();
+  auto done = std::make_shared<bool>(false);
+  pushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
+  ASSERT_EQ(m_router->location(), QStringLiteral("/form"));
+
+  // Unsaved changes: the back request is held and the dialog asks.
+  QTest::keyClicks(field(), QStringLiteral("Acme"));
+  EXPECT_FALSE(m_router->maybePop(QStringLiteral("carried")));
+  ASSERT_EQ(m_host->count(), 1);
+  EXPECT_EQ(m_router->location(), QStringLiteral("/form"));
+  QTest::mouseClick(buttonIn(m_host->topContent(), QStringLiteral("Keep Editing")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return m_host->count() == 0; }));
+  QApplication::processEvents();
+  EXPECT_EQ(m_router->location(), QStringLiteral("/form"));
+  EXPECT_EQ(field()->text(), QStringLiteral("Acme")) << "keeping edits keeps the values";
+
+  // "Discard" closes the page and passes the back action's result on.
+  EXPECT_FALSE(m_router->maybePop(QStringLiteral("carried")));
+  ASSERT_EQ(m_host->count(), 1);
+  QTest::mouseClick(buttonIn(m_host->topContent(), QStringLiteral("Discard")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return *done; }));
+  EXPECT_EQ(m_router->location(), QStringLiteral("/list"));
+  ASSERT_NE(std::any_cast<QString>(pushed.get()), nullptr);
+  EXPECT_EQ(std::any_cast<QString>(*pushed), QStringLiteral("carried"));
+
+  // After a save the flag is off again and the next back request leaves at once.
+  pushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
+  QTest::keyClicks(field(), QStringLiteral("x"));
+  guard()->setHasUnsavedChanges(false);
+  EXPECT_TRUE(m_router->maybePop());
+  EXPECT_EQ(m_host->count(), 0);
+  EXPECT_EQ(m_router->location(), QStringLiteral("/list"));
+}
+
+TEST_F(UnsavedChangesGuardTest, APageClosedWhileAskingIsNotClosedAgain) {
+  auto pushed = std::make_shared<std::any>();
+  auto done = std::make_shared<bool>(false);
+  m_router->push(QStringLiteral("/list"));
+  pushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
+  QTest::keyClicks(field(), QStringLiteral("Acme"));
+  ASSERT_FALSE(m_router->maybePop());
+  ASSERT_EQ(m_host->count(), 1);
+  // A forced close is not held: the page goes, and the question with it.
+  ASSERT_TRUE(m_router->pop());
+  // (qWaitFor also runs the deferred deletion of the popped page.)
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_host->count() == 0; }));
+  QApplication::processEvents();
+  EXPECT_EQ(m_router->rootLocations(), (QStringList{QStringLiteral("/list"), QStringLiteral("/list")}))
+      << "only the form page went";
+}
+
+}  // namespace
