@@ -300,8 +300,7 @@ std::exception_ptr ApiClient::handleError(const ApiFailure& failure) {
           return std::make_exception_ptr(ApiException(text));
         } catch (const std::exception& other) {
           const QString text = QString::fromUtf8(other.what());
-          if (text.contains(QStringLiteral("SocketException")) ||
-              text.contains(QStringLiteral("Connection refused")) ||
+          if (text.contains(QStringLiteral("Connection refused")) ||
               text.contains(QStringLiteral("Network is unreachable"))) {
             return std::make_exception_ptr(NetworkException(QString::fromUtf8(ErrorMessages::kServerUnreachable)));
           }

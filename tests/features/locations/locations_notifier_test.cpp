@@ -69,8 +69,8 @@ TEST_F(LocationsNotifierTest, FailedLoadKeepsTheListAndStripsExceptionWords) {
   const LocationsState& s = notifier().state();
   EXPECT_FALSE(s.isLoading);
   EXPECT_EQ(s.locations.size(), 2);
-  // "ApiException:   Server busy " with "Exception:" removed, then trimmed.
-  EXPECT_EQ(s.errorMessage, "Api   Server busy");
+  // "ApiException:   Server busy " with its whole type prefix removed, then trimmed.
+  EXPECT_EQ(s.errorMessage, "Server busy");
 
   // A later load can start again (the running flag was cleared).
   awaitTask(notifier().loadLocations(true));

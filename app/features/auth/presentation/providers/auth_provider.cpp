@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/services/data_cleanup_service.h"
 #include "core/services/fcm_service.h"
@@ -323,25 +323,9 @@ void AuthNotifier::startPushRegistration() {
   }
 }
 
-QString AuthNotifier::cleanErrorMessage(const std::exception& error) {
-  // The four error types of the back-end client carry the text meant for the user.
-  if (const auto* app = dynamic_cast<const AppException*>(&error)) return app->message();
-  QString text = QString::fromUtf8(error.what());
-  for (const char* prefix : {"ApiException:", "NetworkException:", "UnauthorizedException:", "Exception:"}) {
-    text.remove(QLatin1String(prefix));
-  }
-  return text.trimmed();
-}
+QString AuthNotifier::cleanErrorMessage(const std::exception& error) { return ErrorText::userMessage(error); }
 
-QString AuthNotifier::cleanErrorMessage(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return cleanErrorMessage(e);
-  } catch (...) {
-  }
-  return QStringLiteral("Something went wrong");
-}
+QString AuthNotifier::cleanErrorMessage(std::exception_ptr error) { return ErrorText::userMessage(error); }
 
 const Provider<AuthNotifier> authProvider("authProvider", [](Ref& ref) {
   auto notifier = std::make_shared<AuthNotifier>(ref.readShared(authRepositoryProvider), ref);

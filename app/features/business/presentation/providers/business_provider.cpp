@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/storage/secure_storage_service.h"
@@ -13,18 +14,6 @@
 Q_LOGGING_CATEGORY(lcBusiness, "kavori.business")
 
 namespace {
-
-QString textOf(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
-QString withoutApiPrefix(QString text) { return text.remove(QStringLiteral("ApiException:")); }
 
 BusinessModel decodeProfile(const QString& text) {
   QJsonParseError error{};
@@ -102,14 +91,14 @@ BusinessNotifier::~BusinessNotifier() = default;
 
 void BusinessNotifier::finishProfileChange(const std::exception_ptr& failure, const BusinessModel& updated) {
   if (failure) {
-    setErrorState(textOf(failure));
+    setErrorState(ErrorText::of(failure));
     return;
   }
   setState(BusinessState{.business = updated, .status = BusinessStatus::success});
 }
 
 void BusinessNotifier::setErrorState(const QString& failureText) {
-  setState(state().copyWith({.status = BusinessStatus::error, .errorMessage = withoutApiPrefix(failureText)}));
+  setState(state().copyWith({.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(failureText)}));
 }
 
 QCoro::Task<> BusinessNotifier::persist(std::shared_ptr<SecureStorageService> storage, BusinessModel business) {
@@ -204,14 +193,14 @@ QCoro::Task<> BusinessNotifier::loadCachedBusiness(std::optional<QString> userBu
   if (alive.lost()) co_return;
 
   if (failure) {
-    const QString text = textOf(failure);
+    const QString text = ErrorText::of(failure);
     if (cached) {
       qCInfo(lcBusiness).noquote()
           << QStringLiteral("🌐 [BusinessNotifier] Offline mode: continuing with cached business profile (") + text +
                  QStringLiteral(")");
       setState(BusinessState{.business = cached, .status = BusinessStatus::loaded});
     } else {
-      setState(BusinessState{.status = BusinessStatus::error, .errorMessage = withoutApiPrefix(text).trimmed()});
+      setState(BusinessState{.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(text).trimmed()});
     }
     co_return;
   }
@@ -255,7 +244,7 @@ QCoro::Task<> BusinessNotifier::registerBusiness(BusinessProfileInput input) {
   }
   if (alive.lost()) co_return;
   if (failure) {
-    setErrorState(textOf(failure));
+    setErrorState(ErrorText::of(failure));
     co_return;
   }
   setState(BusinessState{.business = created, .status = BusinessStatus::success});
@@ -375,7 +364,7 @@ QCoro::Task<std::optional<QString>> BusinessNotifier::uploadWatermarkLogo(QStrin
   }
   if (alive.lost()) co_return std::nullopt;
   if (failure) {
-    setErrorState(textOf(failure));
+    setErrorState(ErrorText::of(failure));
     co_return std::nullopt;
   }
   setState(BusinessState{.business = updated, .status = BusinessStatus::success});
@@ -406,7 +395,7 @@ QCoro::Task<> BusinessNotifier::updateCurrencyRates(QList<CurrencyRate> rates) {
   }
   if (alive.lost()) co_return;
   if (failure) {
-    setErrorState(textOf(failure));
+    setErrorState(ErrorText::of(failure));
     std::rethrow_exception(failure);
   }
   setState(BusinessState{.business = updated, .status = BusinessStatus::success});
@@ -477,7 +466,7 @@ QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QStri
   if (failure) {
     setState(state().copyWith({.business = original,
                                .status = BusinessStatus::error,
-                               .errorMessage = withoutApiPrefix(textOf(failure))}));
+                               .errorMessage = ErrorText::withoutApiPrefix(ErrorText::of(failure))}));
     std::rethrow_exception(failure);
   }
 
@@ -525,12 +514,12 @@ QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QStri
     // The settings are stored on the back end: keep them (held and persisted),
     // take back only the refused numbering, template and terms.
     const BusinessModel accepted = withSettingsOf(original, settingsReply);
-    const QString text = textOf(failure);
+    const QString text = ErrorText::of(failure);
     if (alive.lost()) co_return;
     co_await persist(storage, accepted);
     if (alive.lost()) co_return;
     setState(state().copyWith(
-        {.business = accepted, .status = BusinessStatus::error, .errorMessage = withoutApiPrefix(text)}));
+        {.business = accepted, .status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(text)}));
     throw PdfSettingsPartlySavedError(text, failure);
   }
 

@@ -4,16 +4,11 @@
 
 #include <exception>
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "features/locations/domain/location_repository.h"
 
 Q_LOGGING_CATEGORY(lcLocations, "kavori.locations")
-
-namespace {
-
-QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-}  // namespace
 
 LocationsState LocationsState::copyWith(const Changes& c) const {
   LocationsState next = *this;
@@ -58,7 +53,7 @@ QCoro::Task<> LocationsNotifier::loadLocations(bool force) {
     setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
   } catch (const std::exception& e) {
     if (alive.lost()) co_return;
-    const QString message = failureText(e).remove(QStringLiteral("Exception:")).trimmed();
+    const QString message = ErrorText::withoutTypePrefixes(ErrorText::of(e));
     setState(state().copyWith({.isLoading = false, .errorMessage = message}));
   }
   m_loadRunning = false;
@@ -75,7 +70,7 @@ QCoro::Task<> LocationsNotifier::reloadAfterChange() {
     setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
   } catch (const std::exception& e) {
     if (alive.lost()) co_return;
-    const QString message = failureText(e);
+    const QString message = ErrorText::of(e);
     qCWarning(lcLocations) << "Location change saved, but reloading the list failed:" << message;
     setState(state().copyWith({.isLoading = false, .warningMessage = message}));
   }
@@ -89,7 +84,7 @@ QCoro::Task<LocationModel> LocationsNotifier::createLocation(OrderedJson body) {
   try {
     created = co_await repository->createLocation(std::move(body));
   } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
     throw;
   }
   if (!alive.lost()) co_await reloadAfterChange();
@@ -104,7 +99,7 @@ QCoro::Task<LocationModel> LocationsNotifier::updateLocation(QString id, Ordered
   try {
     updated = co_await repository->updateLocation(std::move(id), std::move(body));
   } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
     throw;
   }
   if (!alive.lost()) co_await reloadAfterChange();
@@ -118,7 +113,7 @@ QCoro::Task<> LocationsNotifier::setDefaultLocation(QString id) {
   try {
     co_await repository->setDefaultLocation(std::move(id));
   } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
     throw;
   }
   if (!alive.lost()) co_await reloadAfterChange();
@@ -131,7 +126,7 @@ QCoro::Task<> LocationsNotifier::deactivateLocation(QString id) {
   try {
     co_await repository->deleteLocation(std::move(id));
   } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = failureText(e)}));
+    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
     throw;
   }
   if (!alive.lost()) co_await reloadAfterChange();
