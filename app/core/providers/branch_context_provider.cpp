@@ -143,14 +143,14 @@ QCoro::Task<> BranchContextNotifier::updateBranches(QList<LocationModel> locatio
 }
 
 QCoro::Task<> BranchContextNotifier::initializeFromSession(std::optional<QList<LocationModel>> given) {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   Ref ref = m_ref;
   const AuthState& auth = ref.read(authProvider).state();
   const UserModel* current = signedInUser(auth);
   if (!current) {
     // Nobody signed in (also right after a sign-out): nothing of a previous user's
-    // branches is kept.
-    ++m_generation;
+    // branches is kept, and no initialisation still running applies its result.
+    m_initializations.supersede();
     setState(BranchContextState{.isMultiBranchEnabled = ref.read(isMultiBranchEnabledProvider), .isLoading = false});
     co_return;
   }
@@ -164,7 +164,7 @@ QCoro::Task<> BranchContextNotifier::initializeFromSession(std::optional<QList<L
     const bool force = std::exchange(m_reloadForNextUser, false);
     if (force || (list.state().locations.isEmpty() && !list.state().isLoading)) {
       co_await list.loadLocations(force);
-      if (alive.expired()) co_return;
+      if (alive.lost()) co_return;
     }
     locations = ref.read(locationsProvider).state().locations;
   }
@@ -175,14 +175,14 @@ QCoro::Task<> BranchContextNotifier::initializeFromSession(std::optional<QList<L
 QCoro::Task<> BranchContextNotifier::initialize(QStringList allowedBranchIds, bool isMultiBranchEnabled,
                                                 QList<LocationModel> locations, QString role,
                                                 std::optional<QString> homeBranchId) {
-  auto alive = aliveToken();
+  // Of overlapping initialisations the one started last decides.
+  const OperationGuard latest = guard(m_initializations);
   Ref ref = m_ref;
-  const int generation = ++m_generation;
   setState(state().copyWith({.isLoading = true}));
   if (locations.isEmpty()) {
     LocationsNotifier& list = ref.read(locationsProvider);
     co_await list.loadLocations();
-    if (alive.expired()) co_return;
+    if (latest.lost()) co_return;
     locations = ref.read(locationsProvider).state().locations;
   }
 
@@ -219,7 +219,7 @@ QCoro::Task<> BranchContextNotifier::initialize(QStringList allowedBranchIds, bo
   }
 
   // A newer initialisation has started meanwhile: its result stands.
-  if (generation != m_generation) co_return;
+  if (latest.lost()) co_return;
 
   BranchContextState next;
   if (active) next.currentLocationId = active->id;
@@ -237,7 +237,7 @@ QCoro::Task<> BranchContextNotifier::initialize(QStringList allowedBranchIds, bo
 struct BranchContextWiring {
   static void attach(BranchContextNotifier& notifier, Ref& ref) {
     BranchContextNotifier* n = &notifier;
-    const std::weak_ptr<bool> alive = notifier.aliveToken();
+    const OperationGuard alive = notifier.guard();
     const Ref r = ref;
 
     n->m_lastSignature = BranchContextNotifier::signatureOf(r.read(locationsProvider).state().locations);
@@ -245,7 +245,7 @@ struct BranchContextWiring {
     n->m_lastMultiBranch = r.read(isMultiBranchEnabledProvider);
 
     r.listen(locationsProvider, [r, n, alive] {
-      if (alive.expired()) return;
+      if (alive.lost()) return;
       const QList<LocationModel> locations = r.read(locationsProvider).state().locations;
       const QString signature = BranchContextNotifier::signatureOf(locations);
       if (signature == n->m_lastSignature) return;
@@ -253,7 +253,7 @@ struct BranchContextWiring {
       if (!locations.isEmpty()) runDetached(n->updateBranches(locations), "[BranchContext] list change");
     });
     r.listen(authProvider, [r, n, alive] {
-      if (alive.expired()) return;
+      if (alive.lost()) return;
       const std::optional<QString> id = signedInUserId(r.read(authProvider).state());
       if (id == n->m_lastUserId) return;
       if (n->m_lastUserId && !id) n->m_reloadForNextUser = true;
@@ -261,7 +261,7 @@ struct BranchContextWiring {
       runDetached(n->refreshBranches(), "[BranchContext] user change");
     });
     r.listen(isMultiBranchEnabledProvider, [r, n, alive] {
-      if (alive.expired()) return;
+      if (alive.lost()) return;
       const bool enabled = r.read(isMultiBranchEnabledProvider);
       if (enabled == n->m_lastMultiBranch) return;
       n->m_lastMultiBranch = enabled;

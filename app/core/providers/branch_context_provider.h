@@ -90,7 +90,7 @@ class BranchContextNotifier : public StateNotifier<BranchContextState> {
   QCoro::Task<> initializeFromSession(std::optional<QList<LocationModel>> given);
 
   Ref m_ref;
-  int m_generation = 0;
+  LatestRequest m_initializations;
   // After a sign-out the held location list is the previous user's: the next
   // user's initialisation loads it afresh.
   bool m_reloadForNextUser = false;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "async_value.h"
+#include "core/errors/error_text.h"
 #include "listenable.h"
 
 class ProviderContainer;
@@ -247,20 +248,17 @@ class FutureValue : public StateNotifier<AsyncValue<T>> {
  public:
   FutureValue() = default;
 
-  void start(QCoro::Task<T> task) { run(this->aliveToken(), this, std::move(task)); }
+  void start(QCoro::Task<T> task) { run(this->guard(), this, std::move(task)); }
 
  private:
-  static QCoro::Task<> run(std::weak_ptr<bool> alive, FutureValue* self, QCoro::Task<T> task) {
+  static QCoro::Task<> run(OperationGuard alive, FutureValue* self, QCoro::Task<T> task) {
     try {
       T value = co_await std::move(task);
-      if (alive.expired()) co_return;
+      if (alive.lost()) co_return;
       self->setState(AsyncValue<T>::data(std::move(value)));
-    } catch (const std::exception& e) {
-      if (alive.expired()) co_return;
-      self->setState(AsyncValue<T>::error(QString::fromUtf8(e.what())));
     } catch (...) {
-      if (alive.expired()) co_return;
-      self->setState(AsyncValue<T>::error(QStringLiteral("Unknown error")));
+      if (alive.lost()) co_return;
+      self->setState(AsyncValue<T>::error(ErrorText::of(std::current_exception())));
     }
   }
 };

@@ -6,9 +6,8 @@
 #include "features/business/presentation/providers/business_provider.h"
 
 GoRouterRefreshNotifier::GoRouterRefreshNotifier(const Ref& ref) {
-  std::weak_ptr<bool> alive = aliveToken();
-  auto tell = [this, alive] {
-    if (!alive.expired()) notifyListeners();
+  auto tell = [this, alive = guard()] {
+    if (!alive.lost()) notifyListeners();
   };
   ref.listen(authProvider, tell);
   ref.listen(localizationProvider, tell);

@@ -201,15 +201,15 @@ QCoro::Task<> LocalizationNotifier::changeLanguage(QString code) {
 }
 
 QCoro::Task<> LocalizationNotifier::fetchLatestTranslations() {
-  return fetchLatestTranslationsImpl(aliveToken(), this);
+  return fetchLatestTranslationsImpl(guard(), this);
 }
 
-QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(std::weak_ptr<bool> alive,
+QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard alive,
                                                                 LocalizationNotifier* self) {
   try {
     ApiClient& api = self->m_ref.read(apiClientProvider);
     const ApiResponse response = co_await api.get(QStringLiteral("/api/v1/localizations"));
-    if (alive.expired()) co_return;
+    if (alive.lost()) co_return;
     if (response.statusCode != 200 || response.body.isNull() || response.body.isUndefined()) co_return;
     if (!response.body.isObject()) throw std::invalid_argument("reply body is not an object");
 

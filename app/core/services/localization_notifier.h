@@ -78,7 +78,7 @@ class LocalizationNotifier : public StateNotifier<LocalizationState> {
  private:
   void init();
   TranslationMap languageMapFor(const QString& code) const;
-  static QCoro::Task<> fetchLatestTranslationsImpl(std::weak_ptr<bool> alive, LocalizationNotifier* self);
+  static QCoro::Task<> fetchLatestTranslationsImpl(OperationGuard alive, LocalizationNotifier* self);
 
   Ref m_ref;
   Preferences* m_prefs = nullptr;  // absent until the restore opened it

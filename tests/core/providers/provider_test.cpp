@@ -186,6 +186,70 @@ TEST_F(ProviderTest, DiscardedFutureDoesNotTouchItsHolder) {
   EXPECT_EQ(g_loads, 1);
 }
 
+// A holder with a reset and a search in which the latest request wins.
+class SearchNotifier : public StateNotifier<QString> {
+ public:
+  QCoro::Task<> search(QString text, int delayMs) {
+    const OperationGuard latest = guard(m_searches);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+    if (latest.lost()) co_return;
+    setState(text);
+  }
+  void reset() {
+    dropOperations();
+    setState(QString());
+  }
+  OperationGuard plainGuard() const { return guard(); }
+  OperationGuard searchGuard() { return guard(m_searches); }
+  void cancelSearches() { m_searches.supersede(); }
+
+ private:
+  LatestRequest m_searches;
+};
+
+TEST_F(ProviderTest, OperationGuardIsLostByResetDestructionOrANewerRequest) {
+  EXPECT_TRUE(OperationGuard().lost());
+
+  auto holder = std::make_unique<SearchNotifier>();
+  const OperationGuard plain = holder->plainGuard();
+  const OperationGuard first = holder->searchGuard();
+  EXPECT_FALSE(plain.lost());
+  EXPECT_FALSE(first.lost());
+
+  const OperationGuard second = holder->searchGuard();
+  EXPECT_TRUE(first.lost());  // superseded
+  EXPECT_FALSE(second.lost());
+  EXPECT_FALSE(plain.lost());  // a newer search does not touch other operations
+
+  holder->cancelSearches();
+  EXPECT_TRUE(second.lost());
+  const OperationGuard third = holder->searchGuard();
+  holder->reset();
+  EXPECT_TRUE(plain.lost());
+  EXPECT_TRUE(third.lost());
+  const OperationGuard afterReset = holder->plainGuard();
+  EXPECT_FALSE(afterReset.lost());
+
+  const std::weak_ptr<bool> alive = holder->aliveToken();
+  holder.reset();
+  EXPECT_TRUE(afterReset.lost());
+  EXPECT_TRUE(alive.expired());
+}
+
+TEST_F(ProviderTest, OlderReplyArrivingLastIsDropped) {
+  SearchNotifier holder;
+  auto slow = holder.search(QStringLiteral("a"), 60);
+  auto fast = holder.search(QStringLiteral("ab"), 5);
+  ASSERT_TRUE(testui::waitUntil([&] { return slow.isReady() && fast.isReady(); }));
+  EXPECT_EQ(holder.state(), QStringLiteral("ab"));
+
+  // A reset drops the reply of a search still running.
+  auto dropped = holder.search(QStringLiteral("abc"), 5);
+  holder.reset();
+  ASSERT_TRUE(testui::waitUntil([&] { return dropped.isReady(); }));
+  EXPECT_EQ(holder.state(), QString());
+}
+
 extern const Provider<int> cycleA;
 const Provider<int> cycleB("cycleB", [](Ref& ref) { return std::make_shared<int>(ref.read(cycleA)); });
 const Provider<int> cycleA("cycleA", [](Ref& ref) { return std::make_shared<int>(ref.read(cycleB)); });

@@ -57,10 +57,10 @@ AuthNotifier::AuthNotifier(std::shared_ptr<AuthRepository> repository, Ref ref)
 
 AuthNotifier::~AuthNotifier() = default;
 
-void AuthNotifier::failWith(AuthNotifier* self, const std::weak_ptr<bool>& alive,
+void AuthNotifier::failWith(AuthNotifier* self, const OperationGuard& alive,
                            std::exception_ptr failure) {
   // The holder may be gone by now; only a live one takes the error.
-  if (!alive.expired()) {
+  if (!alive.lost()) {
     self->setState(self->state().copyWith({.status = AuthStatus::error, .errorMessage = cleanErrorMessage(failure)}));
   }
   std::rethrow_exception(failure);
@@ -75,7 +75,7 @@ void AuthNotifier::setLoading() {
 }
 
 QCoro::Task<> AuthNotifier::checkSession() {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   setLoading();
   std::optional<UserModel> user;
@@ -85,7 +85,7 @@ QCoro::Task<> AuthNotifier::checkSession() {
     qCWarning(lcAuth) << "[AuthNotifier] Stored session could not be read:" << e.what();
     user.reset();
   }
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   if (!user) {
     setState(AuthState{.status = AuthStatus::unauthenticated});
   } else if (user->isPasswordChangeRequired) {
@@ -98,7 +98,7 @@ QCoro::Task<> AuthNotifier::checkSession() {
 }
 
 QCoro::Task<> AuthNotifier::login(QString identifier, QString password) {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   setLoading();
   std::optional<UserModel> user;
@@ -108,7 +108,7 @@ QCoro::Task<> AuthNotifier::login(QString identifier, QString password) {
   } catch (...) {
     failure = cleanErrorMessage(std::current_exception());
   }
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
 
   if (!user) {
     if (failure.contains(QLatin1String("EMAIL_NOT_VERIFIED"))) {
@@ -128,7 +128,7 @@ QCoro::Task<> AuthNotifier::login(QString identifier, QString password) {
   }
   if (user->role != kAdmin) {
     co_await loadBusinessFor(user->businessId);
-    if (alive.expired()) co_return;
+    if (alive.lost()) co_return;
   }
   setState(AuthState{.user = user, .status = AuthStatus::authenticated});
   startPushRegistration();
@@ -136,7 +136,7 @@ QCoro::Task<> AuthNotifier::login(QString identifier, QString password) {
 
 QCoro::Task<> AuthNotifier::verifyOtp(QString code) {
   if (!state().pendingPhone && !state().pendingEmail) co_return;
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   const std::optional<QString> email = state().pendingEmail;
   const std::optional<QString> phone = state().pendingPhone;
@@ -148,7 +148,7 @@ QCoro::Task<> AuthNotifier::verifyOtp(QString code) {
   } catch (const std::exception& e) {
     qCDebug(lcAuth) << "[AuthNotifier] Code refused:" << e.what();
   }
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   if (!accepted) {
     setState(state().copyWith({.status = AuthStatus::error, .errorMessage = kInvalidOtp}));
     co_return;
@@ -157,7 +157,7 @@ QCoro::Task<> AuthNotifier::verifyOtp(QString code) {
   // Signed in only with a stored access token (from this reply, or stored by the
   // registration before the code step).
   const bool hasSession = co_await repository->hasAccessToken();
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   if (!hasSession) {
     setState(AuthState{.status = AuthStatus::unauthenticated, .errorMessage = kSignInAgain});
     co_return;
@@ -173,7 +173,7 @@ QCoro::Task<> AuthNotifier::verifyOtp(QString code) {
   } else {
     if (!user || user->role != kAdmin) {
       co_await loadBusinessFor(user ? user->businessId : std::nullopt);
-      if (alive.expired()) co_return;
+      if (alive.lost()) co_return;
     }
     setState(AuthState{.user = user, .status = AuthStatus::authenticated});
   }
@@ -195,7 +195,7 @@ void AuthNotifier::setOtpRequired(UserModel user, QString email) {
 }
 
 QCoro::Task<> AuthNotifier::forgotPassword(QString identifier) {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   setLoading();
   const Contact contact = splitIdentifier(identifier);
@@ -206,7 +206,7 @@ QCoro::Task<> AuthNotifier::forgotPassword(QString identifier) {
     failure = std::current_exception();
   }
   if (failure) failWith(this, alive, failure);
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   setState(AuthState{.user = state().user,
                      .status = AuthStatus::unauthenticated,
                      .pendingPhone = contact.phone,
@@ -214,7 +214,7 @@ QCoro::Task<> AuthNotifier::forgotPassword(QString identifier) {
 }
 
 QCoro::Task<> AuthNotifier::resetPassword(QString identifier, QString code, QString newPassword) {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   setLoading();
   const Contact contact = splitIdentifier(identifier);
@@ -225,12 +225,12 @@ QCoro::Task<> AuthNotifier::resetPassword(QString identifier, QString code, QStr
     failure = std::current_exception();
   }
   if (failure) failWith(this, alive, failure);
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   setState(AuthState{.user = state().user, .status = AuthStatus::unauthenticated});
 }
 
 QCoro::Task<> AuthNotifier::changeFirstLoginPassword(QString newPassword) {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   setLoading();
   std::optional<UserModel> user;
@@ -241,10 +241,10 @@ QCoro::Task<> AuthNotifier::changeFirstLoginPassword(QString newPassword) {
     failure = std::current_exception();
   }
   if (failure) failWith(this, alive, failure);
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   if (user->role != kAdmin) {
     co_await loadBusinessFor(user->businessId);
-    if (alive.expired()) co_return;
+    if (alive.lost()) co_return;
   }
   setState(AuthState{.user = user, .status = AuthStatus::authenticated});
   startPushRegistration();
@@ -252,11 +252,11 @@ QCoro::Task<> AuthNotifier::changeFirstLoginPassword(QString newPassword) {
 
 QCoro::Task<> AuthNotifier::syncPermissions() {
   if (!state().user) co_return;
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   try {
     const std::optional<UserModel> fresh = co_await repository->syncPermissions(*state().user);
-    if (alive.expired()) co_return;
+    if (alive.lost()) co_return;
     // A refresh that returns after a sign-out (or during another operation) is dropped.
     if (!fresh || state().status != AuthStatus::authenticated) co_return;
     setState(state().copyWith({.user = fresh}));
@@ -273,7 +273,7 @@ QCoro::Task<> AuthNotifier::syncPermissions() {
 }
 
 QCoro::Task<> AuthNotifier::logout() {
-  auto alive = aliveToken();
+  const OperationGuard alive = guard();
   auto repository = m_repository;
   Ref ref = m_ref;
   setState(state().copyWith({.status = AuthStatus::loading}));
@@ -282,20 +282,20 @@ QCoro::Task<> AuthNotifier::logout() {
   } catch (const std::exception& e) {
     qCDebug(lcAuth) << "[AuthNotifier] Push token unregistration failed (ignored):" << e.what();
   }
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   try {
     co_await repository->logout();
   } catch (const std::exception& e) {
     // The local data is still wiped below and the session ends.
     qCWarning(lcAuth) << "[AuthNotifier] The secure store could not be cleared at sign-out:" << e.what();
   }
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   try {
     co_await ref.read(dataCleanupServiceProvider).wipeAllData();
   } catch (const std::exception& e) {
     qCWarning(lcAuth) << "[AuthNotifier] Local data wipe failed:" << e.what();
   }
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   try {
     ref.read(businessProvider).reset();
   } catch (const std::exception& e) {
@@ -303,7 +303,7 @@ QCoro::Task<> AuthNotifier::logout() {
   }
   // The location list is business data too: the next user must not see it.
   if (ref.exists(locationsProvider)) ref.read(locationsProvider).reset();
-  if (alive.expired()) co_return;
+  if (alive.lost()) co_return;
   setState(AuthState{.status = AuthStatus::unauthenticated});
 }
 

@@ -49,7 +49,7 @@ class AuthNotifier : public StateNotifier<AuthState> {
   void setLoading();
   // Records a failed operation as the error state (while the holder lives) and
   // throws the failure on to the caller.
-  [[noreturn]] static void failWith(AuthNotifier* self, const std::weak_ptr<bool>& alive,
+  [[noreturn]] static void failWith(AuthNotifier* self, const OperationGuard& alive,
                                     std::exception_ptr failure);
   QCoro::Task<> loadBusinessFor(std::optional<QString> businessId);
   void startPushRegistration();

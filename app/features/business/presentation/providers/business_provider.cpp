@@ -73,6 +73,132 @@ BusinessModel withSettingsOf(BusinessModel into, const BusinessModel& from) {
   return into;
 }
 
+// The profile with a kind's settings, numbering and terms changed, as it is shown
+// while the requests run.
+BusinessModel withPdfChange(BusinessModel profile, PdfKind which, const DocumentPdfSettings& settings,
+                            const QString& prefix, int startNumber, const std::optional<QString>& terms) {
+  if (terms) profile.termsAndConditions = terms;
+  switch (which) {
+    case PdfKind::invoice:
+      profile.invoicePdfSettings = std::get<PdfSettingsModel>(settings);
+      profile.invoicePrefix = prefix;
+      profile.invoiceStartNumber = startNumber;
+      break;
+    case PdfKind::quotation:
+      profile.quotationPdfSettings = std::get<PdfSettingsModel>(settings);
+      profile.quotationPrefix = prefix;
+      profile.quotationStartNumber = startNumber;
+      break;
+    case PdfKind::repair:
+      profile.repairPdfSettings = std::get<PdfSettingsModel>(settings);
+      profile.repairPrefix = prefix;
+      profile.repairStartNumber = startNumber;
+      break;
+    case PdfKind::booking:
+      profile.bookingPdfSettings = std::get<PdfSettingsModel>(settings);
+      profile.bookingPrefix = prefix;
+      profile.bookingStartNumber = startNumber;
+      break;
+    case PdfKind::pos:
+      profile.posPdfSettings = std::get<PosPdfSettingsModel>(settings);
+      profile.posPrefix = prefix;
+      profile.posStartNumber = startNumber;
+      break;
+    case PdfKind::general:
+      profile.pdfSettings = std::get<PdfSettingsModel>(settings);
+      break;
+  }
+  return profile;
+}
+
+// The body of the second step: numbering, template and terms of the kind.
+OrderedJson numberingBody(PdfKind which, const std::optional<QString>& kind, const QString& prefix, int startNumber,
+                          const std::optional<QString>& templateId, const std::optional<QString>& terms) {
+  const QString prefixKey = which == PdfKind::invoice     ? QStringLiteral("invoice")
+                            : which == PdfKind::quotation ? QStringLiteral("quotation")
+                            : which == PdfKind::repair    ? QStringLiteral("repair")
+                            : which == PdfKind::booking   ? QStringLiteral("booking")
+                                                          : QStringLiteral("pos");
+  OrderedJson body = OrderedJson::object();
+  if (terms) body.insert(QStringLiteral("termsAndConditions"), *terms);
+  switch (which) {
+    case PdfKind::invoice:
+    case PdfKind::quotation:
+    case PdfKind::repair:
+    case PdfKind::booking:
+      body.insert(prefixKey + QStringLiteral("PdfTemplateId"), optionalText(templateId));
+      body.insert(prefixKey + QStringLiteral("Prefix"), prefix);
+      body.insert(prefixKey + QStringLiteral("StartNumber"), startNumber);
+      break;
+    case PdfKind::pos:
+      body.insert(QStringLiteral("posPrefix"), prefix);
+      body.insert(QStringLiteral("posStartNumber"), startNumber);
+      break;
+    case PdfKind::general:
+      if (!kind) {
+        // A new business-wide template replaces every per-kind template.
+        body.insert(QStringLiteral("pdfTemplateId"), optionalText(templateId));
+        body.insert(QStringLiteral("invoicePdfTemplateId"), OrderedJson());
+        body.insert(QStringLiteral("quotationPdfTemplateId"), OrderedJson());
+        body.insert(QStringLiteral("repairPdfTemplateId"), OrderedJson());
+        body.insert(QStringLiteral("bookingPdfTemplateId"), OrderedJson());
+      }
+      break;
+  }
+  return body;
+}
+
+// A request's failure; none when it succeeded. (A task cannot carry a bare
+// std::exception_ptr.)
+struct Attempt {
+  std::exception_ptr failure{};
+};
+
+// Awaits the request: its failure, or none with its result in `out` (owned by
+// the awaiting caller).
+QCoro::Task<Attempt> attempt(QCoro::Task<BusinessModel> request, BusinessModel& out) {
+  try {
+    out = co_await std::move(request);
+  } catch (...) {
+    co_return Attempt{std::current_exception()};
+  }
+  co_return Attempt{};
+}
+
+OrderedJson oneField(const QString& key, const QString& value) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(key, value);
+  return body;
+}
+
+// The logo's change: upload, point the profile at the stored address, then put
+// the bytes into the logo cache (only a logo the profile now points at goes there).
+QCoro::Task<BusinessModel> logoChange(std::shared_ptr<BusinessRepository> repository, QString businessId,
+                                      QString filePath) {
+  const QByteArray bytes = readImageFile(filePath);
+  const QString address = co_await repository->uploadLogo(filePath);
+  BusinessModel updated = co_await repository->updateBusiness(businessId, oneField(QStringLiteral("logo"), address));
+  co_await BusinessLogoStorageService::saveLogo(bytes, address);
+  co_return updated;
+}
+
+QCoro::Task<BusinessModel> signatureChange(std::shared_ptr<BusinessRepository> repository, QString businessId,
+                                           QString filePath) {
+  const QString address = co_await repository->uploadSignature(filePath);
+  co_return co_await repository->updateBusiness(businessId, oneField(QStringLiteral("signature"), address));
+}
+
+// The watermark's change: the new watermark is kept and shown only once the back
+// end stored the settings that name it. `address` (owned by the awaiting caller)
+// receives the stored address.
+QCoro::Task<BusinessModel> watermarkChange(std::shared_ptr<BusinessRepository> repository, BusinessModel held,
+                                           QString filePath, QString& address) {
+  address = co_await repository->uploadWatermarkLogo(filePath);
+  const PdfSettingsModel settings = held.pdfSettings.copyWith({.watermarkLogo = address});
+  co_await repository->updatePdfSettings(held.id, settings, std::nullopt);
+  co_return held.copyWith({.pdfSettings = settings});
+}
+
 }  // namespace
 
 BusinessState BusinessState::copyWith(const Changes& c) const {
@@ -89,12 +215,25 @@ BusinessNotifier::BusinessNotifier(std::shared_ptr<BusinessRepository> repositor
 
 BusinessNotifier::~BusinessNotifier() = default;
 
-void BusinessNotifier::finishProfileChange(const std::exception_ptr& failure, const BusinessModel& updated) {
+OperationGuard BusinessNotifier::beginChange() {
+  const OperationGuard alive = guard();
+  setState(state().copyWith({.status = BusinessStatus::submitting}));
+  return alive;
+}
+
+QCoro::Task<BusinessNotifier::ChangeEnd> BusinessNotifier::completeChange(OperationGuard alive,
+                                                                          QCoro::Task<BusinessModel> change) {
+  BusinessModel updated;
+  const std::exception_ptr failure = (co_await attempt(std::move(change), updated)).failure;
+  if (alive.lost()) co_return ChangeEnd{.lost = true};
   if (failure) {
     setErrorState(ErrorText::of(failure));
-    return;
+    co_return ChangeEnd{.failure = failure};
   }
+  co_await persist(m_storage, updated);
+  if (alive.lost()) co_return ChangeEnd{.lost = true};
   setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+  co_return ChangeEnd{};
 }
 
 void BusinessNotifier::setErrorState(const QString& failureText) {
@@ -115,7 +254,7 @@ QCoro::Task<> BusinessNotifier::persist(std::shared_ptr<SecureStorageService> st
 
 QCoro::Task<> BusinessNotifier::loadCachedBusiness(std::optional<QString> userBusinessId) {
   if (state().status == BusinessStatus::loading) co_return;
-  const Guard alive = guard();
+  const OperationGuard alive = guard();
   const auto repository = m_repository;
   const auto storage = m_storage;
   const QString wantedId = userBusinessId.value_or(QString());
@@ -210,10 +349,8 @@ QCoro::Task<> BusinessNotifier::loadCachedBusiness(std::optional<QString> userBu
 }
 
 QCoro::Task<> BusinessNotifier::registerBusiness(BusinessProfileInput input) {
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
+  const OperationGuard alive = beginChange();
 
   BusinessModel draft;
   draft.status = QStringLiteral("pending");
@@ -233,30 +370,14 @@ QCoro::Task<> BusinessNotifier::registerBusiness(BusinessProfileInput input) {
   draft.paymentDetails = input.paymentDetails;
   draft.socialMedia = SocialMediaModel{input.facebook, input.instagram, input.tiktok, input.youtube, input.whatsapp};
 
-  std::exception_ptr failure;
-  BusinessModel created;
-  try {
-    created = co_await repository->createBusiness(draft);
-    if (alive.lost()) co_return;
-    co_await persist(storage, created);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive.lost()) co_return;
-  if (failure) {
-    setErrorState(ErrorText::of(failure));
-    co_return;
-  }
-  setState(BusinessState{.business = created, .status = BusinessStatus::success});
+  co_await completeChange(alive, repository->createBusiness(draft));
 }
 
 QCoro::Task<> BusinessNotifier::updateBusinessProfile(BusinessProfileInput input) {
   if (!state().business) co_return;
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
   const QString businessId = state().business->id;
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
+  const OperationGuard alive = beginChange();
 
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("businessName"), input.businessName);
@@ -276,129 +397,49 @@ QCoro::Task<> BusinessNotifier::updateBusinessProfile(BusinessProfileInput input
   body.insert(QStringLiteral("pdfTemplateId"), optionalText(input.pdfTemplateId));
   body.insert(QStringLiteral("socialMedia"), socialMediaJson(input));
 
-  std::exception_ptr failure;
-  BusinessModel updated;
-  try {
-    updated = co_await repository->updateBusiness(businessId, body);
-    if (alive.lost()) co_return;
-    co_await persist(storage, updated);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive.lost()) co_return;
-  finishProfileChange(failure, updated);
+  co_await completeChange(alive, repository->updateBusiness(businessId, body));
 }
 
 QCoro::Task<> BusinessNotifier::uploadLogo(QString filePath) {
   if (!state().business) co_return;
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
   const QString businessId = state().business->id;
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
-
-  std::exception_ptr failure;
-  BusinessModel updated;
-  try {
-    const QByteArray bytes = readImageFile(filePath);
-    const QString address = co_await repository->uploadLogo(filePath);
-    OrderedJson body = OrderedJson::object();
-    body.insert(QStringLiteral("logo"), address);
-    updated = co_await repository->updateBusiness(businessId, body);
-    // Only a logo the profile now points at goes into the logo cache.
-    co_await BusinessLogoStorageService::saveLogo(bytes, address);
-    if (alive.lost()) co_return;
-    co_await persist(storage, updated);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive.lost()) co_return;
-  finishProfileChange(failure, updated);
+  const OperationGuard alive = beginChange();
+  co_await completeChange(alive, logoChange(repository, businessId, filePath));
 }
 
 QCoro::Task<> BusinessNotifier::uploadSignature(QString filePath) {
   if (!state().business) co_return;
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
   const QString businessId = state().business->id;
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
-
-  std::exception_ptr failure;
-  BusinessModel updated;
-  try {
-    const QString address = co_await repository->uploadSignature(filePath);
-    OrderedJson body = OrderedJson::object();
-    body.insert(QStringLiteral("signature"), address);
-    updated = co_await repository->updateBusiness(businessId, body);
-    if (alive.lost()) co_return;
-    co_await persist(storage, updated);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive.lost()) co_return;
-  finishProfileChange(failure, updated);
+  const OperationGuard alive = beginChange();
+  co_await completeChange(alive, signatureChange(repository, businessId, filePath));
 }
 
 QCoro::Task<std::optional<QString>> BusinessNotifier::uploadWatermarkLogo(QString filePath) {
   if (!state().business) co_return std::nullopt;
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
   const BusinessModel held = *state().business;
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
-
-  std::exception_ptr failure;
+  const OperationGuard alive = beginChange();
   QString address;
-  BusinessModel updated;
-  try {
-    address = co_await repository->uploadWatermarkLogo(filePath);
-    const PdfSettingsModel settings = held.pdfSettings.copyWith({.watermarkLogo = address});
-    // The new watermark is kept and shown only once the back end stored it.
-    co_await repository->updatePdfSettings(held.id, settings, std::nullopt);
-    updated = held.copyWith({.pdfSettings = settings});
-    if (alive.lost()) co_return std::nullopt;
-    co_await persist(storage, updated);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive.lost()) co_return std::nullopt;
-  if (failure) {
-    setErrorState(ErrorText::of(failure));
-    co_return std::nullopt;
-  }
-  setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+  const ChangeEnd end = co_await completeChange(alive, watermarkChange(repository, held, filePath, address));
+  if (end.lost || end.failure) co_return std::nullopt;
   co_return address;
 }
 
 QCoro::Task<> BusinessNotifier::updateCurrencyRates(QList<CurrencyRate> rates) {
   if (!state().business) co_return;
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
   const QString businessId = state().business->id;
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
+  const OperationGuard alive = beginChange();
 
   OrderedJson list = OrderedJson::array();
   for (const CurrencyRate& rate : rates) list.append(rate.toJson());
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("currencyRates"), list);
 
-  std::exception_ptr failure;
-  BusinessModel updated;
-  try {
-    updated = co_await repository->updateBusiness(businessId, body);
-    if (alive.lost()) co_return;
-    co_await persist(storage, updated);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive.lost()) co_return;
-  if (failure) {
-    setErrorState(ErrorText::of(failure));
-    std::rethrow_exception(failure);
-  }
-  setState(BusinessState{.business = updated, .status = BusinessStatus::success});
+  const ChangeEnd end = co_await completeChange(alive, repository->updateBusiness(businessId, body));
+  if (end.failure) std::rethrow_exception(end.failure);
 }
 
 QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QString> kind,
@@ -406,12 +447,10 @@ QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QStri
                                                             int startNumber, std::optional<QString> templateId,
                                                             std::optional<QString> terms) {
   if (!state().business) co_return;
-  const Guard alive = guard();
   const auto repository = m_repository;
-  const auto storage = m_storage;
   const BusinessModel original = *state().business;
   const PdfKind which = kindOf(kind);
-  setState(state().copyWith({.status = BusinessStatus::submitting}));
+  const OperationGuard alive = beginChange();
 
   const bool posSettings = std::holds_alternative<PosPdfSettingsModel>(settings);
   if (posSettings != (which == PdfKind::pos)) {
@@ -420,114 +459,46 @@ QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QStri
   }
 
   // Shown at once while the requests run; taken back if the back end refuses it.
-  BusinessModel optimistic = original;
-  if (terms) optimistic.termsAndConditions = terms;
-  switch (which) {
-    case PdfKind::invoice:
-      optimistic.invoicePdfSettings = std::get<PdfSettingsModel>(settings);
-      optimistic.invoicePrefix = prefix;
-      optimistic.invoiceStartNumber = startNumber;
-      break;
-    case PdfKind::quotation:
-      optimistic.quotationPdfSettings = std::get<PdfSettingsModel>(settings);
-      optimistic.quotationPrefix = prefix;
-      optimistic.quotationStartNumber = startNumber;
-      break;
-    case PdfKind::repair:
-      optimistic.repairPdfSettings = std::get<PdfSettingsModel>(settings);
-      optimistic.repairPrefix = prefix;
-      optimistic.repairStartNumber = startNumber;
-      break;
-    case PdfKind::booking:
-      optimistic.bookingPdfSettings = std::get<PdfSettingsModel>(settings);
-      optimistic.bookingPrefix = prefix;
-      optimistic.bookingStartNumber = startNumber;
-      break;
-    case PdfKind::pos:
-      optimistic.posPdfSettings = std::get<PosPdfSettingsModel>(settings);
-      optimistic.posPrefix = prefix;
-      optimistic.posStartNumber = startNumber;
-      break;
-    case PdfKind::general:
-      optimistic.pdfSettings = std::get<PdfSettingsModel>(settings);
-      break;
-  }
-  setState(state().copyWith({.business = optimistic}));
+  setState(state().copyWith({.business = withPdfChange(original, which, settings, prefix, startNumber, terms)}));
 
   // Step one: the settings. Refused, nothing of the change stays.
-  std::exception_ptr failure;
   BusinessModel settingsReply;
-  try {
-    settingsReply = co_await repository->updatePdfSettings(original.id, settings, kind);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  std::exception_ptr failure =
+      (co_await attempt(repository->updatePdfSettings(original.id, settings, kind), settingsReply)).failure;
   if (alive.lost()) co_return;
   if (failure) {
-    setState(state().copyWith({.business = original,
-                               .status = BusinessStatus::error,
-                               .errorMessage = ErrorText::withoutApiPrefix(ErrorText::of(failure))}));
-    std::rethrow_exception(failure);
+    co_await takeBackPdfChange(alive, original, false, failure);
+    co_return;
   }
 
-  // Step two: numbering, template and terms.
-  const QString prefixKey = which == PdfKind::invoice     ? QStringLiteral("invoice")
-                            : which == PdfKind::quotation ? QStringLiteral("quotation")
-                            : which == PdfKind::repair    ? QStringLiteral("repair")
-                            : which == PdfKind::booking   ? QStringLiteral("booking")
-                                                          : QStringLiteral("pos");
-  OrderedJson body = OrderedJson::object();
-  if (terms) body.insert(QStringLiteral("termsAndConditions"), *terms);
-  switch (which) {
-    case PdfKind::invoice:
-    case PdfKind::quotation:
-    case PdfKind::repair:
-    case PdfKind::booking:
-      body.insert(prefixKey + QStringLiteral("PdfTemplateId"), optionalText(templateId));
-      body.insert(prefixKey + QStringLiteral("Prefix"), prefix);
-      body.insert(prefixKey + QStringLiteral("StartNumber"), startNumber);
-      break;
-    case PdfKind::pos:
-      body.insert(QStringLiteral("posPrefix"), prefix);
-      body.insert(QStringLiteral("posStartNumber"), startNumber);
-      break;
-    case PdfKind::general:
-      if (!kind) {
-        // A new business-wide template replaces every per-kind template.
-        body.insert(QStringLiteral("pdfTemplateId"), optionalText(templateId));
-        body.insert(QStringLiteral("invoicePdfTemplateId"), OrderedJson());
-        body.insert(QStringLiteral("quotationPdfTemplateId"), OrderedJson());
-        body.insert(QStringLiteral("repairPdfTemplateId"), OrderedJson());
-        body.insert(QStringLiteral("bookingPdfTemplateId"), OrderedJson());
-      }
-      break;
-  }
-
+  // Step two: numbering, template and terms. Refused, the stored settings stay.
+  const OrderedJson body = numberingBody(which, kind, prefix, startNumber, templateId, terms);
   BusinessModel profileReply;
-  try {
-    profileReply = co_await repository->updateBusiness(original.id, body);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  failure = (co_await attempt(repository->updateBusiness(original.id, body), profileReply)).failure;
   if (alive.lost()) co_return;
   if (failure) {
-    // The settings are stored on the back end: keep them (held and persisted),
-    // take back only the refused numbering, template and terms.
-    const BusinessModel accepted = withSettingsOf(original, settingsReply);
-    const QString text = ErrorText::of(failure);
-    if (alive.lost()) co_return;
-    co_await persist(storage, accepted);
-    if (alive.lost()) co_return;
-    setState(state().copyWith(
-        {.business = accepted, .status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(text)}));
-    throw PdfSettingsPartlySavedError(text, failure);
+    co_await takeBackPdfChange(alive, withSettingsOf(original, settingsReply), true, failure);
+    co_return;
   }
 
   const BusinessModel finalProfile = withSettingsOf(profileReply, settingsReply);
-  if (alive.lost()) co_return;
-  co_await persist(storage, finalProfile);
+  co_await persist(m_storage, finalProfile);
   if (alive.lost()) co_return;
   setState(BusinessState{.business = finalProfile, .status = BusinessStatus::success});
+}
+
+QCoro::Task<> BusinessNotifier::takeBackPdfChange(OperationGuard alive, BusinessModel kept, bool settingsStored,
+                                                  std::exception_ptr failure) {
+  const QString text = ErrorText::of(failure);
+  if (settingsStored) {
+    // The settings are stored on the back end: keep them (held and persisted).
+    co_await persist(m_storage, kept);
+    if (alive.lost()) co_return;
+  }
+  setState(state().copyWith(
+      {.business = kept, .status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(text)}));
+  if (settingsStored) throw PdfSettingsPartlySavedError(text, failure);
+  std::rethrow_exception(failure);
 }
 
 void BusinessNotifier::updateBusinessState(BusinessModel business) {
@@ -536,7 +507,7 @@ void BusinessNotifier::updateBusinessState(BusinessModel business) {
 }
 
 void BusinessNotifier::reset() {
-  ++m_generation;
+  dropOperations();
   setState(BusinessState{});
 }
 

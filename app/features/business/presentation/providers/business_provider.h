@@ -108,27 +108,31 @@ class BusinessNotifier : public StateNotifier<BusinessState> {
   void reset();
 
  private:
-  // A coroutine's hold on the notifier: lost when the notifier is gone or was
-  // reset since the coroutine started (its result then belongs to nobody).
-  struct Guard {
-    std::weak_ptr<bool> alive;
-    const int* generation = nullptr;
-    int startedAt = 0;
-    [[nodiscard]] bool lost() const { return alive.expired() || *generation != startedAt; }
-  };
-  [[nodiscard]] Guard guard() const { return Guard{aliveToken(), &m_generation, m_generation}; }
-
   // Writes the profile to the secure store; failures are only logged. Operations
   // check their guard first, so nothing is written for a profile dropped by reset.
   static QCoro::Task<> persist(std::shared_ptr<SecureStorageService> storage, BusinessModel business);
   void setErrorState(const QString& failureText);
-  // Ends a change of the profile: the error state on failure, else the updated
-  // profile with status success. Called only while the holder lives.
-  void finishProfileChange(const std::exception_ptr& failure, const BusinessModel& updated);
+
+  // How a change of the profile ended: dropped (the holder was reset or is gone),
+  // failed, or done.
+  struct ChangeEnd {
+    bool lost = false;
+    std::exception_ptr failure{};
+  };
+  // Status submitting; the guard the change runs under.
+  OperationGuard beginChange();
+  // Awaits the back end's new profile, persists it and shows it with status
+  // success; a failure becomes the error state. Nothing once the guard is lost.
+  QCoro::Task<ChangeEnd> completeChange(OperationGuard alive, QCoro::Task<BusinessModel> change);
+  // Takes back what the back end refused of a PDF settings change: the state
+  // holds `kept` with the error; with settingsStored, `kept` (the stored
+  // settings) is persisted first and a PdfSettingsPartlySavedError is thrown,
+  // else the refusal itself. Returns without throwing only once the guard is lost.
+  QCoro::Task<> takeBackPdfChange(OperationGuard alive, BusinessModel kept, bool settingsStored,
+                                  std::exception_ptr failure);
 
   std::shared_ptr<BusinessRepository> m_repository;
   std::shared_ptr<SecureStorageService> m_storage;
-  int m_generation = 0;
 };
 
 extern const Provider<BusinessNotifier> businessProvider;

@@ -43,7 +43,7 @@ LocationsNotifier::~LocationsNotifier() = default;
 QCoro::Task<> LocationsNotifier::loadLocations(bool force) {
   if (m_loadRunning) co_return;
   if (!force && !state().locations.isEmpty()) co_return;
-  const Guard alive = guard();
+  const OperationGuard alive = guard();
   const auto repository = m_repository;
   m_loadRunning = true;
   setState(state().copyWith({.isLoading = true}));
@@ -62,7 +62,7 @@ QCoro::Task<> LocationsNotifier::loadLocations(bool force) {
 // After a change the back end accepted: a fresh list, or, when only that reload
 // fails, the old list with a warning (the change itself stays reported as done).
 QCoro::Task<> LocationsNotifier::reloadAfterChange() {
-  const Guard alive = guard();
+  const OperationGuard alive = guard();
   const auto repository = m_repository;
   try {
     QList<LocationModel> list = co_await repository->getLocations();
@@ -76,60 +76,53 @@ QCoro::Task<> LocationsNotifier::reloadAfterChange() {
   }
 }
 
-QCoro::Task<LocationModel> LocationsNotifier::createLocation(OrderedJson body) {
-  const Guard alive = guard();
-  const auto repository = m_repository;
+namespace {
+
+// Awaits the request and keeps its result in `out`, which the awaiting caller owns.
+QCoro::Task<> keepResult(QCoro::Task<LocationModel> request, LocationModel& out) {
+  out = co_await std::move(request);
+}
+
+}  // namespace
+
+// One change made by the back end: loading while it runs; a refusal becomes the
+// error text (the failure's whole text) and goes on to the caller; an accepted
+// change reloads the list.
+QCoro::Task<> LocationsNotifier::applyChange(QCoro::Task<> request) {
+  const OperationGuard alive = guard();
   setState(state().copyWith({.isLoading = true}));
-  LocationModel created;
   try {
-    created = co_await repository->createLocation(std::move(body));
+    co_await std::move(request);
   } catch (const std::exception& e) {
     if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
     throw;
   }
   if (!alive.lost()) co_await reloadAfterChange();
+}
+
+QCoro::Task<LocationModel> LocationsNotifier::createLocation(OrderedJson body) {
+  const auto repository = m_repository;
+  LocationModel created;
+  co_await applyChange(keepResult(repository->createLocation(std::move(body)), created));
   co_return created;
 }
 
 QCoro::Task<LocationModel> LocationsNotifier::updateLocation(QString id, OrderedJson body) {
-  const Guard alive = guard();
   const auto repository = m_repository;
-  setState(state().copyWith({.isLoading = true}));
   LocationModel updated;
-  try {
-    updated = co_await repository->updateLocation(std::move(id), std::move(body));
-  } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
-    throw;
-  }
-  if (!alive.lost()) co_await reloadAfterChange();
+  co_await applyChange(keepResult(repository->updateLocation(std::move(id), std::move(body)), updated));
   co_return updated;
 }
 
 QCoro::Task<> LocationsNotifier::setDefaultLocation(QString id) {
-  const Guard alive = guard();
   const auto repository = m_repository;
-  setState(state().copyWith({.isLoading = true}));
-  try {
-    co_await repository->setDefaultLocation(std::move(id));
-  } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
-    throw;
-  }
-  if (!alive.lost()) co_await reloadAfterChange();
+  LocationModel madeDefault;  // the reply is not used: the list reload shows the change
+  co_await applyChange(keepResult(repository->setDefaultLocation(std::move(id)), madeDefault));
 }
 
 QCoro::Task<> LocationsNotifier::deactivateLocation(QString id) {
-  const Guard alive = guard();
   const auto repository = m_repository;
-  setState(state().copyWith({.isLoading = true}));
-  try {
-    co_await repository->deleteLocation(std::move(id));
-  } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::of(e)}));
-    throw;
-  }
-  if (!alive.lost()) co_await reloadAfterChange();
+  co_await applyChange(repository->deleteLocation(std::move(id)));
 }
 
 void LocationsNotifier::setFilterType(QString type) { setState(state().copyWith({.filterType = std::move(type)})); }
@@ -139,7 +132,7 @@ void LocationsNotifier::setSearchQuery(QString query) {
 }
 
 void LocationsNotifier::reset() {
-  ++m_generation;
+  dropOperations();
   m_loadRunning = false;
   setState(LocationsState{});
 }

@@ -64,21 +64,11 @@ class LocationsNotifier : public StateNotifier<LocationsState> {
   void reset();
 
  private:
-  // A coroutine's hold on the notifier: lost when the notifier is gone or was
-  // reset since the coroutine started (its result then belongs to nobody).
-  struct Guard {
-    std::weak_ptr<bool> alive;
-    const int* generation = nullptr;
-    int startedAt = 0;
-    [[nodiscard]] bool lost() const { return alive.expired() || *generation != startedAt; }
-  };
-  [[nodiscard]] Guard guard() const { return Guard{aliveToken(), &m_generation, m_generation}; }
-
+  QCoro::Task<> applyChange(QCoro::Task<> request);
   QCoro::Task<> reloadAfterChange();
 
   std::shared_ptr<LocationRepository> m_repository;
   bool m_loadRunning = false;
-  int m_generation = 0;
 };
 
 extern const Provider<LocationsNotifier> locationsProvider;
