@@ -3,50 +3,25 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLocale>
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "core/network/api_client.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/preferences.h"
+#include "core/utils/json_reader.h"
 
 Q_LOGGING_CATEGORY(lcLocalization, "kavori.core.localization")
 
 namespace {
 
-// The text form of a translation value: texts unchanged, numbers and flags
+// Translation values are taken by their text: texts unchanged, numbers and flags
 // printed, null as "null".
-QString valueText(const QJsonValue& value) {
-  switch (value.type()) {
-    case QJsonValue::String:
-      return value.toString();
-    case QJsonValue::Bool:
-      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-      const double d = value.toDouble();
-      if (value.isDouble() && d == static_cast<double>(static_cast<qint64>(d)) && std::abs(d) < 1e15) {
-        return QString::number(static_cast<qint64>(d));
-      }
-      return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-      return QStringLiteral("null");
-    case QJsonValue::Array:
-      return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-      return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-  }
-  return {};
-}
-
 TranslationMap textMap(const QJsonObject& object) {
   TranslationMap map;
-  for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), valueText(it.value()));
+  for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), JsonReader::textOf(it.value()));
   return map;
 }
 
@@ -54,20 +29,6 @@ QJsonObject mapToJson(const TranslationMap& map) {
   QJsonObject object;
   for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), it.value());
   return object;
-}
-
-QString jsonText(const QJsonValue& v) {
-  if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-  return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-}
-
-// A text field of a server element: the text, none when absent, an error for
-// any other kind of value.
-std::optional<QString> optionalText(const QJsonObject& object, const QString& key) {
-  const QJsonValue v = object.value(key);
-  if (v.isUndefined() || v.isNull()) return std::nullopt;
-  if (!v.isString()) throw std::invalid_argument(("\"" + key + "\" is not a text").toStdString());
-  return v.toString();
 }
 
 }  // namespace
@@ -81,12 +42,8 @@ QJsonObject AppLanguage::toJson() const {
 
 AppLanguage AppLanguage::fromJson(const QJsonValue& json) {
   if (!json.isObject()) throw std::invalid_argument("language entry is not an object");
-  const QJsonObject o = json.toObject();
-  const QJsonValue code = o.value(QStringLiteral("code"));
-  const QJsonValue name = o.value(QStringLiteral("name"));
-  if (!code.isString()) throw std::invalid_argument("language entry without a text \"code\"");
-  if (!name.isString()) throw std::invalid_argument("language entry without a text \"name\"");
-  return AppLanguage{code.toString(), name.toString()};
+  const JsonReader r = JsonReader::strict(json.toObject());
+  return AppLanguage{r.requiredText(QStringLiteral("code")), r.requiredText(QStringLiteral("name"))};
 }
 
 LocalizationState LocalizationState::copyWith(const Changes& c) const {
@@ -213,32 +170,19 @@ QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard a
     if (response.statusCode != 200 || response.body.isNull() || response.body.isUndefined()) co_return;
     if (!response.body.isObject()) throw std::invalid_argument("reply body is not an object");
 
-    const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
-    QJsonArray items;
-    if (data.isArray()) {
-      items = data.toArray();
-    } else if (!data.isUndefined() && !data.isNull()) {
-      throw std::invalid_argument("\"data\" is not a list");
-    }
-
     Preferences* prefs = self->m_prefs;
     QList<AppLanguage> languages;
-    for (const QJsonValue& item : items) {
-      if (!item.isObject()) throw std::invalid_argument("a language entry is not an object");
-      const QJsonObject entry = item.toObject();
-      const std::optional<QString> code = optionalText(entry, QStringLiteral("languageCode"));
-      const std::optional<QString> name = optionalText(entry, QStringLiteral("languageName"));
-      const QJsonValue rawTranslations = entry.value(QStringLiteral("translations"));
-      const bool hasTranslations = !rawTranslations.isUndefined() && !rawTranslations.isNull();
-      if (hasTranslations && !rawTranslations.isObject()) {
-        throw std::invalid_argument("\"translations\" is not an object");
-      }
+    for (const QJsonObject& entry : JsonReader::strict(response.body.toObject()).objectList(QStringLiteral("data"))) {
+      const JsonReader item = JsonReader::strict(entry);
+      const std::optional<QString> code = item.optText(QStringLiteral("languageCode"));
+      const std::optional<QString> name = item.optText(QStringLiteral("languageName"));
+      const std::optional<QJsonObject> translations = item.optObject(QStringLiteral("translations"));
       if (!code || !name) continue;
 
       languages.append(AppLanguage{*code, *name});
-      if (hasTranslations) {
-        const TranslationMap map = textMap(rawTranslations.toObject());
-        if (prefs) prefs->setLocalizationCache(*code, jsonText(mapToJson(map)));
+      if (translations) {
+        const TranslationMap map = textMap(*translations);
+        if (prefs) prefs->setLocalizationCache(*code, JsonReader::textOf(mapToJson(map)));
         if (*code == self->state().currentLanguageCode) {
           LocalizationState::Changes c;
           c.translations = map;
@@ -250,7 +194,7 @@ QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard a
     if (!languages.isEmpty()) {
       QJsonArray list;
       for (const AppLanguage& l : languages) list.append(l.toJson());
-      if (prefs) prefs->setSupportedLanguages(jsonText(list));
+      if (prefs) prefs->setSupportedLanguages(JsonReader::textOf(list));
 
       QString code = self->state().currentLanguageCode;
       TranslationMap translations = self->state().translations;

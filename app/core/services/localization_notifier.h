@@ -26,7 +26,8 @@ struct AppLanguage {
   QString name;
 
   [[nodiscard]] QJsonObject toJson() const;
-  // Both keys are required and must be text; throws std::invalid_argument otherwise.
+  // Both keys are required and must be text; throws JsonReadError otherwise
+  // (std::invalid_argument for a value that is not an object).
   static AppLanguage fromJson(const QJsonValue& json);
 
   bool operator==(const AppLanguage&) const = default;

@@ -1,6 +1,7 @@
 #include "core/services/time_sync_service.h"
 
 #include "core/config/api_config.h"
+#include "core/utils/json_reader.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -30,34 +31,6 @@ struct DeleteLater {
   }
 };
 
-// Parses an ISO 8601 instant leniently: a date, optionally "T" or a blank and a
-// time (minutes, seconds and a fraction optional), and "Z" or a numeric offset.
-// A text without a zone is read as UTC.
-std::optional<QDateTime> parseIsoInstant(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      R"(^(\d{4})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
-  const auto match = pattern.match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-  if (!date.isValid()) return std::nullopt;
-  int ms = 0;
-  const QString fraction = match.captured(7);
-  if (!fraction.isEmpty()) ms = (fraction + QStringLiteral("00")).left(3).toInt();
-  const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), ms);
-  if (!time.isValid()) return std::nullopt;
-  QDateTime utc(date, time, Qt::UTC);
-  const QString zone = match.captured(8);
-  if (!zone.isEmpty() && zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) != 0) {
-    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
-    QString digits = zone.mid(1);
-    digits.remove(QLatin1Char(':'));
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-    utc = utc.addSecs(-sign * (hours * 3600 + minutes * 60));
-  }
-  return utc;
-}
-
 }  // namespace
 
 TimeSyncService& TimeSyncService::instance() {
@@ -86,7 +59,7 @@ std::optional<QDateTime> TimeSyncService::parseSriLanka(const QString& value) {
     if (!date.isValid()) return std::nullopt;
     return QDateTime(date, QTime(0, 0), Qt::LocalTime);
   }
-  const auto instant = parseIsoInstant(text);
+  const auto instant = JsonReader::parseInstant(text);
   if (!instant) return std::nullopt;
   return toSriLanka(*instant);
 }
@@ -133,7 +106,7 @@ QCoro::Task<> TimeSyncService::syncTime() {
     }
     const QJsonValue body = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data"));
     const QJsonValue serverTime = body.toObject().value(QStringLiteral("serverTime"));
-    const auto server = serverTime.isString() ? parseIsoInstant(serverTime.toString().trimmed())
+    const auto server = serverTime.isString() ? JsonReader::parseInstant(serverTime.toString().trimmed())
                                               : std::optional<QDateTime>{};
     if (!server) throw std::runtime_error("Time sync response invalid.");
 

@@ -96,6 +96,12 @@ QStringList OrderedJson::keys() const {
   return out;
 }
 
+OrderedJson OrderedJson::textArray(const QStringList& texts) {
+  OrderedJson out = array();
+  for (const QString& text : texts) out.append(text);
+  return out;
+}
+
 OrderedJson& OrderedJson::append(OrderedJson value) {
   if (m_type != Type::Array) *this = array();
   m_items.push_back(std::move(value));

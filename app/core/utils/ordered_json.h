@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,12 @@ class OrderedJson {
 
   static OrderedJson object() { return OrderedJson(Type::Object); }
   static OrderedJson array() { return OrderedJson(Type::Array); }
+  // The text, or null when there is none.
+  static OrderedJson textOrNull(const std::optional<QString>& value) {
+    return value ? OrderedJson(*value) : OrderedJson();
+  }
+  // A list of the texts.
+  static OrderedJson textArray(const QStringList& texts);
 
   [[nodiscard]] Type type() const { return m_type; }
   [[nodiscard]] bool isNull() const { return m_type == Type::Null; }

@@ -2,7 +2,6 @@
 set(_biz "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_business GUI
   SOURCES
-    ${_biz}/data/models/json_read.h
     ${_biz}/data/models/pdf_settings_model.h ${_biz}/data/models/pdf_settings_model.cpp
     ${_biz}/data/models/pdf_template_model.h ${_biz}/data/models/pdf_template_model.cpp
     ${_biz}/data/models/pos_pdf_settings_model.h ${_biz}/data/models/pos_pdf_settings_model.cpp

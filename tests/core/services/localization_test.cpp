@@ -12,6 +12,7 @@
 
 #include "core/config/api_config.h"
 #include "core/storage/preferences.h"
+#include "core/utils/json_reader.h"
 #include "core/storage/secure_storage_service.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
@@ -215,8 +216,8 @@ TEST_F(LocalizationTest, ChangeIsLoadingUntilAppliedAndReportsEachStep) {
 TEST(AppLanguage, JsonNeedsBothTexts) {
   EXPECT_EQ(AppLanguage::fromJson(QJsonObject{{"code", "si"}, {"name", "Sinhala"}}),
             (AppLanguage{QStringLiteral("si"), QStringLiteral("Sinhala")}));
-  EXPECT_THROW(AppLanguage::fromJson(QJsonObject{{"code", "si"}}), std::invalid_argument);
-  EXPECT_THROW(AppLanguage::fromJson(QJsonObject{{"code", 1}, {"name", "x"}}), std::invalid_argument);
+  EXPECT_THROW(AppLanguage::fromJson(QJsonObject{{"code", "si"}}), JsonReadError);
+  EXPECT_THROW(AppLanguage::fromJson(QJsonObject{{"code", 1}, {"name", "x"}}), JsonReadError);
   EXPECT_EQ((AppLanguage{QStringLiteral("en"), QStringLiteral("English")}).toJson(),
             (QJsonObject{{"code", "en"}, {"name", "English"}}));
 }

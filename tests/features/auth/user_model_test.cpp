@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "core/utils/json_reader.h"
 #include "core/utils/ordered_json.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(AuthUserModelTest, WrongKindsFailTheRead) {
   for (const char* text : {R"({"fullName":5})", R"({"isEmailVerified":"true"})", R"({"_id":7})",
                            R"({"status":{}})"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(UserModel::fromJson(parse(text)), std::invalid_argument);
+    EXPECT_THROW(UserModel::fromJson(parse(text)), JsonReadError);
   }
 }
 

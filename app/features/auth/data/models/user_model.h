@@ -41,8 +41,9 @@ struct UserModel {
 
   // Missing keys and null read as the defaults above. A value of the wrong kind
   // (a number where text is expected, the text "true" for a flag) throws
-  // std::invalid_argument; only "branchId" and the elements of
-  // "allowedBranchIds" accept any value (taken as their text form).
+  // JsonReadError; only "branchId" and the elements of "allowedBranchIds"
+  // accept any value (taken as their text form), and "allowedBranchIds" and
+  // "permissions" of another kind read as none.
   static UserModel fromJson(const QJsonObject& json);
 
   // All 23 keys in declaration order ("_id" for id), absent values as null.

@@ -1,8 +1,6 @@
 #include "features/business/data/models/business_model.h"
 
-#include "features/business/data/models/json_read.h"
-
-using namespace business_json;
+#include "core/utils/json_reader.h"
 
 namespace {
 
@@ -15,17 +13,11 @@ std::optional<PdfTemplateModel> readTemplate(const QJsonObject& json, const char
   return std::nullopt;
 }
 
-std::optional<PdfSettingsModel> readSettings(const QJsonObject& json, const char* key) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (v.isObject()) return PdfSettingsModel::fromJson(v.toObject());
-  return std::nullopt;
-}
-
-// The switch maps: an object is kept as it is, anything else gives none.
-std::optional<QJsonObject> readSwitches(const QJsonObject& json, const char* key) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (v.isObject()) return v.toObject();
-  return std::nullopt;
+// Settings of another kind than an object read as none.
+template <class T>
+std::optional<T> readSettings(const JsonReader& r, const QString& key) {
+  const std::optional<QJsonObject> o = r.lenientView().optObject(key);
+  return o ? std::optional<T>(T::fromJson(*o)) : std::nullopt;
 }
 
 OrderedJson templateId(const std::optional<PdfTemplateModel>& t) {
@@ -38,21 +30,22 @@ OrderedJson settingsJson(const std::optional<PdfSettingsModel>& s) {
 }
 
 template <class T>
-T subRecord(const QJsonObject& json, const QString& key) {
-  const std::optional<QJsonObject> o = optObject(json, key);
+T subRecord(const JsonReader& r, const QString& key) {
+  const std::optional<QJsonObject> o = r.optObject(key);
   return o ? T::fromJson(*o) : T{};
 }
 
 }  // namespace
 
 ProductConfig ProductConfig::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const ProductConfig d;
   ProductConfig c;
-  c.showWarrantyDuration = boolOr(json, QStringLiteral("showWarrantyDuration"), d.showWarrantyDuration);
-  c.showWeightedItem = boolOr(json, QStringLiteral("showWeightedItem"), d.showWeightedItem);
-  c.showBarcodePrint = boolOr(json, QStringLiteral("showBarcodePrint"), d.showBarcodePrint);
-  c.showExportScalePlu = boolOr(json, QStringLiteral("showExportScalePlu"), d.showExportScalePlu);
-  c.showStockValuation = boolOr(json, QStringLiteral("showStockValuation"), d.showStockValuation);
+  c.showWarrantyDuration = r.flag(QStringLiteral("showWarrantyDuration"), d.showWarrantyDuration);
+  c.showWeightedItem = r.flag(QStringLiteral("showWeightedItem"), d.showWeightedItem);
+  c.showBarcodePrint = r.flag(QStringLiteral("showBarcodePrint"), d.showBarcodePrint);
+  c.showExportScalePlu = r.flag(QStringLiteral("showExportScalePlu"), d.showExportScalePlu);
+  c.showStockValuation = r.flag(QStringLiteral("showStockValuation"), d.showStockValuation);
   return c;
 }
 
@@ -67,14 +60,15 @@ OrderedJson ProductConfig::toJson() const {
 }
 
 RestaurantModules RestaurantModules::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const RestaurantModules d;
   RestaurantModules m;
-  m.recipe = boolOr(json, QStringLiteral("recipe"), d.recipe);
-  m.modifiers = boolOr(json, QStringLiteral("modifiers"), d.modifiers);
-  m.tables = boolOr(json, QStringLiteral("tables"), d.tables);
-  m.delivery = boolOr(json, QStringLiteral("delivery"), d.delivery);
-  m.reservations = boolOr(json, QStringLiteral("reservations"), d.reservations);
-  m.kitchenPrinter = boolOr(json, QStringLiteral("kitchenPrinter"), d.kitchenPrinter);
+  m.recipe = r.flag(QStringLiteral("recipe"), d.recipe);
+  m.modifiers = r.flag(QStringLiteral("modifiers"), d.modifiers);
+  m.tables = r.flag(QStringLiteral("tables"), d.tables);
+  m.delivery = r.flag(QStringLiteral("delivery"), d.delivery);
+  m.reservations = r.flag(QStringLiteral("reservations"), d.reservations);
+  m.kitchenPrinter = r.flag(QStringLiteral("kitchenPrinter"), d.kitchenPrinter);
   return m;
 }
 
@@ -90,13 +84,14 @@ OrderedJson RestaurantModules::toJson() const {
 }
 
 RestaurantConfig RestaurantConfig::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const RestaurantConfig d;
   RestaurantConfig c;
-  c.enabled = boolOr(json, QStringLiteral("enabled"), d.enabled);
-  c.posPrefix = stringOr(json, QStringLiteral("posPrefix"), d.posPrefix);
-  c.orderStartNumber = intOr(json, QStringLiteral("orderStartNumber"), d.orderStartNumber);
-  c.modules = subRecord<RestaurantModules>(json, QStringLiteral("modules"));
-  c.tableFloorSections = stringListOr(json, QStringLiteral("tableFloorSections"));
+  c.enabled = r.flag(QStringLiteral("enabled"), d.enabled);
+  c.posPrefix = r.text(QStringLiteral("posPrefix"), d.posPrefix);
+  c.orderStartNumber = r.integer(QStringLiteral("orderStartNumber"), d.orderStartNumber);
+  c.modules = subRecord<RestaurantModules>(r, QStringLiteral("modules"));
+  c.tableFloorSections = r.textList(QStringLiteral("tableFloorSections"));
   return c;
 }
 
@@ -106,17 +101,18 @@ OrderedJson RestaurantConfig::toJson() const {
   o.insert(QStringLiteral("posPrefix"), posPrefix);
   o.insert(QStringLiteral("orderStartNumber"), orderStartNumber);
   o.insert(QStringLiteral("modules"), modules.toJson());
-  o.insert(QStringLiteral("tableFloorSections"), stringArray(tableFloorSections));
+  o.insert(QStringLiteral("tableFloorSections"), OrderedJson::textArray(tableFloorSections));
   return o;
 }
 
 AllowedPhases AllowedPhases::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   AllowedPhases p;
-  p.roomManagement = boolOr(json, QStringLiteral("roomManagement"), false);
-  p.frontDesk = boolOr(json, QStringLiteral("frontDesk"), false);
-  p.billingAutomation = boolOr(json, QStringLiteral("billingAutomation"), false);
-  p.ganttCalendar = boolOr(json, QStringLiteral("ganttCalendar"), false);
-  p.analytics = boolOr(json, QStringLiteral("analytics"), false);
+  p.roomManagement = r.flag(QStringLiteral("roomManagement"), false);
+  p.frontDesk = r.flag(QStringLiteral("frontDesk"), false);
+  p.billingAutomation = r.flag(QStringLiteral("billingAutomation"), false);
+  p.ganttCalendar = r.flag(QStringLiteral("ganttCalendar"), false);
+  p.analytics = r.flag(QStringLiteral("analytics"), false);
   return p;
 }
 
@@ -131,9 +127,10 @@ OrderedJson AllowedPhases::toJson() const {
 }
 
 HotelConfig HotelConfig::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   HotelConfig c;
-  c.enabled = boolOr(json, QStringLiteral("enabled"), false);
-  c.allowedPhases = subRecord<AllowedPhases>(json, QStringLiteral("allowedPhases"));
+  c.enabled = r.flag(QStringLiteral("enabled"), false);
+  c.allowedPhases = subRecord<AllowedPhases>(r, QStringLiteral("allowedPhases"));
   return c;
 }
 
@@ -145,12 +142,13 @@ OrderedJson HotelConfig::toJson() const {
 }
 
 SocialMediaModel SocialMediaModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   SocialMediaModel s;
-  s.facebook = stringOr(json, QStringLiteral("facebook"));
-  s.instagram = stringOr(json, QStringLiteral("instagram"));
-  s.tiktok = stringOr(json, QStringLiteral("tiktok"));
-  s.youtube = stringOr(json, QStringLiteral("youtube"));
-  s.whatsapp = stringOr(json, QStringLiteral("whatsapp"));
+  s.facebook = r.text(QStringLiteral("facebook"));
+  s.instagram = r.text(QStringLiteral("instagram"));
+  s.tiktok = r.text(QStringLiteral("tiktok"));
+  s.youtube = r.text(QStringLiteral("youtube"));
+  s.whatsapp = r.text(QStringLiteral("whatsapp"));
   return s;
 }
 
@@ -165,12 +163,13 @@ OrderedJson SocialMediaModel::toJson() const {
 }
 
 CurrencyRate CurrencyRate::fromJson(const QJsonObject& json) {
-  CurrencyRate r;
-  r.code = stringOr(json, QStringLiteral("code"));
-  r.rate = doubleOr(json, QStringLiteral("rate"), 1.0);
-  r.symbol = stringOr(json, QStringLiteral("symbol"));
-  r.name = stringOr(json, QStringLiteral("name"));
-  return r;
+  const JsonReader r = JsonReader::strict(json);
+  CurrencyRate c;
+  c.code = r.text(QStringLiteral("code"));
+  c.rate = r.number(QStringLiteral("rate"), 1.0);
+  c.symbol = r.text(QStringLiteral("symbol"));
+  c.name = r.text(QStringLiteral("name"));
+  return c;
 }
 
 OrderedJson CurrencyRate::toJson() const {
@@ -183,29 +182,30 @@ OrderedJson CurrencyRate::toJson() const {
 }
 
 BusinessModel BusinessModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const BusinessModel d;
   BusinessModel b;
-  b.id = idOf(json);
-  b.businessName = stringOr(json, QStringLiteral("businessName"));
-  b.businessCategory = stringOr(json, QStringLiteral("businessCategory"));
-  b.email = stringOr(json, QStringLiteral("email"));
-  b.phone = stringOr(json, QStringLiteral("phone"));
-  b.phone2 = stringOr(json, QStringLiteral("phone2"));
-  b.address = stringOr(json, QStringLiteral("address"));
-  b.city = stringOr(json, QStringLiteral("city"));
-  b.province = stringOr(json, QStringLiteral("province"));
-  b.country = stringOr(json, QStringLiteral("country"));
-  b.registrationNumber = stringOr(json, QStringLiteral("registrationNumber"));
-  b.taxNumber = stringOr(json, QStringLiteral("taxNumber"));
-  b.currency = stringOr(json, QStringLiteral("currency"), d.currency);
-  b.defaultTaxRate = doubleOr(json, QStringLiteral("defaultTaxRate"), d.defaultTaxRate);
-  b.status = stringOr(json, QStringLiteral("status"), d.status);
-  b.logoUrl = optString(json, QStringLiteral("logoUrl"));
-  if (!b.logoUrl) b.logoUrl = optString(json, QStringLiteral("logo"));
-  b.signature = optString(json, QStringLiteral("signature"));
-  b.termsAndConditions = optString(json, QStringLiteral("termsAndConditions"));
-  b.paymentDetails = optString(json, QStringLiteral("paymentDetails"));
-  b.rejectionReason = optString(json, QStringLiteral("rejectionReason"));
+  b.id = r.id();
+  b.businessName = r.text(QStringLiteral("businessName"));
+  b.businessCategory = r.text(QStringLiteral("businessCategory"));
+  b.email = r.text(QStringLiteral("email"));
+  b.phone = r.text(QStringLiteral("phone"));
+  b.phone2 = r.text(QStringLiteral("phone2"));
+  b.address = r.text(QStringLiteral("address"));
+  b.city = r.text(QStringLiteral("city"));
+  b.province = r.text(QStringLiteral("province"));
+  b.country = r.text(QStringLiteral("country"));
+  b.registrationNumber = r.text(QStringLiteral("registrationNumber"));
+  b.taxNumber = r.text(QStringLiteral("taxNumber"));
+  b.currency = r.text(QStringLiteral("currency"), d.currency);
+  b.defaultTaxRate = r.number(QStringLiteral("defaultTaxRate"), d.defaultTaxRate);
+  b.status = r.text(QStringLiteral("status"), d.status);
+  b.logoUrl = r.optText(QStringLiteral("logoUrl"));
+  if (!b.logoUrl) b.logoUrl = r.optText(QStringLiteral("logo"));
+  b.signature = r.optText(QStringLiteral("signature"));
+  b.termsAndConditions = r.optText(QStringLiteral("termsAndConditions"));
+  b.paymentDetails = r.optText(QStringLiteral("paymentDetails"));
+  b.rejectionReason = r.optText(QStringLiteral("rejectionReason"));
 
   b.pdfTemplate = readTemplate(json, "pdfTemplateId");
   b.invoicePdfTemplate = readTemplate(json, "invoicePdfTemplateId");
@@ -213,41 +213,36 @@ BusinessModel BusinessModel::fromJson(const QJsonObject& json) {
   b.repairPdfTemplate = readTemplate(json, "repairPdfTemplateId");
   b.bookingPdfTemplate = readTemplate(json, "bookingPdfTemplateId");
 
-  b.pdfSettings = readSettings(json, "pdfSettings").value_or(PdfSettingsModel{});
-  b.invoicePdfSettings = readSettings(json, "invoicePdfSettings");
-  b.quotationPdfSettings = readSettings(json, "quotationPdfSettings");
-  b.repairPdfSettings = readSettings(json, "repairPdfSettings");
-  b.bookingPdfSettings = readSettings(json, "bookingPdfSettings");
-  const QJsonValue pos = json.value(QStringLiteral("posPdfSettings"));
-  if (pos.isObject()) b.posPdfSettings = PosPdfSettingsModel::fromJson(pos.toObject());
+  b.pdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("pdfSettings")).value_or(PdfSettingsModel{});
+  b.invoicePdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("invoicePdfSettings"));
+  b.quotationPdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("quotationPdfSettings"));
+  b.repairPdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("repairPdfSettings"));
+  b.bookingPdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("bookingPdfSettings"));
+  b.posPdfSettings = readSettings<PosPdfSettingsModel>(r, QStringLiteral("posPdfSettings"));
 
-  b.socialMedia = subRecord<SocialMediaModel>(json, QStringLiteral("socialMedia"));
-  const QJsonValue rates = json.value(QStringLiteral("currencyRates"));
-  if (!isMissing(rates)) {
-    if (!rates.isArray()) typeError(QStringLiteral("currencyRates"), "a list");
-    for (const QJsonValue& item : rates.toArray()) {
-      if (!item.isObject()) typeError(QStringLiteral("currencyRates"), "a list of objects");
-      b.currencyRates.append(CurrencyRate::fromJson(item.toObject()));
-    }
+  b.socialMedia = subRecord<SocialMediaModel>(r, QStringLiteral("socialMedia"));
+  for (const QJsonObject& rate : r.objectList(QStringLiteral("currencyRates"))) {
+    b.currencyRates.append(CurrencyRate::fromJson(rate));
   }
-  b.hotelConfig = subRecord<HotelConfig>(json, QStringLiteral("hotelConfig"));
-  b.restaurantConfig = subRecord<RestaurantConfig>(json, QStringLiteral("restaurantConfig"));
-  b.repairConfig = subRecord<RepairConfigModel>(json, QStringLiteral("repairConfig"));
-  b.productConfig = subRecord<ProductConfig>(json, QStringLiteral("productConfig"));
+  b.hotelConfig = subRecord<HotelConfig>(r, QStringLiteral("hotelConfig"));
+  b.restaurantConfig = subRecord<RestaurantConfig>(r, QStringLiteral("restaurantConfig"));
+  b.repairConfig = subRecord<RepairConfigModel>(r, QStringLiteral("repairConfig"));
+  b.productConfig = subRecord<ProductConfig>(r, QStringLiteral("productConfig"));
 
-  b.invoicePrefix = stringOr(json, QStringLiteral("invoicePrefix"), d.invoicePrefix);
-  b.invoiceStartNumber = intOr(json, QStringLiteral("invoiceStartNumber"), d.invoiceStartNumber);
-  b.quotationPrefix = stringOr(json, QStringLiteral("quotationPrefix"), d.quotationPrefix);
-  b.quotationStartNumber = intOr(json, QStringLiteral("quotationStartNumber"), d.quotationStartNumber);
-  b.repairPrefix = stringOr(json, QStringLiteral("repairPrefix"), d.repairPrefix);
-  b.repairStartNumber = intOr(json, QStringLiteral("repairStartNumber"), d.repairStartNumber);
-  b.bookingPrefix = stringOr(json, QStringLiteral("bookingPrefix"), d.bookingPrefix);
-  b.bookingStartNumber = intOr(json, QStringLiteral("bookingStartNumber"), d.bookingStartNumber);
-  b.posPrefix = stringOr(json, QStringLiteral("posPrefix"), d.posPrefix);
-  b.posStartNumber = intOr(json, QStringLiteral("posStartNumber"), d.posStartNumber);
-  b.pinnedPosProducts = stringListOr(json, QStringLiteral("pinnedPosProducts"));
-  b.featureConfig = readSwitches(json, "featureConfig");
-  b.modules = readSwitches(json, "modules");
+  b.invoicePrefix = r.text(QStringLiteral("invoicePrefix"), d.invoicePrefix);
+  b.invoiceStartNumber = r.integer(QStringLiteral("invoiceStartNumber"), d.invoiceStartNumber);
+  b.quotationPrefix = r.text(QStringLiteral("quotationPrefix"), d.quotationPrefix);
+  b.quotationStartNumber = r.integer(QStringLiteral("quotationStartNumber"), d.quotationStartNumber);
+  b.repairPrefix = r.text(QStringLiteral("repairPrefix"), d.repairPrefix);
+  b.repairStartNumber = r.integer(QStringLiteral("repairStartNumber"), d.repairStartNumber);
+  b.bookingPrefix = r.text(QStringLiteral("bookingPrefix"), d.bookingPrefix);
+  b.bookingStartNumber = r.integer(QStringLiteral("bookingStartNumber"), d.bookingStartNumber);
+  b.posPrefix = r.text(QStringLiteral("posPrefix"), d.posPrefix);
+  b.posStartNumber = r.integer(QStringLiteral("posStartNumber"), d.posStartNumber);
+  b.pinnedPosProducts = r.textList(QStringLiteral("pinnedPosProducts"));
+  // The switch maps: an object is kept as it is, anything else gives none.
+  b.featureConfig = r.lenientView().optObject(QStringLiteral("featureConfig"));
+  b.modules = r.lenientView().optObject(QStringLiteral("modules"));
   return b;
 }
 
@@ -270,11 +265,11 @@ OrderedJson BusinessModel::toJson() const {
   o.insert(QStringLiteral("currency"), currency);
   o.insert(QStringLiteral("defaultTaxRate"), defaultTaxRate);
   o.insert(QStringLiteral("status"), status);
-  o.insert(QStringLiteral("logoUrl"), optText(logoUrl));
-  o.insert(QStringLiteral("signature"), optText(signature));
-  o.insert(QStringLiteral("termsAndConditions"), optText(termsAndConditions));
-  o.insert(QStringLiteral("paymentDetails"), optText(paymentDetails));
-  o.insert(QStringLiteral("rejectionReason"), optText(rejectionReason));
+  o.insert(QStringLiteral("logoUrl"), OrderedJson::textOrNull(logoUrl));
+  o.insert(QStringLiteral("signature"), OrderedJson::textOrNull(signature));
+  o.insert(QStringLiteral("termsAndConditions"), OrderedJson::textOrNull(termsAndConditions));
+  o.insert(QStringLiteral("paymentDetails"), OrderedJson::textOrNull(paymentDetails));
+  o.insert(QStringLiteral("rejectionReason"), OrderedJson::textOrNull(rejectionReason));
   o.insert(QStringLiteral("pdfTemplateId"), templateId(pdfTemplate));
   o.insert(QStringLiteral("invoicePdfTemplateId"), templateId(invoicePdfTemplate));
   o.insert(QStringLiteral("quotationPdfTemplateId"), templateId(quotationPdfTemplate));
@@ -304,7 +299,7 @@ OrderedJson BusinessModel::toJson() const {
   o.insert(QStringLiteral("bookingStartNumber"), bookingStartNumber);
   o.insert(QStringLiteral("posPrefix"), posPrefix);
   o.insert(QStringLiteral("posStartNumber"), posStartNumber);
-  o.insert(QStringLiteral("pinnedPosProducts"), stringArray(pinnedPosProducts));
+  o.insert(QStringLiteral("pinnedPosProducts"), OrderedJson::textArray(pinnedPosProducts));
   return o;
 }
 

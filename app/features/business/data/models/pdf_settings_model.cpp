@@ -1,8 +1,6 @@
 #include "features/business/data/models/pdf_settings_model.h"
 
-#include "features/business/data/models/json_read.h"
-
-using namespace business_json;
+#include "core/utils/json_reader.h"
 
 namespace {
 
@@ -19,15 +17,16 @@ double readLogoSize(const QJsonValue& v) {
 }  // namespace
 
 PdfSettingsModel PdfSettingsModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const PdfSettingsModel d;
   PdfSettingsModel s;
-  auto b = [&json](const char* key, bool fallback) { return boolOr(json, QLatin1String(key), fallback); };
+  auto b = [&r](const char* key, bool fallback) { return r.flag(QLatin1String(key), fallback); };
   s.showLogo = b("showLogo", d.showLogo);
   s.showBackgroundLogo = b("showBackgroundLogo", d.showBackgroundLogo);
-  s.backgroundLogoOpacity = doubleOr(json, QStringLiteral("backgroundLogoOpacity"), d.backgroundLogoOpacity);
-  s.backgroundLogoSize = doubleOr(json, QStringLiteral("backgroundLogoSize"), d.backgroundLogoSize);
+  s.backgroundLogoOpacity = r.number(QStringLiteral("backgroundLogoOpacity"), d.backgroundLogoOpacity);
+  s.backgroundLogoSize = r.number(QStringLiteral("backgroundLogoSize"), d.backgroundLogoSize);
   s.useCustomWatermarkLogo = b("useCustomWatermarkLogo", d.useCustomWatermarkLogo);
-  s.watermarkLogo = optString(json, QStringLiteral("watermarkLogo"));
+  s.watermarkLogo = r.optText(QStringLiteral("watermarkLogo"));
   s.showSignature = b("showSignature", d.showSignature);
   s.showDescription = b("showDescription", d.showDescription);
   s.showUnitDiscount = b("showUnitDiscount", d.showUnitDiscount);
@@ -52,7 +51,7 @@ PdfSettingsModel PdfSettingsModel::fromJson(const QJsonObject& json) {
   s.showWhatsapp = b("showWhatsapp", d.showWhatsapp);
   s.showTermsOnSeparatePage = b("showTermsOnSeparatePage", d.showTermsOnSeparatePage);
   s.showCompanyOnSeparatePage = b("showCompanyOnSeparatePage", d.showCompanyOnSeparatePage);
-  s.pageSize = stringOr(json, QStringLiteral("pageSize"), d.pageSize);
+  s.pageSize = r.text(QStringLiteral("pageSize"), d.pageSize);
   s.logoSize = readLogoSize(json.value(QStringLiteral("logoSize")));
   s.showCompanyDetails = b("showCompanyDetails", d.showCompanyDetails);
   s.showDocBarcode = b("showDocBarcode", d.showDocBarcode);
@@ -67,7 +66,7 @@ OrderedJson PdfSettingsModel::toJson() const {
   o.insert(QStringLiteral("backgroundLogoOpacity"), backgroundLogoOpacity);
   o.insert(QStringLiteral("backgroundLogoSize"), backgroundLogoSize);
   o.insert(QStringLiteral("useCustomWatermarkLogo"), useCustomWatermarkLogo);
-  o.insert(QStringLiteral("watermarkLogo"), optText(watermarkLogo));
+  o.insert(QStringLiteral("watermarkLogo"), OrderedJson::textOrNull(watermarkLogo));
   o.insert(QStringLiteral("showSignature"), showSignature);
   o.insert(QStringLiteral("showDescription"), showDescription);
   o.insert(QStringLiteral("showUnitDiscount"), showUnitDiscount);

@@ -1,8 +1,6 @@
 #include "features/business/data/models/pdf_template_model.h"
 
-#include "features/business/data/models/json_read.h"
-
-using namespace business_json;
+#include "core/utils/json_reader.h"
 
 PdfTemplateModel PdfTemplateModel::defaultTemplate() {
   PdfTemplateModel t;
@@ -17,19 +15,20 @@ PdfTemplateModel PdfTemplateModel::placeholder(const QString& id) {
 }
 
 PdfTemplateModel PdfTemplateModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const PdfTemplateModel d;
   PdfTemplateModel t;
-  t.id = idOf(json);
-  t.name = stringOr(json, QStringLiteral("name"), d.name);
-  t.primaryColor = stringOr(json, QStringLiteral("primaryColor"), d.primaryColor);
-  t.secondaryColor = stringOr(json, QStringLiteral("secondaryColor"), d.secondaryColor);
-  t.textColor = stringOr(json, QStringLiteral("textColor"), d.textColor);
-  t.fontFamily = stringOr(json, QStringLiteral("fontFamily"), d.fontFamily);
-  t.headerLayout = stringOr(json, QStringLiteral("headerLayout"), d.headerLayout);
-  t.tableHeaderBg = stringOr(json, QStringLiteral("tableHeaderBg"), d.tableHeaderBg);
-  t.tableHeaderColor = stringOr(json, QStringLiteral("tableHeaderColor"), d.tableHeaderColor);
-  t.businessId = optString(json, QStringLiteral("businessId"));
-  t.isActive = boolOr(json, QStringLiteral("isActive"), d.isActive);
+  t.id = r.id();
+  t.name = r.text(QStringLiteral("name"), d.name);
+  t.primaryColor = r.text(QStringLiteral("primaryColor"), d.primaryColor);
+  t.secondaryColor = r.text(QStringLiteral("secondaryColor"), d.secondaryColor);
+  t.textColor = r.text(QStringLiteral("textColor"), d.textColor);
+  t.fontFamily = r.text(QStringLiteral("fontFamily"), d.fontFamily);
+  t.headerLayout = r.text(QStringLiteral("headerLayout"), d.headerLayout);
+  t.tableHeaderBg = r.text(QStringLiteral("tableHeaderBg"), d.tableHeaderBg);
+  t.tableHeaderColor = r.text(QStringLiteral("tableHeaderColor"), d.tableHeaderColor);
+  t.businessId = r.optText(QStringLiteral("businessId"));
+  t.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
   return t;
 }
 
@@ -44,7 +43,7 @@ OrderedJson PdfTemplateModel::toJson() const {
   o.insert(QStringLiteral("headerLayout"), headerLayout);
   o.insert(QStringLiteral("tableHeaderBg"), tableHeaderBg);
   o.insert(QStringLiteral("tableHeaderColor"), tableHeaderColor);
-  o.insert(QStringLiteral("businessId"), optText(businessId));
+  o.insert(QStringLiteral("businessId"), OrderedJson::textOrNull(businessId));
   o.insert(QStringLiteral("isActive"), isActive);
   return o;
 }

@@ -1,8 +1,6 @@
 #include "features/business/data/models/pos_pdf_settings_model.h"
 
-#include "features/business/data/models/json_read.h"
-
-using namespace business_json;
+#include "core/utils/json_reader.h"
 
 namespace {
 
@@ -21,10 +19,11 @@ bool lenientBool(const QJsonObject& json, const char* key, bool fallback) {
 }  // namespace
 
 PosPdfSettingsModel PosPdfSettingsModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const PosPdfSettingsModel d;
   PosPdfSettingsModel s;
   s.showLogo = lenientBool(json, "showLogo", d.showLogo);
-  s.logoSize = doubleOr(json, QStringLiteral("logoSize"), d.logoSize);
+  s.logoSize = r.number(QStringLiteral("logoSize"), d.logoSize);
   s.showCompanyAddress = lenientBool(json, "showCompanyAddress", d.showCompanyAddress);
   s.showCompanyPhone = lenientBool(json, "showCompanyPhone", d.showCompanyPhone);
   s.showTaxNumber = lenientBool(json, "showTaxNumber", d.showTaxNumber);
@@ -32,12 +31,12 @@ PosPdfSettingsModel PosPdfSettingsModel::fromJson(const QJsonObject& json) {
   s.showCustomerName = lenientBool(json, "showCustomerName", d.showCustomerName);
   s.showBarcode = lenientBool(json, "showBarcode", d.showBarcode);
   s.showReturnPolicy = lenientBool(json, "showReturnPolicy", d.showReturnPolicy);
-  s.returnPolicyText = stringOr(json, QStringLiteral("returnPolicyText"), d.returnPolicyText);
+  s.returnPolicyText = r.text(QStringLiteral("returnPolicyText"), d.returnPolicyText);
   s.showTax = lenientBool(json, "showTax", d.showTax);
   s.showDiscount = lenientBool(json, "showDiscount", d.showDiscount);
   s.showAmountTendered = lenientBool(json, "showAmountTendered", d.showAmountTendered);
   s.showFooterNote = lenientBool(json, "showFooterNote", d.showFooterNote);
-  s.footerNoteText = stringOr(json, QStringLiteral("footerNoteText"), d.footerNoteText);
+  s.footerNoteText = r.text(QStringLiteral("footerNoteText"), d.footerNoteText);
   s.showPoweredBy = lenientBool(json, "showPoweredBy", d.showPoweredBy);
   s.enableSinhalaText = lenientBool(json, "enableSinhalaText", d.enableSinhalaText);
   return s;

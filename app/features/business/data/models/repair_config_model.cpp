@@ -1,23 +1,22 @@
 #include "features/business/data/models/repair_config_model.h"
 
-#include "features/business/data/models/json_read.h"
-
-using namespace business_json;
+#include "core/utils/json_reader.h"
 
 RepairConfigModel RepairConfigModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   RepairConfigModel c;
-  c.brands = stringListOr(json, QStringLiteral("brands"));
-  c.issues = stringListOr(json, QStringLiteral("issues"));
-  c.conditions = stringListOr(json, QStringLiteral("conditions"));
-  c.accessories = stringListOr(json, QStringLiteral("accessories"));
+  c.brands = r.textList(QStringLiteral("brands"));
+  c.issues = r.textList(QStringLiteral("issues"));
+  c.conditions = r.textList(QStringLiteral("conditions"));
+  c.accessories = r.textList(QStringLiteral("accessories"));
   return c;
 }
 
 OrderedJson RepairConfigModel::toJson() const {
   OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("brands"), stringArray(brands));
-  o.insert(QStringLiteral("issues"), stringArray(issues));
-  o.insert(QStringLiteral("conditions"), stringArray(conditions));
-  o.insert(QStringLiteral("accessories"), stringArray(accessories));
+  o.insert(QStringLiteral("brands"), OrderedJson::textArray(brands));
+  o.insert(QStringLiteral("issues"), OrderedJson::textArray(issues));
+  o.insert(QStringLiteral("conditions"), OrderedJson::textArray(conditions));
+  o.insert(QStringLiteral("accessories"), OrderedJson::textArray(accessories));
   return o;
 }

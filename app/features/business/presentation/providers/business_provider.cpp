@@ -34,10 +34,6 @@ QByteArray readImageFile(const QString& filePath) {
   return file.readAll();
 }
 
-OrderedJson optionalText(const std::optional<QString>& value) {
-  return value ? OrderedJson(*value) : OrderedJson();
-}
-
 OrderedJson socialMediaJson(const BusinessProfileInput& in) {
   OrderedJson o = OrderedJson::object();
   o.insert(QStringLiteral("facebook"), in.facebook);
@@ -126,7 +122,7 @@ OrderedJson numberingBody(PdfKind which, const std::optional<QString>& kind, con
     case PdfKind::quotation:
     case PdfKind::repair:
     case PdfKind::booking:
-      body.insert(prefixKey + QStringLiteral("PdfTemplateId"), optionalText(templateId));
+      body.insert(prefixKey + QStringLiteral("PdfTemplateId"), OrderedJson::textOrNull(templateId));
       body.insert(prefixKey + QStringLiteral("Prefix"), prefix);
       body.insert(prefixKey + QStringLiteral("StartNumber"), startNumber);
       break;
@@ -137,7 +133,7 @@ OrderedJson numberingBody(PdfKind which, const std::optional<QString>& kind, con
     case PdfKind::general:
       if (!kind) {
         // A new business-wide template replaces every per-kind template.
-        body.insert(QStringLiteral("pdfTemplateId"), optionalText(templateId));
+        body.insert(QStringLiteral("pdfTemplateId"), OrderedJson::textOrNull(templateId));
         body.insert(QStringLiteral("invoicePdfTemplateId"), OrderedJson());
         body.insert(QStringLiteral("quotationPdfTemplateId"), OrderedJson());
         body.insert(QStringLiteral("repairPdfTemplateId"), OrderedJson());
@@ -392,9 +388,9 @@ QCoro::Task<> BusinessNotifier::updateBusinessProfile(BusinessProfileInput input
   body.insert(QStringLiteral("currency"), input.currency);
   body.insert(QStringLiteral("defaultTaxRate"), input.defaultTaxRate);
   body.insert(QStringLiteral("province"), input.province);
-  body.insert(QStringLiteral("termsAndConditions"), optionalText(input.termsAndConditions));
-  body.insert(QStringLiteral("paymentDetails"), optionalText(input.paymentDetails));
-  body.insert(QStringLiteral("pdfTemplateId"), optionalText(input.pdfTemplateId));
+  body.insert(QStringLiteral("termsAndConditions"), OrderedJson::textOrNull(input.termsAndConditions));
+  body.insert(QStringLiteral("paymentDetails"), OrderedJson::textOrNull(input.paymentDetails));
+  body.insert(QStringLiteral("pdfTemplateId"), OrderedJson::textOrNull(input.pdfTemplateId));
   body.insert(QStringLiteral("socialMedia"), socialMediaJson(input));
 
   co_await completeChange(alive, repository->updateBusiness(businessId, body));

@@ -1,60 +1,8 @@
 #include "features/locations/data/models/location_model.h"
 
-#include <QJsonValue>
-#include <QMetaType>
-#include <QVariant>
-
 #include <cmath>
-#include <stdexcept>
 
-namespace {
-
-[[noreturn]] void typeError(const char* key, const char* expected) {
-  throw std::runtime_error(
-      QStringLiteral("Invalid value under \"%1\": expected %2")
-          .arg(QLatin1String(key), QLatin1String(expected))
-          .toStdString());
-}
-
-bool isMissing(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
-
-bool isIntegral(const QJsonValue& v) { return v.toVariant().typeId() == QMetaType::LongLong; }
-
-// Ids and the business id come as texts or numbers; a number becomes its decimal text.
-QString anyText(const QJsonValue& v) {
-  switch (v.type()) {
-    case QJsonValue::String:
-      return v.toString();
-    case QJsonValue::Double:
-      return isIntegral(v) ? QString::number(v.toInteger()) : QString::number(v.toDouble(), 'g', 17);
-    case QJsonValue::Bool:
-      return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-      return {};
-  }
-}
-
-QString text(const QJsonObject& json, const char* key, const QString& fallback = {}) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (isMissing(v)) return fallback;
-  if (!v.isString()) typeError(key, "text");
-  return v.toString();
-}
-
-bool flag(const QJsonObject& json, const char* key, bool fallback) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (isMissing(v)) return fallback;
-  if (!v.isBool()) typeError(key, "a boolean");
-  return v.toBool();
-}
-
-QJsonValue number(const QJsonObject& json, const char* key) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (!isMissing(v) && !v.isDouble()) typeError(key, "a number");
-  return v;
-}
-
-}  // namespace
+#include "core/utils/json_reader.h"
 
 QString StockSummaryModel::totalUnitsText() const {
   if (const auto* whole = std::get_if<qint64>(&totalUnits)) return QString::number(*whole);
@@ -65,19 +13,16 @@ QString StockSummaryModel::totalUnitsText() const {
 }
 
 StockSummaryModel StockSummaryModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   StockSummaryModel s;
-  const QJsonValue value = number(json, "totalStockValue");
-  if (!isMissing(value)) s.totalStockValue = value.toDouble();
-  const QJsonValue units = number(json, "totalUnits");
-  if (!isMissing(units)) {
-    if (isIntegral(units)) {
-      s.totalUnits = units.toInteger();
-    } else {
-      s.totalUnits = units.toDouble();
-    }
+  s.totalStockValue = r.number(QStringLiteral("totalStockValue"), s.totalStockValue);
+  // A whole count stays whole; a fractional one keeps its fraction.
+  if (r.holdsInteger(QStringLiteral("totalUnits"))) {
+    s.totalUnits = *r.optInteger(QStringLiteral("totalUnits"));
+  } else if (const auto units = r.optNumber(QStringLiteral("totalUnits"))) {
+    s.totalUnits = *units;
   }
-  const QJsonValue count = number(json, "productCount");
-  if (!isMissing(count)) s.productCount = static_cast<int>(std::trunc(count.toDouble()));
+  s.productCount = static_cast<int>(r.truncated(QStringLiteral("productCount"), s.productCount));
   return s;
 }
 
@@ -94,28 +39,26 @@ OrderedJson StockSummaryModel::toJson() const {
 }
 
 LocationModel LocationModel::fromJson(const QJsonObject& json) {
+  const JsonReader r = JsonReader::strict(json);
   const LocationModel d;
   LocationModel l;
-  const QJsonValue underscored = json.value(QStringLiteral("_id"));
-  l.id = !isMissing(underscored) ? anyText(underscored) : anyText(json.value(QStringLiteral("id")));
-  l.businessId = anyText(json.value(QStringLiteral("businessId")));
-  l.name = text(json, "name");
-  l.type = text(json, "type", d.type);
-  l.canSell = flag(json, "canSell", d.canSell);
-  l.isWorkshop = flag(json, "isWorkshop", d.isWorkshop);
-  l.canReceiveGRN = flag(json, "canReceiveGRN", d.canReceiveGRN);
-  l.address = text(json, "address");
-  l.phone = text(json, "phone");
-  l.isDefault = flag(json, "isDefault", d.isDefault);
-  l.isActive = flag(json, "isActive", d.isActive);
-  l.grnPrefix = text(json, "grnPrefix", d.grnPrefix);
-  l.repairPrefix = text(json, "repairPrefix", d.repairPrefix);
-  l.posPrefix = text(json, "posPrefix", d.posPrefix);
-  l.transferPrefix = text(json, "transferPrefix", d.transferPrefix);
-  const QJsonValue summary = json.value(QStringLiteral("stockSummary"));
-  if (!isMissing(summary)) {
-    if (!summary.isObject()) typeError("stockSummary", "an object");
-    l.stockSummary = StockSummaryModel::fromJson(summary.toObject());
+  l.id = r.id();
+  l.businessId = r.optIdText(QStringLiteral("businessId")).value_or(QString());
+  l.name = r.text(QStringLiteral("name"));
+  l.type = r.text(QStringLiteral("type"), d.type);
+  l.canSell = r.flag(QStringLiteral("canSell"), d.canSell);
+  l.isWorkshop = r.flag(QStringLiteral("isWorkshop"), d.isWorkshop);
+  l.canReceiveGRN = r.flag(QStringLiteral("canReceiveGRN"), d.canReceiveGRN);
+  l.address = r.text(QStringLiteral("address"));
+  l.phone = r.text(QStringLiteral("phone"));
+  l.isDefault = r.flag(QStringLiteral("isDefault"), d.isDefault);
+  l.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
+  l.grnPrefix = r.text(QStringLiteral("grnPrefix"), d.grnPrefix);
+  l.repairPrefix = r.text(QStringLiteral("repairPrefix"), d.repairPrefix);
+  l.posPrefix = r.text(QStringLiteral("posPrefix"), d.posPrefix);
+  l.transferPrefix = r.text(QStringLiteral("transferPrefix"), d.transferPrefix);
+  if (const auto summary = r.optObject(QStringLiteral("stockSummary"))) {
+    l.stockSummary = StockSummaryModel::fromJson(*summary);
   }
   return l;
 }

@@ -1,0 +1,257 @@
+#include "core/utils/json_reader.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QMetaType>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+bool isInteger(const QJsonValue& v) { return v.isDouble() && v.toVariant().typeId() == QMetaType::LongLong; }
+
+// Doubles hold every whole number up to 2^53 exactly.
+constexpr double kExactWholeLimit = 9007199254740992.0;
+
+}  // namespace
+
+JsonReadError::JsonReadError(const QString& key, const QString& expected)
+    : std::runtime_error(QStringLiteral("Invalid value under \"%1\": expected %2").arg(key, expected).toStdString()),
+      m_key(key) {}
+
+bool JsonReader::has(const QString& key) const { return present(key).has_value(); }
+
+std::optional<QJsonValue> JsonReader::present(const QString& key) const {
+  const QJsonValue v = m_object.value(key);
+  if (v.isUndefined() || v.isNull()) return std::nullopt;
+  return v;
+}
+
+void JsonReader::wrongKind(const QString& key, const char* expected) const {
+  if (m_dialect == JsonDialect::strict) throw JsonReadError(key, QLatin1String(expected));
+}
+
+std::optional<QString> JsonReader::optText(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!v->isString()) {
+    wrongKind(key, "text");
+    return std::nullopt;
+  }
+  return v->toString();
+}
+
+QString JsonReader::text(const QString& key, const QString& fallback) const {
+  return optText(key).value_or(fallback);
+}
+
+QString JsonReader::requiredText(const QString& key) const {
+  const QJsonValue v = m_object.value(key);
+  if (!v.isString()) throw JsonReadError(key, QStringLiteral("text"));
+  return v.toString();
+}
+
+std::optional<QString> JsonReader::optAnyText(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  return textOf(*v);
+}
+
+std::optional<bool> JsonReader::optFlag(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!v->isBool()) {
+    wrongKind(key, "a boolean");
+    return std::nullopt;
+  }
+  return v->toBool();
+}
+
+bool JsonReader::flag(const QString& key, bool fallback) const { return optFlag(key).value_or(fallback); }
+
+std::optional<double> JsonReader::optNumber(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!v->isDouble()) {
+    wrongKind(key, "a number");
+    return std::nullopt;
+  }
+  return v->toDouble();
+}
+
+double JsonReader::number(const QString& key, double fallback) const { return optNumber(key).value_or(fallback); }
+
+bool JsonReader::holdsInteger(const QString& key) const { return isInteger(m_object.value(key)); }
+
+std::optional<qint64> JsonReader::optInteger(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!isInteger(*v)) {
+    wrongKind(key, "an integer");
+    return std::nullopt;
+  }
+  return v->toInteger();
+}
+
+int JsonReader::integer(const QString& key, int fallback) const {
+  const auto v = optInteger(key);
+  return v ? static_cast<int>(*v) : fallback;
+}
+
+std::optional<qint64> JsonReader::optTruncated(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!v->isDouble()) {
+    wrongKind(key, "a number");
+    return std::nullopt;
+  }
+  if (isInteger(*v)) return v->toInteger();
+  const double d = std::trunc(v->toDouble());
+  if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) {
+    wrongKind(key, "a number in range");
+    return std::nullopt;
+  }
+  return static_cast<qint64>(d);
+}
+
+qint64 JsonReader::truncated(const QString& key, qint64 fallback) const {
+  return optTruncated(key).value_or(fallback);
+}
+
+QStringList JsonReader::textList(const QString& key) const {
+  const auto list = optArray(key);
+  if (!list) return {};
+  QStringList out;
+  for (const QJsonValue& item : *list) {
+    if (item.isString()) {
+      out.append(item.toString());
+    } else {
+      wrongKind(key, "a list of texts");
+    }
+  }
+  return out;
+}
+
+QStringList JsonReader::anyTextList(const QString& key) const {
+  const auto list = optArray(key);
+  if (!list) return {};
+  QStringList out;
+  for (const QJsonValue& item : *list) out.append(textOf(item));
+  return out;
+}
+
+std::optional<QJsonObject> JsonReader::optObject(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!v->isObject()) {
+    wrongKind(key, "an object");
+    return std::nullopt;
+  }
+  return v->toObject();
+}
+
+std::optional<QJsonArray> JsonReader::optArray(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (!v->isArray()) {
+    wrongKind(key, "a list");
+    return std::nullopt;
+  }
+  return v->toArray();
+}
+
+QList<QJsonObject> JsonReader::objectList(const QString& key) const {
+  const auto list = optArray(key);
+  if (!list) return {};
+  QList<QJsonObject> out;
+  for (const QJsonValue& item : *list) {
+    if (item.isObject()) {
+      out.append(item.toObject());
+    } else {
+      wrongKind(key, "a list of objects");
+    }
+  }
+  return out;
+}
+
+QString JsonReader::id() const {
+  // A present "_id" decides, even when it is of another kind.
+  if (has(QStringLiteral("_id"))) return optIdText(QStringLiteral("_id")).value_or(QString());
+  return optIdText(QStringLiteral("id")).value_or(QString());
+}
+
+std::optional<QString> JsonReader::optIdText(const QString& key) const {
+  const auto v = present(key);
+  if (!v || !(v->isString() || v->isDouble() || v->isBool())) return std::nullopt;
+  return textOf(*v);
+}
+
+std::optional<QString> JsonReader::optIdOf(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  if (v->isString() || v->isDouble()) return textOf(*v);
+  if (v->isObject()) return JsonReader(v->toObject(), m_dialect).id();
+  wrongKind(key, "an id or a record");
+  return std::nullopt;
+}
+
+std::optional<QDateTime> JsonReader::optInstant(const QString& key) const {
+  const auto v = present(key);
+  if (!v) return std::nullopt;
+  std::optional<QDateTime> instant;
+  if (v->isString()) instant = parseInstant(v->toString().trimmed());
+  if (!instant) wrongKind(key, "an ISO 8601 time");
+  return instant;
+}
+
+QString JsonReader::textOf(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::String:
+      return value.toString();
+    case QJsonValue::Bool:
+      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+      if (isInteger(value)) return QString::number(value.toInteger());
+      const double d = value.toDouble();
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kExactWholeLimit) {
+        return QString::number(static_cast<qint64>(d));
+      }
+      return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Array:
+      return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+      return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+      break;
+  }
+  return QStringLiteral("null");
+}
+
+std::optional<QDateTime> JsonReader::parseInstant(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^(\d{4})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
+  const auto match = pattern.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+  if (!date.isValid()) return std::nullopt;
+  int ms = 0;
+  const QString fraction = match.captured(7);
+  if (!fraction.isEmpty()) ms = (fraction + QStringLiteral("00")).left(3).toInt();
+  const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), ms);
+  if (!time.isValid()) return std::nullopt;
+  QDateTime utc(date, time, Qt::UTC);
+  const QString zone = match.captured(8);
+  if (!zone.isEmpty() && zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) != 0) {
+    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+    QString digits = zone.mid(1);
+    digits.remove(QLatin1Char(':'));
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+    utc = utc.addSecs(-sign * (hours * 3600 + minutes * 60));
+  }
+  return utc;
+}
