@@ -33,14 +33,20 @@ void JsonReader::wrongKind(const QString& key, const char* expected) const {
   if (m_dialect == JsonDialect::strict) throw JsonReadError(key, QLatin1String(expected));
 }
 
-std::optional<QString> JsonReader::optText(const QString& key) const {
+std::optional<QJsonValue> JsonReader::ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
+                                             const char* expected) const {
   const auto v = present(key);
   if (!v) return std::nullopt;
-  if (!v->isString()) {
-    wrongKind(key, "text");
+  if (!isKind(*v)) {
+    wrongKind(key, expected);
     return std::nullopt;
   }
-  return v->toString();
+  return v;
+}
+
+std::optional<QString> JsonReader::optText(const QString& key) const {
+  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isString(); }, "text");
+  return v ? std::optional<QString>(v->toString()) : std::nullopt;
 }
 
 QString JsonReader::text(const QString& key, const QString& fallback) const {
@@ -60,25 +66,15 @@ std::optional<QString> JsonReader::optAnyText(const QString& key) const {
 }
 
 std::optional<bool> JsonReader::optFlag(const QString& key) const {
-  const auto v = present(key);
-  if (!v) return std::nullopt;
-  if (!v->isBool()) {
-    wrongKind(key, "a boolean");
-    return std::nullopt;
-  }
-  return v->toBool();
+  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isBool(); }, "a boolean");
+  return v ? std::optional<bool>(v->toBool()) : std::nullopt;
 }
 
 bool JsonReader::flag(const QString& key, bool fallback) const { return optFlag(key).value_or(fallback); }
 
 std::optional<double> JsonReader::optNumber(const QString& key) const {
-  const auto v = present(key);
-  if (!v) return std::nullopt;
-  if (!v->isDouble()) {
-    wrongKind(key, "a number");
-    return std::nullopt;
-  }
-  return v->toDouble();
+  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isDouble(); }, "a number");
+  return v ? std::optional<double>(v->toDouble()) : std::nullopt;
 }
 
 double JsonReader::number(const QString& key, double fallback) const { return optNumber(key).value_or(fallback); }
@@ -86,13 +82,8 @@ double JsonReader::number(const QString& key, double fallback) const { return op
 bool JsonReader::holdsInteger(const QString& key) const { return isInteger(m_object.value(key)); }
 
 std::optional<qint64> JsonReader::optInteger(const QString& key) const {
-  const auto v = present(key);
-  if (!v) return std::nullopt;
-  if (!isInteger(*v)) {
-    wrongKind(key, "an integer");
-    return std::nullopt;
-  }
-  return v->toInteger();
+  const auto v = ofKind(key, isInteger, "an integer");
+  return v ? std::optional<qint64>(v->toInteger()) : std::nullopt;
 }
 
 int JsonReader::integer(const QString& key, int fallback) const {
@@ -101,19 +92,15 @@ int JsonReader::integer(const QString& key, int fallback) const {
 }
 
 std::optional<qint64> JsonReader::optTruncated(const QString& key) const {
-  const auto v = present(key);
-  if (!v) return std::nullopt;
-  if (!v->isDouble()) {
-    wrongKind(key, "a number");
-    return std::nullopt;
-  }
-  if (isInteger(*v)) return v->toInteger();
-  const double d = std::trunc(v->toDouble());
-  if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) {
+  const std::optional<double> d = optNumber(key);
+  if (!d) return std::nullopt;
+  if (holdsInteger(key)) return m_object.value(key).toInteger();
+  const double whole = std::trunc(*d);
+  if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) {
     wrongKind(key, "a number in range");
     return std::nullopt;
   }
-  return static_cast<qint64>(d);
+  return static_cast<qint64>(whole);
 }
 
 qint64 JsonReader::truncated(const QString& key, qint64 fallback) const {
@@ -143,23 +130,13 @@ QStringList JsonReader::anyTextList(const QString& key) const {
 }
 
 std::optional<QJsonObject> JsonReader::optObject(const QString& key) const {
-  const auto v = present(key);
-  if (!v) return std::nullopt;
-  if (!v->isObject()) {
-    wrongKind(key, "an object");
-    return std::nullopt;
-  }
-  return v->toObject();
+  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isObject(); }, "an object");
+  return v ? std::optional<QJsonObject>(v->toObject()) : std::nullopt;
 }
 
 std::optional<QJsonArray> JsonReader::optArray(const QString& key) const {
-  const auto v = present(key);
-  if (!v) return std::nullopt;
-  if (!v->isArray()) {
-    wrongKind(key, "a list");
-    return std::nullopt;
-  }
-  return v->toArray();
+  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isArray(); }, "a list");
+  return v ? std::optional<QJsonArray>(v->toArray()) : std::nullopt;
 }
 
 QList<QJsonObject> JsonReader::objectList(const QString& key) const {

@@ -112,6 +112,10 @@ class JsonReader {
   [[nodiscard]] std::optional<QJsonValue> present(const QString& key) const;
   // Strict: throws; lenient: returns (the caller then gives none).
   void wrongKind(const QString& key, const char* expected) const;
+  // The value when it is of the kind; none when absent, and for another kind
+  // none (lenient) or JsonReadError (strict).
+  [[nodiscard]] std::optional<QJsonValue> ofKind(const QString& key, bool (*isKind)(const QJsonValue&),
+                                                 const char* expected) const;
 
   QJsonObject m_object;
   JsonDialect m_dialect;

@@ -69,78 +69,79 @@ BusinessModel withSettingsOf(BusinessModel into, const BusinessModel& from) {
   return into;
 }
 
+// The profile fields of one document kind (not the business-wide default).
+struct KindFields {
+  const char* stem;  // of the kind's profile keys: "invoice" for "invoicePrefix"
+  std::optional<PdfSettingsModel> BusinessModel::*settings;  // null for the receipt
+  QString BusinessModel::*prefix;
+  int BusinessModel::*startNumber;
+};
+
+KindFields fieldsOf(PdfKind which) {
+  switch (which) {
+    case PdfKind::invoice:
+      return {"invoice", &BusinessModel::invoicePdfSettings, &BusinessModel::invoicePrefix,
+              &BusinessModel::invoiceStartNumber};
+    case PdfKind::quotation:
+      return {"quotation", &BusinessModel::quotationPdfSettings, &BusinessModel::quotationPrefix,
+              &BusinessModel::quotationStartNumber};
+    case PdfKind::repair:
+      return {"repair", &BusinessModel::repairPdfSettings, &BusinessModel::repairPrefix,
+              &BusinessModel::repairStartNumber};
+    case PdfKind::booking:
+      return {"booking", &BusinessModel::bookingPdfSettings, &BusinessModel::bookingPrefix,
+              &BusinessModel::bookingStartNumber};
+    case PdfKind::pos:
+      return {"pos", nullptr, &BusinessModel::posPrefix, &BusinessModel::posStartNumber};
+    case PdfKind::general:
+      break;
+  }
+  throw std::logic_error("the business-wide settings have no numbering");
+}
+
 // The profile with a kind's settings, numbering and terms changed, as it is shown
 // while the requests run.
 BusinessModel withPdfChange(BusinessModel profile, PdfKind which, const DocumentPdfSettings& settings,
                             const QString& prefix, int startNumber, const std::optional<QString>& terms) {
   if (terms) profile.termsAndConditions = terms;
-  switch (which) {
-    case PdfKind::invoice:
-      profile.invoicePdfSettings = std::get<PdfSettingsModel>(settings);
-      profile.invoicePrefix = prefix;
-      profile.invoiceStartNumber = startNumber;
-      break;
-    case PdfKind::quotation:
-      profile.quotationPdfSettings = std::get<PdfSettingsModel>(settings);
-      profile.quotationPrefix = prefix;
-      profile.quotationStartNumber = startNumber;
-      break;
-    case PdfKind::repair:
-      profile.repairPdfSettings = std::get<PdfSettingsModel>(settings);
-      profile.repairPrefix = prefix;
-      profile.repairStartNumber = startNumber;
-      break;
-    case PdfKind::booking:
-      profile.bookingPdfSettings = std::get<PdfSettingsModel>(settings);
-      profile.bookingPrefix = prefix;
-      profile.bookingStartNumber = startNumber;
-      break;
-    case PdfKind::pos:
-      profile.posPdfSettings = std::get<PosPdfSettingsModel>(settings);
-      profile.posPrefix = prefix;
-      profile.posStartNumber = startNumber;
-      break;
-    case PdfKind::general:
-      profile.pdfSettings = std::get<PdfSettingsModel>(settings);
-      break;
+  if (which == PdfKind::general) {
+    profile.pdfSettings = std::get<PdfSettingsModel>(settings);
+    return profile;
   }
+  const KindFields fields = fieldsOf(which);
+  if (fields.settings) {
+    profile.*fields.settings = std::get<PdfSettingsModel>(settings);
+  } else {
+    profile.posPdfSettings = std::get<PosPdfSettingsModel>(settings);
+  }
+  profile.*fields.prefix = prefix;
+  profile.*fields.startNumber = startNumber;
   return profile;
 }
 
 // The body of the second step: numbering, template and terms of the kind.
 OrderedJson numberingBody(PdfKind which, const std::optional<QString>& kind, const QString& prefix, int startNumber,
                           const std::optional<QString>& templateId, const std::optional<QString>& terms) {
-  const QString prefixKey = which == PdfKind::invoice     ? QStringLiteral("invoice")
-                            : which == PdfKind::quotation ? QStringLiteral("quotation")
-                            : which == PdfKind::repair    ? QStringLiteral("repair")
-                            : which == PdfKind::booking   ? QStringLiteral("booking")
-                                                          : QStringLiteral("pos");
   OrderedJson body = OrderedJson::object();
   if (terms) body.insert(QStringLiteral("termsAndConditions"), *terms);
-  switch (which) {
-    case PdfKind::invoice:
-    case PdfKind::quotation:
-    case PdfKind::repair:
-    case PdfKind::booking:
-      body.insert(prefixKey + QStringLiteral("PdfTemplateId"), OrderedJson::textOrNull(templateId));
-      body.insert(prefixKey + QStringLiteral("Prefix"), prefix);
-      body.insert(prefixKey + QStringLiteral("StartNumber"), startNumber);
-      break;
-    case PdfKind::pos:
-      body.insert(QStringLiteral("posPrefix"), prefix);
-      body.insert(QStringLiteral("posStartNumber"), startNumber);
-      break;
-    case PdfKind::general:
-      if (!kind) {
-        // A new business-wide template replaces every per-kind template.
-        body.insert(QStringLiteral("pdfTemplateId"), OrderedJson::textOrNull(templateId));
-        body.insert(QStringLiteral("invoicePdfTemplateId"), OrderedJson());
-        body.insert(QStringLiteral("quotationPdfTemplateId"), OrderedJson());
-        body.insert(QStringLiteral("repairPdfTemplateId"), OrderedJson());
-        body.insert(QStringLiteral("bookingPdfTemplateId"), OrderedJson());
-      }
-      break;
+  if (which == PdfKind::general) {
+    if (!kind) {
+      // A new business-wide template replaces every per-kind template.
+      body.insert(QStringLiteral("pdfTemplateId"), OrderedJson::textOrNull(templateId));
+      body.insert(QStringLiteral("invoicePdfTemplateId"), OrderedJson());
+      body.insert(QStringLiteral("quotationPdfTemplateId"), OrderedJson());
+      body.insert(QStringLiteral("repairPdfTemplateId"), OrderedJson());
+      body.insert(QStringLiteral("bookingPdfTemplateId"), OrderedJson());
+    }
+    return body;
   }
+  const QString stem = QLatin1String(fieldsOf(which).stem);
+  // The receipt has no template of its own.
+  if (which != PdfKind::pos) {
+    body.insert(stem + QStringLiteral("PdfTemplateId"), OrderedJson::textOrNull(templateId));
+  }
+  body.insert(stem + QStringLiteral("Prefix"), prefix);
+  body.insert(stem + QStringLiteral("StartNumber"), startNumber);
   return body;
 }
 
