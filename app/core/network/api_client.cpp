@@ -8,13 +8,12 @@
 #include "core/network/interceptors/connectivity_interceptor.h"
 #include "core/network/interceptors/rate_limit_interceptor.h"
 #include "core/network/interceptors/unauthorized_interceptor.h"
+#include "core/network/plain_request.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QFile>
-#include <QFileInfo>
 #include <QFuture>
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -33,14 +32,6 @@
 Q_LOGGING_CATEGORY(lcApi, "kavori.core.api")
 
 namespace {
-
-
-// Replies finish inside their own signal: delete them (and plain managers) later.
-struct DeleteLater {
-  void operator()(QObject* object) const {
-    if (object) object->deleteLater();
-  }
-};
 
 // A request that failed below HTTP. socketFailure: the connection itself failed
 // (refused, reset, host unknown, network down).
@@ -473,20 +464,14 @@ QCoro::Task<ApiResponse> ApiClient::delete_(QString path, OrderedJson body, Quer
   return send(withBody(makeRequest("DELETE", std::move(path), std::move(query), std::move(options)), body));
 }
 
-QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, QString filePath, QString fieldName,
+QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, PickedFile file, QString fieldName,
                                                QMap<QString, QString> fields, QString method,
                                                ApiRequestOptions options) {
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error(
-        QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()).toStdString());
-  }
   auto form = std::make_shared<ApiMultipartFile>();
   form->fieldName = fieldName;
-  form->fileName = QFileInfo(filePath).fileName();
-  form->bytes = file.readAll();
+  form->fileName = file.fileName();
+  form->bytes = file.bytes();
   form->fields = std::move(fields);
-  file.close();
 
   ApiRequest request = makeRequest("POST", std::move(path), {}, std::move(options));
   request.method = method.toUpper();
@@ -542,16 +527,13 @@ QCoro::Task<QString> ApiClient::performTokenRefresh(std::shared_ptr<SecureStorag
 
     // A plain client: none of the chain's steps, bounded by the same time-out so a
     // hung refresh cannot stall every request waiting for it.
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> network(new QNetworkAccessManager);
     ApiRequest request;
     request.method = QStringLiteral("POST");
     request.path = QStringLiteral("/api/v1/auth/refresh-token");
-    QNetworkRequest net(QUrl(baseUrl + request.path));
-    net.setTransferTimeout(timeoutMs);
-    net.setRawHeader("Content-Type", "application/json");
+    PlainRequest plain{QUrl(baseUrl + request.path), std::chrono::milliseconds(timeoutMs)};
+    plain.request().setRawHeader("Content-Type", "application/json");
     const QByteArray body = OrderedJson::object().insert(QStringLiteral("refreshToken"), *refreshToken).toJson();
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(network->post(net, body));
-    co_await reply.get();
+    QNetworkReply* reply = co_await plain.post(body);
     ApiOutcome outcome = outcomeOf(*reply, request);
 
     if (auto* failure = std::get_if<ApiFailure>(&outcome)) {

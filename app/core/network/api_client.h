@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/network/api_types.h"
+#include "core/network/picked_file.h"
 #include "core/providers/provider.h"
 #include "core/utils/ordered_json.h"
 
@@ -57,9 +58,9 @@ class ApiClient {
                                  ApiRequestOptions options = {});
   QCoro::Task<ApiResponse> delete_(QString path, OrderedJson body = {}, QueryParams query = {},
                                    ApiRequestOptions options = {});
-  // POSTs (or sends with `method`) a multipart form holding the file under
+  // POSTs (or sends with `method`) a multipart form holding the file's bytes under
   // fieldName, named by its file name, plus the text fields.
-  QCoro::Task<ApiResponse> uploadFile(QString path, QString filePath, QString fieldName = "file",
+  QCoro::Task<ApiResponse> uploadFile(QString path, PickedFile file, QString fieldName = "file",
                                       QMap<QString, QString> fields = {}, QString method = "POST",
                                       ApiRequestOptions options = {});
 

@@ -3,15 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <QCoroNetworkReply>
-
-#include <memory>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -19,6 +14,7 @@
 #endif
 
 #include "core/config/api_config.h"
+#include "core/network/plain_request.h"
 #include "core/providers/detached_task.h"
 
 Q_LOGGING_CATEGORY(lcLogo, "kavori.core.logo")
@@ -35,12 +31,6 @@ MemoryCopy& memory() {
   return copy;
 }
 
-struct DeleteLater {
-  void operator()(QObject* o) const {
-    if (o) o->deleteLater();
-  }
-};
-
 // Writes the file whole and syncs it to disk before it replaces the old one.
 void writeDurably(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
@@ -54,15 +44,10 @@ void writeDurably(const QString& path, const QByteArray& bytes) {
 
 // Downloads the bytes with a client of its own: no token, no offline gate.
 QCoro::Task<QByteArray> download(QString url) {
-  std::unique_ptr<QNetworkAccessManager, DeleteLater> network(new QNetworkAccessManager);
-  QNetworkRequest request{QUrl(url)};
-  request.setTransferTimeout(BusinessLogoStorageService::kTimeoutMs);
-  std::unique_ptr<QNetworkReply, DeleteLater> reply(network->get(request));
-  co_await reply.get();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() != QNetworkReply::NoError && status == 0) {
-    throw std::runtime_error(reply->errorString().toStdString());
-  }
+  PlainRequest plain{QUrl(url), std::chrono::milliseconds(BusinessLogoStorageService::kTimeoutMs)};
+  QNetworkReply* reply = co_await plain.get();
+  if (const auto failure = plain.transportFailure()) throw std::runtime_error(failure->toStdString());
+  const int status = plain.status();
   if (status < 200 || status > 299) throw std::runtime_error("HTTP status " + std::to_string(status));
   co_return reply->readAll();
 }

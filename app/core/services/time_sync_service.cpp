@@ -1,21 +1,18 @@
 #include "core/services/time_sync_service.h"
 
 #include "core/config/api_config.h"
+#include "core/network/plain_request.h"
 #include "core/utils/json_reader.h"
 
-#include <QCoroNetworkReply>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
-#include <memory>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcTimeSync, "kavori.core.time")
@@ -23,13 +20,6 @@ Q_LOGGING_CATEGORY(lcTimeSync, "kavori.core.time")
 namespace {
 
 constexpr int kSyncTimeoutMs = 5000;
-
-// Replies finish inside their own signal: delete them (and their manager) later.
-struct DeleteLater {
-  void operator()(QObject* object) const {
-    if (object) object->deleteLater();
-  }
-};
 
 }  // namespace
 
@@ -86,23 +76,19 @@ std::optional<QDateTime> TimeSyncService::parseSriLanka(const QJsonValue& value)
 QCoro::Task<> TimeSyncService::syncTime() {
   QString error;
   try {
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> network(new QNetworkAccessManager);
-    QNetworkRequest request(QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")));
-    request.setTransferTimeout(kSyncTimeoutMs);
-    request.setRawHeader("Accept", "application/json");
+    PlainRequest plain{QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")),
+                       std::chrono::milliseconds(kSyncTimeoutMs)};
+    plain.request().setRawHeader("Accept", "application/json");
 
     QElapsedTimer roundTrip;
     roundTrip.start();
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(network->get(request));
-    co_await reply.get();
+    QNetworkReply* reply = co_await plain.get();
     const qint64 rttMs = roundTrip.elapsed();
     const QDateTime t1 = QDateTime::currentDateTimeUtc();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-      throw std::runtime_error(reply->error() != QNetworkReply::NoError && status == 0
-                                   ? reply->errorString().toStdString()
-                                   : "Time sync response invalid.");
+    if (plain.status() != 200) {
+      const QString why = plain.transportFailure().value_or(QStringLiteral("Time sync response invalid."));
+      throw std::runtime_error(why.toStdString());
     }
     const QJsonValue body = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data"));
     const QJsonValue serverTime = body.toObject().value(QStringLiteral("serverTime"));

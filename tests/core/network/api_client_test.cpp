@@ -423,6 +423,39 @@ TEST_F(ApiClientTest, UploadSendsOneMultipartFileNamedByThePlatform) {
   EXPECT_EQ(raw.requests.size(), 2u);
 }
 
+TEST_F(ApiClientTest, APickedFileIsReadOnceAndTheUploadSendsThoseBytes) {
+  RawHttpCapture raw;
+  ApiConfig::setBaseUrl(raw.baseUrl());
+  const QString path = QDir(testenv::makeDir("picked")).filePath(QStringLiteral("logo.png"));
+  const auto write = [&](const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  write("first picture");
+  const PickedFile picked(path);
+  const PickedFile copy = picked;  // as handed on to the repository
+  EXPECT_EQ(picked.bytes(), "first picture");
+
+  // The file changes on disk after the caller read it: the upload still sends
+  // the bytes the caller holds.
+  write("second picture");
+  const auto sent = tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/upload-logo"), copy,
+                                                   QStringLiteral("logo")));
+  ASSERT_FALSE(sent.error);
+  ASSERT_EQ(raw.requests.size(), 1u);
+  EXPECT_TRUE(raw.requests[0].contains("first picture"));
+  EXPECT_FALSE(raw.requests[0].contains("second picture"));
+
+  const PickedFile absent(path + QStringLiteral(".gone"));
+  try {
+    (void)absent.bytes();
+    ADD_FAILURE() << "an unreadable file gave bytes";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("logo.png.gone"))) << e.what();
+  }
+}
+
 TEST_F(ApiClientTest, RecordIdsStayOneSegment) {
   backend.on("GET", "/api/v1/locations/:id", [](const RecordedRequest& r) {
     return ScriptedResponse::data(QJsonObject{{"id", QString::fromStdString(r.pathParams.at("id"))}});

@@ -11,6 +11,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/network/picked_file.h"
 #include "core/providers/provider.h"
 #include "core/utils/ordered_json.h"
 #include "features/business/data/models/business_model.h"
@@ -37,9 +38,9 @@ class BusinessRepository {
   // PUT /api/v1/business/<id>/repair-config
   virtual QCoro::Task<BusinessModel> updateRepairConfig(QString businessId, RepairConfigModel config) = 0;
   // Multipart uploads; each gives the stored address ("" when the reply has none).
-  virtual QCoro::Task<QString> uploadLogo(QString filePath) = 0;
-  virtual QCoro::Task<QString> uploadSignature(QString filePath) = 0;
-  virtual QCoro::Task<QString> uploadWatermarkLogo(QString filePath) = 0;
+  virtual QCoro::Task<QString> uploadLogo(PickedFile file) = 0;
+  virtual QCoro::Task<QString> uploadSignature(PickedFile file) = 0;
+  virtual QCoro::Task<QString> uploadWatermarkLogo(PickedFile file) = 0;
   // /api/v1/pdf-templates
   virtual QCoro::Task<QList<PdfTemplateModel>> getActivePdfTemplates() = 0;
   virtual QCoro::Task<PdfTemplateModel> createCustomPdfTemplate(PdfTemplateModel pdfTemplate) = 0;

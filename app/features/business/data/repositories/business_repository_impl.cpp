@@ -73,27 +73,27 @@ QCoro::Task<BusinessModel> BusinessRepositoryImpl::updateRepairConfig(QString bu
   co_return profileOf(response);
 }
 
-QCoro::Task<QString> BusinessRepositoryImpl::upload(QString path, QString filePath, QString fieldName,
+QCoro::Task<QString> BusinessRepositoryImpl::upload(QString path, PickedFile file, QString fieldName,
                                                     QString resultKey) {
-  const ApiResponse response = co_await m_client->uploadFile(path, filePath, fieldName);
+  const ApiResponse response = co_await m_client->uploadFile(path, file, fieldName);
   const QJsonValue address = dataObject(response).value(resultKey);
   if (address.isUndefined() || address.isNull()) co_return QString();
   if (!address.isString()) shapeError("the stored address is not a text");
   co_return address.toString();
 }
 
-QCoro::Task<QString> BusinessRepositoryImpl::uploadLogo(QString filePath) {
-  return upload(QStringLiteral("/api/v1/business/upload-logo"), std::move(filePath), QStringLiteral("logo"),
+QCoro::Task<QString> BusinessRepositoryImpl::uploadLogo(PickedFile file) {
+  return upload(QStringLiteral("/api/v1/business/upload-logo"), std::move(file), QStringLiteral("logo"),
                 QStringLiteral("logoUrl"));
 }
 
-QCoro::Task<QString> BusinessRepositoryImpl::uploadSignature(QString filePath) {
-  return upload(QStringLiteral("/api/v1/business/upload-signature"), std::move(filePath),
+QCoro::Task<QString> BusinessRepositoryImpl::uploadSignature(PickedFile file) {
+  return upload(QStringLiteral("/api/v1/business/upload-signature"), std::move(file),
                 QStringLiteral("signature"), QStringLiteral("signatureUrl"));
 }
 
-QCoro::Task<QString> BusinessRepositoryImpl::uploadWatermarkLogo(QString filePath) {
-  return upload(QStringLiteral("/api/v1/business/upload-watermark"), std::move(filePath),
+QCoro::Task<QString> BusinessRepositoryImpl::uploadWatermarkLogo(PickedFile file) {
+  return upload(QStringLiteral("/api/v1/business/upload-watermark"), std::move(file),
                 QStringLiteral("watermark"), QStringLiteral("watermarkLogoUrl"));
 }
 

@@ -19,9 +19,9 @@ class BusinessRepositoryImpl : public BusinessRepository {
   QCoro::Task<BusinessModel> updatePdfSettings(QString businessId, DocumentPdfSettings settings,
                                                std::optional<QString> type) override;
   QCoro::Task<BusinessModel> updateRepairConfig(QString businessId, RepairConfigModel config) override;
-  QCoro::Task<QString> uploadLogo(QString filePath) override;
-  QCoro::Task<QString> uploadSignature(QString filePath) override;
-  QCoro::Task<QString> uploadWatermarkLogo(QString filePath) override;
+  QCoro::Task<QString> uploadLogo(PickedFile file) override;
+  QCoro::Task<QString> uploadSignature(PickedFile file) override;
+  QCoro::Task<QString> uploadWatermarkLogo(PickedFile file) override;
   QCoro::Task<QList<PdfTemplateModel>> getActivePdfTemplates() override;
   QCoro::Task<PdfTemplateModel> createCustomPdfTemplate(PdfTemplateModel pdfTemplate) override;
   QCoro::Task<PdfTemplateModel> updateCustomPdfTemplate(QString templateId,
@@ -29,7 +29,7 @@ class BusinessRepositoryImpl : public BusinessRepository {
   QCoro::Task<> deleteCustomPdfTemplate(QString templateId) override;
 
  private:
-  QCoro::Task<QString> upload(QString path, QString filePath, QString fieldName, QString resultKey);
+  QCoro::Task<QString> upload(QString path, PickedFile file, QString fieldName, QString resultKey);
 
   std::shared_ptr<ApiClient> m_client;
 };

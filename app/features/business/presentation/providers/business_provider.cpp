@@ -1,6 +1,5 @@
 #include "features/business/presentation/providers/business_provider.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -22,16 +21,6 @@ BusinessModel decodeProfile(const QString& text) {
     throw std::runtime_error("the stored profile is not a JSON object");
   }
   return BusinessModel::fromJson(doc.object());
-}
-
-QByteArray readImageFile(const QString& filePath) {
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error(QStringLiteral("Could not read the image file %1: %2")
-                                 .arg(filePath, file.errorString())
-                                 .toStdString());
-  }
-  return file.readAll();
 }
 
 OrderedJson socialMediaJson(const BusinessProfileInput& in) {
@@ -171,9 +160,10 @@ OrderedJson oneField(const QString& key, const QString& value) {
 // The logo's change: upload, point the profile at the stored address, then put
 // the bytes into the logo cache (only a logo the profile now points at goes there).
 QCoro::Task<BusinessModel> logoChange(std::shared_ptr<BusinessRepository> repository, QString businessId,
-                                      QString filePath) {
-  const QByteArray bytes = readImageFile(filePath);
-  const QString address = co_await repository->uploadLogo(filePath);
+                                      PickedFile file) {
+  // Read once: the upload sends these bytes and the logo cache keeps them.
+  const QByteArray bytes = file.bytes();
+  const QString address = co_await repository->uploadLogo(file);
   BusinessModel updated = co_await repository->updateBusiness(businessId, oneField(QStringLiteral("logo"), address));
   co_await BusinessLogoStorageService::saveLogo(bytes, address);
   co_return updated;
