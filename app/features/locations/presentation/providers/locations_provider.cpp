@@ -44,17 +44,12 @@ QCoro::Task<> LocationsNotifier::loadLocations(bool force) {
   if (m_loadRunning) co_return;
   if (!force && !state().locations.isEmpty()) co_return;
   const OperationGuard alive = guard();
-  const auto repository = m_repository;
   m_loadRunning = true;
   setState(state().copyWith({.isLoading = true}));
-  try {
-    QList<LocationModel> list = co_await repository->getLocations();
-    if (alive.lost()) co_return;
-    setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
-  } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    const QString message = ErrorText::withoutTypePrefixes(ErrorText::of(e));
-    setState(state().copyWith({.isLoading = false, .errorMessage = message}));
+  const std::optional<QString> failure = co_await fetchList(alive);
+  if (alive.lost()) co_return;
+  if (failure) {
+    setState(state().copyWith({.isLoading = false, .errorMessage = ErrorText::withoutTypePrefixes(*failure)}));
   }
   m_loadRunning = false;
 }
@@ -63,17 +58,21 @@ QCoro::Task<> LocationsNotifier::loadLocations(bool force) {
 // fails, the old list with a warning (the change itself stays reported as done).
 QCoro::Task<> LocationsNotifier::reloadAfterChange() {
   const OperationGuard alive = guard();
+  const std::optional<QString> failure = co_await fetchList(alive);
+  if (alive.lost() || !failure) co_return;
+  qCWarning(lcLocations) << "Location change saved, but reloading the list failed:" << *failure;
+  setState(state().copyWith({.isLoading = false, .warningMessage = *failure}));
+}
+
+QCoro::Task<std::optional<QString>> LocationsNotifier::fetchList(OperationGuard alive) {
   const auto repository = m_repository;
   try {
     QList<LocationModel> list = co_await repository->getLocations();
-    if (alive.lost()) co_return;
-    setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
+    if (!alive.lost()) setState(state().copyWith({.locations = std::move(list), .isLoading = false}));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    const QString message = ErrorText::of(e);
-    qCWarning(lcLocations) << "Location change saved, but reloading the list failed:" << message;
-    setState(state().copyWith({.isLoading = false, .warningMessage = message}));
+    co_return ErrorText::of(e);
   }
+  co_return std::nullopt;
 }
 
 namespace {

@@ -66,6 +66,9 @@ class LocationsNotifier : public StateNotifier<LocationsState> {
  private:
   QCoro::Task<> applyChange(QCoro::Task<> request);
   QCoro::Task<> reloadAfterChange();
+  // Replaces the list with the back end's and ends loading (unless the guard is
+  // lost); on failure the list stays as it is and the failure's text comes back.
+  QCoro::Task<std::optional<QString>> fetchList(OperationGuard alive);
 
   std::shared_ptr<LocationRepository> m_repository;
   bool m_loadRunning = false;
