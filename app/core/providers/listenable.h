@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-// "Latest request wins": each start() supersedes every request started before,
-// so of overlapping loads only the newest applies its reply. Kept as a member of
-// the holder that runs the requests.
+// "Latest request wins": each guard taken with it (Listenable::guard(requests))
+// supersedes the requests started before, so of overlapping loads only the newest
+// applies its reply. Kept as a member of the holder that runs the requests.
 class LatestRequest {
  public:
   LatestRequest() : m_latest(std::make_shared<int>(0)) {}
