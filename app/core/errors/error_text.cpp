@@ -6,16 +6,27 @@
 
 namespace ErrorText {
 
-QString of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+namespace {
 
-QString of(const std::exception_ptr& failure) {
+// `read` of the failure when it is a std::exception; `fallback` for a null or
+// non-standard one.
+template <class Read>
+QString readFailure(const std::exception_ptr& failure, Read read, const char* fallback) {
   try {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
-    return of(e);
+    return read(e);
   } catch (...) {
   }
-  return QStringLiteral("Unknown error");
+  return QString::fromUtf8(fallback);
+}
+
+}  // namespace
+
+QString of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+QString of(const std::exception_ptr& failure) {
+  return readFailure(failure, [](const std::exception& e) { return of(e); }, "Unknown error");
 }
 
 QString withoutApiPrefix(QString text) { return text.remove(QStringLiteral("ApiException:")); }
@@ -32,13 +43,8 @@ QString userMessage(const std::exception& failure) {
 }
 
 QString userMessage(const std::exception_ptr& failure) {
-  try {
-    if (failure) std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return userMessage(e);
-  } catch (...) {
-  }
-  return QString::fromUtf8(ErrorMessages::kSomethingWentWrong);
+  return readFailure(
+      failure, [](const std::exception& e) { return userMessage(e); }, ErrorMessages::kSomethingWentWrong);
 }
 
 }  // namespace ErrorText
