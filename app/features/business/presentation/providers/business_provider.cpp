@@ -224,7 +224,8 @@ QCoro::Task<BusinessNotifier::ChangeEnd> BusinessNotifier::completeChange(Operat
 }
 
 void BusinessNotifier::setErrorState(const QString& failureText) {
-  setState(state().copyWith({.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(failureText)}));
+  setState(state().copyWith(
+      {.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(failureText)}));
 }
 
 QCoro::Task<> BusinessNotifier::persist(std::shared_ptr<SecureStorageService> storage, BusinessModel business) {
@@ -326,7 +327,8 @@ QCoro::Task<> BusinessNotifier::loadCachedBusiness(std::optional<QString> userBu
                  QStringLiteral(")");
       setState(BusinessState{.business = cached, .status = BusinessStatus::loaded});
     } else {
-      setState(BusinessState{.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(text).trimmed()});
+      setState(BusinessState{.status = BusinessStatus::error,
+                             .errorMessage = ErrorText::withoutApiPrefix(text).trimmed()});
     }
     co_return;
   }
