@@ -5,3 +5,6 @@ list(APPEND KAVORI_CORE_SOURCES
   widgets/panel_parts.h widgets/panel_parts.cpp
   widgets/unsaved_changes_guard.h widgets/unsaved_changes_guard.cpp
 )
+list(APPEND KAVORI_CORE_SOURCES
+  widgets/mouse_horizontal_scroll.h widgets/mouse_horizontal_scroll.cpp
+)

@@ -1,2 +1,3 @@
 kavori_add_test(core_overlay_host_tests SOURCES widgets/overlay_host_test.cpp LIBS kavori_core)
 kavori_add_test(core_unsaved_changes_guard_tests SOURCES widgets/unsaved_changes_guard_test.cpp LIBS kavori_core)
+kavori_add_test(core_gate_and_scroll_tests SOURCES widgets/gate_and_scroll_test.cpp LIBS kavori_core kavori_feature_auth)

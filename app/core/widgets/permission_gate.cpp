@@ -1,0 +1,38 @@
+#include "core/widgets/permission_gate.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "features/auth/presentation/providers/feature_gates.h"
+
+PermissionGate::PermissionGate(ProviderContainer& container, QString permission, QWidget* child, QWidget* fallback,
+                               QWidget* parent)
+    : QWidget(parent), m_container(container), m_permission(std::move(permission)), m_child(child), m_fallback(fallback) {
+  setObjectName(QStringLiteral("permissionGate"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(child);
+  if (fallback) layout->addWidget(fallback);
+  m_subscription = m_container.listen(featureProvider(m_permission), [this] { apply(); });
+  apply();
+}
+
+void PermissionGate::apply() {
+  m_granted = m_container.read(featureProvider(m_permission));
+  m_child->setVisible(m_granted);
+  if (m_fallback) m_fallback->setVisible(!m_granted);
+  // Nothing to show: no space is kept either. (Without a parent yet, showing would
+  // open a window of its own: that waits until the gate is placed.)
+  const bool show = m_granted || m_fallback;
+  if (!show) {
+    setVisible(false);
+  } else if (parentWidget() && isHidden()) {
+    setVisible(true);
+  }
+}
+
+bool PermissionGate::event(QEvent* event) {
+  if (event->type() == QEvent::ParentChange) apply();
+  return QWidget::event(event);
+}
