@@ -8,3 +8,11 @@ list(APPEND KAVORI_CORE_SOURCES
 list(APPEND KAVORI_CORE_SOURCES
   widgets/mouse_horizontal_scroll.h widgets/mouse_horizontal_scroll.cpp
 )
+list(APPEND KAVORI_CORE_SOURCES
+  widgets/app_calendar_dialog.h widgets/app_calendar_dialog.cpp
+  widgets/app_date_range_chip.h widgets/app_date_range_chip.cpp
+)
+list(APPEND KAVORI_CORE_SOURCES
+  widgets/smart_list_text_editing_controller.h widgets/smart_list_text_editing_controller.cpp
+  widgets/smart_terms_editor.h widgets/smart_terms_editor.cpp
+)

@@ -14,17 +14,30 @@ MouseHorizontalScroll::MouseHorizontalScroll(QWidget* child, QMargins insets, QW
   setWidgetResizable(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   viewport()->setAutoFillBackground(false);
   // The insets go around the content, inside the scrolled area.
   auto* holder = new QWidget;
+  holder->setObjectName(QStringLiteral("horizontalScrollContent"));
   holder->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(insets);
   layout->addWidget(child);
   setWidget(holder);
-  setStyleSheet(QStringLiteral("QScrollArea#mouseHorizontalScroll { background: transparent; }"));
+  // Transparent: the content shows on whatever lies beneath.
+  setStyleSheet(QStringLiteral("QScrollArea#mouseHorizontalScroll, QWidget#horizontalScrollContent,"
+                               " QScrollArea#mouseHorizontalScroll > QWidget#qt_scrollarea_viewport"
+                               " { background: transparent; border: none; }"));
+  // As high as the content (and the bar, when it shows); as wide as it is given.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
+
+QSize MouseHorizontalScroll::sizeHint() const {
+  const QSize content = widget() ? widget()->sizeHint() : QSize();
+  const bool bar = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+  return {content.width(), content.height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0)};
+}
+
+QSize MouseHorizontalScroll::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 int MouseHorizontalScroll::offset() const { return horizontalScrollBar()->value(); }
 

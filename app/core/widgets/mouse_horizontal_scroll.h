@@ -14,6 +14,8 @@ class MouseHorizontalScroll : public QScrollArea {
   explicit MouseHorizontalScroll(QWidget* child, QMargins insets = {}, QWidget* parent = nullptr);
 
   [[nodiscard]] int offset() const;
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override;
   // The wheel step in logical pixels for one event: its pixel delta when the
   // device gives one, else 60 pixels per notch of 120; positive is downwards.
   [[nodiscard]] static int verticalDeltaOf(const QWheelEvent& event);

@@ -75,7 +75,7 @@ QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* 
   auto* l = new QLabel(text, parent);
   style.applyTo(l);
   l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(style.color)));
-  l->setAlignment(alignment);
+  l->setAlignment((alignment & Qt::AlignVertical_Mask) ? alignment : alignment | Qt::AlignVCenter);
   l->setWordWrap(wrap);
   l->setTextFormat(Qt::PlainText);
   return l;

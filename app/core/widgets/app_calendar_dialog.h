@@ -1,0 +1,118 @@
+#pragma once
+
+// The one date picker of the application: a month grid (weeks from Monday) that
+// picks a single date or a date range, with a year picker and a month picker
+// behind its title. The caller awaits pick(): the range, or none for "Cancel", a
+// click outside, or "Save" without a complete selection. A single date comes
+// back as a range whose start and end are that day.
+
+#include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+#include "core/widgets/panel_parts.h"
+
+class QAbstractButton;
+class QLabel;
+class QGridLayout;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+struct DateTimeRange {
+  QDateTime start;
+  QDateTime end;
+  friend bool operator==(const DateTimeRange& a, const DateTimeRange& b) {
+    return a.start == b.start && a.end == b.end;
+  }
+};
+
+class AppCalendarDialog : public SurfacePanel {
+ public:
+  static constexpr int kMaxWidth = 360;
+  static constexpr int kPickerHeight = 280;
+  static constexpr int kYearRowStep = 48;  // one row of year tiles, spacing included
+
+  // `now` is the current local time of the server-corrected clock (read once, at
+  // opening); it places the first month when there is no initial range.
+  AppCalendarDialog(std::optional<DateTimeRange> initialDateRange, QDate firstDate, QDate lastDate, bool isRange,
+                    bool isDark, QDateTime now);
+
+  // Opens the dialog on the overlay host and waits for its result.
+  static QCoro::Task<std::optional<DateTimeRange>> pick(QWidget* context,
+                                                        std::optional<DateTimeRange> initialDateRange,
+                                                        QDate firstDate, QDate lastDate, bool isRange);
+
+  // The state.
+  [[nodiscard]] QDate currentMonth() const { return m_currentMonth; }
+  [[nodiscard]] const std::optional<QDateTime>& rangeStart() const { return m_rangeStart; }
+  [[nodiscard]] const std::optional<QDateTime>& rangeEnd() const { return m_rangeEnd; }
+  [[nodiscard]] bool showYearPicker() const { return m_showYearPicker; }
+  [[nodiscard]] bool showMonthPicker() const { return m_showMonthPicker; }
+  [[nodiscard]] int selectedYear() const { return m_selectedYear; }
+
+  // The operations behind the taps.
+  void onDayTapped(QDate day);
+  void previousMonth();
+  void nextMonth();
+  void toggleYearPicker();
+  void selectYear(int year);
+  void selectMonth(int month);
+
+  [[nodiscard]] static bool isSameDay(const QDateTime& day, const std::optional<QDateTime>& other);
+  [[nodiscard]] bool isInRange(const QDateTime& day) const;
+
+  // What the grid shows: the empty cells before the 1st (Monday first), the day
+  // buttons, and the tiles of the pickers.
+  [[nodiscard]] int leadingEmptyCells() const { return m_leadingEmpty; }
+  [[nodiscard]] QList<QAbstractButton*> dayButtons() const { return m_dayButtons; }
+  [[nodiscard]] QAbstractButton* dayButton(int day) const;
+  [[nodiscard]] QList<QAbstractButton*> yearTiles() const { return m_yearTiles; }
+  [[nodiscard]] QList<QAbstractButton*> monthTiles() const { return m_monthTiles; }
+  [[nodiscard]] QString titleText() const;
+  [[nodiscard]] QPushButton* titleButton() const { return m_title; }
+  [[nodiscard]] QAbstractButton* previousButton() const;
+  [[nodiscard]] QAbstractButton* nextButton() const;
+  [[nodiscard]] QPushButton* saveButton() const { return m_save; }
+  [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
+  [[nodiscard]] int yearScrollOffset() const;
+
+ private:
+  void rebuildGrid();
+  void rebuildYears();
+  void rebuildMonths();
+  void refresh();
+  void scrollToSelectedYear();
+  [[nodiscard]] std::optional<DateTimeRange> result() const;
+
+  bool m_dark;
+  bool m_isRange;
+  QDate m_firstDate;
+  QDate m_lastDate;
+  QDate m_currentMonth;
+  std::optional<QDateTime> m_rangeStart;
+  std::optional<QDateTime> m_rangeEnd;
+  bool m_showYearPicker = false;
+  bool m_showMonthPicker = false;
+  int m_selectedYear = 0;
+  int m_leadingEmpty = 0;
+
+  QPushButton* m_title = nullptr;
+  QWidget* m_prev = nullptr;
+  QWidget* m_next = nullptr;
+  QStackedWidget* m_pages = nullptr;
+  QWidget* m_dayPage = nullptr;
+  QGridLayout* m_dayGrid = nullptr;
+  QScrollArea* m_yearScroll = nullptr;
+  QGridLayout* m_yearGrid = nullptr;
+  QGridLayout* m_monthGrid = nullptr;
+  QPushButton* m_save = nullptr;
+  QPushButton* m_cancel = nullptr;
+  QList<QAbstractButton*> m_dayButtons;
+  QList<QWidget*> m_emptyCells;
+  QList<QAbstractButton*> m_yearTiles;
+  QList<QAbstractButton*> m_monthTiles;
+};
