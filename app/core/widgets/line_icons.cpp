@@ -168,6 +168,18 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.drawPolyline(QPolygonF({at(0.7, 0.46), at(0.9, 0.34), at(0.9, 0.74), at(0.7, 0.62)}));
       p.drawLine(at(0.1, 0.14), at(0.9, 0.9));
       break;
+    case LineIcon::cube: {
+      QPolygonF top({at(0.5, 0.12), at(0.86, 0.3), at(0.5, 0.48), at(0.14, 0.3)});
+      p.drawPolygon(top);
+      p.drawPolyline(QPolygonF({at(0.14, 0.3), at(0.14, 0.7), at(0.5, 0.88), at(0.86, 0.7), at(0.86, 0.3)}));
+      p.drawLine(at(0.5, 0.48), at(0.5, 0.88));
+      break;
+    }
+    case LineIcon::archive:
+      p.drawRect(QRectF(at(0.12, 0.16), at(0.88, 0.34)));
+      p.drawPolyline(QPolygonF({at(0.18, 0.34), at(0.18, 0.86), at(0.82, 0.86), at(0.82, 0.34)}));
+      p.drawLine(at(0.4, 0.5), at(0.6, 0.5));
+      break;
   }
   p.restore();
 }

@@ -32,6 +32,8 @@ enum class LineIcon {
   star,
   person,
   cameraOff,
+  cube,
+  archive,
 };
 
 namespace LineIcons {

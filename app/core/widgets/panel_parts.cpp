@@ -17,7 +17,8 @@ QString rgba(const QColor& c) {
 }
 
 QPushButton* makeButton(const QString& text, const QString& sheet, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new QPushButton(PanelParts::shownText(text), parent);
+  button->setAccessibleName(text);
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(sheet);
   button->setFont(AppTextStyles::bodyMedium(false).withSize(15).withWeight(600).font());
@@ -25,6 +26,11 @@ QPushButton* makeButton(const QString& text, const QString& sheet, QWidget* pare
 }
 
 }  // namespace
+
+QString PanelParts::shownText(const QString& text) {
+  QString shown = text;
+  return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 bool PanelParts::isDark(const QWidget* widget) {
   return widget && widget->palette().color(QPalette::Window).lightness() < 128;

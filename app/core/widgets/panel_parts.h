@@ -25,6 +25,9 @@ namespace PanelParts {
 // A thin neutral border.
 [[nodiscard]] QColor neutralBorder(bool isDark);
 
+// A text for a button as it stands: "&" is shown, not taken as a shortcut mark.
+[[nodiscard]] QString shownText(const QString& text);
+
 QPushButton* filledButton(const QString& text, const QColor& background, QWidget* parent,
                           const QColor& foreground = QColor(0xFF, 0xFF, 0xFF));
 QPushButton* outlinedButton(const QString& text, const QColor& border, const QColor& foreground, QWidget* parent);

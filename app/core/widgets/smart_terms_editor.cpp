@@ -252,7 +252,8 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(8);
   for (const TermsTemplate& t : effectiveTemplates()) {
-    auto* chip = new QPushButton(t.title, chipRow);
+    auto* chip = new QPushButton(PanelParts::shownText(t.title), chipRow);
+    chip->setAccessibleName(t.title);
     chip->setObjectName(QStringLiteral("templateChip"));
     chip->setToolTip(t.desc);
     chip->setAccessibleDescription(t.desc);

@@ -3,3 +3,5 @@ kavori_add_test(core_unsaved_changes_guard_tests SOURCES widgets/unsaved_changes
 kavori_add_test(core_gate_and_scroll_tests SOURCES widgets/gate_and_scroll_test.cpp LIBS kavori_core kavori_feature_auth)
 kavori_add_test(core_calendar_dialog_tests SOURCES widgets/app_calendar_dialog_test.cpp LIBS kavori_core)
 kavori_add_test(core_terms_editor_tests SOURCES widgets/smart_terms_editor_test.cpp LIBS kavori_core)
+kavori_add_test(core_branch_widgets_tests SOURCES widgets/branch_widgets_test.cpp
+  LIBS kavori_core kavori_feature_auth kavori_feature_locations kavori_feature_business)
