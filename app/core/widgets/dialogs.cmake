@@ -16,3 +16,9 @@ list(APPEND KAVORI_CORE_SOURCES
   widgets/smart_list_text_editing_controller.h widgets/smart_list_text_editing_controller.cpp
   widgets/smart_terms_editor.h widgets/smart_terms_editor.cpp
 )
+list(APPEND KAVORI_CORE_SOURCES
+  widgets/pdf_page_size_sheet.h widgets/pdf_page_size_sheet.cpp
+  widgets/feature_disabled_dialog.h widgets/feature_disabled_dialog.cpp
+  widgets/mobile_scanner_sheet.h widgets/mobile_scanner_sheet.cpp
+  widgets/password_validator.h widgets/password_validator.cpp
+)

@@ -102,7 +102,7 @@ class OverlayLayer : public QWidget {
         m_kind(kind),
         m_options(std::move(options)),
         m_completion(std::make_shared<overlay_detail::Completion>()),
-        m_previousFocus(QApplication::focusWidget()) {
+        m_previousFocus(host->window()->focusWidget()) {
     setFocusPolicy(Qt::ClickFocus);
     m_panel = new OverlayPanel(this, content, kind, m_options);
     m_content = content;
@@ -233,7 +233,7 @@ class OverlayLayer : public QWidget {
       return true;
     }
     const int n = static_cast<int>(list.size());
-    const int i = static_cast<int>(list.indexOf(QApplication::focusWidget()));
+    const int i = static_cast<int>(list.indexOf(window()->focusWidget()));
     const int target = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n;
     list[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
