@@ -115,19 +115,9 @@ QString tileSheet(bool highlighted, bool dark) {
            PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
 }
 
-QPushButton* iconButton(LineIcon icon, const QString& name, bool dark, QWidget* parent) {
-  auto* b = new QPushButton(parent);
-  b->setIcon(LineIcons::icon(icon, PanelParts::strongText(dark), 22));
-  b->setIconSize(QSize(22, 22));
-  b->setFixedSize(36, 36);
-  b->setAccessibleName(name);
-  b->setToolTip(name);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px solid transparent;"
-                                  " border-radius: 18px; padding: 0; }"
-                                  "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
-                                  "QPushButton:focus { border-color: %1; }")
-                       .arg(AppColors::kPrimary.name()));
+// A month arrow: its place is kept while it is hidden.
+QPushButton* arrowButton(LineIcon icon, const QString& name, bool dark, QWidget* parent) {
+  QPushButton* b = PanelParts::iconButton(icon, name, PanelParts::strongText(dark), 36, 22, parent);
   QSizePolicy keep = b->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   b->setSizePolicy(keep);
@@ -158,7 +148,7 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
 
   auto* header = new QHBoxLayout;
   header->setSpacing(4);
-  auto* prev = iconButton(LineIcon::chevronLeft, QStringLiteral("Previous month"), isDark, this);
+  auto* prev = arrowButton(LineIcon::chevronLeft, QStringLiteral("Previous month"), isDark, this);
   m_title = new QPushButton(this);
   m_title->setObjectName(QStringLiteral("calendarTitle"));
   m_title->setLayoutDirection(Qt::RightToLeft);  // the chevron after the text
@@ -170,7 +160,7 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
                                         "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
                                         "QPushButton:focus { border-color: %2; }")
                              .arg(PanelParts::strongText(isDark).name(), AppColors::kPrimary.name()));
-  auto* next = iconButton(LineIcon::chevronRight, QStringLiteral("Next month"), isDark, this);
+  auto* next = arrowButton(LineIcon::chevronRight, QStringLiteral("Next month"), isDark, this);
   header->addWidget(prev);
   header->addStretch(1);
   header->addWidget(m_title);

@@ -6,6 +6,7 @@
 
 #include "core/providers/branch_context_provider.h"
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/panel_parts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/line_icons.h"
 #include "features/auth/presentation/providers/feature_gates.h"
@@ -84,12 +85,8 @@ void BranchFilterChip::rebuild() {
 }
 
 void BranchFilterChip::applyVisibility() {
-  // No space at all unless offered; a chip without a parent yet waits to be placed.
-  if (!m_offered) {
-    setVisible(false);
-  } else if (parentWidget() && isHidden()) {
-    setVisible(true);
-  }
+  // No space at all unless offered.
+  PanelParts::showWhen(this, m_offered);
 }
 
 bool BranchFilterChip::event(QEvent* event) {

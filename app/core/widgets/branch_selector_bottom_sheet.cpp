@@ -170,23 +170,12 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
   m_subtitle = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark, true), this);
   titles->addWidget(m_subtitle);
   header->addLayout(titles, 1);
-  auto* close = new QPushButton(this);
-  close->setIcon(LineIcons::icon(LineIcon::close, PanelParts::strongText(isDark), 20));
-  close->setAccessibleName(QStringLiteral("Close"));
-  close->setToolTip(QStringLiteral("Close"));
-  close->setFixedSize(36, 36);
-  close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px solid transparent;"
-                                      " border-radius: 18px; padding: 0; }"
-                                      "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
-                                      "QPushButton:focus { border-color: %1; }")
-                           .arg(primary.name()));
+  QPushButton* close =
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(isDark), 36, 20, this);
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   header->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(header);
-  auto* line = new QFrame(this);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(isDark).name()));
-  layout->addWidget(line);
+  layout->addWidget(PanelParts::divider(isDark, this));
 
   auto* scroll = new FittingScroll(this);
   scroll->setFrameShape(QFrame::NoFrame);

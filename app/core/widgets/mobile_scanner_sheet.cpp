@@ -29,17 +29,8 @@ MobileScannerSheet::MobileScannerSheet(OnScanned onScanned, bool isContinuous, b
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(8, 10, 16, 10);
   bar->setSpacing(8);
-  auto* close = new QPushButton(this);
-  close->setIcon(LineIcons::icon(LineIcon::close, PanelParts::strongText(isDark), 22));
-  close->setIconSize(QSize(22, 22));
-  close->setAccessibleName(QStringLiteral("Close"));
-  close->setToolTip(QStringLiteral("Close"));
-  close->setFixedSize(40, 40);
-  close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px solid transparent;"
-                                      " border-radius: 20px; padding: 0; }"
-                                      "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
-                                      "QPushButton:focus { border-color: %1; }")
-                           .arg(AppColors::kPrimary.name()));
+  QPushButton* close =
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(isDark), 40, 22, this);
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   m_close = close;
   bar->addWidget(close);

@@ -76,6 +76,40 @@ QPushButton* PanelParts::textButton(const QString& text, const QColor& foregroun
                     parent);
 }
 
+QPushButton* PanelParts::iconButton(LineIcon icon, const QString& name, const QColor& color, int buttonSize,
+                                    int iconSize, QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  b->setIcon(LineIcons::icon(icon, color, iconSize));
+  b->setIconSize(QSize(iconSize, iconSize));
+  b->setFixedSize(buttonSize, buttonSize);
+  b->setAccessibleName(name);
+  b->setToolTip(name);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px solid transparent;"
+                                  " border-radius: %1px; padding: 0; }"
+                                  "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
+                                  "QPushButton:focus { border-color: %2; }")
+                       .arg(buttonSize / 2)
+                       .arg(css(AppColors::kPrimary)));
+  return b;
+}
+
+QWidget* PanelParts::divider(bool isDark, QWidget* parent) {
+  auto* line = new QWidget(parent);
+  line->setFixedHeight(1);
+  line->setAttribute(Qt::WA_StyledBackground);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(css(neutralBorder(isDark))));
+  return line;
+}
+
+void PanelParts::showWhen(QWidget* widget, bool shown) {
+  if (!shown) {
+    widget->setVisible(false);
+  } else if (widget->parentWidget() && widget->isHidden()) {
+    widget->setVisible(true);
+  }
+}
+
 QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment,
                           bool wrap) {
   auto* l = new QLabel(text, parent);

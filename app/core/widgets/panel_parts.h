@@ -32,6 +32,16 @@ QPushButton* filledButton(const QString& text, const QColor& background, QWidget
                           const QColor& foreground = QColor(0xFF, 0xFF, 0xFF));
 QPushButton* outlinedButton(const QString& text, const QColor& border, const QColor& foreground, QWidget* parent);
 QPushButton* textButton(const QString& text, const QColor& foreground, QWidget* parent);
+// A round icon-only button (a close cross, a month arrow): its name is its
+// tooltip and accessible name.
+QPushButton* iconButton(LineIcon icon, const QString& name, const QColor& color, int buttonSize, int iconSize,
+                        QWidget* parent);
+// A thin horizontal line in the neutral border colour.
+QWidget* divider(bool isDark, QWidget* parent);
+// Shows or hides a widget that takes no space while hidden; a widget without a
+// parent yet is only ever hidden here (showing it would open a window of its
+// own), so its owner calls this again once it is placed.
+void showWhen(QWidget* widget, bool shown);
 // A label in the style; wrapped text and the alignment as given.
 QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft,
               bool wrap = false);

@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/line_icons.h"
 
 namespace {
@@ -193,11 +194,7 @@ int PasswordValidator::shownSegments() const { return filledSegments(levelOf(met
 
 void PasswordValidator::applyVisibility() {
   // An empty password shows nothing and takes no space.
-  if (m_password.isEmpty()) {
-    setVisible(false);
-  } else if (parentWidget() && isHidden()) {
-    setVisible(true);
-  }
+  PanelParts::showWhen(this, !m_password.isEmpty());
 }
 
 bool PasswordValidator::event(QEvent* event) {

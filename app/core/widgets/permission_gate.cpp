@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include "core/widgets/panel_parts.h"
 #include "features/auth/presentation/providers/feature_gates.h"
 
 PermissionGate::PermissionGate(ProviderContainer& container, QString permission, QWidget* child, QWidget* fallback,
@@ -22,14 +23,8 @@ void PermissionGate::apply() {
   m_granted = m_container.read(featureProvider(m_permission));
   m_child->setVisible(m_granted);
   if (m_fallback) m_fallback->setVisible(!m_granted);
-  // Nothing to show: no space is kept either. (Without a parent yet, showing would
-  // open a window of its own: that waits until the gate is placed.)
-  const bool show = m_granted || m_fallback;
-  if (!show) {
-    setVisible(false);
-  } else if (parentWidget() && isHidden()) {
-    setVisible(true);
-  }
+  // Nothing to show: no space is kept either.
+  PanelParts::showWhen(this, m_granted || m_fallback);
 }
 
 bool PermissionGate::event(QEvent* event) {

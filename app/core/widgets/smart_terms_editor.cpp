@@ -38,7 +38,7 @@ QFont fieldFont() {
   return f;
 }
 
-QFrame* divider(bool dark, QWidget* parent) {
+QFrame* toolbarDivider(bool dark, QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFixedSize(1, 20);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
@@ -117,22 +117,12 @@ class TemplateSheet : public SurfacePanel {
                                                : QStringLiteral("Quick Terms Templates"),
                                         AppTextStyles::h3(dark), this),
                       1);
-    auto* close = new QPushButton(this);
-    close->setIcon(LineIcons::icon(LineIcon::close, PanelParts::strongText(dark), 20));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setFixedSize(36, 36);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px solid transparent;"
-                                        " border-radius: 18px; padding: 0; }"
-                                        "QPushButton:focus { border-color: %1; }")
-                             .arg(AppColors::kPrimary.name()));
+    QPushButton* close =
+        PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(dark), 36, 20, this);
     connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
     header->addWidget(close);
     layout->addLayout(header);
-    auto* line = new QFrame(this);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
-    layout->addWidget(line);
+    layout->addWidget(PanelParts::divider(dark, this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -294,10 +284,10 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
           [this] { toggleLinePrefix(SmartListPatterns::numberToggle(), QStringLiteral("1. ")); });
   addTool(LineIcon::square, QStringLiteral("Checklist"),
           [this] { toggleLinePrefix(SmartListPatterns::checkToggle(), QStringLiteral("✓ ")); });
-  tools->addWidget(divider(dark, toolRow));
+  tools->addWidget(toolbarDivider(dark, toolRow));
   addTool(LineIcon::indent, QStringLiteral("Indent Line"), [this] { indentLine(); });
   addTool(LineIcon::layers, QStringLiteral("Clear Line Format"), [this] { clearLineFormatting(); });
-  tools->addWidget(divider(dark, toolRow));
+  tools->addWidget(toolbarDivider(dark, toolRow));
   auto* templatesButton = new QToolButton(toolRow);
   templatesButton->setText(QStringLiteral("Templates"));
   templatesButton->setIcon(LineIcons::icon(LineIcon::document, AppColors::kPrimary, 16));
@@ -316,10 +306,7 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
   auto* toolScroll = new MouseHorizontalScroll(toolRow, {}, m_box);
   toolScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->addWidget(toolScroll);
-  auto* toolLine = new QFrame(m_box);
-  toolLine->setFixedHeight(1);
-  toolLine->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
-  box->addWidget(toolLine);
+  box->addWidget(PanelParts::divider(dark, m_box));
 
   m_field = new QTextEdit(m_box);
   m_field->setObjectName(QStringLiteral("termsField"));
