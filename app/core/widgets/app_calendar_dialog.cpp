@@ -435,5 +435,12 @@ void AppCalendarDialog::refresh() {
   }
   m_pages->adjustSize();
   for (QAbstractButton* b : m_dayButtons) b->update();
+  // Reading order for the keyboard: arrows and title, the page on screen, then
+  // the buttons (the grid is rebuilt for every month, so the chain is set anew).
+  QList<QWidget*> chain{m_prev, m_title, m_next};
+  const QList<QAbstractButton*>& page = m_showYearPicker ? m_yearTiles : m_showMonthPicker ? m_monthTiles : m_dayButtons;
+  for (QAbstractButton* b : page) chain.append(b);
+  chain << m_cancel << m_save;
+  PanelParts::setTabChain(chain);
   updateGeometry();
 }

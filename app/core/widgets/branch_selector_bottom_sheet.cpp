@@ -172,6 +172,7 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
   header->addLayout(titles, 1);
   QPushButton* close =
       PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(isDark), 36, 20, this);
+  m_close = close;
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   header->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(header);
@@ -348,6 +349,13 @@ void BranchSelectorBottomSheet::rebuildRows() {
     m_rows.append(card);
   }
   m_empty->setVisible(shown.isEmpty());
+  // Reading order for the keyboard (rows are rebuilt after the rest exists).
+  QList<QWidget*> chain{m_close};
+  if (m_allOption) chain.append(m_allOption);
+  chain.append(m_search);
+  chain.append(m_rows);
+  chain.append(m_manage);
+  PanelParts::setTabChain(chain);
   updateGeometry();
 }
 

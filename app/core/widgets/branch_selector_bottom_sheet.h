@@ -58,6 +58,7 @@ class BranchSelectorBottomSheet : public SurfacePanel {
   bool m_switching = false;
   Subscription m_subscription;
 
+  QWidget* m_close = nullptr;
   QLabel* m_subtitle = nullptr;
   QWidget* m_allOption = nullptr;
   QVBoxLayout* m_allHolder = nullptr;

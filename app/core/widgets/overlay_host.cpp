@@ -52,10 +52,10 @@ class OverlayPanel : public QWidget {
     layout->addWidget(content);
   }
 
-  // Bottom-sheet drag: the offset the sheet is pulled down by, and whether a
-  // release closes it.
+  // Bottom-sheet drag: how far the sheet is pulled down (negative: up), while
+  // dragging and at the release.
   std::function<void(int)> onDrag;
-  std::function<void(bool)> onDragEnd;
+  std::function<void(int)> onDragEnd;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -67,14 +67,14 @@ class OverlayPanel : public QWidget {
   }
   void mouseMoveEvent(QMouseEvent* event) override {
     if (!m_dragging) return;
-    const int offset = std::max(0, static_cast<int>(event->globalPosition().y() - m_dragFrom));
+    const int offset = static_cast<int>(event->globalPosition().y() - m_dragFrom);
     if (onDrag) onDrag(offset);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (!m_dragging) return;
     m_dragging = false;
-    const int offset = std::max(0, static_cast<int>(event->globalPosition().y() - m_dragFrom));
-    if (onDragEnd) onDragEnd(offset * 3 >= height());
+    const int offset = static_cast<int>(event->globalPosition().y() - m_dragFrom);
+    if (onDragEnd) onDragEnd(offset);
   }
 
  private:
@@ -110,14 +110,25 @@ class OverlayLayer : public QWidget {
       m_dragOffset = offset;
       place();
     };
-    m_panel->onDragEnd = [this](bool close) {
-      if (close) {
+    m_panel->onDragEnd = [this](int offset) {
+      m_dragOffset = 0;
+      if (resizable() && m_host) {
+        // The sheet keeps the height it was dragged to, within its range; pulled
+        // a third of its smallest height below that, it closes.
+        const double area = std::max(1, m_host->height());
+        const double wanted = m_heightFactor - offset / area;
+        if (wanted < m_options.minHeightFactor * 2.0 / 3.0) {
+          finish(std::any());
+          return;
+        }
+        m_heightFactor = std::clamp(wanted, m_options.minHeightFactor, m_options.maxDragHeightFactor);
+      } else if (offset * 3 >= m_panel->height()) {
         finish(std::any());
         return;
       }
-      m_dragOffset = 0;
       place();
     };
+    m_heightFactor = m_options.heightFactor;
     content->installEventFilter(this);
     if (context) {
       // The page beneath is going: close with no result, touching nothing of it.
@@ -137,6 +148,10 @@ class OverlayLayer : public QWidget {
   [[nodiscard]] QWidget* content() const { return m_content; }
   [[nodiscard]] OverlayPanel* panel() const { return m_panel; }
   [[nodiscard]] bool isFinished() const { return m_completion->done; }
+  [[nodiscard]] bool resizable() const {
+    return m_kind == OverlayKind::bottomSheet && m_options.heightFactor > 0 && m_options.minHeightFactor > 0 &&
+           m_options.maxDragHeightFactor > 0;
+  }
 
   // Closes with the value; the focus goes back where it was before the overlay
   // opened, unless the page that opened it is going.
@@ -191,13 +206,21 @@ class OverlayLayer : public QWidget {
     } else {
       const int w = std::min(area.width(), m_options.maxWidth);
       int h;
-      if (m_options.heightFactor > 0) {
+      int drop = std::max(0, m_dragOffset);
+      if (resizable()) {
+        // Dragging changes the height within the range; below it the sheet
+        // follows the pointer down.
+        const double wanted = m_heightFactor - static_cast<double>(m_dragOffset) / std::max(1, area.height());
+        const double shown = std::clamp(wanted, m_options.minHeightFactor, m_options.maxDragHeightFactor);
+        h = static_cast<int>(area.height() * shown);
+        drop = std::max(0, static_cast<int>(area.height() * (shown - wanted)));
+      } else if (m_options.heightFactor > 0) {
         h = static_cast<int>(area.height() * m_options.heightFactor);
       } else {
         h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
         h = std::min(h, static_cast<int>(area.height() * m_options.maxHeightFactor));
       }
-      m_panel->setGeometry((area.width() - w) / 2, area.height() - h + m_dragOffset, w, h);
+      m_panel->setGeometry((area.width() - w) / 2, area.height() - h + drop, w, h);
     }
   }
 
@@ -255,6 +278,7 @@ class OverlayLayer : public QWidget {
   OverlayPanel* m_panel = nullptr;
   QWidget* m_content = nullptr;
   int m_dragOffset = 0;
+  double m_heightFactor = 0;
   bool m_pressOutside = false;
 };
 

@@ -47,6 +47,10 @@ struct OverlayOptions {
   double maxHeightFactor = 0.9;
   // Bottom sheets: when above 0, exactly this share of the host's height.
   double heightFactor = 0.0;
+  // Bottom sheets with a height share: when both are above 0, dragging changes
+  // the height between these shares (the sheet opens at heightFactor).
+  double minHeightFactor = 0.0;
+  double maxDragHeightFactor = 0.0;
   // Bottom sheets: the widest the sheet gets (centred beyond it).
   int maxWidth = 640;
 };

@@ -110,6 +110,10 @@ void PanelParts::showWhen(QWidget* widget, bool shown) {
   }
 }
 
+void PanelParts::setTabChain(const QList<QWidget*>& widgets) {
+  for (qsizetype i = 1; i < widgets.size(); ++i) QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
 QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment,
                           bool wrap) {
   auto* l = new QLabel(text, parent);

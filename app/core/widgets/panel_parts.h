@@ -42,6 +42,9 @@ QWidget* divider(bool isDark, QWidget* parent);
 // parent yet is only ever hidden here (showing it would open a window of its
 // own), so its owner calls this again once it is placed.
 void showWhen(QWidget* widget, bool shown);
+// Puts the widgets into the keyboard focus chain in this (reading) order; hidden
+// ones keep their place.
+void setTabChain(const QList<QWidget*>& widgets);
 // A label in the style; wrapped text and the alignment as given.
 QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft,
               bool wrap = false);

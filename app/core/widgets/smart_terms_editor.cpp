@@ -490,6 +490,8 @@ QCoro::Task<> SmartTermsEditor::openTemplateSheetOf(QPointer<SmartTermsEditor> e
   if (!editor) co_return;
   OverlayOptions options;
   options.heightFactor = 0.6;
+  options.minHeightFactor = 0.4;
+  options.maxDragHeightFactor = 0.85;
   const bool custom = editor->m_params.templates.has_value();
   options.title = custom ? QStringLiteral("Quick Payment Templates") : QStringLiteral("Quick Terms Templates");
   const std::optional<QString> picked = co_await OverlayHost::showBottomSheet<QString>(

@@ -233,6 +233,38 @@ TEST_F(CalendarOnHost, SaveGivesTheSelectionAndEverythingElseNone) {
   }
 }
 
+TEST_F(CalendarOnHost, TheKeyboardGoesThroughTheDialogInReadingOrder) {
+  root->activateWindow();
+  auto out = std::make_shared<Outcome>();
+  open(root.get(), DateTimeRange{midnight(2025, 6, 5), midnight(2025, 6, 5)}, false, out);
+  AppCalendarDialog* d = shown();
+  const auto tab = [&](Qt::Key key = Qt::Key_Tab) {
+    QTest::keyClick(root->focusWidget(), key);
+    return root->focusWidget();
+  };
+  ASSERT_EQ(root->focusWidget(), d->previousButton());
+  EXPECT_EQ(tab(), d->titleButton());
+  EXPECT_EQ(tab(), d->nextButton());
+  EXPECT_EQ(tab(), d->dayButton(1));
+  EXPECT_EQ(tab(), d->dayButton(2));
+  // A new month's grid keeps the order.
+  QTest::mouseClick(d->nextButton(), Qt::LeftButton);
+  QApplication::processEvents();  // (new children show on the next turn of the loop)
+  d->nextButton()->setFocus();
+  EXPECT_EQ(tab(), d->dayButton(1));
+  EXPECT_EQ(d->dayButton(1)->accessibleName(), QStringLiteral("1 July 2025"));
+  d->dayButton(31)->setFocus();
+  EXPECT_EQ(tab(), d->cancelButton());
+  EXPECT_EQ(tab(), d->saveButton());
+  EXPECT_EQ(tab(), d->previousButton()) << "round inside the dialog";
+  // Space on a focused day picks it, like a tap.
+  d->dayButton(9)->setFocus();
+  QTest::keyClick(d->dayButton(9), Qt::Key_Space);
+  EXPECT_EQ(d->rangeStart(), midnight(2025, 7, 9));
+  OverlayHost::dismiss(d);
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+}
+
 TEST_F(CalendarOnHost, Screenshots) {
   for (const bool dark : {false, true}) {
     QWidget page;

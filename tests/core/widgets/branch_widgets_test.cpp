@@ -244,6 +244,24 @@ TEST_F(BranchWidgetsTest, ManageBranchesClosesTheSheetAndOpensTheLocations) {
   sheetRoot.reset();
 }
 
+TEST_F(BranchWidgetsTest, TheKeyboardGoesThroughTheSheetInReadingOrder) {
+  start(stateWith(4));
+  sheetRoot->activateWindow();
+  BranchSelectorBottomSheet* sheet = open();
+  branchContext().set(stateWith(4, QStringLiteral("l2")));  // rebuilt rows keep their place
+  QApplication::processEvents();
+  QList<QWidget*> expected{sheet->allBranchesOption(), sheet->searchField()};
+  expected.append(sheet->branchRows());
+  expected.append(sheet->manageButton());
+  QWidget* focus = sheetRoot->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->accessibleName(), QStringLiteral("Close"));
+  for (QWidget* next : expected) {
+    QTest::keyClick(sheetRoot->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(sheetRoot->focusWidget(), next) << next->accessibleName().toStdString();
+  }
+}
+
 TEST_F(BranchWidgetsTest, SheetScreenshots) {
   for (const bool dark : {false, true}) {
     start(stateWith(4), "business_owner", true, dark);

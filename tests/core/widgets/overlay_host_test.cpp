@@ -280,6 +280,40 @@ TEST_F(OverlayHostTest, BottomSheetsSitOnTheBottomEdgeAndCloseByDragging) {
   EXPECT_EQ(out->value, std::nullopt);
 }
 
+TEST_F(OverlayHostTest, AResizableSheetKeepsTheHeightItIsDraggedTo) {
+  OverlayOptions options;
+  options.heightFactor = 0.6;
+  options.minHeightFactor = 0.4;
+  options.maxDragHeightFactor = 0.85;
+  auto out = open(OverlayKind::bottomSheet, options);
+  QWidget* panel = m_host->topPanel();
+  const int h = m_root->height();  // 640
+  ASSERT_EQ(panel->height(), static_cast<int>(h * 0.6));
+  // (Events with the pointer's screen position fixed: the panel moves under it.)
+  const auto drag = [&](int dy) {
+    const QPointF grip(panel->width() / 2.0, 2);
+    const QPointF start = panel->mapToGlobal(grip);
+    const QPointF end = start + QPointF(0, dy);
+    QMouseEvent press(QEvent::MouseButtonPress, grip, start, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(panel, &press);
+    QMouseEvent move(QEvent::MouseMove, grip, end, Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(panel, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, grip, end, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(panel, &release);
+  };
+  drag(-64);  // up by a tenth of the window
+  EXPECT_EQ(panel->height(), static_cast<int>(h * 0.7));
+  drag(-400);  // no higher than 85 %
+  EXPECT_EQ(panel->height(), static_cast<int>(h * 0.85));
+  EXPECT_EQ(panel->geometry().bottom(), h - 1);
+  drag(320);  // no lower than 40 %, and still open
+  EXPECT_EQ(panel->height(), static_cast<int>(h * 0.4));
+  EXPECT_EQ(m_host->count(), 1);
+  drag(100);  // a third of the smallest height below it: closed
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  EXPECT_EQ(out->value, std::nullopt);
+}
+
 TEST_F(OverlayHostTest, WithoutAHostTheResultIsNoneAtOnce) {
   QWidget lone;
   QPointer<QWidget> content = sampleDialog();
