@@ -1,5 +1,6 @@
 #include "core/widgets/panel_parts.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,7 +34,12 @@ QString PanelParts::shownText(const QString& text) {
 }
 
 bool PanelParts::isDark(const QWidget* widget) {
-  return widget && widget->palette().color(QPalette::Window).lightness() < 128;
+  // The nearest widget whose palette was set (the themed root) decides: below a
+  // widget with a style sheet the palette is not handed down to the children.
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (w->testAttribute(Qt::WA_SetPalette)) return w->palette().color(QPalette::Window).lightness() < 128;
+  }
+  return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 QColor PanelParts::surface(bool isDark) { return isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF); }

@@ -16,7 +16,8 @@ struct TextStyle;
 
 namespace PanelParts {
 
-// Whether the widget is drawn in the dark theme (its palette's window colour).
+// Whether the widget is drawn in the dark theme: the window colour of the
+// nearest themed ancestor (or of the application).
 [[nodiscard]] bool isDark(const QWidget* widget);
 // The theme's surface colour: white, or #1E293B in the dark theme.
 [[nodiscard]] QColor surface(bool isDark);

@@ -85,8 +85,9 @@ TEST(PermissionGate, ShowsTheContentOnlyWhileTheUserHoldsThePermission) {
 
 // A scroller over a row 1200 pixels wide in a 400-pixel window.
 struct ScrollFixture {
-  explicit ScrollFixture(int contentWidth = 1200) {
+  explicit ScrollFixture(int contentWidth = 1200, bool dark = false) {
     window.resize(400, 80);
+    AppTheme::apply(&window, dark ? AppTheme::darkTheme(&window) : AppTheme::lightTheme(&window));
     auto* content = new QWidget;
     content->setMinimumSize(contentWidth, 40);
     auto* cells = new QHBoxLayout(content);
@@ -150,6 +151,9 @@ TEST(MouseHorizontalScroll, SidewaysWheelIsLeftToTheScrollerAndTheMouseDrags) {
   QTest::mouseRelease(vp, Qt::LeftButton, {}, start - QPoint(150, 0));
   EXPECT_EQ(f.scroller->offset(), 150);
   testui::saveScreenshot(&f.window, QStringLiteral("mouse_horizontal_scroll_light"));
+  ScrollFixture dark(1200, true);
+  dark.scroller->horizontalScrollBar()->setValue(150);
+  testui::saveScreenshot(&dark.window, QStringLiteral("mouse_horizontal_scroll_dark"));
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 
 #include <memory>
 
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/toast_card.h"
 #include "support/widget_fixture.h"
 
@@ -28,14 +30,13 @@ struct Outcome {
   bool pageStillThere = false;
 };
 
-// A small dialog: a title, two fields and a button that answers 42.
-QWidget* sampleDialog() {
-  auto* content = new QWidget;
+// A small dialog (or sheet): a title, two fields and a button that answers 42.
+QWidget* sampleDialog(OverlayKind kind = OverlayKind::dialog, bool dark = false) {
+  auto* content = new SurfacePanel(PanelParts::surface(dark), 16, kind == OverlayKind::bottomSheet);
   content->setObjectName(QStringLiteral("sample"));
-  content->setMaximumWidth(360);
-  content->setAutoFillBackground(true);
+  if (kind == OverlayKind::dialog) content->setMaximumWidth(360);
   auto* layout = new QVBoxLayout(content);
-  layout->addWidget(new QLabel(QStringLiteral("Sample dialog"), content));
+  layout->addWidget(PanelParts::label(QStringLiteral("Sample dialog"), AppTextStyles::h3(dark), content));
   auto* first = new QLineEdit(content);
   first->setObjectName(QStringLiteral("first"));
   first->setAccessibleName(QStringLiteral("First"));
@@ -55,7 +56,8 @@ QCoro::Task<> openAndRecord(QWidget* page, OverlayKind kind, OverlayOptions opti
   QPointer<QWidget> guard(page);
   std::optional<int> result = kind == OverlayKind::dialog
                                   ? co_await OverlayHost::showDialog<int>(page, sampleDialog(), options)
-                                  : co_await OverlayHost::showBottomSheet<int>(page, sampleDialog(), options);
+                                  : co_await OverlayHost::showBottomSheet<int>(
+                                        page, sampleDialog(kind, PanelParts::isDark(page)), options);
   out->value = result;
   out->pageStillThere = !guard.isNull();
   out->done = true;
@@ -66,7 +68,7 @@ class OverlayHostTest : public ::testing::Test {
   void SetUp() override {
     m_root = std::make_unique<QWidget>();
     m_root->resize(900, 640);
-    AppTheme::apply(m_root.get(), AppTheme::lightTheme(m_root.get()));
+    AppTheme::apply(m_root.get(), m_dark ? AppTheme::darkTheme(m_root.get()) : AppTheme::lightTheme(m_root.get()));
     m_page = new QWidget(m_root.get());
     m_page->setGeometry(m_root->rect());
     auto* layout = new QVBoxLayout(m_page);
@@ -98,6 +100,7 @@ class OverlayHostTest : public ::testing::Test {
     return m_host->topContent() ? m_host->topContent()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
   }
 
+  bool m_dark = false;
   std::unique_ptr<QWidget> m_root;
   QWidget* m_page = nullptr;
   QPushButton* m_pageButton = nullptr;
@@ -252,8 +255,19 @@ TEST_F(OverlayHostTest, ToastsStayAboveOverlays) {
   ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
 }
 
-TEST_F(OverlayHostTest, BottomSheetsSitOnTheBottomEdgeAndCloseByDragging) {
-  AppTheme::apply(m_root.get(), AppTheme::darkTheme(m_root.get()));
+// The same on a page in the dark theme.
+class OverlayHostDarkTest : public OverlayHostTest {
+ protected:
+  void SetUp() override {
+    m_dark = true;
+    OverlayHostTest::SetUp();
+  }
+};
+
+TEST_F(OverlayHostDarkTest, BottomSheetsSitOnTheBottomEdgeAndCloseByDragging) {
+  // Overlays opened from a page take the dark look from the themed root, though
+  // the page's own palette is not handed down under the root's style sheet.
+  ASSERT_TRUE(PanelParts::isDark(m_pageButton));
   OverlayOptions options;
   options.heightFactor = 0.6;
   auto out = open(OverlayKind::bottomSheet, options);
