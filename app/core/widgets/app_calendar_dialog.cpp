@@ -200,6 +200,7 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
   m_yearScroll = new QScrollArea(m_pages);
   m_yearScroll->setObjectName(QStringLiteral("yearPicker"));
   m_yearScroll->setFrameShape(QFrame::NoFrame);
+  m_yearScroll->setFocusPolicy(Qt::NoFocus);  // the tiles take the focus
   m_yearScroll->setWidgetResizable(true);
   m_yearScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_yearScroll->setFixedHeight(kPickerHeight);

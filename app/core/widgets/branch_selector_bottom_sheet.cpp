@@ -180,6 +180,7 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
 
   auto* scroll = new FittingScroll(this);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the cards take the focus
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget;

@@ -11,6 +11,7 @@
 MouseHorizontalScroll::MouseHorizontalScroll(QWidget* child, QMargins insets, QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("mouseHorizontalScroll"));
   setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);  // the content takes the focus; the area scrolls to it
   setWidgetResizable(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

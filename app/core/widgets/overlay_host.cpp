@@ -286,7 +286,7 @@ void overlay_detail::Completion::complete(std::any result) {
   if (done) return;
   done = true;
   value = std::move(result);
-  if (!waiter) return;
+  if (!waiter || !qApp) return;
   const std::coroutine_handle<> handle = std::exchange(waiter, {});
   QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
@@ -305,7 +305,7 @@ OverlayHost::OverlayHost(QWidget* root) : QWidget(root), m_root(root) {
 
 OverlayHost::~OverlayHost() {
   if (m_root) m_root->removeEventFilter(this);
-  if (!m_layers.isEmpty()) qApp->removeEventFilter(this);
+  if (!m_layers.isEmpty() && qApp) qApp->removeEventFilter(this);
   // The layers are children: destroying them ends every await with no result.
   m_layers.clear();
 }

@@ -285,6 +285,24 @@ TEST_F(SmartTermsEditorTest, TheTemplateSheetListsTheEffectiveTemplates) {
   }
 }
 
+TEST_F(SmartTermsEditorTest, TheKeyboardReachesEveryControlInReadingOrder) {
+  make();
+  root->activateWindow();
+  QList<QWidget*> expected;
+  for (QPushButton* chip : editor->templateChips()->findChildren<QPushButton*>(QStringLiteral("templateChip"))) {
+    expected.append(chip);
+  }
+  for (QAbstractButton* b : editor->toolbarButtons()) expected.append(b);
+  expected.append(editor->field());
+  ASSERT_EQ(expected.size(), 9 + 6 + 1);
+  expected.first()->setFocus();
+  for (int i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(root->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(root->focusWidget(), expected[i]) << i;
+  }
+  EXPECT_EQ(editor->field()->accessibleName(), QStringLiteral("Terms & Conditions"));
+}
+
 TEST_F(SmartTermsEditorTest, TheFieldHeightFollowsTheLineLimits) {
   make(false, 3);
   const int lh = editor->lineHeight();
