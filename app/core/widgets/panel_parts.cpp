@@ -57,7 +57,7 @@ QPushButton* PanelParts::filledButton(const QString& text, const QColor& backgro
                                    "QPushButton:focus { border: 2px solid %4; }"
                                    "QPushButton:disabled { background: %5; border-color: %5; }")
                         .arg(css(background), css(foreground), css(background.darker(112)),
-                             rgba(QColor(0x0F, 0x17, 0x2A, 150)), rgba(QColor(0x94, 0xA3, 0xB8, 130))),
+                             css(QColor(0x93, 0xC5, 0xFD)), rgba(QColor(0x94, 0xA3, 0xB8, 130))),
                     parent);
 }
 
