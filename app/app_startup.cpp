@@ -2,6 +2,7 @@
 
 #include "app.h"
 
+#include "core/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/providers/provider.h"
@@ -74,6 +75,8 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
         if (!*openedStore) throw std::logic_error("posHiveProvider read before the store was opened");
         return *openedStore;
       }),
+      clearableStoreFromPosHive(),
+      activeLocationFromBranchContext(),
   });
   ProviderContainer& container = *g_root;
 

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/preferences.h"
 #include "features/auth/presentation/providers/auth_provider.h"
@@ -279,3 +280,11 @@ const Provider<BranchContextNotifier> branchContextProvider("branchContextProvid
 });
 
 const Provider<BranchContextNotifier>& activeLocationProvider = branchContextProvider;
+
+Override activeLocationFromBranchContext() {
+  return activeLocationIdProvider.overrideWith([](Ref& ref) {
+    const Ref reader = ref;
+    return std::make_shared<ActiveLocationIdSource>(
+        [reader] { return reader.read(branchContextProvider).state().currentLocationId; });
+  });
+}

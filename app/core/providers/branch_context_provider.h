@@ -102,3 +102,7 @@ class BranchContextNotifier : public StateNotifier<BranchContextState> {
 extern const Provider<BranchContextNotifier> branchContextProvider;
 // The same provider under the name the locations feature uses.
 extern const Provider<BranchContextNotifier>& activeLocationProvider;
+
+// Binds the branch header's source (activeLocationIdProvider) to this context's
+// current location; start-up passes it among its root overrides.
+[[nodiscard]] Override activeLocationFromBranchContext();

@@ -5,10 +5,10 @@
 #include <QLoggingCategory>
 
 #include "core/services/business_logo_storage_service.h"
+#include "core/storage/clearable_store.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/app_temp_files.h"
-#include "features/pos/data/local/pos_hive_service.h"
 
 Q_LOGGING_CATEGORY(lcCleanup, "kavori.core.cleanup")
 
@@ -19,17 +19,17 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 }  // namespace
 
 DataCleanupService::DataCleanupService(std::shared_ptr<SecureStorageService> secureStorage,
-                                       std::shared_ptr<PosHiveService> posHive,
+                                       std::shared_ptr<ClearableStore> localStore,
                                        std::shared_ptr<Preferences> preferences)
     : m_secureStorage(std::move(secureStorage)),
-      m_posHive(std::move(posHive)),
+      m_localStore(std::move(localStore)),
       m_preferences(std::move(preferences)) {}
 
 QCoro::Task<> DataCleanupService::wipeAllData() {
   // 1. The point of sale's local store, queued sales included.
   try {
-    if (!m_posHive) throw std::runtime_error("no local store");
-    co_await m_posHive->clearAllData();
+    if (!m_localStore) throw std::runtime_error("no local store");
+    co_await m_localStore->clearAllData();
     qCDebug(lcCleanup) << "POS local store cleared.";
   } catch (const std::exception& e) {
     qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing POS local store: ") + errorText(e);
@@ -84,6 +84,7 @@ QCoro::Task<> DataCleanupService::wipeAllData() {
 
 const Provider<DataCleanupService> dataCleanupServiceProvider(
     "dataCleanupServiceProvider", [](Ref& ref) {
-      return std::make_shared<DataCleanupService>(ref.readShared(secureStorageProvider), ref.readShared(posHiveProvider),
+      return std::make_shared<DataCleanupService>(ref.readShared(secureStorageProvider),
+                                                  ref.readShared(clearableStoreProvider),
                                                   ref.readShared(preferencesProvider));
     });

@@ -3,7 +3,8 @@
 // The sign-out wipe: removes what the signed-in session left on the machine, so
 // the next user of the same account starts clean. Five steps, each guarded on
 // its own (a failure is logged and the next step runs):
-//   1. the point of sale's local store (all eight collections),
+//   1. the local store (the point of sale's eight collections, through
+//      clearableStoreProvider),
 //   2. the secure store,
 //   3. every preference,
 //   4. the application's export files in its own temp folder (names with the
@@ -20,12 +21,12 @@
 #include "core/providers/provider.h"
 
 class SecureStorageService;
-class PosHiveService;
+class ClearableStore;
 class Preferences;
 
 class DataCleanupService {
  public:
-  DataCleanupService(std::shared_ptr<SecureStorageService> secureStorage, std::shared_ptr<PosHiveService> posHive,
+  DataCleanupService(std::shared_ptr<SecureStorageService> secureStorage, std::shared_ptr<ClearableStore> localStore,
                      std::shared_ptr<Preferences> preferences);
 
   // Never throws.
@@ -33,7 +34,7 @@ class DataCleanupService {
 
  private:
   std::shared_ptr<SecureStorageService> m_secureStorage;
-  std::shared_ptr<PosHiveService> m_posHive;
+  std::shared_ptr<ClearableStore> m_localStore;
   std::shared_ptr<Preferences> m_preferences;
 };
 

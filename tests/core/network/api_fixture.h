@@ -7,7 +7,7 @@
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
 #include "support/task_result.h"
-#include "core/providers/branch_context_provider.h"
+#include "core/providers/active_location_id.h"
 #include "core/services/rate_limit_service.h"
 #include "core/storage/secure_storage_service.h"
 
@@ -38,13 +38,6 @@ inline QString jwt(std::optional<qint64> expiresInSeconds, const QString& subjec
                              enc(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + ".c2lnbmF0dXJl");
 }
 
-// The branch context with a setter, standing in for the session's own choice.
-class TestBranchContext : public BranchContextNotifier {
- public:
-  using BranchContextNotifier::BranchContextNotifier;
-  void set(BranchContextState state) { setState(std::move(state)); }
-};
-
 class ApiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,10 +46,8 @@ class ApiFixture : public ::testing::Test {
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageServiceProvider.overrideWithValue(storage),
-        branchContextProvider.overrideWith([this](Ref& ref) {
-          auto notifier = std::make_shared<TestBranchContext>(ref);
-          branch = notifier.get();
-          return notifier;
+        activeLocationIdProvider.overrideWith([this](Ref&) {
+          return std::make_shared<ActiveLocationIdSource>([this] { return activeLocationId; });
         })});
   }
 
@@ -70,13 +61,9 @@ class ApiFixture : public ::testing::Test {
   std::optional<QString> storedAccess() { return QCoro::waitFor(storage->getAccessToken()); }
   std::optional<QString> storedRefresh() { return QCoro::waitFor(storage->getRefreshToken()); }
 
-  // The branch context the client sees (built at its first read).
-  TestBranchContext* branchContext() {
-    container->read(branchContextProvider);
-    return branch;
-  }
-
-  TestBranchContext* branch = nullptr;
+  // The active branch the client's branch header sees, standing in for the
+  // session's own choice.
+  std::optional<QString> activeLocationId;
   TestBackend backend;
   std::shared_ptr<SecureStorageService> storage;
   std::unique_ptr<ProviderContainer> container;

@@ -1,3 +1,4 @@
-kavori_add_test(core_branch_context_tests
+# The branch context is part of the wiring above the features.
+kavori_add_test(wiring_branch_context_tests
   SOURCES providers/branch_context_test.cpp
-  LIBS kavori_feature_auth kavori_feature_locations kavori_feature_business kavori_feature_pos kavori_core)
+  LIBS kavori_app_wiring kavori_feature_pos)

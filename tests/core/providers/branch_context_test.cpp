@@ -21,6 +21,7 @@
 #include "features/auth/presentation/providers/feature_gates.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "support/app_container.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
@@ -89,8 +90,7 @@ class BranchContextTest : public ::testing::Test {
   void start() {
     container.reset();
     if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageServiceProvider.overrideWithValue(store), posHiveProvider.overrideWithValue(posHive)});
+    container = testenv::appContainer(store, posHive);
     // Settled: the session restored, the list loaded and the branch chosen from it.
     ASSERT_TRUE(testui::waitUntil([this] {
       const AuthStatus status = container->read(authProvider).state().status;

@@ -14,15 +14,35 @@
 #include "core/config/api_config.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/services/fcm_service.h"
+#include "core/storage/clearable_store.h"
 #include "core/storage/local_store.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/app_temp_files.h"
-#include "features/pos/data/local/pos_hive_service.h"
+#include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 
 namespace {
+
+// A real local store of three collections, cleared the way the sign-out wipe
+// clears the point of sale's: one collection after the other.
+class CollectionsStore final : public ClearableStore {
+ public:
+  static constexpr const char* kNames[] = {"sales_queue", "products", "sync_meta"};
+
+  explicit CollectionsStore(const QString& folder)
+      : m_store(LocalStore::open(folder + QStringLiteral("/store.sqlite"))) {
+    for (const char* name : kNames) m_store->collection(QString::fromLatin1(name));
+  }
+  QCoro::Task<> clearAllData() override {
+    for (const char* name : kNames) co_await m_store->collection(QString::fromLatin1(name)).clear();
+  }
+  LocalCollection& collection(const char* name) { return m_store->collection(QString::fromLatin1(name)); }
+
+ private:
+  std::unique_ptr<LocalStore> m_store;
+};
 
 void touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -37,7 +57,7 @@ class DataCleanupTest : public ::testing::Test {
     secureFolder = testenv::makeDir(QStringLiteral("secure"));
     secure = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder));
     prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"));
-    pos = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pos"))));
+    pos = std::make_shared<CollectionsStore>(testenv::makeDir(QStringLiteral("pos")));
     temp = AppTempFiles::folder();
     documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   }
@@ -49,9 +69,9 @@ class DataCleanupTest : public ::testing::Test {
     prefs->setThemeMode(QStringLiteral("dark"));
     prefs->setSelectedLanguageCode(QStringLiteral("si"));
     prefs->setBool(QStringLiteral("windows_update_install_on_next_launch"), true);
-    pos->unSyncedInvoicesBox().putNow(QStringLiteral("sale-1"), QJsonObject{{"total", 10}});
-    pos->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"name", "Tea"}});
-    pos->syncMetaBox().putNow(QStringLiteral("last_pos_sale_number"), QStringLiteral("POS-00042"));
+    pos->collection("sales_queue").putNow(QStringLiteral("sale-1"), QJsonObject{{"total", 10}});
+    pos->collection("products").putNow(QStringLiteral("p1"), QJsonObject{{"name", "Tea"}});
+    pos->collection("sync_meta").putNow(QStringLiteral("last_pos_sale_number"), QStringLiteral("POS-00042"));
 
     for (const QString& prefix : AppTempFiles::exportPrefixes()) touch(temp + QLatin1Char('/') + prefix + "1.pdf");
     touch(temp + QStringLiteral("/notes.txt"));
@@ -73,7 +93,7 @@ class DataCleanupTest : public ::testing::Test {
   QString secureFolder;
   std::shared_ptr<SecureStorageService> secure;
   std::shared_ptr<Preferences> prefs;
-  std::shared_ptr<PosHiveService> pos;
+  std::shared_ptr<CollectionsStore> pos;
   QString temp;
   QString documents;
 };
@@ -85,9 +105,7 @@ TEST_F(DataCleanupTest, RemovesExactlyWhatTheApplicationWrote) {
   DataCleanupService service(secure, pos, prefs);
   QCoro::waitFor(service.wipeAllData());
 
-  for (const QString& name : PosHiveService::collectionNames()) {
-    EXPECT_TRUE(pos->store().collection(name).isEmpty()) << name.toStdString();
-  }
+  for (const char* name : CollectionsStore::kNames) EXPECT_TRUE(pos->collection(name).isEmpty()) << name;
   auto reopened = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
   EXPECT_FALSE(QCoro::waitFor(reopened.getAccessToken()).has_value());
   EXPECT_FALSE(QCoro::waitFor(reopened.getRole()).has_value());
@@ -132,11 +150,25 @@ TEST_F(DataCleanupTest, CompletesWithNothingToRemove) {
 
 TEST_F(DataCleanupTest, ProviderBuildsFromTheStoresOfTheContainer) {
   fill();
-  ProviderContainer container({secureStorageServiceProvider.overrideWithValue(secure),
-                               posHiveProvider.overrideWithValue(pos), preferencesProvider.overrideWithValue(prefs)});
+  ProviderContainer container({secureStorageProvider.overrideWithValue(secure),
+                               clearableStoreProvider.overrideWithValue(pos),
+                               preferencesProvider.overrideWithValue(prefs)});
   QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
-  EXPECT_TRUE(pos->unSyncedInvoicesBox().isEmpty());
+  EXPECT_TRUE(pos->collection("sales_queue").isEmpty());
   EXPECT_TRUE(prefs->keys().isEmpty());
+}
+
+// With no local store bound the first step fails on its own; the rest still runs.
+TEST_F(DataCleanupTest, ProviderWithoutABoundLocalStoreStillWipesTheRest) {
+  fill();
+  ProviderContainer container(
+      {secureStorageProvider.overrideWithValue(secure), preferencesProvider.overrideWithValue(prefs)});
+  EXPECT_THROW(tasktest::awaitTask(container.read(clearableStoreProvider).clearAllData()), std::runtime_error);
+  QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
+  EXPECT_FALSE(pos->collection("sales_queue").isEmpty());
+  EXPECT_FALSE(QCoro::waitFor(secure->getAccessToken()).has_value());
+  EXPECT_TRUE(prefs->keys().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
 }
 
 TEST(AppTempFiles, OwnerOnlyFolderAndPlainNamesOnly) {

@@ -93,7 +93,8 @@ class AuthSessionTest : public ::testing::Test {
   void createContainer() {
     if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageServiceProvider.overrideWithValue(store), posHiveProvider.overrideWithValue(posHive)});
+        secureStorageProvider.overrideWithValue(store), posHiveProvider.overrideWithValue(posHive),
+        clearableStoreFromPosHive()});
     sub = container->listen(authProvider, [this] { statuses.push_back(auth().state().status); });
   }
 

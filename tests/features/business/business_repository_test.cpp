@@ -166,14 +166,8 @@ TEST(BusinessRepositoryUploadTest, EachImageGoesInItsOwnFieldAndGivesTheStoredAd
   ApiConfig::setBaseUrl(raw.baseUrl());
   auto storage = std::make_shared<SecureStorageService>(
       SecureStorageService::withKey(QByteArray(32, 'k'), business_test::freshDir("upload-store")));
-  ProviderContainer container({secureStorageServiceProvider.overrideWithValue(storage)});
+  ProviderContainer container({secureStorageProvider.overrideWithValue(storage)});
   BusinessRepository& repo = container.read(businessRepositoryProvider);
-  // The location list loads by itself once the branch context exists; only the
-  // uploads matter here.
-  container.read(branchContextProvider);
-  auto& locations = container.read(locationsProvider);
-  ASSERT_TRUE(testui::waitUntil([&] { return !locations.state().isLoading; }));
-  raw.requests.clear();
 
   const QString file = QDir(business_test::freshDir("images")).filePath("brand.png");
   QFile f(file);

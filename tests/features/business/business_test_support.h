@@ -24,8 +24,6 @@
 #include "core/providers/provider.h"
 #include "core/storage/secure_storage_service.h"
 #include "support/test_backend.h"
-#include "core/providers/branch_context_provider.h"
-#include "features/locations/presentation/providers/locations_provider.h"
 #include "support/backend_container.h"
 #include "support/raw_http_capture.h"
 #include "support/widget_fixture.h"
@@ -35,16 +33,8 @@
 namespace business_test {
 
 using tasktest::awaitTask;
-// Reading the branch context (as the API client's branch header does) loads the
-// location list once in the background; that load ends before the test starts, so
-// each test sees only its own requests.
 struct BackendContainer : testenv::BackendContainer {
-  BackendContainer() : testenv::BackendContainer(QStringLiteral("business-store")) {
-    container->read(branchContextProvider);
-    auto& locations = container->read(locationsProvider);
-    testui::waitUntil([&] { return !locations.state().isLoading; });
-    backend.clearRequests();
-  }
+  BackendContainer() : testenv::BackendContainer(QStringLiteral("business-store")) {}
 };
 
 inline QString freshDir(const char* name) { return testenv::freshDir(QLatin1String(name)); }

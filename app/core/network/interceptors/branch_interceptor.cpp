@@ -1,7 +1,7 @@
 #include "core/network/interceptors/branch_interceptor.h"
 
 #include "core/network/interceptors/auth_interceptor.h"
-#include "core/providers/branch_context_provider.h"
+#include "core/providers/active_location_id.h"
 
 #include <utility>
 
@@ -19,10 +19,10 @@ QCoro::Task<RequestStep> BranchInterceptor::onRequest(ApiRequest request) {
   }
   if (request.header(kLocationHeader).isEmpty()) {
     try {
-      const std::optional<QString> id = m_ref.read(branchContextProvider).state().currentLocationId;
+      const std::optional<QString> id = m_ref.read(activeLocationIdProvider).currentLocationId();
       if (id && !id->isEmpty()) request.setHeader(kLocationHeader, *id);
     } catch (...) {
-      // Best effort: without a readable branch context the header stays off.
+      // Best effort: without a readable active branch the header stays off.
     }
   }
   co_return request;

@@ -4,7 +4,8 @@
 #include "core/providers/provider.h"
 
 // Tells the back end which branch the user works in: "x-location-id" from the
-// branch context, unless the caller set it or the query asks for all branches.
+// active location id (activeLocationIdProvider), unless the caller set it or the
+// query asks for all branches.
 class BranchInterceptor final : public ApiInterceptor {
  public:
   explicit BranchInterceptor(Ref ref);

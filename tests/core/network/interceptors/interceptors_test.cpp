@@ -108,11 +108,11 @@ TEST_F(InterceptorsTest, RefusedEarlyRefreshFailsTheCallBeforeSending) {
   EXPECT_EQ(backend.count("GET", "/api/v1/me"), 0);
 }
 
-TEST_F(InterceptorsTest, BranchHeaderFollowsTheBranchContext) {
+TEST_F(InterceptorsTest, BranchHeaderFollowsTheActiveLocation) {
   storeTokens(jwt(3600), QStringLiteral("refresh-1"));
   backend.onJson("*", "/api/v1/products", 200, QJsonObject{});
   backend.onJson("POST", "/api/v1/auth/login", 200, QJsonObject{});
-  branchContext()->set(BranchContextState{QStringLiteral("loc-1"), false});
+  activeLocationId = QStringLiteral("loc-1");
 
   ASSERT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/products"))).error);
   ApiRequestOptions own;
@@ -122,7 +122,7 @@ TEST_F(InterceptorsTest, BranchHeaderFollowsTheBranchContext) {
                                        {{QStringLiteral("locationId"), QStringLiteral("all")}}, own))
                    .error);
   ASSERT_FALSE(tasktest::run(api().post(QStringLiteral("/api/v1/auth/login"), OrderedJson::object())).error);
-  branchContext()->set(BranchContextState{std::nullopt, true});
+  activeLocationId.reset();  // the all-branches view
   ASSERT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/products"))).error);
 
   const auto gets = backend.requestsTo("GET", "/api/v1/products");
@@ -135,6 +135,20 @@ TEST_F(InterceptorsTest, BranchHeaderFollowsTheBranchContext) {
   const auto login = backend.requestsTo("POST", "/api/v1/auth/login").at(0);
   EXPECT_FALSE(login.hasHeader("authorization"));
   EXPECT_FALSE(login.hasHeader("x-location-id"));
+}
+
+// The core alone binds no branch: a request carries no header and nothing loads
+// the location list behind the caller's back.
+TEST_F(InterceptorsTest, UnboundActiveLocationSendsNoBranchHeaderAndLoadsNothing) {
+  ProviderContainer plain({secureStorageProvider.overrideWithValue(storage)});
+  backend.onJson("GET", "/api/v1/products", 200, QJsonObject{});
+  ASSERT_FALSE(tasktest::run(plain.read(apiClientProvider).get(QStringLiteral("/api/v1/products"))).error);
+  QCoreApplication::processEvents();
+  const auto gets = backend.requestsTo("GET", "/api/v1/products");
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_FALSE(gets[0].hasHeader("x-location-id"));
+  EXPECT_EQ(plain.read(activeLocationIdProvider).currentLocationId(), std::nullopt);
+  EXPECT_EQ(backend.count("GET", "/api/v1/locations"), 0);
 }
 
 TEST_F(InterceptorsTest, RateLimitedReadIsRepeatedOnceAfterTheWait) {

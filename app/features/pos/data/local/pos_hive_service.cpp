@@ -51,3 +51,8 @@ QCoro::Task<> PosHiveService::clearAllData() {
 const Provider<PosHiveService> posHiveProvider("posHiveProvider", [](Ref&) -> std::shared_ptr<PosHiveService> {
   throw std::logic_error("posHiveProvider must be overridden in main");
 });
+
+Override clearableStoreFromPosHive() {
+  return clearableStoreProvider.overrideWith(
+      [](Ref& ref) -> std::shared_ptr<ClearableStore> { return ref.readShared(posHiveProvider); });
+}

@@ -8,7 +8,8 @@
 // durable transaction (see core/storage/local_store.h).
 //
 // Tests: PosHiveService::init(<a folder of their own>) and
-//   posHiveProvider.overrideWithValue(service)
+//   posHiveProvider.overrideWithValue(service), with clearableStoreFromPosHive()
+//   when the sign-out wipe should empty it.
 
 #include <QCoroTask>
 #include <QString>
@@ -17,13 +18,14 @@
 #include <memory>
 
 #include "core/providers/provider.h"
+#include "core/storage/clearable_store.h"
 
 class LocalStore;
 class LocalCollection;
 
-class PosHiveService {
+class PosHiveService final : public ClearableStore {
  public:
-  ~PosHiveService();
+  ~PosHiveService() override;
   PosHiveService(const PosHiveService&) = delete;
   PosHiveService& operator=(const PosHiveService&) = delete;
 
@@ -59,7 +61,7 @@ class PosHiveService {
 
   // Empties the eight collections one after the other; a failing clear ends
   // the operation with its error and the collections after it keep their content.
-  QCoro::Task<> clearAllData();
+  QCoro::Task<> clearAllData() override;
 
   [[nodiscard]] LocalStore& store() const { return *m_store; }
 
@@ -81,3 +83,7 @@ class PosHiveService {
 // Its own factory throws std::logic_error("posHiveProvider must be overridden in
 // main"): start-up always overrides it with the opened service.
 extern const Provider<PosHiveService> posHiveProvider;
+
+// Binds the sign-out wipe's store (clearableStoreProvider) to posHiveProvider's
+// service; start-up passes it beside its posHiveProvider override.
+[[nodiscard]] Override clearableStoreFromPosHive();

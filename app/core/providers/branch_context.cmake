@@ -1,1 +1,0 @@
-list(APPEND KAVORI_CORE_SOURCES providers/branch_context_provider.h providers/branch_context_provider.cpp)

@@ -1,2 +1,0 @@
-list(APPEND KAVORI_CORE_SOURCES services/network_service.h services/network_service.cpp)
-list(APPEND KAVORI_CORE_LIBS kavori_plugin_network_status_api)

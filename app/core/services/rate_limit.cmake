@@ -1,1 +1,0 @@
-list(APPEND KAVORI_CORE_SOURCES services/rate_limit_service.h services/rate_limit_service.cpp)

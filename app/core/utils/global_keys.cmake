@@ -1,1 +1,0 @@
-list(APPEND KAVORI_CORE_SOURCES utils/global_keys.h utils/global_keys.cpp)
