@@ -5,7 +5,10 @@
 
 #include <QCoroTask>
 
+#include "support/widget_fixture.h"
+
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -40,6 +43,21 @@ QCoro::Task<Result<T>> capture(QCoro::Task<T> task) {
 template <class T>
 Result<T> run(QCoro::Task<T> task) {
   return QCoro::waitFor(capture(std::move(task)));
+}
+
+// Runs the task for at most timeoutMs: its result, or none when it has not ended
+// by then, so a test of something that must not hang fails at once instead of
+// waiting for CTest's time-out. A task still running then is left running.
+template <class T>
+std::optional<Result<T>> runWithin(QCoro::Task<T> task, int timeoutMs) {
+  auto out = std::make_shared<std::optional<Result<T>>>();
+  auto keep = [](QCoro::Task<T> t, std::shared_ptr<std::optional<Result<T>>> into) -> QCoro::Task<> {
+    *into = co_await capture(std::move(t));
+  };
+  auto* running = new QCoro::Task<>(keep(std::move(task), out));
+  testui::waitUntil([&] { return out->has_value(); }, timeoutMs);
+  if (out->has_value()) delete running;
+  return *out;
 }
 
 // Runs the task to its end: its value, or its failure thrown again.

@@ -7,6 +7,7 @@
 
 #include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/sign_out_notice.h"
 #include "core/storage/preferences.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/feature_gates.h"
@@ -137,6 +138,12 @@ QCoro::Task<> BranchContextNotifier::switchToAllBranches() {
   }
 }
 
+void BranchContextNotifier::clearForSignOut() {
+  m_initializations.supersede();
+  m_reloadForNextUser = true;
+  setState(BranchContextState{.isMultiBranchEnabled = m_ref.read(isMultiBranchEnabledProvider), .isLoading = false});
+}
+
 QCoro::Task<> BranchContextNotifier::refreshBranches() { return initializeFromSession(std::nullopt); }
 
 QCoro::Task<> BranchContextNotifier::updateBranches(QList<LocationModel> locations) {
@@ -260,6 +267,9 @@ struct BranchContextWiring {
       if (n->m_lastUserId && !id) n->m_reloadForNextUser = true;
       n->m_lastUserId = id;
       runDetached(n->refreshBranches(), "[BranchContext] user change");
+    });
+    r.listen(signOutNoticeProvider, [n, alive] {
+      if (!alive.lost()) n->clearForSignOut();
     });
     r.listen(isMultiBranchEnabledProvider, [r, n, alive] {
       if (alive.lost()) return;

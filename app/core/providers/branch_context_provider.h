@@ -88,6 +88,8 @@ class BranchContextNotifier : public StateNotifier<BranchContextState> {
  private:
   friend struct BranchContextWiring;
   QCoro::Task<> initializeFromSession(std::optional<QList<LocationModel>> given);
+  // At sign-out: no branch, no list, and the next user's list is loaded afresh.
+  void clearForSignOut();
 
   Ref m_ref;
   LatestRequest m_initializations;

@@ -14,5 +14,5 @@ kavori_add_library(kavori_feature_auth GUI
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/feature_gate_providers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.h
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.cpp
-  LIBS kavori_core kavori_feature_business kavori_feature_locations)
+  LIBS kavori_core kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_auth)

@@ -15,6 +15,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "core/providers/sign_out_notice.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "features/auth/presentation/providers/auth_provider.h"
@@ -277,6 +278,18 @@ TEST_F(BranchContextTest, MultiBranchSwitchAndSignOutReinitialise) {
   QCoro::waitFor(container->read(authProvider).login(QStringLiteral("two@shop.lk"), QStringLiteral("x")));
   ASSERT_TRUE(testui::waitUntil([this] { return state().currentLocationId == QString("m1"); }));
   EXPECT_EQ(idsOf(state().availableBranches), QStringList({"m1"}));
+}
+
+// Signed out: no branch, no list, and no branch header on what is still sent.
+TEST_F(BranchContextTest, SignOutNoticeEmptiesTheBranchContext) {
+  signIn(owner());
+  start();
+  ASSERT_EQ(state().currentLocationId, QString("l1"));
+  container->read(signOutNoticeProvider).signedOut();
+  EXPECT_FALSE(state().currentLocationId.has_value());
+  EXPECT_TRUE(state().availableBranches.isEmpty());
+  EXPECT_FALSE(state().isLoading);
+  EXPECT_EQ(sentLocationHeader(), std::nullopt);
 }
 
 }  // namespace

@@ -16,14 +16,19 @@
 #include <memory>
 #include <mutex>
 
+#include <sqlite3.h>
+
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
+#include "core/providers/sign_out_notice.h"
+#include "core/storage/local_store.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
@@ -443,6 +448,13 @@ class AuthSignOutTest : public AuthSessionTest {
     statuses.clear();
   }
 
+  // Signs out and says whether the sign-out ended, without an error, within ten
+  // seconds (a hanging sign-out fails the test then, not at CTest's time-out).
+  [[nodiscard]] bool signOutEnds() {
+    const auto result = tasktest::runWithin(auth().logout(), 10000);
+    return result.has_value() && !result->error;
+  }
+
   void expectSignedOutAndWiped() {
     EXPECT_EQ(statuses, (std::vector<AuthStatus>{AuthStatus::loading, AuthStatus::unauthenticated}));
     EXPECT_EQ(auth().state(), AuthState{.status = AuthStatus::unauthenticated});
@@ -454,7 +466,7 @@ class AuthSignOutTest : public AuthSessionTest {
 
 TEST_F(AuthSignOutTest, BackEndDownStillWipesAndEndsSignedOut) {
   backend.stop();
-  QCoro::waitFor(auth().logout());
+  ASSERT_TRUE(signOutEnds());
   expectSignedOutAndWiped();
   EXPECT_FALSE(stored("access_token").has_value());
   EXPECT_FALSE(stored("user_data").has_value());
@@ -467,9 +479,26 @@ TEST_F(AuthSignOutTest, SecureStoreThatCannotBeClearedDoesNotStopTheSignOut) {
   const QString path = store->filePath();
   ASSERT_TRUE(QFile::remove(path));
   ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
-  QCoro::waitFor(auth().logout());
+  ASSERT_TRUE(signOutEnds());
   expectSignedOutAndWiped();
   EXPECT_EQ(backend.count("POST", "/api/v1/auth/logout"), 1);
+}
+
+// A POS store that cannot be cleared (a collection's table is gone behind its
+// back) fails its own step of the wipe; the sign-out still ends, the rest wiped.
+TEST_F(AuthSignOutTest, LocalStoreThatCannotBeClearedDoesNotStopTheSignOut) {
+  backend.stop();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(posHive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE c_pos_held_carts", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_THROW(tasktest::awaitTask(posHive->clearAllData()), LocalStoreException);
+  posHive->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"name", "Tea"}});
+
+  ASSERT_TRUE(signOutEnds());
+  expectSignedOutAndWiped();
+  EXPECT_TRUE(posHive->productsBox().isEmpty());
+  EXPECT_FALSE(stored("access_token").has_value());
 }
 
 TEST_F(AuthSignOutTest, SignOutForgetsTheLocationList) {
@@ -481,9 +510,28 @@ TEST_F(AuthSignOutTest, SignOutForgetsTheLocationList) {
   QCoro::waitFor(locations.loadLocations(true));
   ASSERT_EQ(locations.state().locations.size(), 1) << locations.state().errorMessage.value_or(QString()).toStdString() << " loading=" << locations.state().isLoading;
   backend.stop();
-  QCoro::waitFor(auth().logout());
+  ASSERT_TRUE(signOutEnds());
   expectSignedOutAndWiped();
   EXPECT_TRUE(container->read(locationsProvider).state().locations.empty());
+}
+
+// The holders of business data hear of the sign-out after the wipe and before
+// the session ends, once.
+TEST_F(AuthSignOutTest, SignOutNoticeFollowsTheWipeAndPrecedesTheEnd) {
+  backend.stop();
+  struct Heard {
+    AuthStatus status;
+    bool preferencesEmpty;
+  };
+  std::vector<Heard> heard;
+  auto notice = container->listen(signOutNoticeProvider, [&] {
+    heard.push_back({auth().state().status, container->read(preferencesProvider).keys().isEmpty()});
+  });
+  ASSERT_TRUE(signOutEnds());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].status, AuthStatus::loading);
+  EXPECT_TRUE(heard[0].preferencesEmpty);
+  expectSignedOutAndWiped();
 }
 
 }  // namespace

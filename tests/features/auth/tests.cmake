@@ -3,4 +3,4 @@ kavori_add_test(features_auth_model_tests
   LIBS kavori_feature_auth)
 kavori_add_test(features_auth_session_tests
   SOURCES auth/auth_repository_test.cpp auth/auth_session_test.cpp
-  LIBS kavori_feature_auth kavori_feature_business kavori_feature_pos kavori_core)
+  LIBS kavori_feature_auth kavori_feature_locations kavori_feature_pos)

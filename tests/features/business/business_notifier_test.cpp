@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "core/errors/app_exception.h"
+#include "core/providers/sign_out_notice.h"
 #include "core/services/business_logo_storage_service.h"
 #include "support/widget_fixture.h"
 
@@ -512,6 +513,27 @@ TEST_F(BusinessNotifierTest, ActiveTemplatesLoadAtFirstRead) {
   ASSERT_TRUE(templates.state().hasValue());
   ASSERT_EQ(templates.state().value().size(), 2);
   EXPECT_EQ(templates.state().value()[1].businessId, "b1");
+}
+
+// Signed out: the profile and the templates of the business are gone; a screen
+// still showing the templates gets them afresh.
+TEST_F(BusinessNotifierTest, SignOutNoticeEmptiesTheProfileAndTheTemplates) {
+  env.backend.onJson("GET", "/api/v1/pdf-templates", 200,
+                     QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "t1"}, {"name", "Classic Blue"}}}}});
+  startWith(profile("b1"));
+  auto& templates = env.container->read(activeTemplatesProvider);
+  ASSERT_TRUE(testui::waitUntil([&] { return templates.state().hasValue(); }));
+
+  env.container->read(signOutNoticeProvider).signedOut();
+  EXPECT_EQ(state().status, BusinessStatus::initial);
+  EXPECT_FALSE(state().business);
+  EXPECT_FALSE(env.container->exists(activeTemplatesProvider));
+
+  Subscription shown = env.container->listen(activeTemplatesProvider, [] {});
+  ASSERT_TRUE(testui::waitUntil([&] { return env.container->read(activeTemplatesProvider).state().hasValue(); }));
+  env.container->read(signOutNoticeProvider).signedOut();
+  EXPECT_TRUE(env.container->exists(activeTemplatesProvider));
+  ASSERT_TRUE(testui::waitUntil([&] { return env.backend.count("GET", "/api/v1/pdf-templates") == 3; }));
 }
 
 }  // namespace

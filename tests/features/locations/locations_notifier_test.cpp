@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/errors/app_exception.h"
+#include "core/providers/sign_out_notice.h"
 #include "support/widget_fixture.h"
 
 namespace {
@@ -174,6 +175,16 @@ TEST_F(LocationsNotifierTest, ResetForgetsTheListAndDropsARunningLoad) {
   awaitTask(notifier().loadLocations());  // an empty list loads again
   EXPECT_EQ(calls.load(), 3);
   EXPECT_EQ(notifier().state().locations.size(), 2);
+}
+
+TEST_F(LocationsNotifierTest, SignOutNoticeEmptiesTheList) {
+  env.backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", twoLocations()}});
+  ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+  notifier().setSearchQuery("Main");
+  env.container->read(signOutNoticeProvider).signedOut();
+  EXPECT_TRUE(notifier().state().locations.isEmpty());
+  EXPECT_EQ(notifier().state().searchQuery, "");
+  EXPECT_FALSE(notifier().state().isLoading);
 }
 
 TEST(LocationsStateTest, FilteredLocationsByTypeAndSearch) {

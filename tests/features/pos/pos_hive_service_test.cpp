@@ -89,8 +89,10 @@ TEST(PosHiveService, ProviderMustBeOverriddenAtStartUp) {
     }
   }
   auto service = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("override"))));
-  ProviderContainer container({posHiveProvider.overrideWithValue(service)});
+  ProviderContainer container({posHiveProvider.overrideWithValue(service), clearableStoreFromPosHive()});
   EXPECT_EQ(&container.read(posHiveProvider), service.get());
+  // The sign-out wipe's store is the same service.
+  EXPECT_EQ(&container.read(clearableStoreProvider), static_cast<ClearableStore*>(service.get()));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/sign_out_notice.h"
 #include "core/services/data_cleanup_service.h"
 #include "core/services/fcm_service.h"
 #include "features/auth/data/repositories/auth_repository_impl.h"
 #include "features/auth/domain/auth_repository.h"
 #include "features/business/presentation/providers/business_provider.h"
-#include "features/locations/presentation/providers/locations_provider.h"
 
 Q_LOGGING_CATEGORY(lcAuth, "kavori.auth.session")
 
@@ -296,13 +296,12 @@ QCoro::Task<> AuthNotifier::logout() {
     qCWarning(lcAuth) << "[AuthNotifier] Local data wipe failed:" << e.what();
   }
   if (alive.lost()) co_return;
+  // Every holder of the signed-out business's data empties itself.
   try {
-    ref.read(businessProvider).reset();
+    ref.read(signOutNoticeProvider).signedOut();
   } catch (const std::exception& e) {
-    qCWarning(lcAuth) << "[AuthNotifier] Business profile reset failed:" << e.what();
+    qCWarning(lcAuth) << "[AuthNotifier] A holder failed to reset at sign-out:" << e.what();
   }
-  // The location list is business data too: the next user must not see it.
-  if (ref.exists(locationsProvider)) ref.read(locationsProvider).reset();
   if (alive.lost()) co_return;
   setState(AuthState{.status = AuthStatus::unauthenticated});
 }

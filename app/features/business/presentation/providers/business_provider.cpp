@@ -7,6 +7,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/sign_out_notice.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/storage/secure_storage_service.h"
 
@@ -504,14 +505,19 @@ const Provider<BusinessNotifier> businessProvider(
     "businessProvider", [](Ref& ref) -> std::shared_ptr<BusinessNotifier> {
       ref.watch(businessRepositoryProvider);
       ref.watch(secureStorageProvider);
-      return std::make_shared<BusinessNotifier>(ref.readShared(businessRepositoryProvider),
-                                                ref.readShared(secureStorageProvider));
+      auto notifier = std::make_shared<BusinessNotifier>(ref.readShared(businessRepositoryProvider),
+                                                         ref.readShared(secureStorageProvider));
+      BusinessNotifier* held = notifier.get();
+      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+      return notifier;
     });
 
 namespace {
 
 QCoro::Task<QList<PdfTemplateModel>> loadActiveTemplates(Ref ref) {
   ref.watch(businessRepositoryProvider);
+  // The signed-out business's templates are dropped (and loaded afresh while watched).
+  ref.listen(signOutNoticeProvider, [ref] { ref.invalidateSelf(); });
   const std::shared_ptr<BusinessRepository> repository = ref.readShared(businessRepositoryProvider);
   co_return co_await repository->getActivePdfTemplates();
 }

@@ -6,6 +6,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/sign_out_notice.h"
 #include "features/locations/domain/location_repository.h"
 
 Q_LOGGING_CATEGORY(lcLocations, "kavori.locations")
@@ -140,6 +141,8 @@ const Provider<LocationsNotifier> locationsProvider(
     "locationsProvider", [](Ref& ref) -> std::shared_ptr<LocationsNotifier> {
       ref.watch(locationRepositoryProvider);
       auto notifier = std::make_shared<LocationsNotifier>(ref.readShared(locationRepositoryProvider));
+      LocationsNotifier* held = notifier.get();
+      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
       runDetached(notifier->loadLocations(), "locationsProvider.loadLocations");
       return notifier;
     });
