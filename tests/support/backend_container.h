@@ -32,7 +32,7 @@ struct BackendContainer {
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), freshDir(storeName)));
     container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageServiceProvider.overrideWithValue(storage)});
+        std::vector<Override>{secureStorageProvider.overrideWithValue(storage)});
   }
 };
 

@@ -573,5 +573,5 @@ QCoro::Task<QString> ApiClient::performTokenRefresh(std::shared_ptr<SecureStorag
 }
 
 const Provider<ApiClient> apiClientProvider("apiClientProvider", [](Ref& ref) {
-  return std::make_shared<ApiClient>(ref.readShared(secureStorageServiceProvider), ref);
+  return std::make_shared<ApiClient>(ref.readShared(secureStorageProvider), ref);
 });

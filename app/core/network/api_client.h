@@ -14,7 +14,7 @@
 // handler (one shared token refresh, then one repeat).
 //
 // Tests: point ApiConfig::setBaseUrl() at the test back end, override
-// secureStorageServiceProvider with a store over an injected key, and read
+// secureStorageProvider with a store over an injected key, and read
 // apiClientProvider from that container.
 
 #include <QCoroTask>

@@ -5,6 +5,9 @@
 #include <memory>
 #include <utility>
 
+// Terms: notifier = a holder of one state value that tells its listeners of each
+// new value.
+
 // "Latest request wins": each guard taken with it (Listenable::guard(requests))
 // supersedes the requests started before, so of overlapping loads only the newest
 // applies its reply. Kept as a member of the holder that runs the requests.

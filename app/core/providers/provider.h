@@ -1,5 +1,9 @@
 #pragma once
 
+// Terms: provider = a global descriptor of one shared object; container = the scope
+// holding the instances; family = one provider per parameter value; override = a
+// container's own factory for a provider.
+//
 // The state layer: named providers whose instances a ProviderContainer creates at
 // their first read and keeps (or, for auto-dispose providers, discards when the last
 // listener goes). Factories receive a Ref through which they read other providers

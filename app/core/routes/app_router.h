@@ -1,5 +1,8 @@
 #pragma once
 
+// Terms: location = a path with its query; shell = the frame around the branch
+// pages; branch = one of the shell's sections, with its own page stack.
+//
 // The router: turns locations into pages. It keeps a root page stack whose
 // entries are full-window pages or the branch shell; the shell keeps one page
 // stack per branch, so switching branches and coming back shows a branch as it
@@ -147,7 +150,7 @@ class BranchShell : public Listenable {
 // The one router of the application, created at the first read and kept for the
 // whole run: initial location "/splash", the sign-in routes, the point-of-sale
 // routes and the branch shell, the global redirect (handleAppRedirect) and the
-// refresh signal (GoRouterRefreshNotifier). Reading it creates the session,
+// refresh signal (RouterRefreshNotifier). Reading it creates the session,
 // language and business profile holders. Linking it needs the auth and business
 // feature libraries.
 extern const Provider<AppRouter> routerProvider;

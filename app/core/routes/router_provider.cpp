@@ -19,7 +19,7 @@ std::optional<QString> handleAppRedirect(const RouteState& state, const Ref& ref
 }
 
 const Provider<AppRouter> routerProvider("routerProvider", [](Ref& ref) {
-  auto refresh = std::make_shared<GoRouterRefreshNotifier>(ref);
+  auto refresh = std::make_shared<RouterRefreshNotifier>(ref);
 
   RouterConfig config;
   config.initialLocation = QStringLiteral("/splash");

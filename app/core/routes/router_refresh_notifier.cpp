@@ -5,7 +5,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 
-GoRouterRefreshNotifier::GoRouterRefreshNotifier(const Ref& ref) {
+RouterRefreshNotifier::RouterRefreshNotifier(const Ref& ref) {
   auto tell = [this, alive = guard()] {
     if (!alive.lost()) notifyListeners();
   };

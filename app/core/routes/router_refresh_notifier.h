@@ -10,11 +10,12 @@
 
 class Ref;
 
-class GoRouterRefreshNotifier : public Listenable {
+class RouterRefreshNotifier : public Listenable {
  public:
   // Starts listening (without a call at the start); creating it creates the three
   // holders.
-  explicit GoRouterRefreshNotifier(const Ref& ref);
+  explicit RouterRefreshNotifier(const Ref& ref);
 };
 
-using RouterRefreshNotifier = GoRouterRefreshNotifier;
+// The same class under its other name.
+using GoRouterRefreshNotifier = RouterRefreshNotifier;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Terms: Fcm = the push-messaging service of mobile platforms.
+//
 // The front for push-message registration. Push messaging is not supported on
 // the desktop platforms: every operation can be called, none reaches a
 // messaging service or the back end, and none throws.

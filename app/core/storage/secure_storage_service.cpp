@@ -152,10 +152,10 @@ QCoro::Task<> SecureStorageService::saveAppLockPin(std::optional<QString> pin) {
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::getAppLockPin() { return read(kAppLockPin); }
 
-const Provider<SecureStorageService> secureStorageServiceProvider(
+const Provider<SecureStorageService> secureStorageProvider(
     "secureStorageProvider", [](Ref& ref) {
       auto* keychain = ref.read(pluginRegistryProvider).get<SecureStorageApi>();
       return std::make_shared<SecureStorageService>(keychain, SecureStorageService::defaultFolder());
     });
 
-const Provider<SecureStorageService>& secureStorageProvider = secureStorageServiceProvider;
+const Provider<SecureStorageService>& secureStorageServiceProvider = secureStorageProvider;

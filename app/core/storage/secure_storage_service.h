@@ -13,7 +13,7 @@
 // Tests construct the service over an injected key and folder:
 //   auto store = std::make_shared<SecureStorageService>(
 //       SecureStorageService::withKey(QByteArray(32, 'k'), tempDir));
-//   container overrides: secureStorageServiceProvider.overrideWithValue(store)
+//   container overrides: secureStorageProvider.overrideWithValue(store)
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -118,6 +118,6 @@ class SecureStorageService {
   std::unique_ptr<SecureStoreFile> m_file;
 };
 
-extern const Provider<SecureStorageService> secureStorageServiceProvider;
-// The same provider under its other name.
-extern const Provider<SecureStorageService>& secureStorageProvider;
+extern const Provider<SecureStorageService> secureStorageProvider;
+// The same provider under the service's own name.
+extern const Provider<SecureStorageService>& secureStorageServiceProvider;

@@ -112,7 +112,7 @@ QString CurrencyNumExt::toCompactCurrencyDisplay(double number, const QString& s
          QString::number(static_cast<qint64>(millions)) + (exact ? QStringLiteral("M") : QStringLiteral("M+"));
 }
 
-QString NumberText::dartDouble(double value) {
+QString NumberText::keepingPointZero(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e21) {
     return QString::number(value, 'f', 0) + QStringLiteral(".0");
   }

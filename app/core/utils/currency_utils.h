@@ -41,8 +41,8 @@ struct CurrencyNumExt {
   static QString toCompactCurrencyDisplay(double number, const QString& symbol);
 };
 
-// The text of a double as the back end's original client printed it: whole
-// values keep ".0" (15.0 -> "15.0"), others the shortest form that reads back.
+// A double printed keeping ".0" for whole values (15.0 -> "15.0"); other values
+// in the shortest form that reads back (2.5 -> "2.5").
 namespace NumberText {
-QString dartDouble(double value);
+QString keepingPointZero(double value);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+// Terms: navigator key = the handle of the root navigator; scaffold messenger =
+// the root snack-bar host.
+//
 // Global handles of the root view: the root navigator (whose overlay host toasts and
 // in-window dialogs are placed on) and the root snack-bar host (through which
 // services without a screen show snack bars). The root view installs both; before

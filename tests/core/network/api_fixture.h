@@ -45,7 +45,7 @@ class ApiFixture : public ::testing::Test {
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageServiceProvider.overrideWithValue(storage),
+        secureStorageProvider.overrideWithValue(storage),
         activeLocationIdProvider.overrideWith([this](Ref&) {
           return std::make_shared<ActiveLocationIdSource>([this] { return activeLocationId; });
         })});

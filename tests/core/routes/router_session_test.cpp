@@ -32,15 +32,15 @@ const Provider<AppRouter> testPagesRouterProvider("testPagesRouterProvider", [](
   RouterConfig config;
   config.initialLocation = QStringLiteral("/splash");
   config.routes = routetest::sampleTable();
-  config.refreshListenable = std::make_shared<GoRouterRefreshNotifier>(ref);
+  config.refreshListenable = std::make_shared<RouterRefreshNotifier>(ref);
   const Ref reader = ref;
   config.redirect = [reader](const RouteState& state) { return handleAppRedirect(state, reader); };
   return std::make_shared<AppRouter>(std::move(config));
 });
 
 // The refresh signal alone, to count what it tells.
-const Provider<GoRouterRefreshNotifier> refreshSignalProvider(
-    "refreshSignalProvider", [](Ref& ref) { return std::make_shared<GoRouterRefreshNotifier>(ref); });
+const Provider<RouterRefreshNotifier> refreshSignalProvider(
+    "refreshSignalProvider", [](Ref& ref) { return std::make_shared<RouterRefreshNotifier>(ref); });
 
 QJsonObject ownerJson() {
   return QJsonObject{{"_id", "u1"},          {"fullName", "Nimal Perera"}, {"email", "owner@shop.lk"},
@@ -71,7 +71,7 @@ class RouterSessionTest : public ::testing::Test {
 
   void makeContainer() {
     container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store)});
+        std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
   }
 
   AppRouter& showRouter(const Provider<AppRouter>& provider) {

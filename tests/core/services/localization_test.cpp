@@ -41,7 +41,7 @@ class LocalizationTest : public ::testing::Test {
   // The holder, after its start-up refresh has been answered.
   LocalizationNotifier& start() {
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        preferencesProvider.overrideWithValue(prefs), secureStorageServiceProvider.overrideWithValue(store)});
+        preferencesProvider.overrideWithValue(prefs), secureStorageProvider.overrideWithValue(store)});
     LocalizationNotifier& n = container->read(localizationProvider);
     EXPECT_TRUE(testui::waitUntil([this] { return backend.count("GET", "/api/v1/localizations") >= 1; }));
     QTest::qWait(150);
@@ -60,7 +60,7 @@ class LocalizationTest : public ::testing::Test {
 TEST_F(LocalizationTest, FirstStartWithoutNetworkIsEnglishOnly) {
   backend.stop();
   container = std::make_unique<ProviderContainer>(std::vector<Override>{
-      preferencesProvider.overrideWithValue(prefs), secureStorageServiceProvider.overrideWithValue(store)});
+      preferencesProvider.overrideWithValue(prefs), secureStorageProvider.overrideWithValue(store)});
   LocalizationNotifier& n = container->read(localizationProvider);
   const LocalizationState& s = n.state();
   EXPECT_TRUE(s.isInitialized);

@@ -84,10 +84,10 @@ TEST(CurrencyUtils, CatalogueHoldsSeventeenCurrenciesWithFlags) {
 }
 
 TEST(NumberText, WholeDoublesKeepPointZero) {
-  EXPECT_EQ(NumberText::dartDouble(15.0), QStringLiteral("15.0"));
-  EXPECT_EQ(NumberText::dartDouble(-3.0), QStringLiteral("-3.0"));
-  EXPECT_EQ(NumberText::dartDouble(2.5), QStringLiteral("2.5"));
-  EXPECT_EQ(NumberText::dartDouble(0.1), QStringLiteral("0.1"));
+  EXPECT_EQ(NumberText::keepingPointZero(15.0), QStringLiteral("15.0"));
+  EXPECT_EQ(NumberText::keepingPointZero(-3.0), QStringLiteral("-3.0"));
+  EXPECT_EQ(NumberText::keepingPointZero(2.5), QStringLiteral("2.5"));
+  EXPECT_EQ(NumberText::keepingPointZero(0.1), QStringLiteral("0.1"));
 }
 
 }  // namespace

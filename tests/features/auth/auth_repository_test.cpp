@@ -47,7 +47,7 @@ class AuthRepositoryBackendTest : public ::testing::Test {
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store)});
+        std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
     repository = container->readShared(authRepositoryProvider);
   }
 

@@ -288,7 +288,7 @@ QJsonObject AuthRepositoryImpl::safeMap(const QJsonValue& value) {
 
 const Provider<AuthRepository> authRepositoryProvider("authRepositoryProvider", [](Ref& ref) {
   ref.watch(apiClientProvider);
-  ref.watch(secureStorageServiceProvider);
+  ref.watch(secureStorageProvider);
   return std::static_pointer_cast<AuthRepository>(std::make_shared<AuthRepositoryImpl>(
-      ref.readShared(apiClientProvider), ref.readShared(secureStorageServiceProvider)));
+      ref.readShared(apiClientProvider), ref.readShared(secureStorageProvider)));
 });

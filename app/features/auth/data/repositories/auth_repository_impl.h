@@ -49,6 +49,6 @@ class AuthRepositoryImpl : public AuthRepository {
   std::shared_ptr<SecureStorageService> m_storage;
 };
 
-// An AuthRepositoryImpl over apiClientProvider and secureStorageServiceProvider;
+// An AuthRepositoryImpl over apiClientProvider and secureStorageProvider;
 // rebuilt when either is rebuilt.
 extern const Provider<AuthRepository> authRepositoryProvider;

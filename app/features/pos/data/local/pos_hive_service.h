@@ -1,5 +1,7 @@
 #pragma once
 
+// Terms: box = one collection of the SQLite store (a LocalCollection).
+//
 // The point of sale's local store: eight named collections of JSON-shaped
 // records, opened once at start-up (PosHiveService::init) and handed out by
 // posHiveProvider, which start-up overrides with the opened service.
