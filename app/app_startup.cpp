@@ -16,6 +16,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "window_management/window_management_plugin.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -59,6 +60,16 @@ QWidget* storeFailurePage(const QString& reason) {
   return page;
 }
 
+// At quit, before the host tears down the view, the engine and QApplication: the
+// pages first (they read from the root scope), then the root scope itself, so
+// every holder (the POS store, the network clients) closes while Qt is whole.
+void closeRootScopeAtQuit(QPointer<EngineView> view) {
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [view] {
+    if (view) delete view->content();
+    g_root.reset();
+  });
+}
+
 }  // namespace
 
 ProviderContainer* rootProviderContainer() { return g_root.get(); }
@@ -79,6 +90,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
       activeLocationFromBranchContext(),
   });
   ProviderContainer& container = *g_root;
+  closeRootScopeAtQuit(view);
 
   co_await firstRunReset(container);
 
@@ -107,6 +119,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
     co_return;
   }
   co_await std::move(logo);
+  if (!g_root) co_return;  // the application quit while starting
 
   qDebug().noquote() << "⚡ Pre-UI bootstrap ready in " << stopwatch.elapsed() << "ms";
 

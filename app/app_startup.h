@@ -12,5 +12,6 @@ class ProviderContainer;
 // root view under the root provider scope.
 QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view);
 
-// The root provider scope of the running application (none before start-up made it).
+// The root provider scope of the running application (none before start-up made it,
+// and none again once the application is quitting: it closes on aboutToQuit).
 ProviderContainer* rootProviderContainer();

@@ -99,13 +99,16 @@ class Listenable {
 
   void notifyListeners() {
     // Walk by id so that listeners removed during the walk are skipped and
-    // listeners added during it wait for the next change.
+    // listeners added during it wait for the next change. A listener may end this
+    // object's life (its provider discarded it): the walk stops there.
+    const std::weak_ptr<bool> alive = aliveToken();
     const int last = m_nextId;
     auto it = m_listeners.begin();
     while (it != m_listeners.end() && it->first <= last) {
       const int id = it->first;
       Listener copy = it->second;
       copy();
+      if (alive.expired()) return;
       it = m_listeners.upper_bound(id);
     }
   }

@@ -1,5 +1,6 @@
 #include "provider.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct Entry {
   std::set<const ProviderBase*> dependencies;
   std::vector<std::function<void()>> onDispose;
   std::vector<Subscription> ownedSubscriptions;
+  // Keeps a family member alive while this record exists.
+  std::shared_ptr<const ProviderBase> keep;
   bool building = false;
   bool hasInstance() const { return built.instance != nullptr; }
 };
@@ -20,7 +23,14 @@ struct Entry {
 class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
  public:
   explicit ContainerImpl(std::vector<Override> overrides) {
-    for (auto& o : overrides) m_overrides[o.provider] = std::move(o.build);
+    for (auto& o : overrides) {
+      // An overridden family member stays in its family while this container lives.
+      if (!m_overrides.count(o.provider)) {
+        o.provider->retainedByContainer();
+        m_overriddenKeep.push_back(o.provider->weak_from_this().lock());
+      }
+      m_overrides[o.provider] = std::move(o.build);
+    }
   }
 
   ~ContainerImpl() {
@@ -30,7 +40,8 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
       auto e = m_entries.find(*it);
       if (e != m_entries.end()) disposeInstance(*e->second);
     }
-    m_entries.clear();
+    while (!m_entries.empty()) eraseEntry(m_entries.begin());
+    for (const auto& o : m_overrides) o.first->releasedByContainer();
   }
 
   std::shared_ptr<void> ensure(const ProviderBase& provider) {
@@ -95,6 +106,7 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
   void invalidate(const ProviderBase& provider) {
     auto it = m_entries.find(&provider);
     if (it == m_entries.end() || !it->second->hasInstance()) return;
+    const DeferAutoDispose defer(*this);
     const auto dependents = it->second->dependents;
     disposeInstance(*it->second);
     // Rebuild what others still need, then tell them.
@@ -105,7 +117,7 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
       ensure(provider);
       fire(provider);
     } else if (it->second->dependents.empty() && !it->second->hasInstance()) {
-      m_entries.erase(it);
+      eraseEntry(it);
     }
   }
 
@@ -122,13 +134,50 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
  private:
   Entry& entry(const ProviderBase& provider) {
     auto& slot = m_entries[&provider];
-    if (!slot) slot = std::make_unique<Entry>();
+    if (!slot) {
+      slot = std::make_unique<Entry>();
+      slot->keep = provider.weak_from_this().lock();
+      provider.retainedByContainer();
+    }
     return *slot;
+  }
+
+  // While dependants are rebuilt (a change, an invalidation), what they watched is
+  // not discarded: they watch it again at once. What is still unwatched after the
+  // outermost rebuild goes then.
+  struct DeferAutoDispose {
+    explicit DeferAutoDispose(ContainerImpl& c) : container(c) { ++container.m_deferDepth; }
+    ~DeferAutoDispose() {
+      if (--container.m_deferDepth > 0) return;
+      while (!container.m_pendingAutoDispose.empty()) {
+        const ProviderBase* p = *container.m_pendingAutoDispose.begin();
+        container.m_pendingAutoDispose.erase(container.m_pendingAutoDispose.begin());
+        container.maybeAutoDispose(*p);
+      }
+    }
+    DeferAutoDispose(const DeferAutoDispose&) = delete;
+    DeferAutoDispose& operator=(const DeferAutoDispose&) = delete;
+    ContainerImpl& container;
+  };
+
+  // Forgets the record of a provider; a family member no container keeps any more
+  // leaves its family, so nothing here may keep its address.
+  void eraseEntry(std::map<const ProviderBase*, std::unique_ptr<Entry>>::iterator it) {
+    const ProviderBase* provider = it->first;
+    const std::shared_ptr<const ProviderBase> keep = std::move(it->second->keep);
+    m_entries.erase(it);
+    m_pendingAutoDispose.erase(provider);
+    if (provider->isFamilyMember()) {
+      m_buildCounts.erase(provider);
+      std::erase(m_creationOrder, provider);
+    }
+    provider->releasedByContainer();
   }
 
   void changed(const ProviderBase& provider) {
     auto it = m_entries.find(&provider);
     if (it == m_entries.end()) return;
+    const DeferAutoDispose defer(*this);
     const auto dependents = it->second->dependents;
     for (const ProviderBase* d : dependents) invalidate(*d);
     fire(provider);
@@ -184,6 +233,10 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
 
   void maybeAutoDispose(const ProviderBase& provider) {
     if (!provider.isAutoDispose() || m_shuttingDown) return;
+    if (m_deferDepth > 0) {
+      m_pendingAutoDispose.insert(&provider);
+      return;
+    }
     auto it = m_entries.find(&provider);
     if (it == m_entries.end()) return;
     Entry& e = *it->second;
@@ -191,7 +244,7 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
     disposeInstance(e);
     it = m_entries.find(&provider);
     if (it != m_entries.end() && it->second->listeners.empty() && it->second->dependents.empty()) {
-      m_entries.erase(it);
+      eraseEntry(it);
     }
   }
 
@@ -199,6 +252,9 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
   std::map<const ProviderBase*, std::unique_ptr<Entry>> m_entries;
   std::map<const ProviderBase*, int> m_buildCounts;
   std::vector<const ProviderBase*> m_creationOrder;
+  std::vector<std::shared_ptr<const ProviderBase>> m_overriddenKeep;
+  std::set<const ProviderBase*> m_pendingAutoDispose;
+  int m_deferDepth = 0;
   int m_nextListenerId = 0;
   bool m_shuttingDown = false;
 };

@@ -44,7 +44,7 @@ struct Override {
   std::function<std::shared_ptr<void>(Ref&)> build;
 };
 
-class ProviderBase {
+class ProviderBase : public std::enable_shared_from_this<ProviderBase> {
  public:
   ProviderBase(std::string name, ProviderOptions options)
       : m_name(std::move(name)), m_options(options) {}
@@ -62,6 +62,13 @@ class ProviderBase {
   };
   virtual Built build(Ref& ref) const = 0;
   virtual Built wrap(std::shared_ptr<void> instance) const = 0;
+
+  // A container starts or stops keeping its record of this provider (an instance,
+  // listeners, dependants or an override). Family members count these to leave
+  // their family once no container keeps them.
+  virtual void retainedByContainer() const {}
+  virtual void releasedByContainer() const {}
+  [[nodiscard]] virtual bool isFamilyMember() const { return false; }
 
  private:
   std::string m_name;
@@ -99,7 +106,9 @@ class Provider : public ProviderBase {
 };
 
 // A family of providers keyed by a parameter; each parameter value has its own
-// provider (and so its own instance).
+// provider (and so its own instance). An auto-dispose family's member leaves the
+// family once no container keeps it (its instance discarded, nobody listening):
+// ask the family again rather than holding a member across that.
 template <class T, class Arg>
 class ProviderFamily {
  public:
@@ -112,18 +121,45 @@ class ProviderFamily {
     auto it = m_members.find(arg);
     if (it == m_members.end()) {
       auto factory = m_factory;
-      auto member = std::make_unique<Provider<T>>(
-          m_name, [factory, arg](Ref& ref) { return factory(ref, arg); }, m_options);
+      auto member = std::make_shared<Member>(
+          this, arg, m_name, [factory, arg](Ref& ref) { return factory(ref, arg); }, m_options);
       it = m_members.emplace(arg, std::move(member)).first;
     }
     return *it->second;
   }
 
+  // How many parameter values have a member now.
+  [[nodiscard]] std::size_t memberCount() const { return m_members.size(); }
+
  private:
+  class Member final : public Provider<T> {
+   public:
+    Member(const ProviderFamily* family, Arg arg, std::string name, typename Provider<T>::Factory factory,
+           ProviderOptions options)
+        : Provider<T>(std::move(name), std::move(factory), options), m_family(family), m_arg(std::move(arg)) {}
+
+    void retainedByContainer() const override { ++m_holds; }
+    void releasedByContainer() const override {
+      if (--m_holds == 0 && this->isAutoDispose()) m_family->drop(m_arg, this);
+    }
+    [[nodiscard]] bool isFamilyMember() const override { return true; }
+
+   private:
+    const ProviderFamily* m_family;
+    Arg m_arg;
+    mutable int m_holds = 0;
+  };
+
+  // The caller keeps the member alive while this runs.
+  void drop(const Arg& arg, const Member* member) const {
+    auto it = m_members.find(arg);
+    if (it != m_members.end() && it->second.get() == member) m_members.erase(it);
+  }
+
   std::string m_name;
   Factory m_factory;
   ProviderOptions m_options;
-  mutable std::map<Arg, std::unique_ptr<Provider<T>>> m_members;
+  mutable std::map<Arg, std::shared_ptr<Member>> m_members;
 };
 
 // Removes its listener when destroyed. Movable, not copyable.
@@ -206,7 +242,7 @@ class ProviderContainer {
 class Ref {
  public:
   Ref(std::weak_ptr<providers_detail::ContainerImpl> impl, const ProviderBase* self)
-      : m_impl(std::move(impl)), m_self(self) {}
+      : m_impl(std::move(impl)), m_self(self), m_keepSelf(self ? self->weak_from_this().lock() : nullptr) {}
 
   template <class T>
   T& read(const Provider<T>& provider) const {
@@ -242,6 +278,8 @@ class Ref {
 
   std::weak_ptr<providers_detail::ContainerImpl> m_impl;
   const ProviderBase* m_self;
+  // A family member outlives its leaving the family while a Ref of its own is kept.
+  std::shared_ptr<const ProviderBase> m_keepSelf;
 };
 
 // A provider whose value comes from one asynchronous computation. Its instance

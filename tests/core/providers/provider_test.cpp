@@ -41,10 +41,23 @@ const Provider<CounterNotifier> screenProvider(
     },
     ProviderOptions{.autoDispose = true});
 
+const Provider<int> screenDoubledProvider("screenDoubledProvider", [](Ref& ref) {
+  return std::make_shared<int>(ref.watch(screenProvider).state().value * 2);
+});
+
 const ProviderFamily<QString, int> labelFamily("labelFamily", [](Ref&, const int& id) {
   ++g_builds;
   return std::make_shared<QString>(QStringLiteral("item %1").arg(id));
 });
+
+const ProviderFamily<CounterNotifier, int> rowFamily(
+    "rowFamily",
+    [](Ref& ref, const int&) {
+      ++g_builds;
+      ref.onDispose([] { ++g_disposals; });
+      return std::make_shared<CounterNotifier>();
+    },
+    ProviderOptions{.autoDispose = true});
 
 int g_loads = 0;
 bool g_failNext = false;
@@ -141,12 +154,66 @@ TEST_F(ProviderTest, AutoDisposeDiscardsWhenLastListenerGoesAndBuildsAfresh) {
   EXPECT_EQ(g_builds, 2);
 }
 
+// The dependant is rebuilt on each change and watches the same instance again:
+// the watched auto-dispose notifier is not discarded (and its change lost) meanwhile.
+TEST_F(ProviderTest, AutoDisposeNotifierWatchedByADependantKeepsItsChanges) {
+  ProviderContainer container;
+  auto sub = container.listen(screenDoubledProvider, [] {});
+  container.read(screenProvider).increment();
+  container.read(screenProvider).increment();
+  EXPECT_EQ(container.read(screenDoubledProvider), 4);
+  container.invalidate(screenDoubledProvider);
+  EXPECT_EQ(container.read(screenDoubledProvider), 4);
+  EXPECT_EQ(g_builds, 1);
+  EXPECT_EQ(g_disposals, 0);
+}
+
 TEST_F(ProviderTest, FamilyKeepsOneInstancePerParameter) {
   ProviderContainer container;
   EXPECT_EQ(container.read(labelFamily(1)), QStringLiteral("item 1"));
   EXPECT_EQ(container.read(labelFamily(2)), QStringLiteral("item 2"));
   EXPECT_EQ(&container.read(labelFamily(1)), &container.read(labelFamily(1)));
   EXPECT_EQ(g_builds, 2);
+}
+
+// A member no container keeps any more leaves its family (a family keyed by
+// record ids must not grow for the whole run); one still kept somewhere stays.
+TEST_F(ProviderTest, AutoDisposeFamilyMembersLeaveTheFamilyWhenNoContainerKeepsThem) {
+  ProviderContainer a;
+  ProviderContainer b;
+  auto first = a.listen(rowFamily(1), [] {});
+  auto second = a.listen(rowFamily(2), [] {});
+  auto elsewhere = b.listen(rowFamily(2), [] {});
+  a.read(rowFamily(1)).increment();
+  EXPECT_EQ(rowFamily.memberCount(), 2u);
+
+  first.reset();
+  EXPECT_EQ(g_disposals, 1);
+  EXPECT_EQ(rowFamily.memberCount(), 1u);
+  second.reset();  // container b still listens to member 2
+  EXPECT_EQ(rowFamily.memberCount(), 1u);
+  EXPECT_TRUE(b.exists(rowFamily(2)));
+  elsewhere.reset();
+  EXPECT_EQ(rowFamily.memberCount(), 0u);
+  EXPECT_EQ(g_disposals, 3);
+
+  // Asked again, a member starts afresh.
+  auto again = a.listen(rowFamily(1), [] {});
+  EXPECT_EQ(a.read(rowFamily(1)).state().value, 0);
+  EXPECT_EQ(rowFamily.memberCount(), 1u);
+  again.reset();
+
+  // An override keeps its member for the container's life; other families keep theirs.
+  {
+    ProviderContainer overriding({rowFamily(7).overrideWith([](Ref&) { return std::make_shared<CounterNotifier>(); })});
+    auto sub = overriding.listen(rowFamily(7), [] {});
+    sub.reset();
+    EXPECT_EQ(rowFamily.memberCount(), 1u);
+  }
+  EXPECT_EQ(rowFamily.memberCount(), 0u);
+  const std::size_t labels = labelFamily.memberCount();
+  { ProviderContainer(std::vector<Override>{}).read(labelFamily(500)); }
+  EXPECT_EQ(labelFamily.memberCount(), labels + 1);
 }
 
 TEST_F(ProviderTest, FutureProviderLoadsAndReloadsWhenInvalidated) {
