@@ -1,1 +1,0 @@
-list(APPEND KAVORI_CORE_SOURCES network/plain_request.h network/plain_request.cpp)
