@@ -3,15 +3,25 @@
 // every record read back. The raw side inserts the very same bytes into the same
 // schema with the same pragmas in one transaction and selects them back. Prints
 // both and the ratio; the store should stay within 2x of raw.
+//
+// Beside it, the longest stall of the event loop while the awaited putAll of the
+// catalogue, its clear and the opening of a store that holds it run: a timer
+// ticks every millisecond on the main thread, and the largest gap between two
+// ticks (from the call to its end) is the stall. Target: none over 50 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
@@ -182,24 +192,122 @@ void BM_RawSqliteInsertAndReadBack(benchmark::State& state) {
   }
 }
 
+// The longest gap, in milliseconds, between two ticks of a 1 ms timer on the
+// event loop while the task that `start` begins runs to its end.
+template <class Start>
+double longestStallMs(Start start) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 worst = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    worst = std::max(worst, now - last);
+    last = now;
+  });
+  ticker.start();
+  last = clock.nsecsElapsed();
+  auto task = start();  // the call itself counts
+  QCoro::waitFor(std::move(task));
+  worst = std::max(worst, clock.nsecsElapsed() - last);
+  return static_cast<double>(worst) / 1e6;
+}
+
+void BM_StallDuringPutAll(benchmark::State& state) {
+  const Dataset& data = dataset();
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto store = LocalStore::open(dir.filePath(QStringLiteral("store.sqlite")));
+    LocalCollection& box = store->collection(QStringLiteral("pos_products"));
+    LocalStoreEntries entries = data.entries;  // the caller's own records, handed over
+    state.ResumeTiming();
+
+    worst = std::max(worst, longestStallMs([&] { return box.putAll(std::move(entries)); }));
+    if (box.length() != kRecords) state.SkipWithError("records missing");
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = worst;
+}
+
+void BM_StallDuringClear(benchmark::State& state) {
+  const Dataset& data = dataset();
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto store = LocalStore::open(dir.filePath(QStringLiteral("store.sqlite")));
+    LocalCollection& box = store->collection(QStringLiteral("pos_products"));
+    box.putAllNow(data.entries);
+    state.ResumeTiming();
+
+    worst = std::max(worst, longestStallMs([&] { return box.clear(); }));
+    if (!box.isEmpty()) state.SkipWithError("records left");
+  }
+  state.counters["stall_ms"] = worst;
+}
+
+QCoro::Task<> openAndCount(QString path, int* count) {
+  const QStringList names{QStringLiteral("pos_products")};
+  std::unique_ptr<LocalStore> store = co_await LocalStore::openAsync(path, names);
+  *count = store->collection(QStringLiteral("pos_products")).length();
+  // Freeing a loaded catalogue is not part of opening it.
+  QTimer::singleShot(0, [held = std::shared_ptr<LocalStore>(std::move(store))] {});
+}
+
+void BM_StallDuringOpen(benchmark::State& state) {
+  const Dataset& data = dataset();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+  {
+    auto store = LocalStore::open(path);
+    store->collection(QStringLiteral("pos_products")).putAllNow(data.entries);
+  }
+  double worst = 0;
+  for (auto _ : state) {
+    int count = 0;
+    worst = std::max(worst, longestStallMs([&] { return openAndCount(path, &count); }));
+    if (count != kRecords) state.SkipWithError("records missing");
+    state.PauseTiming();
+    QCoreApplication::processEvents();  // frees the store
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = worst;
+}
+
 BENCHMARK(BM_LocalStorePutAllAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RawSqliteInsertAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LocalStoreReopenAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StallDuringPutAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StallDuringClear)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StallDuringOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Prints the usual table and, at the end, the store against raw SQLite.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const auto stall = run.counters.find("stall_ms");
+      if (stall != run.counters.end()) stalls[run.benchmark_name()] = stall->second.value;
+    }
   }
   std::map<std::string, double> times;
+  std::map<std::string, double> stalls;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  QCoreApplication app(argc, argv);  // the event loop whose stalls are measured
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto store = reporter.times.find("BM_LocalStorePutAllAndReadBack/iterations:3/real_time");
@@ -207,6 +315,14 @@ int main(int argc, char** argv) {
   if (store != reporter.times.end() && raw != reporter.times.end() && raw->second > 0) {
     std::printf("\nputAll + read back of %d records: store %.1f ms, raw SQLite %.1f ms, ratio %.2fx (budget 2x)\n",
                 kRecords, store->second, raw->second, store->second / raw->second);
+  }
+  const auto stall = [&](const char* name) {
+    const auto it = reporter.stalls.find(std::string(name) + "/iterations:3/real_time");
+    return it == reporter.stalls.end() ? -1.0 : it->second;
+  };
+  if (!reporter.stalls.empty()) {
+    std::printf("longest event-loop stall with %d records: putAll %.1f ms, clear %.1f ms, open %.1f ms (target 50 ms)\n",
+                kRecords, stall("BM_StallDuringPutAll"), stall("BM_StallDuringClear"), stall("BM_StallDuringOpen"));
   }
   benchmark::Shutdown();
   return 0;

@@ -1,12 +1,22 @@
 #include "core/storage/local_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QMetaObject>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <condition_variable>
+#include <coroutine>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -36,33 +46,248 @@ class Statement {
 
 QString sqliteMessage(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+QString columnText(sqlite3_stmt* stmt, int column) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const QByteArray& bytes) {
+  sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void checkName(const QString& name) {
+  static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]+$"));
+  if (!valid.match(name).hasMatch()) {
+    throw std::invalid_argument("collection names are letters, digits and underscores");
+  }
+}
+
+QString tableOf(const QString& name) { return QStringLiteral("c_") + name; }
+
+using Entries = std::map<QString, QJsonValue>;
+
+// A putAll of at least this many records reaches memory as a whole new map,
+// built on the worker; smaller writes are applied in place.
+constexpr std::size_t kLargeWrite = 4096;
+
+// What memory let go of; freed on the worker, so that dropping a large
+// collection costs the event loop nothing.
+struct Garbage {
+  std::vector<QJsonValue> values;
+  std::vector<Entries> maps;
+  std::vector<QStringList> keyLists;
+  [[nodiscard]] bool empty() const { return values.empty() && maps.empty() && keyLists.empty(); }
+};
+
+// Applies one committed write to a map. `written` is sorted by key; with
+// `consume` its keys and values are moved into the map. Displaced values go to
+// `garbage` when given.
+void applyWrite(Entries& entries, LocalStoreEvent::Kind kind, LocalStoreEntries& written, bool consume,
+                Garbage* garbage) {
+  switch (kind) {
+    case LocalStoreEvent::Kind::put:
+    case LocalStoreEvent::Kind::putAll: {
+      // Sorted input: each key usually goes right before the hint.
+      auto hint = entries.begin();
+      for (auto& [key, value] : written) {
+        const std::size_t before = entries.size();
+        auto it = consume ? entries.try_emplace(hint, std::move(key), std::move(value))
+                          : entries.try_emplace(hint, key, value);
+        if (entries.size() == before) {
+          QJsonValue old = std::exchange(it->second, consume ? std::move(value) : value);
+          if (garbage) garbage->values.push_back(std::move(old));
+        }
+        hint = std::next(it);
+      }
+      return;
+    }
+    case LocalStoreEvent::Kind::remove: {
+      auto it = entries.find(written.front().first);
+      if (it == entries.end()) return;
+      if (garbage) garbage->values.push_back(std::move(it->second));
+      entries.erase(it);
+      return;
+    }
+    case LocalStoreEvent::Kind::clear:
+      if (garbage) garbage->maps.push_back(std::move(entries));
+      entries.clear();
+      return;
+  }
+}
+
 }  // namespace
 
 LocalStoreException::LocalStoreException(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
 
 // ---------------------------------------------------------------------------
-// LocalStore
+// The parts that cross to the worker
 
-LocalStore::LocalStore(QString path, sqlite3* db) : m_path(std::move(path)), m_db(db) {
-  sqlite3_commit_hook(m_db, &LocalStore::onCommit, this);
-}
+// One write of a transaction, to one collection.
+struct LocalStore::Op {
+  LocalCollection* target = nullptr;  // touched on the opening thread only
+  QString name;                       // the collection's name, for the worker
+  LocalStoreEvent::Kind kind = LocalStoreEvent::Kind::put;
+  LocalStoreEntries entries;  // put: one; putAll: all (sorted by key on the worker); remove: the key
+  QStringList keys;           // the notice's keys, in the caller's order
+  // Set by the worker after the commit for a collection that took a large
+  // write: its whole new content, on the last write to it in the job; the
+  // earlier writes to it are then marked `inSnapshot`.
+  std::optional<Entries> snapshot;
+  bool inSnapshot = false;
+};
 
-LocalStore::~LocalStore() {
-  m_collections.clear();
-  sqlite3_close_v2(m_db);
-}
+// Work for the worker. Once `done` is set (under the worker's mutex) the
+// worker no longer touches it, and the opening thread takes its result.
+struct LocalStore::Job {
+  std::function<void(Connection&, Job&)> work;
+  std::vector<Op> ops;  // written by `work`; applied to memory after the commit
+  std::exception_ptr error;
+  bool done = false;
+  std::coroutine_handle<> waiter;  // the coroutine that awaits this job, if any
+};
 
-int LocalStore::onCommit(void* self) {
-  ++static_cast<LocalStore*>(self)->m_commits;
+// The store's one SQLite connection, and a copy of every loaded collection as
+// committed (sharing the values with memory); used on the worker thread only.
+class LocalStore::Connection {
+ public:
+  Connection(QString path, std::atomic<qint64>* commits) : m_path(std::move(path)), m_commits(commits) {}
+  ~Connection() { close(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void open();
+  void close();
+  Entries load(const QString& name);
+  void write(std::vector<Op>& ops);
+  ConnectionSettings settings();
+
+ private:
+  [[noreturn]] void fail(const QString& what) const;
+  void exec(const char* sql);
+  void writeOne(const Op& op);
+  void mirror(std::vector<Op>& ops);
+  static int onCommit(void* counter);
+
+  QString m_path;
+  std::atomic<qint64>* m_commits;
+  sqlite3* m_db = nullptr;
+  std::map<QString, Entries> m_committed;  // by collection name
+};
+
+// One thread that runs jobs in the order they were submitted.
+class LocalStore::Worker {
+ public:
+  Worker(QString path, std::atomic<qint64>* commits, std::weak_ptr<LocalStore*> owner)
+      : m_connection(std::move(path), commits), m_owner(std::move(owner)), m_thread([this] { run(); }) {}
+
+  // Runs what was submitted, then closes the connection.
+  ~Worker() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  void submit(std::shared_ptr<Job> job) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+  }
+
+  void wait(const Job& job) {
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&job] { return job.done; });
+  }
+
+  bool isDone(const Job& job) {
+    std::lock_guard lock(m_mutex);
+    return job.done;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) break;
+        job = std::move(m_queue.front());
+        m_queue.pop_front();
+      }
+      try {
+        job->work(m_connection, *job);
+      } catch (...) {
+        job->error = std::current_exception();
+      }
+      job->work = nullptr;  // what it carried is freed here, not on the opening thread
+      const bool awaited = static_cast<bool>(job->waiter);
+      {
+        std::lock_guard lock(m_mutex);
+        job->done = true;
+      }
+      m_finished.notify_all();
+      if (awaited) handBack();
+    }
+    m_connection.close();
+  }
+
+  // Lets the opening thread take the finished jobs, from its event loop.
+  void handBack() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [owner = m_owner] {
+          if (const std::shared_ptr<LocalStore*> self = owner.lock()) (*self)->drain(false);
+        },
+        Qt::QueuedConnection);
+  }
+
+  Connection m_connection;
+  std::weak_ptr<LocalStore*> m_owner;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_finished;
+  std::deque<std::shared_ptr<Job>> m_queue;
+  bool m_stopping = false;
+  std::thread m_thread;  // last: starts once the rest is built
+};
+
+// Submits the job when the coroutine suspends; rethrows its error on resume.
+struct LocalStore::JobAwaiter {
+  LocalStore* store;
+  std::shared_ptr<Job> job;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiter) {
+    job->waiter = waiter;
+    store->submit(job);
+  }
+  void await_resume() const {
+    if (job->error) std::rethrow_exception(job->error);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Connection (worker thread)
+
+int LocalStore::Connection::onCommit(void* counter) {
+  ++*static_cast<std::atomic<qint64>*>(counter);
   return 0;  // go on with the commit
 }
 
-void LocalStore::fail(const QString& what) const {
+void LocalStore::Connection::fail(const QString& what) const {
   throw LocalStoreException(QStringLiteral("Local store %1: %2 (%3)").arg(m_path, what, sqliteMessage(m_db)));
 }
 
-void LocalStore::exec(const char* sql) {
+void LocalStore::Connection::exec(const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     const QString text = QString::fromUtf8(error ? error : "unknown error");
@@ -72,78 +297,311 @@ void LocalStore::exec(const char* sql) {
   }
 }
 
-std::unique_ptr<LocalStore> LocalStore::open(const QString& filePath) {
-  const QFileInfo info(filePath);
+void LocalStore::Connection::close() {
+  if (m_db) sqlite3_close_v2(m_db);
+  m_db = nullptr;
+}
+
+void LocalStore::Connection::open() {
+  const QFileInfo info(m_path);
   if (!QDir().mkpath(info.absolutePath())) {
-    throw LocalStoreException(QStringLiteral("Local store %1: cannot create its folder").arg(filePath));
+    throw LocalStoreException(QStringLiteral("Local store %1: cannot create its folder").arg(m_path));
   }
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db,
+  const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    const QString text = db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(db);
-    throw LocalStoreException(QStringLiteral("Local store %1: cannot open (%2)").arg(filePath, text));
+    const QString text = m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
+    close();
+    throw LocalStoreException(QStringLiteral("Local store %1: cannot open (%2)").arg(m_path, text));
   }
-  std::unique_ptr<LocalStore> store(new LocalStore(filePath, db));
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_commit_hook(m_db, &Connection::onCommit, m_commits);
+  sqlite3_busy_timeout(m_db, 5000);
 
   // The first statements read the file header: a file that is not a database
   // fails here.
   {
-    Statement mode(db, "PRAGMA journal_mode=WAL");
-    if (!mode.ok() || sqlite3_step(mode.get()) != SQLITE_ROW) store->fail(QStringLiteral("not a readable store"));
-    const QString journal = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)));
-    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-      throw LocalStoreException(QStringLiteral("Local store %1: write-ahead log not available").arg(filePath));
+    Statement mode(m_db, "PRAGMA journal_mode=WAL");
+    if (!mode.ok() || sqlite3_step(mode.get()) != SQLITE_ROW) fail(QStringLiteral("not a readable store"));
+    if (columnText(mode.get(), 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+      throw LocalStoreException(QStringLiteral("Local store %1: write-ahead log not available").arg(m_path));
     }
   }
-  store->exec("PRAGMA synchronous=FULL");
+  exec("PRAGMA synchronous=FULL");
   {
-    Statement check(db, "PRAGMA quick_check");
-    if (!check.ok()) store->fail(QStringLiteral("integrity check could not run"));
+    Statement check(m_db, "PRAGMA quick_check");
+    if (!check.ok()) fail(QStringLiteral("integrity check could not run"));
     QStringList problems;
     int step;
     while ((step = sqlite3_step(check.get())) == SQLITE_ROW) {
-      const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
+      const QString line = columnText(check.get(), 0);
       if (line != QLatin1String("ok")) problems << line;
     }
-    if (step != SQLITE_DONE) store->fail(QStringLiteral("integrity check failed"));
+    if (step != SQLITE_DONE) fail(QStringLiteral("integrity check failed"));
     if (!problems.isEmpty()) {
       throw LocalStoreException(
-          QStringLiteral("Local store %1: the file is damaged (%2)").arg(filePath, problems.join(QStringLiteral("; "))));
+          QStringLiteral("Local store %1: the file is damaged (%2)").arg(m_path, problems.join(QStringLiteral("; "))));
     }
   }
   {
-    Statement version(db, "PRAGMA user_version");
-    if (!version.ok() || sqlite3_step(version.get()) != SQLITE_ROW) store->fail(QStringLiteral("cannot read version"));
+    Statement version(m_db, "PRAGMA user_version");
+    if (!version.ok() || sqlite3_step(version.get()) != SQLITE_ROW) fail(QStringLiteral("cannot read version"));
     const int stored = sqlite3_column_int(version.get(), 0);
     if (stored > kFormatVersion) {
       throw LocalStoreException(
-          QStringLiteral("Local store %1: written by a newer version (format %2)").arg(filePath).arg(stored));
+          QStringLiteral("Local store %1: written by a newer version (format %2)").arg(m_path).arg(stored));
     }
-    if (stored == 0) store->exec("PRAGMA user_version=1");
+    if (stored == 0) exec("PRAGMA user_version=1");
   }
+}
+
+Entries LocalStore::Connection::load(const QString& name) {
+  const QString table = tableOf(name);
+  exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+                      "WITHOUT ROWID")
+           .arg(table)
+           .toUtf8()
+           .constData());
+  Entries entries;
+  Statement select(m_db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(table).toUtf8());
+  if (!select.ok()) fail(QStringLiteral("cannot read collection %1").arg(name));
+  int step;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int keySize = sqlite3_column_bytes(select.get(), 0);
+    const auto* valueText = static_cast<const char*>(sqlite3_column_blob(select.get(), 1));
+    const int valueSize = sqlite3_column_bytes(select.get(), 1);
+    QJsonValue value;
+    try {
+      value = LocalStore::decode(QByteArray(valueText, valueSize));
+    } catch (const LocalStoreException& e) {
+      throw LocalStoreException(QStringLiteral("Local store %1: collection %2 holds a damaged value: %3")
+                                    .arg(m_path, name, e.message()));
+    }
+    entries.emplace_hint(entries.end(), QString::fromUtf8(keyText, keySize), std::move(value));
+  }
+  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read collection %1").arg(name));
+  m_committed.insert_or_assign(name, entries);
+  return entries;
+}
+
+void LocalStore::Connection::write(std::vector<Op>& ops) {
+  // A putAll goes to file and memory in key order: the later of two equal keys
+  // stays behind the earlier one and wins, as in the caller's order.
+  for (Op& op : ops) {
+    if (op.kind != LocalStoreEvent::Kind::putAll) continue;
+    op.keys.reserve(static_cast<qsizetype>(op.entries.size()));
+    for (const auto& entry : op.entries) op.keys.append(entry.first);
+    std::stable_sort(op.entries.begin(), op.entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+
+  char* error = nullptr;
+  if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK) {
+    const QString text = QString::fromUtf8(error ? error : "unknown error");
+    sqlite3_free(error);
+    throw LocalStoreException(QStringLiteral("Local store %1: cannot start a write (%2)").arg(m_path, text));
+  }
+  try {
+    for (const Op& op : ops) writeOne(op);
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
+      const QString text = QString::fromUtf8(error ? error : "unknown error");
+      sqlite3_free(error);
+      throw LocalStoreException(QStringLiteral("Local store %1: cannot commit (%2)").arg(m_path, text));
+    }
+  } catch (...) {
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  mirror(ops);
+}
+
+void LocalStore::Connection::mirror(std::vector<Op>& ops) {
+  std::map<QString, std::size_t> lastWrite;  // collections that took a large write
+  for (const Op& op : ops) {
+    if (op.kind == LocalStoreEvent::Kind::putAll && op.entries.size() >= kLargeWrite) lastWrite[op.name] = 0;
+  }
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    Op& op = ops[i];
+    const auto large = lastWrite.find(op.name);
+    applyWrite(m_committed[op.name], op.kind, op.entries, /*consume=*/large != lastWrite.end(), nullptr);
+    if (large != lastWrite.end()) {
+      large->second = i;
+      op.inSnapshot = true;
+      LocalStoreEntries().swap(op.entries);  // freed here; memory takes the snapshot
+    }
+  }
+  for (const auto& [name, last] : lastWrite) ops[last].snapshot = m_committed[name];
+}
+
+void LocalStore::Connection::writeOne(const Op& op) {
+  const QString table = tableOf(op.name);
+  switch (op.kind) {
+    case LocalStoreEvent::Kind::put:
+    case LocalStoreEvent::Kind::putAll: {
+      Statement insert(m_db, QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(table).toUtf8());
+      if (!insert.ok()) fail(QStringLiteral("cannot write collection %1").arg(op.name));
+      for (const auto& [key, value] : op.entries) {
+        bindText(insert.get(), 1, key.toUtf8());
+        bindText(insert.get(), 2, LocalStore::encode(value));
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(QStringLiteral("cannot write collection %1").arg(op.name));
+        sqlite3_reset(insert.get());
+      }
+      return;
+    }
+    case LocalStoreEvent::Kind::remove: {
+      Statement del(m_db, QStringLiteral("DELETE FROM \"%1\" WHERE key = ?").arg(table).toUtf8());
+      if (!del.ok()) fail(QStringLiteral("cannot write collection %1").arg(op.name));
+      bindText(del.get(), 1, op.entries.front().first.toUtf8());
+      if (sqlite3_step(del.get()) != SQLITE_DONE) fail(QStringLiteral("cannot write collection %1").arg(op.name));
+      return;
+    }
+    case LocalStoreEvent::Kind::clear: {
+      Statement del(m_db, QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8());
+      if (!del.ok() || sqlite3_step(del.get()) != SQLITE_DONE) {
+        fail(QStringLiteral("cannot clear collection %1").arg(op.name));
+      }
+      return;
+    }
+  }
+}
+
+LocalStore::ConnectionSettings LocalStore::Connection::settings() {
+  ConnectionSettings settings;
+  Statement sync(m_db, "PRAGMA synchronous");
+  if (!sync.ok() || sqlite3_step(sync.get()) != SQLITE_ROW) fail(QStringLiteral("cannot read its settings"));
+  settings.synchronous = sqlite3_column_int(sync.get(), 0);
+  Statement mode(m_db, "PRAGMA journal_mode");
+  if (!mode.ok() || sqlite3_step(mode.get()) != SQLITE_ROW) fail(QStringLiteral("cannot read its settings"));
+  settings.journalMode = columnText(mode.get(), 0).toLower();
+  return settings;
+}
+
+// ---------------------------------------------------------------------------
+// LocalStore
+
+LocalStore::LocalStore(QString path)
+    : m_path(std::move(path)),
+      m_self(std::make_shared<LocalStore*>(this)),
+      m_worker(std::make_unique<Worker>(m_path, &m_commits, m_self)) {}
+
+LocalStore::~LocalStore() {
+  m_self.reset();
+  // Writes already started still reach the file; their awaiting coroutines
+  // are not resumed any more (the store is gone).
+  m_worker.reset();
+  m_collections.clear();
+}
+
+std::unique_ptr<LocalStore> LocalStore::open(const QString& filePath) {
+  std::unique_ptr<LocalStore> store(new LocalStore(filePath));
+  auto job = std::make_shared<Job>();
+  job->work = [](Connection& connection, Job&) { connection.open(); };
+  store->runNow(job);
   return store;
+}
+
+QCoro::Task<std::unique_ptr<LocalStore>> LocalStore::openAsync(QString filePath, QStringList collections) {
+  for (const QString& name : collections) checkName(name);
+  std::unique_ptr<LocalStore> store(new LocalStore(filePath));
+  auto loaded = std::make_shared<std::vector<Entries>>();
+  auto job = std::make_shared<Job>();
+  job->work = [loaded, collections](Connection& connection, Job&) {
+    connection.open();
+    for (const QString& name : collections) loaded->push_back(connection.load(name));
+  };
+  // A named awaiter: GCC 12 destroys a temporary awaiter of co_await twice.
+  JobAwaiter opening{store.get(), job};
+  co_await opening;
+  for (qsizetype i = 0; i < collections.size(); ++i) store->addCollection(collections[i], std::move((*loaded)[i]));
+  co_return store;
 }
 
 LocalCollection& LocalStore::collection(const QString& name) {
   auto it = m_collections.find(name);
   if (it != m_collections.end()) return *it->second;
 
-  static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]+$"));
-  if (!valid.match(name).hasMatch()) {
-    throw std::invalid_argument("collection names are letters, digits and underscores");
-  }
-  const QString table = QStringLiteral("c_") + name;
-  exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
-                      "WITHOUT ROWID")
-           .arg(table)
-           .toUtf8()
-           .constData());
-  std::unique_ptr<LocalCollection> c(new LocalCollection(this, name, table));
-  c->load();
+  checkName(name);
+  auto loaded = std::make_shared<Entries>();
+  auto job = std::make_shared<Job>();
+  job->work = [loaded, name](Connection& connection, Job&) { *loaded = connection.load(name); };
+  runNow(job);
+  return addCollection(name, std::move(*loaded));
+}
+
+LocalCollection& LocalStore::addCollection(const QString& name, Entries entries) {
+  auto it = m_collections.find(name);
+  if (it != m_collections.end()) return *it->second;
+  std::unique_ptr<LocalCollection> c(new LocalCollection(this, name, std::move(entries)));
   return *m_collections.emplace(name, std::move(c)).first->second;
+}
+
+std::vector<LocalStore::ConnectionSettings> LocalStore::connectionSettings() {
+  auto settings = std::make_shared<ConnectionSettings>();
+  auto job = std::make_shared<Job>();
+  job->work = [settings](Connection& connection, Job&) { *settings = connection.settings(); };
+  runNow(job);
+  return {*settings};
+}
+
+LocalStore::Transaction LocalStore::transaction() { return Transaction(this); }
+
+void LocalStore::submit(const std::shared_ptr<Job>& job) {
+  m_pending.push_back(job);
+  m_worker->submit(job);
+}
+
+void LocalStore::runNow(const std::shared_ptr<Job>& job) {
+  submit(job);
+  m_worker->wait(*job);
+  drain(true);
+  if (job->error) std::rethrow_exception(job->error);
+}
+
+QCoro::Task<> LocalStore::runAsync(LocalStore* store, std::shared_ptr<Job> job) {
+  JobAwaiter awaiter{store, std::move(job)};  // named, see openAsync
+  co_await awaiter;
+}
+
+void LocalStore::drain(bool resumeLater) {
+  // Jobs finish in the order they were submitted; memory takes them in that
+  // order too, whichever path (event loop or a waiting *Now call) gets here.
+  std::vector<std::coroutine_handle<>> ready;
+  while (!m_pending.empty() && m_worker->isDone(*m_pending.front())) {
+    std::shared_ptr<Job> job = std::move(m_pending.front());
+    m_pending.pop_front();
+    if (!job->error) applyCommitted(*job);
+    if (job->waiter) ready.push_back(job->waiter);
+  }
+  // A resumed coroutine may destroy the store: only locals from here on.
+  for (std::coroutine_handle<> waiter : ready) {
+    if (!resumeLater) {
+      waiter.resume();
+    } else if (QCoreApplication* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+  }
+}
+
+void LocalStore::applyCommitted(Job& job) {
+  Garbage garbage;
+  for (Op& op : job.ops) {
+    Entries& entries = op.target->m_entries;
+    if (op.snapshot) {
+      garbage.maps.push_back(std::exchange(entries, std::move(*op.snapshot)));
+    } else if (!op.inSnapshot) {
+      applyWrite(entries, op.kind, op.entries, /*consume=*/true, &garbage);
+    }
+  }
+  for (Op& op : job.ops) {
+    const LocalStoreEvent event{op.kind, std::move(op.keys)};
+    emit op.target->changed(event);
+    if (event.keys.size() >= static_cast<qsizetype>(kLargeWrite)) garbage.keyLists.push_back(event.keys);
+  }
+  if (!garbage.empty()) {
+    auto disposal = std::make_shared<Job>();
+    disposal->work = [held = std::make_shared<Garbage>(std::move(garbage))](Connection&, Job&) {};
+    m_worker->submit(std::move(disposal));
+  }
 }
 
 QByteArray LocalStore::encode(const QJsonValue& value) {
@@ -177,33 +635,105 @@ QJsonValue LocalStore::decode(const QByteArray& text) {
 }
 
 // ---------------------------------------------------------------------------
+// Transaction
+
+LocalStore::Transaction::Transaction(LocalStore* store) : m_store(store) {}
+
+LocalStore::Transaction::Transaction(Transaction&& other) noexcept
+    : m_store(std::exchange(other.m_store, nullptr)), m_ops(std::move(other.m_ops)) {}
+
+LocalStore::Transaction& LocalStore::Transaction::operator=(Transaction&& other) noexcept {
+  if (this != &other) {
+    m_store = std::exchange(other.m_store, nullptr);
+    m_ops = std::move(other.m_ops);
+  }
+  return *this;
+}
+
+// Nothing was written before commit(): dropping the writes rolls them back.
+LocalStore::Transaction::~Transaction() = default;
+
+bool LocalStore::Transaction::isEmpty() const { return m_ops.empty(); }
+
+void LocalStore::Transaction::add(LocalCollection& collection, Op op) {
+  if (!m_store) throw std::logic_error("the local store transaction was already committed");
+  if (collection.m_store != m_store) throw std::invalid_argument("the collection belongs to another local store");
+  op.target = &collection;
+  op.name = collection.name();
+  m_ops.push_back(std::move(op));
+}
+
+LocalStore::Transaction& LocalStore::Transaction::put(LocalCollection& collection, QString key, QJsonValue value) {
+  Op op;
+  op.kind = LocalStoreEvent::Kind::put;
+  op.keys = QStringList{key};
+  op.entries.emplace_back(std::move(key), std::move(value));
+  add(collection, std::move(op));
+  return *this;
+}
+
+LocalStore::Transaction& LocalStore::Transaction::putAll(LocalCollection& collection, LocalStoreEntries entries) {
+  if (entries.empty()) return *this;  // nothing to write, nothing to announce
+  Op op;
+  op.kind = LocalStoreEvent::Kind::putAll;
+  op.entries = std::move(entries);
+  add(collection, std::move(op));
+  return *this;
+}
+
+LocalStore::Transaction& LocalStore::Transaction::remove(LocalCollection& collection, QString key) {
+  Op op;
+  op.kind = LocalStoreEvent::Kind::remove;
+  op.keys = QStringList{key};
+  op.entries.emplace_back(std::move(key), QJsonValue());
+  add(collection, std::move(op));
+  return *this;
+}
+
+LocalStore::Transaction& LocalStore::Transaction::clear(LocalCollection& collection) {
+  Op op;
+  op.kind = LocalStoreEvent::Kind::clear;
+  add(collection, std::move(op));
+  return *this;
+}
+
+std::vector<LocalStore::Op> LocalStore::Transaction::take() {
+  if (!m_store) throw std::logic_error("the local store transaction was already committed");
+  m_store = nullptr;
+  return std::exchange(m_ops, {});
+}
+
+namespace {
+QCoro::Task<> nothingToWrite() { co_return; }
+}  // namespace
+
+QCoro::Task<> LocalStore::Transaction::commit() {
+  LocalStore* store = m_store;
+  std::vector<Op> ops = take();
+  if (ops.empty()) return nothingToWrite();
+  auto job = std::make_shared<Job>();
+  job->ops = std::move(ops);
+  job->work = [](Connection& connection, Job& self) { connection.write(self.ops); };
+  return runAsync(store, std::move(job));
+}
+
+void LocalStore::Transaction::commitNow() {
+  LocalStore* store = m_store;
+  std::vector<Op> ops = take();
+  if (ops.empty()) return;
+  auto job = std::make_shared<Job>();
+  job->ops = std::move(ops);
+  job->work = [](Connection& connection, Job& self) { connection.write(self.ops); };
+  store->runNow(job);
+}
+
+// ---------------------------------------------------------------------------
 // LocalCollection
 
-LocalCollection::LocalCollection(LocalStore* store, QString name, QString table)
-    : m_store(store), m_name(std::move(name)), m_table(std::move(table)) {}
+LocalCollection::LocalCollection(LocalStore* store, QString name, std::map<QString, QJsonValue> entries)
+    : m_store(store), m_name(std::move(name)), m_entries(std::move(entries)) {}
 
 LocalCollection::~LocalCollection() = default;
-
-void LocalCollection::load() {
-  Statement select(m_store->m_db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(m_table).toUtf8());
-  if (!select.ok()) m_store->fail(QStringLiteral("cannot read collection %1").arg(m_name));
-  int step;
-  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    const int keySize = sqlite3_column_bytes(select.get(), 0);
-    const auto* valueText = static_cast<const char*>(sqlite3_column_blob(select.get(), 1));
-    const int valueSize = sqlite3_column_bytes(select.get(), 1);
-    QJsonValue value;
-    try {
-      value = LocalStore::decode(QByteArray(valueText, valueSize));
-    } catch (const LocalStoreException& e) {
-      throw LocalStoreException(QStringLiteral("Local store %1: collection %2 holds a damaged value: %3")
-                                    .arg(m_store->m_path, m_name, e.message()));
-    }
-    m_entries.emplace_hint(m_entries.end(), QString::fromUtf8(keyText, keySize), std::move(value));
-  }
-  if (step != SQLITE_DONE) m_store->fail(QStringLiteral("cannot read collection %1").arg(m_name));
-}
 
 std::optional<QJsonValue> LocalCollection::get(const QString& key) const {
   auto it = m_entries.find(key);
@@ -227,112 +757,28 @@ QList<QJsonValue> LocalCollection::values() const {
   return out;
 }
 
-namespace {
-
-// Runs the body inside one transaction; rolls back and rethrows on failure.
-template <class Body>
-void inTransaction(sqlite3* db, const QString& path, Body&& body) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK) {
-    const QString text = QString::fromUtf8(error ? error : "unknown error");
-    sqlite3_free(error);
-    throw LocalStoreException(QStringLiteral("Local store %1: cannot start a write (%2)").arg(path, text));
-  }
-  try {
-    body();
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
-      const QString text = QString::fromUtf8(error ? error : "unknown error");
-      sqlite3_free(error);
-      throw LocalStoreException(QStringLiteral("Local store %1: cannot commit (%2)").arg(path, text));
-    }
-  } catch (...) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+void LocalCollection::putNow(const QString& key, const QJsonValue& value) {
+  m_store->transaction().put(*this, key, value).commitNow();
 }
-
-void bindText(sqlite3_stmt* stmt, int index, const QByteArray& bytes) {
-  sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-}
-
-}  // namespace
 
 void LocalCollection::putAllNow(const LocalStoreEntries& entries) {
-  if (entries.empty()) return;
-  sqlite3* db = m_store->m_db;
-  inTransaction(db, m_store->m_path, [&] {
-    Statement insert(db, QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(m_table).toUtf8());
-    if (!insert.ok()) m_store->fail(QStringLiteral("cannot write collection %1").arg(m_name));
-    for (const auto& [key, value] : entries) {
-      bindText(insert.get(), 1, key.toUtf8());
-      bindText(insert.get(), 2, LocalStore::encode(value));
-      if (sqlite3_step(insert.get()) != SQLITE_DONE) m_store->fail(QStringLiteral("cannot write collection %1").arg(m_name));
-      sqlite3_reset(insert.get());
-    }
-  });
-  LocalStoreEvent event;
-  event.kind = LocalStoreEvent::Kind::putAll;
-  event.keys.reserve(static_cast<int>(entries.size()));
-  for (const auto& [key, value] : entries) {
-    m_entries.insert_or_assign(key, value);
-    event.keys.append(key);
-  }
-  emit changed(event);
+  m_store->transaction().putAll(*this, entries).commitNow();
 }
 
-void LocalCollection::putNow(const QString& key, const QJsonValue& value) {
-  sqlite3* db = m_store->m_db;
-  inTransaction(db, m_store->m_path, [&] {
-    Statement insert(db, QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(m_table).toUtf8());
-    if (!insert.ok()) m_store->fail(QStringLiteral("cannot write collection %1").arg(m_name));
-    bindText(insert.get(), 1, key.toUtf8());
-    bindText(insert.get(), 2, LocalStore::encode(value));
-    if (sqlite3_step(insert.get()) != SQLITE_DONE) m_store->fail(QStringLiteral("cannot write collection %1").arg(m_name));
-  });
-  m_entries.insert_or_assign(key, value);
-  emit changed(LocalStoreEvent{LocalStoreEvent::Kind::put, {key}});
-}
+void LocalCollection::removeNow(const QString& key) { m_store->transaction().remove(*this, key).commitNow(); }
 
-void LocalCollection::removeNow(const QString& key) {
-  sqlite3* db = m_store->m_db;
-  inTransaction(db, m_store->m_path, [&] {
-    Statement del(db, QStringLiteral("DELETE FROM \"%1\" WHERE key = ?").arg(m_table).toUtf8());
-    if (!del.ok()) m_store->fail(QStringLiteral("cannot write collection %1").arg(m_name));
-    bindText(del.get(), 1, key.toUtf8());
-    if (sqlite3_step(del.get()) != SQLITE_DONE) m_store->fail(QStringLiteral("cannot write collection %1").arg(m_name));
-  });
-  m_entries.erase(key);
-  emit changed(LocalStoreEvent{LocalStoreEvent::Kind::remove, {key}});
-}
-
-void LocalCollection::clearNow() {
-  sqlite3* db = m_store->m_db;
-  inTransaction(db, m_store->m_path, [&] {
-    Statement del(db, QStringLiteral("DELETE FROM \"%1\"").arg(m_table).toUtf8());
-    if (!del.ok() || sqlite3_step(del.get()) != SQLITE_DONE) {
-      m_store->fail(QStringLiteral("cannot clear collection %1").arg(m_name));
-    }
-  });
-  m_entries.clear();
-  emit changed(LocalStoreEvent{LocalStoreEvent::Kind::clear, {}});
-}
+void LocalCollection::clearNow() { m_store->transaction().clear(*this).commitNow(); }
 
 QCoro::Task<> LocalCollection::put(QString key, QJsonValue value) {
-  putNow(key, value);
-  co_return;
+  return m_store->transaction().put(*this, std::move(key), std::move(value)).commit();
 }
 
 QCoro::Task<> LocalCollection::putAll(LocalStoreEntries entries) {
-  putAllNow(entries);
-  co_return;
+  return m_store->transaction().putAll(*this, std::move(entries)).commit();
 }
 
 QCoro::Task<> LocalCollection::remove(QString key) {
-  removeNow(key);
-  co_return;
+  return m_store->transaction().remove(*this, std::move(key)).commit();
 }
 
-QCoro::Task<> LocalCollection::clear() {
-  clearNow();
-  co_return;
-}
+QCoro::Task<> LocalCollection::clear() { return m_store->transaction().clear(*this).commit(); }

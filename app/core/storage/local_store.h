@@ -8,7 +8,16 @@
 // order (text compared code unit by code unit). Writes go to the file first:
 // each put, putAll, remove and clear is one transaction, committed and synced
 // before the call returns, and only then applied to memory and announced on the
-// collection's change signal (once per write).
+// collection's change signal (once per write). Writes that belong together go
+// through one LocalStore::Transaction: one commit, then memory and notices.
+//
+// All SQL runs on the store's own worker thread, on its own connection: the
+// awaited writes and openAsync() leave the event loop running while the file is
+// written or read, and resume on the thread that opened the store (the
+// application's main thread) once the commit is on disk. Writes run in the
+// order they were started; memory takes them in the same order. The *Now
+// variants and open() wait for the worker instead (for code without an event
+// loop).
 //
 // A file that cannot be opened, is not a store or is corrupt makes open() throw
 // LocalStoreException; the file is never replaced or repaired on its own.
@@ -23,13 +32,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-struct sqlite3;
 class LocalStore;
 
 class LocalStoreException : public std::runtime_error {
@@ -87,19 +97,28 @@ class LocalCollection : public QObject {
 
  private:
   friend class LocalStore;
-  LocalCollection(LocalStore* store, QString name, QString table);
-  void load();
+  LocalCollection(LocalStore* store, QString name, std::map<QString, QJsonValue> entries);
 
   LocalStore* m_store;
   QString m_name;
-  QString m_table;
   std::map<QString, QJsonValue> m_entries;
 };
 
 class LocalStore {
  public:
-  // Opens the store file, creating it (and its folder) when missing.
+  class Transaction;
+
+  // What a connection of the store reports about its own settings.
+  struct ConnectionSettings {
+    int synchronous = -1;  // PRAGMA synchronous: 2 is FULL
+    QString journalMode;   // PRAGMA journal_mode, lower case
+  };
+
+  // Opens the store file, creating it (and its folder) when missing; waits
+  // for the worker.
   static std::unique_ptr<LocalStore> open(const QString& filePath);
+  // The same, and loads the named collections, all off the calling thread.
+  static QCoro::Task<std::unique_ptr<LocalStore>> openAsync(QString filePath, QStringList collections);
   ~LocalStore();
   LocalStore(const LocalStore&) = delete;
   LocalStore& operator=(const LocalStore&) = delete;
@@ -110,8 +129,15 @@ class LocalStore {
   // object for the store's lifetime. Names are letters, digits and "_".
   LocalCollection& collection(const QString& name);
 
+  // A unit of work over any collections of this store.
+  [[nodiscard]] Transaction transaction();
+
   // Transactions committed since the store was opened.
-  [[nodiscard]] qint64 commitCount() const { return m_commits; }
+  [[nodiscard]] qint64 commitCount() const { return m_commits.load(); }
+
+  // The settings of every connection the store writes through, read from the
+  // connections themselves.
+  [[nodiscard]] std::vector<ConnectionSettings> connectionSettings();
 
   // The text form of a stored value, and back (throws LocalStoreException).
   static QByteArray encode(const QJsonValue& value);
@@ -119,14 +145,61 @@ class LocalStore {
 
  private:
   friend class LocalCollection;
-  LocalStore(QString path, sqlite3* db);
+  struct Op;
+  struct Job;
+  struct JobAwaiter;
+  class Connection;
+  class Worker;
 
-  void exec(const char* sql);
-  [[noreturn]] void fail(const QString& what) const;
-  static int onCommit(void* self);
+  explicit LocalStore(QString path);
+
+  LocalCollection& addCollection(const QString& name, std::map<QString, QJsonValue> entries);
+  void submit(const std::shared_ptr<Job>& job);
+  void runNow(const std::shared_ptr<Job>& job);
+  static QCoro::Task<> runAsync(LocalStore* store, std::shared_ptr<Job> job);
+  void drain(bool resumeLater);
+  void applyCommitted(Job& job);
 
   QString m_path;
-  sqlite3* m_db;
-  qint64 m_commits = 0;
+  std::atomic<qint64> m_commits{0};
+  std::shared_ptr<LocalStore*> m_self;  // cleared on destruction; posted work checks it
+  std::unique_ptr<Worker> m_worker;
+  std::deque<std::shared_ptr<Job>> m_pending;  // started writes, in order, not yet in memory
   std::map<QString, std::unique_ptr<LocalCollection>> m_collections;
+};
+
+// Writes to several collections of one store that reach the file in one
+// commit, or not at all. Nothing is written before commit(); a transaction
+// dropped without commit leaves file and memory as they were, and a commit
+// that fails rolls every write of it back. Memory and the change notices
+// (one per write, in order) follow only after the commit is on disk. Reads
+// inside a transaction see the collections as committed.
+class LocalStore::Transaction {
+ public:
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&& other) noexcept;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  Transaction& put(LocalCollection& collection, QString key, QJsonValue value);
+  Transaction& putAll(LocalCollection& collection, LocalStoreEntries entries);
+  Transaction& remove(LocalCollection& collection, QString key);
+  Transaction& clear(LocalCollection& collection);
+
+  // Durable when it completes; throws LocalStoreException when the file could
+  // not be written (nothing of the transaction is then in file or memory).
+  [[nodiscard]] QCoro::Task<> commit();
+  void commitNow();
+
+  [[nodiscard]] bool isEmpty() const;
+
+ private:
+  friend class LocalStore;
+  explicit Transaction(LocalStore* store);
+  void add(LocalCollection& collection, Op op);
+  std::vector<Op> take();
+
+  LocalStore* m_store;
+  std::vector<Op> m_ops;
 };

@@ -12,9 +12,11 @@
 #include <csignal>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/task_result.h"
 #include "support/test_env.h"
 
 namespace {
@@ -114,6 +116,259 @@ TEST(LocalStoreDurability, PutAllIsAllOrNothingWhenKilledMidWay) {
     if (delayUs < 0) {
       EXPECT_EQ(n, kCount);
     }
+  }
+}
+
+TEST(LocalStoreDurability, ATransactionKilledMidWayLeavesBothCollectionsOrNeither) {
+  constexpr int kCount = 10000;
+  for (int delayUs : {0, 2000, 8000, 20000, -1}) {
+    const QString path = storePath(QStringLiteral("kill-tx-%1").arg(delayUs));
+    Writer child("tx", path, kCount);
+    ASSERT_EQ(child.readLine(), "start");
+    if (delayUs < 0) {
+      ASSERT_EQ(child.readLine(), "done");
+    } else {
+      ::usleep(static_cast<useconds_t>(delayUs));
+    }
+    child.killNow();
+
+    auto store = LocalStore::open(path);
+    const int sales = store->collection(QStringLiteral("queue")).length();
+    const int stock = store->collection(QStringLiteral("stock")).length();
+    EXPECT_TRUE((sales == 0 && stock == 0) || (sales == kCount && stock == kCount))
+        << "after kill: " << sales << " sales, " << stock << " stock changes";
+    if (delayUs < 0) {
+      EXPECT_EQ(sales, kCount);
+    }
+  }
+}
+
+TEST(LocalStore, EveryConnectionRunsWithFullSyncAndWriteAheadLog) {
+  // A kill -9 cannot tell synchronous=FULL from NORMAL: ask the connections.
+  const QString path = storePath(QStringLiteral("settings"));
+  auto opened = LocalStore::open(path);
+  auto loaded = QCoro::waitFor(LocalStore::openAsync(path, {QStringLiteral("c")}));
+  for (LocalStore* store : {opened.get(), loaded.get()}) {
+    const std::vector<LocalStore::ConnectionSettings> connections = store->connectionSettings();
+    ASSERT_FALSE(connections.empty());
+    for (const LocalStore::ConnectionSettings& c : connections) {
+      EXPECT_EQ(c.synchronous, 2) << "PRAGMA synchronous is not FULL";
+      EXPECT_EQ(c.journalMode, QStringLiteral("wal"));
+    }
+  }
+}
+
+double stockOf(const LocalCollection& products) {
+  return products.get(QStringLiteral("p1")).value_or(QJsonValue()).toObject().value(QStringLiteral("currentStock")).toDouble();
+}
+
+// A shop with one product in stock; sell() writes a sale and its stock change
+// in one transaction.
+struct Shop {
+  explicit Shop(const QString& name)
+      : path(storePath(name)),
+        store(LocalStore::open(path)),
+        sales(store->collection(QStringLiteral("sales"))),
+        products(store->collection(QStringLiteral("products"))) {
+    products.putNow(QStringLiteral("p1"), QJsonObject{{QStringLiteral("currentStock"), 10}});
+  }
+
+  LocalStore::Transaction sell() {
+    LocalStore::Transaction tx = store->transaction();
+    tx.put(sales, QStringLiteral("sale-1"), QJsonObject{{QStringLiteral("total"), 450.0}});
+    tx.put(products, QStringLiteral("p1"), QJsonObject{{QStringLiteral("currentStock"), 9}});
+    return tx;
+  }
+
+  // What another connection reads from the file: the sales and the stock of p1.
+  [[nodiscard]] std::pair<int, double> onDisk() const {
+    auto other = LocalStore::open(path);
+    return {other->collection(QStringLiteral("sales")).length(), stockOf(other->collection(QStringLiteral("products")))};
+  }
+
+  QString path;
+  std::unique_ptr<LocalStore> store;
+  LocalCollection& sales;
+  LocalCollection& products;
+};
+
+// Commits, then reports what the resumed coroutine sees: sales and stock of p1.
+QCoro::Task<std::pair<int, double>> commitAndLook(LocalStore::Transaction tx, const Shop* shop) {
+  co_await tx.commit();
+  const std::pair<int, double> seen(shop->sales.length(), stockOf(shop->products));
+  co_return seen;
+}
+
+TEST(LocalStoreTransaction, ASaleAndItsStockChangeReachFileMemoryAndListenersTogether) {
+  Shop shop(QStringLiteral("tx-commit"));
+  // Each notice records what a listener sees of both collections.
+  QStringList seen;
+  for (LocalCollection* box : {&shop.sales, &shop.products}) {
+    QObject::connect(box, &LocalCollection::changed, [&seen, &shop, box](const LocalStoreEvent& e) {
+      seen << QStringLiteral("%1 %2: sales %3, stock %4")
+                  .arg(box->name(), e.keys.join(QLatin1Char(',')))
+                  .arg(shop.sales.length())
+                  .arg(stockOf(shop.products));
+    });
+  }
+  const qint64 commits = shop.store->commitCount();
+
+  QCoro::Task<std::pair<int, double>> commit = commitAndLook(shop.sell(), &shop);
+  // Still in flight: neither memory nor listeners have anything yet.
+  EXPECT_TRUE(seen.isEmpty());
+  EXPECT_TRUE(shop.sales.isEmpty());
+  EXPECT_EQ(stockOf(shop.products), 10);
+  EXPECT_EQ(QCoro::waitFor(std::move(commit)), (std::pair<int, double>{1, 9}));
+
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("sales sale-1: sales 1, stock 9"),
+                               QStringLiteral("products p1: sales 1, stock 9")}));
+  EXPECT_EQ(shop.store->commitCount() - commits, 1);
+  EXPECT_EQ(shop.onDisk(), (std::pair<int, double>{1, 9}));
+}
+
+TEST(LocalStoreTransaction, AFailingSecondWriteLeavesBothCollectionsAsTheyWere) {
+  for (const bool awaited : {true, false}) {
+    SCOPED_TRACE(awaited ? "commit" : "commitNow");
+    Shop shop(QStringLiteral("tx-fail-%1").arg(awaited));
+    {
+      // The file refuses the stock change (the second write) as a full disk would.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(shop.path.toUtf8().constData(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db,
+                             "CREATE TRIGGER refuse BEFORE INSERT ON c_products WHEN NEW.key = 'p1' "
+                             "BEGIN SELECT RAISE(ABORT, 'no room for p1'); END",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    int notices = 0;
+    QObject::connect(&shop.sales, &LocalCollection::changed, [&notices] { ++notices; });
+    QObject::connect(&shop.products, &LocalCollection::changed, [&notices] { ++notices; });
+
+    try {
+      if (awaited) {
+        tasktest::awaitTask(shop.sell().commit());
+      } else {
+        shop.sell().commitNow();
+      }
+      ADD_FAILURE() << "the refused write was reported as written";
+    } catch (const LocalStoreException& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("no room for p1"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(shop.sales.isEmpty());
+    EXPECT_EQ(stockOf(shop.products), 10);
+    EXPECT_EQ(shop.onDisk(), (std::pair<int, double>{0, 10}));
+
+    // The store goes on working.
+    QCoro::waitFor(shop.sales.put(QStringLiteral("sale-2"), QJsonObject{}));
+    EXPECT_EQ(shop.onDisk().first, 1);
+  }
+}
+
+TEST(LocalStoreTransaction, OnlyACommitWritesAndOnlyOnce) {
+  Shop shop(QStringLiteral("tx-drop"));
+  int notices = 0;
+  QObject::connect(&shop.sales, &LocalCollection::changed, [&notices] { ++notices; });
+  QObject::connect(&shop.products, &LocalCollection::changed, [&notices] { ++notices; });
+  const qint64 commits = shop.store->commitCount();
+
+  { LocalStore::Transaction dropped = shop.sell(); }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notices, 0);
+  EXPECT_TRUE(shop.sales.isEmpty());
+  EXPECT_EQ(stockOf(shop.products), 10);
+  EXPECT_EQ(shop.onDisk(), (std::pair<int, double>{0, 10}));
+  EXPECT_EQ(shop.store->commitCount(), commits);
+
+  // Moved, the writes go with it; the moved-from and a committed one refuse more.
+  LocalStore::Transaction first = shop.sell();
+  LocalStore::Transaction second = std::move(first);
+  EXPECT_THROW(first.commitNow(), std::logic_error);
+  second.commitNow();
+  EXPECT_EQ(notices, 2);
+  EXPECT_THROW(second.commitNow(), std::logic_error);
+  EXPECT_THROW(second.put(shop.sales, QStringLiteral("late"), 1), std::logic_error);
+  EXPECT_EQ(shop.onDisk(), (std::pair<int, double>{1, 9}));
+
+  // A collection of another store cannot join.
+  auto other = LocalStore::open(storePath(QStringLiteral("tx-other")));
+  EXPECT_THROW(shop.store->transaction().put(other->collection(QStringLiteral("sales")), QStringLiteral("x"), 1),
+               std::invalid_argument);
+}
+
+TEST(LocalStore, WritesInFlightReachMemoryInTheOrderTheyWereStarted) {
+  const QString path = storePath(QStringLiteral("order-in-flight"));
+  auto store = LocalStore::open(path);
+  LocalCollection& box = store->collection(QStringLiteral("c"));
+  QList<LocalStoreEvent::Kind> kinds;
+  QObject::connect(&box, &LocalCollection::changed, [&kinds](const LocalStoreEvent& e) { kinds << e.kind; });
+
+  QCoro::Task<> first = box.put(QStringLiteral("k"), 1);
+  QCoro::Task<> second = box.putAll({{QStringLiteral("k"), 2}, {QStringLiteral("m"), 1}});
+  EXPECT_FALSE(box.containsKey(QStringLiteral("k")));  // not committed yet
+  // A write that waits for the worker takes the earlier ones into memory first.
+  box.putNow(QStringLiteral("k"), 3);
+  EXPECT_EQ(box.get(QStringLiteral("k")), QJsonValue(3));
+  EXPECT_EQ(kinds, (QList<LocalStoreEvent::Kind>{LocalStoreEvent::Kind::put, LocalStoreEvent::Kind::putAll,
+                                                 LocalStoreEvent::Kind::put}));
+  QCoro::waitFor(std::move(first));
+  QCoro::waitFor(std::move(second));
+  EXPECT_EQ(box.get(QStringLiteral("k")), QJsonValue(3));
+  EXPECT_EQ(kinds.size(), 3);
+  EXPECT_EQ(LocalStore::open(path)->collection(QStringLiteral("c")).get(QStringLiteral("k")), QJsonValue(3));
+}
+
+TEST(LocalStore, MemoryMatchesTheFileAfterSmallAndLargeMixedWrites) {
+  // Below and above the size from which a putAll reaches memory as a whole map.
+  for (const int count : {100, 6000}) {
+    SCOPED_TRACE(count);
+    const QString path = storePath(QStringLiteral("mixed-%1").arg(count));
+    auto store = LocalStore::open(path);
+    LocalCollection& box = store->collection(QStringLiteral("c"));
+    LocalCollection& other = store->collection(QStringLiteral("other"));
+    // Earlier small writes, partly beyond the keys the large one rewrites.
+    LocalStoreEntries old;
+    int oldBeyond = 0;
+    for (int i = 0; i < 2 * count; i += 3) {
+      old.emplace_back(key(i), QStringLiteral("old"));
+      if (i >= count) ++oldBeyond;
+    }
+    for (std::size_t i = 0; i < old.size(); i += 500) {
+      box.putAllNow(LocalStoreEntries(old.begin() + static_cast<std::ptrdiff_t>(i),
+                                      old.begin() + static_cast<std::ptrdiff_t>(std::min(i + 500, old.size()))));
+    }
+    other.putNow(QStringLiteral("x"), 1);
+
+    // Unsorted, with a key given twice (the later wins), between a put before
+    // and a put and a remove after it, and writes to another collection.
+    LocalStoreEntries all;
+    for (int i = count - 1; i >= 0; --i) all.emplace_back(key(i), i);
+    all.emplace_back(key(5), QStringLiteral("again"));
+    LocalStore::Transaction tx = store->transaction();
+    tx.put(box, key(1), QStringLiteral("before"))
+        .clear(other)
+        .putAll(box, std::move(all))
+        .put(box, key(7), QStringLiteral("after"))
+        .remove(box, key(9))
+        .put(other, QStringLiteral("y"), 2);
+    QCoro::waitFor(tx.commit());
+
+    EXPECT_EQ(box.length(), count + oldBeyond - 1);
+    EXPECT_EQ(box.get(key(1)), QJsonValue(1));
+    EXPECT_EQ(box.get(key((count + 2) / 3 * 3)), QJsonValue(QStringLiteral("old")));
+    EXPECT_EQ(box.get(key(5)), QJsonValue(QStringLiteral("again")));
+    EXPECT_EQ(box.get(key(7)), QJsonValue(QStringLiteral("after")));
+    EXPECT_FALSE(box.containsKey(key(9)));
+    EXPECT_EQ(other.keys(), QStringList{QStringLiteral("y")});
+    auto reopened = LocalStore::open(path);
+    EXPECT_TRUE(reopened->collection(QStringLiteral("c")).entries() == box.entries());
+    EXPECT_TRUE(reopened->collection(QStringLiteral("other")).entries() == other.entries());
+
+    // Later small writes land on the map the large one left.
+    QCoro::waitFor(box.put(key(2), QStringLiteral("later")));
+    EXPECT_EQ(box.length(), count + oldBeyond - 1);
+    EXPECT_TRUE(LocalStore::open(path)->collection(QStringLiteral("c")).entries() == box.entries());
   }
 }
 

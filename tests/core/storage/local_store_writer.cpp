@@ -3,6 +3,8 @@
 //
 //   local_store_writer put <file> <count>     one put per record, "<i>" after each
 //   local_store_writer putall <file> <count>  "start", one putAll of all records, "done"
+//   local_store_writer tx <file> <count>      "start", one transaction: all records into
+//                                             "queue" and a stock change each into "stock", "done"
 
 #include <QJsonObject>
 #include <QString>
@@ -50,6 +52,20 @@ int main(int argc, char** argv) {
       for (int i = 0; i < count; ++i) entries.emplace_back(QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0')), record(i));
       report("start");
       box.putAllNow(entries);
+      report("done");
+    } else if (mode == "tx") {
+      LocalCollection& stock = store->collection(QStringLiteral("stock"));
+      LocalStoreEntries sales;
+      LocalStoreEntries changes;
+      for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0'));
+        sales.emplace_back(key, record(i));
+        changes.emplace_back(key, QJsonObject{{QStringLiteral("currentStock"), 250 - i % 40}});
+      }
+      LocalStore::Transaction tx = store->transaction();
+      tx.putAll(box, std::move(sales)).putAll(stock, std::move(changes));
+      report("start");
+      tx.commitNow();
       report("done");
     } else {
       return 2;

@@ -24,7 +24,9 @@ QStringList PosHiveService::collectionNames() {
 QCoro::Task<std::shared_ptr<PosHiveService>> PosHiveService::init() { return init(defaultFolder()); }
 
 QCoro::Task<std::shared_ptr<PosHiveService>> PosHiveService::init(QString folder) {
-  std::unique_ptr<LocalStore> store = LocalStore::open(folder + QLatin1Char('/') + QString::fromLatin1(kFileName));
+  // Opening and loading run on the store's worker: the event loop goes on meanwhile.
+  std::unique_ptr<LocalStore> store =
+      co_await LocalStore::openAsync(folder + QLatin1Char('/') + QString::fromLatin1(kFileName), collectionNames());
   std::shared_ptr<PosHiveService> service(new PosHiveService(std::move(store)));
   QList<LocalCollection*> opened;
   for (const QString& name : collectionNames()) opened.append(&service->m_store->collection(name));
@@ -43,6 +45,8 @@ QList<LocalCollection*> PosHiveService::boxes() const {
   return {m_productsBox,         m_categoriesBox, m_customersBox,      m_heldCartsBox,
           m_unSyncedInvoicesBox, m_syncMetaBox,   m_modifierGroupsBox, m_pinnedIdsBox};
 }
+
+LocalStore::Transaction PosHiveService::transaction() const { return m_store->transaction(); }
 
 QCoro::Task<> PosHiveService::clearAllData() {
   for (LocalCollection* box : boxes()) co_await box->clear();

@@ -21,9 +21,7 @@
 
 #include "core/providers/provider.h"
 #include "core/storage/clearable_store.h"
-
-class LocalStore;
-class LocalCollection;
+#include "core/storage/local_store.h"
 
 class PosHiveService final : public ClearableStore {
  public:
@@ -66,6 +64,10 @@ class PosHiveService final : public ClearableStore {
   QCoro::Task<> clearAllData() override;
 
   [[nodiscard]] LocalStore& store() const { return *m_store; }
+
+  // One unit of work over the collections above (a sale and its stock change):
+  // one commit, memory and change notices after it.
+  [[nodiscard]] LocalStore::Transaction transaction() const;
 
  private:
   explicit PosHiveService(std::unique_ptr<LocalStore> store);
