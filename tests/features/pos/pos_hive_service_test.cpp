@@ -61,6 +61,23 @@ TEST(PosHiveService, KeepsRecordsAcrossRunsAndClearAllDataEmptiesEveryCollection
   EXPECT_TRUE(reopened->pinnedIdsBox().isEmpty());
 }
 
+TEST(PosHiveService, WritesASaleAndItsStockChangeInOneTransaction) {
+  const QString folder = testenv::makeDir(QStringLiteral("sale"));
+  {
+    auto service = QCoro::waitFor(PosHiveService::init(folder));
+    QCoro::waitFor(service->productsBox().put(QStringLiteral("p1"), QJsonObject{{"currentStock", 10}}));
+    const qint64 commits = service->store().commitCount();
+    LocalStore::Transaction tx = service->transaction();
+    tx.put(service->unSyncedInvoicesBox(), QStringLiteral("local-1"), QJsonObject{{"total", 450.0}})
+        .put(service->productsBox(), QStringLiteral("p1"), QJsonObject{{"currentStock", 9}});
+    QCoro::waitFor(tx.commit());
+    EXPECT_EQ(service->store().commitCount() - commits, 1);
+  }
+  auto service = QCoro::waitFor(PosHiveService::init(folder));
+  EXPECT_EQ(service->unSyncedInvoicesBox().keys(), QStringList{QStringLiteral("local-1")});
+  EXPECT_EQ(service->productsBox().get(QStringLiteral("p1"))->toObject().value("currentStock"), QJsonValue(9));
+}
+
 TEST(PosHiveService, ADamagedStoreFailsInitAndIsLeftInPlace) {
   const QString folder = testenv::makeDir(QStringLiteral("damaged"));
   const QString file = folder + QLatin1Char('/') + QString::fromLatin1(PosHiveService::kFileName);
