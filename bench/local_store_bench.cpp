@@ -116,13 +116,26 @@ void check(int rc, sqlite3* db) {
   }
 }
 
+// A new store in a folder of its own, with the product collection open.
+struct EmptyStore {
+  QTemporaryDir dir;
+  std::unique_ptr<LocalStore> store = LocalStore::open(dir.filePath(QStringLiteral("store.sqlite")));
+  LocalCollection& box = store->collection(QStringLiteral("pos_products"));
+};
+
+// A closed store file in `dir` that holds the whole catalogue; its path.
+QString writeCatalogue(const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+  LocalStore::open(path)->collection(QStringLiteral("pos_products")).putAllNow(dataset().entries);
+  return path;
+}
+
 void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
   const Dataset& data = dataset();
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    auto store = LocalStore::open(dir.filePath(QStringLiteral("store.sqlite")));
-    LocalCollection& box = store->collection(QStringLiteral("pos_products"));
+    EmptyStore empty;
+    LocalCollection& box = empty.box;
     state.ResumeTiming();
 
     box.putAllNow(data.entries);
@@ -135,13 +148,8 @@ void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
 }
 
 void BM_LocalStoreReopenAndLoad(benchmark::State& state) {
-  const Dataset& data = dataset();
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("store.sqlite"));
-  {
-    auto store = LocalStore::open(path);
-    store->collection(QStringLiteral("pos_products")).putAllNow(data.entries);
-  }
+  const QString path = writeCatalogue(dir);
   for (auto _ : state) {
     auto store = LocalStore::open(path);
     benchmark::DoNotOptimize(store->collection(QStringLiteral("pos_products")).length());
@@ -221,16 +229,14 @@ void BM_StallDuringPutAll(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    auto store = LocalStore::open(dir.filePath(QStringLiteral("store.sqlite")));
-    LocalCollection& box = store->collection(QStringLiteral("pos_products"));
+    auto empty = std::make_unique<EmptyStore>();
     LocalStoreEntries entries = data.entries;  // the caller's own records, handed over
     state.ResumeTiming();
 
-    worst = std::max(worst, longestStallMs([&] { return box.putAll(std::move(entries)); }));
-    if (box.length() != kRecords) state.SkipWithError("records missing");
+    worst = std::max(worst, longestStallMs([&] { return empty->box.putAll(std::move(entries)); }));
+    if (empty->box.length() != kRecords) state.SkipWithError("records missing");
     state.PauseTiming();
-    store.reset();
+    empty.reset();
     state.ResumeTiming();
   }
   state.counters["stall_ms"] = worst;
@@ -241,14 +247,15 @@ void BM_StallDuringClear(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    auto store = LocalStore::open(dir.filePath(QStringLiteral("store.sqlite")));
-    LocalCollection& box = store->collection(QStringLiteral("pos_products"));
-    box.putAllNow(data.entries);
+    auto full = std::make_unique<EmptyStore>();
+    full->box.putAllNow(data.entries);
     state.ResumeTiming();
 
-    worst = std::max(worst, longestStallMs([&] { return box.clear(); }));
-    if (!box.isEmpty()) state.SkipWithError("records left");
+    worst = std::max(worst, longestStallMs([&] { return full->box.clear(); }));
+    if (!full->box.isEmpty()) state.SkipWithError("records left");
+    state.PauseTiming();
+    full.reset();
+    state.ResumeTiming();
   }
   state.counters["stall_ms"] = worst;
 }
@@ -262,13 +269,8 @@ QCoro::Task<> openAndCount(QString path, int* count) {
 }
 
 void BM_StallDuringOpen(benchmark::State& state) {
-  const Dataset& data = dataset();
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("store.sqlite"));
-  {
-    auto store = LocalStore::open(path);
-    store->collection(QStringLiteral("pos_products")).putAllNow(data.entries);
-  }
+  const QString path = writeCatalogue(dir);
   double worst = 0;
   for (auto _ : state) {
     int count = 0;

@@ -13,11 +13,14 @@
 //
 // All SQL runs on the store's own worker thread, on its own connection: the
 // awaited writes and openAsync() leave the event loop running while the file is
-// written or read, and resume on the thread that opened the store (the
-// application's main thread) once the commit is on disk. Writes run in the
-// order they were started; memory takes them in the same order. The *Now
-// variants and open() wait for the worker instead (for code without an event
-// loop).
+// written or read, and resume on the application's main thread (where the
+// store is used) once the commit is on disk. Writes run in the order they were
+// started; memory takes them in the same order. The worker keeps its own copy
+// of each collection as committed (sharing the values with memory), so that a
+// large putAll reaches memory as a finished map instead of record by record.
+// The *Now variants, open() and collection() of a name not loaded yet wait for
+// the worker instead (for code without an event loop). A store destroyed while
+// a write is awaited still finishes the write, but does not resume its waiter.
 //
 // A file that cannot be opened, is not a store or is corrupt makes open() throw
 // LocalStoreException; the file is never replaced or repaired on its own.

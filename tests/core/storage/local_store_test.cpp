@@ -96,21 +96,28 @@ TEST(LocalStoreDurability, EveryPutThatReturnedSurvivesSigkill) {
   }
 }
 
+// Kill delays: at once, after short delays (mostly inside the transaction),
+// and -1: after the write returned.
+constexpr int kKillDelaysUs[] = {0, 2000, 8000, 20000, -1};
+
+// Runs the writer in `mode`, kills it `delayUs` after it reported "start" (or
+// once it reported "done" when negative), and opens what it left.
+std::unique_ptr<LocalStore> killMidWay(const char* mode, const QString& path, int count, int delayUs) {
+  Writer child(mode, path, count);
+  if (child.readLine() != "start") throw std::runtime_error("the writer did not start");
+  if (delayUs < 0) {
+    if (child.readLine() != "done") throw std::runtime_error("the writer did not finish");
+  } else {
+    ::usleep(static_cast<useconds_t>(delayUs));
+  }
+  child.killNow();
+  return LocalStore::open(path);
+}
+
 TEST(LocalStoreDurability, PutAllIsAllOrNothingWhenKilledMidWay) {
   constexpr int kCount = 10000;
-  // Kill at once, after short delays (mostly inside the transaction), and after it returned.
-  for (int delayUs : {0, 2000, 8000, 20000, -1}) {
-    const QString path = storePath(QStringLiteral("kill-putall-%1").arg(delayUs));
-    Writer child("putall", path, kCount);
-    ASSERT_EQ(child.readLine(), "start");
-    if (delayUs < 0) {
-      ASSERT_EQ(child.readLine(), "done");
-    } else {
-      ::usleep(static_cast<useconds_t>(delayUs));
-    }
-    child.killNow();
-
-    auto store = LocalStore::open(path);
+  for (int delayUs : kKillDelaysUs) {
+    auto store = killMidWay("putall", storePath(QStringLiteral("kill-putall-%1").arg(delayUs)), kCount, delayUs);
     const int n = store->collection(QStringLiteral("queue")).length();
     EXPECT_TRUE(n == 0 || n == kCount) << "partial putAll after kill: " << n << " records";
     if (delayUs < 0) {
@@ -121,18 +128,8 @@ TEST(LocalStoreDurability, PutAllIsAllOrNothingWhenKilledMidWay) {
 
 TEST(LocalStoreDurability, ATransactionKilledMidWayLeavesBothCollectionsOrNeither) {
   constexpr int kCount = 10000;
-  for (int delayUs : {0, 2000, 8000, 20000, -1}) {
-    const QString path = storePath(QStringLiteral("kill-tx-%1").arg(delayUs));
-    Writer child("tx", path, kCount);
-    ASSERT_EQ(child.readLine(), "start");
-    if (delayUs < 0) {
-      ASSERT_EQ(child.readLine(), "done");
-    } else {
-      ::usleep(static_cast<useconds_t>(delayUs));
-    }
-    child.killNow();
-
-    auto store = LocalStore::open(path);
+  for (int delayUs : kKillDelaysUs) {
+    auto store = killMidWay("tx", storePath(QStringLiteral("kill-tx-%1").arg(delayUs)), kCount, delayUs);
     const int sales = store->collection(QStringLiteral("queue")).length();
     const int stock = store->collection(QStringLiteral("stock")).length();
     EXPECT_TRUE((sales == 0 && stock == 0) || (sales == kCount && stock == kCount))
