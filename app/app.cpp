@@ -1,75 +1,141 @@
 #include "app.h"
 
-#include "core/providers/provider.h"
+#include "core/routes/app_router.h"
+#include "core/services/localization_notifier.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
-#include "core/utils/global_keys.h"
+#include "core/utils/design_size.h"
 #include "core/widgets/overlay_host.h"
+#include "shared/widgets/app_lock_overlay.h"
+#include "shared/widgets/idle_watcher.h"
+#include "shared/widgets/rate_limit_banner.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QLabel>
+#include <QLocale>
 #include <QPalette>
-#include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidget>
 
 namespace {
 
-// The root page: shows snack bars along its bottom edge, one at a time.
-class RootView : public QWidget, public SnackBarHost {
+// Holds the page and lays every child over the whole area; the banner places
+// itself along the top edge.
+class PageStack : public QWidget {
  public:
-  RootView(ProviderContainer& container) {
-    setObjectName(QStringLiteral("rootView"));
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Kavori"), this);
-    title->setObjectName(QStringLiteral("rootTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(28);
-    font.setBold(true);
-    title->setFont(font);
-    layout->addWidget(title);
-
-    applyTheme(container.read(themeProvider).state());
-    m_theme = container.listen(themeProvider, [this, &container] {
-      applyTheme(container.read(themeProvider).state());
-    });
-    scaffoldMessengerKey.attach(this);
-    appNavigatorKey.attach(this);
-    // In-window dialogs and bottom sheets; toasts (on this view too) stay above it.
-    appOverlayHostKey.attach(new OverlayHost(this));
+  explicit PageStack(QWidget* parent = nullptr) : QWidget(parent) { setObjectName(QStringLiteral("pageStack")); }
+  void setPage(QWidget* page) {
+    m_page = page;
+    page->setParent(this);
+    page->setGeometry(rect());
+    page->lower();
   }
 
-  ~RootView() override { scaffoldMessengerKey.detach(this); }
-
-  void showSnackBar(const SnackBar& snackBar) override {
-    delete m_bar.data();
-    auto* bar = new QLabel(snackBar.text, this);
-    bar->setObjectName(QStringLiteral("snackBar"));
-    const QColor background = snackBar.background.isValid() ? snackBar.background : QColor(0x32, 0x32, 0x32);
-    bar->setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: %2; padding: 12px 16px;"
-                                      " border-radius: 8px; }")
-                           .arg(background.name(), snackBar.foreground.name()));
-    bar->adjustSize();
-    bar->move((width() - bar->width()) / 2, height() - bar->height() - 24);
-    bar->show();
-    bar->raise();
-    m_bar = bar;
-    QTimer::singleShot(snackBar.durationMs, bar, &QObject::deleteLater);
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (m_page) m_page->setGeometry(rect());
   }
 
  private:
-  void applyTheme(ThemeMode mode) {
-    const bool systemDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
-    const bool dark = AppTheme::isDark(mode, systemDark);
-    AppTheme::apply(this, dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this));
-  }
-
-  Subscription m_theme;
-  QPointer<QLabel> m_bar;
+  QPointer<QWidget> m_page;
 };
 
 }  // namespace
 
-QWidget* createRootView(ProviderContainer& container) { return new RootView(container); }
+TessaroApp::TessaroApp(ProviderContainer& container, const QWidget* firstView, QWidget* parent)
+    : QWidget(parent), m_container(container), m_firstView(firstView) {
+  setObjectName(QStringLiteral("rootView"));
+  setWindowTitle(QStringLiteral("Kavori"));
+  setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  AppFonts::install();
+  // The language holder first, so the translations request goes out now; the
+  // router's refresh signal then creates the session and business holders.
+  container.read(localizationProvider);
+  m_router = container.readShared(routerProvider);
+  // Listening before any page exists makes the frame's new theme land before
+  // the pages re-style themselves for it (replacing the frame's style sheet
+  // resets the palettes beneath it).
+  m_theme = container.listen(themeProvider, [this] { applyTheme(); });
+  build();
+  scaffoldMessengerKey.attach(this);
+}
+
+TessaroApp::~TessaroApp() { scaffoldMessengerKey.detach(this); }
+
+void TessaroApp::build() {
+  m_designSize = DesignSize::forLongestSide(DesignSize::longestSideOf(m_firstView));
+  DesignSize::record(this, m_designSize);
+
+  auto* stack = new PageStack();
+  m_stack = stack;
+  m_routerView = m_router->createView(m_container);
+  stack->setPage(m_routerView);
+  // In-window dialogs and bottom sheets over the page; the toasts (on the
+  // router's view too) stay above them.
+  appOverlayHostKey.attach(new OverlayHost(m_routerView));
+  m_banner = new RateLimitBanner(m_container, stack);
+
+  m_overlay = new AppLockOverlay(m_container, stack, {}, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_overlay);
+
+  m_idle = new IdleWatcher(this, std::chrono::seconds(kIdleSeconds), this);
+  applyTheme();
+}
+
+void TessaroApp::applyTheme() {
+  const ThemeMode mode = m_container.read(themeProvider).state();
+  const bool wasDark = m_dark;
+  m_dark = AppTheme::isDark(mode);
+  if (m_overlay && isVisible() && wasDark != m_dark) fadeFromCurrentLook();
+  // The design size is chosen again whenever the frame is rebuilt.
+  m_designSize = DesignSize::forLongestSide(DesignSize::longestSideOf(m_firstView));
+  DesignSize::record(this, m_designSize);
+  AppTheme::apply(this, m_dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this));
+}
+
+void TessaroApp::fadeFromCurrentLook() {
+  // A picture of the old look over everything fades out over 200 ms while the
+  // new theme is already in place beneath it; it lets every click through.
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("themeFade"));
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  picture->setPixmap(grab());
+  picture->setGeometry(rect());
+  auto* opacity = new QGraphicsOpacityEffect(picture);
+  picture->setGraphicsEffect(opacity);
+  picture->show();
+  picture->raise();
+  auto* fade = new QPropertyAnimation(opacity, "opacity", picture);
+  fade->setDuration(kThemeFadeMs);
+  fade->setStartValue(1.0);
+  fade->setEndValue(0.0);
+  connect(fade, &QPropertyAnimation::finished, picture, &QObject::deleteLater);
+  fade->start();
+}
+
+void TessaroApp::showSnackBar(const SnackBar& snackBar) {
+  // On the page stack: above the page, beneath the lock screen.
+  delete m_bar.data();
+  auto* bar = new QLabel(snackBar.text, m_stack);
+  bar->setObjectName(QStringLiteral("snackBar"));
+  const QColor background = snackBar.background.isValid() ? snackBar.background : QColor(0x32, 0x32, 0x32);
+  bar->setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: %2; padding: 12px 16px;"
+                                    " border-radius: 8px; }")
+                         .arg(background.name(), snackBar.foreground.name()));
+  bar->adjustSize();
+  bar->move((m_stack->width() - bar->width()) / 2, m_stack->height() - bar->height() - 24);
+  bar->show();
+  bar->raise();
+  if (m_banner && !m_banner->isHidden()) m_banner->raise();
+  m_bar = bar;
+  QTimer::singleShot(snackBar.durationMs, bar, &QObject::deleteLater);
+}

@@ -1,9 +1,66 @@
 #pragma once
 
-class ProviderContainer;
-class QWidget;
+// The root view. From the outside in: the design size chosen from the first
+// view (recorded for the views below, see core/utils/design_size.h), the idle
+// watcher (120 s), the application frame (the themes in the mode of
+// themeProvider, a change faded in over 200 ms, the title "Kavori", the locale English (United States), the
+// root snack-bar host) and around the router's output, in this stacking order:
+// the page, the in-window dialogs and sheets over it, the toasts above them (the
+// router's view holds both), the rate-limit banner pinned to the top edge, and
+// the app-lock overlay, whose lock screen covers all of them.
 
-// The root view: themed by the theme mode, the overlay host for toasts and the root
-// snack-bar host. Until the sign-in and feature screens exist its page is a plain
-// first page.
-QWidget* createRootView(ProviderContainer& container);
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+#include "core/providers/provider.h"
+#include "core/utils/global_keys.h"
+
+class AppLockOverlay;
+class AppRouter;
+class IdleWatcher;
+class QLabel;
+class RateLimitBanner;
+
+class TessaroApp : public QWidget, public SnackBarHost {
+  Q_OBJECT
+
+ public:
+  // firstView: the view whose size decides the design size (none: no view yet).
+  explicit TessaroApp(ProviderContainer& container, const QWidget* firstView = nullptr,
+                      QWidget* parent = nullptr);
+  ~TessaroApp() override;
+
+  [[nodiscard]] QSize designSize() const { return m_designSize; }
+  [[nodiscard]] AppRouter& router() const { return *m_router; }
+  [[nodiscard]] AppLockOverlay* lockOverlay() const { return m_overlay; }
+  [[nodiscard]] RateLimitBanner* rateLimitBanner() const { return m_banner; }
+  [[nodiscard]] IdleWatcher* idleWatcher() const { return m_idle; }
+  // The layer that holds the page (the router's view), its toasts and the banner.
+  [[nodiscard]] QWidget* pageStack() const { return m_stack; }
+  [[nodiscard]] bool isDarkTheme() const { return m_dark; }
+
+  void showSnackBar(const SnackBar& snackBar) override;
+
+  static constexpr int kIdleSeconds = 120;
+  static constexpr int kThemeFadeMs = 200;
+
+ private:
+  void build();
+  void applyTheme();
+  void fadeFromCurrentLook();
+
+  ProviderContainer& m_container;
+  const QWidget* m_firstView;
+  std::shared_ptr<AppRouter> m_router;
+  QSize m_designSize;
+  bool m_dark = false;
+  AppLockOverlay* m_overlay = nullptr;
+  QWidget* m_stack = nullptr;
+  QWidget* m_routerView = nullptr;
+  RateLimitBanner* m_banner = nullptr;
+  IdleWatcher* m_idle = nullptr;
+  QPointer<QLabel> m_bar;
+  Subscription m_theme;
+};

@@ -17,6 +17,7 @@
 #include "window_management/window_management_plugin.h"
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -48,11 +49,16 @@ QCoro::Task<> firstRunReset(ProviderContainer& container) {
   }
 }
 
+// How long the app waits after starting the update helper before it ends.
+constexpr int kHandOverDelayMs = 350;
+
+QCoro::Task<bool> nothingPending(ProviderContainer&) { co_return false; }
+
 QWidget* storeFailurePage(const QString& reason) {
   auto* page = new QWidget();
   auto* layout = new QVBoxLayout(page);
-  auto* text = new QLabel(
-      QStringLiteral("Kavori could not open its local sales store.\n%1").arg(reason), page);
+  const QString path = PosHiveService::defaultFolder() + QLatin1Char('/') + QString::fromLatin1(PosHiveService::kFileName);
+  auto* text = new QLabel(storeFailureText(reason, path), page);
   text->setObjectName(QStringLiteral("startupError"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
@@ -74,13 +80,21 @@ void closeRootScopeAtQuit(QPointer<EngineView> view) {
 
 ProviderContainer* rootProviderContainer() { return g_root.get(); }
 
-QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
+QString storeFailureText(const QString& reason, const QString& filePath) {
+  return QStringLiteral(
+             "Kavori could not open its local sales store.\n%1\n\nThe store is the file %2. It has been left "
+             "in place, so nothing saved in it is lost.\nClose every other copy of Kavori that may be running, "
+             "then start Kavori again.")
+      .arg(reason, filePath);
+}
+
+QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, StartupOptions options) {
   QElapsedTimer stopwatch;
   stopwatch.start();
 
   // The POS store is opened below; the root scope hands it out from then on.
   auto openedStore = std::make_shared<std::shared_ptr<PosHiveService>>();
-  g_root = std::make_unique<ProviderContainer>(std::vector<Override>{
+  std::vector<Override> overrides{
       pluginRegistryProvider.overrideWithValue(registryOf(engine)),
       posHiveProvider.overrideWith([openedStore](Ref&) -> std::shared_ptr<PosHiveService> {
         if (!*openedStore) throw std::logic_error("posHiveProvider read before the store was opened");
@@ -88,9 +102,30 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
       }),
       clearableStoreFromPosHive(),
       activeLocationFromBranchContext(),
-  });
+  };
+  for (Override& extra : options.overrides) overrides.push_back(std::move(extra));
+  g_root = std::make_unique<ProviderContainer>(std::move(overrides));
   ProviderContainer& container = *g_root;
   closeRootScopeAtQuit(view);
+
+  // An update left for this launch is installed first; nothing else starts then.
+  auto pendingUpdate = options.installPendingUpdateBeforeLaunch ? options.installPendingUpdateBeforeLaunch
+                                                                 : nothingPending;
+  bool handedOver = false;
+  try {
+    handedOver = co_await pendingUpdate(container);
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "[Startup] Pending update check failed:" << e.what();
+  }
+  if (handedOver) {
+    QTimer delay;
+    delay.setSingleShot(true);
+    delay.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
+    delay.start(kHandOverDelayMs);
+    co_await delay;
+    QCoreApplication::exit(0);
+    co_return;
+  }
 
   co_await firstRunReset(container);
 
@@ -121,7 +156,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view) {
   co_await std::move(logo);
   if (!g_root) co_return;  // the application quit while starting
 
-  qDebug().noquote() << "⚡ Pre-UI bootstrap ready in " << stopwatch.elapsed() << "ms";
+  qDebug().noquote() << QStringLiteral("⚡ Pre-UI bootstrap ready in %1ms").arg(stopwatch.elapsed());
 
-  if (view) view->setContent(createRootView(container));
+  if (view) view->setContent(new TessaroApp(container, view->window()));
 }

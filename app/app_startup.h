@@ -2,16 +2,34 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "core/providers/provider.h"
 
 class Engine;
 class EngineView;
-class ProviderContainer;
 
-// The app module's start-up, in order: first-run reset of the secure store, window
-// control, the reachability watch, the logo cache and the POS local store, then the
-// root view under the root provider scope.
-QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view);
+// What start-up can be given instead of its defaults.
+struct StartupOptions {
+  // Finishes an update left for this launch; true when the update helper was
+  // started (the app then ends with code 0 after 350 ms, and nothing else runs).
+  // Default: nothing pending.
+  std::function<QCoro::Task<bool>(ProviderContainer&)> installPendingUpdateBeforeLaunch;
+  // Further values of the root provider scope (tests: a secure store over a fixed key).
+  std::vector<Override> overrides;
+};
+
+// The app module's start-up, in order: the pending update, the first-run reset
+// of the secure store, window control, the reachability watch, the logo cache and
+// the POS local store, then the root view TessaroApp under the root provider scope.
+QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, StartupOptions options = {});
 
 // The root provider scope of the running application (none before start-up made it,
 // and none again once the application is quitting: it closes on aboutToQuit).
 ProviderContainer* rootProviderContainer();
+
+// The page shown when the POS local store cannot be opened.
+QString storeFailureText(const QString& reason, const QString& filePath);

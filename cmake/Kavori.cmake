@@ -69,3 +69,17 @@ function(kavori_add_plugin folder)
   target_include_directories(${target}_api INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}/include")
   target_link_libraries(${target}_api INTERFACE kavori_engine)
 endfunction()
+
+# kavori_include_fragments(<dir>...)
+# Includes every *.cmake fragment of the given folders below the current source
+# folder, in sorted order, into the caller's scope (a macro, so the fragments'
+# list(APPEND ...) reach the caller).
+macro(kavori_include_fragments)
+  foreach(_kif_dir ${ARGN})
+    file(GLOB _kif_fragments "${CMAKE_CURRENT_SOURCE_DIR}/${_kif_dir}/*.cmake")
+    list(SORT _kif_fragments)
+    foreach(_kif_f ${_kif_fragments})
+      include("${_kif_f}")
+    endforeach()
+  endforeach()
+endmacro()

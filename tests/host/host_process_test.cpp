@@ -78,4 +78,13 @@ TEST(HostProcess, QtOptionsReachTheModuleUnreadAndChangeNothing) {
   EXPECT_FALSE(run.probe.value(QStringLiteral("rightToLeft")).toBool(true));
 }
 
+TEST(HostProcess, APendingUpdateEndsTheProcessWithZeroAndNoWindow) {
+  const HostRun run = runHost(QStringLiteral("host-pending-update"), QStringLiteral(HOST_PENDING_UPDATE_MODULE), {});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText.constData();
+  EXPECT_FALSE(run.probe.value(QStringLiteral("shown")).toBool(true));
+  EXPECT_FALSE(run.probe.value(QStringLiteral("content")).toBool(true));  // the root view was never built
+  EXPECT_GE(run.probe.value(QStringLiteral("msAfterHandOver")).toDouble(), 350);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "network_status/network_status_plugin.h"
 #include "screen_geometry/screen_geometry_plugin.h"
+#include "user_verification/user_verification_plugin.h"
 #include "window_management/window_management_plugin.h"
 
 #include <map>
@@ -60,4 +61,20 @@ class FakeScreenGeometry : public ScreenGeometryApi {
   ScreenGeometry primaryScreen() const override { return screen; }
   ScreenGeometry windowScreen() const override { return screen; }
   ScreenGeometry screen{0, 0, 1920, 1080, 1.0};
+};
+
+// Biometric verification that answers as told and records each request.
+class FakeUserVerification : public UserVerificationApi {
+ public:
+  void canCheckBiometrics(Callback done) override { done(canCheck); }
+  void isDeviceSupported(Callback done) override { done(supported); }
+  void authenticate(const Request& request, Callback done) override {
+    requests.push_back(request);
+    done(verdict);
+  }
+
+  Answer canCheck{true, true, {}};
+  Answer supported{true, true, {}};
+  Answer verdict{true, true, {}};
+  std::vector<Request> requests;
 };

@@ -1,10 +1,10 @@
 #include "core/storage/keychain_key_source.h"
 
+#include "core/providers/plugin_call.h"
 #include "secure_storage/secure_storage_plugin.h"
 
 #include <QCoroFuture>
 #include <QFuture>
-#include <QPromise>
 
 #include <utility>
 
@@ -13,20 +13,6 @@ namespace {
 constexpr const char* kNoKeychain =
     "Secure storage is unavailable: no OS keychain could be reached (on Linux a Secret Service "
     "such as GNOME Keyring or KWallet must be running)";
-
-// Runs one keychain operation and waits for its callback, which may come at once
-// or later on the event loop.
-template <class Start>
-QFuture<SecureStorageApi::Result> keychainCall(Start start) {
-  auto promise = std::make_shared<QPromise<SecureStorageApi::Result>>();
-  promise->start();
-  QFuture<SecureStorageApi::Result> future = promise->future();
-  start([promise](SecureStorageApi::Result result) {
-    promise->addResult(std::move(result));
-    promise->finish();
-  });
-  return future;
-}
 
 [[noreturn]] void fail(const SecureStorageApi::Result& result, const char* what) {
   if (result.status == SecureStorageApi::Status::unavailable) throw SecureStorageException(kNoKeychain);
@@ -44,7 +30,7 @@ QCoro::Task<std::optional<QByteArray>> KeychainKeySource::readKey() {
   auto* keychain = m_keychain;
   const std::string service = m_service.toStdString();
   const std::string key = m_key.toStdString();
-  const SecureStorageApi::Result result = co_await keychainCall(
+  const SecureStorageApi::Result result = co_await pluginCall<SecureStorageApi::Result>(
       [&](SecureStorageApi::Callback done) { keychain->readSecret(service, key, std::move(done)); });
   if (result.status == SecureStorageApi::Status::notFound) co_return std::nullopt;
   if (result.status != SecureStorageApi::Status::ok) fail(result, "reading the file key");
@@ -59,7 +45,7 @@ QCoro::Task<> KeychainKeySource::writeKey(QByteArray fileKey) {
   const std::string key = m_key.toStdString();
   const std::string value = fileKey.toBase64().toStdString();
   const SecureStorageApi::Result result =
-      co_await keychainCall([&](SecureStorageApi::Callback done) {
+      co_await pluginCall<SecureStorageApi::Result>([&](SecureStorageApi::Callback done) {
         keychain->writeSecret(service, key, value, std::move(done));
       });
   if (result.status != SecureStorageApi::Status::ok) fail(result, "storing the file key");

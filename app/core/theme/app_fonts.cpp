@@ -13,6 +13,7 @@ QStringList monospaceFamilies() { return {QStringLiteral("Noto Mono"), QStringLi
 void install() {
   static const bool done = [] {
     QFont::insertSubstitutions(QString::fromLatin1(kFamily), familySubstitutes());
+    QFont::insertSubstitutions(QString::fromLatin1(kBannerFamily), familySubstitutes());
     return true;
   }();
   (void)done;

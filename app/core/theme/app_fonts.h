@@ -6,6 +6,7 @@
 //
 //   "Satoshi"  -> "Noto Sans", then "Noto Sans Sinhala", "Noto Sans Tamil"
 //                 (the Sinhala and Tamil families cover the scripts Noto Sans lacks)
+//   "Outfit"   -> the same families as "Satoshi" (the rate-limit banner's text)
 //   monospace  -> "Noto Mono", then "DejaVu Sans Mono"
 
 #include <QString>
@@ -14,6 +15,7 @@
 namespace AppFonts {
 
 inline constexpr const char* kFamily = "Satoshi";
+inline constexpr const char* kBannerFamily = "Outfit";
 
 // The families that draw kFamily, in the order they are tried.
 QStringList familySubstitutes();

@@ -156,6 +156,11 @@ int windowWidth(const QWidget* context) {
 const ThemeData& AppTheme::lightTheme(const QWidget* context) { return lightThemeForWidth(windowWidth(context)); }
 const ThemeData& AppTheme::darkTheme(const QWidget* context) { return darkThemeForWidth(windowWidth(context)); }
 
+bool AppTheme::isDark(ThemeMode mode) {
+  const bool systemIsDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+  return isDark(mode, systemIsDark);
+}
+
 bool AppTheme::isDark(ThemeMode mode, bool systemIsDark) {
   switch (mode) {
     case ThemeMode::dark:
@@ -177,8 +182,10 @@ void AppTheme::apply(QApplication* app, const ThemeData& theme) {
 
 void AppTheme::apply(QWidget* root, const ThemeData& theme) {
   AppFonts::install();
+  // The style sheet first: replacing a style sheet restores the palette the
+  // widget had before the old one, which would undo a palette set just before.
+  root->setStyleSheet(theme.styleSheet());
   root->setPalette(theme.palette());
   root->setAutoFillBackground(true);
-  root->setStyleSheet(theme.styleSheet());
   root->setFont(AppTextStyles::bodyMedium(theme.isDark).font());
 }

@@ -113,6 +113,8 @@ struct AppTheme {
 
   // Whether the mode draws dark, given whether the system is in dark mode.
   [[nodiscard]] static bool isDark(ThemeMode mode, bool systemIsDark);
+  // The same with the system's mode read from the application palette.
+  [[nodiscard]] static bool isDark(ThemeMode mode);
 
   // Gives the application the theme's palette, style sheet and font.
   static void apply(QApplication* app, const ThemeData& theme);

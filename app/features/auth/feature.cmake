@@ -1,5 +1,5 @@
-# The session: user record, authentication repository, session holder and the
-# access gates.
+# The session: user record, authentication repository, session holder, the
+# access gates and the app-lock screen.
 kavori_add_library(kavori_feature_auth GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/data/models/user_model.h
@@ -14,5 +14,7 @@ kavori_add_library(kavori_feature_auth GUI
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/feature_gate_providers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.h
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.cpp
-  LIBS kavori_core kavori_feature_business)
+    ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/app_lock_screen.h
+    ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/app_lock_screen.cpp
+  LIBS kavori_core kavori_feature_business kavori_feature_settings)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_auth)

@@ -4,3 +4,6 @@ kavori_add_test(features_auth_model_tests
 kavori_add_test(features_auth_session_tests
   SOURCES auth/auth_repository_test.cpp auth/auth_session_test.cpp
   LIBS kavori_feature_auth kavori_feature_locations kavori_feature_pos)
+kavori_add_test(features_auth_lock_screen_tests
+  SOURCES auth/app_lock_screen_test.cpp
+  LIBS kavori_feature_auth kavori_feature_settings kavori_feature_locations kavori_feature_pos)

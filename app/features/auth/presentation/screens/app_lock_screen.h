@@ -1,0 +1,111 @@
+#pragma once
+
+// The full-window PIN pad shown by AppLockOverlay while the app is locked. It
+// veils the page beneath, collects four digits from its on-screen keys, asks
+// the app-lock holder to check them (or to run a biometric check) and offers
+// sign-out through "Reset App / Log Out". After kFreeAttempts wrong PINs in a
+// row the keys wait out the holder's back-off, showing the seconds left;
+// sign-out stays available while waiting. Physical keys reach nothing: the
+// screen holds the focus and drops them.
+
+#include <QCoroTask>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "core/providers/provider.h"
+
+class QAbstractButton;
+class QPixmap;
+class QLabel;
+class QTimer;
+class SecurityNotifier;
+struct SecurityState;
+
+namespace applock {
+class DotsRow;
+class LockBadge;
+}
+
+class AppLockScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit AppLockScreen(ProviderContainer& container, QWidget* parent = nullptr);
+  ~AppLockScreen() override;
+
+  // What the screen shows, for its owner and tests.
+  [[nodiscard]] QString enteredPin() const { return m_pin; }
+  [[nodiscard]] bool isWrongPin() const { return m_wrongPin; }
+  [[nodiscard]] int shakeCount() const { return m_shakeCount; }
+  // Seconds left before the next PIN may be tried (0: keys usable).
+  [[nodiscard]] int waitSeconds() const { return m_waitSeconds; }
+  [[nodiscard]] QAbstractButton* keyButton(int digit) const;
+  [[nodiscard]] QAbstractButton* backspaceButton() const { return m_backspace; }
+  [[nodiscard]] QAbstractButton* biometricsButton() const { return m_biometrics; }
+  [[nodiscard]] QAbstractButton* logoutButton() const { return m_logout; }
+  [[nodiscard]] QLabel* promptLabel() const { return m_prompt; }
+  [[nodiscard]] QLabel* hintLabel() const { return m_hint; }
+  // The open "Forgot PIN?" dialog, or null.
+  [[nodiscard]] QWidget* logoutDialog() const { return m_dialog && !m_dialog->isHidden() ? m_dialog : nullptr; }
+
+  static QString waitText(int seconds);
+
+  // What lies beneath, drawn blurred under the veil (none: the veil alone).
+  void setBackdrop(const QPixmap& beneath);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void onKeyPress(int digit);
+  void onBackspace();
+  static QCoro::Task<> verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security,
+                                 QString pin);
+  static QCoro::Task<> checkWait(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security);
+  void triggerBiometrics();
+  void showLogoutDialog();
+  void startWait(int seconds);
+  void tickWait();
+
+  QAbstractButton* buildKeypadButton(int digit);
+  QAbstractButton* buildBiometricsButton();
+  QAbstractButton* buildBackspaceButton();
+  void render();
+  [[nodiscard]] bool isDark() const;
+  [[nodiscard]] bool biometricsOffered() const;
+
+  ProviderContainer& m_container;
+  std::shared_ptr<SecurityNotifier> m_security;
+  Subscription m_securityWatch;
+  Subscription m_languageWatch;
+  Subscription m_themeWatch;
+
+  QString m_pin;
+  bool m_wrongPin = false;
+  int m_shakeCount = 0;
+  int m_waitSeconds = 0;
+  bool m_verifying = false;
+  bool m_firstShow = true;
+
+  QWidget* m_content = nullptr;
+  applock::LockBadge* m_badge = nullptr;
+  QLabel* m_title = nullptr;
+  QLabel* m_prompt = nullptr;
+  QLabel* m_hint = nullptr;
+  applock::DotsRow* m_dots = nullptr;
+  QAbstractButton* m_keys[10] = {};
+  QAbstractButton* m_biometrics = nullptr;
+  QAbstractButton* m_backspace = nullptr;
+  QAbstractButton* m_logout = nullptr;
+  QTimer* m_waitTimer = nullptr;
+  QPointer<QWidget> m_dialog;
+  QImage m_backdrop;
+};

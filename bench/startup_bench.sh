@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the build into a folder of its own and times process start to first
+# frame of tessaro_app against an empty Qt Widgets window, under Xvfb, in a
+# private HOME. Usage: bench/startup_bench.sh [runs]   (after scripts/test or a build)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build/dev"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cmake --install "$BUILD" --prefix "$work/install" >/dev/null
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work"
+export QT_QPA_PLATFORM=xcb
+# No back end is needed before the first frame; keep background requests local.
+export KAVORI_API_BASE_URL="http://127.0.0.1:9"
+exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+  "$BUILD/bench/startup_bench" "$work/install/tessaro_app" "$BUILD/bench/empty_widgets_window" "${1:-9}"

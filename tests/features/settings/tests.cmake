@@ -1,0 +1,3 @@
+kavori_add_test(features_settings_security_tests
+  SOURCES settings/security_notifier_test.cpp
+  LIBS kavori_feature_settings kavori_plugin_user_verification)
