@@ -13,6 +13,7 @@
 #include "core/utils/global_keys.h"
 #include "engine/engine.h"
 #include "engine/engine_view.h"
+#include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "window_management/window_management_plugin.h"
 
@@ -102,6 +103,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
       }),
       clearableStoreFromPosHive(),
       activeLocationFromBranchContext(),
+      notificationBadgeOverride(),
   };
   for (Override& extra : options.overrides) overrides.push_back(std::move(extra));
   g_root = std::make_unique<ProviderContainer>(std::move(overrides));

@@ -182,10 +182,12 @@ void AppTheme::apply(QApplication* app, const ThemeData& theme) {
 
 void AppTheme::apply(QWidget* root, const ThemeData& theme) {
   AppFonts::install();
-  // The style sheet first: replacing a style sheet restores the palette the
-  // widget had before the old one, which would undo a palette set just before.
+  // The style sheet first: replacing a sheet re-polishes the tree and restores
+  // the palette saved at the previous polish, which would undo a new palette.
   root->setStyleSheet(theme.styleSheet());
   root->setPalette(theme.palette());
   root->setAutoFillBackground(true);
+  // Marks the themed root: widgets below it ask it for the brightness.
+  root->setProperty("themeIsDark", theme.isDark);
   root->setFont(AppTextStyles::bodyMedium(theme.isDark).font());
 }

@@ -21,6 +21,9 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
   const double s = std::min(box.width(), box.height());
   const QRectF r(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
   const auto at = [&](double x, double y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+  // The same on a 24-unit grid.
+  const auto g = [&](double x, double y) { return at(x / 24.0, y / 24.0); };
+  const double u = s / 24;
   p.setPen(linePen(color, s));
   p.setBrush(Qt::NoBrush);
   switch (icon) {
@@ -179,6 +182,93 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.drawRect(QRectF(at(0.12, 0.16), at(0.88, 0.34)));
       p.drawPolyline(QPolygonF({at(0.18, 0.34), at(0.18, 0.86), at(0.82, 0.86), at(0.82, 0.34)}));
       p.drawLine(at(0.4, 0.5), at(0.6, 0.5));
+      break;
+    case LineIcon::bell: {
+      QPainterPath path;
+      path.moveTo(g(5, 17));
+      path.lineTo(g(19, 17));
+      path.lineTo(g(17.5, 14.5));
+      path.lineTo(g(17.5, 10));
+      path.cubicTo(g(17.5, 6.5), g(15, 4), g(12, 4));
+      path.cubicTo(g(9, 4), g(6.5, 6.5), g(6.5, 10));
+      path.lineTo(g(6.5, 14.5));
+      path.closeSubpath();
+      p.drawPath(path);
+      p.drawArc(QRectF(g(10, 17.5), g(14, 21.5)), 180 * 16, 180 * 16);
+      break;
+    }
+    case LineIcon::menu:
+      for (double y : {7.0, 12.0, 17.0}) p.drawLine(g(4, y), g(20, y));
+      break;
+    case LineIcon::wifi:
+    case LineIcon::wifiOff: {
+      for (double radius : {4.0, 8.0, 12.0}) {
+        const QRectF arc(g(12 - radius, 19 - radius), g(12 + radius, 19 + radius));
+        if (radius < 5) {
+          p.drawArc(arc, 50 * 16, 80 * 16);
+        } else {
+          p.drawArc(arc, 45 * 16, 90 * 16);
+        }
+      }
+      p.setBrush(color);
+      p.drawEllipse(g(12, 19), 1.2 * u, 1.2 * u);
+      if (icon == LineIcon::wifiOff) p.drawLine(g(4, 4), g(20, 20));
+      break;
+    }
+    case LineIcon::clock:
+      p.drawEllipse(g(12, 12), 8.5 * u, 8.5 * u);
+      p.drawPolyline(QPolygonF({g(12, 7), g(12, 12), g(15.5, 14)}));
+      break;
+    case LineIcon::clearCircle: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(g(12, 12), 10 * u, 10 * u);
+      QPen cross(Qt::white, std::max(1.2, 2.0 * u), Qt::SolidLine, Qt::RoundCap);
+      p.setPen(cross);
+      p.drawLine(g(8.5, 8.5), g(15.5, 15.5));
+      p.drawLine(g(15.5, 8.5), g(8.5, 15.5));
+      break;
+    }
+    case LineIcon::dollarCircle: {
+      p.drawEllipse(g(12, 12), 9 * u, 9 * u);
+      QFont f = p.font();
+      f.setPixelSize(static_cast<int>(12 * u));
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(g(4, 4), g(20, 20)), Qt::AlignCenter, QStringLiteral("$"));
+      break;
+    }
+    case LineIcon::creditCard:
+      p.drawRoundedRect(QRectF(g(3, 6), g(21, 18)), 2 * u, 2 * u);
+      p.drawLine(g(3, 10), g(21, 10));
+      p.drawLine(g(6, 14.5), g(10, 14.5));
+      break;
+    case LineIcon::swapArrows:
+      p.drawLine(g(4, 8), g(18, 8));
+      p.drawPolyline(QPolygonF({g(15, 5), g(18, 8), g(15, 11)}));
+      p.drawLine(g(20, 16), g(6, 16));
+      p.drawPolyline(QPolygonF({g(9, 13), g(6, 16), g(9, 19)}));
+      break;
+    case LineIcon::questionCircle: {
+      p.drawEllipse(g(12, 12), 9 * u, 9 * u);
+      QPainterPath q;
+      q.moveTo(g(9.5, 9.5));
+      q.cubicTo(g(9.5, 6.5), g(14.5, 6.5), g(14.5, 9.5));
+      q.cubicTo(g(14.5, 11.5), g(12, 11.5), g(12, 14));
+      p.drawPath(q);
+      p.drawPoint(g(12, 17));
+      break;
+    }
+    case LineIcon::trash: {
+      p.setBrush(color);
+      p.drawRect(QRectF(g(7, 8), g(17, 20)));
+      p.drawLine(g(5, 6), g(19, 6));
+      p.drawLine(g(10, 4), g(14, 4));
+      break;
+    }
+    case LineIcon::plus:
+      p.drawLine(g(12, 5), g(12, 19));
+      p.drawLine(g(5, 12), g(19, 12));
       break;
   }
   p.restore();

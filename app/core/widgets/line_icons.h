@@ -34,6 +34,18 @@ enum class LineIcon {
   cameraOff,
   cube,
   archive,
+  bell,
+  menu,            // three horizontal lines
+  wifi,
+  wifiOff,         // struck through
+  clock,
+  clearCircle,     // a white cross in a filled circle
+  dollarCircle,
+  creditCard,
+  swapArrows,      // two opposite arrows
+  questionCircle,
+  trash,           // filled
+  plus,
 };
 
 namespace LineIcons {

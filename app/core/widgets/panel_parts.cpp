@@ -8,6 +8,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/theme_brightness.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ QString PanelParts::shownText(const QString& text) {
   return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-bool PanelParts::isDark(const QWidget* widget) {
-  // The nearest widget whose palette was set (the themed root) decides: below a
-  // widget with a style sheet the palette is not handed down to the children.
-  for (const QWidget* w = widget; w; w = w->parentWidget()) {
-    if (w->testAttribute(Qt::WA_SetPalette)) return w->palette().color(QPalette::Window).lightness() < 128;
-  }
-  return QApplication::palette().color(QPalette::Window).lightness() < 128;
-}
+bool PanelParts::isDark(const QWidget* widget) { return widget && ThemeBrightness::isDark(widget); }
 
 QColor PanelParts::surface(bool isDark) { return isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF); }
 

@@ -16,8 +16,7 @@ struct TextStyle;
 
 namespace PanelParts {
 
-// Whether the widget is drawn in the dark theme: the window colour of the
-// nearest themed ancestor (or of the application).
+// Whether the widget is drawn in the dark theme (ThemeBrightness::isDark).
 [[nodiscard]] bool isDark(const QWidget* widget);
 // The theme's surface colour: white, or #1E293B in the dark theme.
 [[nodiscard]] QColor surface(bool isDark);

@@ -6,7 +6,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -15,6 +14,7 @@
 #include <cmath>
 
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/text_wrap.h"
 
 namespace {
 
@@ -32,31 +32,8 @@ QFont messageFont() {
   return s.font();
 }
 
-// The lines of the text in the width, at most `maxLines`, the last elided when
-// more would follow.
 QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines) {
-  QStringList lines;
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QList<QTextLine> parts;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    parts.append(line);
-  }
-  layout.endLayout();
-  const QFontMetrics fm(font);
-  for (int i = 0; i < parts.size() && i < maxLines; ++i) {
-    QString piece = text.mid(parts[i].textStart(), parts[i].textLength());
-    if (i == maxLines - 1 && parts.size() > maxLines) {
-      piece = fm.elidedText(text.mid(parts[i].textStart()).simplified(), Qt::ElideRight, width);
-    }
-    while (piece.endsWith(QLatin1Char('\n')) || piece.endsWith(QLatin1Char(' '))) piece.chop(1);
-    lines.append(piece);
-  }
-  return lines;
+  return TextWrap::lines(text, font, width, maxLines);
 }
 
 void drawIcon(QPainter& p, ToastType type, const QRectF& r, const QColor& color) {

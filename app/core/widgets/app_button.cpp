@@ -1,0 +1,167 @@
+#include "core/widgets/app_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/text_wrap.h"
+#include "core/widgets/theme_brightness.h"
+
+namespace {
+constexpr int kPaddingH = 20;
+constexpr int kIconSize = 20;
+constexpr int kIconGap = 8;
+constexpr int kSpinner = 20;
+}  // namespace
+
+AppButton::Colors AppButton::colorsFor(AppButtonVariant variant, bool dark, bool enabled) {
+  const QColor white(0xFF, 0xFF, 0xFF);
+  Colors c;
+  switch (variant) {
+    case AppButtonVariant::primary:
+      c = {AppColors::kPrimary, white, {}};
+      break;
+    case AppButtonVariant::secondary:
+      c = {dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF5, 0xF5, 0xF5), dark ? white : AppColors::kStrongTextLight, {}};
+      break;
+    case AppButtonVariant::outline:
+      c = {Qt::transparent, dark ? white : AppColors::kPrimary, dark ? QColor(0x33, 0x41, 0x55) : QColor(0xE0, 0xE0, 0xE0)};
+      break;
+    case AppButtonVariant::danger:
+      c = {AppColors::kError, white, {}};
+      break;
+  }
+  if (!enabled) {
+    c.background = dark ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
+    if (variant == AppButtonVariant::primary) c.text = dark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75);
+  }
+  return c;
+}
+
+AppButton::AppButton(AppButtonOptions options, QWidget* parent)
+    : QPushButton(parent), m_options(std::move(options)), m_spin(new QVariantAnimation(this)) {
+  m_dark = ThemeBrightness::resolve(m_options.isDark, parent);
+  setObjectName(QStringLiteral("appButton"));
+  setText(m_options.label);
+  setAccessibleName(m_options.label);
+  setCursor(Qt::PointingHandCursor);
+  setFont(AppTextStyles::bodyLarge(m_dark).withWeight(700).font());
+  setFixedHeight(m_options.height);
+  // As wide as its content unless it takes the full width.
+  setSizePolicy(m_options.fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // The theme's button rule would paint over this look.
+  setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0; }"));
+  m_spin->setStartValue(0.0);
+  m_spin->setEndValue(360.0);
+  m_spin->setDuration(900);
+  m_spin->setLoopCount(-1);
+  connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    m_angle = v.toDouble();
+    update();
+  });
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (m_options.onPressed && !m_options.isLoading) m_options.onPressed();
+  });
+  refreshState();
+}
+
+void AppButton::setLoading(bool loading) {
+  m_options.isLoading = loading;
+  refreshState();
+}
+
+void AppButton::setOnPressed(std::function<void()> onPressed) {
+  m_options.onPressed = std::move(onPressed);
+  refreshState();
+}
+
+void AppButton::refreshState() {
+  setEnabled(m_options.onPressed && !m_options.isLoading);
+  setAccessibleDescription(m_options.isLoading ? QStringLiteral("Loading") : QString());
+  if (m_options.isLoading) {
+    m_spin->start();
+  } else {
+    m_spin->stop();
+  }
+  update();
+}
+
+AppButton::Colors AppButton::currentColors() const { return colorsFor(m_options.variant, m_dark, isEnabled()); }
+
+int AppButton::labelWidth() const {
+  int w = width() - 2 * kPaddingH;
+  if (m_options.icon) w -= kIconSize + kIconGap;
+  return std::max(10, w);
+}
+
+QStringList AppButton::shownLabelLines() const { return TextWrap::lines(m_options.label, font(), labelWidth(), 2); }
+
+QSize AppButton::sizeHint() const {
+  int w = fontMetrics().horizontalAdvance(m_options.label) + 2 * kPaddingH + 2;
+  if (m_options.icon) w += kIconSize + kIconGap;
+  return {w, m_options.height};
+}
+
+QSize AppButton::minimumSizeHint() const { return {2 * kPaddingH + kSpinner, m_options.height}; }
+
+void AppButton::showEvent(QShowEvent* event) {
+  QPushButton::showEvent(event);
+  // Built before it was placed on its page: follow the page's theme now.
+  m_dark = ThemeBrightness::resolve(m_options.isDark, this);
+}
+
+void AppButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Colors c = currentColors();
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath shape;
+  shape.addRoundedRect(box, m_options.borderRadius, m_options.borderRadius);
+  p.fillPath(shape, c.background);
+  if (isEnabled() && (isDown() || underMouse())) {
+    QColor overlay = c.text;
+    overlay.setAlphaF(isDown() ? 0.14 : 0.06);
+    p.fillPath(shape, overlay);
+  }
+  if (c.outline.isValid()) {
+    p.setPen(QPen(c.outline, 1));
+    p.drawPath(shape);
+  }
+  if (hasFocus()) {
+    p.setPen(QPen(m_options.variant == AppButtonVariant::outline ? AppColors::kPrimary : c.text, 1.5, Qt::DotLine));
+    p.drawPath([&] {
+      QPainterPath ring;
+      ring.addRoundedRect(box.adjusted(3, 3, -3, -3), m_options.borderRadius - 3, m_options.borderRadius - 3);
+      return ring;
+    }());
+  }
+
+  if (m_options.isLoading) {
+    const QRectF spinner((width() - kSpinner) / 2.0, (height() - kSpinner) / 2.0, kSpinner, kSpinner);
+    p.setPen(QPen(c.text, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(spinner, static_cast<int>(-m_angle * 16), 270 * 16);
+    return;
+  }
+
+  const QStringList lines = shownLabelLines();
+  const QFontMetrics fm(font());
+  int textW = 0;
+  for (const QString& l : lines) textW = std::max(textW, fm.horizontalAdvance(l));
+  const int contentW = textW + (m_options.icon ? kIconSize + kIconGap : 0);
+  int x = (width() - contentW) / 2;
+  const QColor iconColor = isEnabled() ? c.text : (m_dark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75));
+  if (m_options.icon) {
+    LineIcons::paint(p, *m_options.icon, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), iconColor);
+    x += kIconSize + kIconGap;
+  }
+  p.setFont(font());
+  p.setPen(c.text);
+  const int textH = static_cast<int>(lines.size()) * fm.lineSpacing();
+  int y = (height() - textH) / 2;
+  for (const QString& l : lines) {
+    p.drawText(QRect(x, y, textW, fm.lineSpacing()), Qt::AlignCenter, l);
+    y += fm.lineSpacing();
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The action button of the forms in four looks (primary, secondary, outline,
+// danger), exactly `height` high, with rounded corners, no shadow, a bold centred
+// label of at most two lines, an optional icon before it, and a loading state
+// that shows a small spinner in the text colour and ignores taps.
+
+#include <QIcon>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+
+#include "core/widgets/line_icons.h"
+
+class QVariantAnimation;
+
+enum class AppButtonVariant { primary, secondary, outline, danger };
+
+struct AppButtonOptions {
+  QString label;
+  std::optional<LineIcon> icon{};  // drawn in the text colour
+  std::function<void()> onPressed{};  // none disables the button
+  bool isLoading = false;
+  AppButtonVariant variant = AppButtonVariant::primary;
+  int height = 52;
+  bool fullWidth = false;
+  int borderRadius = 12;
+  std::optional<bool> isDark{};  // none: the theme's brightness
+};
+
+class AppButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  struct Colors {
+    QColor background;
+    QColor text;
+    QColor outline;  // invalid: none
+  };
+
+  explicit AppButton(AppButtonOptions options, QWidget* parent = nullptr);
+
+  void setLoading(bool loading);
+  void setOnPressed(std::function<void()> onPressed);
+  [[nodiscard]] const AppButtonOptions& options() const { return m_options; }
+  [[nodiscard]] bool isLoading() const { return m_options.isLoading; }
+  // The colours of the variant, enabled or disabled.
+  [[nodiscard]] static Colors colorsFor(AppButtonVariant variant, bool isDark, bool enabled);
+  [[nodiscard]] Colors currentColors() const;
+  // The label as drawn in the width (two lines at most, the second elided).
+  [[nodiscard]] QStringList shownLabelLines() const;
+
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void refreshState();
+  [[nodiscard]] int labelWidth() const;
+
+  AppButtonOptions m_options;
+  bool m_dark;
+  QVariantAnimation* m_spin;
+  double m_angle = 0;
+};

@@ -1,0 +1,382 @@
+#include "core/widgets/app_data_table.h"
+
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_card_table.h"
+#include "core/widgets/text_wrap.h"
+#include "core/widgets/theme_brightness.h"
+
+namespace {
+
+constexpr int kCellPaddingH = 12;
+constexpr int kCellPaddingV = 10;
+constexpr int kCardPadding = 14;
+constexpr int kCardRadius = 12;
+constexpr int kCardGap = 8;
+constexpr int kTableInset = 4;  // the table is the card's width minus 8
+enum Role { CardRole = Qt::UserRole + 1, TappableRole };
+
+QColor textColor(bool dark) { return dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
+
+// Slim scroll bars in the theme's border colour.
+QString scrollBarSheet(bool dark) {
+  const QString handle = (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1)).name();
+  return QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+             "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+             "QScrollBar::handle { background: %1; border-radius: 4px; min-height: 24px; min-width: 24px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+      .arg(handle);
+}
+
+}  // namespace
+
+class DataTableModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void reset(QList<AppDataTableBase::ColumnSpec> columns, QList<QStringList> cells, QList<bool> tappable,
+             QList<AppMobileCardContent> cards) {
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_cells = std::move(cells);
+    m_tappable = std::move(tappable);
+    m_cards = std::move(cards);
+    endResetModel();
+  }
+
+  [[nodiscard]] const QList<AppDataTableBase::ColumnSpec>& columns() const { return m_columns; }
+  [[nodiscard]] const AppMobileCardContent& card(int row) const { return m_cards[row]; }
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_cells.size(); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns.size(); }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= m_cells.size()) return {};
+    const QString text = m_cells[index.row()].value(index.column());
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::ToolTipRole:
+      case Qt::AccessibleTextRole:
+        return text;
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns.value(index.column()).numeric ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                                          : (Qt::AlignLeft | Qt::AlignVCenter));
+      case TappableRole:
+        return m_tappable.value(index.row());
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section >= m_columns.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_columns[section].label;
+    if (role == Qt::TextAlignmentRole) {
+      return QVariant::fromValue(m_columns[section].numeric ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                            : (Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return {};
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable) : Qt::NoItemFlags;
+  }
+
+ private:
+  QList<AppDataTableBase::ColumnSpec> m_columns;
+  QList<QStringList> m_cells;
+  QList<bool> m_tappable;
+  QList<AppMobileCardContent> m_cards;
+};
+
+namespace {
+
+// A cell: at most two lines, elided after; a divider under each row.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  static QStringList linesFor(const QString& text, const QFont& font, int columnWidth) {
+    return TextWrap::lines(text, font, std::max(10, columnWidth - 2 * kCellPaddingH), 2);
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* view = qobject_cast<const QTableView*>(option.widget);
+    const bool dark = ThemeBrightness::isDark(option.widget);
+    p->save();
+    if (option.state & QStyle::State_MouseOver && index.data(TappableRole).toBool()) {
+      QColor hover = AppColors::kPrimary;
+      hover.setAlphaF(0.06);
+      p->fillRect(option.rect, hover);
+    }
+    p->setPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight);
+    p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    const int width = view ? view->columnWidth(index.column()) : option.rect.width();
+    const QStringList lines = linesFor(index.data().toString(), option.font, width);
+    const QFontMetrics fm(option.font);
+    const int h = static_cast<int>(lines.size()) * fm.lineSpacing();
+    int y = option.rect.top() + (option.rect.height() - h) / 2;
+    const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    p->setPen(textColor(dark));
+    p->setFont(option.font);
+    for (const QString& line : lines) {
+      p->drawText(QRect(option.rect.left() + kCellPaddingH, y, option.rect.width() - 2 * kCellPaddingH,
+                        fm.lineSpacing()),
+                  (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
+      y += fm.lineSpacing();
+    }
+    p->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* view = qobject_cast<const QTableView*>(option.widget);
+    const int width = view ? view->columnWidth(index.column()) : AppDataTableBase::kMaxCellWidth;
+    const QStringList lines = linesFor(index.data().toString(), option.font, width);
+    const QFontMetrics fm(option.font);
+    return {width, static_cast<int>(std::max<qsizetype>(1, lines.size())) * fm.lineSpacing() + 2 * kCellPaddingV};
+  }
+};
+
+// A row's card in the narrow form.
+class CardDelegate : public QStyledItemDelegate {
+ public:
+  CardDelegate(const DataTableModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool dark = ThemeBrightness::isDark(option.widget);
+    const AppMobileCardContent& card = m_model->card(index.row());
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - kCardGap);
+    QPainterPath shape;
+    shape.addRoundedRect(box, kCardRadius, kCardRadius);
+    p->fillPath(shape, dark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white));
+    if (option.state & QStyle::State_MouseOver && index.data(TappableRole).toBool()) {
+      QColor hover = AppColors::kPrimary;
+      hover.setAlphaF(0.05);
+      p->fillPath(shape, hover);
+    }
+    const bool focused = (option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus();
+    p->setPen(focused ? QPen(AppColors::kPrimary, 1.5) : QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
+    p->drawPath(shape);
+
+    const QRect inner = box.toRect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
+    const TextStyle number = AppCardTable::rowNumberStyle(dark, 15);
+    const QFont numberFont = number.font();
+    p->setFont(numberFont);
+    p->setPen(number.color);
+    const QString numberText = QString::number(index.row() + 1) + QLatin1Char('.');
+    const int numberWidth = QFontMetrics(numberFont).horizontalAdvance(numberText) + 10;
+    const int lineH = QFontMetrics(numberFont).lineSpacing();
+    p->drawText(QRect(inner.left(), inner.top(), numberWidth, lineH), Qt::AlignLeft | Qt::AlignVCenter, numberText);
+
+    int x = inner.left() + numberWidth;
+    int y = inner.top();
+    const TextStyle title = AppTextStyles::bodyMedium(dark).withWeight(700).withColor(textColor(dark));
+    const QFont titleFont = title.font();
+    const QFontMetrics tfm(titleFont);
+    p->setFont(titleFont);
+    p->setPen(title.color);
+    int trailingW = 0;
+    if (!card.trailing.isEmpty()) {
+      trailingW = tfm.horizontalAdvance(card.trailing) + 8;
+      p->drawText(QRect(inner.right() - trailingW, y, trailingW, tfm.lineSpacing()), Qt::AlignRight | Qt::AlignVCenter,
+                  card.trailing);
+    }
+    p->drawText(QRect(x, y, inner.right() - x - trailingW, tfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                tfm.elidedText(card.title, Qt::ElideRight, inner.right() - x - trailingW));
+    y += tfm.lineSpacing() + 2;
+    const TextStyle body = AppTextStyles::bodySmall(dark, true);
+    const QFont bodyFont = body.font();
+    const QFontMetrics bfm(bodyFont);
+    p->setFont(bodyFont);
+    if (!card.subtitle.isEmpty()) {
+      p->setPen(body.color);
+      p->drawText(QRect(x, y, inner.right() - x, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                  bfm.elidedText(card.subtitle, Qt::ElideRight, inner.right() - x));
+      y += bfm.lineSpacing() + 2;
+    }
+    for (const auto& [label, value] : card.fields) {
+      y += 2;
+      p->setPen(body.color);
+      const QString labelText = label + QStringLiteral(": ");
+      const int lw = bfm.horizontalAdvance(labelText);
+      p->drawText(QRect(x, y, lw, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, labelText);
+      p->setPen(textColor(dark));
+      p->drawText(QRect(x + lw, y, inner.right() - x - lw, bfm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                  bfm.elidedText(value, Qt::ElideRight, inner.right() - x - lw));
+      y += bfm.lineSpacing();
+    }
+    p->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const AppMobileCardContent& card = m_model->card(index.row());
+    const int titleH = QFontMetrics(AppTextStyles::bodyMedium(false).withWeight(700).font()).lineSpacing() + 2;
+    const int bodyH = QFontMetrics(AppTextStyles::bodySmall(false).font()).lineSpacing();
+    int h = 2 * kCardPadding + titleH;
+    if (!card.subtitle.isEmpty()) h += bodyH + 2;
+    h += static_cast<int>(card.fields.size()) * (bodyH + 2);
+    const auto* view = qobject_cast<const QListView*>(option.widget);
+    return {view ? view->viewport()->width() : option.rect.width(), h + kCardGap};
+  }
+
+ private:
+  const DataTableModel* m_model;
+};
+
+// Enter on the current row taps it, as a click does.
+class EnterTaps : public QObject {
+ public:
+  EnterTaps(QAbstractItemView* view, std::function<void(int)> tap) : QObject(view), m_view(view), m_tap(std::move(tap)) {
+    view->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_view->currentIndex().isValid()) {
+        m_tap(m_view->currentIndex().row());
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QAbstractItemView* m_view;
+  std::function<void(int)> m_tap;
+};
+
+}  // namespace
+
+AppDataTableBase::AppDataTableBase(QWidget* parent)
+    : QWidget(parent), m_model(new DataTableModel(this)), m_stack(new QStackedLayout(this)) {
+  setObjectName(QStringLiteral("appDataTable"));
+  m_tablePage = new QFrame(this);
+  m_tablePage->setObjectName(QStringLiteral("appDataTableCard"));
+  auto* cardLayout = new QVBoxLayout(m_tablePage);
+  cardLayout->setContentsMargins(kTableInset, kTableInset, kTableInset, kTableInset);
+  m_table = new QTableView(m_tablePage);
+  m_table->setObjectName(QStringLiteral("appDataTableView"));
+  m_table->setModel(m_model);
+  m_table->setItemDelegate(new CellDelegate(m_table));
+  m_table->setShowGrid(false);
+  m_table->setSelectionMode(QAbstractItemView::NoSelection);
+  m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  m_table->setMouseTracking(true);
+  m_table->verticalHeader()->hide();
+  m_table->horizontalHeader()->setStretchLastSection(true);
+  m_table->horizontalHeader()->setSectionsClickable(false);
+  m_table->setFrameShape(QFrame::NoFrame);
+  m_table->setAccessibleName(QStringLiteral("Data table"));
+  cardLayout->addWidget(m_table);
+
+  m_cards = new QListView(this);
+  m_cards->setObjectName(QStringLiteral("appDataTableCards"));
+  m_cards->setModel(m_model);
+  m_cards->setItemDelegate(new CardDelegate(m_model, m_cards));
+  m_cards->setSelectionMode(QAbstractItemView::NoSelection);
+  m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  m_cards->setMouseTracking(true);
+  m_cards->setFrameShape(QFrame::NoFrame);
+  m_cards->setAccessibleName(QStringLiteral("Cards"));
+  m_cards->viewport()->setAutoFillBackground(false);
+  m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  m_cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_cards->setResizeMode(QListView::Adjust);
+
+  m_stack->addWidget(m_tablePage);
+  m_stack->addWidget(m_cards);
+
+  // A stretched last column may take or give lines: row heights follow.
+  connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table,
+          [this] { m_table->resizeRowsToContents(); });
+  connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& i) { rowTapped(i.row()); });
+  connect(m_cards, &QListView::clicked, this, [this](const QModelIndex& i) { rowTapped(i.row()); });
+  new EnterTaps(m_table, [this](int row) { rowTapped(row); });
+  new EnterTaps(m_cards, [this](int row) { rowTapped(row); });
+}
+
+AppDataTableBase::~AppDataTableBase() = default;
+
+void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> cells, QList<bool> tappable,
+                                  QList<AppMobileCardContent> cards) {
+  m_model->reset(std::move(columns), std::move(cells), std::move(tappable), std::move(cards));
+  const bool dark = ThemeBrightness::isDark(this);
+  QColor tint = AppColors::kPrimary;
+  tint.setAlphaF(dark ? 0.18 : 0.08);
+  const QString text = textColor(dark).name();
+  const QString cardSheet =
+      QStringLiteral("QFrame#appDataTableCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                     "QTableView { background: transparent; color: %3; }"
+                     "QHeaderView { background: transparent; }"
+                     "QHeaderView::section { background: rgba(%4, %5, %6, %7); color: %3; font-weight: 700;"
+                     " border: none; padding: 10px 12px; }")
+          .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
+               (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(), text)
+          .arg(tint.red())
+          .arg(tint.green())
+          .arg(tint.blue())
+          .arg(tint.alpha());
+  m_tablePage->setStyleSheet(cardSheet + scrollBarSheet(dark));
+  m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }") + scrollBarSheet(dark));
+  sizeColumns();
+  chooseForm();
+}
+
+bool AppDataTableBase::showsTable() const { return m_stack->currentWidget() == m_tablePage; }
+
+QStringList AppDataTableBase::shownCellLines(int row, int column) const {
+  return CellDelegate::linesFor(m_model->index(row, column).data().toString(), m_table->font(),
+                                m_table->columnWidth(column));
+}
+
+void AppDataTableBase::sizeColumns() {
+  QHeaderView* header = m_table->horizontalHeader();
+  const QFontMetrics fm(m_table->font());
+  QFont bold = m_table->font();
+  bold.setBold(true);
+  const QFontMetrics bfm(bold);
+  const auto& columns = m_model->columns();
+  for (int c = 0; c < columns.size(); ++c) {
+    if (columns[c].width) {
+      header->setSectionResizeMode(c, QHeaderView::Fixed);
+      header->resizeSection(c, *columns[c].width);
+      continue;
+    }
+    header->setSectionResizeMode(c, QHeaderView::Interactive);
+    int w = bfm.horizontalAdvance(columns[c].label);
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+      w = std::max(w, fm.horizontalAdvance(m_model->index(r, c).data().toString()));
+    }
+    header->resizeSection(c, std::min(kMaxCellWidth, w + 2 * kCellPaddingH + 4));
+  }
+  m_table->resizeRowsToContents();
+}
+
+void AppDataTableBase::chooseForm() {
+  QWidget* wanted = width() >= kTableMinWidth ? m_tablePage : static_cast<QWidget*>(m_cards);
+  if (m_stack->currentWidget() != wanted) m_stack->setCurrentWidget(wanted);
+}
+
+void AppDataTableBase::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  chooseForm();
+}

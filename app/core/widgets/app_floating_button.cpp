@@ -1,0 +1,80 @@
+#include "core/widgets/app_floating_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/theme_brightness.h"
+
+namespace {
+constexpr int kHeight = 56;
+constexpr int kPaddingH = 20;
+constexpr int kIconSize = 22;
+constexpr int kGap = 10;
+}  // namespace
+
+AppFloatingButton::AppFloatingButton(AppFloatingButtonOptions options, QWidget* parent)
+    : QPushButton(parent), m_options(std::move(options)), m_dark(ThemeBrightness::resolve(m_options.isDark, parent)) {
+  setObjectName(m_options.tag ? *m_options.tag : QStringLiteral("appFloatingButton"));
+  setText(m_options.label);
+  setAccessibleName(m_options.label);
+  setCursor(Qt::PointingHandCursor);
+  setFont(AppTextStyles::bodyLarge(m_dark).withWeight(700).font());
+  setFixedHeight(kHeight);
+  setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0; }"));
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (m_options.onPressed) m_options.onPressed();
+  });
+}
+
+QColor AppFloatingButton::backgroundColor() const {
+  if (!m_options.isSecondary) return AppColors::kPrimary;
+  return m_dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF);
+}
+
+QColor AppFloatingButton::contentColor() const {
+  if (!m_options.isSecondary) return QColor(0xFF, 0xFF, 0xFF);
+  return m_dark ? QColor(0xFF, 0xFF, 0xFF) : AppColors::kStrongTextLight;
+}
+
+QSize AppFloatingButton::sizeHint() const {
+  return {2 * kPaddingH + kIconSize + kGap + fontMetrics().horizontalAdvance(m_options.label), kHeight};
+}
+
+void AppFloatingButton::showEvent(QShowEvent* event) {
+  QPushButton::showEvent(event);
+  // Built before it was placed on its page: follow the page's theme now.
+  m_dark = ThemeBrightness::resolve(m_options.isDark, this);
+}
+
+void AppFloatingButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath shape;
+  shape.addRoundedRect(box, 16, 16);
+  p.fillPath(shape, backgroundColor());
+  if (isDown() || underMouse()) {
+    QColor overlay = contentColor();
+    overlay.setAlphaF(isDown() ? 0.14 : 0.06);
+    p.fillPath(shape, overlay);
+  }
+  if (m_options.isSecondary) {
+    p.setPen(QPen(m_dark ? AppColors::kBorderDark : QColor(0xE0, 0xE0, 0xE0), 1));
+    p.drawPath(shape);
+  }
+  if (hasFocus()) {
+    p.setPen(QPen(m_options.isSecondary ? AppColors::kPrimary : contentColor(), 1.5, Qt::DotLine));
+    QPainterPath ring;
+    ring.addRoundedRect(box.adjusted(3, 3, -3, -3), 13, 13);
+    p.drawPath(ring);
+  }
+  const int textW = fontMetrics().horizontalAdvance(m_options.label);
+  int x = (width() - (kIconSize + kGap + textW)) / 2;
+  LineIcons::paint(p, m_options.icon, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), contentColor());
+  x += kIconSize + kGap;
+  p.setFont(font());
+  p.setPen(contentColor());
+  p.drawText(QRect(x, 0, textW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_options.label);
+}

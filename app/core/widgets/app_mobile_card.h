@@ -1,0 +1,26 @@
+#pragma once
+
+// A card of the narrow list form: a rounded card around the screen's content,
+// with the same look, tap and delete swipe as a table row.
+
+#include <QString>
+
+#include <functional>
+
+#include "core/widgets/swipeable_card.h"
+
+struct AppMobileCardOptions {
+  QWidget* child = nullptr;  // taken over by the card
+  bool isDark = false;
+  std::function<void()> onTap{};
+  std::function<void()> onDelete{};
+  bool enableSwipeToDelete = false;
+  QString swipeKey{};
+};
+
+class AppMobileCard : public SwipeableCard {
+  Q_OBJECT
+
+ public:
+  explicit AppMobileCard(AppMobileCardOptions options, QWidget* parent = nullptr);
+};

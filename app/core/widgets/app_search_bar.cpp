@@ -1,0 +1,195 @@
+#include "core/widgets/app_search_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QValidator>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_icon_button.h"
+#include "core/widgets/field_box.h"
+#include "core/widgets/theme_brightness.h"
+
+namespace {
+constexpr int kHeight = 48;
+constexpr int kRadius = 12;
+constexpr int kGlow = 3;  // room around the box for the focus glow
+constexpr int kIconSize = 20;
+const QColor kMuted(0x94, 0xA3, 0xB8);
+}  // namespace
+
+AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
+    : QWidget(parent),
+      m_options(std::move(options)),
+      m_dark(ThemeBrightness::resolve(m_options.isDark, parent)),
+      m_edit(new QLineEdit(this)),
+      m_timer(new QTimer(this)),
+      m_lastReported(m_options.initialQuery),
+      m_initialQuery(m_options.initialQuery) {
+  setObjectName(QStringLiteral("appSearchBar"));
+  setFixedHeight(kHeight + 2 * kGlow);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kGlow + 14 + kIconSize + 10, kGlow, kGlow + 8, kGlow);
+  row->setSpacing(4);
+
+  m_edit->setObjectName(QStringLiteral("searchInput"));
+  m_edit->setText(m_options.initialQuery);
+  m_edit->setPlaceholderText(m_options.hintText.value_or(QString()));
+  m_edit->setAccessibleName(m_options.hintText.value_or(QStringLiteral("Search")));
+  m_edit->setFrame(false);
+  m_edit->setFont(AppTextStyles::bodyMedium(m_dark).withSize(15).font());
+  applyColors();
+  if (m_options.inputFormatter) {
+    m_options.inputFormatter->setParent(m_edit);
+    m_edit->setValidator(m_options.inputFormatter);
+  }
+  m_edit->installEventFilter(this);
+  setFocusProxy(m_edit);
+  row->addWidget(m_edit, 1);
+
+  m_clear = new AppIconButton(QStringLiteral("Clear search"), LineIcon::clearCircle, kMuted, 28, 18, this);
+  m_clear->setObjectName(QStringLiteral("searchClear"));
+  m_clear->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(m_clear);
+  if (m_options.trailing) {
+    m_trailing = m_options.trailing;
+    m_trailing->setParent(this);
+    row->addWidget(m_trailing);
+  }
+
+  m_timer->setSingleShot(true);
+  m_timer->setTimerType(Qt::PreciseTimer);
+  connect(m_timer, &QTimer::timeout, this, &AppSearchBar::onTimer);
+  connect(m_edit, &QLineEdit::textEdited, this, &AppSearchBar::onTyped);
+  connect(m_edit, &QLineEdit::textChanged, this, &AppSearchBar::onTextChanged);
+  connect(m_edit, &QLineEdit::returnPressed, this, &AppSearchBar::submit);
+  connect(m_clear, &QToolButton::clicked, this, &AppSearchBar::clear);
+  refresh();
+}
+
+QString AppSearchBar::text() const { return m_edit->text(); }
+
+QSize AppSearchBar::sizeHint() const { return {320, kHeight + 2 * kGlow}; }
+
+bool AppSearchBar::hasPendingReport() const { return m_timer->isActive(); }
+
+void AppSearchBar::setText(const QString& text) { m_edit->setText(text); }
+
+void AppSearchBar::setInitialQuery(const QString& query) {
+  const QString previous = m_initialQuery;
+  m_initialQuery = query;
+  if (query == previous || query == m_edit->text()) return;
+  m_lastReported = query;
+  m_edit->setText(query);
+}
+
+void AppSearchBar::applyScannedCode(const QString& code) {
+  m_edit->setText(code);
+  onTyped(code);
+}
+
+void AppSearchBar::onTyped(const QString& text) {
+  m_timer->stop();
+  const QString trimmed = text.trimmed();
+  if (!trimmed.isEmpty()) {
+    m_timer->start(m_options.debounce);
+  } else if (!m_lastReported.isEmpty()) {
+    m_lastReported.clear();
+    if (m_options.onSearch) m_options.onSearch(QString());
+  }
+  refresh();
+}
+
+void AppSearchBar::onTextChanged(const QString& text) {
+  // Whoever emptied the field (typing or the page), the empty query goes out once.
+  if (text.isEmpty() && !m_lastReported.isEmpty()) {
+    m_lastReported.clear();
+    m_timer->stop();
+    if (m_options.onSearch) m_options.onSearch(QString());
+  }
+  refresh();
+}
+
+void AppSearchBar::onTimer() {
+  const QString trimmed = m_edit->text().trimmed();
+  if (trimmed.isEmpty() || trimmed.size() < m_options.minLength || trimmed == m_lastReported) return;
+  m_lastReported = trimmed;
+  if (m_options.onSearch) m_options.onSearch(trimmed);
+}
+
+void AppSearchBar::clear() {
+  m_timer->stop();
+  const bool hadSomething = !m_lastReported.isEmpty() || !m_edit->text().isEmpty();
+  m_lastReported.clear();
+  m_edit->clear();
+  if (hadSomething && m_options.onSearch) m_options.onSearch(QString());
+  refresh();
+}
+
+void AppSearchBar::submit() {
+  m_timer->stop();
+  m_lastReported = m_edit->text().trimmed();
+  if (m_options.onSubmitted) m_options.onSubmitted(m_edit->text());
+}
+
+void AppSearchBar::refresh() {
+  m_clear->setVisible(!m_edit->text().isEmpty());
+  update();
+}
+
+bool AppSearchBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    m_focused = event->type() == QEvent::FocusIn;
+    update();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AppSearchBar::applyColors() {
+  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
+                            .arg(FieldBox::textColor(m_dark).name()));
+  QPalette pal = m_edit->palette();
+  pal.setColor(QPalette::PlaceholderText, AppTextStyles::bodyMedium(m_dark, true).color);
+  m_edit->setPalette(pal);
+  update();
+}
+
+void AppSearchBar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const bool dark = ThemeBrightness::resolve(m_options.isDark, this);
+  if (dark != m_dark) {
+    m_dark = dark;
+    applyColors();
+  }
+}
+
+void AppSearchBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(kGlow + 0.5, kGlow + 0.5, -kGlow - 0.5, -kGlow - 0.5);
+  if (m_focused) {
+    // A soft accent glow around the box.
+    for (int i = kGlow; i >= 1; --i) {
+      QColor glow = AppColors::kPrimary;
+      glow.setAlphaF(0.07 * (kGlow - i + 1));
+      QPainterPath ring;
+      ring.addRoundedRect(box.adjusted(-i, -i, i, i), kRadius + i, kRadius + i);
+      p.setPen(QPen(glow, 1.0));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(ring);
+    }
+  }
+  QPainterPath shape;
+  shape.addRoundedRect(box, kRadius, kRadius);
+  p.fillPath(shape, FieldBox::fillColor(m_dark));
+  p.setPen(QPen(m_focused ? AppColors::kPrimary : (m_dark ? AppColors::kBorderDark : QColor(0xE2, 0xE8, 0xF0)),
+                m_focused ? 1.5 : 1.0));
+  p.drawPath(shape);
+  const QRectF icon(kGlow + 14, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+  LineIcons::paint(p, LineIcon::search, icon, m_focused ? AppColors::kPrimary : kMuted);
+}

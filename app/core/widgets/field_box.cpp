@@ -1,0 +1,81 @@
+#include "core/widgets/field_box.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+
+namespace {
+constexpr int kRadius = 12;
+}
+
+FieldBox::FieldBox(bool isDark, QWidget* parent) : QFrame(parent), m_isDark(isDark) {
+  setObjectName(QStringLiteral("fieldBox"));
+  setMinimumHeight(48);
+}
+
+QColor FieldBox::fillColor(bool isDark) { return isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF); }
+QColor FieldBox::textColor(bool isDark) { return isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
+QColor FieldBox::hintColor(bool isDark) { return isDark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8); }
+
+QLabel* FieldBox::makeCaption(const QString& text, bool isDark, QWidget* parent) {
+  auto* caption = new QLabel(text, parent);
+  caption->setObjectName(QStringLiteral("fieldCaption"));
+  styleCaption(caption, isDark);
+  return caption;
+}
+
+void FieldBox::styleCaption(QLabel* caption, bool isDark) {
+  const TextStyle style = AppTextStyles::bodyMedium(isDark).withWeight(500);
+  style.applyTo(caption);
+  caption->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name()));
+}
+
+QLabel* FieldBox::makeErrorLine(bool isDark, QWidget* parent) {
+  auto* line = new QLabel(parent);
+  line->setObjectName(QStringLiteral("fieldError"));
+  AppTextStyles::bodySmall(isDark).withColor(AppColors::kError).applyTo(line);
+  line->setStyleSheet(QStringLiteral("color: #EF4444;"));
+  line->setWordWrap(true);
+  line->hide();
+  return line;
+}
+
+void FieldBox::watchFocusOf(QWidget* input) { input->installEventFilter(this); }
+
+void FieldBox::setDark(bool isDark) {
+  m_isDark = isDark;
+  update();
+}
+
+void FieldBox::setError(bool error) {
+  m_error = error;
+  update();
+}
+
+bool FieldBox::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    m_focused = event->type() == QEvent::FocusIn;
+    update();
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void FieldBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double width = m_focused ? 2.0 : 1.0;
+  const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  QPainterPath path;
+  path.addRoundedRect(box, kRadius, kRadius);
+  p.fillPath(path, fillColor(m_isDark));
+  QColor outline = m_isDark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
+  if (m_error) outline = AppColors::kError;
+  if (m_focused) outline = m_error ? AppColors::kError : AppColors::kPrimary;
+  if (!isEnabled() && !m_focused) outline = Qt::transparent;
+  p.setPen(QPen(outline, width));
+  p.drawPath(path);
+}

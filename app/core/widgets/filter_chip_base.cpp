@@ -1,0 +1,160 @@
+#include "core/widgets/filter_chip_base.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_icon_button.h"
+
+namespace {
+
+constexpr int kPaddingH = 14;
+constexpr int kIcon = 16;
+constexpr int kGap = 6;
+constexpr int kClear = 22;
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                          static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+}  // namespace
+
+FilterChipBase::Colors FilterChipBase::colorsFor(FilterChipState state, bool dark) {
+  switch (state) {
+    case FilterChipState::selected:
+      return {AppColors::kPrimary, AppColors::kPrimary, QColor(0xFF, 0xFF, 0xFF)};
+    case FilterChipState::active: {
+      QColor tint = AppColors::kPrimary;
+      tint.setAlphaF(0.12);
+      return {tint, AppColors::kPrimary, AppColors::kPrimary};
+    }
+    case FilterChipState::neither:
+      if (dark) return {QColor(0x1E, 0x29, 0x3B), QColor(0x33, 0x41, 0x55), QColor(0xF8, 0xFA, 0xFC)};
+      return {QColor(0xF5, 0xF5, 0xF5), QColor(0xEE, 0xEE, 0xEE), QColor(0x0F, 0x17, 0x2A)};
+  }
+  return {};
+}
+
+FilterChipBase::FilterChipBase(QString text, FilterChipState state, bool isDark, QWidget* parent)
+    : QAbstractButton(parent), m_state(state), m_dark(isDark), m_fade(new QVariantAnimation(this)) {
+  setText(text);
+  setAccessibleName(text);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  setFont(AppTextStyles::bodySmall(isDark).withSize(13).withWeight(600).font());
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  m_current = m_from = m_to = colorsFor(state, isDark);
+  m_fade->setDuration(kFadeMs);
+  m_fade->setStartValue(0.0);
+  m_fade->setEndValue(1.0);
+  connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    const double t = v.toDouble();
+    m_current = {mix(m_from.fill, m_to.fill, t), mix(m_from.outline, m_to.outline, t),
+                 mix(m_from.content, m_to.content, t)};
+    if (m_clear) m_clear->setIconColor(m_current.content);
+    update();
+  });
+}
+
+void FilterChipBase::setChipText(const QString& text) {
+  setText(text);
+  setAccessibleName(text);
+  updateGeometry();
+  update();
+}
+
+void FilterChipBase::setState(FilterChipState state) {
+  if (state == m_state) return;
+  m_state = state;
+  m_from = m_current;
+  m_to = colorsFor(state, m_dark);
+  m_fade->stop();
+  m_fade->start();
+}
+
+void FilterChipBase::setLeadingIcon(std::optional<LineIcon> icon) {
+  m_leading = icon;
+  updateGeometry();
+  update();
+}
+
+void FilterChipBase::setTrailingIcon(std::optional<LineIcon> icon) {
+  m_trailing = icon;
+  updateGeometry();
+  update();
+}
+
+void FilterChipBase::setClearAction(std::function<void()> onClear) {
+  m_onClear = std::move(onClear);
+  if (m_onClear && !m_clear) {
+    m_clear = new AppIconButton(QStringLiteral("Clear ") + text(), LineIcon::close, AppColors::kPrimary, kClear, 14, this);
+    m_clear->setObjectName(QStringLiteral("chipClear"));
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+      if (m_onClear) m_onClear();
+    });
+  }
+  if (m_clear) {
+    m_clear->setVisible(static_cast<bool>(m_onClear));
+    m_clear->setIconColor(AppColors::kPrimary);
+  }
+  updateGeometry();
+  placeClear();
+  update();
+}
+
+QSize FilterChipBase::sizeHint() const {
+  int w = 2 * kPaddingH + fontMetrics().horizontalAdvance(text());
+  if (m_leading) w += kIcon + kGap;
+  if (m_clear && m_clear->isVisibleTo(this)) {
+    w += kClear + 2;
+  } else if (m_trailing) {
+    w += kIcon + kGap;
+  }
+  return {w, kHeight};
+}
+
+void FilterChipBase::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  placeClear();
+}
+
+void FilterChipBase::placeClear() {
+  if (m_clear) m_clear->move(width() - kPaddingH + 6 - kClear, (height() - kClear) / 2);
+}
+
+void FilterChipBase::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const double r = box.height() / 2;
+  QPainterPath pill;
+  pill.addRoundedRect(box, r, r);
+  p.fillPath(pill, m_current.fill);
+  if (underMouse() || isDown()) {
+    QColor hover = m_current.content;
+    hover.setAlphaF(isDown() ? 0.12 : 0.05);
+    p.fillPath(pill, hover);
+  }
+  p.setPen(QPen(hasFocus() ? AppColors::kPrimary : m_current.outline, hasFocus() ? 1.5 : 1.0));
+  p.drawPath(pill);
+
+  int x = kPaddingH;
+  if (m_leading) {
+    LineIcons::paint(p, *m_leading, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), m_current.content);
+    x += kIcon + kGap;
+  }
+  p.setFont(font());
+  p.setPen(m_current.content);
+  const int textW = fontMetrics().horizontalAdvance(text());
+  p.drawText(QRect(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+  x += textW + kGap;
+  if (!(m_clear && m_clear->isVisible()) && m_trailing) {
+    LineIcons::paint(p, *m_trailing, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), m_current.content);
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The online/offline icon of the app bar and the dashboard: a green Wi-Fi icon
+// while the network service reports online (also while it knows nothing), a red
+// struck-through one while offline. It starts from the service's current flag and
+// follows its status stream while it exists.
+
+#include <QWidget>
+
+class NetworkIndicator : public QWidget {
+  Q_OBJECT
+
+ public:
+  static inline const QColor kOnline{0x69, 0xF0, 0xAE};
+  static inline const QColor kOffline{0xFF, 0x52, 0x52};
+
+  explicit NetworkIndicator(QWidget* parent = nullptr);
+  ~NetworkIndicator() override;
+
+  [[nodiscard]] bool isOnline() const { return m_online; }
+  [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void setOnline(bool online);
+
+  bool m_online = true;
+  int m_listener = 0;
+};

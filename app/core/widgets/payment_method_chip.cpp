@@ -1,0 +1,55 @@
+#include "core/widgets/payment_method_chip.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/theme/app_text_styles.h"
+
+namespace {
+constexpr int kIcon = 14;
+constexpr int kPadH = 8;
+constexpr int kGap = 4;
+constexpr int kHeight = 24;
+}  // namespace
+
+PaymentMethodChip::Look PaymentMethodChip::lookFor(const QString& method) {
+  const QString key = method.trimmed().toLower();
+  if (key == QLatin1String("cash")) return {QStringLiteral("Cash"), LineIcon::dollarCircle, QColor(0x4C, 0xAF, 0x50)};
+  if (key == QLatin1String("card")) return {QStringLiteral("Card"), LineIcon::creditCard, QColor(0x21, 0x96, 0xF3)};
+  if (key == QLatin1String("cheque")) return {QStringLiteral("Cheque"), LineIcon::document, QColor(0xFF, 0x98, 0x00)};
+  if (key == QLatin1String("bank transfer") || key == QLatin1String("bank_transfer") || key == QLatin1String("bank")) {
+    return {QStringLiteral("Bank Transfer"), LineIcon::swapArrows, QColor(0x00, 0x96, 0x88)};
+  }
+  return {method.isEmpty() ? QStringLiteral("Unknown") : method, LineIcon::questionCircle, QColor(0x9E, 0x9E, 0x9E)};
+}
+
+PaymentMethodChip::PaymentMethodChip(const QString& method, bool isDark, QWidget* parent)
+    : QWidget(parent), m_look(lookFor(method)), m_dark(isDark) {
+  setObjectName(QStringLiteral("paymentMethodChip"));
+  setAccessibleName(m_look.text);
+  setFont(AppTextStyles::bodySmall(isDark).withSize(11).withWeight(700).font());
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PaymentMethodChip::sizeHint() const {
+  return {2 * kPadH + kIcon + kGap + fontMetrics().horizontalAdvance(m_look.text), kHeight};
+}
+
+void PaymentMethodChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fill = m_look.color;
+  fill.setAlphaF(m_dark ? 0.18 : 0.10);
+  QColor outline = m_look.color;
+  outline.setAlphaF(0.35);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  p.fillPath(path, fill);
+  p.setPen(QPen(outline, 1));
+  p.drawPath(path);
+  LineIcons::paint(p, m_look.icon, QRectF(kPadH, (height() - kIcon) / 2.0, kIcon, kIcon), m_look.color);
+  p.setFont(font());
+  p.setPen(m_look.color);
+  p.drawText(QRect(kPadH + kIcon + kGap, 0, width() - kPadH - kIcon - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+             m_look.text);
+}

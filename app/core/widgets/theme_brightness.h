@@ -1,0 +1,18 @@
+#pragma once
+
+// Whether a widget is drawn in the dark theme: the themed root (the widget the
+// theme was applied to) has the theme's palette, so its window colour tells the
+// brightness. Shared components
+// that take an optional dark flag fall back to this.
+
+#include <optional>
+
+class QWidget;
+
+namespace ThemeBrightness {
+
+[[nodiscard]] bool isDark(const QWidget* widget);
+// The flag when given, else the widget's theme brightness.
+[[nodiscard]] bool resolve(std::optional<bool> isDark, const QWidget* widget);
+
+}  // namespace ThemeBrightness

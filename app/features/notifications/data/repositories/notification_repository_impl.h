@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "core/providers/provider.h"
+#include "features/notifications/domain/repositories/notification_repository.h"
+
+class ApiClient;
+
+class NotificationRepositoryImpl : public NotificationRepository {
+ public:
+  explicit NotificationRepositoryImpl(std::shared_ptr<ApiClient> client);
+  // GET "/api/v1/notification"; a missing or null "data" is an empty list.
+  QCoro::Task<QList<NotificationModel>> getNotifications() override;
+
+ private:
+  std::shared_ptr<ApiClient> m_client;
+};
+
+extern const Provider<NotificationRepository> notificationRepositoryProvider;

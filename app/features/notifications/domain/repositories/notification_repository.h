@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+
+#include "features/notifications/data/models/notification_model.h"
+
+// The user's notifications on the back end. Failures of the back-end client pass
+// unchanged.
+class NotificationRepository {
+ public:
+  virtual ~NotificationRepository() = default;
+  // All notifications, in reply order.
+  virtual QCoro::Task<QList<NotificationModel>> getNotifications() = 0;
+};

@@ -1,0 +1,11 @@
+# Notifications: the notification record, its repository and the holder that the
+# app bar's bell and the inbox read.
+set(_ntf "${CMAKE_CURRENT_LIST_DIR}")
+kavori_add_library(kavori_feature_notifications GUI
+  SOURCES
+    ${_ntf}/data/models/notification_model.h ${_ntf}/data/models/notification_model.cpp
+    ${_ntf}/domain/repositories/notification_repository.h
+    ${_ntf}/data/repositories/notification_repository_impl.h ${_ntf}/data/repositories/notification_repository_impl.cpp
+    ${_ntf}/presentation/providers/notification_provider.h ${_ntf}/presentation/providers/notification_provider.cpp
+  LIBS kavori_core)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_notifications)

@@ -1,0 +1,79 @@
+#include "features/notifications/presentation/providers/notification_provider.h"
+
+#include <exception>
+
+#include "core/errors/error_text.h"
+
+#include "core/widgets/unread_notifications_source.h"
+#include "features/notifications/data/repositories/notification_repository_impl.h"
+
+NotificationState NotificationState::copyWith(std::optional<QList<NotificationModel>> list,
+                                              std::optional<NotificationStatus> nextStatus,
+                                              std::optional<QString> nextError) const {
+  NotificationState s = *this;
+  if (list) s.notifications = std::move(*list);
+  if (nextStatus) s.status = *nextStatus;
+  if (nextError) s.errorMessage = std::move(nextError);
+  return s;
+}
+
+int NotificationState::unreadCount() const {
+  int n = 0;
+  for (const auto& item : notifications) n += item.isRead ? 0 : 1;
+  return n;
+}
+
+NotificationNotifier::NotificationNotifier(std::shared_ptr<NotificationRepository> repository)
+    : m_repository(std::move(repository)) {}
+
+QCoro::Task<> NotificationNotifier::fetchNotifications() { return fetch(guard(m_fetches), this, m_repository); }
+
+QCoro::Task<> NotificationNotifier::fetch(OperationGuard guard, NotificationNotifier* self,
+                                          std::shared_ptr<NotificationRepository> repository) {
+  self->setState(self->state().copyWith(std::nullopt, NotificationStatus::loading));
+  std::exception_ptr failure;
+  try {
+    QList<NotificationModel> list = co_await repository->getNotifications();
+    if (guard.lost()) co_return;
+    NotificationState next;
+    next.notifications = std::move(list);
+    next.status = NotificationStatus::loaded;
+    self->setState(std::move(next));
+    co_return;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (guard.lost()) co_return;
+  self->setState(self->state().copyWith(std::nullopt, NotificationStatus::error,
+                                        ErrorText::withoutApiPrefix(ErrorText::of(failure))));
+}
+
+const Provider<NotificationNotifier> notificationProvider(
+    "notificationProvider",
+    [](Ref& ref) { return std::make_shared<NotificationNotifier>(ref.readShared(notificationRepositoryProvider)); },
+    ProviderOptions{true});
+
+namespace {
+
+// The bell's view of the holder: listening keeps the holder alive for as long
+// as a bell watches this source.
+class NotificationBadgeSource : public UnreadNotificationsSource {
+ public:
+  explicit NotificationBadgeSource(Ref ref) : m_ref(std::move(ref)) {}
+  [[nodiscard]] int unreadCount() const override { return m_ref.read(notificationProvider).state().unreadCount(); }
+
+ private:
+  Ref m_ref;
+};
+
+}  // namespace
+
+Override notificationBadgeOverride() {
+  return unreadNotificationsProvider.overrideWith([](Ref& ref) -> std::shared_ptr<UnreadNotificationsSource> {
+    auto source = std::make_shared<NotificationBadgeSource>(ref);
+    NotificationBadgeSource* raw = source.get();
+    // The listening ends with this source's instance.
+    ref.listen(notificationProvider, [raw] { raw->notifyChanged(); });
+    return source;
+  });
+}

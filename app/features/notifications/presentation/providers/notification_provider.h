@@ -1,0 +1,55 @@
+#pragma once
+
+// The user's notifications as the app bar's bell and the inbox see them. The
+// holder starts empty and fills only when asked to fetch; it is dropped when
+// nothing watches it any more.
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "core/providers/provider.h"
+#include "features/notifications/data/models/notification_model.h"
+
+class NotificationRepository;
+
+enum class NotificationStatus { initial, loading, loaded, error };
+
+struct NotificationState {
+  QList<NotificationModel> notifications{};
+  NotificationStatus status = NotificationStatus::initial;
+  std::optional<QString> errorMessage{};
+
+  // Omitted (none) arguments keep the current value.
+  [[nodiscard]] NotificationState copyWith(std::optional<QList<NotificationModel>> notifications = std::nullopt,
+                                           std::optional<NotificationStatus> status = std::nullopt,
+                                           std::optional<QString> errorMessage = std::nullopt) const;
+  // The entries whose isRead is false.
+  [[nodiscard]] int unreadCount() const;
+};
+
+class NotificationNotifier : public StateNotifier<NotificationState> {
+ public:
+  explicit NotificationNotifier(std::shared_ptr<NotificationRepository> repository);
+
+  // Reloads the whole list; a failure keeps the list and sets the error state
+  // with the failure's text ("ApiException:" removed). Never throws. When fetches
+  // overlap, the reply of the latest one is kept and older replies are dropped.
+  QCoro::Task<> fetchNotifications();
+
+ private:
+  static QCoro::Task<> fetch(OperationGuard guard, NotificationNotifier* self,
+                             std::shared_ptr<NotificationRepository> repository);
+
+  std::shared_ptr<NotificationRepository> m_repository;
+  LatestRequest m_fetches;
+};
+
+extern const Provider<NotificationNotifier> notificationProvider;
+
+// The root scope's override that gives the app bar's bell the unread count of
+// notificationProvider (see core/widgets/unread_notifications_source.h).
+[[nodiscard]] Override notificationBadgeOverride();

@@ -1,0 +1,170 @@
+#include "core/widgets/app_date_badge.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QTest>
+
+#include "core/services/network_service.h"
+#include "core/utils/app_date_utils.h"
+#include "core/utils/global_keys.h"
+#include "core/widgets/compact_amount_text.h"
+#include "core/widgets/network_indicator.h"
+#include "core/widgets/payment_method_chip.h"
+#include "support/scripted_reachability.h"
+#include "widget_test_support.h"
+
+namespace {
+
+TEST(CompactAmountTextTest, ShortensMillionsAndTipsTheFullAmount) {
+  struct Case {
+    double amount;
+    const char* shown;
+    const char* tip;  // empty: no tooltip
+  };
+  const std::vector<Case> cases = {
+      {999999.99, "Rs. 999,999.99", ""},
+      {1000000, "Rs. 1M", "Rs. 1,000,000.00"},
+      {2500000, "Rs. 2M+", "Rs. 2,500,000.00"},
+      {-3000000, "-Rs. 3M", "-Rs. 3,000,000.00"},
+      {1999999, "Rs. 1M+", "Rs. 1,999,999.00"},
+  };
+  for (const auto& c : cases) {
+    CompactAmountText text(c.amount, QStringLiteral("Rs."));
+    EXPECT_EQ(text.text(), QString::fromUtf8(c.shown)) << c.amount;
+    EXPECT_EQ(text.fullAmountTip(), QString::fromUtf8(c.tip)) << c.amount;
+  }
+  CompactAmountText big(1000000, QStringLiteral("Rs."));
+  big.show();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(&big, &enter);
+  EXPECT_TRUE(big.isTipShown());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&big, &leave);
+  EXPECT_FALSE(big.isTipShown());
+  CompactAmountText small(10, QStringLiteral("Rs."));
+  small.show();
+  QApplication::sendEvent(&small, &enter);
+  EXPECT_FALSE(small.isTipShown());
+}
+
+TEST(PaymentMethodChipTest, KnownMethodsGetTheirLookOthersAreGrey) {
+  struct Case {
+    const char* method;
+    const char* text;
+    QColor color;
+  };
+  const QColor grey(0x9E, 0x9E, 0x9E);
+  const std::vector<Case> cases = {
+      {"  CASH ", "Cash", QColor(0x4C, 0xAF, 0x50)},     {"card", "Card", QColor(0x21, 0x96, 0xF3)},
+      {"Cheque", "Cheque", QColor(0xFF, 0x98, 0x00)},    {"BANK_TRANSFER", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
+      {"bank transfer", "Bank Transfer", QColor(0x00, 0x96, 0x88)}, {"bank", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
+      {"credit", "credit", grey},                       {" credit ", " credit ", grey},
+      {"", "Unknown", grey},
+  };
+  for (const auto& c : cases) {
+    const auto look = PaymentMethodChip::lookFor(QString::fromUtf8(c.method));
+    EXPECT_EQ(look.text, QString::fromUtf8(c.text)) << c.method;
+    EXPECT_EQ(look.color, c.color) << c.method;
+  }
+  EXPECT_EQ(PaymentMethodChip::lookFor(QStringLiteral("x")).icon, LineIcon::questionCircle);
+}
+
+TEST(AppDateBadgeTest, RangeLabelFallsBackAndEmptyShowsNothing) {
+  AppDateBadgeRange all;
+  all.period = QStringLiteral("all");
+  AppDateBadge allTime(all);
+  EXPECT_EQ(allTime.shownTexts(), QStringList{QStringLiteral("All Time")});
+
+  AppDateBadgeRange none;
+  none.period = QStringLiteral("month");
+  none.prefix = QStringLiteral("Period:");
+  AppDateBadge nothing(none);
+  EXPECT_EQ(nothing.shownTexts(), QStringList{QString()});
+  EXPECT_EQ(nothing.sizeHint(), QSize(0, 0));
+  EXPECT_TRUE(nothing.isHidden());
+
+  AppDateBadgeRange fallback;
+  fallback.startDate = QStringLiteral("not a date");
+  fallback.fallbackStart = QStringLiteral("2025-03-05");
+  fallback.endDate = QStringLiteral("2025-03-12");
+  fallback.prefix = QStringLiteral("Showing");
+  AppDateBadge period(fallback);
+  EXPECT_EQ(period.shownTexts(),
+            QStringList{QStringLiteral("Showing ") +
+                        AppDateUtils::formatDateRange(std::nullopt, QStringLiteral("2025-03-05"),
+                                                      QStringLiteral("2025-03-12"))});
+  EXPECT_TRUE(period.shownTexts().first().startsWith(QStringLiteral("Showing 05")));
+}
+
+TEST(AppDateBadgeTest, FromToDefaultsToTodayAndNow) {
+  AppDateBadgeFromTo o;
+  o.showTime = true;
+  AppDateBadge badge(o);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString start = AppDateUtils::formatWith(QDateTime(now.date(), QTime(0, 0)), QStringLiteral("dd MMM yyyy, hh:mm a"));
+  ASSERT_EQ(badge.shownTexts().size(), 2);
+  EXPECT_EQ(badge.shownTexts()[0], QStringLiteral("From: ") + start);
+  EXPECT_TRUE(badge.shownTexts()[1].startsWith(QStringLiteral("To: ") +
+                                               AppDateUtils::formatWith(now, QStringLiteral("dd MMM yyyy"))));
+  EXPECT_EQ(badge.type(), BadgeType::fromTo);
+}
+
+TEST(NetworkIndicatorTest, StartsFromTheCurrentFlagAndFollowsTheStream) {
+  auto checker = std::make_shared<testenv::ScriptedChecker>();
+  ScaffoldMessengerKey key;
+  NetworkService::instance().initialize(key, checker);
+  checker->report(false);
+  NetworkIndicator offline;
+  EXPECT_FALSE(offline.isOnline());
+  EXPECT_EQ(offline.accessibleName(), QStringLiteral("Offline"));
+  checker->report(true);
+  EXPECT_TRUE(offline.isOnline());
+  {
+    NetworkIndicator gone;
+  }
+  checker->report(false);  // a removed indicator no longer listens
+  EXPECT_FALSE(offline.isOnline());
+}
+
+TEST(BadgesLookTest, ScreenshotsInBothThemes) {
+  for (bool dark : {false, true}) {
+    auto host = widgettest::themedHost(dark, QSize(520, 300), [&](QWidget* h, QVBoxLayout* layout) {
+      AppDateBadgeFromTo fromTo;
+      fromTo.from = QStringLiteral("2025-03-05T08:30:00");
+      fromTo.to = QStringLiteral("2025-03-12T18:00:00");
+      fromTo.showTime = true;
+      fromTo.isDark = dark;
+      auto* a = new AppDateBadge(fromTo, h);
+      layout->addWidget(a, 0, Qt::AlignLeft);
+      AppDateBadgeRange range;
+      range.startDate = QStringLiteral("2025-03-05");
+      range.endDate = QStringLiteral("2025-03-12");
+      range.isDark = dark;
+      layout->addWidget(new AppDateBadge(range, h), 0, Qt::AlignLeft);
+      range.color = QColor(0x16, 0xA3, 0x4A);
+      range.period = QStringLiteral("all");
+      range.startDate.reset();
+      range.endDate.reset();
+      layout->addWidget(new AppDateBadge(range, h), 0, Qt::AlignLeft);
+      auto* chips = new QHBoxLayout();
+      for (const char* m : {"cash", "card", "cheque", "bank_transfer", "voucher"}) {
+        chips->addWidget(new PaymentMethodChip(QString::fromLatin1(m), dark, h));
+      }
+      chips->addStretch(1);
+      layout->addLayout(chips);
+      TextStyle amount = AppTextStyles::h2(dark);
+      layout->addWidget(new CompactAmountText(2500000, QStringLiteral("Rs."), amount, std::nullopt, h));
+      layout->addWidget(new CompactAmountText(125000.5, QStringLiteral("Rs."), amount, std::nullopt, h));
+      auto* net = new QHBoxLayout();
+      net->addWidget(new NetworkIndicator(h));
+      net->addStretch(1);
+      layout->addLayout(net);
+    });
+    widgettest::shoot(host.get(), QStringLiteral("badges"), dark);
+  }
+}
+
+}  // namespace

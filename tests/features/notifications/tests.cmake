@@ -1,0 +1,3 @@
+kavori_add_test(features_notifications_tests
+  SOURCES notifications/notification_provider_test.cpp
+  LIBS kavori_feature_notifications)
