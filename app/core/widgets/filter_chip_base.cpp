@@ -24,6 +24,10 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 
 }  // namespace
 
+ChipColors ChipColors::of(bool isActive, bool isDark) {
+  return FilterChipBase::colorsFor(isActive ? FilterChipState::active : FilterChipState::neither, isDark);
+}
+
 FilterChipBase::Colors FilterChipBase::colorsFor(FilterChipState state, bool dark) {
   switch (state) {
     case FilterChipState::selected:
@@ -76,6 +80,14 @@ void FilterChipBase::setState(FilterChipState state) {
   m_to = colorsFor(state, m_dark);
   m_fade->stop();
   m_fade->start();
+}
+
+void FilterChipBase::setDark(bool isDark) {
+  m_dark = isDark;
+  m_fade->stop();
+  m_current = m_from = m_to = colorsFor(m_state, isDark);
+  if (m_clear && m_state != FilterChipState::selected) m_clear->setIconColor(m_current.content);
+  update();
 }
 
 void FilterChipBase::setLeadingIcon(std::optional<LineIcon> icon) {

@@ -25,6 +25,15 @@ class AppIconButton;
 
 enum class FilterChipState { selected, active, neither };
 
+// The colours of a pill in one state.
+struct ChipColors {
+  QColor fill;
+  QColor outline;
+  QColor content;  // text and icons
+  // The active look or the theme's neutral pill.
+  static ChipColors of(bool isActive, bool isDark);
+};
+
 class FilterChipBase : public QAbstractButton {
   Q_OBJECT
 
@@ -32,17 +41,14 @@ class FilterChipBase : public QAbstractButton {
   static constexpr int kFadeMs = 180;
   static constexpr int kHeight = 36;
 
-  struct Colors {
-    QColor fill;
-    QColor outline;
-    QColor content;
-  };
+  using Colors = ChipColors;
   [[nodiscard]] static Colors colorsFor(FilterChipState state, bool isDark);
 
   FilterChipBase(QString text, FilterChipState state, bool isDark, QWidget* parent = nullptr);
 
   void setChipText(const QString& text);
   void setState(FilterChipState state);  // fades to the new colours
+  void setDark(bool isDark);             // at once
   [[nodiscard]] FilterChipState state() const { return m_state; }
   [[nodiscard]] Colors currentColors() const { return m_current; }
   void setLeadingIcon(std::optional<LineIcon> icon);
