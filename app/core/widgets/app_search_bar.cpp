@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QValidator>
 
@@ -12,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/field_box.h"
+#include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/theme_brightness.h"
 
 namespace {
@@ -60,6 +62,17 @@ AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
     m_trailing = m_options.trailing;
     m_trailing->setParent(this);
     row->addWidget(m_trailing);
+  } else {
+    // A scanned code is typed into the field; like the clear button it takes no
+    // keyboard focus.
+    QPointer<AppSearchBar> self(this);
+    m_scanner = new BarcodeScannerButton(
+        [self](const QString& code) {
+          if (self) self->applyScannedCode(code);
+        },
+        kMuted, 22, this);
+    m_scanner->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(m_scanner);
   }
 
   m_timer->setSingleShot(true);

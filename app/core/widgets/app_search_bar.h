@@ -25,7 +25,7 @@ struct AppSearchBarOptions {
   std::function<void(const QString&)> onSearch{};
   std::chrono::milliseconds debounce{400};
   std::function<void(const QString&)> onSubmitted{};
-  QWidget* trailing = nullptr;  // taken over by the bar
+  QWidget* trailing = nullptr;  // taken over by the bar; none: the scanner button
   int minLength = 3;
   QValidator* inputFormatter = nullptr;  // taken over by the bar
   std::optional<bool> isDark{};
@@ -49,6 +49,8 @@ class AppSearchBar : public QWidget {
   [[nodiscard]] const QString& lastReportedQuery() const { return m_lastReported; }
   [[nodiscard]] bool hasPendingReport() const;
   [[nodiscard]] AppIconButton* clearButton() const { return m_clear; }
+  // The scanner button (none when the page gave a trailing element).
+  [[nodiscard]] QWidget* scannerButton() const { return m_scanner; }
 
   [[nodiscard]] QSize sizeHint() const override;
 
@@ -72,6 +74,7 @@ class AppSearchBar : public QWidget {
   QTimer* m_timer;
   AppIconButton* m_clear;
   QWidget* m_trailing = nullptr;
+  QWidget* m_scanner = nullptr;
   QString m_lastReported;
   QString m_initialQuery;
   bool m_focused = false;

@@ -12,6 +12,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/field_box.h"
+#include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/theme_brightness.h"
 
 namespace {
@@ -118,6 +119,11 @@ CustomTextField::CustomTextField(CustomTextFieldOptions options, QWidget* parent
   if (m_options.suffixIcon) {
     m_options.suffixIcon->setParent(m_box);
     row->addWidget(m_options.suffixIcon);
+  }
+  if (m_options.onScan) {
+    m_scanner = new BarcodeScannerButton(m_options.onScan, FieldBox::hintColor(m_dark), 22, m_box);
+    row->addWidget(m_scanner);
+    row->addSpacing(4);
   }
   column->addWidget(m_box);
 

@@ -41,6 +41,9 @@ struct CustomTextFieldOptions {
   QStringList autofillHints{};
   std::optional<bool> isDark{};  // none: the theme's brightness
   TextCapitalization textCapitalization = TextCapitalization::none;
+  // Adds a scanner button after the text (after suffixIcon); a scanned code goes
+  // here only, the page decides whether it enters the field.
+  std::function<void(const QString&)> onScan{};
 };
 
 class CustomTextField : public QWidget {
@@ -62,6 +65,8 @@ class CustomTextField : public QWidget {
   [[nodiscard]] QWidget* input() const;
   [[nodiscard]] QLineEdit* lineEdit() const { return m_line; }
   [[nodiscard]] bool isDark() const { return m_dark; }
+  // The scanner button, or none without onScan.
+  [[nodiscard]] QWidget* scannerButton() const { return m_scanner; }
 
  signals:
   void textChanged(const QString& text);
@@ -82,5 +87,6 @@ class CustomTextField : public QWidget {
   QLineEdit* m_line = nullptr;
   QPlainTextEdit* m_multi = nullptr;
   QLabel* m_errorLabel = nullptr;
+  QWidget* m_scanner = nullptr;
   std::optional<QString> m_error;
 };

@@ -88,6 +88,33 @@ TEST(CustomTextFieldTest, WithoutLabelNoCaptionAndNoGap) {
   EXPECT_EQ(field.text(), QStringLiteral("INV"));
 }
 
+TEST(CustomTextFieldTest, ScannerButtonStandsAloneOrAfterTheSuffix) {
+  CustomTextFieldOptions alone;
+  alone.label = QStringLiteral("Barcode");
+  alone.onScan = [](const QString&) {};
+  CustomTextField a(alone);
+  a.show();
+  QApplication::processEvents();
+  ASSERT_NE(a.scannerButton(), nullptr);
+  EXPECT_GT(a.scannerButton()->x(), a.lineEdit()->geometry().right());
+  EXPECT_EQ(a.scannerButton()->accessibleName(), QStringLiteral("Scan Barcode"));
+
+  CustomTextFieldOptions both = alone;
+  both.suffixIcon = new QLabel(QStringLiteral("pcs"));
+  CustomTextField b(both);
+  b.show();
+  QApplication::processEvents();
+  auto* suffix = b.box()->findChild<QLabel*>();
+  ASSERT_NE(suffix, nullptr);
+  EXPECT_LT(suffix->x(), b.scannerButton()->x());
+  // A gap after the scanner button: it does not touch the field's end.
+  EXPECT_LT(b.scannerButton()->geometry().right(), b.box()->width() - 8);
+
+  CustomTextFieldOptions none;
+  CustomTextField c(none);
+  EXPECT_EQ(c.scannerButton(), nullptr);
+}
+
 TEST(CustomTextFieldTest, ExplicitLightFlagOnADarkPageDrawsLightColours) {
   auto host = widgettest::themedHost(true, QSize(400, 300), [](QWidget* h, QVBoxLayout* layout) {
     CustomTextFieldOptions light;
@@ -218,11 +245,16 @@ TEST(AppFloatingButtonTest, PrimaryAndSecondaryLooksAndTap) {
 
 TEST(InputsLookTest, KeyboardReachesEveryControlInReadingOrderAndScreenshots) {
   for (bool dark : {false, true}) {
-    auto host = widgettest::themedHost(dark, QSize(460, 640), [&](QWidget* h, QVBoxLayout* layout) {
+    auto host = widgettest::themedHost(dark, QSize(460, 720), [&](QWidget* h, QVBoxLayout* layout) {
       CustomTextFieldOptions name;
       name.label = QStringLiteral("Customer Name");
       name.hintText = QStringLiteral("Enter customer name");
       layout->addWidget(new CustomTextField(name, h));
+      CustomTextFieldOptions barcode;
+      barcode.label = QStringLiteral("Barcode");
+      barcode.hintText = QStringLiteral("Scan or type a barcode");
+      barcode.onScan = [](const QString&) {};
+      layout->addWidget(new CustomTextField(barcode, h));
       CustomTextFieldOptions phone;
       phone.label = QStringLiteral("Phone");
       phone.initialText = QStringLiteral("07");
@@ -274,7 +306,7 @@ TEST(InputsLookTest, KeyboardReachesEveryControlInReadingOrderAndScreenshots) {
     });
     // Tab order follows the reading order: fields top to bottom, then buttons.
     auto fields = host->findChildren<CustomTextField*>();
-    ASSERT_EQ(fields.size(), 3);
+    ASSERT_EQ(fields.size(), 4);
     fields[0]->input()->setFocus();
     QApplication::processEvents();
     QStringList visited;
@@ -283,7 +315,8 @@ TEST(InputsLookTest, KeyboardReachesEveryControlInReadingOrderAndScreenshots) {
       visited << (f ? f->accessibleName() : QStringLiteral("?"));
       QTest::keyClick(f, Qt::Key_Tab);
     }
-    EXPECT_EQ(visited, (QStringList{"Customer Name", "Phone", "Payment method", "Notes", "Save", "Save", "Save", "Save"}));
+    EXPECT_EQ(visited, (QStringList{"Customer Name", "Barcode", "Scan Barcode", "Phone", "Payment method", "Notes", "Save",
+                                    "Save"}));
     host->setFocus();
     widgettest::shoot(host.get(), QStringLiteral("inputs_and_buttons"), dark);
   }

@@ -171,9 +171,18 @@ TEST(AppSearchBarTest, ATimerLeftWhenTheFieldGoesReportsNothing) {
   bar->show();
   QTest::keyClicks(bar->lineEdit(), QStringLiteral("abcd"));
   EXPECT_TRUE(bar->hasPendingReport());
+  // A zero-size trailing element: no scanner button, nothing visible at the end.
+  EXPECT_EQ(bar->scannerButton(), nullptr);
   bar.reset();
   QTest::qWait(500);
   EXPECT_TRUE(reports.empty());
+}
+
+TEST(AppSearchBarTest, WithoutTrailingTheScannerButtonTakesNoFocus) {
+  SearchFixture f;
+  ASSERT_NE(f.bar->scannerButton(), nullptr);
+  EXPECT_EQ(f.bar->scannerButton()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(f.bar->scannerButton()->accessibleName(), QStringLiteral("Scan Barcode"));
 }
 
 TEST(AppSearchBarTest, ScreenshotsInBothThemes) {
