@@ -1,6 +1,7 @@
 #include "core/widgets/app_data_table.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_card_table.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/text_wrap.h"
 #include "core/widgets/theme_brightness.h"
 
@@ -263,6 +265,22 @@ class EnterTaps : public QObject {
   std::function<void(int)> m_tap;
 };
 
+// The table does not scroll itself: its wheel turns go to the sideways scroller.
+class WheelToScroller : public QObject {
+ public:
+  WheelToScroller(QWidget* source, QAbstractScrollArea* target) : QObject(source), m_target(target) {
+    source->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Wheel) return false;
+    QApplication::sendEvent(m_target->viewport(), e);
+    return true;
+  }
+
+ private:
+  QAbstractScrollArea* m_target;
+};
+
 }  // namespace
 
 AppDataTableBase::AppDataTableBase(QWidget* parent)
@@ -286,7 +304,17 @@ AppDataTableBase::AppDataTableBase(QWidget* parent)
   m_table->horizontalHeader()->setSectionsClickable(false);
   m_table->setFrameShape(QFrame::NoFrame);
   m_table->setAccessibleName(QStringLiteral("Data table"));
-  cardLayout->addWidget(m_table);
+  // The table is as high as its rows and at least as wide as the card; the
+  // sideways scroller moves it when its columns need more room (the mouse wheel
+  // scrolls it sideways), the page scrolls it up and down.
+  m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_scroll = new MouseHorizontalScroll(m_table);
+  m_scroll->setParent(m_tablePage);
+  cardLayout->addWidget(m_scroll);
+  cardLayout->addStretch(1);
 
   m_cards = new QListView(this);
   m_cards->setObjectName(QStringLiteral("appDataTableCards"));
@@ -306,11 +334,14 @@ AppDataTableBase::AppDataTableBase(QWidget* parent)
   m_stack->addWidget(m_cards);
 
   // A stretched last column may take or give lines: row heights follow.
-  connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table,
-          [this] { m_table->resizeRowsToContents(); });
+  connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table, [this] {
+    m_table->resizeRowsToContents();
+    fitTableHeight();
+  });
   connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& i) { rowTapped(i.row()); });
   connect(m_cards, &QListView::clicked, this, [this](const QModelIndex& i) { rowTapped(i.row()); });
   new EnterTaps(m_table, [this](int row) { rowTapped(row); });
+  new WheelToScroller(m_table->viewport(), m_scroll);
   new EnterTaps(m_cards, [this](int row) { rowTapped(row); });
 }
 
@@ -369,6 +400,18 @@ void AppDataTableBase::sizeColumns() {
     header->resizeSection(c, std::min(kMaxCellWidth, w + 2 * kCellPaddingH + 4));
   }
   m_table->resizeRowsToContents();
+  // Never narrower than its columns: wider content scrolls sideways.
+  int columnsWidth = 0;
+  for (int c = 0; c < columns.size(); ++c) columnsWidth += header->sectionSize(c);
+  m_table->setMinimumWidth(columnsWidth);
+  fitTableHeight();
+}
+
+void AppDataTableBase::fitTableHeight() {
+  int h = m_table->horizontalHeader()->height();
+  for (int r = 0; r < m_model->rowCount(); ++r) h += m_table->rowHeight(r);
+  m_table->setFixedHeight(h + 2 * m_table->frameWidth());
+  m_scroll->updateGeometry();
 }
 
 void AppDataTableBase::chooseForm() {

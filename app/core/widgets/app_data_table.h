@@ -5,7 +5,8 @@
 // are views over one model of the rows' cell texts.
 //
 // Table form: a rounded card around the table, which is at least as wide as the
-// space minus 8 and scrolls sideways only when its columns need more room; a
+// space minus 8, as high as its rows, and scrolls sideways (MouseHorizontalScroll)
+// only when its columns need more room; a
 // tinted header row with bold labels; cells of at most two lines, ellipsis
 // after, within the column's fixed width or within 0 to 240 pixels, the full
 // text as tooltip. Card form: one card per row, painted by a delegate from the
@@ -25,6 +26,7 @@ class QListView;
 class QStackedLayout;
 class QTableView;
 class DataTableModel;
+class MouseHorizontalScroll;
 
 template <class Row>
 struct AppDataColumn {
@@ -60,6 +62,7 @@ class AppDataTableBase : public QWidget {
   [[nodiscard]] bool showsTable() const;
   [[nodiscard]] QTableView* tableView() const { return m_table; }
   [[nodiscard]] QListView* cardView() const { return m_cards; }
+  [[nodiscard]] MouseHorizontalScroll* sidewaysScroller() const { return m_scroll; }
   // The lines a cell shows in the table (at most two, the second elided).
   [[nodiscard]] QStringList shownCellLines(int row, int column) const;
 
@@ -74,11 +77,13 @@ class AppDataTableBase : public QWidget {
  private:
   void chooseForm();
   void sizeColumns();
+  void fitTableHeight();
 
   DataTableModel* m_model;
   QStackedLayout* m_stack;
   QWidget* m_tablePage;
   QTableView* m_table;
+  MouseHorizontalScroll* m_scroll;
   QListView* m_cards;
 };
 

@@ -8,6 +8,9 @@
 #include <QListView>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
+
+#include "core/widgets/mouse_horizontal_scroll.h"
 
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/app_card_table_row.h"
@@ -108,6 +111,29 @@ TEST(AppDataTableTest, ColumnsHaveFixedOrCappedWidthsAndLongCellsShowTwoLines) {
   EXPECT_EQ(Qt::Alignment(t->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight,
             Qt::AlignRight);
   EXPECT_TRUE(t->horizontalHeader()->isVisible());
+}
+
+TEST(AppDataTableTest, WideColumnsScrollSidewaysWithTheMouseWheel) {
+  AppDataTable<Sale>::Options o;
+  o.rows = someSales();
+  for (int i = 0; i < 4; ++i) {
+    o.columns.push_back({QStringLiteral("Column %1").arg(i), [](const Sale& s) { return s.customer; }, false, 300});
+  }
+  AppDataTable<Sale> table(o);
+  table.resize(720, 400);
+  table.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(table.showsTable());
+  EXPECT_GE(table.tableView()->width(), 1200);  // not squeezed into the card
+  EXPECT_EQ(table.sidewaysScroller()->offset(), 0);
+  QWidget* viewport = table.tableView()->viewport();
+  const QPoint at = viewport->rect().center();
+  QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &wheel);
+  EXPECT_GT(table.sidewaysScroller()->offset(), 0);
+  // Every row is shown: the table is as high as its rows.
+  EXPECT_EQ(table.tableView()->rowAt(table.tableView()->viewport()->height() - 2), 2);
 }
 
 TEST(AppDataTableTest, NoRowsShowsTheHeaderAloneOrNoCards) {
