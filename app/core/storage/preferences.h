@@ -67,6 +67,65 @@ class Preferences {
   bool setActiveLocationId(const QString& id);
   bool removeActiveLocationId();
 
+  // The update client's keys (all "windows_update_" + a suffix).
+  static constexpr const char* kWindowsUpdateInstallationId = "windows_update_installation_id";
+  static constexpr const char* kWindowsUpdateAutoDownload = "windows_update_auto_download";
+  static constexpr const char* kWindowsUpdateInstallOnNextLaunch = "windows_update_install_on_next_launch";
+  static constexpr const char* kWindowsUpdateReadyInstaller = "windows_update_ready_installer";
+  static constexpr const char* kWindowsUpdateReadyInstallerHash = "windows_update_ready_installer_hash";
+  static constexpr const char* kWindowsUpdateReadyReleaseId = "windows_update_ready_release_id";
+  static constexpr const char* kWindowsUpdateReadyVersion = "windows_update_ready_version";
+  static constexpr const char* kWindowsUpdateReadyBuild = "windows_update_ready_build";
+  static constexpr const char* kWindowsUpdatePendingInstaller = "windows_update_pending_installer";
+  static constexpr const char* kWindowsUpdatePendingInstallerHash = "windows_update_pending_installer_hash";
+  static constexpr const char* kWindowsUpdatePendingReleaseId = "windows_update_pending_release_id";
+  static constexpr const char* kWindowsUpdatePendingVersion = "windows_update_pending_version";
+  static constexpr const char* kWindowsUpdateCurrentInstaller = "windows_update_current_installer";
+  static constexpr const char* kWindowsUpdateCurrentInstallerHash = "windows_update_current_installer_hash";
+
+  [[nodiscard]] std::optional<QString> windowsUpdateInstallationId() const;
+  bool setWindowsUpdateInstallationId(const QString& value);
+  bool removeWindowsUpdateInstallationId();
+  [[nodiscard]] std::optional<bool> windowsUpdateAutoDownload() const;
+  bool setWindowsUpdateAutoDownload(bool value);
+  bool removeWindowsUpdateAutoDownload();
+  [[nodiscard]] std::optional<bool> windowsUpdateInstallOnNextLaunch() const;
+  bool setWindowsUpdateInstallOnNextLaunch(bool value);
+  bool removeWindowsUpdateInstallOnNextLaunch();
+  [[nodiscard]] std::optional<QString> windowsUpdateReadyInstaller() const;
+  bool setWindowsUpdateReadyInstaller(const QString& value);
+  bool removeWindowsUpdateReadyInstaller();
+  [[nodiscard]] std::optional<QString> windowsUpdateReadyInstallerHash() const;
+  bool setWindowsUpdateReadyInstallerHash(const QString& value);
+  bool removeWindowsUpdateReadyInstallerHash();
+  [[nodiscard]] std::optional<QString> windowsUpdateReadyReleaseId() const;
+  bool setWindowsUpdateReadyReleaseId(const QString& value);
+  bool removeWindowsUpdateReadyReleaseId();
+  [[nodiscard]] std::optional<QString> windowsUpdateReadyVersion() const;
+  bool setWindowsUpdateReadyVersion(const QString& value);
+  bool removeWindowsUpdateReadyVersion();
+  [[nodiscard]] std::optional<qint64> windowsUpdateReadyBuild() const;
+  bool setWindowsUpdateReadyBuild(qint64 value);
+  bool removeWindowsUpdateReadyBuild();
+  [[nodiscard]] std::optional<QString> windowsUpdatePendingInstaller() const;
+  bool setWindowsUpdatePendingInstaller(const QString& value);
+  bool removeWindowsUpdatePendingInstaller();
+  [[nodiscard]] std::optional<QString> windowsUpdatePendingInstallerHash() const;
+  bool setWindowsUpdatePendingInstallerHash(const QString& value);
+  bool removeWindowsUpdatePendingInstallerHash();
+  [[nodiscard]] std::optional<QString> windowsUpdatePendingReleaseId() const;
+  bool setWindowsUpdatePendingReleaseId(const QString& value);
+  bool removeWindowsUpdatePendingReleaseId();
+  [[nodiscard]] std::optional<QString> windowsUpdatePendingVersion() const;
+  bool setWindowsUpdatePendingVersion(const QString& value);
+  bool removeWindowsUpdatePendingVersion();
+  [[nodiscard]] std::optional<QString> windowsUpdateCurrentInstaller() const;
+  bool setWindowsUpdateCurrentInstaller(const QString& value);
+  bool removeWindowsUpdateCurrentInstaller();
+  [[nodiscard]] std::optional<QString> windowsUpdateCurrentInstallerHash() const;
+  bool setWindowsUpdateCurrentInstallerHash(const QString& value);
+  bool removeWindowsUpdateCurrentInstallerHash();
+
   // Generic access for the keys of other subsystems ("nav_section_" + section,
   // "pos_layout_mode", the update keys, ...). A value of another kind reads as
   // absent.

@@ -4,6 +4,9 @@
 
 #include "support/test_env.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(Preferences, TypedValuesSurviveAReopenAndClearAllEmptiesTheFile) {
@@ -42,6 +45,41 @@ TEST(Preferences, TypedValuesSurviveAReopenAndClearAllEmptiesTheFile) {
   EXPECT_TRUE(prefs.clearAll());
   EXPECT_TRUE(prefs.keys().isEmpty());
   EXPECT_TRUE(Preferences(path).keys().isEmpty());
+}
+
+TEST(Preferences, TheUpdateKeysKeepTheirStoredNames) {
+  Preferences prefs(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/preferences.ini"));
+  prefs.setWindowsUpdateInstallationId(QStringLiteral("id"));
+  prefs.setWindowsUpdateAutoDownload(false);
+  prefs.setWindowsUpdateInstallOnNextLaunch(true);
+  prefs.setWindowsUpdateReadyInstaller(QStringLiteral("ri"));
+  prefs.setWindowsUpdateReadyInstallerHash(QStringLiteral("rh"));
+  prefs.setWindowsUpdateReadyReleaseId(QStringLiteral("rr"));
+  prefs.setWindowsUpdateReadyVersion(QStringLiteral("rv"));
+  prefs.setWindowsUpdateReadyBuild(28);
+  prefs.setWindowsUpdatePendingInstaller(QStringLiteral("pi"));
+  prefs.setWindowsUpdatePendingInstallerHash(QStringLiteral("ph"));
+  prefs.setWindowsUpdatePendingReleaseId(QStringLiteral("pr"));
+  prefs.setWindowsUpdatePendingVersion(QStringLiteral("pv"));
+  prefs.setWindowsUpdateCurrentInstaller(QStringLiteral("ci"));
+  prefs.setWindowsUpdateCurrentInstallerHash(QStringLiteral("ch"));
+  const std::vector<std::pair<const char*, const char*>> stored = {
+      {"windows_update_installation_id", "id"},       {"windows_update_auto_download", "false"},
+      {"windows_update_install_on_next_launch", "true"}, {"windows_update_ready_installer", "ri"},
+      {"windows_update_ready_installer_hash", "rh"},  {"windows_update_ready_release_id", "rr"},
+      {"windows_update_ready_version", "rv"},         {"windows_update_ready_build", "28"},
+      {"windows_update_pending_installer", "pi"},     {"windows_update_pending_installer_hash", "ph"},
+      {"windows_update_pending_release_id", "pr"},    {"windows_update_pending_version", "pv"},
+      {"windows_update_current_installer", "ci"},     {"windows_update_current_installer_hash", "ch"},
+  };
+  EXPECT_EQ(prefs.keys().size(), 14);
+  for (const auto& [key, value] : stored) {
+    EXPECT_EQ(prefs.getString(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
+  }
+  EXPECT_EQ(prefs.windowsUpdateReadyBuild(), 28);
+  EXPECT_EQ(prefs.windowsUpdateAutoDownload(), false);
+  EXPECT_TRUE(prefs.removeWindowsUpdateReadyBuild());
+  EXPECT_FALSE(prefs.windowsUpdateReadyBuild().has_value());
 }
 
 TEST(Preferences, DefaultFileLivesInTheApplicationSupportFolder) {

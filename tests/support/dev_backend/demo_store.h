@@ -3,9 +3,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <QString>
+
+#include <memory>
 #include <mutex>
 
 class TestBackend;
+class UpdateServer;
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -22,3 +26,7 @@ void seedDemoStore(DemoStore& store);
 void installCoreRoutes(TestBackend& backend, DemoStore& store);
 void installAuthRoutes(TestBackend& backend, DemoStore& store);
 void installBusinessRoutes(TestBackend& backend, DemoStore& store);
+
+// The update server: offers nothing, or the given installer file as release
+// 1.0.28 (build 28) under its own file name.
+std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller);

@@ -1,9 +1,11 @@
 // The demo back end: serves the demo business on 127.0.0.1 until it is stopped.
-// Usage: kavori_dev_backend [--port N]   (prints "listening <base url>" when ready)
+// Usage: kavori_dev_backend [--port N] [--offer-update INSTALLER]
+// (prints "listening <base url>" when ready)
 
 #include "demo_store.h"
 
 #include "support/test_backend.h"
+#include "support/update_server.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,8 +20,10 @@ void onSignal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
   int port = 0;
+  QString offeredInstaller;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--offer-update") == 0) offeredInstaller = QString::fromLocal8Bit(argv[i + 1]);
   }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
   installCoreRoutes(backend, store);
   installAuthRoutes(backend, store);
   installBusinessRoutes(backend, store);
+  const auto updates = installUpdateRoutes(backend, offeredInstaller);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

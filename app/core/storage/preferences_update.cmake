@@ -1,0 +1,1 @@
+list(APPEND KAVORI_CORE_SOURCES storage/preferences_update_keys.cpp)
