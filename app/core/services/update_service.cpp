@@ -257,7 +257,8 @@ QCoro::Task<> UpdateService::initialize() {
     update({.appVersion = version,
             .buildNumber = build,
             .autoDownloadEnabled = m_preferences->windowsUpdateAutoDownload().value_or(true)});
-    seedRecoveryInstaller(version, build, *m_preferences);
+    co_await seedRecoveryInstaller(version, build, *m_preferences);
+    if (alive.expired()) co_return;
     co_await reportPreviousInstallResult();
     if (alive.expired()) co_return;
     restoreReadyUpdate();
@@ -781,20 +782,18 @@ QCoro::Task<> UpdateService::reportPreviousInstallResult() {
   }
 }
 
-void UpdateService::seedRecoveryInstaller(const QString& version, const QString& build,
-                                          Preferences& preferences) {
-  if (preferences.windowsUpdateCurrentInstaller()) return;
+QCoro::Task<> UpdateService::seedRecoveryInstaller(QString version, QString build, Preferences& preferences) {
+  if (preferences.windowsUpdateCurrentInstaller()) co_return;
   const QString localAppData = qEnvironmentVariable("LOCALAPPDATA");
-  if (localAppData.isEmpty()) return;
+  if (localAppData.isEmpty()) co_return;
   const QString path = QDir(localAppData)
                            .filePath(QStringLiteral("KavoriUpdaterCache/kavori_recovery_") + version +
                                      QLatin1Char('+') + build + QStringLiteral(".exe"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!hash.addData(&file)) return;
+  if (!QFileInfo(path).isFile()) co_return;
+  const QString digest = co_await sha256OfFile(path);
+  if (digest.isEmpty()) co_return;
   preferences.setWindowsUpdateCurrentInstaller(path);
-  preferences.setWindowsUpdateCurrentInstallerHash(QString::fromLatin1(hash.result().toHex()));
+  preferences.setWindowsUpdateCurrentInstallerHash(digest);
 }
 
 void UpdateService::cleanupUpdaterCopies() {

@@ -104,7 +104,7 @@ class UpdateService : public StateNotifier<AppUpdateInfo> {
   static void clearReadyPreferences(Preferences& preferences);
   // Stores the installer's recovery copy as the current installer when none is
   // stored yet and "LOCALAPPDATA" names a folder that has it.
-  static void seedRecoveryInstaller(const QString& version, const QString& build, Preferences& preferences);
+  static QCoro::Task<> seedRecoveryInstaller(QString version, QString build, Preferences& preferences);
   // Deletes old helper copies; the first one that cannot be deleted ends the pass.
   static void cleanupUpdaterCopies();
 

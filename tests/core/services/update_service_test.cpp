@@ -628,23 +628,23 @@ TEST_F(UpdateServiceTest, ThePreviousResultIsReportedOnceAndTheFileDeleted) {
 TEST_F(UpdateServiceTest, TheRecoveryCopySeedsTheRollbackInstallerOnlyWhenFound) {
   Preferences& p = *m_prefs;
   qunsetenv("LOCALAPPDATA");
-  UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p);
+  QCoro::waitFor(UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p));
   EXPECT_FALSE(p.windowsUpdateCurrentInstaller().has_value());
 
   const QString local = testenv::makeDir(QStringLiteral("localappdata"));
   qputenv("LOCALAPPDATA", local.toUtf8());
-  UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p);
+  QCoro::waitFor(UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p));
   EXPECT_FALSE(p.windowsUpdateCurrentInstaller().has_value());  // no copy there yet
 
   const QString copy = local + QStringLiteral("/KavoriUpdaterCache/kavori_recovery_1.0.27+27.exe");
   writeFile(copy, "recovery");
-  UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p);
+  QCoro::waitFor(UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p));
   EXPECT_EQ(p.windowsUpdateCurrentInstaller(), copy);
   EXPECT_EQ(p.windowsUpdateCurrentInstallerHash(), sha256Hex("recovery"));
 
   // One stored already is left alone.
   p.setWindowsUpdateCurrentInstaller(QStringLiteral("/installed.exe"));
-  UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p);
+  QCoro::waitFor(UpdateService::seedRecoveryInstaller(QStringLiteral("1.0.27"), QStringLiteral("27"), p));
   EXPECT_EQ(p.windowsUpdateCurrentInstaller(), QStringLiteral("/installed.exe"));
   qunsetenv("LOCALAPPDATA");
 }
