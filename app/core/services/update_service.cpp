@@ -318,15 +318,7 @@ QCoro::Task<> UpdateService::reportEvent(QString eventType, std::optional<QStrin
   body.insert(QStringLiteral("fromVersion"), s.appVersion);
   body.insert(QStringLiteral("targetVersion"), textOrNull(targetVersion ? targetVersion : s.latestVersion));
   body.insert(QStringLiteral("errorCode"), textOrNull(errorCode));
-  try {
-    QNetworkRequest request =
-        jsonRequest(QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/app-updates/events")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(request, body.toJson()));
-    co_await reply.get();
-  } catch (const std::exception& e) {
-    qCDebug(lcUpdate).noquote() << "[UpdateService] event not sent:" << e.what();
-  }
+  co_await postReport(QStringLiteral("/api/v1/app-updates/events"), body.toJson());
 }
 
 QCoro::Task<> UpdateService::reportHeartbeat() {
@@ -339,14 +331,21 @@ QCoro::Task<> UpdateService::reportHeartbeat() {
   body.insert(QStringLiteral("version"), version);
   body.insert(QStringLiteral("buildNumber"), ok ? buildNumber : qint64(0));
   body.insert(QStringLiteral("channel"), QStringLiteral("stable"));
+  co_await postReport(QStringLiteral("/api/v1/app-updates/heartbeat"), body.toJson());
+}
+
+QCoro::Task<> UpdateService::postReport(QString path, QByteArray body) {
+  // Reports are best effort: whatever the reply, the update goes on.
   try {
-    QNetworkRequest request =
-        jsonRequest(QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/app-updates/heartbeat")));
+    QNetworkRequest request = jsonRequest(QUrl(ApiConfig::baseUrl() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(request, body.toJson()));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(request, body));
     co_await reply.get();
+    if (!succeeded(reply.get())) {
+      qCDebug(lcUpdate).noquote() << "[UpdateService] report not taken:" << path << statusOf(reply.get());
+    }
   } catch (const std::exception& e) {
-    qCDebug(lcUpdate).noquote() << "[UpdateService] heartbeat not sent:" << e.what();
+    qCDebug(lcUpdate).noquote() << "[UpdateService] report not sent:" << path << e.what();
   }
 }
 

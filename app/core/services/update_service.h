@@ -140,6 +140,7 @@ class UpdateService : public StateNotifier<AppUpdateInfo> {
                             std::optional<QString> releaseId = std::nullopt,
                             std::optional<QString> targetVersion = std::nullopt);
   QCoro::Task<> reportHeartbeat();
+  QCoro::Task<> postReport(QString path, QByteArray body);
   QCoro::Task<> secondPass();
   [[nodiscard]] QString absoluteUrl(const QString& url) const;
   void update(const AppUpdateInfo::Changes& changes) { setState(state().copyWith(changes)); }
