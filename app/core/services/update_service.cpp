@@ -534,8 +534,12 @@ QCoro::Task<> UpdateService::downloadUpdate() {
       if (succeeded(reply.get()) && !writeFailed) writeReceived();  // what is left after the last report
       token->reply = nullptr;
       partial.close();
-      transferred = reply->error() == QNetworkReply::NoError && succeeded(reply.get()) && !writeFailed &&
-                    partial.error() == QFileDevice::NoError;
+      // A part on disk that already holds the whole file gets "range not
+      // satisfiable": the verification below decides what it is worth, so a
+      // complete part is not refused at every attempt.
+      const bool nothingLeft = offset > 0 && statusOf(reply.get()) == 416 && !token->cancelled;
+      transferred = nothingLeft || (reply->error() == QNetworkReply::NoError && succeeded(reply.get()) &&
+                                    !writeFailed && partial.error() == QFileDevice::NoError);
       if (!transferred && !token->cancelled) {
         qCWarning(lcUpdate).noquote() << "[UpdateService] download failed:" << reply->errorString()
                                       << "status" << statusOf(reply.get());

@@ -321,6 +321,19 @@ TEST_F(UpdateServiceTest, AServerThatIgnoresTheRangeStillGivesTheWholeInstaller)
   EXPECT_EQ(readFile(installerPath(offered)), m_installer);  // not the kept part plus the whole file
 }
 
+TEST_F(UpdateServiceTest, APartThatIsAlreadyWholeIsVerifiedInsteadOfRefusedForEver) {
+  const OfferedRelease offered = release();
+  m_server.offer(offered);
+  QCoro::waitFor(service().checkForUpdates());
+  writeFile(installerPath(offered) + QStringLiteral(".partial"), m_installer);  // paused after the last byte
+  QCoro::waitFor(service().downloadUpdate());
+  const auto downloads = m_backend.requestsTo("GET", "/downloads/kavori-setup-1.0.28.exe");
+  ASSERT_EQ(downloads.size(), 1u);
+  EXPECT_EQ(downloads[0].header("range"), QStringLiteral("bytes=%1-").arg(m_installer.size()));
+  EXPECT_EQ(service().state().phase, UpdatePhase::readyToInstall);
+  EXPECT_EQ(readFile(installerPath(offered)), m_installer);
+}
+
 TEST_F(UpdateServiceTest, AFailedVerificationDeletesThePartialFileAndSaysSo) {
   struct Case {
     const char* name;
