@@ -30,8 +30,10 @@
 #include <stdexcept>
 
 #include "core/config/api_config.h"
+#include "core/network/plain_request.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/preferences.h"
+#include "core/utils/json_reader.h"
 #include "core/utils/ordered_json.h"
 
 Q_LOGGING_CATEGORY(lcUpdate, "kavori.core.update")
@@ -78,28 +80,14 @@ QString programSuffix() {
 #endif
 }
 
-// Texts as the server sends them; numbers count as their text, anything else
-// (missing, null, objects) as none.
-std::optional<QString> textOf(const QJsonValue& value) {
-  if (value.isString()) return value.toString();
-  if (value.isDouble()) return value.toVariant().toString();
-  if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-  return std::nullopt;
-}
-
-// Whole numbers from a JSON number or a numeric text; none otherwise.
-std::optional<qint64> integerOf(const QJsonValue& value) {
-  if (value.isDouble()) {
-    const double d = value.toDouble();
-    if (d == static_cast<double>(static_cast<qint64>(d))) return static_cast<qint64>(d);
-    return std::nullopt;
-  }
-  if (value.isString()) {
-    bool ok = false;
-    const qint64 n = value.toString().trimmed().toLongLong(&ok);
-    if (ok) return n;
-  }
-  return std::nullopt;
+// A whole number from a JSON number or a numeric text (28, 28.0, "28"); none
+// for anything else.
+std::optional<qint64> parsedInteger(const JsonReader& reader, const QString& key) {
+  const std::optional<QString> text = reader.optAnyText(key);
+  if (!text) return std::nullopt;
+  bool ok = false;
+  const qint64 n = text->trimmed().toLongLong(&ok);
+  return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 // SHA-256 of the whole file as lowercase hexadecimal, on a worker thread; empty
@@ -114,20 +102,7 @@ QFuture<QString> sha256OfFile(const QString& path) {
   });
 }
 
-void deleteLaterObject(QObject* object) {
-  if (object) object->deleteLater();
-}
-
-struct DeleteLater {
-  void operator()(QObject* object) const { deleteLaterObject(object); }
-};
-
-QNetworkRequest jsonRequest(const QUrl& url) {
-  QNetworkRequest request(url);
-  request.setTransferTimeout(kConnectTimeoutMs);
-  request.setRawHeader("Accept", "application/json");
-  return request;
-}
+void deleteLaterObject(QObject* object) { DeleteLater()(object); }
 
 int statusOf(QNetworkReply* reply) {
   return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -337,12 +312,12 @@ QCoro::Task<> UpdateService::reportHeartbeat() {
 QCoro::Task<> UpdateService::postReport(QString path, QByteArray body) {
   // Reports are best effort: whatever the reply, the update goes on.
   try {
-    QNetworkRequest request = jsonRequest(QUrl(ApiConfig::baseUrl() + path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(request, body));
-    co_await reply.get();
-    if (!succeeded(reply.get())) {
-      qCDebug(lcUpdate).noquote() << "[UpdateService] report not taken:" << path << statusOf(reply.get());
+    PlainRequest request(QUrl(ApiConfig::baseUrl() + path), std::chrono::milliseconds(kConnectTimeoutMs));
+    request.request().setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.request().setRawHeader("Accept", "application/json");
+    co_await request.post(body);
+    if (request.status() < 200 || request.status() >= 300) {
+      qCDebug(lcUpdate).noquote() << "[UpdateService] report not taken:" << path << request.status();
     }
   } catch (const std::exception& e) {
     qCDebug(lcUpdate).noquote() << "[UpdateService] report not sent:" << path << e.what();
@@ -370,12 +345,13 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
                                    {QStringLiteral("installationId"), m_installationId.value_or(QString())}});
   const QUrl url(ApiConfig::baseUrl() + QStringLiteral("/api/v1/app-updates/check?") + query,
                  QUrl::StrictMode);
-  std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(jsonRequest(url)));
-  co_await reply.get();
+  PlainRequest request(url, std::chrono::milliseconds(kConnectTimeoutMs));
+  request.request().setRawHeader("Accept", "application/json");
+  QNetworkReply* reply = co_await request.get();
   if (alive.expired()) co_return;
 
   const QByteArray bytes = reply->readAll();
-  if (!succeeded(reply.get())) {
+  if (request.status() < 200 || request.status() >= 300) {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     const QJsonValue message = doc.isObject() ? doc.object().value(QStringLiteral("message")) : QJsonValue();
     update({.phase = UpdatePhase::failed,
@@ -387,46 +363,39 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
   std::optional<QString> decision;
   AppUpdateInfo::Changes offer;
   try {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject()) throw std::runtime_error("the reply is not a JSON object");
-    const QJsonValue dataValue = doc.object().value(QStringLiteral("data"));
-    if (!dataValue.isObject()) throw std::runtime_error("the reply has no \"data\" object");
-    const QJsonObject data = dataValue.toObject();
-    const QJsonValue decisionValue = data.value(QStringLiteral("decision"));
-    if (decisionValue.isUndefined() || decisionValue.isNull()) {
-      decision = QStringLiteral("none");
-    } else if (decisionValue.isString()) {
-      decision = decisionValue.toString();
-    } else {
-      throw std::runtime_error("\"decision\" is not a text");
-    }
+    const std::optional<QJsonObject> dataObject =
+        JsonReader::strict(doc.object()).optObject(QStringLiteral("data"));
+    if (!dataObject) throw std::runtime_error("the reply has no \"data\" object");
+    const JsonReader data = JsonReader::strict(*dataObject);
+    decision = data.text(QStringLiteral("decision"), QStringLiteral("none"));
     if (*decision != QStringLiteral("none")) {
-      const QJsonValue releaseValue = data.value(QStringLiteral("release"));
-      const QJsonValue artifactValue = data.value(QStringLiteral("artifact"));
-      if (!releaseValue.isObject()) throw std::runtime_error("the reply has no \"release\" object");
-      if (!artifactValue.isObject()) throw std::runtime_error("the reply has no \"artifact\" object");
-      const QJsonObject release = releaseValue.toObject();
-      const QJsonObject artifact = artifactValue.toObject();
-      const auto assetName = textOf(artifact.value(QStringLiteral("name")));
+      const std::optional<QJsonObject> releaseObject = data.optObject(QStringLiteral("release"));
+      const std::optional<QJsonObject> artifactObject = data.optObject(QStringLiteral("artifact"));
+      if (!releaseObject) throw std::runtime_error("the reply has no \"release\" object");
+      if (!artifactObject) throw std::runtime_error("the reply has no \"artifact\" object");
+      const JsonReader release = JsonReader::lenient(*releaseObject);
+      const JsonReader artifact = JsonReader::lenient(*artifactObject);
+      const auto assetName = artifact.optAnyText(QStringLiteral("name"));
       if (assetName && !isPlainFileName(*assetName)) {
         throw std::runtime_error("the installer's name is not a plain file name");
       }
-      const auto artifactUrl = textOf(artifact.value(QStringLiteral("url")));
+      const auto artifactUrl = artifact.optAnyText(QStringLiteral("url"));
       offer = {.appVersion = version,
                .buildNumber = build,
                .phase = *decision == QStringLiteral("manual_major") ? UpdatePhase::manualMajor
                                                                     : UpdatePhase::updateAvailable,
-               .releaseId = textOf(release.value(QStringLiteral("id"))),
-               .latestVersion = textOf(release.value(QStringLiteral("version"))),
-               .latestBuildNumber = integerOf(release.value(QStringLiteral("buildNumber"))),
-               .releaseType = textOf(release.value(QStringLiteral("releaseType"))),
-               .releaseNotes = textOf(release.value(QStringLiteral("releaseNotes"))),
+               .releaseId = release.optAnyText(QStringLiteral("id")),
+               .latestVersion = release.optAnyText(QStringLiteral("version")),
+               .latestBuildNumber = parsedInteger(release, QStringLiteral("buildNumber")),
+               .releaseType = release.optAnyText(QStringLiteral("releaseType")),
+               .releaseNotes = release.optAnyText(QStringLiteral("releaseNotes")),
                .downloadUrl = artifactUrl ? std::optional<QString>(absoluteUrl(*artifactUrl)) : std::nullopt,
                .assetName = assetName,
-               .sha256 = textOf(artifact.value(QStringLiteral("sha256"))),
-               .packageSize = integerOf(artifact.value(QStringLiteral("sizeBytes"))),
-               .mandatory = data.value(QStringLiteral("mandatory")).toBool(false),
+               .sha256 = artifact.optAnyText(QStringLiteral("sha256")),
+               .packageSize = parsedInteger(artifact, QStringLiteral("sizeBytes")),
+               .mandatory = data.value(QStringLiteral("mandatory")) == QJsonValue(true),
                .lastCheckedAt = QDateTime::currentDateTime(),
                .clearError = true,
                .clearDownload = true};
@@ -761,7 +730,7 @@ QCoro::Task<> UpdateService::reportPreviousInstallResult() {
                               : rolledBack ? QStringLiteral("rollback_success")
                                            : QStringLiteral("install_failed");
     const std::optional<QString> errorCode =
-        success ? std::nullopt : textOf(result.value(QStringLiteral("reason")));
+        success ? std::nullopt : JsonReader::lenient(result).optAnyText(QStringLiteral("reason"));
     Preferences& p = *m_preferences;
     co_await reportEvent(eventType, errorCode, p.windowsUpdatePendingReleaseId(),
                          p.windowsUpdatePendingVersion());
