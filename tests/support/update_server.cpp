@@ -15,7 +15,7 @@ QString OfferedRelease::digest() const {
 }
 
 QJsonObject OfferedRelease::checkData() const {
-  return QJsonObject{
+  QJsonObject data{
       {QStringLiteral("decision"), decision},
       {QStringLiteral("mandatory"), mandatory},
       {QStringLiteral("release"), QJsonObject{{QStringLiteral("id"), id},
@@ -29,6 +29,12 @@ QJsonObject OfferedRelease::checkData() const {
                    {QStringLiteral("sizeBytes"), sizeBytes.value_or(installer.size())},
                    {QStringLiteral("sha256"), sha256.value_or(digest())}}},
   };
+  if (!announceSize) {
+    QJsonObject artifact = data.value(QStringLiteral("artifact")).toObject();
+    artifact.remove(QStringLiteral("sizeBytes"));
+    data.insert(QStringLiteral("artifact"), artifact);
+  }
+  return data;
 }
 
 UpdateServer::UpdateServer(TestBackend& backend) : d(std::make_shared<Shared>()) {

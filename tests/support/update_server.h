@@ -27,6 +27,7 @@ struct OfferedRelease {
   QByteArray installer;             // the bytes the download route serves
   std::optional<QString> sha256;    // default: the digest of installer
   std::optional<qint64> sizeBytes;  // default: the size of installer
+  bool announceSize = true;         // false: the artifact has no "sizeBytes"
   std::optional<QString> url;       // default: "/downloads/" + assetName, relative
   int downloadDelayMs = 0;          // wait before the installer's reply
 

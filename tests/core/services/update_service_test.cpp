@@ -304,6 +304,28 @@ TEST_F(UpdateServiceTest, APartialFileResumesWithARangeAndEndsReadyToInstall) {
                          QStringLiteral("download_completed"), QStringLiteral("verification_success")}));
 }
 
+TEST_F(UpdateServiceTest, WithoutASizeTheProgressUsesTheAnnouncedLengthPlusThePart) {
+  OfferedRelease offered = release();
+  offered.announceSize = false;
+  offered.installer = installerBytes(3 * 1024 * 1024);  // several progress reports
+  m_server.offer(offered);
+  QCoro::waitFor(service().checkForUpdates());
+  ASSERT_FALSE(service().state().packageSize.has_value());
+  writeFile(installerPath(offered) + QStringLiteral(".partial"), offered.installer.left(1024 * 1024));
+  std::vector<AppUpdateInfo> seen;
+  const int listener = service().addListener([&] { seen.push_back(service().state()); });
+  QCoro::waitFor(service().downloadUpdate());
+  service().removeListener(listener);
+  int reports = 0;
+  for (const AppUpdateInfo& s : seen) {
+    if (s.phase != UpdatePhase::downloading || s.downloadProgress == 0) continue;
+    ++reports;
+    EXPECT_NEAR(s.downloadProgress, double(s.downloadedBytes) / double(offered.installer.size()), 1e-9);
+  }
+  EXPECT_GE(reports, 1);
+  EXPECT_EQ(service().state().phase, UpdatePhase::readyToInstall);
+}
+
 TEST_F(UpdateServiceTest, AServerThatIgnoresTheRangeStillGivesTheWholeInstaller) {
   // A bare server that answers every request with the whole file and status 200;
   // its absolute address is used as it stands.
