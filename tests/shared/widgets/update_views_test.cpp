@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +29,17 @@
 #include "support/widget_fixture.h"
 
 namespace {
+
+// Takes the addresses the views open in the browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
 
 // The real update client, with a way to put a state on screen directly for the
 // views' tables of states.
@@ -431,6 +443,25 @@ TEST_F(UpdateViewsTest, TheDialogShowsEachStateAndAMandatoryReleaseStaysOpen) {
   }
 }
 
+TEST_F(UpdateViewsTest, AMajorReleaseOpensInTheBrowserFromBothViews) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+  UpdateSection* section = card();
+  m_service->show(offered(UpdatePhase::manualMajor));
+  QApplication::processEvents();
+  QTest::mouseClick(child<QPushButton>(section, "releaseAction"), Qt::LeftButton);
+
+  auto run = std::make_shared<DialogRun>();
+  openDialog(m_root.get(), m_container.get(), false, run);
+  ASSERT_TRUE(testui::waitUntil([&] { return m_host->count() == 1; }));
+  QTest::mouseClick(m_host->topContent()->findChild<QPushButton*>(QStringLiteral("openDownload")),
+                    Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:1/downloads/setup.exe")),
+                                         QUrl(QStringLiteral("http://127.0.0.1:1/downloads/setup.exe"))}));
+  EXPECT_EQ(m_host->count(), 1);  // opening the download leaves the dialog open
+}
+
 TEST_F(UpdateViewsTest, TheIdleActionDownloadsChecksOrWaitsByThePhase) {
   m_server.offer(m_release);
   std::function<void()> idle = IdleUpdate::action(*m_container);
@@ -470,3 +501,5 @@ TEST_F(UpdateViewsTest, TheIdleActionDownloadsChecksOrWaitsByThePhase) {
 }
 
 }  // namespace
+
+#include "update_views_test.moc"
