@@ -466,7 +466,7 @@ QCoro::Task<> UpdateService::downloadUpdate() {
       bool rangeChecked = false;
       QObject context;  // the connections below end with this frame
       const auto checkRange = [&] {
-        if (rangeChecked || offset == 0) return;
+        if (rangeChecked || offset == 0 || !succeeded(reply.get())) return;  // not yet the final answer
         rangeChecked = true;
         // A server that ignores the range sends the whole file: start the file
         // afresh instead of appending the whole file to the part on disk.
