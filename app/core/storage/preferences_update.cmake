@@ -1,1 +1,0 @@
-list(APPEND KAVORI_CORE_SOURCES storage/preferences_update_keys.cpp)
