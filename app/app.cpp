@@ -8,6 +8,7 @@
 #include "core/utils/design_size.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/app_lock_overlay.h"
+#include "shared/widgets/idle_update_action.h"
 #include "shared/widgets/idle_watcher.h"
 #include "shared/widgets/rate_limit_banner.h"
 
@@ -88,6 +89,7 @@ void TessaroApp::build() {
   layout->addWidget(m_overlay);
 
   m_idle = new IdleWatcher(this, std::chrono::seconds(kIdleSeconds), this);
+  m_idle->setIdleAction(IdleUpdate::action(m_container));
   applyTheme();
 }
 

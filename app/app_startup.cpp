@@ -8,6 +8,7 @@
 #include "core/providers/provider.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/services/network_service.h"
+#include "core/services/update_service.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
@@ -50,10 +51,11 @@ QCoro::Task<> firstRunReset(ProviderContainer& container) {
   }
 }
 
-// How long the app waits after starting the update helper before it ends.
-constexpr int kHandOverDelayMs = 350;
-
-QCoro::Task<bool> nothingPending(ProviderContainer&) { co_return false; }
+// An installer left for this launch whose file still matches its digest starts
+// the update helper.
+QCoro::Task<bool> installPendingUpdate(ProviderContainer& container) {
+  co_return co_await UpdateService::installPendingUpdateBeforeLaunch(container.read(preferencesProvider));
+}
 
 QWidget* storeFailurePage(const QString& reason) {
   auto* page = new QWidget();
@@ -112,7 +114,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
 
   // An update left for this launch is installed first; nothing else starts then.
   auto pendingUpdate = options.installPendingUpdateBeforeLaunch ? options.installPendingUpdateBeforeLaunch
-                                                                 : nothingPending;
+                                                                 : installPendingUpdate;
   bool handedOver = false;
   try {
     handedOver = co_await pendingUpdate(container);
@@ -120,12 +122,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
     qWarning().noquote() << "[Startup] Pending update check failed:" << e.what();
   }
   if (handedOver) {
-    QTimer delay;
-    delay.setSingleShot(true);
-    delay.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
-    delay.start(kHandOverDelayMs);
-    co_await delay;
-    QCoreApplication::exit(0);
+    co_await UpdateService::exitAfterHandOver();  // 350 ms, then exit code 0
     co_return;
   }
 
@@ -161,4 +158,8 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
   qDebug().noquote() << QStringLiteral("⚡ Pre-UI bootstrap ready in %1ms").arg(stopwatch.elapsed());
 
   if (view) view->setContent(new TessaroApp(container, view->window()));
+  // The update client starts with the root view: its initialisation reports the
+  // previous install's result (and deletes the helper's result file), restores a
+  // ready installer and sends the heartbeat.
+  container.read(updateServiceProvider);
 }

@@ -647,7 +647,11 @@ void UpdateService::launchUpdater(const QString& sha256, const QString& installe
 }
 
 QCoro::Task<> UpdateService::exitAfterHandOver() {
-  co_await QCoro::sleepFor(kHandOverExitDelay);
+  QTimer delay;
+  delay.setSingleShot(true);
+  delay.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
+  delay.start(kHandOverExitDelay);
+  co_await delay;
   const LaunchEnvironment& environment = launchEnvironment();
   if (environment.exitProcess) environment.exitProcess(0);
 }

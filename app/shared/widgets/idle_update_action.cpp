@@ -2,19 +2,12 @@
 
 #include <memory>
 
-#include "core/providers/detached_task.h"
 #include "core/providers/provider.h"
 #include "core/services/update_service.h"
 
 namespace {
 
-QCoro::Task<> runClearingBusy(std::shared_ptr<UpdateService> service, std::shared_ptr<bool> busy) {
-  struct Clear {
-    std::shared_ptr<bool> flag;
-    ~Clear() { *flag = false; }
-  } clear{busy};
-  co_await IdleUpdate::run(*service);
-}
+QCoro::Task<> runOn(std::shared_ptr<UpdateService> service) { co_await IdleUpdate::run(*service); }
 
 }  // namespace
 
@@ -38,13 +31,8 @@ QCoro::Task<> run(UpdateService& service) {
   }
 }
 
-std::function<void()> action(ProviderContainer& container) {
-  auto busy = std::make_shared<bool>(false);
-  return [&container, busy] {
-    if (*busy) return;
-    *busy = true;
-    runDetached(runClearingBusy(container.readShared(updateServiceProvider), busy), "IdleWatcher");
-  };
+std::function<QCoro::Task<>()> action(ProviderContainer& container) {
+  return [&container] { return runOn(container.readShared(updateServiceProvider)); };
 }
 
 }  // namespace IdleUpdate

@@ -2,8 +2,7 @@
 
 // What two minutes without input do for the self-update client: the automatic
 // download, or a check that may download by itself. IdleWatcher measures the
-// idleness and calls the action; the action keeps its own busy flag, so one
-// idle period never starts a second step while the first still runs.
+// idleness, calls the action and keeps it from running twice at once.
 
 #include <QCoroTask>
 #include <functional>
@@ -18,9 +17,7 @@ namespace IdleUpdate {
 // with automatic download allowed in idle and noUpdate; nothing otherwise.
 QCoro::Task<> run(UpdateService& service);
 
-// The idle action: runs run() on the container's update client unless the one
-// it started before is still busy. A failure is logged; the flag is cleared
-// either way.
-std::function<void()> action(ProviderContainer& container);
+// The idle action for IdleWatcher: run() on the container's update client.
+std::function<QCoro::Task<>()> action(ProviderContainer& container);
 
 }  // namespace IdleUpdate

@@ -3,7 +3,7 @@ kavori_add_test(core_update_service_tests SOURCES services/update_service_test.c
 add_dependencies(core_update_service_tests updater_standin_installer)
 
 # A whole update with the real tessaro_app, app module and kavori_updater.
-kavori_add_test(core_update_end_to_end_tests SOURCES services/update_end_to_end_test.cpp LIBS kavori_core TIMEOUT 180)
+kavori_add_test(core_update_end_to_end_tests SOURCES services/update_end_to_end_test.cpp LIBS kavori_core TIMEOUT 400)
 add_dependencies(core_update_end_to_end_tests tessaro_app app kavori_updater updater_standin_installer)
 target_compile_definitions(core_update_end_to_end_tests PRIVATE
   KAVORI_COMPANY_NAME="${KAVORI_COMPANY_NAME}" KAVORI_PRODUCT_NAME="${KAVORI_PRODUCT_NAME}")

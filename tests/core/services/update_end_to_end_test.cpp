@@ -1,9 +1,8 @@
-// A whole update on Linux with the real programs: the update client finds a
-// release on the test back end, downloads and verifies it, and hands it to the
-// real kavori_updater, which waits for the app to end, runs the downloaded
-// installer (the stand-in installer, served as the release) and restarts the
-// real tessaro_app with "--post-update". The next start of the update client
-// reads "last-update-result.json", posts its event and deletes the file.
+// A whole update on Linux with the real programs against the test back end:
+// tessaro_app finds and downloads the release, hands it to the real
+// kavori_updater, which runs the downloaded installer (the stand-in installer,
+// served as the release) and restarts tessaro_app; that start reports the
+// result from "last-update-result.json" and deletes the file.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -18,7 +17,6 @@
 #include <csignal>
 #include <memory>
 
-#include "core/config/api_config.h"
 #include "core/services/update_service.h"
 #include "core/storage/preferences.h"
 #include "support/test_backend.h"
@@ -67,7 +65,6 @@ class UpdateEndToEndTest : public ::testing::Test {
     // tessaro_app share the application-support folder and its preferences.
     QCoreApplication::setOrganizationName(QStringLiteral(KAVORI_COMPANY_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(KAVORI_PRODUCT_NAME));
-    ApiConfig::setBaseUrl(m_backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", m_backend.baseUrl().toUtf8());
     qputenv("LD_LIBRARY_PATH", kBin.toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -94,44 +91,58 @@ class UpdateEndToEndTest : public ::testing::Test {
   QString m_install;
 };
 
-TEST_F(UpdateEndToEndTest, DownloadHandOverInstallRestartAndReportTheResult) {
+// The whole cycle in tessaro_app itself: two minutes without input find and
+// download the release; the next launch hands it to the helper and ends; the
+// helper installs and restarts tessaro_app, whose update client reports the
+// result and deletes the file.
+TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport) {
   OfferedRelease release;
   release.installer = readFile(kStandinInstaller);
   ASSERT_FALSE(release.installer.isEmpty());
   m_server.offer(release);
+  const QString prefsFile = Preferences::defaultFilePath();
+  const QString installer = UpdateService::updateDirectory() + QLatin1Char('/') + release.assetName;
 
-  auto prefs = std::make_shared<Preferences>();
-  {
-    auto service = std::make_shared<UpdateService>(prefs);
-    QCoro::waitFor(service->whenInitialized());
-    QCoro::waitFor(service->checkForUpdates());  // "automatic": downloads by itself
-    ASSERT_EQ(service->state().phase, UpdatePhase::readyToInstall);
-  }
-  EXPECT_EQ(prefs->windowsUpdateInstallOnNextLaunch(), true);
-  const QString installer = *prefs->windowsUpdateReadyInstaller();
+  // First run: left alone for the idle time, the app checks, and the
+  // "automatic" release downloads by itself and waits for the next launch.
+  QProcess first;
+  first.start(m_install + QStringLiteral("/tessaro_app"), {});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return readFile(prefsFile).contains("windows_update_install_on_next_launch=true"); }, 200000))
+      << "no verified download after the idle time";
+  EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
+  EXPECT_EQ(readFile(installer), release.installer);
+  const auto checks = m_backend.requestsTo("GET", "/api/v1/app-updates/check");
+  EXPECT_TRUE(QString::fromStdString(checks[0].query)
+                  .startsWith(QStringLiteral("app=kavori&platform=linux&arch=x64&")));
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(10000));
 
-  // The app that hands over: a short-lived process the helper waits for.
-  QProcess app;
-  app.start(QStringLiteral("sleep"), {QStringLiteral("1")});
-  ASSERT_TRUE(app.waitForStarted());
-  UpdateService::LaunchEnvironment environment = UpdateService::defaultLaunchEnvironment();
-  environment.helperPath = m_install + QStringLiteral("/kavori_updater");
-  environment.appPath = m_install + QStringLiteral("/tessaro_app");
-  environment.processId = app.processId();
-  UpdateService::setLaunchEnvironment(environment);
+  // Second launch: the pending install starts the helper; the app ends with 0
+  // before any window is shown.
+  m_backend.clearRequests();
+  QProcess second;
+  second.start(m_install + QStringLiteral("/tessaro_app"), {});
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
 
-  ASSERT_TRUE(QCoro::waitFor(UpdateService::installPendingUpdateBeforeLaunch(*prefs)));
-  EXPECT_FALSE(prefs->windowsUpdateInstallOnNextLaunch().has_value());
-  EXPECT_EQ(prefs->windowsUpdatePendingInstaller(), installer);
-
-  // The helper installs once the app has ended, restarts tessaro_app and judges
-  // for 10 s that it stays up before it writes its result.
+  // The helper installs once that process has ended, restarts tessaro_app with
+  // "--post-update" and, once it stayed up for 10 s, writes its result; the
+  // restarted app's update client reads it (at start or 12 s later), reports it
+  // and deletes the file.
   const QString resultFile = UpdateService::resultFilePath();
-  ASSERT_TRUE(testui::waitUntil([&] { return QFileInfo::exists(resultFile); }, 60000));
-  app.waitForFinished();
-  const QJsonObject result = QJsonDocument::fromJson(readFile(resultFile)).object();
-  EXPECT_EQ(result.value(QStringLiteral("success")), true) << readFile(resultFile).constData();
-  EXPECT_EQ(result.value(QStringLiteral("reason")), QStringLiteral("success"));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return m_backend.count("POST", "/api/v1/app-updates/events") >= 1; }, 60000));
+  ASSERT_TRUE(testui::waitUntil([&] { return !QFileInfo::exists(resultFile); }, 10000));
+  const auto events = m_backend.requestsTo("POST", "/api/v1/app-updates/events");
+  ASSERT_EQ(events.size(), 1u);
+  const QJsonObject event = events[0].json().toObject();
+  EXPECT_EQ(event.value(QStringLiteral("eventType")), QStringLiteral("install_success"));
+  EXPECT_EQ(event.value(QStringLiteral("errorCode")), QJsonValue(QJsonValue::Null));
+  EXPECT_EQ(event.value(QStringLiteral("releaseId")), QStringLiteral("rel_1028"));
+  EXPECT_EQ(event.value(QStringLiteral("targetVersion")), QStringLiteral("1.0.28"));
 
   const QString installerRun = QString::fromUtf8(readFile(installer + QStringLiteral(".args")));
   EXPECT_TRUE(installerRun.contains(QStringLiteral("\t/VERYSILENT\t/SUPPRESSMSGBOXES\t/NORESTART\t/LOG=")))
@@ -142,18 +153,11 @@ TEST_F(UpdateEndToEndTest, DownloadHandOverInstallRestartAndReportTheResult) {
   ASSERT_EQ(running.size(), 1u);
   EXPECT_EQ(running[0].second.mid(1), QStringList{QStringLiteral("--post-update")});
 
-  // The next start of the update client reports the result and deletes the file.
-  m_backend.clearRequests();
-  auto next = std::make_shared<UpdateService>(prefs);
-  QCoro::waitFor(next->whenInitialized());
-  const auto events = m_backend.requestsTo("POST", "/api/v1/app-updates/events");
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].json().toObject().value(QStringLiteral("eventType")),
-            QStringLiteral("install_success"));
-  EXPECT_EQ(events[0].json().toObject().value(QStringLiteral("releaseId")), QStringLiteral("rel_1028"));
-  EXPECT_FALSE(QFileInfo::exists(resultFile));
-  EXPECT_EQ(prefs->windowsUpdateCurrentInstaller(), installer);
-  EXPECT_FALSE(prefs->windowsUpdateReadyInstaller().has_value());
+  Preferences prefs(prefsFile);
+  EXPECT_EQ(prefs.windowsUpdateCurrentInstaller(), installer);
+  EXPECT_FALSE(prefs.windowsUpdateReadyInstaller().has_value());
+  EXPECT_FALSE(prefs.windowsUpdatePendingInstaller().has_value());
+  EXPECT_FALSE(prefs.windowsUpdateInstallOnNextLaunch().has_value());
 }
 
 }  // namespace

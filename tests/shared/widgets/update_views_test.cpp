@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <chrono>
 #include <memory>
 
 #include "core/config/api_config.h"
@@ -21,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/idle_update_action.h"
+#include "shared/widgets/idle_watcher.h"
 #include "shared/widgets/startup_update_dialog.h"
 #include "shared/widgets/update_section.h"
 #include "support/test_backend.h"
@@ -462,29 +464,30 @@ TEST_F(UpdateViewsTest, AMajorReleaseOpensInTheBrowserFromBothViews) {
   EXPECT_EQ(m_host->count(), 1);  // opening the download leaves the dialog open
 }
 
-TEST_F(UpdateViewsTest, TheIdleActionDownloadsChecksOrWaitsByThePhase) {
+TEST_F(UpdateViewsTest, IdlenessDownloadsChecksOrWaitsByThePhase) {
   m_server.offer(m_release);
-  std::function<void()> idle = IdleUpdate::action(*m_container);
+  m_root->show();
+  IdleWatcher watcher(m_root.get(), std::chrono::milliseconds(100));
+  watcher.setIdleAction(IdleUpdate::action(*m_container));
+  watcher.restart();
 
   // idle: a check, which downloads an automatic release by itself.
-  idle();
-  idle();  // still busy: ignored
   ASSERT_TRUE(testui::waitUntil([&] { return m_service->state().phase == UpdatePhase::readyToInstall; }));
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
   EXPECT_EQ(m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe"), 1);
 
   // readyToInstall: nothing to do.
-  QTest::qWait(50);
-  idle();
-  QTest::qWait(100);
+  watcher.restart();
+  QTest::qWait(300);
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
+  EXPECT_EQ(m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe"), 1);
 
   // paused: the download resumes.
   AppUpdateInfo paused = m_service->state();
   paused.phase = UpdatePhase::paused;
   m_service->show(paused);
   QFile::remove(*paused.downloadedPath);
-  idle();
+  watcher.restart();
   ASSERT_TRUE(
       testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 2; }));
   ASSERT_TRUE(testui::waitUntil([&] { return m_service->state().phase == UpdatePhase::readyToInstall; }));
@@ -494,8 +497,8 @@ TEST_F(UpdateViewsTest, TheIdleActionDownloadsChecksOrWaitsByThePhase) {
   offeredAgain.phase = UpdatePhase::updateAvailable;
   m_service->show(offeredAgain);
   m_service->setAutoDownloadEnabled(false);
-  idle();
-  QTest::qWait(150);
+  watcher.restart();
+  QTest::qWait(300);
   EXPECT_EQ(m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe"), 2);
   EXPECT_EQ(m_service->state().phase, UpdatePhase::updateAvailable);
 }
