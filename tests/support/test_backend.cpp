@@ -8,8 +8,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,34 @@ bool matchPath(const std::string& pattern, const std::string& path,
   }
   params = std::move(found);
   return true;
+}
+
+// Ends at once the server's connections on `port` that wait, idle, for a client's
+// next request (the server would keep each for 5 s, and stopping would wait that
+// long). Connections whose client port is in `busy` are serving a request: they
+// close by themselves once their reply is out.
+void endIdleConnectionsOn(int port, const std::multiset<int>& busy) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (const dirent* entry = readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == dirfd(fds)) continue;
+    struct stat info {};
+    if (fstat(int(fd), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+        ntohs(local.sin_port) != port) {
+      continue;
+    }
+    // Only the server's own ends have the port as their address and a peer.
+    sockaddr_in peer{};
+    length = sizeof peer;
+    if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    if (busy.count(ntohs(peer.sin_port)) == 0) ::shutdown(int(fd), SHUT_RD);
+  }
+  closedir(fds);
 }
 
 struct Route {
@@ -111,6 +147,7 @@ struct TestBackend::Impl {
   mutable std::mutex mutex;
   std::vector<Route> routes;
   std::vector<RecordedRequest> requests;
+  std::multiset<int> busyClientPorts;  // client ports of the requests being served
 
   void handle(const httplib::Request& req, httplib::Response& res) {
     RecordedRequest rec;
@@ -135,6 +172,7 @@ struct TestBackend::Impl {
         }
       }
       requests.push_back(rec);
+      busyClientPorts.insert(req.remote_port);
     }
 
     ScriptedResponse out = handler ? handler(rec)
@@ -157,6 +195,12 @@ struct TestBackend::Impl {
       else if (m == "DELETE") server->Delete(".*", dispatch);
       else server->Options(".*", dispatch);
     }
+    // The server logs a request once its reply is out: the connection is idle again.
+    server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      std::lock_guard lock(mutex);
+      const auto it = busyClientPorts.find(req.remote_port);
+      if (it != busyClientPorts.end()) busyClientPorts.erase(it);
+    });
     server->set_payload_max_length(64 * 1024 * 1024);
     if (wantedPort == 0) {
       port = server->bind_to_any_port("127.0.0.1");
@@ -169,7 +213,11 @@ struct TestBackend::Impl {
   }
 
   void shutdown() {
-    if (server) server->stop();
+    if (server) {
+      server->stop();
+      std::lock_guard lock(mutex);
+      endIdleConnectionsOn(port, busyClientPorts);
+    }
     if (thread.joinable()) thread.join();
     server.reset();
   }

@@ -79,6 +79,7 @@ class ApiClient {
   // The connect, send and receive limit of each request and of the token refresh:
   // 15 s, which suits the back end; tests shorten it.
   void setTimeout(std::chrono::milliseconds timeout);
+  [[nodiscard]] std::chrono::milliseconds timeout() const { return std::chrono::milliseconds(m_timeoutMs); }
 
  private:
   QCoro::Task<ApiResponse> send(ApiRequest request);

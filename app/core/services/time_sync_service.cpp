@@ -17,12 +17,6 @@
 
 Q_LOGGING_CATEGORY(lcTimeSync, "kavori.core.time")
 
-namespace {
-
-constexpr int kSyncTimeoutMs = 5000;
-
-}  // namespace
-
 TimeSyncService& TimeSyncService::instance() {
   static TimeSyncService service;
   return service;
@@ -76,8 +70,7 @@ std::optional<QDateTime> TimeSyncService::parseSriLanka(const QJsonValue& value)
 QCoro::Task<> TimeSyncService::syncTime() {
   QString error;
   try {
-    PlainRequest plain{QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")),
-                       std::chrono::milliseconds(kSyncTimeoutMs)};
+    PlainRequest plain{QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")), m_syncLimit};
     plain.request().setRawHeader("Accept", "application/json");
 
     QElapsedTimer roundTrip;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <optional>
 
 class TimeSyncService {
@@ -20,9 +21,13 @@ class TimeSyncService {
 
   static TimeSyncService& instance();
 
-  // GET "/api/v1/auth/time" on a plain client of its own (5 s time-outs). A failure
-  // is logged and leaves the offset at zero. Never throws.
+  // GET "/api/v1/auth/time" on a plain client of its own, bounded by syncLimit(). A
+  // failure is logged and leaves the offset at zero. Never throws.
   QCoro::Task<> syncTime();
+
+  // The connect, send and receive limit of the sync: 5 s; tests shorten it.
+  [[nodiscard]] std::chrono::milliseconds syncLimit() const { return m_syncLimit; }
+  void setSyncLimit(std::chrono::milliseconds limit) { m_syncLimit = limit; }
 
   // Server time minus device time, in milliseconds.
   [[nodiscard]] qint64 offsetMs() const { return m_offsetMs; }
@@ -48,6 +53,7 @@ class TimeSyncService {
  private:
   TimeSyncService() = default;
   qint64 m_offsetMs = 0;
+  std::chrono::milliseconds m_syncLimit{5000};
 };
 
 // The same conversion on any date-time value.

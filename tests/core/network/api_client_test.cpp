@@ -211,6 +211,8 @@ TEST_F(ApiClientTest, RefreshWithoutANewAccessTokenIsRefused) {
 
 TEST_F(ApiClientTest, HungRefreshIsBoundedByTheTimeoutAndFreesTheSlot) {
   storeTokens(jwt(3600), QStringLiteral("refresh-1"));
+  // Without a limit of its own, a client (and its refresh) gives up after 15 s.
+  EXPECT_EQ(api().timeout(), std::chrono::seconds(15));
   api().setTimeout(std::chrono::milliseconds(400));
   std::atomic<int> refreshes{0};
   backend.on("POST", "/api/v1/auth/refresh-token", [&](const RecordedRequest&) {

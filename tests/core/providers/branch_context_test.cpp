@@ -142,12 +142,17 @@ TEST_F(BranchContextTest, EmployeeWithOneAllowedBranchIsLockedToIt) {
 }
 
 TEST_F(BranchContextTest, EmployeeSwitchesOnlyAmongHomeAndAllowedBranches) {
-  signIn(employee("l2", QJsonArray{"l2", "l3"}));
+  // The home branch is offered even though the allowed list leaves it out.
+  QJsonArray four = threeLocations();
+  four.append(location("l4", "Jaffna"));
+  setLocations(four);
+  signIn(employee("l2", QJsonArray{"l3", "l4"}));
   start();
 
   EXPECT_EQ(state().currentLocationId, QString("l2"));
+  EXPECT_EQ(state().activeLocationName, QString("Kandy"));
   EXPECT_FALSE(state().isBranchLocked);
-  EXPECT_EQ(idsOf(state().availableBranches), QStringList({"l2", "l3"}));
+  EXPECT_EQ(idsOf(state().availableBranches), QStringList({"l2", "l3", "l4"}));
 
   QCoro::waitFor(branch().switchBranch(QStringLiteral("l3")));
   EXPECT_EQ(state().currentLocationId, QString("l3"));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -100,20 +101,24 @@ TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
   EXPECT_TRUE(log.lines().back().startsWith(failed));
 }
 
-TEST(TimeSyncServiceTest, ServerThatDoesNotAnswerWithinFiveSecondsIsGivenUp) {
+TEST(TimeSyncServiceTest, ServerThatDoesNotAnswerWithinTheLimitIsGivenUp) {
+  auto& clock = TimeSyncService::instance();
+  EXPECT_EQ(clock.syncLimit(), std::chrono::seconds(5));
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
   backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
     auto reply = ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-    reply.delayMs = 5600;
+    reply.delayMs = 1200;
     return reply;
   });
+  clock.setSyncLimit(std::chrono::milliseconds(300));
   QElapsedTimer elapsed;
   elapsed.start();
   sync();
-  EXPECT_LT(elapsed.elapsed(), 6500);
-  EXPECT_GE(elapsed.elapsed(), 4500);
-  EXPECT_EQ(TimeSyncService::instance().offsetMs(), 0);
+  EXPECT_LT(elapsed.elapsed(), 1100);
+  EXPECT_GE(elapsed.elapsed(), 250);
+  EXPECT_EQ(clock.offsetMs(), 0);
+  clock.setSyncLimit(std::chrono::seconds(5));
 }
 
 TEST(TimeSyncServiceTest, SriLankaConversions) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -34,8 +35,15 @@ class AppToastTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // Waits until the current toast has finished entering.
-  static void waitEntered() { QTest::qWait(ToastCard::kEnterMs + 80); }
+  // Waits until the current toast's entrance has run to its end (however long a
+  // loaded machine takes), so it rests in its place.
+  static void waitEntered() {
+    const QPointer<ToastCard> card = AppToast::current();
+    ASSERT_NE(card, nullptr);
+    const auto* entrance = card->findChild<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(entrance, nullptr);
+    ASSERT_TRUE(testui::waitUntil([&] { return entrance->state() == QAbstractAnimation::Stopped; }));
+  }
 
   std::unique_ptr<QWidget> m_root;
 };

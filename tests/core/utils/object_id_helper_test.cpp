@@ -43,7 +43,7 @@ TEST(ObjectIdHelper, Validity) {
   EXPECT_FALSE(ObjectIdHelper::isValid(QStringLiteral("65a1b2c3d4e5f60718293a4")));    // 23
   EXPECT_FALSE(ObjectIdHelper::isValid(QStringLiteral("65a1b2c3d4e5f60718293a4bc")));  // 25
   EXPECT_FALSE(ObjectIdHelper::isValid(QStringLiteral("65a1b2c3d4e5f60718293a4g")));
-  EXPECT_FALSE(ObjectIdHelper::isValid(QStringLiteral("65a1b2c3d4e5f60718293a4\n")));
+  EXPECT_FALSE(ObjectIdHelper::isValid(QStringLiteral("65a1b2c3d4e5f60718293a4b\n")));  // 24 and a newline
   EXPECT_FALSE(ObjectIdHelper::isValid(std::nullopt));
   EXPECT_FALSE(ObjectIdHelper::isValid(QString()));
 }

@@ -1,0 +1,64 @@
+// The scripted back end itself: stopping it ends the connections clients keep open
+// at once, without cutting off a reply that is still being written.
+
+#include "support/test_backend.h"
+
+#include "support/widget_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// Status (0 when no reply came) and body of a GET.
+std::pair<int, QByteArray> fetch(QNetworkAccessManager& network, const QString& url) {
+  std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
+  EXPECT_TRUE(testui::waitUntil([&] { return reply->isFinished(); }));
+  return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+}
+
+TEST(TestBackendTest, StopEndsTheConnectionsClientsKeepOpenAtOnce) {
+  TestBackend backend;
+  backend.onJson("GET", "/ping", 200, QJsonObject{{"pong", true}});
+  QNetworkAccessManager network;  // keeps its connection for the next request
+  ASSERT_EQ(fetch(network, backend.baseUrl() + "/ping").first, 200);
+
+  QElapsedTimer clock;
+  clock.start();
+  backend.stop();
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(fetch(network, backend.baseUrl() + "/ping").first, 0);  // down
+
+  backend.start();
+  EXPECT_EQ(fetch(network, backend.baseUrl() + "/ping").first, 200);
+}
+
+TEST(TestBackendTest, StopLetsAReplyInFlightFinishWhole) {
+  TestBackend backend;
+  const QByteArray body(200000, 'x');
+  backend.on("GET", "/slow", [&](const RecordedRequest&) {
+    ScriptedResponse reply;
+    reply.body = body.toStdString();
+    reply.contentType = "text/plain";
+    reply.delayMs = 300;
+    return reply;
+  });
+  QNetworkAccessManager network;
+  std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(backend.baseUrl() + "/slow"))));
+  ASSERT_TRUE(testui::waitUntil([&] { return backend.count("GET", "/slow") == 1; }));
+
+  backend.stop();
+  ASSERT_TRUE(testui::waitUntil([&] { return reply->isFinished(); }));
+  EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+  EXPECT_EQ(reply->readAll(), body);
+}
+
+}  // namespace
