@@ -53,7 +53,11 @@ struct CompletionAwaiter {
 };
 
 QCoro::Task<std::any> awaitCompletion(std::shared_ptr<PageCompletion> completion) {
-  co_return co_await CompletionAwaiter{completion};
+  // A named awaiter: GCC 12 destroys a temporary awaiter of a co_await inside
+  // co_return twice, which released the completion once too often.
+  CompletionAwaiter awaiter{std::move(completion)};
+  std::any result = co_await awaiter;
+  co_return result;
 }
 
 struct PageEntry {
