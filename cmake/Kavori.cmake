@@ -1,7 +1,16 @@
 # Helpers that fix the defaults of each kind of target once, so that a folder's
 # CMakeLists.txt is only its source list.
 
-# Shared precompiled headers: one for non-GUI code, one for GUI code.
+# A tree built with AddressSanitizer and UndefinedBehaviorSanitizer (the "asan"
+# preset): scripts/test runs the core tests in it after the main suite.
+option(KAVORI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(KAVORI_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Shared precompiled headers: one for non-GUI code, one for GUI code (tests have a
+# third, kavori_pch_test, defined with the test support).
 add_library(kavori_pch_core STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp")
 target_link_libraries(kavori_pch_core PUBLIC Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network)
 target_precompile_headers(kavori_pch_core PRIVATE "${CMAKE_CURRENT_LIST_DIR}/pch_core.h")
@@ -29,23 +38,37 @@ function(kavori_add_library name)
   _kavori_warnings(${name})
 endfunction()
 
-# kavori_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# kavori_add_test(<name> SOURCES ... [LIBS ...] [LABELS name] [TIMEOUT s])
 # A GoogleTest executable; each test case runs as its own CTest test, in its own
-# HOME, XDG folders and TMPDIR (see tests/support/test_main.cpp).
+# HOME, XDG folders and TMPDIR (see tests/support/test_main.cpp). The target
+# kavori_core_tests builds the programs declared under tests/core (the sanitizer
+# tree builds and runs only those).
 function(kavori_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(NOT TARGET kavori_core_tests)
+    add_custom_target(kavori_core_tests)
+  endif()
+  if(CMAKE_CURRENT_SOURCE_DIR STREQUAL "${CMAKE_SOURCE_DIR}/tests/core")
+    add_dependencies(kavori_core_tests ${name})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE kavori_test_support ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM kavori_pch_gui)
+  # GoogleTest, GoogleMock, QTest and the test back end over the GUI header
+  # (tests/support/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM kavori_pch_test)
   _kavori_warnings(${name})
-  set(_props TIMEOUT ${ARG_TIMEOUT}
-             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVORI_BUILD_DIR=${CMAKE_BINARY_DIR}")
-  if(ARG_LABELS)
-    list(APPEND _props LABELS "${ARG_LABELS}")
+  # The properties reach each discovered test as one flat list of names and
+  # values, so each value is a single word (a list would be cut apart).
+  set(_props TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  list(LENGTH ARG_LABELS _label_count)
+  if(_label_count GREATER 1)
+    message(FATAL_ERROR "kavori_add_test(${name}): one label at most")
+  elseif(ARG_LABELS)
+    list(APPEND _props LABELS ${ARG_LABELS})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -3,6 +3,7 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$ROOT/build/dev"
+SANITIZE_DIR="$ROOT/build/asan"
 JOBS="${KAVORI_JOBS:-$(nproc)}"
 
 # The cache hits across fresh clones in other folders too.
@@ -14,6 +15,13 @@ build_client() {
   bash "$ROOT/scripts/setup"
   cmake --preset dev -S "$ROOT" >/dev/null
   cmake --build "$BUILD_DIR" -j"$JOBS"
+}
+
+# The core tests (app/core: the state layer, the network, storage) and what they
+# need, built with the address and undefined-behaviour sanitizers in their own tree.
+build_sanitized_core_tests() {
+  cmake --preset asan -S "$ROOT" >/dev/null
+  cmake --build "$SANITIZE_DIR" -j"$JOBS" --target kavori_core_tests
 }
 
 # Points HOME, the XDG folders and TMPDIR at a private tree below $1.
