@@ -57,8 +57,7 @@ function(kavori_add_test name)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE kavori_test_support ${ARG_LIBS})
-  # GoogleTest, GoogleMock, QTest and the test back end over the GUI header
-  # (tests/support/CMakeLists.txt).
+  # GoogleTest and the test back end over the GUI header (tests/support/CMakeLists.txt).
   target_precompile_headers(${name} REUSE_FROM kavori_pch_test)
   _kavori_warnings(${name})
   # The properties reach each discovered test as one flat list of names and
