@@ -14,6 +14,10 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 build_client() {
   bash "$ROOT/scripts/setup"
   cmake --preset dev -S "$ROOT" >/dev/null
+  # A header that a folder's glob picks up after the first build is not seen by the
+  # moc step's dependency file; dropping its stamps makes it look again (it re-runs
+  # moc only for headers that changed).
+  find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
   cmake --build "$BUILD_DIR" -j"$JOBS"
 }
 
