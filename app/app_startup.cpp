@@ -3,6 +3,7 @@
 #include "app.h"
 
 #include "core/providers/branch_context_provider.h"
+#include "core/routes/modules/navigation_branch_binding.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/providers/provider.h"
@@ -106,6 +107,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
       clearableStoreFromPosHive(),
       activeLocationFromBranchContext(),
       notificationBadgeOverride(),
+      navigationBranchFromBranchContext(),
   };
   for (Override& extra : options.overrides) overrides.push_back(std::move(extra));
   g_root = std::make_unique<ProviderContainer>(std::move(overrides));

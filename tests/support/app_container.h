@@ -10,6 +10,7 @@
 
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/provider.h"
+#include "core/routes/modules/navigation_branch_binding.h"
 #include "core/storage/secure_storage_service.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
@@ -19,7 +20,8 @@ inline std::unique_ptr<ProviderContainer> appContainer(std::shared_ptr<SecureSto
                                                        std::shared_ptr<PosHiveService> posHive) {
   return std::make_unique<ProviderContainer>(std::vector<Override>{
       secureStorageProvider.overrideWithValue(std::move(store)), posHiveProvider.overrideWithValue(std::move(posHive)),
-      clearableStoreFromPosHive(), activeLocationFromBranchContext()});
+      clearableStoreFromPosHive(), activeLocationFromBranchContext(),
+      navigationBranchFromBranchContext()});
 }
 
 }  // namespace testenv

@@ -1,9 +1,18 @@
 #include "core/routes/modules/dashboard_routes.h"
 
+#include "core/routes/modules/unavailable_route.h"
+
 // A row is added here with its screen, in the branch's order: "/", "/search",
 // "/admin/pending", "/notifications", "/business-overview", "/employees", ...
 RouteList getDashboardBranchRoutes() {
   RouteList routes;
+  routes.push_back(unavailableRoute("/", "Dashboard"));
+  routes.push_back(unavailableRoute("/employees", "Employees"));
+  routes.push_back(unavailableRoute("/locations", "Locations & Branches"));
+  routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
+  routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
+  routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
+  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
 
   // No page of its own: always on to the finance hub, which passes the global
   // redirect (and its analytics gate) again.

@@ -1,10 +1,15 @@
 #include "core/routes/modules/pos_routes.h"
 
+#include "core/routes/modules/unavailable_route.h"
+
 // One row per point-of-sale screen, in this order: "/pos", "/pos/main",
 // "/pos/checkout", "/pos/history" (query "dateFrom" and "dateTo"),
 // "/pos/held-orders", "/pos/analytics", "/pos/history/:id" (a separate top-level
 // route). A row is added here with its screen.
 RouteList getPosRoutes() {
   RouteList routes;
+  routes.push_back(unavailableRoute("/pos", "POS Terminal"));
+  routes.push_back(unavailableRoute("/pos/history", "Sale History"));
+  routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
   return routes;
 }

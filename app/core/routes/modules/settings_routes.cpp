@@ -1,7 +1,15 @@
 #include "core/routes/modules/settings_routes.h"
 
+#include "core/routes/modules/unavailable_route.h"
+
 // A row is added here with its screen, in the branch's order.
 RouteList getSettingsBranchRoutes() {
   RouteList routes;
+  routes.push_back(unavailableRoute("/settings", "Manage"));
+  routes.push_back(unavailableRoute("/products", "Products & Services"));
+  routes.push_back(unavailableRoute("/customers", "Customers"));
+  routes.push_back(unavailableRoute("/vendors", "Suppliers"));
+  routes.push_back(unavailableRoute("/expenses", "Expenses"));
+  routes.push_back(unavailableRoute("/trash", "Trash Bin"));
   return routes;
 }

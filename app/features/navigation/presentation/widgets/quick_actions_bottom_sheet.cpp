@@ -1,0 +1,156 @@
+#include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScroller>
+#include <QVBoxLayout>
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/localization_notifier.h"
+#include "core/theme/app_text_styles.h"
+#include "core/widgets/overlay_host.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/navigation/presentation/utils/navigation_inputs.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
+namespace {
+
+// One tappable card: the icon in a tinted circle, title and subtitle, a chevron.
+class ActionCard : public QAbstractButton {
+ public:
+  ActionCard(const navigation_menu::QuickAction& action, bool isDark, QWidget* parent)
+      : QAbstractButton(parent), m_dark(isDark) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(action.title);
+    setAccessibleDescription(action.subtitle);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(14);
+    auto* circle = new QLabel(this);
+    circle->setFixedSize(48, 48);
+    circle->setAlignment(Qt::AlignCenter);
+    QColor tint = action.accent;
+    tint.setAlphaF(0.10);
+    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 24px;").arg(tint.name(QColor::HexArgb)));
+    circle->setPixmap(NavIcons::pixmap(action.icon, false, action.accent, 24));
+    row->addWidget(circle);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    auto* title = new QLabel(action.title, this);
+    AppTextStyles::bodyMedium(isDark).withSize(16).withWeight(700).withColor(NavColors::strong(isDark)).applyTo(title);
+    auto* subtitle = new QLabel(action.subtitle, this);
+    subtitle->setWordWrap(true);
+    AppTextStyles::bodySmall(isDark, true).withSize(13).withColor(NavColors::muted(isDark)).applyTo(subtitle);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    row->addWidget(new NavIconView(NavIcon::chevronRight, false, NavColors::muted(isDark), 16, this));
+    for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    QColor fill = m_dark ? NavColors::withAlpha(NavColors::darkSurface(), 0.5) : QColor(0xF8, 0xFA, 0xFC);
+    if (isDown() || underMouse()) fill = fill.darker(104);
+    p.fillPath(shape, fill);
+    p.setPen(QPen(hasFocus() ? NavColors::brand() : NavColors::line(m_dark), 1));
+    p.drawPath(shape);
+  }
+
+ private:
+  bool m_dark;
+};
+
+QCoro::Task<> openCreateScreen(AppRouter* router, QString path, navigation_menu::ListReload reload) {
+  // Pushed, so going back from the create screen shows the page under the sheet.
+  co_await router->push(path);
+  // After the invoice, quotation, repair, appointment or booking create screen
+  // closes, page 1 of that list reloads through the list's own holder; those
+  // holders come with their features.
+  (void)reload;
+}
+
+}  // namespace
+
+QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, bool isDark, ScreenCheck screenExists,
+                                                 QWidget* parent)
+    : SurfacePanel(NavColors::surface(isDark), 28, true, parent), m_container(container), m_dark(isDark),
+      m_screenExists(screenExists ? std::move(screenExists) : ScreenCheck(&createScreenExists)) {
+  setObjectName(QStringLiteral("quickActionsSheet"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 12, 20, 24);
+  column->setSpacing(16);
+  column->addWidget(new DragHandle(this), 0, Qt::AlignHCenter);
+  auto* title = PanelParts::label(LocalizationRefExtension::tr(container, QStringLiteral("quick_actions")),
+                                  AppTextStyles::h3(isDark).withSize(20).withWeight(700), this, Qt::AlignHCenter);
+  title->setObjectName(QStringLiteral("quickActionsTitle"));
+  column->addWidget(title);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_list = new QWidget();
+  m_list->setAutoFillBackground(false);
+  new QVBoxLayout(m_list);
+  m_list->layout()->setContentsMargins(0, 0, 0, 0);
+  m_list->layout()->setSpacing(14);
+  scroll->setWidget(m_list);
+  column->addWidget(scroll, 1);
+  const auto again = [this] { rebuild(); };
+  m_subscriptions.push_back(container.listen(authProvider, again));
+  m_subscriptions.push_back(container.listen(businessProvider, again));
+  rebuild();
+}
+
+bool QuickActionsBottomSheet::createScreenExists(const QString& path) {
+  // Every card's create screen ("/invoices/create", "/customers/create", ...) is
+  // built with its own feature; its card shows from then on.
+  (void)path;
+  return false;
+}
+
+void QuickActionsBottomSheet::rebuild() {
+  for (QAbstractButton* card : m_cards) card->deleteLater();
+  m_cards.clear();
+  auto* layout = static_cast<QVBoxLayout*>(m_list->layout());
+  while (QLayoutItem* item = layout->takeAt(0)) delete item;
+  const auto actions =
+      navigation_menu::quickActions(navigation_menu::readAccess(m_container), navigation_menu::translator(m_container));
+  for (const navigation_menu::QuickAction& action : actions) {
+    if (!m_screenExists(action.path)) continue;
+    auto* card = new ActionCard(action, m_dark, m_list);
+    connect(card, &QAbstractButton::clicked, this, [this, path = action.path, reload = action.reload] {
+      AppRouter* router = m_router;
+      OverlayHost::dismiss(this);
+      if (router) runDetached(openCreateScreen(router, path, reload), "QuickActionsBottomSheet.open");
+    });
+    layout->addWidget(card);
+    m_cards << card;
+  }
+  layout->addStretch(1);
+}
+
+QCoro::Task<> QuickActionsBottomSheet::show(QWidget* context, ProviderContainer& container, ScreenCheck screenExists) {
+  const bool dark = PanelParts::isDark(context);
+  auto* sheet = new QuickActionsBottomSheet(container, dark, std::move(screenExists));
+  sheet->m_router = AppRouter::of(context);
+  OverlayOptions options;
+  options.title = LocalizationRefExtension::tr(container, QStringLiteral("quick_actions"));
+  options.barrierColor = QColor(0, 0, 0, 128);
+  options.maxHeightFactor = 0.85;
+  co_await OverlayHost::showBottomSheet<bool>(context, sheet, options);
+}

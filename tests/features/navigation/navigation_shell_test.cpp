@@ -1,0 +1,415 @@
+// The navigation shell as the router shows it: the real shell route with its four
+// branches and the route tables, the real menu, sidebar, drawer and bottom bar
+// over the real access gates; the session and the branch context are set by
+// the test.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+
+#include "core/routes/app_router.h"
+#include "core/routes/modules/pos_routes.h"
+#include "core/routes/modules/shell_route.h"
+#include "core/storage/preferences.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/navigation/presentation/providers/navigation_branch_source.h"
+#include "features/navigation/presentation/providers/navigation_provider.h"
+#include "features/navigation/presentation/screens/main_navigation_shell.h"
+#include "features/navigation/presentation/screens/unavailable_screen_page.h"
+#include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
+#include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
+#include "features/navigation/presentation/widgets/navigation_business_avatar.h"
+#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+#include "features/navigation/presentation/widgets/navigation_menu_sections.h"
+#include "features/navigation/presentation/widgets/navigation_mobile_drawer.h"
+#include "features/navigation/presentation/widgets/navigation_pos_items.h"
+#include "features/navigation/presentation/widgets/navigation_section_header.h"
+#include "features/navigation/presentation/widgets/navigation_sidebar.h"
+#include "features/navigation/presentation/widgets/navigation_user_footer.h"
+#include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
+#include "core/providers/detached_task.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
+namespace {
+
+class TestAuth : public AuthNotifier {
+ public:
+  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
+  void set(AuthState state) { setState(std::move(state)); }
+};
+
+AuthState owner() {
+  UserModel user;
+  user.id = QStringLiteral("u1");
+  user.fullName = QStringLiteral("Nimal Perera");
+  user.role = QStringLiteral("business_owner");
+  return AuthState{.user = user, .status = AuthStatus::authenticated};
+}
+
+// An employee whose permission gate answers yes only for invoices and customers.
+AuthState employee() {
+  UserModel user;
+  user.id = QStringLiteral("u2");
+  user.fullName = QStringLiteral("kasun silva");
+  user.role = QStringLiteral("employee");
+  user.permissions = QJsonObject{{"invoices_view", true}, {"customers_view", true}};
+  return AuthState{.user = user, .status = AuthStatus::authenticated};
+}
+
+NavigationBranchState colomboBranch(bool locked = false, bool workshop = false) {
+  return NavigationBranchState{.currentLocationId = QStringLiteral("l1"),
+                               .isMultiBranchView = false,
+                               .isBranchLocked = locked,
+                               .activeLocationName = QStringLiteral("Colombo Main"),
+                               .activeLocationIsWorkshop = workshop};
+}
+
+class NavigationShellTest : public ::testing::Test {
+ protected:
+  void start(AuthState auth, bool multiBranch = true, NavigationBranchState branch = colomboBranch(),
+             bool dark = false, int width = 1100, int height = 760) {
+    auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
+    opened = 0;
+    auto source = std::make_shared<NavigationBranchSource>(
+        branch, [this](QWidget*, ProviderContainer&) -> QCoro::Task<> {
+          ++opened;
+          co_return;
+        });
+    branchSource = source;
+    container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        preferencesProvider.overrideWithValue(prefs),
+        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
+        isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(multiBranch)),
+        navigationBranchProvider.overrideWithValue(source),
+    });
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/");
+    config.routes.push_back(getShellRoute());
+    for (AppRoute& r : getPosRoutes()) config.routes.push_back(std::move(r));
+    router = std::make_unique<AppRouter>(std::move(config));
+    root = std::make_unique<QWidget>();
+    root->resize(width, height);
+    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
+    auto* layout = new QVBoxLayout(root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router->createView(*container, root.get()));
+    host = new OverlayHost(root.get());
+    root->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    root.reset();
+    router.reset();
+    container.reset();
+    QApplication::processEvents();
+  }
+
+  MainNavigationShell* shell() const {
+    return dynamic_cast<MainNavigationShell*>(root->findChild<QWidget*>(QStringLiteral("mainNavigationShell")));
+  }
+  NavigationMenuSections* menu() const {
+    MainNavigationShell* s = shell();
+    return s->isWide() ? s->sidebar()->menu() : s->drawer()->menu();
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  void go(const QString& location) {
+    router->go(location);
+    settle();
+  }
+  void resizeTo(int width) {
+    root->resize(width, root->height());
+    settle();
+  }
+  QStringList headerTitles() const {
+    QStringList out;
+    for (auto* h : menu()->headers()) out << h->title();
+    return out;
+  }
+  QStringList entryLabels() const {
+    QStringList out;
+    for (auto* e : menu()->entries()) out << e->label();
+    return out;
+  }
+  QStringList selectedLabels() const {
+    QStringList out;
+    for (auto* e : menu()->entries())
+      if (e->isSelected()) out << e->label();
+    return out;
+  }
+  QString shownScreen() const {
+    auto* page = qobject_cast<QWidget*>(router->currentPage());
+    auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page);
+    return unavailable ? unavailable->screenName() : QString();
+  }
+  void shot(const QString& name) {
+    settle();
+    testui::saveScreenshot(root.get(), name);
+  }
+
+  int opened = 0;
+  std::shared_ptr<NavigationBranchSource> branchSource;
+  std::unique_ptr<ProviderContainer> container;
+  std::unique_ptr<AppRouter> router;
+  std::unique_ptr<QWidget> root;
+  OverlayHost* host = nullptr;
+};
+
+TEST_F(NavigationShellTest, TheWindowWidthChoosesSidebarOrDrawerAndCollapsingGives78) {
+  start(owner(), true, colomboBranch(), false, 600);
+  ASSERT_NE(shell(), nullptr);
+  EXPECT_TRUE(shell()->isWide());
+  EXPECT_EQ(shell()->sidebar()->navigationColumn()->width(), NavigationSidebar::kExpandedWidth);
+  EXPECT_EQ(shell()->bottomBar(), nullptr);
+
+  resizeTo(599);
+  EXPECT_FALSE(shell()->isWide());
+  ASSERT_NE(shell()->bottomBar(), nullptr);
+  EXPECT_TRUE(shell()->bottomBar()->isVisible());
+  // The page is still the one the branch shows.
+  EXPECT_EQ(shownScreen(), QStringLiteral("Dashboard"));
+  EXPECT_TRUE(router->currentPage()->isVisible());
+
+  // The bottom bar only on the five home paths, whatever the query.
+  struct Case {
+    const char* location;
+    bool bar;
+  };
+  for (const Case& c : {Case{"/documents?tab=quotations", true}, Case{"/repairs", false},
+                        Case{"/settings", true}, Case{"/customers", false}, Case{"/", true}}) {
+    SCOPED_TRACE(c.location);
+    go(QString::fromLatin1(c.location));
+    EXPECT_EQ(shell()->bottomBar()->isVisible(), c.bar);
+  }
+
+  resizeTo(1100);
+  ASSERT_TRUE(shell()->isWide());
+  QTest::mouseClick(shell()->sidebar()->collapseButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return shell()->sidebar()->navigationColumn()->width() == NavigationSidebar::kCollapsedWidth; }));
+  settle();
+  NavigationSidebar* bar = shell()->sidebar();
+  EXPECT_EQ(bar->titleLabel(), nullptr);
+  EXPECT_EQ(bar->branchIndicator(), nullptr);
+  EXPECT_EQ(bar->avatar()->width(), 40);
+  EXPECT_EQ(bar->footer()->nameLabel(), nullptr);
+  // Icon-only: every permitted entry, labels as tooltips, headers as dividers.
+  ASSERT_FALSE(menu()->entries().isEmpty());
+  for (auto* e : menu()->entries()) {
+    EXPECT_FALSE(e->isExpandedForm());
+    EXPECT_EQ(e->toolTip(), e->label());
+  }
+  for (auto* h : menu()->headers()) EXPECT_TRUE(h->isDivider());
+  shot(QStringLiteral("navigation_shell_owner_collapsed"));
+  QTest::mouseClick(bar->collapseButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return shell()->sidebar()->navigationColumn()->width() == NavigationSidebar::kExpandedWidth; }));
+}
+
+TEST_F(NavigationShellTest, AnEmployeeWithInvoicesAndCustomersSeesThreeSections) {
+  start(employee(), false, NavigationBranchState{});
+  EXPECT_EQ(headerTitles(), (QStringList{"Overview", "Contacts", "Admin"}));
+  EXPECT_EQ(entryLabels(), (QStringList{"Home", "Invoices", "Customers", "Manage"}));
+  EXPECT_EQ(menu()->posItems(), nullptr);
+  // No multi-branch: the badge takes no space; the role reads "Employee".
+  NavigationSidebar* bar = shell()->sidebar();
+  EXPECT_FALSE(bar->branchIndicator()->isVisible());
+  EXPECT_EQ(bar->branchIndicator()->height(), 0);
+  EXPECT_EQ(bar->footer()->roleLabel()->text(), QStringLiteral("Employee"));
+  EXPECT_EQ(bar->footer()->initialLabel()->text(), QStringLiteral("K"));
+  EXPECT_EQ(bar->titleLabel()->text(), QStringLiteral("Kavori"));
+  EXPECT_FALSE(bar->avatar()->triedLoad());
+  shot(QStringLiteral("navigation_shell_employee_wide"));
+
+  // "Invoices" from the settings branch ends on the documents page's invoices tab.
+  go(QStringLiteral("/settings"));
+  EXPECT_EQ(selectedLabels(), (QStringList{"Manage"}));
+  QTest::mouseClick(menu()->entry(QStringLiteral("Invoices")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QStringLiteral("/documents?tab=invoices"); }));
+  settle();
+  EXPECT_EQ(router->currentShell()->currentIndex(), 1);
+  EXPECT_EQ(selectedLabels(), (QStringList{"Invoices"}));
+  EXPECT_EQ(shownScreen(), QStringLiteral("Documents"));
+
+  resizeTo(420);
+  EXPECT_EQ(shell()->bottomBar()->entries().size(), 4);  // Home, Documents, Add, Settings
+  shot(QStringLiteral("navigation_shell_employee_narrow"));
+}
+
+TEST_F(NavigationShellTest, FoldingASectionHidesItsEntriesAndIsStored) {
+  start(owner());
+  ASSERT_TRUE(entryLabels().contains(QStringLiteral("Expenses")));
+  QTest::mouseClick(menu()->header(QStringLiteral("Finance")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !entryLabels().contains(QStringLiteral("Expenses")); }));
+  EXPECT_FALSE(menu()->header(QStringLiteral("Finance"))->isSectionOpen());
+  EXPECT_EQ(container->read(preferencesProvider).getBool(QStringLiteral("nav_section_Finance")),
+            std::optional<bool>(false));
+  // The POS group folds on its own.
+  ASSERT_NE(menu()->posItems(), nullptr);
+  EXPECT_EQ(menu()->posItems()->subEntries().size(), 4);
+  QTest::mouseClick(menu()->posItems()->groupEntry(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return menu()->posItems()->subEntries().isEmpty(); }));
+}
+
+TEST_F(NavigationShellTest, TheWorkshopInboxSelectsOnlyItsEntry) {
+  start(owner());
+  go(QStringLiteral("/repairs/workshop-inbox"));
+  EXPECT_EQ(shownScreen(), QStringLiteral("Workshop Inbox"));
+  EXPECT_EQ(selectedLabels(), (QStringList{"Workshop Inbox"}));
+  go(QStringLiteral("/repairs"));
+  EXPECT_EQ(selectedLabels(), (QStringList{"Repairs"}));
+  // The POS entries lead out of the shell to their own (not yet built) screens.
+  QTest::mouseClick(menu()->posItems()->subEntries().at(0), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/pos"));
+  EXPECT_EQ(router->currentShell(), nullptr);
+  EXPECT_EQ(shownScreen(), QStringLiteral("POS Terminal"));
+}
+
+TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {
+  start(owner(), true,
+        NavigationBranchState{.currentLocationId = std::nullopt, .isMultiBranchView = true});
+  NavigationBranchIndicator* badge = shell()->sidebar()->branchIndicator();
+  ASSERT_TRUE(badge->isVisible()) << badge->isHidden() << badge->parentWidget()->isVisible() << shell()->sidebar()->isVisible();
+  EXPECT_EQ(badge->labelView()->text(), QStringLiteral("All Branches"));
+  EXPECT_EQ(badge->leadingIcon()->icon(), NavIcon::layers);
+  EXPECT_EQ(badge->leadingIcon()->color(), QColor(0x9C, 0x27, 0xB0));
+  EXPECT_EQ(badge->trailingIcon()->icon(), NavIcon::chevronDown);
+  shot(QStringLiteral("navigation_shell_owner_all_branches"));
+  QTest::mouseClick(badge, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(opened, 1);
+
+  // A switch to a branch: its name in blue with the pin.
+  branchSource->update(colomboBranch());
+  settle();
+  EXPECT_EQ(badge->labelView()->text(), QStringLiteral("Colombo Main"));
+  EXPECT_EQ(badge->leadingIcon()->icon(), NavIcon::pin);
+  EXPECT_EQ(badge->leadingIcon()->color(), QColor(0x3B, 0x82, 0xF6));
+  // An id that is not among the branches; then a locked employee's branch.
+  branchSource->update(NavigationBranchState{.currentLocationId = QStringLiteral("gone")});
+  settle();
+  EXPECT_EQ(badge->labelView()->text(), QStringLiteral("Main Branch"));
+  branchSource->update(colomboBranch(true));
+  settle();
+  EXPECT_EQ(badge->trailingIcon()->icon(), NavIcon::padlock);
+  QTest::mouseClick(badge, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(NavigationShellTest, TheDrawerClosesOnAnEntryButNotOnAHeader) {
+  start(owner(), true, colomboBranch(), false, 420);
+  ASSERT_FALSE(shell()->isWide());
+  shell()->openDrawer();
+  settle();
+  ASSERT_TRUE(shell()->isDrawerOpen());
+  shot(QStringLiteral("navigation_shell_owner_narrow_drawer"));
+  QTest::mouseClick(menu()->header(QStringLiteral("Contacts")), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(shell()->isDrawerOpen());
+  QTest::mouseClick(menu()->entry(QStringLiteral("Expenses")), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(shell()->isDrawerOpen());
+  EXPECT_EQ(router->location(), QStringLiteral("/expenses"));
+  // The drawer always shows labels, whatever the desktop collapse flag says.
+  container->read(navigationProvider).setDrawerExpanded(false);
+  settle();
+  for (auto* e : menu()->entries()) EXPECT_TRUE(e->isExpandedForm());
+}
+
+TEST_F(NavigationShellTest, BottomBarTabsSwitchBranches) {
+  start(owner(), true, colomboBranch(), false, 420);
+  NavigationBottomBar* bar = shell()->bottomBar();
+  EXPECT_EQ(bar->entries().size(), 5);
+  go(QStringLiteral("/documents?tab=quotations"));
+  go(QStringLiteral("/employees"));  // the dashboard branch on a deeper page
+  QTest::mouseClick(shell()->bottomBar()->entry(QStringLiteral("Documents")), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/documents?tab=quotations"));
+  // Tapping the branch on screen starts it afresh; Home always does.
+  QTest::mouseClick(shell()->bottomBar()->entry(QStringLiteral("Documents")), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/documents"));
+  QTest::mouseClick(shell()->bottomBar()->entry(QStringLiteral("Home")), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/"));
+  QTest::mouseClick(shell()->bottomBar()->entry(QStringLiteral("Finance")), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/analytics"));
+}
+
+TEST_F(NavigationShellTest, BackGoesToTheDashboardFromAnotherBranchHome) {
+  start(owner());
+  go(QStringLiteral("/settings"));
+  EXPECT_FALSE(router->maybePop());
+  settle();
+  EXPECT_EQ(router->currentShell()->currentIndex(), 0);
+  EXPECT_EQ(router->location(), QStringLiteral("/"));
+  // On "/" the request is let through to the navigator.
+  EXPECT_TRUE(shell()->allowPop());
+}
+
+TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensTheScreen) {
+  start(owner());
+  // In this version no create screen exists: the sheet has its title and no card.
+  QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
+  settle();
+  auto* sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->cards().isEmpty());
+  EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
+  OverlayHost::dismiss(sheet);
+  settle();
+
+  // With the create screens there, the owner (multi-branch, no hotel) gets ten.
+  runDetached(QuickActionsBottomSheet::show(shell(), *container, [](const QString&) { return true; }), "test");
+  settle();
+  sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->cards().size(), 10);
+  EXPECT_EQ(sheet->cards()[0]->accessibleName(), QStringLiteral("Create Invoice"));
+  shot(QStringLiteral("navigation_quick_actions_owner"));
+  QTest::mouseClick(sheet->cards()[7], Qt::LeftButton);  // "Add Customer"
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
+  settle();
+  // Pushed above the page under the sheet: back returns to it.
+  EXPECT_EQ(router->location(), QStringLiteral("/customers/create"));
+  router->pop();
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/"));
+}
+
+TEST_F(NavigationShellTest, ScreenshotsOfTheOwnerShell) {
+  start(owner(), true, colomboBranch(), false, 1100);
+  go(QStringLiteral("/documents?tab=invoices"));
+  shot(QStringLiteral("navigation_shell_owner_wide_light"));
+  resizeTo(420);
+  shot(QStringLiteral("navigation_shell_owner_narrow_light"));
+  start(owner(), true, colomboBranch(), true, 1100);
+  shot(QStringLiteral("navigation_shell_owner_wide_dark"));
+  resizeTo(420);
+  shot(QStringLiteral("navigation_shell_owner_narrow_dark"));
+}
+
+TEST(NavigationBusinessAvatar, TheFallbackLetter) {
+  EXPECT_EQ(NavigationBusinessAvatar::fallbackLetter(QString()), QStringLiteral("K"));
+  EXPECT_EQ(NavigationBusinessAvatar::fallbackLetter(QStringLiteral("acme")), QStringLiteral("A"));
+  // An address that cannot be loaded leaves the lettered tile.
+  NavigationBusinessAvatar avatar(44, QStringLiteral("acme"), QStringLiteral("http://127.0.0.1:9/logo.png"), false);
+  EXPECT_TRUE(avatar.triedLoad());
+  ASSERT_TRUE(testui::waitUntil([&] { return !avatar.isLoading(); }, 8000));
+  EXPECT_FALSE(avatar.showsLogo());
+}
+
+}  // namespace
