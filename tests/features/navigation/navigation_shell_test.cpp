@@ -36,6 +36,10 @@
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 #include "core/providers/detached_task.h"
+#include "core/config/api_config.h"
+#include "core/storage/secure_storage_service.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
 
@@ -77,6 +81,14 @@ class NavigationShellTest : public ::testing::Test {
  protected:
   void start(AuthState auth, bool multiBranch = true, NavigationBranchState branch = colomboBranch(),
              bool dark = false, int width = 1100, int height = 760) {
+    root.reset();
+    router.reset();
+    container.reset();
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    backend.onJson("GET", "/api/v1/business/profile/me", 200,
+                   QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
+    auto store = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
     opened = 0;
     auto source = std::make_shared<NavigationBranchSource>(
@@ -87,6 +99,7 @@ class NavigationShellTest : public ::testing::Test {
     branchSource = source;
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         preferencesProvider.overrideWithValue(prefs),
+        secureStorageProvider.overrideWithValue(store),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
         isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(multiBranch)),
         navigationBranchProvider.overrideWithValue(source),
@@ -157,6 +170,7 @@ class NavigationShellTest : public ::testing::Test {
     testui::saveScreenshot(root.get(), name);
   }
 
+  TestBackend backend;
   int opened = 0;
   std::shared_ptr<NavigationBranchSource> branchSource;
   std::unique_ptr<ProviderContainer> container;
@@ -279,31 +293,32 @@ TEST_F(NavigationShellTest, TheWorkshopInboxSelectsOnlyItsEntry) {
 TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {
   start(owner(), true,
         NavigationBranchState{.currentLocationId = std::nullopt, .isMultiBranchView = true});
-  NavigationBranchIndicator* badge = shell()->sidebar()->branchIndicator();
-  ASSERT_TRUE(badge->isVisible()) << badge->isHidden() << badge->parentWidget()->isVisible() << shell()->sidebar()->isVisible();
-  EXPECT_EQ(badge->labelView()->text(), QStringLiteral("All Branches"));
-  EXPECT_EQ(badge->leadingIcon()->icon(), NavIcon::layers);
-  EXPECT_EQ(badge->leadingIcon()->color(), QColor(0x9C, 0x27, 0xB0));
-  EXPECT_EQ(badge->trailingIcon()->icon(), NavIcon::chevronDown);
+  settle();
+  const auto badge = [&] { return shell()->sidebar()->branchIndicator(); };
+  ASSERT_TRUE(badge()->isVisible());
+  EXPECT_EQ(badge()->labelView()->text(), QStringLiteral("All Branches"));
+  EXPECT_EQ(badge()->leadingIcon()->icon(), NavIcon::layers);
+  EXPECT_EQ(badge()->leadingIcon()->color(), QColor(0x9C, 0x27, 0xB0));
+  EXPECT_EQ(badge()->trailingIcon()->icon(), NavIcon::chevronDown);
   shot(QStringLiteral("navigation_shell_owner_all_branches"));
-  QTest::mouseClick(badge, Qt::LeftButton);
+  QTest::mouseClick(badge(), Qt::LeftButton);
   settle();
   EXPECT_EQ(opened, 1);
 
   // A switch to a branch: its name in blue with the pin.
   branchSource->update(colomboBranch());
   settle();
-  EXPECT_EQ(badge->labelView()->text(), QStringLiteral("Colombo Main"));
-  EXPECT_EQ(badge->leadingIcon()->icon(), NavIcon::pin);
-  EXPECT_EQ(badge->leadingIcon()->color(), QColor(0x3B, 0x82, 0xF6));
+  EXPECT_EQ(badge()->labelView()->text(), QStringLiteral("Colombo Main"));
+  EXPECT_EQ(badge()->leadingIcon()->icon(), NavIcon::pin);
+  EXPECT_EQ(badge()->leadingIcon()->color(), QColor(0x3B, 0x82, 0xF6));
   // An id that is not among the branches; then a locked employee's branch.
   branchSource->update(NavigationBranchState{.currentLocationId = QStringLiteral("gone")});
   settle();
-  EXPECT_EQ(badge->labelView()->text(), QStringLiteral("Main Branch"));
+  EXPECT_EQ(badge()->labelView()->text(), QStringLiteral("Main Branch"));
   branchSource->update(colomboBranch(true));
   settle();
-  EXPECT_EQ(badge->trailingIcon()->icon(), NavIcon::padlock);
-  QTest::mouseClick(badge, Qt::LeftButton);
+  EXPECT_EQ(badge()->trailingIcon()->icon(), NavIcon::padlock);
+  QTest::mouseClick(badge(), Qt::LeftButton);
   settle();
   EXPECT_EQ(opened, 1);
 }
@@ -388,6 +403,32 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensThe
   router->pop();
   settle();
   EXPECT_EQ(router->location(), QStringLiteral("/"));
+}
+
+TEST_F(NavigationShellTest, TheProfileLoadsAtStartAndAtASignInWhileTheShellIsUp) {
+  const auto profileRequests = [&] {
+    int n = 0;
+    for (const auto& r : backend.requests()) n += r.path == "/api/v1/business/profile/me";
+    return n;
+  };
+  start(owner());
+  ASSERT_TRUE(testui::waitUntil([&] { return shell()->sidebar()->titleLabel()->text() == "Perera Stores"; }));
+  EXPECT_EQ(profileRequests(), 1);
+
+  // Signed out while the shell is up: nothing; the next sign-in loads the
+  // profile when the holder is empty and was never asked.
+  AuthState loading = owner();
+  loading.status = AuthStatus::loading;
+  start(loading);
+  settle();
+  EXPECT_EQ(profileRequests(), 1);
+  auto& auth = static_cast<TestAuth&>(container->read(authProvider));
+  auth.set(owner());
+  ASSERT_TRUE(testui::waitUntil([&] { return profileRequests() == 2; }));
+  // An authenticated state after an authenticated one asks nothing more.
+  auth.set(owner());
+  settle();
+  EXPECT_EQ(profileRequests(), 2);
 }
 
 TEST_F(NavigationShellTest, ScreenshotsOfTheOwnerShell) {

@@ -9,6 +9,10 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/utils/responsive_utils.h"
+#include "core/widgets/app_bar_config.h"
+#include "core/widgets/app_bar_leading.h"
+#include "core/widgets/custom_app_bar.h"
+#include "core/widgets/main_scaffold_key.h"
 #include "core/widgets/panel_parts.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
@@ -50,7 +54,8 @@ class DrawerLayer : public QWidget {
 
 MainNavigationShell::MainNavigationShell(ProviderContainer& container, BranchShell& navigationShell,
                                          ParentOf parentOf, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shell(&navigationShell), m_parentOf(std::move(parentOf)) {
+    : QWidget(parent), m_container(container), m_shell(&navigationShell),
+      m_parentOf(parentOf ? std::move(parentOf) : ParentOf(&AppBarLeading::getParentPath)) {
   setObjectName(QStringLiteral("mainNavigationShell"));
   m_layout = new QVBoxLayout(this);
   m_layout->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +63,16 @@ MainNavigationShell::MainNavigationShell(ProviderContainer& container, BranchShe
   m_branchView = navigationShell.branchView();
   m_branchView->setParent(this);
   m_shellAlive = navigationShell.aliveToken();
-  m_shellListener = navigationShell.addListener([this] { updateBottomBar(); });
+  m_shellListener = navigationShell.addListener([this] {
+    updateBottomBar();
+    updateAppBar();
+  });
+  m_subscriptions.push_back(container.listen(globalAppBarProvider, [this] { updateAppBar(); }));
+  // App bars anywhere inside open the drawer through this key.
+  QPointer<MainNavigationShell> keyed(this);
+  container.read(mainScaffoldKeyProvider).attach(this, [keyed] {
+    if (keyed) keyed->openDrawer();
+  });
   QPointer<MainNavigationShell> self(this);
   navigationShell.setPopGuard([self] { return self ? self->allowPop() : true; });
 
@@ -80,6 +94,7 @@ MainNavigationShell::~MainNavigationShell() {
     m_shell->setPopGuard({});
   }
   if (m_window) m_window->removeEventFilter(this);
+  m_container.read(mainScaffoldKeyProvider).detach(this);
 }
 
 void MainNavigationShell::start() {
@@ -104,6 +119,12 @@ QString MainNavigationShell::currentPath() const {
   return routing::pathOf(location.isEmpty() ? QStringLiteral("/") : location);
 }
 
+void MainNavigationShell::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Placed in the themed window now: its brightness decides the colours.
+  relayout();
+}
+
 void MainNavigationShell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   relayout();
@@ -122,10 +143,11 @@ void MainNavigationShell::relayout(bool force) {
     if (w && w != this) w->installEventFilter(this);
   }
   const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
-  if (!force && m_laidOut && wide == m_wide) return;
-  m_wide = wide;
-  m_laidOut = true;
   const bool dark = PanelParts::isDark(this);
+  if (!force && m_laidOut && wide == m_wide && dark == m_dark) return;
+  m_wide = wide;
+  m_dark = dark;
+  m_laidOut = true;
 
   // Take the branch view out of the old frame before that goes.
   if (m_branchView) {
@@ -143,6 +165,9 @@ void MainNavigationShell::relayout(bool force) {
   m_sidebar = nullptr;
   m_bottomBar = nullptr;
   m_drawer = nullptr;
+  m_topBarBox = nullptr;
+  m_appBar = nullptr;
+  m_appBarConfig.reset();
   if (m_shellAlive.expired() || !m_branchView) return;
 
   if (wide) {
@@ -151,12 +176,16 @@ void MainNavigationShell::relayout(bool force) {
     m_layout->addWidget(m_sidebar);
     m_sidebar->show();
     m_branchView->show();
+    updateAppBar();
     return;
   }
   auto* frame = new QWidget(this);
   auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  m_topBarBox = new QVBoxLayout();
+  m_topBarBox->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(m_topBarBox);
   m_branchView->setParent(frame);
   column->addWidget(m_branchView, 1);
   m_bottomBar = new NavigationBottomBar(m_container, *m_shell, dark, frame);
@@ -177,6 +206,33 @@ void MainNavigationShell::relayout(bool force) {
   layer->hide();
   m_drawerLayer = layer;
   updateBottomBar();
+  updateAppBar();
+}
+
+void MainNavigationShell::updateAppBar() {
+  // The bar registered for exactly this path, else none.
+  const AppBarConfig* entry = m_container.read(globalAppBarProvider).entry(currentPath());
+  std::optional<AppBarConfig> config = entry ? std::optional<AppBarConfig>(*entry) : std::nullopt;
+  if (config == m_appBarConfig && (m_appBar || !config)) return;
+  m_appBarConfig = config;
+  if (m_appBar) {
+    m_appBar->hide();
+    m_appBar->deleteLater();
+    m_appBar = nullptr;
+  }
+  CustomAppBar* bar = config ? new CustomAppBar(m_container, CustomAppBarOptions::fromConfig(*config)) : nullptr;
+  m_appBar = bar;
+  if (m_sidebar) {
+    m_sidebar->setAppBar(bar);
+  } else if (m_topBarBox && bar) {
+    bar->setParent(m_frame);
+    bar->setFixedHeight(bar->preferredSize().height());
+    m_topBarBox->addWidget(bar);
+    bar->show();
+  } else if (bar) {
+    bar->deleteLater();
+    m_appBar = nullptr;
+  }
 }
 
 void MainNavigationShell::updateBottomBar() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/providers/provider.h"
+#include "core/widgets/app_bar_config.h"
 
 class BranchShell;
 class NavigationBottomBar;
@@ -24,7 +25,8 @@ class QVBoxLayout;
 
 class MainNavigationShell : public QWidget {
  public:
-  // The fixed parent location of a path (it may carry a query), or none.
+  // The fixed parent location of a path (it may carry a query), or none; the app
+  // bar's parent table when not given.
   using ParentOf = std::function<std::optional<QString>(const QString& path)>;
 
   MainNavigationShell(ProviderContainer& container, BranchShell& navigationShell, ParentOf parentOf = {},
@@ -35,6 +37,8 @@ class MainNavigationShell : public QWidget {
   [[nodiscard]] NavigationSidebar* sidebar() const { return m_sidebar; }
   [[nodiscard]] NavigationBottomBar* bottomBar() const { return m_bottomBar; }
   [[nodiscard]] NavigationMobileDrawer* drawer() const { return m_drawer; }
+  // The app bar drawn from the page's registered settings, or null.
+  [[nodiscard]] QWidget* appBar() const { return m_appBar; }
 
   void openDrawer();
   // Closes the drawer when it is open; otherwise nothing.
@@ -47,11 +51,13 @@ class MainNavigationShell : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void relayout(bool force = false);
   void updateBottomBar();
+  void updateAppBar();
   void start();
   void loadBusinessIfNeeded();
   [[nodiscard]] QString currentPath() const;
@@ -62,10 +68,14 @@ class MainNavigationShell : public QWidget {
   int m_shellListener = 0;
   ParentOf m_parentOf;
   bool m_wide = true;
+  bool m_dark = false;
   bool m_laidOut = false;
   QVBoxLayout* m_layout = nullptr;
   QPointer<QWidget> m_frame;
   QPointer<QWidget> m_branchView;
+  QPointer<QWidget> m_appBar;
+  std::optional<AppBarConfig> m_appBarConfig;
+  QVBoxLayout* m_topBarBox = nullptr;
   NavigationSidebar* m_sidebar = nullptr;
   NavigationBottomBar* m_bottomBar = nullptr;
   NavigationMobileDrawer* m_drawer = nullptr;
