@@ -153,6 +153,26 @@ TEST_F(TessaroAppTest, LayersStackPageToastsBannerThenTheLock) {
   testui::saveScreenshot(root, QStringLiteral("root_view_locked"));
 }
 
+TEST_F(TessaroAppTest, ASignedInOwnerReachesTheNavigationShell) {
+  testsession::storeOwnerSession(*store);
+  backend.onJson("GET", "/api/v1/business/:id", 200,
+                 QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
+  open();
+  // No splash screen yet: the signed-in user is taken to the dashboard branch.
+  root->router().go(QStringLiteral("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return root->findChild<QWidget*>(QStringLiteral("mainNavigationShell")); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return root->findChild<QWidget*>(QStringLiteral("navigationSidebar")); }));
+  QWidget* page = root->router().currentPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), QStringLiteral("unavailableScreenPage"));
+  EXPECT_TRUE(testui::waitUntil([&] {
+    for (QLabel* l : root->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QStringLiteral("Perera Stores")) return true;
+    return false;
+  }));
+  testui::saveScreenshot(root, QStringLiteral("root_view_navigation_shell"));
+}
+
 TEST_F(TessaroAppTest, AThemeChangeRebuildsTheFrameAndKeepsTheRouter) {
   open();
   AppRouter* router = &root->router();

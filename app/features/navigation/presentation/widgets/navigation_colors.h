@@ -3,6 +3,7 @@
 // The colours the navigation views share.
 
 #include <QColor>
+#include <QString>
 
 namespace NavColors {
 inline QColor brand() { return {0x10, 0x70, 0xC5}; }
@@ -21,4 +22,12 @@ inline QColor mutedLabel(bool isDark) {
 inline QColor muted(bool isDark) { return isDark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B); }
 inline QColor strong(bool isDark) { return isDark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A); }
 inline QColor line(bool isDark) { return isDark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0); }
+// A thin vertical scroll bar for the menu and the sheet.
+inline QString scrollBarStyle(bool isDark) {
+  return QStringLiteral("QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
+                        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+      .arg(line(isDark).name());
+}
 }  // namespace NavColors

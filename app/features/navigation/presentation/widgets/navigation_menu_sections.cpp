@@ -26,12 +26,8 @@ NavigationMenuSections::NavigationMenuSections(ProviderContainer& container, Bra
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::NoFocus);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QScrollArea#navigationMenu { background: transparent; border: none; }"
-                               "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
-                               "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                    .arg(NavColors::line(isDark).name()));
+  setStyleSheet(QStringLiteral("QScrollArea#navigationMenu { background: transparent; border: none; }") +
+                NavColors::scrollBarStyle(isDark));
   m_watch = std::make_unique<navigation_menu::AccessWatch>(container, this, [this] { rebuild(); });
   m_shellAlive = navigationShell.aliveToken();
   m_shellListener = navigationShell.addListener([this] { m_watch->schedule(); });

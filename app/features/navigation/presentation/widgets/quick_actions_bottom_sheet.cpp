@@ -102,7 +102,7 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + NavColors::scrollBarStyle(isDark));
   m_list = new QWidget();
   m_list->setAutoFillBackground(false);
   new QVBoxLayout(m_list);
