@@ -364,14 +364,21 @@ TEST_F(NavigationShellTest, BottomBarTabsSwitchBranches) {
   EXPECT_EQ(router->location(), QStringLiteral("/analytics"));
 }
 
-TEST_F(NavigationShellTest, BackGoesToTheDashboardFromAnotherBranchHome) {
+TEST_F(NavigationShellTest, BackGoesToTheParentPathOrTheDashboard) {
   start(owner());
   go(QStringLiteral("/settings"));
   EXPECT_FALSE(router->maybePop());
   settle();
   EXPECT_EQ(router->currentShell()->currentIndex(), 0);
   EXPECT_EQ(router->location(), QStringLiteral("/"));
+  // A path with a parent goes there, in place of the page (no page below it).
+  go(QStringLiteral("/repairs/workshop-inbox"));
+  EXPECT_FALSE(router->maybePop());
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/repairs"));
+  EXPECT_EQ(router->currentShell()->branchLocations(1), (QStringList{"/repairs"}));
   // On "/" the request is let through to the navigator.
+  go(QStringLiteral("/"));
   EXPECT_TRUE(shell()->allowPop());
 }
 
