@@ -159,6 +159,11 @@ QString JsonReader::id() const {
   return optIdText(QStringLiteral("id")).value_or(QString());
 }
 
+QString JsonReader::textId() const {
+  if (has(QStringLiteral("_id"))) return text(QStringLiteral("_id"));
+  return text(QStringLiteral("id"));
+}
+
 std::optional<QString> JsonReader::optIdText(const QString& key) const {
   const auto v = present(key);
   if (!v || !(v->isString() || v->isDouble() || v->isBool())) return std::nullopt;

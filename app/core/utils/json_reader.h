@@ -87,6 +87,9 @@ class JsonReader {
   // The record's id: "_id", else "id", each a text or a number; "" when neither
   // holds one.
   [[nodiscard]] QString id() const;
+  // The same, text only: "_id" when it holds a value, else "id"; "" when neither
+  // does. Strict: a value of another kind throws.
+  [[nodiscard]] QString textId() const;
   // An id under the key: a text, or a number's text; another kind (a list, an
   // object) reads as none in both dialects.
   [[nodiscard]] std::optional<QString> optIdText(const QString& key) const;

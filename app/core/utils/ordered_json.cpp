@@ -223,3 +223,7 @@ QJsonValue OrderedJson::toQJson() const {
 }
 
 bool operator==(const OrderedJson& a, const OrderedJson& b) { return a.toJson() == b.toJson(); }
+
+OrderedJson OrderedJson::instant(const QDateTime& value) {
+  return OrderedJson(value.toUTC().toString(Qt::ISODateWithMs));
+}

@@ -5,6 +5,7 @@
 // sorts keys. Reading stays with QJsonDocument.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,11 @@ class OrderedJson {
   // The text, or null when there is none.
   static OrderedJson textOrNull(const std::optional<QString>& value) {
     return value ? OrderedJson(*value) : OrderedJson();
+  }
+  // An instant as ISO 8601 text in UTC with milliseconds, or null without one.
+  static OrderedJson instant(const QDateTime& value);
+  static OrderedJson instantOrNull(const std::optional<QDateTime>& value) {
+    return value ? instant(*value) : OrderedJson();
   }
   // A list of the texts.
   static OrderedJson textArray(const QStringList& texts);

@@ -116,6 +116,13 @@ TEST(JsonReaderTest, IdsAndIdOrRecord) {
   EXPECT_EQ(r.optIdOf("number"), "123");
   EXPECT_EQ(r.optIdOf("populated"), "g2");
   EXPECT_EQ(r.optIdOf("empty"), "");
+
+  // Text only: a number under "_id" is of the wrong kind, and a present "_id"
+  // decides over "id".
+  EXPECT_EQ(JsonReader::strict(parse(R"({"_id":"a","id":"b"})")).textId(), "a");
+  EXPECT_EQ(JsonReader::strict(parse(R"({"_id":null,"id":"b"})")).textId(), "b");
+  EXPECT_THROW((void)JsonReader::strict(parse(R"({"_id":42})")).textId(), JsonReadError);
+  EXPECT_EQ(JsonReader::lenient(parse(R"({"_id":42,"id":"b"})")).textId(), "");
 }
 
 TEST(JsonReaderTest, InstantsAreReadLeniently) {

@@ -1,0 +1,25 @@
+# The product catalogue. The records are a library of their own, below the point
+# of sale's local store (whose cached product is built from them); the repository
+# and the holders sit above both.
+set(_prod "${CMAKE_CURRENT_LIST_DIR}")
+kavori_add_library(kavori_feature_products_records
+  SOURCES
+    ${_prod}/data/models/category_model.h ${_prod}/data/models/category_model.cpp
+    ${_prod}/data/models/product_batch_model.h ${_prod}/data/models/product_batch_model.cpp
+    ${_prod}/data/models/product_serial_model.h ${_prod}/data/models/product_serial_model.cpp
+    ${_prod}/data/models/product_model.h ${_prod}/data/models/product_model.cpp
+    ${_prod}/data/models/product_branch_distribution_model.h
+    ${_prod}/data/models/product_branch_distribution_model.cpp
+    ${_prod}/data/models/inventory_ledger_model.h ${_prod}/data/models/inventory_ledger_model.cpp
+    ${_prod}/data/models/recipe_cost_model.h ${_prod}/data/models/recipe_cost_model.cpp
+    ${_prod}/data/models/stock_valuation_model.h ${_prod}/data/models/stock_valuation_model.cpp
+  LIBS kavori_core kavori_feature_grn)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_records)
+
+kavori_add_library(kavori_feature_products
+  SOURCES
+    ${_prod}/domain/repositories/product_repository.h
+    ${_prod}/data/repositories/product_repository_impl.h ${_prod}/data/repositories/product_repository_impl.cpp
+    ${_prod}/data/repositories/category_repository.h ${_prod}/data/repositories/category_repository.cpp
+  LIBS kavori_core kavori_feature_products_records kavori_feature_pos)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)

@@ -1,0 +1,3 @@
+kavori_add_test(features_products_records_tests
+  SOURCES products/catalogue_records_test.cpp
+  LIBS kavori_feature_products_records kavori_feature_pos)
