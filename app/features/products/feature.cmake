@@ -21,5 +21,9 @@ kavori_add_library(kavori_feature_products
     ${_prod}/domain/repositories/product_repository.h
     ${_prod}/data/repositories/product_repository_impl.h ${_prod}/data/repositories/product_repository_impl.cpp
     ${_prod}/data/repositories/category_repository.h ${_prod}/data/repositories/category_repository.cpp
+    ${_prod}/presentation/providers/product_provider.h ${_prod}/presentation/providers/product_provider.cpp
+    ${_prod}/presentation/providers/product_lookup_providers.h
+    ${_prod}/presentation/providers/product_lookup_providers.cpp
+    ${_prod}/presentation/providers/category_provider.h ${_prod}/presentation/providers/category_provider.cpp
   LIBS kavori_core kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)

@@ -38,13 +38,14 @@ struct CatalogueEnv {
   std::shared_ptr<PosHiveService> hive;
   std::unique_ptr<ProviderContainer> container;
 
-  CatalogueEnv() {
+  explicit CatalogueEnv(std::vector<Override> extra = {}) {
     ApiConfig::setBaseUrl(backend.baseUrl());
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("catalogue-secure"))));
     hive = QCoro::waitFor(PosHiveService::init(testenv::freshDir(QStringLiteral("catalogue-pos"))));
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageServiceProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive)});
+    extra.push_back(secureStorageProvider.overrideWithValue(storage));
+    extra.push_back(posHiveProvider.overrideWithValue(hive));
+    container = std::make_unique<ProviderContainer>(std::move(extra));
   }
 
   LocalCollection& products() { return hive->productsBox(); }

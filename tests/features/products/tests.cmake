@@ -4,3 +4,6 @@ kavori_add_test(features_products_records_tests
 kavori_add_test(features_products_repository_tests
   SOURCES products/product_repository_test.cpp
   LIBS kavori_feature_products SQLite::SQLite3)
+kavori_add_test(features_products_holders_tests
+  SOURCES products/product_notifier_test.cpp products/category_notifier_test.cpp
+  LIBS kavori_feature_products SQLite::SQLite3)

@@ -1,0 +1,117 @@
+#include "features/products/presentation/providers/category_provider.h"
+
+#include "features/products/products_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include <QTest>
+
+#include <mutex>
+
+#include "core/providers/sign_out_notice.h"
+
+namespace {
+
+using products_test::awaitTask;
+using products_test::bodyKeys;
+using products_test::CatalogueEnv;
+
+QJsonObject category(const char* id, const char* name) { return QJsonObject{{"_id", id}, {"name", name}}; }
+
+class CategoryNotifierTest : public ::testing::Test {
+ protected:
+  CatalogueEnv env;
+  CategoryNotifier& notifier() { return env.container->read(categoryProvider); }
+  const CategoryState& state() { return notifier().state(); }
+};
+
+TEST_F(CategoryNotifierTest, ListRepliesAndTheWholeErrorText) {
+  env.backend.onJson("GET", "/api/v1/categories", 200, QJsonObject{{"success", true}});
+  awaitTask(notifier().fetchCategories());
+  EXPECT_EQ(state().status, CategoryStatus::loaded);
+  EXPECT_TRUE(state().categories.isEmpty());
+
+  env.backend.onJson("GET", "/api/v1/categories", 200, QJsonObject{{"data", QJsonArray{category("c1", "Phones")}}});
+  awaitTask(notifier().fetchCategories());
+  ASSERT_EQ(state().categories.size(), 1);
+
+  env.backend.onJson("GET", "/api/v1/categories", 200, QJsonObject{{"data", category("c2", "Not a list")}});
+  awaitTask(notifier().fetchCategories());
+  EXPECT_EQ(state().status, CategoryStatus::error);
+  EXPECT_EQ(state().categories.size(), 1);  // the list stays
+
+  env.backend.onJson("GET", "/api/v1/categories", 500, QJsonObject{{"message", "Server busy"}});
+  awaitTask(notifier().fetchCategories());
+  ASSERT_TRUE(state().errorMessage);
+  EXPECT_TRUE(state().errorMessage->startsWith("ApiException:")) << state().errorMessage->toStdString();
+  EXPECT_TRUE(state().errorMessage->contains("Server busy"));
+
+  // A later success keeps the old error text.
+  env.backend.onJson("GET", "/api/v1/categories", 200, QJsonObject{{"data", QJsonArray{}}});
+  awaitTask(notifier().fetchCategories());
+  EXPECT_EQ(state().status, CategoryStatus::loaded);
+  EXPECT_TRUE(state().errorMessage);
+}
+
+TEST_F(CategoryNotifierTest, WritesSendTheirBodiesAndLeaveTheStatus) {
+  env.backend.onJson("GET", "/api/v1/categories", 500, QJsonObject{{"message", "down"}});
+  awaitTask(notifier().fetchCategories());
+  ASSERT_EQ(state().status, CategoryStatus::error);
+
+  env.backend.on("POST", "/api/v1/categories", [](const RecordedRequest& r) {
+    QJsonObject c = r.json().toObject();
+    c.insert("_id", "c9");
+    return ScriptedResponse::data(c);
+  });
+  env.backend.on("PUT", "/api/v1/categories/:id", [](const RecordedRequest& r) {
+    QJsonObject c = r.json().toObject();
+    c.insert("_id", QString::fromStdString(r.pathParams.at("id")));
+    return ScriptedResponse::data(c);
+  });
+  env.backend.onJson("DELETE", "/api/v1/categories/:id", 200, QJsonObject{{"success", true}});
+
+  const auto created = awaitTask(notifier().createCategory(QStringLiteral("Phones"), QString(), QStringLiteral("All")));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(bodyKeys(env.backend.requestsTo("POST", "/api/v1/categories").at(0)), QStringList({"name", "description"}));
+  EXPECT_EQ(state().categories.back().id, "c9");
+  EXPECT_EQ(state().status, CategoryStatus::error);  // a write leaves the status alone
+
+  EXPECT_TRUE(awaitTask(notifier().updateCategory(QStringLiteral("c9"), QStringLiteral("Mobiles"), std::nullopt, std::nullopt)));
+  EXPECT_EQ(env.backend.requestsTo("PUT", "/api/v1/categories/c9").at(0).body, R"({"name":"Mobiles","code":"","description":""})");
+  EXPECT_EQ(state().categories.back().name, "Mobiles");
+
+  EXPECT_TRUE(awaitTask(notifier().deleteCategory(QStringLiteral("absent"))));
+  EXPECT_EQ(state().categories.size(), 1);
+  EXPECT_TRUE(awaitTask(notifier().deleteCategory(QStringLiteral("c9"))));
+  EXPECT_TRUE(state().categories.isEmpty());
+
+  env.backend.onJson("DELETE", "/api/v1/categories/:id", 404, QJsonObject{{"message", "Gone"}});
+  EXPECT_FALSE(awaitTask(notifier().deleteCategory(QStringLiteral("c1"))));
+  EXPECT_TRUE(state().errorMessage->contains("Gone"));
+}
+
+TEST_F(CategoryNotifierTest, LaterFetchWinsAndSignOutEmpties) {
+  int calls = 0;
+  std::mutex m;
+  env.backend.on("GET", "/api/v1/categories", [&](const RecordedRequest&) {
+    std::lock_guard lock(m);
+    ++calls;
+    ScriptedResponse r = ScriptedResponse::data(QJsonArray{category(calls == 1 ? "old" : "new", "x")});
+    if (calls == 1) r.delayMs = 400;
+    return r;
+  });
+  auto slow = notifier().fetchCategories();
+  QTest::qWait(50);
+  awaitTask(notifier().fetchCategories());
+  awaitTask(std::move(slow));
+  ASSERT_EQ(state().categories.size(), 1);
+  EXPECT_EQ(state().categories[0].id, "new");
+
+  env.container->read(signOutNoticeProvider).signedOut();
+  EXPECT_TRUE(state().categories.isEmpty());
+  EXPECT_EQ(state().status, CategoryStatus::initial);
+}
+
+}  // namespace
