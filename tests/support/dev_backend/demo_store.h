@@ -30,3 +30,4 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store);
 // The update server: offers nothing, or the given installer file as release
 // 1.0.28 (build 28) under its own file name.
 std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller);
+void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
