@@ -1,0 +1,200 @@
+// The point of sale's scanned-code lookup over a large cached catalogue, and the
+// cost of keeping the code index while the catalogue is loaded.
+//
+// 1. getProducts(1, code) among 100 000 cached products, by barcode, SKU, PLU
+//    and scale code: the median of 2 000 lookups each. Budget: 50 us a lookup.
+// 2. Loading the 100 000 PosProduct::toJson maps into "pos_products" with the
+//    index beside it (one putAll, the index following the change signal), against
+//    a raw SQLite insert of the same bytes in one transaction with the same
+//    schema and pragmas, in the same run. Budget: within 2x.
+//
+// Run from a release build: ./bench/catalogue_lookup_bench
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/storage/local_store.h"
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
+#include "features/products/data/repositories/product_repository_impl.h"
+
+namespace {
+
+constexpr int kProducts = 100000;
+constexpr int kLookups = 2000;
+constexpr int kLoadRuns = 3;
+
+QString idOf(int i) { return QStringLiteral("65f0c0ffee%1").arg(i, 14, 10, QLatin1Char('0')); }
+QString barcodeOf(int i) { return QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0')); }
+QString skuOf(int i) { return QStringLiteral("SKU-%1").arg(i); }
+QString pluOf(int i) { return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+PosProduct productAt(int i) {
+  PosProduct p;
+  p.serverId = idOf(i);
+  p.name = QStringLiteral("Product %1 Ceylon Tea Premium 400g").arg(i);
+  p.categoryId = QStringLiteral("cat%1").arg(i % 50);
+  p.categoryName = QStringLiteral("Beverages %1").arg(i % 50);
+  p.barcode = barcodeOf(i);
+  p.sellingPrice = 150.0 + i % 100;
+  p.costPrice = 120.5;
+  p.currentStock = 250.0 - i % 40;
+  p.discount = 5;
+  p.cashDiscount = 5;
+  p.description = QStringLiteral("Fine leaf tea from the hill country, packed fresh, item %1").arg(i);
+  p.sku = skuOf(i);
+  p.trackingMethod = QStringLiteral("QUANTITY");
+  p.measurementUnit = QStringLiteral("pcs");
+  p.reorderPoint = 20;
+  p.pluCode = pluOf(i);
+  p.isWeighted = i % 10 == 0;
+  p.batches = {QJsonObject{{"_id", idOf(i) + "b1"},
+                           {"batchNumber", QStringLiteral("B-%1").arg(i)},
+                           {"stockLevel", 25.0 + i % 40},
+                           {"costPrice", 120.5},
+                           {"sellingPrice", 150.0 + i % 100},
+                           {"sellingOptions", QJsonArray{}}}};
+  return p;
+}
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Milliseconds of one load of every map into a fresh store with its index.
+double loadWithIndex(const LocalStoreEntries& entries) {
+  QTemporaryDir dir;
+  auto hive = QCoro::waitFor(PosHiveService::init(dir.path()));
+  PosProductIndex index(hive->productsBox());
+  LocalStoreEntries copy = entries;
+  QElapsedTimer clock;
+  clock.start();
+  QCoro::waitFor(hive->productsBox().putAll(std::move(copy)));
+  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  if (index.exactMatches(barcodeOf(kProducts - 1)).size() != 1) {
+    std::fprintf(stderr, "index out of step\n");
+    std::exit(1);
+  }
+  return ms;
+}
+
+// Milliseconds of a raw insert of the same bytes in one transaction.
+double rawInsert(const std::vector<std::pair<QByteArray, QByteArray>>& rows) {
+  QTemporaryDir dir;
+  sqlite3* db = nullptr;
+  check(sqlite3_open(dir.filePath(QStringLiteral("raw.sqlite")).toUtf8().constData(), &db), db);
+  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
+  check(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db);
+  check(sqlite3_exec(db, "CREATE TABLE c_pos_products (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr),
+        db);
+  QElapsedTimer clock;
+  clock.start();
+  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO c_pos_products (key, value) VALUES (?, ?)", -1, &insert, nullptr),
+        db);
+  for (const auto& [key, value] : rows) {
+    sqlite3_bind_text(insert, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
+    check(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  sqlite3_close(db);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+
+  LocalStoreEntries entries;
+  std::vector<std::pair<QByteArray, QByteArray>> rows;
+  entries.reserve(kProducts);
+  rows.reserve(kProducts);
+  for (int i = 0; i < kProducts; ++i) {
+    const QJsonValue map = productAt(i).toJson().toQJson();
+    rows.emplace_back(idOf(i).toUtf8(), LocalStore::encode(map));
+    entries.emplace_back(idOf(i), map);
+  }
+
+  // 1. Lookups.
+  QTemporaryDir dir;
+  auto hive = QCoro::waitFor(PosHiveService::init(dir.path()));
+  hive->productsBox().putAllNow(entries);
+  auto index = std::make_shared<PosProductIndex>(hive->productsBox());
+  ProductRepositoryImpl repository(nullptr, hive, index);
+  struct Kind {
+    const char* name;
+    QString (*code)(int);
+  };
+  const Kind kinds[] = {
+      {"barcode", barcodeOf},
+      {"SKU", skuOf},
+      {"PLU", pluOf},
+      // "2", a digit, the four-digit PLU group, five weight digits, a check digit.
+      {"scale code",
+       [](int i) { return QStringLiteral("21") + QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')) + QStringLiteral("005007"); }},
+  };
+  std::printf("getProducts(1, code) among %d cached products, %d lookups each:\n", kProducts, kLookups);
+  bool within = true;
+  for (const Kind& kind : kinds) {
+    std::vector<double> us;
+    us.reserve(kLookups);
+    for (int n = 0; n < kLookups; ++n) {
+      const QString code = kind.code((n * 7919) % kProducts);
+      QElapsedTimer clock;
+      clock.start();
+      const QList<ProductModel> found = QCoro::waitFor(repository.getProducts(1, code));
+      us.push_back(double(clock.nsecsElapsed()) / 1e3);
+      if (found.size() != 1) {
+        std::fprintf(stderr, "%s %s: %lld products\n", kind.name, qPrintable(code), qsizetype(found.size()));
+        return 1;
+      }
+    }
+    const double m = median(us);
+    within = within && m <= 50.0;
+    std::printf("  by %-10s median %7.2f us, p90 %7.2f us\n", kind.name, m,
+                [&] { std::sort(us.begin(), us.end()); return us[us.size() * 9 / 10]; }());
+  }
+  std::printf("  budget 50 us a lookup: %s\n", within ? "met" : "MISSED");
+
+  // 2. Loading with the index against raw SQLite.
+  std::vector<double> store;
+  std::vector<double> raw;
+  for (int run = 0; run < kLoadRuns; ++run) {
+    store.push_back(loadWithIndex(entries));
+    raw.push_back(rawInsert(rows));
+  }
+  const double s = median(store);
+  const double r = median(raw);
+  std::printf("\nloading %d PosProduct maps (median of %d): store with index %.1f ms, raw SQLite %.1f ms, ratio %.2fx "
+              "(budget 2x)\n",
+              kProducts, kLoadRuns, s, r, s / r);
+  return 0;
+}
