@@ -227,3 +227,9 @@ bool operator==(const OrderedJson& a, const OrderedJson& b) { return a.toJson() 
 OrderedJson OrderedJson::instant(const QDateTime& value) {
   return OrderedJson(value.toUTC().toString(Qt::ISODateWithMs));
 }
+
+OrderedJson OrderedJson::objectArray(const QList<QJsonObject>& objects) {
+  OrderedJson list = array();
+  for (const QJsonObject& o : objects) list.append(OrderedJson(o));
+  return list;
+}

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,8 @@ class OrderedJson {
   }
   // A list of the texts.
   static OrderedJson textArray(const QStringList& texts);
+  // A list of the objects, each in Qt's key order.
+  static OrderedJson objectArray(const QList<QJsonObject>& objects);
 
   [[nodiscard]] Type type() const { return m_type; }
   [[nodiscard]] bool isNull() const { return m_type == Type::Null; }

@@ -17,12 +17,6 @@ QList<QJsonObject> objectsOf(const JsonReader& r, const QString& key) {
   return out;
 }
 
-OrderedJson objectArray(const QList<QJsonObject>& objects) {
-  OrderedJson list = OrderedJson::array();
-  for (const QJsonObject& o : objects) list.append(OrderedJson(o));
-  return list;
-}
-
 }  // namespace
 
 ProductBatchModel ProductBatchModel::fromJson(const QJsonObject& json) {
@@ -75,8 +69,8 @@ OrderedJson ProductBatchModel::toJson() const {
   o.insert(QStringLiteral("batchNumber"), batchNumber);
   o.insert(QStringLiteral("costPrice"), costPrice);
   o.insert(QStringLiteral("sellingPrice"), sellingPrice);
-  o.insert(QStringLiteral("sellingOptions"), objectArray(sellingOptions));
-  o.insert(QStringLiteral("priceChangeHistory"), objectArray(priceChangeHistory));
+  o.insert(QStringLiteral("sellingOptions"), OrderedJson::objectArray(sellingOptions));
+  o.insert(QStringLiteral("priceChangeHistory"), OrderedJson::objectArray(priceChangeHistory));
   o.insert(QStringLiteral("discount"), discount);
   o.insert(QStringLiteral("discountType"), discountType);
   o.insert(QStringLiteral("cashDiscount"), cashDiscount);

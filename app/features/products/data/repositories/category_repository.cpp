@@ -7,25 +7,18 @@
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "features/products/data/repositories/catalogue_replies.h"
 
 namespace {
 
 QString categoriesPath() { return QStringLiteral("/api/v1/categories"); }
 QString categoryPath(const QString& id) { return ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("categories"), id}); }
 
-[[noreturn]] void shapeError(const char* what) {
-  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
-}
-
-QJsonValue dataOf(const ApiResponse& response) {
-  if (!response.body.isObject()) return {};
-  return response.body.toObject().value(QStringLiteral("data"));
-}
+using catalogue_replies::dataOf;
+using catalogue_replies::shapeError;
 
 CategoryModel categoryOf(const ApiResponse& response) {
-  const QJsonValue data = dataOf(response);
-  if (!data.isObject()) shapeError("\"data\" is not an object");
-  return CategoryModel::fromJson(data.toObject());
+  return CategoryModel::fromJson(catalogue_replies::objectOf(response));
 }
 
 }  // namespace

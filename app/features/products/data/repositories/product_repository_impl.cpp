@@ -14,6 +14,7 @@
 #include "core/services/network_service.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
+#include "features/products/data/repositories/catalogue_replies.h"
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_product_index.h"
@@ -35,20 +36,9 @@ QString productsPath(const Segments&... segments) {
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-[[noreturn]] void shapeError(const char* what) {
-  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
-}
-
-QJsonValue dataOf(const ApiResponse& response) {
-  if (!response.body.isObject()) return {};
-  return response.body.toObject().value(QStringLiteral("data"));
-}
-
-QJsonObject objectOf(const ApiResponse& response) {
-  const QJsonValue data = dataOf(response);
-  if (!data.isObject()) shapeError("\"data\" is not an object");
-  return data.toObject();
-}
+using catalogue_replies::dataOf;
+using catalogue_replies::objectOf;
+using catalogue_replies::shapeError;
 
 // "data" as a list (null or missing: none), each element an object.
 QList<QJsonObject> listOf(const QJsonValue& data) {

@@ -18,12 +18,6 @@ QDateTime instantOrNow(const JsonReader& r, const QString& key) {
   return r.optInstant(key).value_or(QDateTime::currentDateTimeUtc());
 }
 
-OrderedJson objectArray(const QList<QJsonObject>& objects) {
-  OrderedJson list = OrderedJson::array();
-  for (const QJsonObject& o : objects) list.append(OrderedJson(o));
-  return list;
-}
-
 template <class T>
 OrderedJson orNull(const std::optional<T>& value) {
   return value ? OrderedJson(*value) : OrderedJson();
@@ -119,7 +113,7 @@ OrderedJson PosProduct::toJson() const {
   o.insert(QStringLiteral("kitchenCategory"), orNull(kitchenCategory));
   o.insert(QStringLiteral("preparationTimeMinutes"), orNull(preparationTimeMinutes));
   o.insert(QStringLiteral("modifierGroupIds"), OrderedJson::textArray(modifierGroupIds));
-  o.insert(QStringLiteral("recipeIngredients"), objectArray(recipeIngredients));
+  o.insert(QStringLiteral("recipeIngredients"), OrderedJson::objectArray(recipeIngredients));
   o.insert(QStringLiteral("hasServiceCharge"), hasServiceCharge);
   o.insert(QStringLiteral("serviceChargePercentage"), serviceChargePercentage);
   o.insert(QStringLiteral("discount"), cash ? cashDiscount : discount);
@@ -143,7 +137,7 @@ OrderedJson PosProduct::toJson() const {
   o.insert(QStringLiteral("isWeighted"), isWeighted);
   o.insert(QStringLiteral("pluCode"), orNull(pluCode));
   o.insert(QStringLiteral("isActive"), isActive);
-  o.insert(QStringLiteral("batches"), objectArray(batches));
+  o.insert(QStringLiteral("batches"), OrderedJson::objectArray(batches));
   return o;
 }
 
