@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/storage/local_store.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int kProducts = 100000;
 constexpr int kLookups = 2000;
-constexpr int kLoadRuns = 3;
+constexpr int kLoadRuns = 5;
 
 QString idOf(int i) { return QStringLiteral("65f0c0ffee%1").arg(i, 14, 10, QLatin1Char('0')); }
 QString barcodeOf(int i) { return QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0')); }
@@ -82,17 +83,19 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Milliseconds of one load of every map into a fresh store with its index.
-double loadWithIndex(const LocalStoreEntries& entries) {
+// Milliseconds of one load of every map into a fresh store, with its index or
+// without one.
+double load(const LocalStoreEntries& entries, bool withIndex) {
   QTemporaryDir dir;
   auto hive = QCoro::waitFor(PosHiveService::init(dir.path()));
-  PosProductIndex index(hive->productsBox());
+  std::optional<PosProductIndex> index;
+  if (withIndex) index.emplace(hive->productsBox());
   LocalStoreEntries copy = entries;
   QElapsedTimer clock;
   clock.start();
   QCoro::waitFor(hive->productsBox().putAll(std::move(copy)));
   const double ms = double(clock.nsecsElapsed()) / 1e6;
-  if (index.exactMatches(barcodeOf(kProducts - 1)).size() != 1) {
+  if (index && index->exactMatches(barcodeOf(kProducts - 1)).size() != 1) {
     std::fprintf(stderr, "index out of step\n");
     std::exit(1);
   }
@@ -147,7 +150,10 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   auto hive = QCoro::waitFor(PosHiveService::init(dir.path()));
   hive->productsBox().putAllNow(entries);
+  QElapsedTimer indexClock;
+  indexClock.start();
   auto index = std::make_shared<PosProductIndex>(hive->productsBox());
+  const double indexMs = double(indexClock.nsecsElapsed()) / 1e6;
   ProductRepositoryImpl repository(nullptr, hive, index);
   struct Kind {
     const char* name;
@@ -186,15 +192,20 @@ int main(int argc, char** argv) {
 
   // 2. Loading with the index against raw SQLite.
   std::vector<double> store;
+  std::vector<double> bare;
   std::vector<double> raw;
   for (int run = 0; run < kLoadRuns; ++run) {
-    store.push_back(loadWithIndex(entries));
+    store.push_back(load(entries, true));
+    bare.push_back(load(entries, false));
     raw.push_back(rawInsert(rows));
   }
   const double s = median(store);
+  const double b = median(bare);
   const double r = median(raw);
   std::printf("\nloading %d PosProduct maps (median of %d): store with index %.1f ms, raw SQLite %.1f ms, ratio %.2fx "
               "(budget 2x)\n",
               kProducts, kLoadRuns, s, r, s / r);
+  std::printf("  store without index %.1f ms (ratio %.2fx); building the index over the loaded catalogue alone: %.1f ms\n",
+              b, b / r, indexMs);
   return 0;
 }

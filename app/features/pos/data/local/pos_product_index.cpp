@@ -86,6 +86,7 @@ void PosProductIndex::rebuild() {
   m_pluTexts.clear();
   m_pluValues.clear();
   m_byKey.clear();
+  reserveFor(m_products.length());
   // Keys arrive in ascending order, so every list is appended in order.
   for (const auto& [key, value] : m_products.entries()) add(key, value);
 }
@@ -100,12 +101,22 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
       return;
     case LocalStoreEvent::Kind::put:
     case LocalStoreEvent::Kind::putAll:
+      reserveFor(static_cast<qsizetype>(m_byKey.size() + event.keys.size()));
       for (const QString& key : event.keys) {
         drop(key);
         if (const auto value = m_products.get(key)) add(key, *value);
       }
       return;
   }
+}
+
+void PosProductIndex::reserveFor(qsizetype products) {
+  if (products <= m_byKey.capacity()) return;
+  m_byKey.reserve(products);
+  m_barcodes.reserve(products);
+  m_skus.reserve(products);
+  m_pluTexts.reserve(products);
+  m_pluValues.reserve(products);
 }
 
 void PosProductIndex::add(const QString& key, const QJsonValue& value) {

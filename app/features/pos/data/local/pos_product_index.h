@@ -54,6 +54,8 @@ class PosProductIndex {
   using Keys = std::vector<QString>;  // sorted
 
   void rebuild();
+  // Room for this many products, so a catalogue load does not rehash.
+  void reserveFor(qsizetype products);
   void onChanged(const LocalStoreEvent& event);
   void add(const QString& key, const QJsonValue& value);
   void drop(const QString& key);
