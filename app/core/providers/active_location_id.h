@@ -2,7 +2,9 @@
 
 // Where the back-end client's branch header ("x-location-id") takes the active
 // branch from. The core only reads it; none is active until start-up binds it to
-// the branch context (activeLocationFromBranchContext()).
+// the branch context (activeLocationFromBranchContext()). It tells its listeners
+// when the active branch changes, so what a provider loads for the active branch
+// (watching this one) is loaded again for the new branch.
 
 #include <QString>
 
@@ -10,9 +12,10 @@
 #include <optional>
 #include <utility>
 
+#include "core/providers/listenable.h"
 #include "core/providers/provider.h"
 
-class ActiveLocationIdSource {
+class ActiveLocationIdSource : public Listenable {
  public:
   using Reader = std::function<std::optional<QString>()>;
 
@@ -24,6 +27,9 @@ class ActiveLocationIdSource {
   [[nodiscard]] std::optional<QString> currentLocationId() const {
     return m_reader ? m_reader() : std::nullopt;
   }
+
+  // Called by the binding when the active branch is another one now.
+  void activeLocationChanged() { notifyListeners(); }
 
  private:
   Reader m_reader;

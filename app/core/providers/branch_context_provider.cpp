@@ -294,7 +294,18 @@ const Provider<BranchContextNotifier>& activeLocationProvider = branchContextPro
 Override activeLocationFromBranchContext() {
   return activeLocationIdProvider.overrideWith([](Ref& ref) {
     const Ref reader = ref;
-    return std::make_shared<ActiveLocationIdSource>(
+    auto source = std::make_shared<ActiveLocationIdSource>(
         [reader] { return reader.read(branchContextProvider).state().currentLocationId; });
+    // Tell the source's listeners only when the id itself changes, not on every
+    // change of the context (names, the list being loaded).
+    auto last = std::make_shared<std::optional<QString>>(reader.read(branchContextProvider).state().currentLocationId);
+    ActiveLocationIdSource* raw = source.get();
+    ref.listen(branchContextProvider, [reader, last, raw] {
+      std::optional<QString> now = reader.read(branchContextProvider).state().currentLocationId;
+      if (now == *last) return;
+      *last = std::move(now);
+      raw->activeLocationChanged();
+    });
+    return source;
   });
 }

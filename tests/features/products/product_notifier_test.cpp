@@ -219,4 +219,27 @@ TEST(ProductLookupsTest, BranchQueryKeptValuesAndTheDroppedValuation) {
   EXPECT_FALSE(c.exists(productBatchesProvider(QStringLiteral("p1"))));
 }
 
+TEST(ProductLookupsTest, BatchesFollowASwitchOfTheActiveBranch) {
+  auto branch = std::make_shared<QString>(QStringLiteral("L1"));
+  ActiveLocationIdSource* source = nullptr;
+  CatalogueEnv env({activeLocationIdProvider.overrideWith([branch, &source](Ref&) {
+    auto s = std::make_shared<ActiveLocationIdSource>([branch] { return std::optional<QString>(*branch); });
+    source = s.get();
+    return s;
+  })});
+  env.backend.onJson("GET", "/api/v1/products/p1/batches", 200, QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "b1"}}}}});
+  ProviderContainer& c = *env.container;
+  Subscription watching = c.listen(productBatchesProvider(QStringLiteral("p1")), [] {});
+  ASSERT_TRUE(testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
+  ASSERT_NE(source, nullptr);
+
+  *branch = QStringLiteral("L2");
+  source->activeLocationChanged();
+  ASSERT_TRUE(testui::waitUntil([&] { return env.backend.count("GET", "/api/v1/products/p1/batches") == 2; }));
+  const auto requests = env.backend.requestsTo("GET", "/api/v1/products/p1/batches");
+  EXPECT_EQ(requests.at(0).query, "locationId=L1");
+  EXPECT_EQ(requests.at(1).query, "locationId=L2");
+  EXPECT_TRUE(testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
+}
+
 }  // namespace

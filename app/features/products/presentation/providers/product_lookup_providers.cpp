@@ -14,7 +14,8 @@ void forgetAtSignOut(const Ref& ref) {
 
 QCoro::Task<QList<ProductBatchModel>> loadBatches(Ref ref, QString id) {
   forgetAtSignOut(ref);
-  const std::optional<QString> branch = ref.read(activeLocationIdProvider).currentLocationId();
+  // Watched: a switch of the active branch loads the batches of the new branch.
+  const std::optional<QString> branch = ref.watch(activeLocationIdProvider).currentLocationId();
   const auto repository = ref.readShared(productRepositoryProvider);
   co_return co_await repository->getProductBatches(id, branch);
 }
