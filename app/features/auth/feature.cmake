@@ -18,3 +18,9 @@ kavori_add_library(kavori_feature_auth GUI
     ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/app_lock_screen.cpp
   LIBS kavori_core kavori_feature_business kavori_feature_settings)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_auth)
+
+# The sign-in and registration screens and their shared parts.
+file(GLOB KAVORI_AUTH_SCREEN_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/*.h ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/*.h ${CMAKE_CURRENT_LIST_DIR}/presentation/widgets/*.cpp)
+target_sources(kavori_feature_auth PRIVATE ${KAVORI_AUTH_SCREEN_SOURCES})

@@ -1,0 +1,94 @@
+#include "features/auth/presentation/screens/otp_screen.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/app_button.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
+
+QString codeSentFor(const AuthState& state, const QString& fallback) {
+  QString to = fallback;
+  if (state.pendingEmail && !state.pendingEmail->isEmpty()) {
+    to = *state.pendingEmail;
+  } else if (state.pendingPhone && !state.pendingPhone->isEmpty()) {
+    to = *state.pendingPhone;
+  }
+  return QStringLiteral("We sent a 6-digit confirmation code to\n") + to;
+}
+
+OtpScreen::OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router) {
+  auto* frame = new AuthPageFrame(QStringLiteral("One code, and your workspace is open."), 480, 400, this);
+  frame->setNarrowTopSpace(56);
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(16);
+  m_title = AuthText::heading(QStringLiteral("Verify Account"), content, Qt::AlignLeft, 16);
+  col->addWidget(m_title);
+  col->addWidget(new BrandLogo(64, content), 0, Qt::AlignHCenter);
+  col->addWidget(AuthText::stepBar(3, content));
+  col->addWidget(AuthText::heading(QStringLiteral("Security Check"), content));
+  m_sentence = AuthText::muted(QString(), content);
+  col->addWidget(m_sentence);
+  m_code = new OtpCodeInput(content);
+  connect(m_code, &OtpCodeInput::completed, this, [this] { submit(); });
+  col->addWidget(m_code, 0, Qt::AlignHCenter);
+  AppButtonOptions verify;
+  verify.label = QStringLiteral("Verify Code");
+  verify.onPressed = [this] { submit(); };
+  verify.fullWidth = true;
+  verify.isDark = false;
+  m_verify = new AppButton(std::move(verify), content);
+  col->addWidget(m_verify);
+  m_resend = new ResendCountdown(QStringLiteral("Resend Code"), content);
+  connect(m_resend, &ResendCountdown::resendRequested, this, [this] { resend(); });
+  col->addWidget(m_resend);
+  frame->setContent(content);
+  // The title belongs to the narrow layout only.
+  frame->onLayoutChanged([this](bool wide) { m_title->setVisible(!wide); });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(frame);
+
+  m_resend->start();
+  m_authWatch = container.listen(authProvider, [this] { onAuthChanged(true); });
+  onAuthChanged(false);
+  m_code->setFocus();
+}
+
+OtpScreen::~OtpScreen() = default;
+
+void OtpScreen::submit() {
+  QString code = m_code->code();
+  code.remove(QRegularExpression(QStringLiteral("\\s")));
+  if (code.size() != 6) {
+    AppToast::showWarning(QStringLiteral("Please enter all 6 digits"));
+    return;
+  }
+  auto auth = m_container.readShared(authProvider);
+  if (auth->state().status == AuthStatus::loading) return;
+  runDetached(auth->verifyOtp(code), "code page");
+}
+
+void OtpScreen::resend() {
+  runDetached(m_container.read(authProvider).resendOtp(), "code page resend");
+  m_resend->start();
+}
+
+void OtpScreen::onAuthChanged(bool react) {
+  const AuthState& state = m_container.read(authProvider).state();
+  m_verify->setLoading(state.status == AuthStatus::loading);
+  m_sentence->setText(codeSentFor(state, QStringLiteral("your workspace")));
+  if (!react) return;
+  if (state.status == AuthStatus::authenticated) {
+    m_router.go(QStringLiteral("/"));
+  } else if (state.status == AuthStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
+    AppToast::showError(*state.errorMessage);
+  }
+}

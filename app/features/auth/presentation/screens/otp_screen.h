@@ -1,0 +1,44 @@
+#pragma once
+
+// The code page ("/otp"): the six digits sent to the pending e-mail or phone,
+// verified by the session holder; a new code after the 60 s countdown; home
+// once the session is signed in.
+
+#include <QWidget>
+
+#include "core/providers/provider.h"
+
+class AppButton;
+class AppRouter;
+class OtpCodeInput;
+class QLabel;
+class ResendCountdown;
+
+class OtpScreen : public QWidget {
+ public:
+  OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* parent = nullptr);
+  ~OtpScreen() override;
+
+  [[nodiscard]] OtpCodeInput* codeInput() const { return m_code; }
+  [[nodiscard]] AppButton* verifyButton() const { return m_verify; }
+  [[nodiscard]] ResendCountdown* resend() const { return m_resend; }
+  [[nodiscard]] QLabel* sentence() const { return m_sentence; }
+
+  void submit();
+  void resend();
+
+ private:
+  void onAuthChanged(bool react);
+
+  ProviderContainer& m_container;
+  AppRouter& m_router;
+  Subscription m_authWatch;
+  QLabel* m_title = nullptr;
+  QLabel* m_sentence = nullptr;
+  OtpCodeInput* m_code = nullptr;
+  AppButton* m_verify = nullptr;
+  ResendCountdown* m_resend = nullptr;
+};
+
+// The sentence above the code cells for the session's pending identifiers.
+QString codeSentFor(const struct AuthState& state, const QString& fallback);
