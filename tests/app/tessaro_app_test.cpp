@@ -27,6 +27,7 @@
 #include "core/widgets/toast_card.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/app_lock_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
 #include "shared/widgets/app_lock_overlay.h"
 #include "shared/widgets/idle_watcher.h"
 #include "shared/widgets/rate_limit_banner.h"
@@ -87,7 +88,7 @@ TEST_F(TessaroAppTest, StartsOnSplashThroughTheRouterWithTheFrameSettings) {
   EXPECT_EQ(root->router().location(), QStringLiteral("/splash"));
   QWidget* page = root->router().currentPage();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), QStringLiteral("firstFramePage"));
+  EXPECT_NE(dynamic_cast<SplashScreen*>(page), nullptr);
   for (QWidget* w : root->findChildren<QWidget*>()) EXPECT_EQ(dynamic_cast<RouterErrorPage*>(w), nullptr);
   EXPECT_EQ(&root->router(), &container->read(routerProvider));
 
@@ -185,9 +186,8 @@ TEST_F(TessaroAppTest, AThemeChangeRebuildsTheFrameAndKeepsTheRouter) {
   EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(testui::waitUntil([&] { return root->findChild<QWidget*>(QStringLiteral("themeFade")) == nullptr; }, 1500));
   EXPECT_LT(root->palette().color(QPalette::Window).lightness(), 128);
-  auto* title = page->findChild<QLabel*>(QStringLiteral("rootTitle"));
-  ASSERT_NE(title, nullptr);
-  EXPECT_GT(title->palette().color(QPalette::WindowText).lightness(), 128);  // light text on the dark page
+  // The splash draws its own water picture in both themes: only the frame follows.
+  ASSERT_NE(page->findChild<QLabel*>(QStringLiteral("rootTitle")), nullptr);
   EXPECT_TRUE(PanelParts::isDark(page));  // dialogs opened from the page take the dark look
   testui::saveScreenshot(root, QStringLiteral("root_view_splash_dark"));
   tasktest::awaitTask(container->read(themeProvider).setThemeMode(ThemeMode::light));

@@ -1,47 +1,40 @@
 #include "core/routes/modules/auth_routes.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
-#include "core/providers/provider.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
+#include "core/routes/app_router.h"
+#include "features/auth/presentation/screens/first_login_password_screen.h"
+#include "features/auth/presentation/screens/login_screen.h"
+#include "features/auth/presentation/screens/otp_screen.h"
+#include "features/auth/presentation/screens/register_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
+#include "features/auth/presentation/screens/status_screens.h"
+#include "features/auth/presentation/screens/welcome_screen.h"
 
 namespace {
 
-// The first frame of the application: the product name on the themed page. It
-// stands on "/splash" until the splash screen takes the route over.
-class FirstFramePage : public QWidget {
- public:
-  explicit FirstFramePage(ProviderContainer& container) {
-    setObjectName(QStringLiteral("firstFramePage"));
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Kavori"), this);
-    title->setObjectName(QStringLiteral("rootTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    auto apply = [title, &container] {
-      AppTextStyles::h1(AppTheme::isDark(container.read(themeProvider).state())).withSize(36).applyTo(title);
-    };
-    apply();
-    m_theme = container.listen(themeProvider, apply);
-  }
-
- private:
-  Subscription m_theme;
-};
+// A route whose screen is built from the provider scope and the router.
+template <class Screen>
+AppRoute screenRoute(const char* path) {
+  return AppRoute(QString::fromLatin1(path), [](const PageContext& context) -> QWidget* {
+    return new Screen(context.container, context.router);
+  });
+}
 
 }  // namespace
 
 // One row per sign-in screen, in this order: "/splash", "/select-language",
 // "/welcome", "/login", "/register", "/otp", "/first-login-change-password",
-// "/forgot-password", "/review", "/suspended". A row is added here with its
-// screen; until then its path shows the error page.
+// "/forgot-password", "/review", "/suspended".
 RouteList getAuthRoutes() {
   RouteList routes;
-  routes.emplace_back(QStringLiteral("/splash"),
-                      [](const PageContext& context) -> QWidget* { return new FirstFramePage(context.container); });
+  routes.push_back(screenRoute<SplashScreen>("/splash"));
+  routes.push_back(screenRoute<WelcomeScreen>("/welcome"));
+  routes.push_back(screenRoute<LoginScreen>("/login"));
+  routes.push_back(screenRoute<RegisterScreen>("/register"));
+  routes.push_back(screenRoute<OtpScreen>("/otp"));
+  routes.push_back(screenRoute<FirstLoginPasswordScreen>("/first-login-change-password"));
+  routes.push_back(screenRoute<ReviewScreen>("/review"));
+  routes.push_back(screenRoute<SuspendedScreen>("/suspended"));
   return routes;
 }

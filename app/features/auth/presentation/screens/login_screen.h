@@ -31,7 +31,7 @@ class LoginScreen : public QWidget {
   [[nodiscard]] bool isCodeStep() const { return m_codeStep; }
   [[nodiscard]] OtpCodeInput* codeInput() const { return m_code; }
   [[nodiscard]] AppButton* verifyButton() const { return m_verify; }
-  [[nodiscard]] ResendCountdown* resend() const { return m_resend; }
+  [[nodiscard]] ResendCountdown* resendLine() const { return m_resend; }
   [[nodiscard]] QPushButton* backToCredentialsButton() const { return m_back; }
   [[nodiscard]] AuthPageFrame* frame() const { return m_frame; }
 

@@ -21,7 +21,7 @@ class OtpScreen : public QWidget {
 
   [[nodiscard]] OtpCodeInput* codeInput() const { return m_code; }
   [[nodiscard]] AppButton* verifyButton() const { return m_verify; }
-  [[nodiscard]] ResendCountdown* resend() const { return m_resend; }
+  [[nodiscard]] ResendCountdown* resendLine() const { return m_resend; }
   [[nodiscard]] QLabel* sentence() const { return m_sentence; }
 
   void submit();

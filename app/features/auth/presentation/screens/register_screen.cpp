@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/providers/detached_task.h"
@@ -495,12 +496,19 @@ QCoro::Task<> RegisterScreen::runSubmit(QPointer<RegisterScreen> self) {
   std::exception_ptr failure;
   try {
     if (!account) {
-      account = co_await authRepo->register_(dob.isEmpty() ? std::nullopt : std::optional<QString>(dob), email, name,
-                                             genderValue, secret, phone, QStringLiteral("business_owner"));
+      // Every argument a named value: temporaries built inside a co_await
+      // expression are not safe with every compiler.
+      std::optional<QString> dobArg;
+      if (!dob.isEmpty()) dobArg = dob;
+      std::optional<QString> genderArg = genderValue;
+      QString role = QStringLiteral("business_owner");
+      QCoro::Task<UserModel> call = authRepo->register_(dobArg, email, name, genderArg, secret, phone, role);
+      account = co_await std::move(call);
       // Kept: a retry after a failed business call must not create the account again.
       if (self) self->m_createdAccount = account;
     }
-    co_await businessRepo->createBusiness(business);
+    QCoro::Task<BusinessModel> created = businessRepo->createBusiness(business);
+    co_await std::move(created);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -519,7 +527,10 @@ QCoro::Task<> RegisterScreen::runSubmit(QPointer<RegisterScreen> self) {
     self->resend->start();
   } else {
     AppToast::showSuccess(QStringLiteral("Registration successful! Please check your email for the verification OTP."));
-    self->m_router.go(QStringLiteral("/otp"));
+    // Left on the next turn of the event loop: the page (and the field that
+    // holds the focus) must not be destroyed under the reply that got us here.
+    AppRouter* router = &self->m_router;
+    QTimer::singleShot(0, router->view(), [router] { router->go(QStringLiteral("/otp")); });
   }
 }
 

@@ -160,6 +160,12 @@ AuthPageFrame::AuthPageFrame(QString caption, int narrowMaxWidth, int wideMaxWid
   auto* columnLayout = new QVBoxLayout(m_column);
   columnLayout->setContentsMargins(24, 24, 24, 24);
   m_scroll->setWidget(m_column);
+  // White behind the form, whatever the style sheet gives scroll areas.
+  for (QWidget* w : {static_cast<QWidget*>(m_scroll->viewport()), m_column}) {
+    w->setAutoFillBackground(true);
+    w->setPalette(pal);
+  }
+  m_column->setStyleSheet(QStringLiteral("#authColumn { background: white; }"));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,118 @@
+#include "features/auth/presentation/screens/first_login_password_screen.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/password_validator.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
+
+FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router) {
+  const bool dark = AppTheme::isDark(container.read(themeProvider).state());
+  AppTheme::apply(this, dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this));
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* page = new QWidget;
+  auto* outer = new QVBoxLayout(page);
+  auto* content = new QWidget(page);
+  content->setMaximumWidth(420);
+  outer->addStretch();
+  outer->addWidget(content, 0, Qt::AlignHCenter);
+  outer->addStretch();
+  auto* col = new QVBoxLayout(content);
+  col->setSpacing(14);
+  col->addWidget(new BrandLogo(64, content), 0, Qt::AlignHCenter);
+  auto* heading = AuthText::heading(QStringLiteral("Secure Your Account"), content);
+  if (dark) heading->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kStrongTextDark.name()));
+  col->addWidget(heading);
+  col->addWidget(AuthText::muted(
+      QStringLiteral("This is your first login. To protect your access, please configure a new personal password "
+                     "below."),
+      content));
+  m_new = AuthForm::passwordField(
+      QStringLiteral("New Password"), QStringLiteral("Minimum 8 characters"),
+      [](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty()) return QStringLiteral("Please enter a password");
+        if (!PasswordValidator::isStrong(AuthForm::credential(text))) {
+          return QStringLiteral("Please meet all password strength criteria");
+        }
+        return std::nullopt;
+      },
+      content);
+  m_checklist = new PasswordValidator(QString(), dark, content);
+  m_confirm = AuthForm::passwordField(
+      QStringLiteral("Confirm New Password"), QStringLiteral("Repeat password"),
+      [this](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty()) return QStringLiteral("Please repeat your password");
+        if (text != m_new->text()) return QStringLiteral("Passwords do not match");
+        return std::nullopt;
+      },
+      content);
+  connect(m_new, &CustomTextField::textChanged, this, [this](const QString& text) { m_checklist->setPassword(text); });
+  col->addWidget(m_new);
+  col->addWidget(m_checklist);
+  col->addWidget(m_confirm);
+  AppButtonOptions activate;
+  activate.label = QStringLiteral("Activate Account");
+  activate.height = 56;
+  activate.fullWidth = true;
+  activate.onPressed = [this] { submit(); };
+  m_activate = new AppButton(std::move(activate), content);
+  col->addWidget(m_activate);
+  m_signOut = AuthText::link(QStringLiteral("Sign out of account"), content, false);
+  m_signOut->setStyleSheet(m_signOut->styleSheet() + QStringLiteral(" QPushButton { text-decoration: underline; }"));
+  connect(m_signOut, &QPushButton::clicked, this, [this] {
+    runDetached(
+        [](QPointer<FirstLoginPasswordScreen> self, std::shared_ptr<AuthNotifier> auth) -> QCoro::Task<> {
+          co_await auth->logout();
+          if (self) self->m_router.go(QStringLiteral("/login"));
+        }(QPointer<FirstLoginPasswordScreen>(this), m_container.readShared(authProvider)),
+        "first-login sign-out");
+  });
+  col->addWidget(m_signOut, 0, Qt::AlignHCenter);
+  scroll->setWidget(page);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+}
+
+void FirstLoginPasswordScreen::submit() {
+  if (m_submitting) return;
+  const bool a = m_new->validate();
+  const bool b = m_confirm->validate();
+  if (!a || !b) return;
+  m_submitting = true;
+  m_activate->setLoading(true);
+  runDetached(
+      [](QPointer<FirstLoginPasswordScreen> self, std::shared_ptr<AuthNotifier> auth, QString secret) -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+          co_await auth->changeFirstLoginPassword(secret);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        if (!self) co_return;
+        self->m_submitting = false;
+        self->m_activate->setLoading(false);
+        if (failure) {
+          AppToast::showError(AuthForm::failureText(failure));
+        } else {
+          AppToast::showSuccess(QStringLiteral("Password updated successfully! Welcome to your workspace."));
+        }
+      }(QPointer<FirstLoginPasswordScreen>(this), m_container.readShared(authProvider),
+        AuthForm::credential(m_new->text())),
+      "first-login change");
+}

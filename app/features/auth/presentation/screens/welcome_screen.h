@@ -1,0 +1,28 @@
+#pragma once
+
+// The landing page of a signed-out user ("/welcome"): the two ways in, creating
+// an account and signing in, each opened on top of this page.
+
+#include <QWidget>
+
+#include "core/providers/provider.h"
+
+class AppButton;
+class AppRouter;
+class BrandLogo;
+
+class WelcomeScreen : public QWidget {
+ public:
+  WelcomeScreen(ProviderContainer& container, AppRouter& router, QWidget* parent = nullptr);
+  ~WelcomeScreen() override;
+
+  [[nodiscard]] AppButton* createAccountButton() const { return m_create; }
+  [[nodiscard]] AppButton* loginButton() const { return m_login; }
+  [[nodiscard]] BrandLogo* logo() const { return m_logo; }
+
+ private:
+  ProviderContainer& m_container;
+  BrandLogo* m_logo = nullptr;
+  AppButton* m_create = nullptr;
+  AppButton* m_login = nullptr;
+};

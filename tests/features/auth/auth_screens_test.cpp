@@ -1,0 +1,538 @@
+// The sign-in, code, registration and status pages on the real router, typed
+// into and clicked offscreen, against the test back end.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_dropdown_field.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/toast_card.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/screens/first_login_password_screen.h"
+#include "features/auth/presentation/screens/login_screen.h"
+#include "features/auth/presentation/screens/otp_screen.h"
+#include "features/auth/presentation/screens/register_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
+#include "features/auth/presentation/screens/status_screens.h"
+#include "features/auth/presentation/screens/welcome_screen.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "support/app_container.h"
+#include "support/signed_in_session.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
+namespace {
+
+const QSize kWide(1440, 900);
+const QSize kNarrow(375, 812);
+
+QJsonObject userJson(const QString& status = QStringLiteral("active"), bool mustChange = false) {
+  QJsonObject user = testsession::ownerJson();
+  user["status"] = status;
+  if (mustChange) user["isPasswordChangeRequired"] = true;
+  return user;
+}
+
+ScriptedResponse sessionReply(const QJsonObject& user) {
+  return ScriptedResponse::data(QJsonObject{{"accessToken", "h.eyJzdWIiOiJ1MSJ9.access"},
+                                            {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"},
+                                            {"user", user}});
+}
+
+class AuthScreensTest : public ::testing::Test {
+ protected:
+  AuthScreensTest() {
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", QJsonArray{}}});
+    backend.onJson("GET", "/api/v1/business/:id", 200,
+                   QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
+    backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", QJsonArray{}}});
+    store = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+  }
+  ~AuthScreensTest() override {
+    delete window;
+    QApplication::processEvents();
+  }
+
+  AppRouter& router() { return container->read(routerProvider); }
+  AuthNotifier& auth() { return container->read(authProvider); }
+
+  void open(const QString& location, QSize size = kWide) {
+    if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
+    container = testenv::appContainer(store, posHive);
+    window = new QWidget;
+    window->resize(size);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router().createView(*container, window));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testui::waitUntil([&] {
+      const AuthStatus s = auth().state().status;
+      return s != AuthStatus::initial && s != AuthStatus::loading;
+    }));
+    router().go(location);
+    ASSERT_TRUE(testui::waitUntil([&] { return router().location() == location; })) << router().location().toStdString();
+  }
+
+  template <class T>
+  T* page() {
+    QWidget* current = router().currentPage();
+    if (auto* s = dynamic_cast<T*>(current)) return s;
+    if (current) {
+      for (QWidget* w : current->findChildren<QWidget*>()) {
+        if (auto* s = dynamic_cast<T*>(w)) return s;
+      }
+    }
+    return nullptr;
+  }
+
+  static void type(CustomTextField* field, const QString& text) {
+    field->lineEdit()->clear();
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), text);
+  }
+  static void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  void shot(const QString& name) {
+    QApplication::processEvents();
+    testui::saveScreenshot(window, name);
+  }
+
+  TestBackend backend;
+  std::shared_ptr<SecureStorageService> store;
+  std::shared_ptr<PosHiveService> posHive;
+  std::unique_ptr<ProviderContainer> container;
+  QWidget* window = nullptr;
+};
+
+TEST(AuthFormRules, EmailPatternKeepsItsMeaning) {
+  const struct {
+    const char* text;
+    bool valid;
+  } table[] = {
+      {"a@b.c", false},          {"a@b.co", true},        {"a@b.com", true},        {"a@b.info", true},
+      {"a@b.museu", false},      {"a+b@shop.lk", false},  {"  owner@shop.lk  ", true}, {"first.last-x@a.b.lk", true},
+      {"owner@shop", false},     {"@shop.lk", false},     {"owner@@shop.lk", false},  {"", false},
+  };
+  for (const auto& row : table) EXPECT_EQ(AuthForm::isValidEmail(QString::fromUtf8(row.text)), row.valid) << row.text;
+}
+
+TEST_F(AuthScreensTest, SignInValidatesOnlyOnPressAndSendsNothingInvalid) {
+  open(QStringLiteral("/login"));
+  auto* login = page<LoginScreen>();
+  ASSERT_NE(login, nullptr);
+  shot(QStringLiteral("login_wide"));
+  EXPECT_FALSE(login->identifierField()->errorText().has_value());
+
+  type(login->passwordField(), QStringLiteral("12345"));
+  press(login->signInButton());
+  EXPECT_EQ(login->identifierField()->errorText(), QStringLiteral("Email or mobile number is required"));
+  EXPECT_EQ(login->passwordField()->errorText(), QStringLiteral("Password must be at least 6 characters"));
+  shot(QStringLiteral("login_wide_errors"));
+
+  type(login->identifierField(), QStringLiteral("   "));
+  press(login->signInButton());
+  EXPECT_EQ(login->identifierField()->errorText(), QStringLiteral("Email or mobile number is required"));
+  QTest::qWait(100);
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/login"), 0);
+}
+
+TEST_F(AuthScreensTest, SignInTrimsAndGoesHomeOrToTheStatusItGets) {
+  std::atomic<int> mode{0};
+  backend.on("POST", "/api/v1/auth/login", [&](const RecordedRequest&) {
+    if (mode == 0) return ScriptedResponse::message(403, QStringLiteral("Your account has been suspended"));
+    if (mode == 1) return ScriptedResponse::message(403, QStringLiteral("EMAIL_NOT_VERIFIED"));
+    return sessionReply(userJson());
+  });
+  backend.on("GET", "/api/v1/auth/permissions", [&](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson()}});
+  });
+  backend.on("POST", "/api/v1/auth/send-otp",
+             [](const RecordedRequest&) { return ScriptedResponse::message(200, QStringLiteral("sent")); });
+
+  // Suspended: "/suspended".
+  open(QStringLiteral("/login"), kNarrow);
+  auto* login = page<LoginScreen>();
+  ASSERT_NE(login, nullptr);
+  shot(QStringLiteral("login_narrow"));
+  type(login->identifierField(), QStringLiteral("  owner@shop.lk "));
+  type(login->passwordField(), QStringLiteral(" Secret@123 "));
+  press(login->signInButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/suspended"); }));
+  const auto sent = backend.requestsTo("POST", "/api/v1/auth/login");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].json()["email"].toString(), "owner@shop.lk");
+  EXPECT_EQ(sent[0].json()["password"].toString(), "Secret@123");
+  ASSERT_NE(page<SuspendedScreen>(), nullptr);
+  shot(QStringLiteral("suspended_narrow"));
+
+  // A code is needed: narrow windows go to "/otp".
+  mode = 1;
+  QCoro::waitFor(auth().logout());
+  router().go(QStringLiteral("/login"));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<LoginScreen>() != nullptr; }));
+  login = page<LoginScreen>();
+  type(login->identifierField(), QStringLiteral("owner@shop.lk"));
+  type(login->passwordField(), QStringLiteral("Secret@123"));
+  press(login->signInButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/otp"); }));
+  ASSERT_NE(page<OtpScreen>(), nullptr);
+  EXPECT_EQ(page<OtpScreen>()->sentence()->text().toStdString(), "We sent a 6-digit confirmation code to\nowner@shop.lk");
+  shot(QStringLiteral("otp_narrow"));
+}
+
+TEST_F(AuthScreensTest, BadRepliesLeaveTheFormUsableWithAReadableMessage) {
+  std::atomic<int> mode{0};
+  backend.on("POST", "/api/v1/auth/login", [&](const RecordedRequest&) {
+    if (mode == 0) return ScriptedResponse::message(500, QStringLiteral("Internal server error"));
+    ScriptedResponse r;
+    r.status = 200;
+    r.contentType = "text/html";
+    r.body = "<html>gateway</html>";
+    return r;
+  });
+  open(QStringLiteral("/login"));
+  auto* login = page<LoginScreen>();
+  type(login->identifierField(), QStringLiteral("owner@shop.lk"));
+  type(login->passwordField(), QStringLiteral("Secret@123"));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    mode = attempt;
+    if (attempt == 2) backend.stop();
+    AppToast::dismiss();
+    QTest::qWait(50);
+    press(login->signInButton());
+    ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::error && !toast().isEmpty(); }, 15000))
+        << attempt;
+    const QString message = toast();
+    EXPECT_FALSE(message.contains(QLatin1String("Exception"))) << message.toStdString();
+    EXPECT_EQ(router().location(), QStringLiteral("/login"));
+    EXPECT_EQ(login->passwordField()->text(), QStringLiteral("Secret@123"));
+    EXPECT_TRUE(login->signInButton()->isEnabled());
+    EXPECT_FALSE(login->signInButton()->isLoading());
+    if (attempt == 0) shot(QStringLiteral("login_wide_server_error"));
+  }
+}
+
+TEST_F(AuthScreensTest, CodeStepOnWideWindowsSubmitsOnTheSixthDigitAndCountsDown) {
+  backend.on("POST", "/api/v1/auth/login",
+             [](const RecordedRequest&) { return ScriptedResponse::message(403, QStringLiteral("EMAIL_NOT_VERIFIED")); });
+  backend.on("POST", "/api/v1/auth/verify-otp", [](const RecordedRequest& r) {
+    if (r.json()["code"].toString() != "123456") return ScriptedResponse::message(400, QStringLiteral("bad"));
+    return sessionReply(userJson());
+  });
+  backend.on("POST", "/api/v1/auth/send-otp",
+             [](const RecordedRequest&) { return ScriptedResponse::message(200, QStringLiteral("sent")); });
+  open(QStringLiteral("/otp"));
+  // Signed out: the redirect keeps the user on the sign-in screens; the code page opened directly.
+  auto* otp = page<OtpScreen>();
+  ASSERT_NE(otp, nullptr);
+  EXPECT_EQ(otp->resendLine()->countdownLabel()->text(), QStringLiteral("Resend code in 60 seconds"));
+  otp->codeInput()->lineEdit()->setFocus();
+  QTest::keyClicks(otp->codeInput()->lineEdit(), QStringLiteral("1234"));
+  press(otp->verifyButton());
+  EXPECT_EQ(toast(), QStringLiteral("Please enter all 6 digits"));
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/verify-otp"), 0);
+  QTest::qWait(1100);
+  EXPECT_EQ(otp->resendLine()->countdownLabel()->text(), QStringLiteral("Resend code in 59 seconds"));
+  shot(QStringLiteral("otp_wide"));
+
+  // The sign-in page's own code step (wide): the sixth digit submits.
+  router().go(QStringLiteral("/login"));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<LoginScreen>() != nullptr; }));
+  auto* login = page<LoginScreen>();
+  type(login->identifierField(), QStringLiteral("owner@shop.lk"));
+  type(login->passwordField(), QStringLiteral("Secret@123"));
+  press(login->signInButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::otpRequired; }));
+  // The redirect moves a session waiting for a code to "/otp".
+  ASSERT_TRUE(testui::waitUntil([&] { return page<OtpScreen>() != nullptr; }));
+  otp = page<OtpScreen>();
+  EXPECT_EQ(otp->resendLine()->countdownLabel()->text(), QStringLiteral("Resend code in 60 seconds"));
+  otp->codeInput()->lineEdit()->setFocus();
+  QTest::keyClicks(otp->codeInput()->lineEdit(), QStringLiteral("12345"));
+  QTest::qWait(50);
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/verify-otp"), 0);
+  QTest::keyClick(otp->codeInput()->lineEdit(), Qt::Key_6);
+  ASSERT_TRUE(testui::waitUntil([&] { return backend.count("POST", "/api/v1/auth/verify-otp") == 1; }));
+  EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/verify-otp")[0].json()["code"].toString(), "123456");
+  ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::authenticated; }));
+}
+
+// Fills step 1 with valid values (the date chosen as the calendar would).
+void fillPersonal(RegisterScreen* reg, const QString& password) {
+  auto put = [](CustomTextField* f, const QString& t) {
+    f->lineEdit()->clear();
+    f->lineEdit()->setFocus();
+    QTest::keyClicks(f->lineEdit(), t);
+  };
+  put(reg->fullName, QStringLiteral(" Nimal Perera "));
+  put(reg->personalEmail, QStringLiteral("nimal@shop.lk "));
+  put(reg->personalPhone, QStringLiteral("077 123 4567"));
+  reg->chooseDateOfBirth(QDate(1990, 4, 2));
+  put(reg->password, password);
+  put(reg->confirmPassword, password);
+}
+
+void fillBusiness(RegisterScreen* reg) {
+  auto put = [](CustomTextField* f, const QString& t) {
+    f->lineEdit()->clear();
+    f->lineEdit()->setFocus();
+    QTest::keyClicks(f->lineEdit(), t);
+  };
+  put(reg->businessName, QStringLiteral("Perera Stores"));
+  put(reg->businessEmail, QStringLiteral("accounts@perera.lk"));
+  put(reg->registrationNumber, QStringLiteral("PV-1001"));
+  put(reg->address, QStringLiteral("12 Main Street"));
+  put(reg->city, QStringLiteral("Kandy"));
+  // As a click in the open list does.
+  for (const auto& [combo, index] : std::initializer_list<std::pair<QComboBox*, int>>{
+           {reg->category->comboBox(), 1},         // "Technology"
+           {reg->provinceChoice->comboBox(), 1}}) {  // "Central Province"
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+}
+
+TEST_F(AuthScreensTest, RegistrationPostsTheAccountThenThePendingBusinessAndRetriesOnlyTheBusiness) {
+  std::atomic<int> businessCalls{0};
+  backend.on("POST", "/api/v1/auth/register", [](const RecordedRequest&) {
+    QJsonObject user = userJson(QStringLiteral("pending"));
+    user["email"] = "nimal@shop.lk";
+    return sessionReply(user);
+  });
+  backend.on("POST", "/api/v1/business", [&](const RecordedRequest&) {
+    if (businessCalls++ == 0) return ScriptedResponse::message(500, QStringLiteral("Business service unavailable"));
+    return ScriptedResponse::data(QJsonObject{{"_id", "b9"}, {"businessName", "Perera Stores"}});
+  });
+  open(QStringLiteral("/register"));
+  auto* reg = page<RegisterScreen>();
+  ASSERT_NE(reg, nullptr);
+  shot(QStringLiteral("register_wide_step1"));
+
+  // Step 1 checks only on "Get Started".
+  press(reg->getStartedButton);
+  EXPECT_EQ(reg->fullName->errorText(), QStringLiteral("Full name is required"));
+  EXPECT_EQ(reg->password->errorText(), QStringLiteral("Password is required"));
+  EXPECT_EQ(reg->step(), 1);
+  fillPersonal(reg, QStringLiteral("Strong@123 "));
+  reg->confirmPassword->lineEdit()->backspace();  // differs only by the trailing space
+  press(reg->getStartedButton);
+  EXPECT_EQ(reg->confirmPassword->errorText(), QStringLiteral("Passwords do not match"));
+  QTest::keyClicks(reg->confirmPassword->lineEdit(), QStringLiteral(" "));
+  press(reg->getStartedButton);
+  ASSERT_EQ(reg->step(), 2);
+
+  // Another country turns the province into free text and clears it.
+  reg->chooseCountry(QStringLiteral("India"));
+  EXPECT_EQ(reg->provinceChoice, nullptr);
+  ASSERT_NE(reg->provinceText, nullptr);
+  reg->chooseCountry(QStringLiteral("Sri Lanka"));
+  ASSERT_NE(reg->provinceChoice, nullptr);
+  EXPECT_EQ(reg->provinceChoice->currentIndex(), -1);
+  fillBusiness(reg);
+  shot(QStringLiteral("register_wide_step2"));
+
+  press(reg->createButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !reg->isSubmitting() && !toast().isEmpty(); }));
+  EXPECT_EQ(toast(), QStringLiteral("Business service unavailable"));
+  EXPECT_EQ(reg->step(), 2);
+  EXPECT_NE(auth().state().status, AuthStatus::otpRequired);
+
+  AppToast::dismiss();
+  press(reg->createButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return reg->step() == 3; }));
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/register"), 1);
+  EXPECT_EQ(backend.count("POST", "/api/v1/business"), 2);
+  EXPECT_EQ(auth().state().status, AuthStatus::otpRequired);
+  EXPECT_EQ(auth().state().pendingEmail, QStringLiteral("nimal@shop.lk"));
+
+  const auto account = backend.requestsTo("POST", "/api/v1/auth/register")[0].json();
+  EXPECT_EQ(account["fullName"].toString(), "Nimal Perera");
+  EXPECT_EQ(account["email"].toString(), "nimal@shop.lk");
+  EXPECT_EQ(account["password"].toString(), "Strong@123");
+  EXPECT_EQ(account["role"].toString(), "business_owner");
+  EXPECT_EQ(account["gender"].toString(), "male");
+  EXPECT_EQ(account["dob"].toString(), "1990-04-02");
+  const auto business = backend.requestsTo("POST", "/api/v1/business")[1].json();
+  EXPECT_EQ(business["currency"].toString(), "LKR");
+  EXPECT_EQ(business["status"].toString(), "pending");
+  EXPECT_EQ(business["businessCategory"].toString(), "Tech");
+  EXPECT_EQ(business["province"].toString(), "Central Province");
+  EXPECT_EQ(business["country"].toString(), "Sri Lanka");
+  EXPECT_EQ(business["phone"].toString(), "077 123 4567");
+  EXPECT_EQ(business["businessName"].toString(), "Perera Stores");
+}
+
+TEST_F(AuthScreensTest, RegistrationOnNarrowWindowsShowsOneColumnAndGoesToTheCodePage) {
+  backend.on("POST", "/api/v1/auth/register", [](const RecordedRequest&) { return sessionReply(userJson()); });
+  backend.on("POST", "/api/v1/business", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"_id", "b9"}});
+  });
+  open(QStringLiteral("/register"), kNarrow);
+  auto* reg = page<RegisterScreen>();
+  ASSERT_NE(reg, nullptr);
+  shot(QStringLiteral("register_narrow_step1"));
+  fillPersonal(reg, QStringLiteral("Strong@123"));
+  press(reg->getStartedButton);
+  ASSERT_EQ(reg->step(), 2);
+  fillBusiness(reg);
+  shot(QStringLiteral("register_narrow_step2"));
+  press(reg->createButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/otp"); }));
+}
+
+TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPassword) {
+  testsession::storeOwnerSession(*store);
+  QCoro::waitFor(store->saveUser(
+      QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("active"), true)).toJson(QJsonDocument::Compact))));
+  backend.on("GET", "/api/v1/auth/me", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson(QStringLiteral("active"), true)}});
+  });
+  backend.on("GET", "/api/v1/auth/permissions", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson()}});
+  });
+  backend.on("POST", "/api/v1/auth/first-login-change-password",
+             [](const RecordedRequest&) { return sessionReply(userJson()); });
+  open(QStringLiteral("/first-login-change-password"));
+  ASSERT_EQ(auth().state().status, AuthStatus::passwordChangeRequired);
+  auto* screen = page<FirstLoginPasswordScreen>();
+  ASSERT_NE(screen, nullptr);
+  press(screen->activateButton());
+  EXPECT_EQ(screen->newPassword()->errorText(), QStringLiteral("Please enter a password"));
+  EXPECT_EQ(screen->confirmPassword()->errorText(), QStringLiteral("Please repeat your password"));
+  type(screen->newPassword(), QStringLiteral("weakpass1"));
+  type(screen->confirmPassword(), QStringLiteral("weakpass1"));
+  press(screen->activateButton());
+  EXPECT_EQ(screen->newPassword()->errorText(), QStringLiteral("Please meet all password strength criteria"));
+  shot(QStringLiteral("first_login_wide_errors"));
+  type(screen->newPassword(), QStringLiteral(" Strong@123 "));
+  type(screen->confirmPassword(), QStringLiteral(" Strong@123 "));
+  press(screen->activateButton());
+  press(screen->activateButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::authenticated; }));
+  ASSERT_EQ(backend.count("POST", "/api/v1/auth/first-login-change-password"), 1);
+  EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/first-login-change-password")[0].json()["password"].toString(),
+            "Strong@123");
+  // Signed in now: the redirect moves the user on from the password page.
+  EXPECT_TRUE(testui::waitUntil([&] { return router().location() != "/first-login-change-password"; }));
+}
+
+TEST_F(AuthScreensTest, StatusScreensSayTheSupportActionIsUnavailableAndSignOutToLogin) {
+  testsession::storeOwnerSession(*store);
+  QCoro::waitFor(store->saveUser(
+      QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("pending"))).toJson(QJsonDocument::Compact))));
+  backend.on("GET", "/api/v1/auth/me", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson(QStringLiteral("pending"))}});
+  });
+  backend.on("GET", "/api/v1/auth/permissions", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson(QStringLiteral("pending"))}});
+  });
+  backend.on("POST", "/api/v1/auth/logout",
+             [](const RecordedRequest&) { return ScriptedResponse::message(200, QStringLiteral("bye")); });
+  open(QStringLiteral("/review"));
+  auto* review = page<ReviewScreen>();
+  ASSERT_NE(review, nullptr);
+  // The redirect keeps a pending owner here, whatever is asked for.
+  router().go(QStringLiteral("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/review"); }));
+  review = page<ReviewScreen>();
+  shot(QStringLiteral("review_wide"));
+  const size_t before = backend.requests().size();
+  press(review->footerLink());
+  EXPECT_EQ(toast(), AccountStatusScreen::supportUnavailableText());
+  QTest::qWait(50);
+  EXPECT_EQ(backend.requests().size(), before);  // nothing is sent
+  press(review->button());
+  ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/login"); }));
+  EXPECT_EQ(auth().state().status, AuthStatus::unauthenticated);
+  EXPECT_FALSE(QCoro::waitFor(store->read(QStringLiteral("access_token"))).has_value());
+}
+
+TEST_F(AuthScreensTest, SplashHandsOverOnceTheSessionIsKnown) {
+  if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
+  container = testenv::appContainer(store, posHive);
+  window = new QWidget;
+  window->resize(kWide);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(router().createView(*container, window));
+  window->show();
+  ASSERT_EQ(router().location(), QStringLiteral("/splash"));
+  auto* splash = page<SplashScreen>();
+  ASSERT_NE(splash, nullptr);
+  QTest::qWait(500);
+  shot(QStringLiteral("splash_wide"));
+  // Signed out: "/" sends the user on to the welcome page.
+  ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/welcome"); }, 8000));
+  ASSERT_NE(page<WelcomeScreen>(), nullptr);
+  shot(QStringLiteral("welcome_wide"));
+  window->resize(kNarrow);
+  QTest::qWait(50);
+  EXPECT_FALSE(page<WelcomeScreen>()->logo()->isVisible());
+  shot(QStringLiteral("welcome_narrow"));
+}
+
+TEST(SplashPicture, PercentAndWater) {
+  EXPECT_EQ(SplashScreen::percentText(0.999), QStringLiteral("99%"));
+  EXPECT_EQ(SplashScreen::percentText(1.0), QStringLiteral("100%"));
+  EXPECT_EQ(SplashScreen::percentText(0.0), QStringLiteral("0%"));
+  // At 0.005 only the background is painted: one colour over the whole area.
+  QImage image(120, 80, QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  {
+    QPainter p(&image);
+    SplashScreen::paintWater(p, image.size(), 0.005, 0);
+  }
+  EXPECT_EQ(image.pixel(5, 5), image.pixel(115, 78));
+  {
+    QPainter p(&image);
+    SplashScreen::paintWater(p, image.size(), 0.5, 0);
+  }
+  EXPECT_NE(image.pixel(5, 5), image.pixel(60, 78));  // water in the lower half
+}
+
+TEST(ResendCountdownLine, CountsFromSixtyAndOffersTheLinkAtZero) {
+  ResendCountdown line(QStringLiteral("Resend Code"));
+  line.show();
+  EXPECT_FALSE(line.isRunning());
+  line.start();
+  EXPECT_EQ(line.countdownLabel()->text(), QStringLiteral("Resend code in 60 seconds"));
+  int requests = 0;
+  QObject::connect(&line, &ResendCountdown::resendRequested, [&] { ++requests; });
+  // Drive the ticks without waiting a minute.
+  auto* timer = line.findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  for (int i = 0; i < 59; ++i) QMetaObject::invokeMethod(timer, "timeout");
+  EXPECT_EQ(line.countdownLabel()->text(), QStringLiteral("Resend code in 1 seconds"));
+  EXPECT_TRUE(line.countdownLabel()->isVisible());
+  QMetaObject::invokeMethod(timer, "timeout");
+  EXPECT_FALSE(line.countdownLabel()->isVisible());
+  EXPECT_TRUE(line.link()->isVisible());
+  QMetaObject::invokeMethod(timer, "timeout");
+  EXPECT_FALSE(line.isRunning());
+  QTest::mouseClick(line.link(), Qt::LeftButton);
+  EXPECT_EQ(requests, 1);
+  line.start();
+  EXPECT_EQ(line.countdownLabel()->text(), QStringLiteral("Resend code in 60 seconds"));
+  EXPECT_TRUE(line.isRunning());
+}
+
+}  // namespace
