@@ -1,6 +1,8 @@
-// The demo back end's session routes under /api/v1/auth: one demo account
-// (demo@kavori.app, the owner of the seeded business), tokens kept in memory,
-// codes accepted when they are "123456".
+// The demo back end's session routes under /api/v1/auth: the demo owner
+// (demo@kavori.app, the owner of the seeded business) and a few seeded accounts
+// that show the other states (a pending owner, a suspended owner, an employee
+// who must change the first password); accounts created by registration are
+// pending. Tokens are kept in memory; codes are accepted when they are "123456".
 
 #include "demo_store.h"
 
@@ -12,9 +14,17 @@
 #include <QUuid>
 
 #include <memory>
+#include <map>
 #include <set>
 
 namespace {
+
+// An account other than the demo owner.
+struct DemoAccount {
+  QJsonObject user;
+  QString password;
+  bool suspended = false;
+};
 
 struct AuthDemoState {
   std::mutex mutex;
@@ -22,7 +32,36 @@ struct AuthDemoState {
   QString phone = QStringLiteral("94771234567");
   std::set<QString> accessTokens;
   std::set<QString> refreshTokens;
+  std::map<QString, QString> tokenOwner;  // access token -> e-mail of its account
+  std::map<QString, DemoAccount> accounts;  // by lower-case e-mail
 };
+
+QJsonObject seededUser(const char* id, const char* name, const char* email, const char* role, const char* status) {
+  return QJsonObject{{"_id", id},        {"fullName", name},     {"email", email},
+                     {"role", role},      {"status", status},     {"phone", "94770000000"},
+                     {"isEmailVerified", true}, {"updatedAt", "2024-01-01T00:00:00.000Z"}};
+}
+
+void seedAccounts(AuthDemoState& auth) {
+  auth.accounts[QStringLiteral("pending@kavori.app")] = {
+      seededUser("64a000000000000000000002", "Pending Owner", "pending@kavori.app", "business_owner", "pending"),
+      QStringLiteral("Demo@1234")};
+  DemoAccount suspended{
+      seededUser("64a000000000000000000003", "Suspended Owner", "suspended@kavori.app", "business_owner",
+                 "suspended"),
+      QStringLiteral("Demo@1234"), true};
+  auth.accounts[QStringLiteral("suspended@kavori.app")] = suspended;
+  QJsonObject staff =
+      seededUser("64a000000000000000000004", "New Cashier", "staff@kavori.app", "employee", "active");
+  staff.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  staff.insert(QStringLiteral("isPasswordChangeRequired"), true);
+  auth.accounts[QStringLiteral("staff@kavori.app")] = {staff, QStringLiteral("Temp@1234")};
+}
+
+DemoAccount* accountFor(AuthDemoState& auth, const QString& email) {
+  auto it = auth.accounts.find(email.trimmed().toLower());
+  return it == auth.accounts.end() ? nullptr : &it->second;
+}
 
 const QString kDemoCode = QStringLiteral("123456");
 
@@ -60,11 +99,13 @@ QJsonObject userJson(const DemoStore& store, const AuthDemoState& auth) {
   return user;
 }
 
-QJsonObject issueSession(AuthDemoState& auth) {
+QJsonObject issueSession(AuthDemoState& auth, const QString& email = {}) {
   const QString access = makeToken(60 * 60);
   const QString refresh = makeToken(30 * 24 * 60 * 60);
   auth.accessTokens.insert(access);
   auth.refreshTokens.insert(refresh);
+  auth.tokenOwner[access] = email.toLower();
+  auth.tokenOwner[refresh] = email.toLower();
   return QJsonObject{{"accessToken", access}, {"refreshToken", refresh}};
 }
 
@@ -86,16 +127,61 @@ bool namesDemoAccount(const QJsonObject& body, const DemoStore& store, const Aut
   return isDemoAccount(body.value(QStringLiteral("phone")).toString(), store, auth);
 }
 
+// The seeded account a request's token belongs to (none: the demo owner).
+DemoAccount* tokenAccount(const RecordedRequest& request, AuthDemoState& auth) {
+  const QString header = request.header("authorization");
+  auto it = auth.tokenOwner.find(header.mid(7));
+  if (it == auth.tokenOwner.end() || it->second.isEmpty()) return nullptr;
+  return accountFor(auth, it->second);
+}
+
 }  // namespace
 
 void installAuthRoutes(TestBackend& backend, DemoStore& store) {
   auto auth = std::make_shared<AuthDemoState>();
+  seedAccounts(*auth);
   DemoStore* s = &store;
+
+  // A new owner: pending review, e-mail not verified until the code.
+  backend.on("POST", "/api/v1/auth/register", [s, auth](const RecordedRequest& request) {
+    const QJsonObject body = request.json().toObject();
+    const QString email = body.value(QStringLiteral("email")).toString().trimmed();
+    std::scoped_lock lock(s->mutex, auth->mutex);
+    if (email.isEmpty() || accountFor(*auth, email) ||
+        email.compare(s->owner.value(QStringLiteral("email")).toString(), Qt::CaseInsensitive) == 0) {
+      return ScriptedResponse::message(409, QStringLiteral("An account with this email already exists"));
+    }
+    QJsonObject user{{"_id", QStringLiteral("64a1%1").arg(auth->accounts.size(), 20, 10, QLatin1Char('0'))},
+                     {"fullName", body.value(QStringLiteral("fullName"))},
+                     {"email", email},
+                     {"phone", digitsOf(body.value(QStringLiteral("phone")).toString())},
+                     {"role", "business_owner"},
+                     {"status", "pending"},
+                     {"isEmailVerified", false},
+                     {"updatedAt", "2024-01-01T00:00:00.000Z"}};
+    auth->accounts[email.toLower()] = {user, body.value(QStringLiteral("password")).toString()};
+    QJsonObject data = issueSession(*auth, email);
+    data.insert(QStringLiteral("user"), user);
+    return ScriptedResponse::data(data);
+  });
 
   backend.on("POST", "/api/v1/auth/login", [s, auth](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
     std::scoped_lock lock(s->mutex, auth->mutex);
-    if (!isDemoAccount(body.value("email").toString(), *s, *auth) ||
+    const QString identifier = body.value(QStringLiteral("email")).toString();
+    if (DemoAccount* account = accountFor(*auth, identifier)) {
+      if (body.value(QStringLiteral("password")).toString() != account->password) {
+        return ScriptedResponse::message(401, QStringLiteral("Invalid email or password"));
+      }
+      if (account->suspended) return ScriptedResponse::message(403, QStringLiteral("Your account has been suspended"));
+      if (!account->user.value(QStringLiteral("isEmailVerified")).toBool()) {
+        return ScriptedResponse::message(403, QStringLiteral("EMAIL_NOT_VERIFIED"));
+      }
+      QJsonObject data = issueSession(*auth, identifier.trimmed());
+      data.insert(QStringLiteral("user"), account->user);
+      return ScriptedResponse::data(data);
+    }
+    if (!isDemoAccount(identifier, *s, *auth) ||
         body.value(QStringLiteral("password")).toString() != auth->password) {
       return ScriptedResponse::message(401, QStringLiteral("Invalid email or password"));
     }
@@ -110,11 +196,14 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
     if (auth->refreshTokens.erase(token) == 0) {
       return ScriptedResponse::message(401, QStringLiteral("Refresh token expired or invalid"));
     }
-    return ScriptedResponse::data(issueSession(*auth));
+    return ScriptedResponse::data(issueSession(*auth, auth->tokenOwner[token]));
   });
 
   const auto codeSent = [s, auth](const RecordedRequest& request) {
     std::scoped_lock lock(s->mutex, auth->mutex);
+    if (accountFor(*auth, request.json().toObject().value(QStringLiteral("email")).toString())) {
+      return ScriptedResponse::message(200, QStringLiteral("A 6-digit code has been sent"));
+    }
     if (!namesDemoAccount(request.json().toObject(), *s, *auth)) {
       return ScriptedResponse::message(404, QStringLiteral("Account not found"));
     }
@@ -126,6 +215,16 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/auth/verify-otp", [s, auth](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
     std::scoped_lock lock(s->mutex, auth->mutex);
+    const QString email = body.value(QStringLiteral("email")).toString();
+    if (DemoAccount* account = accountFor(*auth, email)) {
+      if (body.value(QStringLiteral("code")).toString() != kDemoCode) {
+        return ScriptedResponse::message(400, QStringLiteral("Invalid or expired code"));
+      }
+      account->user.insert(QStringLiteral("isEmailVerified"), true);
+      QJsonObject data = issueSession(*auth, email.trimmed());
+      data.insert(QStringLiteral("user"), account->user);
+      return ScriptedResponse::data(data);
+    }
     if (!namesDemoAccount(body, *s, *auth) || body.value(QStringLiteral("code")).toString() != kDemoCode) {
       return ScriptedResponse::message(400, QStringLiteral("Invalid or expired code"));
     }
@@ -151,6 +250,13 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
     std::scoped_lock lock(s->mutex, auth->mutex);
     if (!authorised(request, *auth)) return ScriptedResponse::message(401, QStringLiteral("Unauthorized"));
     if (password.size() < 8) return ScriptedResponse::message(400, QStringLiteral("Password is too short"));
+    if (DemoAccount* account = tokenAccount(request, *auth)) {
+      account->password = password;
+      account->user.insert(QStringLiteral("isPasswordChangeRequired"), false);
+      QJsonObject data = issueSession(*auth, account->user.value(QStringLiteral("email")).toString());
+      data.insert(QStringLiteral("user"), account->user);
+      return ScriptedResponse::data(data);
+    }
     auth->password = password;
     QJsonObject data = issueSession(*auth);
     data.insert(QStringLiteral("user"), userJson(*s, *auth));
@@ -160,7 +266,8 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
   const auto currentUser = [s, auth](const RecordedRequest& request) {
     std::scoped_lock lock(s->mutex, auth->mutex);
     if (!authorised(request, *auth)) return ScriptedResponse::message(401, QStringLiteral("Unauthorized"));
-    const QJsonObject user = userJson(*s, *auth);
+    DemoAccount* account = tokenAccount(request, *auth);
+    const QJsonObject user = account ? account->user : userJson(*s, *auth);
     const bool updated = request.param("updatedAt") != user.value(QStringLiteral("updatedAt")).toString();
     return ScriptedResponse::data(QJsonObject{{"updated", updated}, {"user", user}});
   };

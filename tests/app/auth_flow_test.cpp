@@ -1,0 +1,140 @@
+// End to end: the real start-up root view, router, holders and screens against
+// the demo back end's routes, driven through the real fields and buttons.
+
+#include "app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/screens/login_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
+#include "features/auth/presentation/screens/status_screens.h"
+#include "features/auth/presentation/screens/welcome_screen.h"
+#include "support/dev_backend/demo_store.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
+namespace {
+
+class AuthFlowTest : public ::testing::Test {
+ protected:
+  AuthFlowTest() {
+    seedDemoStore(demo);
+    installCoreRoutes(backend, demo);
+    installAuthRoutes(backend, demo);
+    installBusinessRoutes(backend, demo);
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    store = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+  }
+  ~AuthFlowTest() override { close(); }
+
+  void start(QSize size = {1440, 900}) {
+    container = std::make_unique<ProviderContainer>(
+        std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store)});
+    firstView.resize(size);
+    root = new TessaroApp(*container, &firstView);
+    root->resize(size);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  }
+  void close() {
+    delete root;
+    root = nullptr;
+    QApplication::processEvents();
+    container.reset();
+  }
+
+  template <class T>
+  T* page() {
+    QWidget* current = root->router().currentPage();
+    if (auto* s = dynamic_cast<T*>(current)) return s;
+    if (current) {
+      for (QWidget* w : current->findChildren<QWidget*>()) {
+        if (auto* s = dynamic_cast<T*>(w)) return s;
+      }
+    }
+    return nullptr;
+  }
+  bool at(const char* location, int ms = 10000) {
+    return testui::waitUntil([&] { return root->router().location() == QLatin1String(location); }, ms);
+  }
+  void signIn(const QString& email, const QString& password) {
+    ASSERT_TRUE(testui::waitUntil([&] { return page<LoginScreen>() != nullptr; }));
+    auto* login = page<LoginScreen>();
+    login->identifierField()->lineEdit()->clear();
+    login->passwordField()->lineEdit()->clear();
+    login->identifierField()->lineEdit()->setFocus();
+    QTest::keyClicks(login->identifierField()->lineEdit(), email);
+    login->passwordField()->lineEdit()->setFocus();
+    QTest::keyClicks(login->passwordField()->lineEdit(), password);
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+  }
+
+  DemoStore demo;
+  TestBackend backend;
+  std::shared_ptr<SecureStorageService> store;
+  std::unique_ptr<ProviderContainer> container;
+  QWidget firstView;
+  TessaroApp* root = nullptr;
+};
+
+TEST_F(AuthFlowTest, SplashWelcomeSignInRestartAndSignOut) {
+  start();
+  ASSERT_NE(page<SplashScreen>(), nullptr);
+  ASSERT_TRUE(at("/welcome"));
+  testui::saveScreenshot(root, QStringLiteral("flow_welcome_wide"));
+  QTest::mouseClick(page<WelcomeScreen>()->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(at("/login"));
+  signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  ASSERT_TRUE(at("/"));
+  EXPECT_EQ(container->read(authProvider).state().status, AuthStatus::authenticated);
+  testui::saveScreenshot(root, QStringLiteral("flow_landing_wide"));
+  close();
+
+  // The stored session goes straight past sign-in.
+  start();
+  ASSERT_TRUE(at("/"));
+  EXPECT_EQ(container->read(authProvider).state().status, AuthStatus::authenticated);
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/login"), 1);
+
+  QCoro::waitFor(container->read(authProvider).logout());
+  ASSERT_TRUE(at("/welcome"));
+  EXPECT_FALSE(QCoro::waitFor(store->read(QStringLiteral("access_token"))).has_value());
+}
+
+TEST_F(AuthFlowTest, SeededAccountsLandOnTheScreenOfTheirState) {
+  const struct {
+    const char* email;
+    const char* password;
+    const char* landing;
+  } table[] = {
+      {"pending@kavori.app", "Demo@1234", "/review"},
+      {"suspended@kavori.app", "Demo@1234", "/suspended"},
+      {"staff@kavori.app", "Temp@1234", "/first-login-change-password"},
+  };
+  start({375, 812});
+  ASSERT_TRUE(at("/welcome"));
+  testui::saveScreenshot(root, QStringLiteral("flow_welcome_narrow"));
+  for (const auto& row : table) {
+    root->router().go(QStringLiteral("/login"));
+    signIn(QString::fromLatin1(row.email), QString::fromLatin1(row.password));
+    ASSERT_TRUE(at(row.landing)) << row.email << " at " << root->router().location().toStdString();
+    testui::saveScreenshot(root, QStringLiteral("flow_%1_narrow").arg(QString::fromLatin1(row.landing).mid(1)));
+    QCoro::waitFor(container->read(authProvider).logout());
+    ASSERT_TRUE(testui::waitUntil(
+        [&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
+  }
+}
+
+}  // namespace
