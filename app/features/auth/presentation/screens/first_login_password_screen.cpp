@@ -25,6 +25,7 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* page = new QWidget;
   auto* outer = new QVBoxLayout(page);
   auto* content = new QWidget(page);

@@ -145,17 +145,10 @@ void LoginScreen::submit() {
               "sign-in");
 }
 
-void LoginScreen::submitOtp() {
-  QString code = m_code->code();
-  code.remove(QRegularExpression(QStringLiteral("\\s")));
-  if (code.size() != 6) return;
-  auto auth = m_container.readShared(authProvider);
-  if (auth->state().status == AuthStatus::loading) return;
-  runDetached(auth->verifyOtp(code), "sign-in code");
-}
+void LoginScreen::submitOtp() { AuthForm::submitCode(m_container, m_code->code(), false); }
 
 void LoginScreen::resendOtp() {
-  runDetached(m_container.read(authProvider).resendOtp(), "sign-in resend");
+  AuthForm::resendCode(m_container);
   m_resend->start();
 }
 

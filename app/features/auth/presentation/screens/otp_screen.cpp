@@ -64,20 +64,10 @@ OtpScreen::OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* p
 
 OtpScreen::~OtpScreen() = default;
 
-void OtpScreen::submit() {
-  QString code = m_code->code();
-  code.remove(QRegularExpression(QStringLiteral("\\s")));
-  if (code.size() != 6) {
-    AppToast::showWarning(QStringLiteral("Please enter all 6 digits"));
-    return;
-  }
-  auto auth = m_container.readShared(authProvider);
-  if (auth->state().status == AuthStatus::loading) return;
-  runDetached(auth->verifyOtp(code), "code page");
-}
+void OtpScreen::submit() { AuthForm::submitCode(m_container, m_code->code(), true); }
 
 void OtpScreen::resend() {
-  runDetached(m_container.read(authProvider).resendOtp(), "code page resend");
+  AuthForm::resendCode(m_container);
   m_resend->start();
 }
 
@@ -85,10 +75,5 @@ void OtpScreen::onAuthChanged(bool react) {
   const AuthState& state = m_container.read(authProvider).state();
   m_verify->setLoading(state.status == AuthStatus::loading);
   m_sentence->setText(codeSentFor(state, QStringLiteral("your workspace")));
-  if (!react) return;
-  if (state.status == AuthStatus::authenticated) {
-    m_router.go(QStringLiteral("/"));
-  } else if (state.status == AuthStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
-    AppToast::showError(*state.errorMessage);
-  }
+  if (react) AuthForm::followCodeSession(state, m_router);
 }

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/screens/register_screen.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -176,6 +177,7 @@ QWidget* RegisterScreen::buildStep1() {
       return std::nullopt;
     };
     gender = new CustomDropdownField<QString>(std::move(o), page);
+    gender->comboBox()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   password = AuthForm::passwordField(
       QStringLiteral("Password"), QStringLiteral("Password"),
@@ -534,30 +536,15 @@ QCoro::Task<> RegisterScreen::runSubmit(QPointer<RegisterScreen> self) {
   }
 }
 
-void RegisterScreen::submitOtp() {
-  QString code = codeInput->code();
-  code.remove(QRegularExpression(QStringLiteral("\\s")));
-  if (code.size() != 6) {
-    AppToast::showWarning(QStringLiteral("Please enter all 6 digits"));
-    return;
-  }
-  auto auth = m_container.readShared(authProvider);
-  if (auth->state().status == AuthStatus::loading) return;
-  runDetached(auth->verifyOtp(code), "registration code");
-}
+void RegisterScreen::submitOtp() { AuthForm::submitCode(m_container, codeInput->code(), true); }
 
 void RegisterScreen::resendOtp() {
-  runDetached(m_container.read(authProvider).resendOtp(), "registration resend");
+  AuthForm::resendCode(m_container);
   resend->start();
 }
 
 void RegisterScreen::onAuthChanged(bool react) {
   const AuthState& state = m_container.read(authProvider).state();
   verifyButton->setLoading(state.status == AuthStatus::loading);
-  if (!react) return;
-  if (state.status == AuthStatus::authenticated) {
-    m_router.go(QStringLiteral("/"));
-  } else if (state.status == AuthStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
-    AppToast::showError(*state.errorMessage);
-  }
+  if (react) AuthForm::followCodeSession(state, m_router);
 }

@@ -98,6 +98,7 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* page = new QWidget;
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(24, 24, 24, 24);

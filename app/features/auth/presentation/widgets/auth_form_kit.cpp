@@ -22,7 +22,9 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
+#include "features/auth/presentation/providers/auth_provider.h"
 #include "core/widgets/custom_text_field.h"
 
 namespace {
@@ -53,6 +55,28 @@ bool isWide(const QWidget* context) {
 }
 
 void push(AppRouter& router, const QString& location) { runDetached(awaitPush(router.push(location)), "auth push"); }
+
+void submitCode(ProviderContainer& container, const QString& typed, bool warnWhenShort) {
+  QString code = typed;
+  code.remove(QRegularExpression(QStringLiteral("\\s")));
+  if (code.size() != 6) {
+    if (warnWhenShort) AppToast::showWarning(QStringLiteral("Please enter all 6 digits"));
+    return;
+  }
+  auto auth = container.readShared(authProvider);
+  if (auth->state().status == AuthStatus::loading) return;
+  runDetached(auth->verifyOtp(code), "code check");
+}
+
+void resendCode(ProviderContainer& container) { runDetached(container.read(authProvider).resendOtp(), "code resend"); }
+
+void followCodeSession(const AuthState& state, AppRouter& router) {
+  if (state.status == AuthStatus::authenticated) {
+    router.go(QStringLiteral("/"));
+  } else if (state.status == AuthStatus::error && state.errorMessage && !state.errorMessage->isEmpty()) {
+    AppToast::showError(*state.errorMessage);
+  }
+}
 
 QString failureText(std::exception_ptr error, const QString& fallback) {
   const QString text = ErrorText::userMessage(error).trimmed();
@@ -154,6 +178,7 @@ AuthPageFrame::AuthPageFrame(QString caption, int narrowMaxWidth, int wideMaxWid
   m_scroll = new QScrollArea(this);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setFocusPolicy(Qt::NoFocus);
   m_column = new QWidget;
   m_column->setObjectName(QStringLiteral("authColumn"));
@@ -207,7 +232,8 @@ void AuthPageFrame::relayout() {
   m_picture->setVisible(wide);
   auto* row = static_cast<QHBoxLayout*>(layout());
   row->setStretch(1, wide ? 1 : 3);
-  const int viewport = wide ? width() / 3 : width();
+  // Room for the vertical scroll bar.
+  const int viewport = (wide ? width() / 3 : width()) - 14;
   if (m_content) {
     m_content->setFixedWidth(std::max(200, std::min(wide ? m_wideMax : m_narrowMax, viewport - 48)));
   }

@@ -14,7 +14,9 @@
 #include <optional>
 
 class AppRouter;
+class ProviderContainer;
 class QLabel;
+struct AuthState;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -39,6 +41,16 @@ void push(AppRouter& router, const QString& location);
 
 // The message of a failure for a toast, never a raw exception text.
 QString failureText(std::exception_ptr error, const QString& fallback = {});
+
+// Sends the typed code (white space removed) for verification when it has six
+// characters and no check is running; a shorter code warns when asked to and
+// sends nothing.
+void submitCode(ProviderContainer& container, const QString& typed, bool warnWhenShort);
+// Asks for a new code without waiting for the answer.
+void resendCode(ProviderContainer& container);
+// What the code pages do on a session change: home once signed in, the
+// error's text as a toast.
+void followCodeSession(const AuthState& state, AppRouter& router);
 
 }  // namespace AuthForm
 
