@@ -1,5 +1,7 @@
 #include "core/routes/modules/auth_routes.h"
 
+#include "core/routes/modules/unavailable_route.h"
+
 #include <QWidget>
 
 #include "core/routes/app_router.h"
@@ -29,11 +31,15 @@ AppRoute screenRoute(const char* path) {
 RouteList getAuthRoutes() {
   RouteList routes;
   routes.push_back(screenRoute<SplashScreen>("/splash"));
+  // Language choice and password reset are not in this version yet: their rows
+  // say so plainly instead of leading to the error page.
+  routes.push_back(unavailableRoute("/select-language", "Select Language"));
   routes.push_back(screenRoute<WelcomeScreen>("/welcome"));
   routes.push_back(screenRoute<LoginScreen>("/login"));
   routes.push_back(screenRoute<RegisterScreen>("/register"));
   routes.push_back(screenRoute<OtpScreen>("/otp"));
   routes.push_back(screenRoute<FirstLoginPasswordScreen>("/first-login-change-password"));
+  routes.push_back(unavailableRoute("/forgot-password", "Forgot Password"));
   routes.push_back(screenRoute<ReviewScreen>("/review"));
   routes.push_back(screenRoute<SuspendedScreen>("/suspended"));
   return routes;
