@@ -15,10 +15,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>

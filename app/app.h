@@ -9,13 +9,13 @@
 // router's view holds both), the rate-limit banner pinned to the top edge, and
 // the app-lock overlay, whose lock screen covers all of them.
 
+#include "core/providers/provider.h"
+#include "core/utils/global_keys.h"
+
 #include <QSize>
 #include <QWidget>
 
 #include <memory>
-
-#include "core/providers/provider.h"
-#include "core/utils/global_keys.h"
 
 class AppLockOverlay;
 class AppRouter;
@@ -28,8 +28,7 @@ class TessaroApp : public QWidget, public SnackBarHost {
 
  public:
   // firstView: the view whose size decides the design size (none: no view yet).
-  explicit TessaroApp(ProviderContainer& container, const QWidget* firstView = nullptr,
-                      QWidget* parent = nullptr);
+  explicit TessaroApp(ProviderContainer& container, const QWidget* firstView = nullptr, QWidget* parent = nullptr);
   ~TessaroApp() override;
 
   [[nodiscard]] QSize designSize() const { return m_designSize; }

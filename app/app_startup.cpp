@@ -1,12 +1,14 @@
 #include "app_startup.h"
 
-#include "app.h"
+#include "features/notifications/presentation/providers/notification_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
 
+#include "app.h"
 #include "core/providers/branch_context_provider.h"
-#include "core/routes/modules/navigation_branch_binding.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/providers/provider.h"
+#include "core/routes/modules/navigation_branch_binding.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/services/network_service.h"
 #include "core/services/update_service.h"
@@ -15,8 +17,6 @@
 #include "core/utils/global_keys.h"
 #include "engine/engine.h"
 #include "engine/engine_view.h"
-#include "features/notifications/presentation/providers/notification_provider.h"
-#include "features/pos/data/local/pos_hive_service.h"
 #include "window_management/window_management_plugin.h"
 
 #include <QApplication>
@@ -61,7 +61,8 @@ QCoro::Task<bool> installPendingUpdate(ProviderContainer& container) {
 QWidget* storeFailurePage(const QString& reason) {
   auto* page = new QWidget();
   auto* layout = new QVBoxLayout(page);
-  const QString path = PosHiveService::defaultFolder() + QLatin1Char('/') + QString::fromLatin1(PosHiveService::kFileName);
+  const QString path =
+      PosHiveService::defaultFolder() + QLatin1Char('/') + QString::fromLatin1(PosHiveService::kFileName);
   auto* text = new QLabel(storeFailureText(reason, path), page);
   text->setObjectName(QStringLiteral("startupError"));
   text->setAlignment(Qt::AlignCenter);
@@ -115,8 +116,8 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
   closeRootScopeAtQuit(view);
 
   // An update left for this launch is installed first; nothing else starts then.
-  auto pendingUpdate = options.installPendingUpdateBeforeLaunch ? options.installPendingUpdateBeforeLaunch
-                                                                 : installPendingUpdate;
+  auto pendingUpdate =
+      options.installPendingUpdateBeforeLaunch ? options.installPendingUpdateBeforeLaunch : installPendingUpdate;
   bool handedOver = false;
   try {
     handedOver = co_await pendingUpdate(container);

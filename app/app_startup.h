@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <vector>
-
-#include "core/providers/provider.h"
 
 class Engine;
 class EngineView;

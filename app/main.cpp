@@ -2,7 +2,6 @@
 // the view to draw into and the host's arguments (which the app reads none of).
 
 #include "app_startup.h"
-
 #include "core/providers/detached_task.h"
 #include "engine/app_entry.h"
 #include "engine/engine_view.h"

@@ -10,6 +10,13 @@
 //
 // Run from a release build: ./bench/catalogue_lookup_bench
 
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
+#include "features/products/data/repositories/product_repository_impl.h"
+
+#include "core/storage/local_store.h"
+
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -17,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -25,12 +31,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "core/storage/local_store.h"
-#include "features/pos/data/local/models/pos_product.h"
-#include "features/pos/data/local/pos_hive_service.h"
-#include "features/pos/data/local/pos_product_index.h"
-#include "features/products/data/repositories/product_repository_impl.h"
 
 namespace {
 
@@ -109,15 +109,17 @@ double rawInsert(const std::vector<std::pair<QByteArray, QByteArray>>& rows) {
   check(sqlite3_open(dir.filePath(QStringLiteral("raw.sqlite")).toUtf8().constData(), &db), db);
   check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
   check(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db);
-  check(sqlite3_exec(db, "CREATE TABLE c_pos_products (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
-                     nullptr, nullptr, nullptr),
-        db);
+  check(
+      sqlite3_exec(db, "CREATE TABLE c_pos_products (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
+                   nullptr, nullptr, nullptr),
+      db);
   QElapsedTimer clock;
   clock.start();
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* insert = nullptr;
-  check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO c_pos_products (key, value) VALUES (?, ?)", -1, &insert, nullptr),
-        db);
+  check(
+      sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO c_pos_products (key, value) VALUES (?, ?)", -1, &insert, nullptr),
+      db);
   for (const auto& [key, value] : rows) {
     sqlite3_bind_text(insert, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert, 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -165,7 +167,10 @@ int main(int argc, char** argv) {
       {"PLU", pluOf},
       // "2", a digit, the four-digit PLU group, five weight digits, a check digit.
       {"scale code",
-       [](int i) { return QStringLiteral("21") + QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')) + QStringLiteral("005007"); }},
+       [](int i) {
+         return QStringLiteral("21") + QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')) +
+                QStringLiteral("005007");
+       }},
   };
   std::printf("getProducts(1, code) among %d cached products, %d lookups each:\n", kProducts, kLookups);
   bool within = true;
@@ -185,8 +190,10 @@ int main(int argc, char** argv) {
     }
     const double m = median(us);
     within = within && m <= 50.0;
-    std::printf("  by %-10s median %7.2f us, p90 %7.2f us\n", kind.name, m,
-                [&] { std::sort(us.begin(), us.end()); return us[us.size() * 9 / 10]; }());
+    std::printf("  by %-10s median %7.2f us, p90 %7.2f us\n", kind.name, m, [&] {
+      std::sort(us.begin(), us.end());
+      return us[us.size() * 9 / 10];
+    }());
   }
   std::printf("  budget 50 us a lookup: %s\n", within ? "met" : "MISSED");
 
@@ -202,10 +209,12 @@ int main(int argc, char** argv) {
   const double s = median(store);
   const double b = median(bare);
   const double r = median(raw);
-  std::printf("\nloading %d PosProduct maps (median of %d): store with index %.1f ms, raw SQLite %.1f ms, ratio %.2fx "
-              "(budget 2x)\n",
-              kProducts, kLoadRuns, s, r, s / r);
-  std::printf("  store without index %.1f ms (ratio %.2fx); building the index over the loaded catalogue alone: %.1f ms\n",
-              b, b / r, indexMs);
+  std::printf(
+      "\nloading %d PosProduct maps (median of %d): store with index %.1f ms, raw SQLite %.1f ms, ratio %.2fx "
+      "(budget 2x)\n",
+      kProducts, kLoadRuns, s, r, s / r);
+  std::printf(
+      "  store without index %.1f ms (ratio %.2fx); building the index over the loaded catalogue alone: %.1f ms\n", b,
+      b / r, indexMs);
   return 0;
 }

@@ -9,7 +9,7 @@
 // ticks every millisecond on the main thread, and the largest gap between two
 // ticks (from the call to its end) is the stall. Target: none over 50 ms.
 
-#include <benchmark/benchmark.h>
+#include "core/storage/local_store.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -20,15 +20,14 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
-
-#include "core/storage/local_store.h"
 
 namespace {
 
@@ -37,10 +36,14 @@ constexpr int kRecords = 100000;
 // A record shaped like a cached catalogue item (about 40 fields, one batch).
 QJsonObject productRecord(int i) {
   const QString id = QStringLiteral("65f0c0ffee%1").arg(i, 14, 10, QLatin1Char('0'));
-  QJsonObject batch{{"batchId", id + QStringLiteral("b1")}, {"batchNumber", QStringLiteral("B-%1").arg(i)},
-                    {"quantity", 25.0 + i % 40},             {"costPrice", 120.5},
-                    {"sellingPrice", 150.0 + i % 100},       {"expiryDate", "2026-12-31"},
-                    {"isActive", true},                      {"sellingOptions", QJsonArray{}}};
+  QJsonObject batch{{"batchId", id + QStringLiteral("b1")},
+                    {"batchNumber", QStringLiteral("B-%1").arg(i)},
+                    {"quantity", 25.0 + i % 40},
+                    {"costPrice", 120.5},
+                    {"sellingPrice", 150.0 + i % 100},
+                    {"expiryDate", "2026-12-31"},
+                    {"isActive", true},
+                    {"sellingOptions", QJsonArray{}}};
   return QJsonObject{
       {"serverId", id},
       {"name", QStringLiteral("Product %1 Ceylon Tea Premium 400g").arg(i)},
@@ -323,8 +326,9 @@ int main(int argc, char** argv) {
     return it == reporter.stalls.end() ? -1.0 : it->second;
   };
   if (!reporter.stalls.empty()) {
-    std::printf("longest event-loop stall with %d records: putAll %.1f ms, clear %.1f ms, open %.1f ms (target 50 ms)\n",
-                kRecords, stall("BM_StallDuringPutAll"), stall("BM_StallDuringClear"), stall("BM_StallDuringOpen"));
+    std::printf(
+        "longest event-loop stall with %d records: putAll %.1f ms, clear %.1f ms, open %.1f ms (target 50 ms)\n",
+        kRecords, stall("BM_StallDuringPutAll"), stall("BM_StallDuringClear"), stall("BM_StallDuringOpen"));
   }
   benchmark::Shutdown();
   return 0;

@@ -8,20 +8,18 @@
 //   startup_bench <tessaro_app> <empty_widgets_window> [runs]   (needs an X display)
 // bench/startup_bench.sh installs the build and runs it under Xvfb.
 
-#include <xcb/xcb.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 

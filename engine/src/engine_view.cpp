@@ -33,9 +33,7 @@ void EngineView::setContent(QWidget* content) {
   }
 }
 
-void EngineView::setNextFrameCallback(std::function<void()> callback) {
-  m_nextFrame = std::move(callback);
-}
+void EngineView::setNextFrameCallback(std::function<void()> callback) { m_nextFrame = std::move(callback); }
 
 void EngineView::forceRedraw() {
   m_redrawRequested = true;

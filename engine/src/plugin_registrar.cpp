@@ -2,9 +2,7 @@
 
 PluginApi::~PluginApi() = default;
 
-void PluginRegistry::add(const std::string& name, std::shared_ptr<PluginApi> api) {
-  m_apis[name] = std::move(api);
-}
+void PluginRegistry::add(const std::string& name, std::shared_ptr<PluginApi> api) { m_apis[name] = std::move(api); }
 
 void PluginRegistry::remove(const std::string& name) { m_apis.erase(name); }
 

@@ -30,8 +30,7 @@ QString resolveModulePath(const std::filesystem::path& path) {
 
 }  // namespace
 
-ViewController::ViewController(int width, int height, const EngineProject& project)
-    : d(std::make_unique<Private>()) {
+ViewController::ViewController(int width, int height, const EngineProject& project) : d(std::make_unique<Private>()) {
   d->project = project;
   const QString modulePath = resolveModulePath(project.appModulePath);
   d->module = new QLibrary(modulePath);
@@ -79,9 +78,8 @@ EngineView* ViewController::view() const { return d->engine ? d->view.data() : n
 
 void* ViewController::nativeView() const { return static_cast<QWidget*>(view()); }
 
-std::optional<std::intptr_t> ViewController::handleTopLevelWindowMessage(void*, unsigned,
-                                                                          std::uintptr_t,
-                                                                          std::intptr_t) {
+std::optional<std::intptr_t> ViewController::handleTopLevelWindowMessage(void*, unsigned, std::uintptr_t,
+                                                                         std::intptr_t) {
   // Qt routes input to the view itself; nothing needs the top-level messages first.
   return std::nullopt;
 }

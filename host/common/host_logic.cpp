@@ -10,8 +10,7 @@ Rect ScaledWindowRect(Point origin, Size size, unsigned dpi) {
   return Rect{scaled(origin.x), scaled(origin.y), scaled(size.width), scaled(size.height)};
 }
 
-MessageResult DispatchWindowMessage(WindowMessage message, const Rect* suggested,
-                                    WindowMessageTarget& target) {
+MessageResult DispatchWindowMessage(WindowMessage message, const Rect* suggested, WindowMessageTarget& target) {
   switch (message) {
     case WindowMessage::Destroy:
       target.clearWindowHandle();

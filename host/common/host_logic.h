@@ -66,19 +66,17 @@ class WindowMessageTarget {
 };
 
 struct MessageResult {
-  bool handled = false;        // false: the default window procedure decides
+  bool handled = false;  // false: the default window procedure decides
   std::intptr_t result = 0;
 };
 
 // The base window's message table. `suggested` is the rectangle a DPI change comes with.
-MessageResult DispatchWindowMessage(WindowMessage message, const Rect* suggested,
-                                    WindowMessageTarget& target);
+MessageResult DispatchWindowMessage(WindowMessage message, const Rect* suggested, WindowMessageTarget& target);
 
 // The value for the title bar's dark-mode attribute from the user's
 // "AppsUseLightTheme": 1 (dark) when it is 0, 0 otherwise; none when it could not
 // be read, and then the title bar is left as the system draws it.
-[[nodiscard]] std::optional<std::uint32_t> DarkModeAttributeFor(
-    std::optional<std::uint32_t> appsUseLightTheme);
+[[nodiscard]] std::optional<std::uint32_t> DarkModeAttributeFor(std::optional<std::uint32_t> appsUseLightTheme);
 
 // UTF-16 to UTF-8; invalid UTF-16 (an unpaired surrogate) gives the empty text.
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view text);

@@ -1,9 +1,8 @@
 #include "plugin_registrant.h"
 
-#include "engine/engine.h"
-
 #include "app_restart/app_restart_plugin.h"
 #include "cloud_core/cloud_core_plugin.h"
+#include "engine/engine.h"
 #include "file_open_dialog/file_open_dialog_plugin.h"
 #include "network_status/network_status_plugin.h"
 #include "permissions/permissions_plugin.h"

@@ -11,9 +11,7 @@ namespace host {
 
 MainWindow::MainWindow(const EngineProject& project) : m_project(project) {}
 
-MainWindow::~MainWindow() {
-  m_controller.reset();
-}
+MainWindow::~MainWindow() { m_controller.reset(); }
 
 bool MainWindow::OnCreate() {
   if (!Win32Window::OnCreate()) return false;

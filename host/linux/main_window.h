@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/engine_project.h"
 #include "win32_window.h"
+
+#include <memory>
 
 class ViewController;
 

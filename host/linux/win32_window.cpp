@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QWidget>
 
-
 namespace host {
 
 namespace {
@@ -130,8 +129,7 @@ bool Win32Window::Create(const std::string& title, Point origin, Size size) {
   // Qt places windows in device-independent pixels: hand it the physical
   // rectangle divided by the same ratio.
   m_window->setGeometry(static_cast<int>(physical.x / ratio), static_cast<int>(physical.y / ratio),
-                        static_cast<int>(physical.width / ratio),
-                        static_cast<int>(physical.height / ratio));
+                        static_cast<int>(physical.width / ratio), static_cast<int>(physical.height / ratio));
   ApplySystemTheme(m_window);
   return OnCreate();
 }

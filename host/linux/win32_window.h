@@ -4,10 +4,10 @@
 // same message table (host_logic.h), over a Qt window. Qt events are turned into the
 // window messages the Windows code reacts to.
 
+#include "host_logic.h"
+
 #include <memory>
 #include <string>
-
-#include "host_logic.h"
 
 class QWidget;
 

@@ -1,24 +1,23 @@
 // The app module's start-up and quit in this process: the real start-up over an
 // engine with fake window and network plug-ins, then QApplication's own quit.
 
-#include "app_startup.h"
+#include "features/pos/data/local/pos_hive_service.h"
 
-#include <gtest/gtest.h>
+#include "app_startup.h"
+#include "core/providers/detached_task.h"
+#include "core/providers/provider.h"
+#include "engine/engine.h"
+#include "engine/engine_view.h"
+#include "support/fake_plugins.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <memory>
-
-#include "core/providers/detached_task.h"
-#include "core/providers/provider.h"
-#include "engine/engine.h"
-#include "engine/engine_view.h"
-#include "features/pos/data/local/pos_hive_service.h"
-#include "support/fake_plugins.h"
-#include "support/widget_fixture.h"
 
 namespace {
 

@@ -3,13 +3,7 @@
 
 #include "app_startup.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QRegularExpression>
+#include "features/pos/data/local/pos_hive_service.h"
 
 #include "app.h"
 #include "core/config/api_config.h"
@@ -18,12 +12,18 @@
 #include "core/storage/secure_storage_service.h"
 #include "engine/engine.h"
 #include "engine/engine_view.h"
-#include "features/pos/data/local/pos_hive_service.h"
 #include "support/fake_plugins.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
 
 namespace {
 

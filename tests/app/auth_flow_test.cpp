@@ -1,28 +1,27 @@
 // End to end: the real start-up root view, router, holders and screens against
 // the demo back end's routes, driven through the real fields and buttons.
 
-#include "app.h"
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
-
-#include "core/config/api_config.h"
-#include "core/routes/app_router.h"
-#include "core/storage/secure_storage_service.h"
-#include "core/widgets/app_button.h"
-#include "core/widgets/custom_text_field.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/auth/presentation/screens/splash_screen.h"
 #include "features/auth/presentation/screens/status_screens.h"
 #include "features/auth/presentation/screens/welcome_screen.h"
+
+#include "app.h"
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_text_field.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -132,8 +131,8 @@ TEST_F(AuthFlowTest, SeededAccountsLandOnTheScreenOfTheirState) {
     ASSERT_TRUE(at(row.landing)) << row.email << " at " << root->router().location().toStdString();
     testui::saveScreenshot(root, QStringLiteral("flow_%1_narrow").arg(QString::fromLatin1(row.landing).mid(1)));
     QCoro::waitFor(container->read(authProvider).logout());
-    ASSERT_TRUE(testui::waitUntil(
-        [&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
+    ASSERT_TRUE(
+        testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
   }
 }
 

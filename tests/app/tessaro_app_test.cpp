@@ -1,18 +1,11 @@
 // The root view with the real router, holders and layers, against the test back
 // end and a real secure store.
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/screens/app_lock_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
+
 #include "app.h"
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTest>
-
-#include <cmath>
-
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
 #include "core/routes/router_error_page.h"
@@ -25,9 +18,6 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/toast_card.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/screens/app_lock_screen.h"
-#include "features/auth/presentation/screens/splash_screen.h"
 #include "shared/widgets/app_lock_overlay.h"
 #include "shared/widgets/idle_watcher.h"
 #include "shared/widgets/rate_limit_banner.h"
@@ -37,6 +27,15 @@
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 namespace {
 
 TEST(DesignSize, ChosenFromTheLongestSideOfTheFirstView) {
@@ -44,9 +43,9 @@ TEST(DesignSize, ChosenFromTheLongestSideOfTheFirstView) {
     std::optional<double> side;
     QSize size;
   } table[] = {
-      {1280, {1440, 900}}, {1279.5, {1024, 768}}, {960, {1024, 768}}, {959, {768, 1024}},
-      {600, {768, 1024}},  {599, {375, 812}},     {std::nan(""), {1440, 900}},
-      {std::nullopt, {768, 1024}},  // no view yet counts as 812
+      {1280, {1440, 900}},         {1279.5, {1024, 768}},       {960, {1024, 768}},
+      {959, {768, 1024}},          {600, {768, 1024}},          {599, {375, 812}},
+      {std::nan(""), {1440, 900}}, {std::nullopt, {768, 1024}},  // no view yet counts as 812
   };
   for (const auto& row : table) {
     EXPECT_EQ(DesignSize::forLongestSide(row.side), row.size) << (row.side ? *row.side : -1);
@@ -184,7 +183,8 @@ TEST_F(TessaroAppTest, AThemeChangeRebuildsTheFrameAndKeepsTheRouter) {
   QWidget* fade = root->findChild<QWidget*>(QStringLiteral("themeFade"));
   ASSERT_NE(fade, nullptr);
   EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_TRUE(testui::waitUntil([&] { return root->findChild<QWidget*>(QStringLiteral("themeFade")) == nullptr; }, 1500));
+  EXPECT_TRUE(
+      testui::waitUntil([&] { return root->findChild<QWidget*>(QStringLiteral("themeFade")) == nullptr; }, 1500));
   EXPECT_LT(root->palette().color(QPalette::Window).lightness(), 128);
   // The splash draws its own water picture in both themes: only the frame follows.
   ASSERT_NE(page->findChild<QLabel*>(QStringLiteral("rootTitle")), nullptr);

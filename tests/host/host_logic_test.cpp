@@ -1,8 +1,8 @@
 #include "host_logic.h"
-#include "plugin_registrant.h"
 
 #include "engine/engine.h"
 #include "network_status/network_status_plugin.h"
+#include "plugin_registrant.h"
 #include "screen_geometry/screen_geometry_plugin.h"
 #include "window_management/window_management_plugin.h"
 
@@ -30,8 +30,8 @@ class RecordingTarget : public host::WindowMessageTarget {
   bool quitWhenClosed() const override { return quit; }
   void postQuit(int code) override { calls.push_back("quit:" + std::to_string(code)); }
   void moveToRect(const Rect& r) override {
-    calls.push_back("move:" + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
-                    std::to_string(r.width) + "x" + std::to_string(r.height));
+    calls.push_back("move:" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "x" +
+                    std::to_string(r.height));
   }
   void fitChildToClient() override { calls.push_back("fit"); }
   void focusChild() override { calls.push_back("focus"); }
@@ -92,11 +92,10 @@ TEST(HostLogic, Utf16ToUtf8) {
 TEST(HostLogic, PluginsRegisteredInFixedOrder) {
   Engine engine;
   RegisterAllPlugins(&engine);
-  const std::vector<std::string> expected = {
-      "NetworkStatusPlugin", "FileOpenDialogPlugin", "CloudCorePlugin",
-      "SecureStoragePlugin", "UserVerificationPlugin", "PermissionsPlugin",
-      "PrintingPlugin", "AppRestartPlugin", "ScreenGeometryPlugin",
-      "SharingPlugin", "UrlLaunchingPlugin", "WindowManagementPlugin"};
+  const std::vector<std::string> expected = {"NetworkStatusPlugin", "FileOpenDialogPlugin",   "CloudCorePlugin",
+                                             "SecureStoragePlugin", "UserVerificationPlugin", "PermissionsPlugin",
+                                             "PrintingPlugin",      "AppRestartPlugin",       "ScreenGeometryPlugin",
+                                             "SharingPlugin",       "UrlLaunchingPlugin",     "WindowManagementPlugin"};
   EXPECT_EQ(engine.registrationOrder(), expected);
   EXPECT_NE(engine.plugins().get<NetworkStatusApi>(), nullptr);
   EXPECT_NE(engine.plugins().get<ScreenGeometryApi>(), nullptr);

@@ -3,14 +3,13 @@
 
 #include "support/test_env.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,8 +23,7 @@ struct HostRun {
 HostRun runHost(const QString& name, const QString& module, const QStringList& args) {
   const QString dir = testenv::makeDir(name);
   QFile::copy(QStringLiteral(HOST_BIN_DIR "/tessaro_app"), dir + QStringLiteral("/tessaro_app"));
-  QFile(dir + QStringLiteral("/tessaro_app"))
-      .setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+  QFile(dir + QStringLiteral("/tessaro_app")).setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
   QDir().mkpath(dir + QStringLiteral("/data"));
   if (!module.isEmpty()) QFile::copy(module, dir + QStringLiteral("/data/app.so"));
 
@@ -56,20 +54,17 @@ TEST(HostProcess, MissingAppModuleExitsWithOne) {
 
 TEST(HostProcess, PostUpdateFlagReachesTheModuleAsTheOnlyArgument) {
   const HostRun run =
-      runHost(QStringLiteral("host-post-update"), QStringLiteral(HOST_PROBE_MODULE),
-              {QStringLiteral("--post-update")});
+      runHost(QStringLiteral("host-post-update"), QStringLiteral(HOST_PROBE_MODULE), {QStringLiteral("--post-update")});
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0);  // the probe closed the window once it was shown
-  EXPECT_EQ(run.probe.value(QStringLiteral("arguments")).toArray(),
-            QJsonArray{QStringLiteral("--post-update")});
+  EXPECT_EQ(run.probe.value(QStringLiteral("arguments")).toArray(), QJsonArray{QStringLiteral("--post-update")});
   EXPECT_FALSE(run.probe.value(QStringLiteral("visibleAtEntry")).toBool(true));
   EXPECT_EQ(run.probe.value(QStringLiteral("title")).toString(), QStringLiteral("Kavori"));
   EXPECT_EQ(run.probe.value(QStringLiteral("plugins")).toArray().size(), 12);
 }
 
 TEST(HostProcess, QtOptionsReachTheModuleUnreadAndChangeNothing) {
-  const QStringList args = {QStringLiteral("-platform"), QStringLiteral("minimal"),
-                            QStringLiteral("--reverse")};
+  const QStringList args = {QStringLiteral("-platform"), QStringLiteral("minimal"), QStringLiteral("--reverse")};
   const HostRun run = runHost(QStringLiteral("host-qt-options"), QStringLiteral(HOST_PROBE_MODULE), args);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0);

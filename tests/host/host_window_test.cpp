@@ -1,21 +1,19 @@
-#include "main_window.h"
-
 #include "engine/engine.h"
 #include "engine/engine_view.h"
 #include "engine/view_controller.h"
+#include "main_window.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
 #include "window_management/window_management_plugin.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -69,8 +67,7 @@ TEST(HostWindow, ShownMaximizedOnlyAtTheFirstFrameAndClosingEndsTheLoopWithZero)
   // local store is open in the application-support folder.
   const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QSettings preferences(support + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
-  EXPECT_EQ(preferences.value(QStringLiteral("is_app_installed_first_run")).toString(),
-            QStringLiteral("false"));
+  EXPECT_EQ(preferences.value(QStringLiteral("is_app_installed_first_run")).toString(), QStringLiteral("false"));
   EXPECT_TRUE(QFileInfo::exists(support + QStringLiteral("/pos_local_store.sqlite")));
 
   QTimer::singleShot(0, top, [top] { top->close(); });

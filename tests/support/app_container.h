@@ -5,14 +5,15 @@
 // empties the POS store; the branch header follows the branch context). Tests
 // that use it link kavori_app_wiring.
 
-#include <memory>
-#include <vector>
+#include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/provider.h"
 #include "core/routes/modules/navigation_branch_binding.h"
 #include "core/storage/secure_storage_service.h"
-#include "features/pos/data/local/pos_hive_service.h"
+
+#include <memory>
+#include <vector>
 
 namespace testenv {
 
@@ -20,8 +21,7 @@ inline std::unique_ptr<ProviderContainer> appContainer(std::shared_ptr<SecureSto
                                                        std::shared_ptr<PosHiveService> posHive) {
   return std::make_unique<ProviderContainer>(std::vector<Override>{
       secureStorageProvider.overrideWithValue(std::move(store)), posHiveProvider.overrideWithValue(std::move(posHive)),
-      clearableStoreFromPosHive(), activeLocationFromBranchContext(),
-      navigationBranchFromBranchContext()});
+      clearableStoreFromPosHive(), activeLocationFromBranchContext(), navigationBranchFromBranchContext()});
 }
 
 }  // namespace testenv

@@ -3,17 +3,17 @@
 // A provider container whose API client talks to a TestBackend on 127.0.0.1, with
 // a secure store over a fixed key in a fresh folder of the test's own.
 
-#include <QByteArray>
-#include <QString>
-
-#include <memory>
-#include <vector>
-
 #include "core/config/api_config.h"
 #include "core/providers/provider.h"
 #include "core/storage/secure_storage_service.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace testenv {
 
@@ -29,10 +29,10 @@ struct BackendContainer {
 
   explicit BackendContainer(const QString& storeName = QStringLiteral("secure-store")) {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), freshDir(storeName)));
-    container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageProvider.overrideWithValue(storage)});
+    storage =
+        std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), freshDir(storeName)));
+    container =
+        std::make_unique<ProviderContainer>(std::vector<Override>{secureStorageProvider.overrideWithValue(storage)});
   }
 };
 

@@ -14,8 +14,14 @@
 class FakeWindowManagement : public WindowManagementApi {
  public:
   void waitUntilReadyToShow(std::function<void()> ready) override { ready(); }
-  void maximize() override { calls.push_back("maximize"); maximized = true; }
-  void show() override { calls.push_back("show"); visible = true; }
+  void maximize() override {
+    calls.push_back("maximize");
+    maximized = true;
+  }
+  void show() override {
+    calls.push_back("show");
+    visible = true;
+  }
   void focus() override { calls.push_back("focus"); }
   bool isVisible() const override { return visible; }
   bool isMaximized() const override { return maximized; }

@@ -28,8 +28,7 @@ class RawHttpCapture {
           if (end < 0) return;
           const QByteArray head = buffer->left(end).toLower();
           const int at = head.indexOf("content-length:");
-          const int length =
-              at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+          const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
           if (buffer->size() < end + 4 + length) return;
           requests.push_back(*buffer);
           buffer->clear();

@@ -3,18 +3,22 @@
 // A stored session of a business owner in a secure store, so that the session
 // holder's start-up check ends signed in, and an app lock switched on with a PIN.
 
+#include "core/storage/secure_storage_service.h"
+
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
-#include "core/storage/secure_storage_service.h"
-
 namespace testsession {
 
 inline QJsonObject ownerJson() {
-  return QJsonObject{{"_id", "u1"},          {"fullName", "Nimal Perera"}, {"email", "owner@shop.lk"},
-                     {"phone", "94771234567"}, {"role", "business_owner"}, {"status", "active"},
+  return QJsonObject{{"_id", "u1"},
+                     {"fullName", "Nimal Perera"},
+                     {"email", "owner@shop.lk"},
+                     {"phone", "94771234567"},
+                     {"role", "business_owner"},
+                     {"status", "active"},
                      {"businessId", "b1"}};
 }
 

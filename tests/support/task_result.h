@@ -3,9 +3,9 @@
 // Runs a task to its end and keeps its failure. QCoro::waitFor never returns when
 // the awaited task throws, so tests that expect a failure go through these.
 
-#include <QCoroTask>
-
 #include "support/widget_fixture.h"
+
+#include <QCoroTask>
 
 #include <exception>
 #include <memory>

@@ -1,22 +1,20 @@
 #include "support/test_backend.h"
 
-#include <httplib.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
-#include <set>
-#include <thread>
-
 #include <dirent.h>
+#include <mutex>
 #include <netinet/in.h>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -41,8 +39,7 @@ std::vector<std::string> split(const std::string& path) {
   return parts;
 }
 
-bool matchPath(const std::string& pattern, const std::string& path,
-               std::map<std::string, std::string>& params) {
+bool matchPath(const std::string& pattern, const std::string& path, std::map<std::string, std::string>& params) {
   const auto want = split(pattern);
   const auto have = split(path);
   if (want.size() != have.size()) return false;
@@ -94,9 +91,7 @@ struct Route {
 
 }  // namespace
 
-bool RecordedRequest::hasHeader(const std::string& name) const {
-  return headers.find(lower(name)) != headers.end();
-}
+bool RecordedRequest::hasHeader(const std::string& name) const { return headers.find(lower(name)) != headers.end(); }
 
 QString RecordedRequest::header(const std::string& name) const {
   auto it = headers.find(lower(name));
@@ -136,8 +131,7 @@ ScriptedResponse ScriptedResponse::data(const QJsonValue& data) {
 }
 
 ScriptedResponse ScriptedResponse::message(int status, const QString& message) {
-  return json(status, QJsonObject{{QStringLiteral("success"), status < 400},
-                                  {QStringLiteral("message"), message}});
+  return json(status, QJsonObject{{QStringLiteral("success"), status < 400}, {QStringLiteral("message"), message}});
 }
 
 struct TestBackend::Impl {
@@ -164,8 +158,7 @@ struct TestBackend::Impl {
       std::lock_guard lock(mutex);
       for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
         std::map<std::string, std::string> params;
-        if ((it->method == "*" || it->method == req.method) &&
-            matchPath(it->pattern, req.path, params)) {
+        if ((it->method == "*" || it->method == req.method) && matchPath(it->pattern, req.path, params)) {
           rec.pathParams = std::move(params);
           handler = it->handler;
           break;
@@ -175,8 +168,7 @@ struct TestBackend::Impl {
       busyClientPorts.insert(req.remote_port);
     }
 
-    ScriptedResponse out = handler ? handler(rec)
-                                   : ScriptedResponse::message(404, QStringLiteral("Route not found"));
+    ScriptedResponse out = handler ? handler(rec) : ScriptedResponse::message(404, QStringLiteral("Route not found"));
     if (out.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMs));
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k, v);
@@ -229,17 +221,14 @@ TestBackend::~TestBackend() { d->shutdown(); }
 
 int TestBackend::port() const { return d->port; }
 
-QString TestBackend::baseUrl() const {
-  return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
-}
+QString TestBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->port); }
 
 void TestBackend::on(const std::string& method, const std::string& path, Handler handler) {
   std::lock_guard lock(d->mutex);
   d->routes.push_back(Route{method, path, std::move(handler)});
 }
 
-void TestBackend::onJson(const std::string& method, const std::string& path, int status,
-                         const QJsonValue& body) {
+void TestBackend::onJson(const std::string& method, const std::string& path, int status, const QJsonValue& body) {
   const ScriptedResponse response = ScriptedResponse::json(status, body);
   on(method, path, [response](const RecordedRequest&) { return response; });
 }
@@ -249,8 +238,7 @@ std::vector<RecordedRequest> TestBackend::requests() const {
   return d->requests;
 }
 
-std::vector<RecordedRequest> TestBackend::requestsTo(const std::string& method,
-                                                     const std::string& path) const {
+std::vector<RecordedRequest> TestBackend::requestsTo(const std::string& method, const std::string& path) const {
   std::lock_guard lock(d->mutex);
   std::vector<RecordedRequest> out;
   for (const auto& r : d->requests) {

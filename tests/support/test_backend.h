@@ -16,9 +16,9 @@
 struct RecordedRequest {
   std::string method;
   std::string path;
-  std::string query;                          // raw, without "?"
-  std::map<std::string, std::string> params;  // decoded query parameters
-  std::map<std::string, std::string> pathParams;  // ":name" segments of the matched route
+  std::string query;                                // raw, without "?"
+  std::map<std::string, std::string> params;        // decoded query parameters
+  std::map<std::string, std::string> pathParams;    // ":name" segments of the matched route
   std::multimap<std::string, std::string> headers;  // names in lower case
   std::string body;
 
@@ -61,8 +61,7 @@ class TestBackend {
   void onJson(const std::string& method, const std::string& path, int status, const QJsonValue& body);
 
   [[nodiscard]] std::vector<RecordedRequest> requests() const;
-  [[nodiscard]] std::vector<RecordedRequest> requestsTo(const std::string& method,
-                                                        const std::string& path) const;
+  [[nodiscard]] std::vector<RecordedRequest> requestsTo(const std::string& method, const std::string& path) const;
   [[nodiscard]] int count(const std::string& method, const std::string& path) const;
   void clearRequests();
 

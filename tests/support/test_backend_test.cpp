@@ -5,13 +5,12 @@
 
 #include "support/widget_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>

@@ -2,11 +2,10 @@
 // folders and TMPDIR point below one fresh temporary folder, so no test can touch
 // a real user folder and parallel test processes never share files.
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>

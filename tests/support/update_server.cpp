@@ -1,9 +1,10 @@
 #include "support/update_server.h"
 
-#include <QCryptographicHash>
-#include <mutex>
-
 #include "support/test_backend.h"
+
+#include <QCryptographicHash>
+
+#include <mutex>
 
 struct UpdateServer::Shared {
   std::mutex mutex;

@@ -6,21 +6,19 @@
 #include "src/program_call.h"
 #include "support/test_env.h"
 
-#include <gtest/gtest.h>
-
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -116,8 +114,7 @@ int ExitStatusOf(pid_t pid) {
 // that any path put through a shell or a quoting step would break.
 class StandinFolder {
  public:
-  explicit StandinFolder(const QString& name)
-      : m_dir(testenv::makeDir(name).toStdString() + "/Kavori app \"beta\"") {
+  explicit StandinFolder(const QString& name) : m_dir(testenv::makeDir(name).toStdString() + "/Kavori app \"beta\"") {
     fs::create_directories(m_dir);
   }
 
@@ -186,7 +183,8 @@ TEST(updater_posix, ProcessOperations) {
   EXPECT_EQ(StartsOf(installer)[0].arguments, InstallerArguments(folder.path("log \"1\".txt")));
 
   // A program that cannot be started gives the system error code.
-  EXPECT_EQ(platform.RunAndWait(updater::InstallerCall(folder.path("absent"), "log")), static_cast<std::uint32_t>(ENOENT));
+  EXPECT_EQ(platform.RunAndWait(updater::InstallerCall(folder.path("absent"), "log")),
+            static_cast<std::uint32_t>(ENOENT));
   WriteFile(folder.path("not a program"), "text");
   EXPECT_EQ(platform.RunAndWait(updater::InstallerCall(folder.path("not a program"), "log")),
             static_cast<std::uint32_t>(EACCES));
@@ -259,8 +257,8 @@ TEST(updater_end_to_end, SuccessAfterHostStaysUp) {
   ASSERT_GT(app, 0);
   const std::string result = folder.path("updates/last-update-result.json");
   const long long started = NowMs();
-  const int status = RunHelper(folder, {"--parent-pid", std::to_string(app), "--installer", installer, "--sha256",
-                                        sha, "--app", host, "--result", result});
+  const int status = RunHelper(folder, {"--parent-pid", std::to_string(app), "--installer", installer, "--sha256", sha,
+                                        "--app", host, "--result", result});
   const long long finished = NowMs();
   WriteFile(host + ".stop", "");
 
@@ -293,9 +291,9 @@ TEST(updater_end_to_end, RollbackWhenHostEndsAfterTwoSeconds) {
   ASSERT_NE(sha, previousSha);
 
   const std::string result = folder.path("updates/last-update-result.json");
-  const int status = RunHelper(folder, {"--parent-pid", "0", "--installer", installer, "--sha256", sha, "--app", host,
-                                        "--result", result, "--rollback-installer", previous, "--rollback-sha256",
-                                        previousSha});
+  const int status =
+      RunHelper(folder, {"--parent-pid", "0", "--installer", installer, "--sha256", sha, "--app", host, "--result",
+                         result, "--rollback-installer", previous, "--rollback-sha256", previousSha});
 
   // The exit status holds the low byte of 1067; the file holds all of it.
   EXPECT_EQ(status, 1067 & 0xFF);
@@ -324,13 +322,13 @@ TEST(updater_end_to_end, EarlyEnds) {
 
   // Without a complete set of required pairs: 87, nothing written, nothing run.
   EXPECT_EQ(RunHelper(folder, {"--installer", installer, "--sha256", sha, "--app", host, "--result", result}), 87);
-  EXPECT_EQ(RunHelper(folder, {"--parent-pid", "0", "--installer", installer, "--sha256", sha, "--app", host,
-                               "--result"}),
-            87);
+  EXPECT_EQ(
+      RunHelper(folder, {"--parent-pid", "0", "--installer", installer, "--sha256", sha, "--app", host, "--result"}),
+      87);
   EXPECT_FALSE(fs::exists(folder.path("updates")));
 
-  EXPECT_EQ(RunHelper(folder, {"--parent-pid", "0", "--installer", installer, "--sha256", "", "--app", host,
-                               "--result", result}),
+  EXPECT_EQ(RunHelper(folder, {"--parent-pid", "0", "--installer", installer, "--sha256", "", "--app", host, "--result",
+                               result}),
             23);
   EXPECT_EQ(ReadFile(result), R"({"success":false,"rolledBack":false,"exitCode":23,"reason":"sha256_mismatch"})");
   EXPECT_TRUE(StartsOf(installer).empty());

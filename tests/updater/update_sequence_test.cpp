@@ -2,12 +2,13 @@
 // line and the whole sequence over a platform whose processes are scripted.
 // Digests are real, over real files; result files are really written.
 
+#include "src/update_sequence.h"
+
 #include "posix/posix_platform.h"
 #include "src/program_call.h"
 #include "src/text_encoding.h"
 #include "src/update_command_line.h"
 #include "src/update_result.h"
-#include "src/update_sequence.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,11 @@ std::vector<std::string> Join(std::vector<std::string> first, const std::vector<
   return first;
 }
 
-const std::vector<std::string> kRequired = {"--parent-pid", "4242", "--installer", "{dir}/new setup",
-                                            "--sha256", "{sha}", "--app", "{dir}/app",
-                                            "--result", "{dir}/updates/last-update-result.json"};
-const std::vector<std::string> kRollbackPair = {"--rollback-installer", "{dir}/old setup",
-                                                "--rollback-sha256", "{rsha}"};
+const std::vector<std::string> kRequired = {
+    "--parent-pid", "4242",  "--installer", "{dir}/new setup", "--sha256",
+    "{sha}",        "--app", "{dir}/app",   "--result",        "{dir}/updates/last-update-result.json"};
+const std::vector<std::string> kRollbackPair = {"--rollback-installer", "{dir}/old setup", "--rollback-sha256",
+                                                "{rsha}"};
 
 const std::string kWait = "wait 4242 60000";
 const std::string kInstall =
@@ -140,8 +141,8 @@ std::vector<SequenceCase> SequenceCases() {
        .resultLine = kSuccessLine,
        .trace = {kWait, kInstall, kRelaunch}});
   add({.name = "empty --sha256: mismatch, installer not run, host not started",
-       .arguments = {"--parent-pid", "4242", "--installer", "{dir}/new setup", "--sha256", "", "--app",
-                     "{dir}/app", "--result", "{dir}/updates/last-update-result.json"},
+       .arguments = {"--parent-pid", "4242", "--installer", "{dir}/new setup", "--sha256", "", "--app", "{dir}/app",
+                     "--result", "{dir}/updates/last-update-result.json"},
        .exitCode = 23,
        .resultLine = R"({"success":false,"rolledBack":false,"exitCode":23,"reason":"sha256_mismatch"})",
        .trace = {kWait}});
@@ -224,17 +225,19 @@ std::vector<SequenceCase> SequenceCases() {
                      "{dir}/app", "--result", "{dir}/not/yet/there/last-update-result.json"},
        .resultPath = "{dir}/not/yet/there/last-update-result.json",
        .resultLine = kSuccessLine,
-       .trace = {kWait,
-                 R"(run "{dir}/new setup" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART /LOG="{dir}/not/yet/there/installer.log")",
-                 kRelaunch}});
+       .trace = {
+           kWait,
+           R"(run "{dir}/new setup" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART /LOG="{dir}/not/yet/there/installer.log")",
+           kRelaunch}});
   add({.name = "paths holding a double quote are passed with the quote escaped",
        .arguments = {"--parent-pid", "4242", "--installer", "{dir}/say \"hi\"/setup", "--sha256", "{sha}", "--app",
                      "{dir}/say \"hi\"/app", "--result", "{dir}/say \"hi\"/updates/last-update-result.json"},
        .resultPath = "{dir}/say \"hi\"/updates/last-update-result.json",
        .resultLine = kSuccessLine,
-       .trace = {kWait,
-                 R"(run "{dir}/say \"hi\"/setup" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART /LOG="{dir}/say \"hi\"/updates/installer.log")",
-                 R"(start "{dir}/say \"hi\"/app" --post-update 10000)"}});
+       .trace = {
+           kWait,
+           R"(run "{dir}/say \"hi\"/setup" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART /LOG="{dir}/say \"hi\"/updates/installer.log")",
+           R"(start "{dir}/say \"hi\"/app" --post-update 10000)"}});
   return cases;
 }
 #pragma GCC diagnostic pop
@@ -317,9 +320,18 @@ TEST(updater_sequence, QuoteArgumentAndLogPath) {
 
 TEST(updater_sequence, ParentPidReadsLikeTheCRuntime) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"4242", 4242},       {"  \t+17", 17},        {"-5", -5},           {"12abc", 12},
-      {"abc", 0},           {"", 0},                {"- 3", 0},           {"0x1F", 0},
-      {"2147483647", INT_MAX}, {"99999999999", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999", INT_MIN},
+      {"4242", 4242},
+      {"  \t+17", 17},
+      {"-5", -5},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"- 3", 0},
+      {"0x1F", 0},
+      {"2147483647", INT_MAX},
+      {"99999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999", INT_MIN},
   };
   for (const auto& [text, pid] : cases) EXPECT_EQ(updater::ReadParentPid(text), pid) << '"' << text << '"';
 }
@@ -328,8 +340,7 @@ TEST(updater_sequence, Utf16RoundTripKeepsWindowsNames) {
   // Windows names may hold unpaired surrogates; they must survive the trip
   // through UTF-8 and back, or the helper would open another file.
   const std::u16string names[] = {u"C:\\Users\\Ñuño\\AppData\\Roaming\\Kavori\\updates",
-                                  u"emoji \U0001F600 and CJK \u6F22",
-                                  std::u16string{u'a', char16_t(0xD800), u'b'},
+                                  u"emoji \U0001F600 and CJK \u6F22", std::u16string{u'a', char16_t(0xD800), u'b'},
                                   std::u16string{char16_t(0xDC00), char16_t(0xD83D)}};
   for (const std::u16string& name : names) {
     EXPECT_EQ(updater::Utf8ToUtf16(updater::Utf16ToUtf8(name)), name);

@@ -16,9 +16,7 @@ std::string QuoteArgument(std::string_view text) {
   return quoted;
 }
 
-std::string CommandLineText(const ProgramCall& call) {
-  return QuoteArgument(call.program) + ' ' + call.argumentText;
-}
+std::string CommandLineText(const ProgramCall& call) { return QuoteArgument(call.program) + ' ' + call.argumentText; }
 
 std::string LogPathBeside(const std::string& resultPath) {
   return PathText(NativePath(resultPath).parent_path() / std::string(kLogFileName));

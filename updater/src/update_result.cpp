@@ -27,8 +27,8 @@ void CreateFolderOf(const std::string& path) {
   std::filesystem::create_directories(folder, ignored);
 }
 
-void WriteResultFile(const std::string& resultPath, bool success, std::uint32_t exitCode,
-                     std::string_view reason, bool rolledBack) {
+void WriteResultFile(const std::string& resultPath, bool success, std::uint32_t exitCode, std::string_view reason,
+                     bool rolledBack) {
   CreateFolderOf(resultPath);
   const std::string line = UpdateResult{success, rolledBack, exitCode, reason}.Line();
   std::ofstream file(NativePath(resultPath), std::ios::binary | std::ios::trunc);

@@ -31,7 +31,7 @@ void CreateFolderOf(const std::string& path);
 
 // Writes the record into resultPath, replacing any earlier content, after
 // creating its folder. A file that cannot be written is not reported.
-void WriteResultFile(const std::string& resultPath, bool success, std::uint32_t exitCode,
-                     std::string_view reason, bool rolledBack);
+void WriteResultFile(const std::string& resultPath, bool success, std::uint32_t exitCode, std::string_view reason,
+                     bool rolledBack);
 
 }  // namespace updater

@@ -12,8 +12,8 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 // Writes the record and hands back its code as the exit code, so the two can
 // never differ.
-std::uint32_t Finish(const std::string& resultPath, bool success, std::uint32_t code,
-                     std::string_view reason, bool rolledBack = false) {
+std::uint32_t Finish(const std::string& resultPath, bool success, std::uint32_t code, std::string_view reason,
+                     bool rolledBack = false) {
   WriteResultFile(resultPath, success, code, reason, rolledBack);
   return code;
 }

@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QUrl>
 
-
 namespace {
 
 QString normalized(QString url) {
@@ -36,14 +35,11 @@ void ApiConfig::setBaseUrl(QString url) { baseUrlStorage() = normalized(std::mov
 
 QCoro::Task<> ApiConfig::initialize() {
   setBaseUrl(configuredBaseUrl());
-  qInfo().noquote() << QStringLiteral("🔌 ApiConfig: Running in RELEASE mode. Base URL set to Production: ") +
-                           baseUrl();
+  qInfo().noquote() << QStringLiteral("🔌 ApiConfig: Running in RELEASE mode. Base URL set to Production: ") + baseUrl();
   co_return;
 }
 
-QString ApiConfig::segment(const QString& id) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
+QString ApiConfig::segment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
 QString ApiConfig::path(const QStringList& segments) {
   QString out;
@@ -52,25 +48,15 @@ QString ApiConfig::path(const QStringList& segments) {
 }
 
 QString ApiConfig::businessDetail(const QString& id) { return withId("/api/v1/business/", id); }
-QString ApiConfig::updatePdfSettings(const QString& id) {
-  return withId("/api/v1/business/", id, "/pdf-settings");
-}
-QString ApiConfig::updateRepairConfig(const QString& id) {
-  return withId("/api/v1/business/", id, "/repair-config");
-}
+QString ApiConfig::updatePdfSettings(const QString& id) { return withId("/api/v1/business/", id, "/pdf-settings"); }
+QString ApiConfig::updateRepairConfig(const QString& id) { return withId("/api/v1/business/", id, "/repair-config"); }
 QString ApiConfig::pdfTemplateDetail(const QString& id) { return withId("/api/v1/pdf-templates/", id); }
 QString ApiConfig::employeeDetail(const QString& id) { return withId("/api/v1/employees/", id); }
 QString ApiConfig::locationDetail(const QString& id) { return withId("/api/v1/locations/", id); }
 QString ApiConfig::locationStock(const QString& id) { return withId("/api/v1/locations/", id, "/stock"); }
-QString ApiConfig::locationDefault(const QString& id) {
-  return withId("/api/v1/locations/", id, "/default");
-}
-QString ApiConfig::readNotification(const QString& id) {
-  return withId("/api/v1/notification/", id, "/read");
-}
-QString ApiConfig::stockTransferDetail(const QString& id) {
-  return withId("/api/v1/stock-transfers/", id);
-}
+QString ApiConfig::locationDefault(const QString& id) { return withId("/api/v1/locations/", id, "/default"); }
+QString ApiConfig::readNotification(const QString& id) { return withId("/api/v1/notification/", id, "/read"); }
+QString ApiConfig::stockTransferDetail(const QString& id) { return withId("/api/v1/stock-transfers/", id); }
 QString ApiConfig::stockTransferDispatch(const QString& id) {
   return withId("/api/v1/stock-transfers/", id, "/dispatch");
 }
@@ -80,6 +66,4 @@ QString ApiConfig::stockTransferConfirmTransit(const QString& id) {
 QString ApiConfig::stockTransferReceive(const QString& id) {
   return withId("/api/v1/stock-transfers/", id, "/receive");
 }
-QString ApiConfig::stockTransferCancel(const QString& id) {
-  return withId("/api/v1/stock-transfers/", id, "/cancel");
-}
+QString ApiConfig::stockTransferCancel(const QString& id) { return withId("/api/v1/stock-transfers/", id, "/cancel"); }

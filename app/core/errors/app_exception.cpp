@@ -39,6 +39,6 @@ RateLimitedException::RateLimitedException(QString message, int retryAfterSecond
 QString RateLimitedException::typeName() const { return QStringLiteral("RateLimitedException"); }
 
 QString RateLimitedException::toString() const {
-  return AppException::toString() + QStringLiteral(" (Retry in ") +
-         QString::number(m_retryAfterSeconds) + QStringLiteral(" seconds)");
+  return AppException::toString() + QStringLiteral(" (Retry in ") + QString::number(m_retryAfterSeconds) +
+         QStringLiteral(" seconds)");
 }

@@ -71,8 +71,7 @@ class RateLimitedException : public AppException {
 
 // The fixed messages the client uses.
 namespace ErrorMessages {
-inline constexpr const char* kNoInternet =
-    "No Internet connection. Please check your network and try again.";
+inline constexpr const char* kNoInternet = "No Internet connection. Please check your network and try again.";
 inline constexpr const char* kServerUnreachable =
     "Unable to connect to the server. Please check if the server is running and your device is "
     "connected.";

@@ -1,8 +1,8 @@
 #include "core/errors/error_text.h"
 
-#include <QRegularExpression>
-
 #include "core/errors/app_exception.h"
+
+#include <QRegularExpression>
 
 namespace ErrorText {
 
@@ -26,7 +26,8 @@ QString readFailure(const std::exception_ptr& failure, Read read, const char* fa
 QString of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
 
 QString of(const std::exception_ptr& failure) {
-  return readFailure(failure, [](const std::exception& e) { return of(e); }, "Unknown error");
+  return readFailure(
+      failure, [](const std::exception& e) { return of(e); }, "Unknown error");
 }
 
 QString withoutApiPrefix(QString text) { return text.remove(QStringLiteral("ApiException:")); }

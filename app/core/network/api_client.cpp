@@ -153,8 +153,7 @@ QString fullUrl(const QString& baseUrl, const ApiRequest& request) {
       pairs << QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=') +
                    QString::fromLatin1(QUrl::toPercentEncoding(value));
     }
-    url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
-           pairs.join(QLatin1Char('&'));
+    url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + pairs.join(QLatin1Char('&'));
   }
   return url;
 }
@@ -260,8 +259,7 @@ ApiClient::ApiClient(std::shared_ptr<SecureStorageService> storage, Ref ref)
       m_ref(std::move(ref)),
       m_network(std::make_unique<QNetworkAccessManager>()) {
   m_interceptors.push_back(std::make_unique<ConnectivityInterceptor>());
-  m_interceptors.push_back(std::make_unique<AuthInterceptor>(
-      m_storage, [this]() { return getOrRefreshToken(); }));
+  m_interceptors.push_back(std::make_unique<AuthInterceptor>(m_storage, [this]() { return getOrRefreshToken(); }));
   m_interceptors.push_back(std::make_unique<BranchInterceptor>(m_ref));
   m_interceptors.push_back(std::make_unique<RateLimitInterceptor>(m_ref, *this));
   m_interceptors.push_back(std::make_unique<UnauthorizedInterceptor>(*this));
@@ -444,13 +442,11 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParams query, ApiRequ
   return send(makeRequest("GET", std::move(path), std::move(query), std::move(options)));
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, OrderedJson body, QueryParams query,
-                                         ApiRequestOptions options) {
+QCoro::Task<ApiResponse> ApiClient::post(QString path, OrderedJson body, QueryParams query, ApiRequestOptions options) {
   return send(withBody(makeRequest("POST", std::move(path), std::move(query), std::move(options)), body));
 }
 
-QCoro::Task<ApiResponse> ApiClient::put(QString path, OrderedJson body, QueryParams query,
-                                        ApiRequestOptions options) {
+QCoro::Task<ApiResponse> ApiClient::put(QString path, OrderedJson body, QueryParams query, ApiRequestOptions options) {
   return send(withBody(makeRequest("PUT", std::move(path), std::move(query), std::move(options)), body));
 }
 
@@ -497,8 +493,8 @@ QCoro::Task<std::optional<QString>> ApiClient::getOrRefreshToken() {
 }
 
 QCoro::Task<> ApiClient::completeSharedRefresh(std::shared_ptr<QPromise<QString>> promise,
-                                               std::shared_ptr<SecureStorageService> storage,
-                                               QString baseUrl, int timeoutMs) {
+                                               std::shared_ptr<SecureStorageService> storage, QString baseUrl,
+                                               int timeoutMs) {
   std::exception_ptr error;
   QString token;
   try {
@@ -516,8 +512,8 @@ QCoro::Task<> ApiClient::completeSharedRefresh(std::shared_ptr<QPromise<QString>
   promise->finish();
 }
 
-QCoro::Task<QString> ApiClient::performTokenRefresh(std::shared_ptr<SecureStorageService> storage,
-                                                    QString baseUrl, int timeoutMs) {
+QCoro::Task<QString> ApiClient::performTokenRefresh(std::shared_ptr<SecureStorageService> storage, QString baseUrl,
+                                                    int timeoutMs) {
   std::exception_ptr error;
   try {
     const std::optional<QString> refreshToken = co_await storage->getRefreshToken();

@@ -17,6 +17,11 @@
 // secureStorageProvider with a store over an injected key, and read
 // apiClientProvider from that container.
 
+#include "core/network/api_types.h"
+#include "core/network/picked_file.h"
+#include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
+
 #include <QCoroTask>
 #include <QMap>
 #include <QString>
@@ -27,11 +32,6 @@
 #include <optional>
 #include <variant>
 #include <vector>
-
-#include "core/network/api_types.h"
-#include "core/network/picked_file.h"
-#include "core/providers/provider.h"
-#include "core/utils/ordered_json.h"
 
 class QNetworkAccessManager;
 class SecureStorageService;
@@ -85,11 +85,11 @@ class ApiClient {
   QCoro::Task<ApiResponse> send(ApiRequest request);
   QCoro::Task<ApiOutcome> transport(ApiRequest request);
   // The refresh itself, on a plain client of its own; only the shared slot starts it.
-  static QCoro::Task<QString> performTokenRefresh(std::shared_ptr<SecureStorageService> storage,
-                                                  QString baseUrl, int timeoutMs);
+  static QCoro::Task<QString> performTokenRefresh(std::shared_ptr<SecureStorageService> storage, QString baseUrl,
+                                                  int timeoutMs);
   static QCoro::Task<> completeSharedRefresh(std::shared_ptr<QPromise<QString>> promise,
-                                             std::shared_ptr<SecureStorageService> storage,
-                                             QString baseUrl, int timeoutMs);
+                                             std::shared_ptr<SecureStorageService> storage, QString baseUrl,
+                                             int timeoutMs);
 
   QString m_baseUrl;
   int m_timeoutMs = 15000;

@@ -5,11 +5,11 @@
 // A step hands on what it was given (possibly changed), refuses a request with a
 // failure (which ends the call at once), or turns a failure into a reply.
 
+#include "core/network/api_types.h"
+
 #include <QCoroTask>
 
 #include <variant>
-
-#include "core/network/api_types.h"
 
 using RequestStep = std::variant<ApiRequest, ApiFailure>;
 using ResponseStep = std::variant<ApiResponse, ApiFailure>;
@@ -19,8 +19,6 @@ class ApiInterceptor {
   virtual ~ApiInterceptor() = default;
 
   virtual QCoro::Task<RequestStep> onRequest(ApiRequest request) { co_return request; }
-  virtual QCoro::Task<ResponseStep> onResponse(ApiResponse response, ApiRequest request) {
-    co_return response;
-  }
+  virtual QCoro::Task<ResponseStep> onResponse(ApiResponse response, ApiRequest request) { co_return response; }
   virtual QCoro::Task<ResponseStep> onError(ApiFailure failure) { co_return failure; }
 };

@@ -13,7 +13,7 @@
 class PickedFile {
  public:
   // Implicit: wherever a picked file is asked for, its path will do.
-  PickedFile(QString path);  // NOLINT(google-explicit-constructor)
+  PickedFile(QString path);                                              // NOLINT(google-explicit-constructor)
   PickedFile(const char* path) : PickedFile(QString::fromUtf8(path)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] const QString& path() const { return m_path; }

@@ -6,14 +6,14 @@
 // when the active branch changes, so what a provider loads for the active branch
 // (watching this one) is loaded again for the new branch.
 
+#include "core/providers/listenable.h"
+#include "core/providers/provider.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <utility>
-
-#include "core/providers/listenable.h"
-#include "core/providers/provider.h"
 
 class ActiveLocationIdSource : public Listenable {
  public:
@@ -24,9 +24,7 @@ class ActiveLocationIdSource : public Listenable {
   explicit ActiveLocationIdSource(Reader reader) : m_reader(std::move(reader)) {}
 
   // The active branch's id now; none in the all-branches view or when unbound.
-  [[nodiscard]] std::optional<QString> currentLocationId() const {
-    return m_reader ? m_reader() : std::nullopt;
-  }
+  [[nodiscard]] std::optional<QString> currentLocationId() const { return m_reader ? m_reader() : std::nullopt; }
 
   // Called by the binding when the active branch is another one now.
   void activeLocationChanged() { notifyListeners(); }

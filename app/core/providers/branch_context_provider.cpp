@@ -1,17 +1,18 @@
 #include "core/providers/branch_context_provider.h"
 
-#include <QLoggingCategory>
-#include <QSet>
-
-#include <utility>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/locations/presentation/providers/locations_provider.h"
 
 #include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/storage/preferences.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-#include "features/locations/presentation/providers/locations_provider.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcBranch, "kavori.core.branch")
 
@@ -44,9 +45,7 @@ const LocationModel* defaultOrFirst(const QList<LocationModel>& locations) {
   return locations.isEmpty() ? nullptr : &locations.first();
 }
 
-QString displayName(const LocationModel& location) {
-  return location.name.isEmpty() ? kMainBranch : location.name;
-}
+QString displayName(const LocationModel& location) { return location.name.isEmpty() ? kMainBranch : location.name; }
 
 // The user the branch context works for: the signed-in one, none otherwise
 // (also during a sign-in or sign-out in progress, and for a provisional user).

@@ -5,15 +5,16 @@
 // signed-in user, the location list and the multi-branch switch; screens with
 // branch-dependent data watch it and reload when it changes.
 
+#include "features/locations/data/models/location_model.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "features/locations/data/models/location_model.h"
 
 struct BranchContextState {
   // The active branch's id; none in the all-branches view and before initialisation.

@@ -1,4 +1,4 @@
 #include "core/providers/plugin_registry_provider.h"
 
-const Provider<PluginRegistry> pluginRegistryProvider(
-    "pluginRegistryProvider", [](Ref&) { return std::make_shared<PluginRegistry>(); });
+const Provider<PluginRegistry> pluginRegistryProvider("pluginRegistryProvider",
+                                                      [](Ref&) { return std::make_shared<PluginRegistry>(); });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/providers/provider.h"
-
 #include "engine/plugin_registrar.h"
 
 // The native plug-ins the host registered. Start-up overrides it with the engine's

@@ -54,8 +54,7 @@ class ContainerImpl : public std::enable_shared_from_this<ContainerImpl> {
     Ref ref(weak_from_this(), &provider);
     try {
       auto over = m_overrides.find(&provider);
-      ProviderBase::Built built =
-          over != m_overrides.end() ? provider.wrap(over->second(ref)) : provider.build(ref);
+      ProviderBase::Built built = over != m_overrides.end() ? provider.wrap(over->second(ref)) : provider.build(ref);
       // The entry may have been re-created while building; look it up again.
       Entry& fresh = entry(provider);
       fresh.building = false;
@@ -288,9 +287,7 @@ ProviderContainer::ProviderContainer(std::vector<Override> overrides)
 
 ProviderContainer::~ProviderContainer() = default;
 
-std::shared_ptr<void> ProviderContainer::instanceOf(const ProviderBase& provider) {
-  return m_impl->ensure(provider);
-}
+std::shared_ptr<void> ProviderContainer::instanceOf(const ProviderBase& provider) { return m_impl->ensure(provider); }
 
 Subscription ProviderContainer::listen(const ProviderBase& provider, std::function<void()> onChange,
                                        bool fireImmediately) {
@@ -305,9 +302,7 @@ void ProviderContainer::invalidate(const ProviderBase& provider) { m_impl->inval
 
 bool ProviderContainer::exists(const ProviderBase& provider) const { return m_impl->exists(provider); }
 
-int ProviderContainer::buildCount(const ProviderBase& provider) const {
-  return m_impl->buildCount(provider);
-}
+int ProviderContainer::buildCount(const ProviderBase& provider) const { return m_impl->buildCount(provider); }
 
 std::shared_ptr<void> Ref::instance(const ProviderBase& provider, bool watch) const {
   auto impl = m_impl.lock();

@@ -10,6 +10,10 @@
 // and watch them (the instance is rebuilt when a watched one changes). Notifier
 // instances (Listenable) report their changes to the container's listeners.
 
+#include "async_value.h"
+#include "core/errors/error_text.h"
+#include "listenable.h"
+
 #include <QCoroTask>
 
 #include <exception>
@@ -20,10 +24,6 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-
-#include "async_value.h"
-#include "core/errors/error_text.h"
-#include "listenable.h"
 
 class ProviderContainer;
 class ProviderBase;
@@ -46,8 +46,7 @@ struct Override {
 
 class ProviderBase : public std::enable_shared_from_this<ProviderBase> {
  public:
-  ProviderBase(std::string name, ProviderOptions options)
-      : m_name(std::move(name)), m_options(options) {}
+  ProviderBase(std::string name, ProviderOptions options) : m_name(std::move(name)), m_options(options) {}
   virtual ~ProviderBase() = default;
   ProviderBase(const ProviderBase&) = delete;
   ProviderBase& operator=(const ProviderBase&) = delete;
@@ -166,8 +165,7 @@ class ProviderFamily {
 class Subscription {
  public:
   Subscription() = default;
-  Subscription(std::weak_ptr<providers_detail::ContainerImpl> impl, const ProviderBase* provider,
-               int id)
+  Subscription(std::weak_ptr<providers_detail::ContainerImpl> impl, const ProviderBase* provider, int id)
       : m_impl(std::move(impl)), m_provider(provider), m_id(id) {}
   ~Subscription() { reset(); }
   Subscription(Subscription&& other) noexcept { *this = std::move(other); }
@@ -203,8 +201,7 @@ class ProviderContainer {
 
   // Calls back after every change of the provider (a notifier's replaced state, or
   // a rebuilt instance); keeps the instance alive while subscribed.
-  Subscription listen(const ProviderBase& provider, std::function<void()> onChange,
-                      bool fireImmediately = false);
+  Subscription listen(const ProviderBase& provider, std::function<void()> onChange, bool fireImmediately = false);
 
   // The same for a notifier, with its previous and its new state.
   template <class N>
@@ -328,13 +325,14 @@ class FutureProviderFamily {
   using TaskFactory = QCoro::Task<T> (*)(Ref, Arg);
 
   FutureProviderFamily(std::string name, TaskFactory factory, ProviderOptions options = {})
-      : m_family(std::move(name),
-                 [factory](Ref& ref, const Arg& arg) {
-                   auto holder = std::make_shared<FutureValue<T>>();
-                   holder->start(factory(ref, arg));
-                   return holder;
-                 },
-                 options) {}
+      : m_family(
+            std::move(name),
+            [factory](Ref& ref, const Arg& arg) {
+              auto holder = std::make_shared<FutureValue<T>>();
+              holder->start(factory(ref, arg));
+              return holder;
+            },
+            options) {}
 
   const Provider<FutureValue<T>>& operator()(const Arg& arg) const { return m_family(arg); }
 

@@ -5,6 +5,8 @@
 // relative paths, and one kind of shell route whose branches each keep their own
 // page stack.
 
+#include "core/routes/route_state.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,8 +14,6 @@
 #include <optional>
 #include <variant>
 #include <vector>
-
-#include "core/routes/route_state.h"
 
 class AppRouter;
 class BranchShell;

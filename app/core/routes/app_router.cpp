@@ -1,5 +1,10 @@
 #include "core/routes/app_router.h"
 
+#include "core/routes/route_matcher.h"
+#include "core/routes/router_error_page.h"
+#include "core/utils/global_keys.h"
+#include "core/widgets/unsaved_changes_guard.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -14,11 +19,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#include "core/routes/route_matcher.h"
-#include "core/routes/router_error_page.h"
-#include "core/utils/global_keys.h"
-#include "core/widgets/unsaved_changes_guard.h"
 
 Q_LOGGING_CATEGORY(lcRouter, "kavori.router")
 
@@ -149,9 +149,9 @@ struct AppRouter::Impl {
         history << location;
         res.match = {};
         res.errorState = routing::unmatchedState(location);
-        res.errorState.error = (loop ? QStringLiteral("redirect loop detected ")
-                                     : QStringLiteral("too many redirects "))
-                               + history.join(QStringLiteral(" => "));
+        res.errorState.error =
+            (loop ? QStringLiteral("redirect loop detected ") : QStringLiteral("too many redirects ")) +
+            history.join(QStringLiteral(" => "));
         qCWarning(lcRouter) << "[Router]" << res.errorState.error;
         return res;
       }
@@ -283,8 +283,7 @@ struct AppRouter::Impl {
   // no new object handed over).
   static bool samePage(const PageEntry& old, const PageEntry& fresh) {
     return old.route == fresh.route && old.state.uri == fresh.state.uri &&
-           old.state.matchedLocation == fresh.state.matchedLocation && !fresh.state.hasExtra() &&
-           !old.state.hasExtra();
+           old.state.matchedLocation == fresh.state.matchedLocation && !fresh.state.hasExtra() && !old.state.hasExtra();
   }
 
   // Replaces a page stack; the pages at the bottom that stay the same keep their

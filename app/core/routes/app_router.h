@@ -14,6 +14,10 @@
 // gives the widget that shows the page on screen, built with the provider scope
 // the screens read from.
 
+#include "core/providers/listenable.h"
+#include "core/providers/provider.h"
+#include "core/routes/app_route.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -21,10 +25,6 @@
 #include <any>
 #include <functional>
 #include <memory>
-
-#include "core/providers/listenable.h"
-#include "core/providers/provider.h"
-#include "core/routes/app_route.h"
 
 class NavigatorKey;
 class QWidget;

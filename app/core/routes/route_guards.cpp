@@ -1,12 +1,13 @@
 #include "core/routes/route_guards.h"
 
-#include <QLoggingCategory>
-#include <QStringList>
-
-#include "core/services/localization_notifier.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/auth/presentation/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
+
+#include "core/services/localization_notifier.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(lcRedirect, "kavori.router.redirect")
 
@@ -24,9 +25,7 @@ struct GateInputs {
   const BusinessModel* business;
   QString role;
 
-  bool permission(const char* key) const {
-    return gates::isFeatureEnabled(user, business, QString::fromLatin1(key));
-  }
+  bool permission(const char* key) const { return gates::isFeatureEnabled(user, business, QString::fromLatin1(key)); }
   bool module(const char* key) const { return gates::isModuleEnabled(user, business, QString::fromLatin1(key)); }
   bool hotel(const char* phase) const { return gates::isHotelFeatureEnabled(business, QString::fromLatin1(phase)); }
   bool multiBranch() const { return gates::isMultiBranchEnabled(user, business); }
@@ -81,7 +80,7 @@ std::optional<Denial> checkGates(const GateInputs& g, const QString& loc) {
 
   // One permission per feature area.
   static const std::pair<const char*, const char*> areas[] = {
-      {"/employees", "employees"}, {"/repairs", "repairs"},     {"/invoices", "invoices"},
+      {"/employees", "employees"},   {"/repairs", "repairs"},     {"/invoices", "invoices"},
       {"/quotations", "quotations"}, {"/customers", "customers"}, {"/products", "products"},
   };
   for (const auto& [prefix, key] : areas) {
@@ -177,9 +176,15 @@ std::optional<QString> stayOrGo(const QString& loc, const QString& screen, const
 
 bool isAuthPath(const QString& location) {
   static const QStringList paths = {
-      QStringLiteral("/login"),          QStringLiteral("/register"),        QStringLiteral("/otp"),
-      QStringLiteral("/forgot-password"), QStringLiteral("/review"),          QStringLiteral("/suspended"),
-      QStringLiteral("/welcome"),        QStringLiteral("/select-language"), QStringLiteral("/first-login-change-password"),
+      QStringLiteral("/login"),
+      QStringLiteral("/register"),
+      QStringLiteral("/otp"),
+      QStringLiteral("/forgot-password"),
+      QStringLiteral("/review"),
+      QStringLiteral("/suspended"),
+      QStringLiteral("/welcome"),
+      QStringLiteral("/select-language"),
+      QStringLiteral("/first-login-change-password"),
   };
   return paths.contains(location);
 }

@@ -4,9 +4,9 @@
 // child routes after their parent, the first route list that matches the whole
 // path wins. Plain logic, no widgets.
 
-#include <vector>
-
 #include "core/routes/app_route.h"
+
+#include <vector>
 
 // One matched route with the state its page is built from (a parent's matched
 // location is the part of the path it covers).

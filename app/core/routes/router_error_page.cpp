@@ -1,9 +1,9 @@
 #include "core/routes/router_error_page.h"
 
+#include "core/routes/route_state.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include "core/routes/route_state.h"
 
 RouterErrorPage::RouterErrorPage(const RouteState& state, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("routerErrorPage"));

@@ -2,6 +2,9 @@
 // routes and the branch shell, under the global redirect, refreshed on every new
 // session, language or business profile state.
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+
 #include "core/routes/app_router.h"
 #include "core/routes/modules/auth_routes.h"
 #include "core/routes/modules/pos_routes.h"
@@ -10,8 +13,6 @@
 #include "core/routes/router_refresh_notifier.h"
 #include "core/services/localization_notifier.h"
 #include "core/utils/global_keys.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/business/presentation/providers/business_provider.h"
 
 std::optional<QString> handleAppRedirect(const RouteState& state, const Ref& ref) {
   return handleAppRedirect(ref.read(authProvider).state(), ref.read(localizationProvider).state(),

@@ -1,9 +1,10 @@
 #include "core/routes/router_refresh_notifier.h"
 
-#include "core/providers/provider.h"
-#include "core/services/localization_notifier.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
+
+#include "core/providers/provider.h"
+#include "core/services/localization_notifier.h"
 
 RouterRefreshNotifier::RouterRefreshNotifier(const Ref& ref) {
   auto tell = [this, alive = guard()] {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+
 #include <optional>
 
 enum class UpdatePhase {

@@ -1,14 +1,14 @@
 #include "core/services/data_cleanup_service.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLoggingCategory>
-
 #include "core/services/business_logo_storage_service.h"
 #include "core/storage/clearable_store.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/app_temp_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcCleanup, "kavori.core.cleanup")
 
@@ -82,9 +82,8 @@ QCoro::Task<> DataCleanupService::wipeAllData() {
   }
 }
 
-const Provider<DataCleanupService> dataCleanupServiceProvider(
-    "dataCleanupServiceProvider", [](Ref& ref) {
-      return std::make_shared<DataCleanupService>(ref.readShared(secureStorageProvider),
-                                                  ref.readShared(clearableStoreProvider),
-                                                  ref.readShared(preferencesProvider));
-    });
+const Provider<DataCleanupService> dataCleanupServiceProvider("dataCleanupServiceProvider", [](Ref& ref) {
+  return std::make_shared<DataCleanupService>(ref.readShared(secureStorageProvider),
+                                              ref.readShared(clearableStoreProvider),
+                                              ref.readShared(preferencesProvider));
+});

@@ -14,11 +14,11 @@
 //
 // Tests construct it over stores of their own.
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 
 #include <memory>
-
-#include "core/providers/provider.h"
 
 class SecureStorageService;
 class ClearableStore;

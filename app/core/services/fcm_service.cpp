@@ -1,9 +1,9 @@
 #include "core/services/fcm_service.h"
 
-#include <QLoggingCategory>
-
 #include "core/network/api_client.h"
 #include "core/utils/ordered_json.h"
+
+#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcFcm, "kavori.core.fcm")
 

@@ -6,12 +6,12 @@
 // the desktop platforms: every operation can be called, none reaches a
 // messaging service or the back end, and none throws.
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-#include "core/providers/provider.h"
 
 class FcmService {
  public:

@@ -1,5 +1,10 @@
 #include "core/services/localization_notifier.h"
 
+#include "core/network/api_client.h"
+#include "core/providers/detached_task.h"
+#include "core/storage/preferences.h"
+#include "core/utils/json_reader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -7,11 +12,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
-#include "core/network/api_client.h"
-#include "core/providers/detached_task.h"
-#include "core/storage/preferences.h"
-#include "core/utils/json_reader.h"
 
 Q_LOGGING_CATEGORY(lcLocalization, "kavori.core.localization")
 
@@ -157,12 +157,9 @@ QCoro::Task<> LocalizationNotifier::changeLanguage(QString code) {
   co_return;
 }
 
-QCoro::Task<> LocalizationNotifier::fetchLatestTranslations() {
-  return fetchLatestTranslationsImpl(guard(), this);
-}
+QCoro::Task<> LocalizationNotifier::fetchLatestTranslations() { return fetchLatestTranslationsImpl(guard(), this); }
 
-QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard alive,
-                                                                LocalizationNotifier* self) {
+QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard alive, LocalizationNotifier* self) {
   try {
     ApiClient& api = self->m_ref.read(apiClientProvider);
     const ApiResponse response = co_await api.get(QStringLiteral("/api/v1/localizations"));
@@ -198,8 +195,8 @@ QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard a
 
       QString code = self->state().currentLanguageCode;
       TranslationMap translations = self->state().translations;
-      const bool listed = std::any_of(languages.begin(), languages.end(),
-                                      [&code](const AppLanguage& l) { return l.code == code; });
+      const bool listed =
+          std::any_of(languages.begin(), languages.end(), [&code](const AppLanguage& l) { return l.code == code; });
       if (!listed) {
         code = QStringLiteral("en");
         if (prefs) prefs->setSelectedLanguageCode(code);
@@ -214,8 +211,8 @@ QCoro::Task<> LocalizationNotifier::fetchLatestTranslationsImpl(OperationGuard a
       self->setState(self->state().copyWith(c));
     }
   } catch (const std::exception& e) {
-    qCWarning(lcLocalization).noquote()
-        << QStringLiteral("Background localization sync failed: ") + QString::fromUtf8(e.what());
+    qCWarning(lcLocalization).noquote() << QStringLiteral("Background localization sync failed: ") +
+                                               QString::fromUtf8(e.what());
   }
 }
 
@@ -230,8 +227,9 @@ QString LocalizationNotifier::lookup(const LocalizationState& state, const QStri
 
 QString LocalizationNotifier::translate(const QString& key) const { return lookup(state(), key); }
 
-const Provider<LocalizationNotifier> localizationProvider(
-    "localizationProvider", [](Ref& ref) { return std::make_shared<LocalizationNotifier>(ref); });
+const Provider<LocalizationNotifier> localizationProvider("localizationProvider", [](Ref& ref) {
+  return std::make_shared<LocalizationNotifier>(ref);
+});
 
 QString LocalizationRefExtension::tr(const Ref& ref, const QString& key) {
   return ref.watch(localizationProvider).translate(key);

@@ -6,6 +6,9 @@
 // from the back end in the background; views look texts up with
 // LocalizationRefExtension::tr.
 
+#include "core/providers/provider.h"
+#include "core/services/fallback_translations.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonObject>
@@ -13,9 +16,6 @@
 #include <QString>
 
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "core/services/fallback_translations.h"
 
 class Preferences;
 class QJsonValue;

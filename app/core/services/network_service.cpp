@@ -1,7 +1,6 @@
 #include "core/services/network_service.h"
 
 #include "core/utils/global_keys.h"
-
 #include "network_status/network_status_plugin.h"
 
 #include <QColor>
@@ -19,16 +18,13 @@ class NetworkStatusChecker final : public ReachabilityChecker {
   explicit NetworkStatusChecker(NetworkStatusApi* api) : m_api(api) {}
 
   int addListener(Listener listener) override {
-    return m_api->addListener([listener](const std::vector<ConnectionKind>& kinds) {
-      listener(isConnected(kinds));
-    });
+    return m_api->addListener([listener](const std::vector<ConnectionKind>& kinds) { listener(isConnected(kinds)); });
   }
   void removeListener(int id) override { m_api->removeListener(id); }
 
  private:
   static bool isConnected(const std::vector<ConnectionKind>& kinds) {
-    return std::any_of(kinds.begin(), kinds.end(),
-                       [](ConnectionKind kind) { return kind != ConnectionKind::None; });
+    return std::any_of(kinds.begin(), kinds.end(), [](ConnectionKind kind) { return kind != ConnectionKind::None; });
   }
 
   NetworkStatusApi* m_api;
@@ -47,8 +43,7 @@ std::shared_ptr<ReachabilityChecker> NetworkService::checkerFor(const PluginRegi
   return std::make_shared<NetworkStatusChecker>(api);
 }
 
-void NetworkService::initialize(ScaffoldMessengerKey& messengerKey,
-                                std::shared_ptr<ReachabilityChecker> checker) {
+void NetworkService::initialize(ScaffoldMessengerKey& messengerKey, std::shared_ptr<ReachabilityChecker> checker) {
   m_messengerKey = &messengerKey;
   if (!checker) {
     qCInfo(lcNetworkService) << "No reachability checker available; counting as online.";

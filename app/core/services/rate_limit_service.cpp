@@ -6,9 +6,7 @@ RateLimitService::RateLimitService() = default;
 
 RateLimitService::~RateLimitService() { dispose(); }
 
-void RateLimitService::setWarning(int remaining) {
-  setState(RateLimitState{RateLimitStatus::warning, remaining, 0});
-}
+void RateLimitService::setWarning(int remaining) { setState(RateLimitState{RateLimitStatus::warning, remaining, 0}); }
 
 void RateLimitService::setRateLimited(int seconds) {
   dispose();
@@ -47,5 +45,5 @@ void RateLimitService::tick() {
   clear();
 }
 
-const Provider<RateLimitService> rateLimitServiceProvider(
-    "rateLimitServiceProvider", [](Ref&) { return std::make_shared<RateLimitService>(); });
+const Provider<RateLimitService> rateLimitServiceProvider("rateLimitServiceProvider",
+                                                          [](Ref&) { return std::make_shared<RateLimitService>(); });

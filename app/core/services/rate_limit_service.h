@@ -4,9 +4,9 @@
 // requests are left in the server's window, and a countdown while requests are
 // refused. The rate-limit banner shows this state.
 
-#include <memory>
-
 #include "core/providers/provider.h"
+
+#include <memory>
 
 class QTimer;
 

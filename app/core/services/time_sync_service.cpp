@@ -85,8 +85,8 @@ QCoro::Task<> TimeSyncService::syncTime() {
     }
     const QJsonValue body = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data"));
     const QJsonValue serverTime = body.toObject().value(QStringLiteral("serverTime"));
-    const auto server = serverTime.isString() ? JsonReader::parseInstant(serverTime.toString().trimmed())
-                                              : std::optional<QDateTime>{};
+    const auto server =
+        serverTime.isString() ? JsonReader::parseInstant(serverTime.toString().trimmed()) : std::optional<QDateTime>{};
     if (!server) throw std::runtime_error("Time sync response invalid.");
 
     const qint64 halfMs = rttMs / 2;

@@ -58,7 +58,5 @@ class TimeSyncService {
 
 // The same conversion on any date-time value.
 struct SriLankaDateTimeExtension {
-  [[nodiscard]] static QDateTime toSriLanka(const QDateTime& value) {
-    return TimeSyncService::toSriLanka(value);
-  }
+  [[nodiscard]] static QDateTime toSriLanka(const QDateTime& value) { return TimeSyncService::toSriLanka(value); }
 };

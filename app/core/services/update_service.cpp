@@ -1,5 +1,12 @@
 #include "core/services/update_service.h"
 
+#include "core/config/api_config.h"
+#include "core/network/plain_request.h"
+#include "core/providers/detached_task.h"
+#include "core/storage/preferences.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/ordered_json.h"
+
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -25,16 +32,10 @@
 #include <QUrl>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
-
-#include "core/config/api_config.h"
-#include "core/network/plain_request.h"
-#include "core/providers/detached_task.h"
-#include "core/storage/preferences.h"
-#include "core/utils/json_reader.h"
-#include "core/utils/ordered_json.h"
 
 Q_LOGGING_CATEGORY(lcUpdate, "kavori.core.update")
 
@@ -43,8 +44,7 @@ const QString UpdateService::kInvalidInfoText = QStringLiteral("Update informati
 const QString UpdateService::kDownloadFailedText = QStringLiteral("Update download කිරීම අසාර්ථකයි.");
 const QString UpdateService::kVerifyFailedText =
     QStringLiteral("Downloaded update එක verify කළ නොහැක. නැවත download කරන්න.");
-const QString UpdateService::kInstallFailedText =
-    QStringLiteral("Windows updater component එක ආරම්භ කළ නොහැක.");
+const QString UpdateService::kInstallFailedText = QStringLiteral("Windows updater component එක ආරම්භ කළ නොහැක.");
 
 namespace {
 
@@ -104,9 +104,7 @@ QFuture<QString> sha256OfFile(const QString& path) {
 
 void deleteLaterObject(QObject* object) { DeleteLater()(object); }
 
-int statusOf(QNetworkReply* reply) {
-  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int statusOf(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 bool succeeded(QNetworkReply* reply) {
   const int status = statusOf(reply);
@@ -156,8 +154,7 @@ void UpdateService::setLaunchEnvironment(std::optional<LaunchEnvironment> enviro
 QString UpdateService::helperFileName() { return QStringLiteral("kavori_updater") + programSuffix(); }
 
 QString UpdateService::updateDirectory() {
-  const QString dir =
-      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/updates");
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/updates");
   QDir().mkpath(dir);
   return dir;
 }
@@ -243,8 +240,7 @@ QCoro::Task<> UpdateService::initialize() {
   } catch (const std::exception& e) {
     qCWarning(lcUpdate).noquote() << "[UpdateService] initialisation failed:" << e.what();
   }
-  QTimer::singleShot(kSecondPassDelayMs, m_gate.get(),
-                     [this] { runDetached(secondPass(), "UpdateService"); });
+  QTimer::singleShot(kSecondPassDelayMs, m_gate.get(), [this] { runDetached(secondPass(), "UpdateService"); });
   m_initialized = true;
   emit static_cast<InitGate*>(m_gate.get())->opened();
 }
@@ -279,8 +275,7 @@ QString UpdateService::absoluteUrl(const QString& url) const {
 }
 
 QCoro::Task<> UpdateService::reportEvent(QString eventType, std::optional<QString> errorCode,
-                                         std::optional<QString> releaseId,
-                                         std::optional<QString> targetVersion) {
+                                         std::optional<QString> releaseId, std::optional<QString> targetVersion) {
   if (!m_installationId) co_return;
   const AppUpdateInfo& s = state();
   const auto textOrNull = [](const std::optional<QString>& text) {
@@ -343,8 +338,7 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
                                    {QStringLiteral("version"), version},
                                    {QStringLiteral("build"), build},
                                    {QStringLiteral("installationId"), m_installationId.value_or(QString())}});
-  const QUrl url(ApiConfig::baseUrl() + QStringLiteral("/api/v1/app-updates/check?") + query,
-                 QUrl::StrictMode);
+  const QUrl url(ApiConfig::baseUrl() + QStringLiteral("/api/v1/app-updates/check?") + query, QUrl::StrictMode);
   PlainRequest request(url, std::chrono::milliseconds(kConnectTimeoutMs));
   request.request().setRawHeader("Accept", "application/json");
   QNetworkReply* reply = co_await request.get();
@@ -355,8 +349,8 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     const QJsonValue message = doc.isObject() ? doc.object().value(QStringLiteral("message")) : QJsonValue();
     update({.phase = UpdatePhase::failed,
-            .errorMessage = message.isString() && !message.toString().isEmpty() ? message.toString()
-                                                                                : kServerUnreachableText});
+            .errorMessage =
+                message.isString() && !message.toString().isEmpty() ? message.toString() : kServerUnreachableText});
     co_return;
   }
 
@@ -365,8 +359,7 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
   try {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject()) throw std::runtime_error("the reply is not a JSON object");
-    const std::optional<QJsonObject> dataObject =
-        JsonReader::strict(doc.object()).optObject(QStringLiteral("data"));
+    const std::optional<QJsonObject> dataObject = JsonReader::strict(doc.object()).optObject(QStringLiteral("data"));
     if (!dataObject) throw std::runtime_error("the reply has no \"data\" object");
     const JsonReader data = JsonReader::strict(*dataObject);
     decision = data.text(QStringLiteral("decision"), QStringLiteral("none"));
@@ -407,8 +400,7 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
   }
 
   if (*decision == QStringLiteral("none")) {
-    update(
-        {.phase = UpdatePhase::noUpdate, .lastCheckedAt = QDateTime::currentDateTime(), .clearError = true});
+    update({.phase = UpdatePhase::noUpdate, .lastCheckedAt = QDateTime::currentDateTime(), .clearError = true});
     co_return;
   }
   // A field the new offer leaves out must not keep the old offer's value.
@@ -486,18 +478,17 @@ QCoro::Task<> UpdateService::downloadUpdate() {
       };
       QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &context, checkRange);
       QObject::connect(reply.get(), &QNetworkReply::readyRead, &context, writeReceived);
-      QObject::connect(
-          reply.get(), &QNetworkReply::downloadProgress, &context,
-          [this, &offset, alive](qint64 received, qint64 total) {
-            if (alive.expired()) return;
-            const std::optional<qint64> size = state().packageSize;
-            const qint64 expected = size ? *size : (total >= 1 ? total + offset : 0);
-            const double progress =
-                expected >= 1 ? std::clamp(double(received + offset) / double(expected), 0.0, 1.0) : 0.0;
-            update({.phase = UpdatePhase::downloading,
-                    .downloadedBytes = received + offset,
-                    .downloadProgress = progress});
-          });
+      QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &context,
+                       [this, &offset, alive](qint64 received, qint64 total) {
+                         if (alive.expired()) return;
+                         const std::optional<qint64> size = state().packageSize;
+                         const qint64 expected = size ? *size : (total >= 1 ? total + offset : 0);
+                         const double progress =
+                             expected >= 1 ? std::clamp(double(received + offset) / double(expected), 0.0, 1.0) : 0.0;
+                         update({.phase = UpdatePhase::downloading,
+                                 .downloadedBytes = received + offset,
+                                 .downloadProgress = progress});
+                       });
       co_await reply.get();
       if (alive.expired()) co_return;
       if (succeeded(reply.get()) && !writeFailed) writeReceived();  // what is left after the last report
@@ -510,8 +501,8 @@ QCoro::Task<> UpdateService::downloadUpdate() {
       transferred = nothingLeft || (reply->error() == QNetworkReply::NoError && succeeded(reply.get()) &&
                                     !writeFailed && partial.error() == QFileDevice::NoError);
       if (!transferred && !token->cancelled) {
-        qCWarning(lcUpdate).noquote() << "[UpdateService] download failed:" << reply->errorString()
-                                      << "status" << statusOf(reply.get());
+        qCWarning(lcUpdate).noquote() << "[UpdateService] download failed:" << reply->errorString() << "status"
+                                      << statusOf(reply.get());
       }
     }
   }
@@ -617,9 +608,8 @@ QStringList UpdateService::updaterArguments(const QString& installerPath, const 
   return arguments;
 }
 
-void UpdateService::launchUpdater(const QString& sha256, const QString& installerPath,
-                                  Preferences& preferences, const std::optional<QString>& releaseId,
-                                  const std::optional<QString>& version) {
+void UpdateService::launchUpdater(const QString& sha256, const QString& installerPath, Preferences& preferences,
+                                  const std::optional<QString>& releaseId, const std::optional<QString>& version) {
   static const char* const kNotFound = "Windows updater component was not found.";
   const LaunchEnvironment& environment = launchEnvironment();
   if (!QFileInfo(environment.helperPath).isFile()) throw std::runtime_error(kNotFound);
@@ -636,8 +626,7 @@ void UpdateService::launchUpdater(const QString& sha256, const QString& installe
     copy = dir + QLatin1Char('/') + kHelperCopyPrefix + QString::number(stamp++) + programSuffix();
   } while (QFileInfo::exists(copy));
   if (!QFile::copy(environment.helperPath, copy)) throw std::runtime_error(kNotFound);
-  QFile(copy).setPermissions(QFile(environment.helperPath).permissions() | QFile::ExeOwner |
-                             QFile::ReadOwner);
+  QFile(copy).setPermissions(QFile(environment.helperPath).permissions() | QFile::ExeOwner | QFile::ReadOwner);
 
   const QStringList arguments = updaterArguments(installerPath, sha256, preferences);
   if (!environment.startDetached || !environment.startDetached(copy, arguments)) {
@@ -736,8 +725,7 @@ QCoro::Task<> UpdateService::reportPreviousInstallResult() {
     const std::optional<QString> errorCode =
         success ? std::nullopt : JsonReader::lenient(result).optAnyText(QStringLiteral("reason"));
     Preferences& p = *m_preferences;
-    co_await reportEvent(eventType, errorCode, p.windowsUpdatePendingReleaseId(),
-                         p.windowsUpdatePendingVersion());
+    co_await reportEvent(eventType, errorCode, p.windowsUpdatePendingReleaseId(), p.windowsUpdatePendingVersion());
     if (alive.expired()) co_return;
     if (success) {
       const auto installer = p.windowsUpdatePendingInstaller();

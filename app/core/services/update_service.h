@@ -13,17 +13,18 @@
 // installer "<asset>" once verified, helper copies "kavori_updater_<ms>" and
 // the helper's "last-update-result.json".
 
+#include "core/providers/provider.h"
+#include "core/services/app_update_info.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "core/providers/provider.h"
-#include "core/services/app_update_info.h"
 
 class Preferences;
 class QNetworkAccessManager;

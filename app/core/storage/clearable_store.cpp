@@ -14,5 +14,7 @@ class NoLocalStore final : public ClearableStore {
 
 }  // namespace
 
-const Provider<ClearableStore> clearableStoreProvider(
-    "clearableStoreProvider", [](Ref&) -> std::shared_ptr<ClearableStore> { return std::make_shared<NoLocalStore>(); });
+const Provider<ClearableStore> clearableStoreProvider("clearableStoreProvider",
+                                                      [](Ref&) -> std::shared_ptr<ClearableStore> {
+                                                        return std::make_shared<NoLocalStore>();
+                                                      });

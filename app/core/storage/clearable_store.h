@@ -4,9 +4,9 @@
 // operation; start-up binds clearableStoreProvider to the point of sale's store
 // (PosHiveService), tests to a store of their own.
 
-#include <QCoroTask>
-
 #include "core/providers/provider.h"
+
+#include <QCoroTask>
 
 class ClearableStore {
  public:

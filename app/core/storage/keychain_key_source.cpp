@@ -44,10 +44,8 @@ QCoro::Task<> KeychainKeySource::writeKey(QByteArray fileKey) {
   const std::string service = m_service.toStdString();
   const std::string key = m_key.toStdString();
   const std::string value = fileKey.toBase64().toStdString();
-  const SecureStorageApi::Result result =
-      co_await pluginCall<SecureStorageApi::Result>([&](SecureStorageApi::Callback done) {
-        keychain->writeSecret(service, key, value, std::move(done));
-      });
+  const SecureStorageApi::Result result = co_await pluginCall<SecureStorageApi::Result>(
+      [&](SecureStorageApi::Callback done) { keychain->writeSecret(service, key, value, std::move(done)); });
   if (result.status != SecureStorageApi::Status::ok) fail(result, "storing the file key");
 }
 

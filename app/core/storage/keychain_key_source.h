@@ -3,10 +3,10 @@
 // File keys of the secure store: kept in the OS keychain through the secure_storage
 // plug-in, or fixed (tests inject one).
 
+#include "core/storage/secure_storage_service.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include "core/storage/secure_storage_service.h"
 
 class SecureStorageApi;
 
@@ -16,8 +16,7 @@ class KeychainKeySource : public SecureStoreKeySource {
   static constexpr const char* kDefaultKey = "secure_store_key";
 
   // keychain none: no keychain is available; reading and writing the key fail.
-  explicit KeychainKeySource(SecureStorageApi* keychain, QString service = kDefaultService,
-                             QString key = kDefaultKey);
+  explicit KeychainKeySource(SecureStorageApi* keychain, QString service = kDefaultService, QString key = kDefaultKey);
 
   QCoro::Task<std::optional<QByteArray>> readKey() override;
   QCoro::Task<> writeKey(QByteArray key) override;

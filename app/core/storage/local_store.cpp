@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,8 +18,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -292,8 +291,8 @@ void LocalStore::Connection::exec(const char* sql) {
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     const QString text = QString::fromUtf8(error ? error : "unknown error");
     sqlite3_free(error);
-    throw LocalStoreException(QStringLiteral("Local store %1: %2 failed (%3)")
-                                  .arg(m_path, QString::fromUtf8(sql), text));
+    throw LocalStoreException(
+        QStringLiteral("Local store %1: %2 failed (%3)").arg(m_path, QString::fromUtf8(sql), text));
   }
 }
 
@@ -374,8 +373,8 @@ Entries LocalStore::Connection::load(const QString& name) {
     try {
       value = LocalStore::decode(QByteArray(valueText, valueSize));
     } catch (const LocalStoreException& e) {
-      throw LocalStoreException(QStringLiteral("Local store %1: collection %2 holds a damaged value: %3")
-                                    .arg(m_path, name, e.message()));
+      throw LocalStoreException(
+          QStringLiteral("Local store %1: collection %2 holds a damaged value: %3").arg(m_path, name, e.message()));
     }
     entries.emplace_hint(entries.end(), QString::fromUtf8(keyText, keySize), std::move(value));
   }
@@ -438,7 +437,8 @@ void LocalStore::Connection::writeOne(const Op& op) {
   switch (op.kind) {
     case LocalStoreEvent::Kind::put:
     case LocalStoreEvent::Kind::putAll: {
-      Statement insert(m_db, QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(table).toUtf8());
+      Statement insert(m_db,
+                       QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(table).toUtf8());
       if (!insert.ok()) fail(QStringLiteral("cannot write collection %1").arg(op.name));
       for (const auto& [key, value] : op.entries) {
         bindText(insert.get(), 1, key.toUtf8());
@@ -577,7 +577,8 @@ void LocalStore::drain(bool resumeLater) {
     if (!resumeLater) {
       waiter.resume();
     } else if (QCoreApplication* app = QCoreApplication::instance()) {
-      QMetaObject::invokeMethod(app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
   }
 }

@@ -15,8 +15,7 @@ Preferences::Preferences(const QString& filePath) {
 Preferences::~Preferences() = default;
 
 QString Preferences::defaultFilePath() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-         QStringLiteral("/preferences.ini");
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.ini");
 }
 
 QString Preferences::filePath() const { return m_settings->fileName(); }

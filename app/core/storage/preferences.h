@@ -8,13 +8,13 @@
 // Tests construct it over a file of their own (Preferences(path)) or use the
 // default file under their private XDG folders.
 
+#include "core/providers/provider.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
 
 class QSettings;
 

@@ -18,9 +18,7 @@ std::optional<bool> Preferences::windowsUpdateAutoDownload() const {
 bool Preferences::setWindowsUpdateAutoDownload(bool value) {
   return setBool(QString::fromLatin1(kWindowsUpdateAutoDownload), value);
 }
-bool Preferences::removeWindowsUpdateAutoDownload() {
-  return remove(QString::fromLatin1(kWindowsUpdateAutoDownload));
-}
+bool Preferences::removeWindowsUpdateAutoDownload() { return remove(QString::fromLatin1(kWindowsUpdateAutoDownload)); }
 
 std::optional<bool> Preferences::windowsUpdateInstallOnNextLaunch() const {
   return getBool(QString::fromLatin1(kWindowsUpdateInstallOnNextLaunch));
@@ -68,9 +66,7 @@ std::optional<QString> Preferences::windowsUpdateReadyVersion() const {
 bool Preferences::setWindowsUpdateReadyVersion(const QString& value) {
   return setString(QString::fromLatin1(kWindowsUpdateReadyVersion), value);
 }
-bool Preferences::removeWindowsUpdateReadyVersion() {
-  return remove(QString::fromLatin1(kWindowsUpdateReadyVersion));
-}
+bool Preferences::removeWindowsUpdateReadyVersion() { return remove(QString::fromLatin1(kWindowsUpdateReadyVersion)); }
 
 std::optional<qint64> Preferences::windowsUpdateReadyBuild() const {
   return getInt(QString::fromLatin1(kWindowsUpdateReadyBuild));
@@ -78,9 +74,7 @@ std::optional<qint64> Preferences::windowsUpdateReadyBuild() const {
 bool Preferences::setWindowsUpdateReadyBuild(qint64 value) {
   return setInt(QString::fromLatin1(kWindowsUpdateReadyBuild), value);
 }
-bool Preferences::removeWindowsUpdateReadyBuild() {
-  return remove(QString::fromLatin1(kWindowsUpdateReadyBuild));
-}
+bool Preferences::removeWindowsUpdateReadyBuild() { return remove(QString::fromLatin1(kWindowsUpdateReadyBuild)); }
 
 std::optional<QString> Preferences::windowsUpdatePendingInstaller() const {
   return getString(QString::fromLatin1(kWindowsUpdatePendingInstaller));

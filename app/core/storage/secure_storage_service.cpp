@@ -3,7 +3,6 @@
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/keychain_key_source.h"
 #include "core/storage/secure_store_file.h"
-
 #include "secure_storage/secure_storage_plugin.h"
 
 #include <QDir>
@@ -34,16 +33,14 @@ QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLi
 
 }  // namespace
 
-SecureStorageException::SecureStorageException(const QString& message)
-    : std::runtime_error(message.toStdString()) {}
+SecureStorageException::SecureStorageException(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString SecureStorageException::message() const { return QString::fromUtf8(what()); }
 
 SecureStorageService::SecureStorageService(SecureStorageApi* keychain, QString folder)
     : SecureStorageService(std::make_shared<KeychainKeySource>(keychain), std::move(folder)) {}
 
-SecureStorageService::SecureStorageService(std::shared_ptr<SecureStoreKeySource> keySource,
-                                           QString folder)
+SecureStorageService::SecureStorageService(std::shared_ptr<SecureStoreKeySource> keySource, QString folder)
     : m_file(std::make_unique<SecureStoreFile>(std::move(keySource),
                                                QDir(folder).filePath(QString::fromUtf8(kFileName)))) {}
 
@@ -60,9 +57,7 @@ QString SecureStorageService::defaultFolder() {
 
 QString SecureStorageService::filePath() const { return m_file->path(); }
 
-QCoro::Task<std::optional<QString>> SecureStorageService::read(QString key) {
-  return m_file->read(std::move(key));
-}
+QCoro::Task<std::optional<QString>> SecureStorageService::read(QString key) { return m_file->read(std::move(key)); }
 QCoro::Task<> SecureStorageService::write(QString key, QString value) {
   return m_file->write(std::move(key), std::move(value));
 }
@@ -77,9 +72,7 @@ QCoro::Task<std::optional<QString>> SecureStorageService::getAccessToken() { ret
 QCoro::Task<> SecureStorageService::saveRefreshToken(std::optional<QString> token) {
   if (token) co_await write(kRefreshToken, *token);
 }
-QCoro::Task<std::optional<QString>> SecureStorageService::getRefreshToken() {
-  return read(kRefreshToken);
-}
+QCoro::Task<std::optional<QString>> SecureStorageService::getRefreshToken() { return read(kRefreshToken); }
 
 QCoro::Task<> SecureStorageService::saveUser(QString userJson) { return write(kUserData, std::move(userJson)); }
 QCoro::Task<std::optional<QString>> SecureStorageService::getUser() { return read(kUserData); }
@@ -152,10 +145,9 @@ QCoro::Task<> SecureStorageService::saveAppLockPin(std::optional<QString> pin) {
 }
 QCoro::Task<std::optional<QString>> SecureStorageService::getAppLockPin() { return read(kAppLockPin); }
 
-const Provider<SecureStorageService> secureStorageProvider(
-    "secureStorageProvider", [](Ref& ref) {
-      auto* keychain = ref.read(pluginRegistryProvider).get<SecureStorageApi>();
-      return std::make_shared<SecureStorageService>(keychain, SecureStorageService::defaultFolder());
-    });
+const Provider<SecureStorageService> secureStorageProvider("secureStorageProvider", [](Ref& ref) {
+  auto* keychain = ref.read(pluginRegistryProvider).get<SecureStorageApi>();
+  return std::make_shared<SecureStorageService>(keychain, SecureStorageService::defaultFolder());
+});
 
 const Provider<SecureStorageService>& secureStorageServiceProvider = secureStorageProvider;

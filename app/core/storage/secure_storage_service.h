@@ -15,6 +15,8 @@
 //       SecureStorageService::withKey(QByteArray(32, 'k'), tempDir));
 //   container overrides: secureStorageProvider.overrideWithValue(store)
 
+#include "core/providers/provider.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QMap>
@@ -24,8 +26,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-#include "core/providers/provider.h"
 
 class SecureStorageApi;
 class SecureStoreFile;

@@ -1,9 +1,8 @@
 #include "core/storage/secure_store_cipher.h"
 
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace SecureStoreCipher {
@@ -18,9 +17,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 CipherContext newContext() { return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free); }
 
-const unsigned char* bytes(const QByteArray& a) {
-  return reinterpret_cast<const unsigned char*>(a.constData());
-}
+const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 
 }  // namespace
 
@@ -48,8 +45,7 @@ QByteArray seal(const QByteArray& key, const QByteArray& plaintext) {
       ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
       EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
-      EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic),
-                        kMagicSize) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic), kMagicSize) == 1 &&
       EVP_EncryptUpdate(ctx.get(), out, &len, bytes(plaintext), int(plaintext.size())) == 1 &&
       (total = len, EVP_EncryptFinal_ex(ctx.get(), out + total, &len) == 1) &&
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag.data()) == 1;
@@ -64,8 +60,7 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& blob) {
   if (blob.size() < kMagicSize + kNonceSize + kTagSize) return std::nullopt;
   if (!blob.startsWith(QByteArray(kMagic, kMagicSize))) return std::nullopt;
   const QByteArray nonce = blob.mid(kMagicSize, kNonceSize);
-  const QByteArray cipher =
-      blob.mid(kMagicSize + kNonceSize, blob.size() - kMagicSize - kNonceSize - kTagSize);
+  const QByteArray cipher = blob.mid(kMagicSize + kNonceSize, blob.size() - kMagicSize - kNonceSize - kTagSize);
   QByteArray tag = blob.right(kTagSize);
   auto ctx = newContext();
   QByteArray plain(cipher.size() + kTagSize, '\0');
@@ -76,8 +71,7 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& blob) {
       ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
       EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
-      EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic),
-                        kMagicSize) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic), kMagicSize) == 1 &&
       EVP_DecryptUpdate(ctx.get(), out, &len, bytes(cipher), int(cipher.size())) == 1 &&
       (total = len, EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1) &&
       EVP_DecryptFinal_ex(ctx.get(), out + total, &len) == 1;

@@ -49,8 +49,7 @@ QCoro::Task<> SecureStoreFile::ensureLoaded() {
     co_return;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    throw SecureStorageException(QStringLiteral("Secure storage: cannot read %1: %2")
-                                     .arg(m_path, file.errorString()));
+    throw SecureStorageException(QStringLiteral("Secure storage: cannot read %1: %2").arg(m_path, file.errorString()));
   }
   const QByteArray blob = file.readAll();
   file.close();
@@ -113,8 +112,7 @@ void SecureStoreFile::persist(const QMap<QString, QString>& entries) {
                   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                   file.write(blob) == blob.size() && file.commit();
   if (!ok) {
-    throw SecureStorageException(
-        QStringLiteral("Secure storage: cannot write %1: %2").arg(m_path, file.errorString()));
+    throw SecureStorageException(QStringLiteral("Secure storage: cannot write %1: %2").arg(m_path, file.errorString()));
   }
 }
 

@@ -1,10 +1,10 @@
 #include "core/theme/app_text_styles.h"
 
+#include "core/theme/app_fonts.h"
+
 #include <QFont>
 #include <QPalette>
 #include <QWidget>
-
-#include "core/theme/app_fonts.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ class QWidget;
 struct TextStyle {
   QString family;
   int pixelSize = 14;
-  int weight = 400;                    // 100..900
+  int weight = 400;                     // 100..900
   std::optional<double> letterSpacing;  // absolute, in pixels; none: the font's own
   QColor color;
 

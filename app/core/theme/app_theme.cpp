@@ -1,9 +1,9 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/app_fonts.h"
+
 #include <QApplication>
 #include <QWidget>
-
-#include "core/theme/app_fonts.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 //   QLineEdit & co.[error="true"] input in its error state
 //   QWidget[appBar="true"]       app bar background
 
+#include "core/theme/app_text_styles.h"
+
 #include <QColor>
 #include <QPalette>
 #include <QString>
-
-#include "core/theme/app_text_styles.h"
 
 class QApplication;
 class QWidget;
@@ -34,8 +34,7 @@ struct ThemeData {
   QColor scaffoldBackground;
 
   struct ColorScheme {
-    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface, background,
-        onBackground;
+    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface, background, onBackground;
   } colorScheme;
 
   struct AppBar {

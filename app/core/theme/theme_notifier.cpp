@@ -1,14 +1,12 @@
 #include "core/theme/theme_notifier.h"
 
-#include <QLoggingCategory>
-
 #include "core/storage/preferences.h"
+
+#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcTheme, "kavori.core.theme")
 
-ThemeNotifier::ThemeNotifier(Ref ref) : StateNotifier<ThemeMode>(ThemeMode::system), m_ref(std::move(ref)) {
-  init();
-}
+ThemeNotifier::ThemeNotifier(Ref ref) : StateNotifier<ThemeMode>(ThemeMode::system), m_ref(std::move(ref)) { init(); }
 
 void ThemeNotifier::init() {
   try {

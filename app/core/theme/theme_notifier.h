@@ -3,11 +3,11 @@
 // The user's choice between the light, the dark and the system's theme, kept in
 // the preferences under "theme_mode" as "system", "light" or "dark".
 
-#include <QCoroTask>
-#include <QString>
-
 #include "core/providers/provider.h"
 #include "core/theme/app_theme.h"
+
+#include <QCoroTask>
+#include <QString>
 
 class Preferences;
 

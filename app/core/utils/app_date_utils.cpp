@@ -1,9 +1,9 @@
 #include "core/utils/app_date_utils.h"
 
+#include "core/services/time_sync_service.h"
+
 #include <QJsonValue>
 #include <QLocale>
-
-#include "core/services/time_sync_service.h"
 
 namespace {
 

@@ -51,18 +51,17 @@ QString AppTempFiles::folder() {
 
 QString AppTempFiles::filePath(const QString& fileName) {
   if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
-      fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-      fileName.contains(QChar(u'\0'))) {
+      fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(u'\0'))) {
     throw std::invalid_argument("not a plain file name: " + fileName.toStdString());
   }
   return QDir(folder()).filePath(fileName);
 }
 
 const QStringList& AppTempFiles::exportPrefixes() {
-  static const QStringList prefixes{
-      QStringLiteral("Invoice_"),          QStringLiteral("Quotation_"),    QStringLiteral("Repairs_Report_"),
-      QStringLiteral("Financial_Report_"), QStringLiteral("stock_report_"), QStringLiteral("products_export_"),
-      QStringLiteral("scale_plu_products_")};
+  static const QStringList prefixes{QStringLiteral("Invoice_"),           QStringLiteral("Quotation_"),
+                                    QStringLiteral("Repairs_Report_"),    QStringLiteral("Financial_Report_"),
+                                    QStringLiteral("stock_report_"),      QStringLiteral("products_export_"),
+                                    QStringLiteral("scale_plu_products_")};
   return prefixes;
 }
 

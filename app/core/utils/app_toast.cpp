@@ -1,9 +1,9 @@
 #include "core/utils/app_toast.h"
 
-#include <QPointer>
-
 #include "core/utils/global_keys.h"
 #include "core/widgets/toast_card.h"
+
+#include <QPointer>
 
 namespace {
 

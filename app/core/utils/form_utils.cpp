@@ -39,8 +39,8 @@ QWidget* FormUtils::scrollToFirstError(QWidget* context) {
     QScrollBar* bar = area->verticalScrollBar();
     const int fieldTop = field->mapTo(area->widget(), QPoint(0, 0)).y();
     const int viewport = area->viewport()->height();
-    const int target = std::clamp(fieldTop - static_cast<int>(0.3 * (viewport - field->height())), bar->minimum(),
-                                  bar->maximum());
+    const int target =
+        std::clamp(fieldTop - static_cast<int>(0.3 * (viewport - field->height())), bar->minimum(), bar->maximum());
     auto* animation = new QPropertyAnimation(bar, "value", bar);
     animation->setDuration(400);
     animation->setEasingCurve(QEasingCurve::InOutCubic);

@@ -17,8 +17,8 @@ class QWidget;
 // One snack bar: a row of an optional icon and a text on a coloured bar.
 struct SnackBar {
   QString text;
-  QString iconName;           // a theme icon name, empty for none
-  QColor background;          // invalid: the theme's default
+  QString iconName;   // a theme icon name, empty for none
+  QColor background;  // invalid: the theme's default
   QColor foreground = QColor(0xFF, 0xFF, 0xFF);
   bool floating = true;
   int durationMs = 4000;

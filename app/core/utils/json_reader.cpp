@@ -45,13 +45,12 @@ std::optional<QJsonValue> JsonReader::ofKind(const QString& key, bool (*isKind)(
 }
 
 std::optional<QString> JsonReader::optText(const QString& key) const {
-  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isString(); }, "text");
+  const auto v = ofKind(
+      key, [](const QJsonValue& x) { return x.isString(); }, "text");
   return v ? std::optional<QString>(v->toString()) : std::nullopt;
 }
 
-QString JsonReader::text(const QString& key, const QString& fallback) const {
-  return optText(key).value_or(fallback);
-}
+QString JsonReader::text(const QString& key, const QString& fallback) const { return optText(key).value_or(fallback); }
 
 QString JsonReader::requiredText(const QString& key) const {
   const QJsonValue v = m_object.value(key);
@@ -66,14 +65,16 @@ std::optional<QString> JsonReader::optAnyText(const QString& key) const {
 }
 
 std::optional<bool> JsonReader::optFlag(const QString& key) const {
-  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isBool(); }, "a boolean");
+  const auto v = ofKind(
+      key, [](const QJsonValue& x) { return x.isBool(); }, "a boolean");
   return v ? std::optional<bool>(v->toBool()) : std::nullopt;
 }
 
 bool JsonReader::flag(const QString& key, bool fallback) const { return optFlag(key).value_or(fallback); }
 
 std::optional<double> JsonReader::optNumber(const QString& key) const {
-  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isDouble(); }, "a number");
+  const auto v = ofKind(
+      key, [](const QJsonValue& x) { return x.isDouble(); }, "a number");
   return v ? std::optional<double>(v->toDouble()) : std::nullopt;
 }
 
@@ -103,9 +104,7 @@ std::optional<qint64> JsonReader::optTruncated(const QString& key) const {
   return static_cast<qint64>(whole);
 }
 
-qint64 JsonReader::truncated(const QString& key, qint64 fallback) const {
-  return optTruncated(key).value_or(fallback);
-}
+qint64 JsonReader::truncated(const QString& key, qint64 fallback) const { return optTruncated(key).value_or(fallback); }
 
 QStringList JsonReader::textList(const QString& key) const {
   const auto list = optArray(key);
@@ -130,12 +129,14 @@ QStringList JsonReader::anyTextList(const QString& key) const {
 }
 
 std::optional<QJsonObject> JsonReader::optObject(const QString& key) const {
-  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isObject(); }, "an object");
+  const auto v = ofKind(
+      key, [](const QJsonValue& x) { return x.isObject(); }, "an object");
   return v ? std::optional<QJsonObject>(v->toObject()) : std::nullopt;
 }
 
 std::optional<QJsonArray> JsonReader::optArray(const QString& key) const {
-  const auto v = ofKind(key, [](const QJsonValue& x) { return x.isArray(); }, "a list");
+  const auto v = ofKind(
+      key, [](const QJsonValue& x) { return x.isArray(); }, "a list");
   return v ? std::optional<QJsonArray>(v->toArray()) : std::nullopt;
 }
 

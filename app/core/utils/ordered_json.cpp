@@ -133,13 +133,27 @@ void writeString(QByteArray& out, const QString& text) {
   for (char c : utf8) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
       default:
         if (u < 0x20) {
           out.append("\\u00");
@@ -157,9 +171,15 @@ void writeString(QByteArray& out, const QString& text) {
 
 void OrderedJson::write(QByteArray& out) const {
   switch (m_type) {
-    case Type::Null: out.append("null"); break;
-    case Type::Bool: out.append(m_bool ? "true" : "false"); break;
-    case Type::Integer: out.append(QByteArray::number(m_int)); break;
+    case Type::Null:
+      out.append("null");
+      break;
+    case Type::Bool:
+      out.append(m_bool ? "true" : "false");
+      break;
+    case Type::Integer:
+      out.append(QByteArray::number(m_int));
+      break;
     case Type::Double:
       if (!std::isfinite(m_double)) {
         out.append("null");  // JSON has no NaN or infinity
@@ -167,7 +187,9 @@ void OrderedJson::write(QByteArray& out) const {
         out.append(QByteArray::number(m_double, 'g', QLocale::FloatingPointShortest));
       }
       break;
-    case Type::String: writeString(out, m_string); break;
+    case Type::String:
+      writeString(out, m_string);
+      break;
     case Type::Array: {
       out.append('[');
       bool first = true;
@@ -203,11 +225,16 @@ QByteArray OrderedJson::toJson() const {
 
 QJsonValue OrderedJson::toQJson() const {
   switch (m_type) {
-    case Type::Null: return QJsonValue(QJsonValue::Null);
-    case Type::Bool: return m_bool;
-    case Type::Integer: return m_int;
-    case Type::Double: return m_double;
-    case Type::String: return m_string;
+    case Type::Null:
+      return QJsonValue(QJsonValue::Null);
+    case Type::Bool:
+      return m_bool;
+    case Type::Integer:
+      return m_int;
+    case Type::Double:
+      return m_double;
+    case Type::String:
+      return m_string;
     case Type::Array: {
       QJsonArray a;
       for (const auto& item : m_items) a.append(item.toQJson());

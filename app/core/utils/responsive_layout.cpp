@@ -149,8 +149,8 @@ bool ResponsiveContentWrapper::event(QEvent* event) {
 // ---------------------------------------------------------------------------
 // ResponsiveGridRow
 
-ResponsiveGridRow::ResponsiveGridRow(QList<QWidget*> children, int spacing, int rowSpacing,
-                                     std::optional<int> columns, QWidget* parent)
+ResponsiveGridRow::ResponsiveGridRow(QList<QWidget*> children, int spacing, int rowSpacing, std::optional<int> columns,
+                                     QWidget* parent)
     : QWidget(parent), m_spacing(spacing), m_rowSpacing(rowSpacing), m_columns(columns) {
   for (QWidget* c : children) {
     c->setParent(this);

@@ -3,6 +3,8 @@
 // Layout views that follow the window's device type (core/utils/responsive_utils.h)
 // and rebuild or re-lay out whenever the window is resized.
 
+#include "core/utils/responsive_utils.h"
+
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -10,8 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-#include "core/utils/responsive_utils.h"
 
 // Shows the view of one of its builders, chosen by device type: tablet landscape
 // falls back to tablet, desktop to tablet landscape and then tablet. The view is

@@ -31,5 +31,6 @@ const AppBarConfig* GlobalAppBarNotifier::entry(const QString& path) const {
   return it == state().constEnd() ? nullptr : &it.value();
 }
 
-const Provider<GlobalAppBarNotifier> globalAppBarProvider(
-    "globalAppBarProvider", [](Ref&) { return std::make_shared<GlobalAppBarNotifier>(); });
+const Provider<GlobalAppBarNotifier> globalAppBarProvider("globalAppBarProvider", [](Ref&) {
+  return std::make_shared<GlobalAppBarNotifier>();
+});

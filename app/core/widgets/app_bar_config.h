@@ -6,6 +6,8 @@
 // builders, so the shell can build them into its own bar; a part is compared by
 // identity, as the same builder object.
 
+#include "core/providers/provider.h"
+
 #include <QMap>
 #include <QString>
 
@@ -13,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "core/providers/provider.h"
 
 class QWidget;
 

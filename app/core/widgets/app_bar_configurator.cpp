@@ -1,12 +1,12 @@
 #include "core/widgets/app_bar_configurator.h"
 
+#include "core/routes/app_router.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
 #include <stdexcept>
-
-#include "core/routes/app_router.h"
 
 AppBarConfigurator::AppBarConfigurator(ProviderContainer& container, AppBarSettings settings, QWidget* parent)
     : QWidget(parent), m_map(container.readShared(globalAppBarProvider)), m_settings(std::move(settings)) {
@@ -61,8 +61,8 @@ void AppBarConfigurator::publish() {
       path.clear();
     }
   }
-  m_current = AppBarConfig{path, m_settings.title, m_settings.actions, m_settings.bottom, m_settings.leading,
-                           m_settings.centerTitle};
+  m_current = AppBarConfig{
+      path, m_settings.title, m_settings.actions, m_settings.bottom, m_settings.leading, m_settings.centerTitle};
   if (path.isEmpty()) return;
   AppBarConfigMap next = m_map->state();
   next.insert(path, m_current);

@@ -6,11 +6,11 @@
 // frame in which the page leaves, unless another page has overwritten them since.
 // It takes no space of its own.
 
+#include "core/widgets/app_bar_config.h"
+
 #include <QWidget>
 
 #include <memory>
-
-#include "core/widgets/app_bar_config.h"
 
 class GlobalAppBarNotifier;
 class ProviderContainer;

@@ -1,16 +1,16 @@
 #include "core/widgets/app_bar_leading.h"
 
-#include <QString>
-#include <QPointer>
-#include <QToolButton>
-
-#include <array>
-#include <stdexcept>
-
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/theme_brightness.h"
+
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+
+#include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -82,8 +82,7 @@ QAbstractButton* AppBarLeading::build(QWidget* context, std::optional<QColor> co
   if (!canPop && !parent) return nullptr;
 
   const bool dark = ThemeBrightness::isDark(context);
-  const QColor iconColor =
-      color ? *color : (dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight);
+  const QColor iconColor = color ? *color : (dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight);
   auto* button = new AppIconButton(QStringLiteral("Back"), LineIcon::chevronLeft, iconColor);
   button->setObjectName(QStringLiteral("appBarBack"));
   QPointer<QWidget> where(context);

@@ -1,13 +1,13 @@
 #include "core/widgets/app_button.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QVariantAnimation>
-
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/text_wrap.h"
 #include "core/widgets/theme_brightness.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int kPaddingH = 20;
@@ -27,7 +27,8 @@ AppButton::Colors AppButton::colorsFor(AppButtonVariant variant, bool dark, bool
       c = {dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF5, 0xF5, 0xF5), dark ? white : AppColors::kStrongTextLight, {}};
       break;
     case AppButtonVariant::outline:
-      c = {Qt::transparent, dark ? white : AppColors::kPrimary, dark ? QColor(0x33, 0x41, 0x55) : QColor(0xE0, 0xE0, 0xE0)};
+      c = {Qt::transparent, dark ? white : AppColors::kPrimary,
+           dark ? QColor(0x33, 0x41, 0x55) : QColor(0xE0, 0xE0, 0xE0)};
       break;
     case AppButtonVariant::danger:
       c = {AppColors::kError, white, {}};

@@ -5,13 +5,13 @@
 // label of at most two lines, an optional icon before it, and a loading state
 // that shows a small spinner in the text colour and ignores taps.
 
+#include "core/widgets/line_icons.h"
+
 #include <QIcon>
 #include <QPushButton>
 
 #include <functional>
 #include <optional>
-
-#include "core/widgets/line_icons.h"
 
 class QVariantAnimation;
 
@@ -19,7 +19,7 @@ enum class AppButtonVariant { primary, secondary, outline, danger };
 
 struct AppButtonOptions {
   QString label;
-  std::optional<LineIcon> icon{};  // drawn in the text colour
+  std::optional<LineIcon> icon{};     // drawn in the text colour
   std::function<void()> onPressed{};  // none disables the button
   bool isLoading = false;
   AppButtonVariant variant = AppButtonVariant::primary;

@@ -1,5 +1,10 @@
 #include "core/widgets/app_calendar_dialog.h"
 
+#include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
+
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,11 +17,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include "core/services/time_sync_service.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/overlay_host.h"
 
 namespace {
 
@@ -102,15 +102,17 @@ class DayButton : public QAbstractButton {
 
 QString tileSheet(bool highlighted, bool dark) {
   if (highlighted) {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 10px;"
-                          " font-weight: 700; padding: 0; }"
-                          "QPushButton:focus { border: 2px solid %2; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 10px;"
+               " font-weight: 700; padding: 0; }"
+               "QPushButton:focus { border: 2px solid %2; }")
         .arg(AppColors::kPrimary.name(), dark ? QStringLiteral("#F8FAFC") : QStringLiteral("#0F172A"));
   }
-  return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                        " font-weight: 400; padding: 0; }"
-                        "QPushButton:hover { border-color: %4; }"
-                        "QPushButton:focus { border: 2px solid %4; }")
+  return QStringLiteral(
+             "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+             " font-weight: 400; padding: 0; }"
+             "QPushButton:hover { border-color: %4; }"
+             "QPushButton:focus { border: 2px solid %4; }")
       .arg(dark ? QStringLiteral("#273449") : QStringLiteral("#F8FAFC"), PanelParts::strongText(dark).name(),
            PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
 }
@@ -155,11 +157,12 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
   m_title->setIconSize(QSize(18, 18));
   m_title->setCursor(Qt::PointingHandCursor);
   m_title->setFont(AppTextStyles::h3(isDark).withSize(16).withWeight(700).font());
-  m_title->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
-                                        " border-radius: 10px; padding: 4px 8px; }"
-                                        "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
-                                        "QPushButton:focus { border-color: %2; }")
-                             .arg(PanelParts::strongText(isDark).name(), AppColors::kPrimary.name()));
+  m_title->setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                     " border-radius: 10px; padding: 4px 8px; }"
+                     "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
+                     "QPushButton:focus { border-color: %2; }")
+          .arg(PanelParts::strongText(isDark).name(), AppColors::kPrimary.name()));
   auto* next = arrowButton(LineIcon::chevronRight, QStringLiteral("Next month"), isDark, this);
   header->addWidget(prev);
   header->addStretch(1);
@@ -423,8 +426,8 @@ void AppCalendarDialog::rebuildMonths() {
 void AppCalendarDialog::refresh() {
   const bool picker = m_showYearPicker || m_showMonthPicker;
   m_title->setText(titleText());
-  m_title->setIcon(LineIcons::icon(picker ? LineIcon::chevronUp : LineIcon::chevronDown,
-                                   PanelParts::strongText(m_dark), 18));
+  m_title->setIcon(
+      LineIcons::icon(picker ? LineIcon::chevronUp : LineIcon::chevronDown, PanelParts::strongText(m_dark), 18));
   m_title->setAccessibleName(titleText());
   m_prev->setVisible(!picker);
   m_next->setVisible(!picker);
@@ -439,7 +442,9 @@ void AppCalendarDialog::refresh() {
   // Reading order for the keyboard: arrows and title, the page on screen, then
   // the buttons (the grid is rebuilt for every month, so the chain is set anew).
   QList<QWidget*> chain{m_prev, m_title, m_next};
-  const QList<QAbstractButton*>& page = m_showYearPicker ? m_yearTiles : m_showMonthPicker ? m_monthTiles : m_dayButtons;
+  const QList<QAbstractButton*>& page = m_showYearPicker    ? m_yearTiles
+                                        : m_showMonthPicker ? m_monthTiles
+                                                            : m_dayButtons;
   for (QAbstractButton* b : page) chain.append(b);
   chain << m_cancel << m_save;
   PanelParts::setTabChain(chain);

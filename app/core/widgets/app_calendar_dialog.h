@@ -6,14 +6,14 @@
 // click outside, or "Save" without a complete selection. A single date comes
 // back as a range whose start and end are that day.
 
+#include "core/widgets/panel_parts.h"
+
 #include <QCoroTask>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 
 #include <optional>
-
-#include "core/widgets/panel_parts.h"
 
 class QAbstractButton;
 class QLabel;
@@ -42,8 +42,7 @@ class AppCalendarDialog : public SurfacePanel {
                     bool isDark, QDateTime now);
 
   // Opens the dialog on the overlay host and waits for its result.
-  static QCoro::Task<std::optional<DateTimeRange>> pick(QWidget* context,
-                                                        std::optional<DateTimeRange> initialDateRange,
+  static QCoro::Task<std::optional<DateTimeRange>> pick(QWidget* context, std::optional<DateTimeRange> initialDateRange,
                                                         QDate firstDate, QDate lastDate, bool isRange);
 
   // The state.

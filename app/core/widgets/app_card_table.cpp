@@ -1,11 +1,11 @@
 #include "core/widgets/app_card_table.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-
-#include "core/theme/app_theme.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ AppCardTableHeader::AppCardTableHeader(QList<AppCardTableColumn> columns, bool i
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   layout->setSpacing(0);
-  const TextStyle style = AppTextStyles::bodySmall(isDark).withWeight(700).withColor(
-      isDark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x47, 0x55, 0x69));
+  const TextStyle style = AppTextStyles::bodySmall(isDark).withWeight(700).withColor(isDark ? QColor(0xCB, 0xD5, 0xE1)
+                                                                                            : QColor(0x47, 0x55, 0x69));
   auto* no = new QLabel(QStringLiteral("No."));
   style.applyTo(no);
   QList<QWidget*> cells;

@@ -5,12 +5,12 @@
 // one horizontal structure: a 54-pixel number slot, one slot per column taking
 // its flex share of the rest, and a trailing part.
 
+#include "core/theme/app_text_styles.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QList>
 #include <QString>
-
-#include "core/theme/app_text_styles.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "core/widgets/app_card_table_row.h"
 
+#include "core/widgets/app_card_table.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-
-#include "core/widgets/app_card_table.h"
 
 AppCardTableRow::AppCardTableRow(AppCardTableRowOptions o, QWidget* parent)
     : SwipeableCard(o.isDark, parent), m_rowNumber(o.rowNumber) {

@@ -3,6 +3,8 @@
 // One row card of a card table: the number slot with the row number, the cells by
 // their flexes and alignments, and the trailing element (or an empty slot).
 
+#include "core/widgets/swipeable_card.h"
+
 #include <QList>
 #include <QPen>
 #include <QString>
@@ -10,11 +12,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/widgets/swipeable_card.h"
-
 struct AppCardTableRowOptions {
-  QList<QWidget*> cells{};   // taken over by the row
-  QList<int> flexes{};       // at least as many as cells
+  QList<QWidget*> cells{};            // taken over by the row
+  QList<int> flexes{};                // at least as many as cells
   QList<Qt::Alignment> alignments{};  // missing entries: left-centred
   bool isDark = false;
   int rowNumber = 1;

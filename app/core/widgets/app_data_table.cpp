@@ -1,5 +1,12 @@
 #include "core/widgets/app_data_table.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_card_table.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/text_wrap.h"
+#include "core/widgets/theme_brightness.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QEvent>
@@ -14,13 +21,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_card_table.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
-#include "core/widgets/text_wrap.h"
-#include "core/widgets/theme_brightness.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class DataTableModel : public QAbstractTableModel {
         return text;
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.value(index.column()).numeric ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                                          : (Qt::AlignLeft | Qt::AlignVCenter));
+                                                                           : (Qt::AlignLeft | Qt::AlignVCenter));
       case TappableRole:
         return m_tappable.value(index.row());
       default:
@@ -138,9 +138,9 @@ class CellDelegate : public QStyledItemDelegate {
     p->setPen(textColor(dark));
     p->setFont(option.font);
     for (const QString& line : lines) {
-      p->drawText(QRect(option.rect.left() + kCellPaddingH, y, option.rect.width() - 2 * kCellPaddingH,
-                        fm.lineSpacing()),
-                  (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
+      p->drawText(
+          QRect(option.rect.left() + kCellPaddingH, y, option.rect.width() - 2 * kCellPaddingH, fm.lineSpacing()),
+          (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
       y += fm.lineSpacing();
     }
     p->restore();
@@ -175,7 +175,8 @@ class CardDelegate : public QStyledItemDelegate {
       p->fillPath(shape, hover);
     }
     const bool focused = (option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus();
-    p->setPen(focused ? QPen(AppColors::kPrimary, 1.5) : QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
+    p->setPen(focused ? QPen(AppColors::kPrimary, 1.5)
+                      : QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
     p->drawPath(shape);
 
     const QRect inner = box.toRect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
@@ -246,7 +247,8 @@ class CardDelegate : public QStyledItemDelegate {
 // Enter on the current row taps it, as a click does.
 class EnterTaps : public QObject {
  public:
-  EnterTaps(QAbstractItemView* view, std::function<void(int)> tap) : QObject(view), m_view(view), m_tap(std::move(tap)) {
+  EnterTaps(QAbstractItemView* view, std::function<void(int)> tap)
+      : QObject(view), m_view(view), m_tap(std::move(tap)) {
     view->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* e) override {
@@ -354,18 +356,18 @@ void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> 
   QColor tint = AppColors::kPrimary;
   tint.setAlphaF(dark ? 0.18 : 0.08);
   const QString text = textColor(dark).name();
-  const QString cardSheet =
-      QStringLiteral("QFrame#appDataTableCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                     "QTableView { background: transparent; color: %3; }"
-                     "QHeaderView { background: transparent; }"
-                     "QHeaderView::section { background: rgba(%4, %5, %6, %7); color: %3; font-weight: 700;"
-                     " border: none; padding: 10px 12px; }")
-          .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
-               (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(), text)
-          .arg(tint.red())
-          .arg(tint.green())
-          .arg(tint.blue())
-          .arg(tint.alpha());
+  const QString cardSheet = QStringLiteral(
+                                "QFrame#appDataTableCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                "QTableView { background: transparent; color: %3; }"
+                                "QHeaderView { background: transparent; }"
+                                "QHeaderView::section { background: rgba(%4, %5, %6, %7); color: %3; font-weight: 700;"
+                                " border: none; padding: 10px 12px; }")
+                                .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
+                                     (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(), text)
+                                .arg(tint.red())
+                                .arg(tint.green())
+                                .arg(tint.blue())
+                                .arg(tint.alpha());
   m_tablePage->setStyleSheet(cardSheet + scrollBarSheet(dark));
   m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }") + scrollBarSheet(dark));
   sizeColumns();

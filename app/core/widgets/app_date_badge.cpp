@@ -1,15 +1,15 @@
 #include "core/widgets/app_date_badge.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/utils/app_date_utils.h"
+#include "core/widgets/line_icons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
-
-#include "core/theme/app_text_styles.h"
-#include "core/utils/app_date_utils.h"
-#include "core/widgets/line_icons.h"
 
 namespace {
 

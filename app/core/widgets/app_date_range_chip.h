@@ -7,9 +7,9 @@
 // passes what it shows and whether it is active. It has the look of every filter
 // chip (FilterChipBase), colour changes fading over 180 ms.
 
-#include <functional>
-
 #include "core/widgets/filter_chip_base.h"
+
+#include <functional>
 
 class AppDateRangeChip : public FilterChipBase {
   Q_OBJECT

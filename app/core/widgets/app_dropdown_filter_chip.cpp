@@ -1,10 +1,10 @@
 #include "core/widgets/app_dropdown_filter_chip.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include "core/theme/app_theme.h"
 #include "core/widgets/field_box.h"
+
+#include <QAction>
+#include <QMenu>
 
 QString AppDropdownFilterChipBase::chipText(const QString& label, const QString& valueLabel, bool isActive) {
   return isActive ? label + QStringLiteral(": ") + valueLabel : label;

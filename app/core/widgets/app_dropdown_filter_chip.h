@@ -5,14 +5,14 @@
 // optional icon before the text and a chevron after it. Opening calls onOpened,
 // choosing an entry calls onSelected with its value, dismissing calls nothing.
 
+#include "core/widgets/filter_chip_base.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "core/widgets/filter_chip_base.h"
 
 class QMenu;
 

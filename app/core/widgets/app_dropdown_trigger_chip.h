@@ -4,9 +4,9 @@
 // label, then, while active and with a clear action, the accent cross (which
 // calls only the clear action); otherwise a chevron pointing down.
 
-#include <functional>
-
 #include "core/widgets/filter_chip_base.h"
+
+#include <functional>
 
 class AppDropdownTriggerChip : public FilterChipBase {
   Q_OBJECT

@@ -4,9 +4,9 @@
 // The screen keeps the filter state: it passes whether the chip is selected and
 // reacts to the tap.
 
-#include <functional>
-
 #include "core/widgets/filter_chip_base.h"
+
+#include <functional>
 
 class AppFilterChip : public FilterChipBase {
   Q_OBJECT

@@ -1,11 +1,11 @@
 #include "core/widgets/app_floating_button.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/theme_brightness.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 namespace {
 constexpr int kHeight = 56;

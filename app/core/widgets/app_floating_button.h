@@ -4,12 +4,12 @@
 // and bold label side by side, no shadow; primary (accent with white content) or
 // secondary (white or dark slate with a thin outline).
 
+#include "core/widgets/line_icons.h"
+
 #include <QPushButton>
 
 #include <functional>
 #include <optional>
-
-#include "core/widgets/line_icons.h"
 
 struct AppFloatingButtonOptions {
   std::optional<QString> tag{};  // tells two floating buttons of one page apart

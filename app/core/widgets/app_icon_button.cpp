@@ -1,8 +1,8 @@
 #include "core/widgets/app_icon_button.h"
 
-#include <QPainter>
-
 #include "core/theme/app_theme.h"
+
+#include <QPainter>
 
 AppIconButton::AppIconButton(const QString& name, LineIcon icon, const QColor& color, int size, int iconSize,
                              QWidget* parent)

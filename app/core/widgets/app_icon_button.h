@@ -5,10 +5,10 @@
 // its accessible name and tooltip, so screen readers and tests find it by role
 // and name.
 
+#include "core/widgets/line_icons.h"
+
 #include <QColor>
 #include <QToolButton>
-
-#include "core/widgets/line_icons.h"
 
 class AppIconButton : public QToolButton {
   Q_OBJECT

@@ -3,11 +3,11 @@
 // A card of the narrow list form: a rounded card around the screen's content,
 // with the same look, tap and delete swipe as a table row.
 
+#include "core/widgets/swipeable_card.h"
+
 #include <QString>
 
 #include <functional>
-
-#include "core/widgets/swipeable_card.h"
 
 struct AppMobileCardOptions {
   QWidget* child = nullptr;  // taken over by the card

@@ -1,5 +1,12 @@
 #include "core/widgets/app_search_bar.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_icon_button.h"
+#include "core/widgets/field_box.h"
+#include "core/widgets/mobile_scanner_sheet.h"
+#include "core/widgets/theme_brightness.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -8,13 +15,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_icon_button.h"
-#include "core/widgets/field_box.h"
-#include "core/widgets/mobile_scanner_sheet.h"
-#include "core/widgets/theme_brightness.h"
 
 namespace {
 constexpr int kHeight = 48;

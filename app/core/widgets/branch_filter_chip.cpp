@@ -1,15 +1,16 @@
 #include "core/widgets/branch_filter_chip.h"
 
-#include <QEvent>
-#include <QPainter>
-#include <QPixmap>
+#include "features/auth/presentation/providers/feature_gates.h"
 
 #include "core/providers/branch_context_provider.h"
 #include "core/theme/app_text_styles.h"
-#include "core/widgets/panel_parts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/line_icons.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
 
 namespace {
 
@@ -58,7 +59,9 @@ void BranchFilterChip::setSelectedLocationId(std::optional<QString> id) {
   rebuild();
 }
 
-QColor BranchFilterChip::dotColor(int index) const { return index >= 0 && index < m_dots.size() ? m_dots[index] : QColor(); }
+QColor BranchFilterChip::dotColor(int index) const {
+  return index >= 0 && index < m_dots.size() ? m_dots[index] : QColor();
+}
 
 void BranchFilterChip::rebuild() {
   const BranchContextState& state = m_container.read(branchContextProvider).state();
@@ -105,7 +108,8 @@ void BranchFilterChip::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const QColor fill = m_dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF5, 0xF5, 0xF5);
-  const QColor outline = hasFocus() ? AppColors::kPrimary : (m_dark ? QColor(0x33, 0x41, 0x55) : QColor(0xEE, 0xEE, 0xEE));
+  const QColor outline =
+      hasFocus() ? AppColors::kPrimary : (m_dark ? QColor(0x33, 0x41, 0x55) : QColor(0xEE, 0xEE, 0xEE));
   const QColor text = m_dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A);
   p.setPen(QPen(outline, hasFocus() ? 2.0 : 1.0));
   p.setBrush(fill);

@@ -7,13 +7,13 @@
 // list screen keeps the choice and passes it back; the chip redraws from it and
 // from the branch context.
 
+#include "core/providers/provider.h"
+
 #include <QComboBox>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-#include "core/providers/provider.h"
 
 class BranchFilterChip : public QComboBox {
  public:

@@ -1,13 +1,6 @@
 #include "core/widgets/branch_selector_bottom_sheet.h"
 
-#include <QAbstractButton>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include "features/locations/presentation/widgets/location_type_badge.h"
 
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
@@ -16,7 +9,15 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -213,8 +214,8 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   layout->addWidget(scroll, 1);
 
-  m_manage = PanelParts::outlinedButton(QStringLiteral("Manage Branches & Warehouses"), PanelParts::neutralBorder(isDark),
-                                        PanelParts::strongText(isDark), this);
+  m_manage = PanelParts::outlinedButton(QStringLiteral("Manage Branches & Warehouses"),
+                                        PanelParts::neutralBorder(isDark), PanelParts::strongText(isDark), this);
   m_manage->setIcon(LineIcons::icon(LineIcon::gear, PanelParts::strongText(isDark), 18));
   connect(m_manage, &QPushButton::clicked, this, [this] { manageBranches(); });
   auto* footer = new QHBoxLayout;
@@ -270,9 +271,9 @@ void BranchSelectorBottomSheet::rebuild() {
     texts->setSpacing(4);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(textLabel(QStringLiteral("All Branches"), AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(
-                                                                  PanelParts::strongText(m_dark)),
-                             card));
+    top->addWidget(
+        textLabel(QStringLiteral("All Branches"),
+                  AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(PanelParts::strongText(m_dark)), card));
     top->addWidget(new Tag(QStringLiteral("AGGREGATE"), kPurple, std::nullopt, card));
     top->addStretch(1);
     texts->addLayout(top);
@@ -315,9 +316,9 @@ void BranchSelectorBottomSheet::rebuildRows() {
     texts->setSpacing(4);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(textLabel(branch.name, AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(
-                                              PanelParts::strongText(m_dark)),
-                             card));
+    top->addWidget(
+        textLabel(branch.name,
+                  AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(PanelParts::strongText(m_dark)), card));
     if (branch.isDefault) top->addWidget(new Tag(QStringLiteral("DEFAULT"), kAmber, LineIcon::star, card));
     top->addStretch(1);
     texts->addLayout(top);
@@ -384,7 +385,8 @@ QCoro::Task<> BranchSelectorBottomSheet::switchTo(QPointer<BranchSelectorBottomS
   OverlayHost::dismiss(sheet);
   if (SnackBarHost* host = scaffoldMessengerKey.currentState()) {
     SnackBar bar;
-    bar.text = locationId ? QStringLiteral("Switched to ") + name : QStringLiteral("Switched to All Branches (Aggregate View)");
+    bar.text = locationId ? QStringLiteral("Switched to ") + name
+                          : QStringLiteral("Switched to All Branches (Aggregate View)");
     bar.floating = true;
     bar.durationMs = 2000;
     host->showSnackBar(bar);

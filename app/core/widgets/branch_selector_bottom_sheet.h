@@ -7,15 +7,15 @@
 // closes the sheet only when the branch context took it; a refused switch
 // leaves the sheet open and reports nothing.
 
+#include "core/providers/provider.h"
+#include "core/widgets/panel_parts.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "core/widgets/panel_parts.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,13 +1,13 @@
 #include "core/widgets/compact_amount_text.h"
 
+#include "core/utils/currency_utils.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include <cmath>
-
-#include "core/utils/currency_utils.h"
 
 CompactAmountText::CompactAmountText(double amount, const QString& symbol, std::optional<TextStyle> style,
                                      std::optional<Qt::Alignment> textAlign, QWidget* parent)
@@ -39,8 +39,9 @@ void CompactAmountText::showTip() {
     QFont f = font();
     f.setBold(true);
     m_bubble->setFont(f);
-    m_bubble->setStyleSheet(QStringLiteral("QLabel#amountTip { background: #1F2937; color: #FFFFFF;"
-                                           " border-radius: 6px; padding: 6px 10px; }"));
+    m_bubble->setStyleSheet(
+        QStringLiteral("QLabel#amountTip { background: #1F2937; color: #FFFFFF;"
+                       " border-radius: 6px; padding: 6px 10px; }"));
     connect(this, &QObject::destroyed, m_bubble, &QObject::deleteLater);
   }
   m_bubble->adjustSize();

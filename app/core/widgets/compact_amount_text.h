@@ -4,11 +4,11 @@
 // tooltip above it (bold white on a dark box) while hovered or long-pressed.
 // Below a million it shows the full amount and has no tooltip.
 
+#include "core/theme/app_text_styles.h"
+
 #include <QLabel>
 
 #include <optional>
-
-#include "core/theme/app_text_styles.h"
 
 class CompactAmountText : public QLabel {
   Q_OBJECT

@@ -1,14 +1,5 @@
 #include "core/widgets/custom_app_bar.h"
 
-#include <QAbstractButton>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
-
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -20,6 +11,15 @@
 #include "core/widgets/network_indicator.h"
 #include "core/widgets/theme_brightness.h"
 #include "core/widgets/unread_notifications_source.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -162,8 +162,9 @@ void CustomAppBar::rebuild() {
     badge->setAlignment(Qt::AlignCenter);
     QFont f = AppTextStyles::bodySmall(false).withSize(10).withWeight(700).font();
     badge->setFont(f);
-    badge->setStyleSheet(QStringLiteral("QLabel#notificationBadge { background: #1070C5; color: #FFFFFF;"
-                                        " border-radius: 8px; padding: 0 4px; }"));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel#notificationBadge { background: #1070C5; color: #FFFFFF;"
+                       " border-radius: 8px; padding: 0 4px; }"));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bell = bell;
     m_badge = badge;

@@ -9,14 +9,14 @@
 // It rebuilds its parts when it is shown, when the router navigates and when the
 // window crosses the mobile width.
 
+#include "core/providers/provider.h"
+#include "core/widgets/app_bar_config.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "core/widgets/app_bar_config.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -27,8 +27,8 @@ struct CustomAppBarOptions {
   std::optional<QString> title;
   AppBarActions actions;
   AppBarBottom bottom;
-  AppBarElement leading;  // replaces the back button
-  std::optional<bool> centerTitle;  // none: the theme decides (centred from 600 px of window width)
+  AppBarElement leading;                  // replaces the back button
+  std::optional<bool> centerTitle;        // none: the theme decides (centred from 600 px of window width)
   std::optional<QColor> backgroundColor;  // none: #202021 dark, white light
   // Lets the default back button stand in when leading yields nothing; the back
   // button of AppBarLeading already covers every page that can go back.

@@ -1,5 +1,11 @@
 #include "core/widgets/custom_dropdown_field.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/field_box.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/theme_brightness.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,12 +13,6 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/line_icons.h"
-#include "core/widgets/field_box.h"
-#include "core/widgets/theme_brightness.h"
 
 namespace {
 
@@ -35,9 +35,10 @@ class FlatComboBox : public QComboBox {
     p.setFont(font());
     p.setPen(none ? FieldBox::hintColor(m_dark) : FieldBox::textColor(m_dark));
     const QRect textRect = rect().adjusted(0, 0, -32, 0);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
     LineIcons::paint(p, LineIcon::chevronDown, QRectF(width() - 26, (height() - 20) / 2.0, 20, 20),
-                    QColor(0x9E, 0x9E, 0x9E));
+                     QColor(0x9E, 0x9E, 0x9E));
   }
 
  private:
@@ -85,12 +86,11 @@ void CustomDropdownFieldBase::applyColors() {
   FieldBox::styleCaption(m_caption, m_dark);
   m_box->setDark(m_dark);
   static_cast<FlatComboBox*>(m_combo)->setDark(m_dark);
-  m_combo->view()->setStyleSheet(
-      QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %3; }"
-                     "QListView::item { padding: 8px 12px; }"
-                     "QListView::item:selected { background: #1070C5; color: #FFFFFF; }")
-          .arg(FieldBox::fillColor(m_dark).name(), FieldBox::textColor(m_dark).name(),
-               (m_dark ? AppColors::kBorderDark : AppColors::kBorderLight).name()));
+  m_combo->view()->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %3; }"
+                                                "QListView::item { padding: 8px 12px; }"
+                                                "QListView::item:selected { background: #1070C5; color: #FFFFFF; }")
+                                     .arg(FieldBox::fillColor(m_dark).name(), FieldBox::textColor(m_dark).name(),
+                                          (m_dark ? AppColors::kBorderDark : AppColors::kBorderLight).name()));
 }
 
 void CustomDropdownFieldBase::showEvent(QShowEvent* event) {

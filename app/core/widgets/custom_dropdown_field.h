@@ -69,7 +69,8 @@ class CustomDropdownField : public CustomDropdownFieldBase {
   };
 
   explicit CustomDropdownField(Options options, QWidget* parent = nullptr)
-      : CustomDropdownFieldBase(options.label, options.hintText, options.isDark, parent), m_options(std::move(options)) {
+      : CustomDropdownFieldBase(options.label, options.hintText, options.isDark, parent),
+        m_options(std::move(options)) {
     std::vector<QString> texts;
     int selected = -1;
     for (size_t i = 0; i < m_options.items.size(); ++i) {

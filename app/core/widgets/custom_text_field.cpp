@@ -1,19 +1,19 @@
 #include "core/widgets/custom_text_field.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/field_box.h"
+#include "core/widgets/mobile_scanner_sheet.h"
+#include "core/widgets/theme_brightness.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QValidator>
 #include <QVBoxLayout>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/field_box.h"
-#include "core/widgets/mobile_scanner_sheet.h"
-#include "core/widgets/theme_brightness.h"
+#include <QValidator>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "core/widgets/feature_disabled_dialog.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 const QColor kAmber(0xF5, 0x9E, 0x0B);
@@ -30,8 +30,8 @@ FeatureDisabledDialog::FeatureDisabledDialog(const QString& featureName, const s
   tint.setAlphaF(0.14);
   layout->addWidget(new IconBadge(LineIcon::warning, kAmber, tint, 72, 36, true, this), 0, Qt::AlignHCenter);
   layout->addSpacing(18);
-  layout->addWidget(PanelParts::label(QStringLiteral("Feature Disabled"), AppTextStyles::h2(isDark), this,
-                                      Qt::AlignCenter, true));
+  layout->addWidget(
+      PanelParts::label(QStringLiteral("Feature Disabled"), AppTextStyles::h2(isDark), this, Qt::AlignCenter, true));
   layout->addSpacing(10);
   auto* message = PanelParts::label(messageFor(featureName, customMessage), AppTextStyles::bodyMedium(isDark, true),
                                     this, Qt::AlignCenter, true);

@@ -4,12 +4,12 @@
 // instead of opening the screen behind it. It only informs: "OK" (or a click
 // outside) closes it.
 
+#include "core/widgets/panel_parts.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-#include "core/widgets/panel_parts.h"
 
 class FeatureDisabledDialog : public SurfacePanel {
  public:

@@ -1,12 +1,12 @@
 #include "core/widgets/field_box.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
 
 namespace {
 constexpr int kRadius = 12;

@@ -1,12 +1,12 @@
 #include "core/widgets/filter_chip_base.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QVariantAnimation>
-
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -105,7 +105,8 @@ void FilterChipBase::setTrailingIcon(std::optional<LineIcon> icon) {
 void FilterChipBase::setClearAction(std::function<void()> onClear) {
   m_onClear = std::move(onClear);
   if (m_onClear && !m_clear) {
-    m_clear = new AppIconButton(QStringLiteral("Clear ") + text(), LineIcon::close, AppColors::kPrimary, kClear, 14, this);
+    m_clear =
+        new AppIconButton(QStringLiteral("Clear ") + text(), LineIcon::close, AppColors::kPrimary, kClear, 14, this);
     m_clear->setObjectName(QStringLiteral("chipClear"));
     connect(m_clear, &QToolButton::clicked, this, [this] {
       if (m_onClear) m_onClear();

@@ -12,13 +12,13 @@
 // The chip is a button (role and text for screen readers); the clear cross is a
 // button of its own, so a tap on it reaches only the clear action.
 
+#include "core/widgets/line_icons.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
 #include <functional>
 #include <optional>
-
-#include "core/widgets/line_icons.h"
 
 class QVariantAnimation;
 class AppIconButton;

@@ -11,9 +11,9 @@ class QPainter;
 class QRectF;
 
 enum class LineIcon {
-  warning,        // filled triangle with an exclamation mark
+  warning,  // filled triangle with an exclamation mark
   check,
-  close,          // a cross
+  close,  // a cross
   chevronDown,
   chevronUp,
   chevronLeft,
@@ -35,16 +35,16 @@ enum class LineIcon {
   cube,
   archive,
   bell,
-  menu,            // three horizontal lines
+  menu,  // three horizontal lines
   wifi,
-  wifiOff,         // struck through
+  wifiOff,  // struck through
   clock,
-  clearCircle,     // a white cross in a filled circle
+  clearCircle,  // a white cross in a filled circle
   dollarCircle,
   creditCard,
-  swapArrows,      // two opposite arrows
+  swapArrows,  // two opposite arrows
   questionCircle,
-  trash,           // filled
+  trash,  // filled
   plus,
 };
 

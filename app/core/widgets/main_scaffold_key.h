@@ -4,12 +4,12 @@
 // of any app bar opens the shell's drawer. The shell binds its frame; before that,
 // or once the frame is gone or hidden, opening the drawer does nothing.
 
+#include "core/providers/provider.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-
-#include "core/providers/provider.h"
 
 class ScaffoldKey {
  public:

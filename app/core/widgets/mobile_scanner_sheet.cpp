@@ -1,18 +1,18 @@
 #include "core/widgets/mobile_scanner_sheet.h"
 
-#include <QDateTime>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/form_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 MobileScannerSheet::MobileScannerSheet(OnScanned onScanned, bool isContinuous, bool isDark, QWidget* parent)
     : QWidget(parent),
@@ -62,8 +62,9 @@ MobileScannerSheet::MobileScannerSheet(OnScanned onScanned, bool isContinuous, b
   m_notice->setObjectName(QStringLiteral("scanNotice"));
   m_notice->setTextFormat(Qt::PlainText);
   m_notice->setFont(AppTextStyles::bodyMedium(false).withSize(14).font());
-  m_notice->setStyleSheet(QStringLiteral("QLabel#scanNotice { background: #212121; color: white; border-radius: 18px;"
-                                         " padding: 8px 16px; }"));
+  m_notice->setStyleSheet(
+      QStringLiteral("QLabel#scanNotice { background: #212121; color: white; border-radius: 18px;"
+                     " padding: 8px 16px; }"));
   m_notice->hide();
   m_noticeTimer->setSingleShot(true);
   m_noticeTimer->setInterval(2000);
@@ -128,11 +129,11 @@ BarcodeScannerButton::BarcodeScannerButton(MobileScannerSheet::OnScanned onScann
   // when the sheet closes (the keyboard-wedge scanners type there).
   setFocusPolicy(Qt::TabFocus);
   setAutoRaise(true);
-  setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px;"
-                               " padding: 2px; }"
-                               "QToolButton:focus { border-color: %1; }")
-                    .arg(AppColors::kPrimary.name()));
-  connect(this, &QToolButton::clicked, this, [this] {
-    runDetached(MobileScannerSheet::open(this, m_onScanned, false), "scanner button");
-  });
+  setStyleSheet(
+      QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px;"
+                     " padding: 2px; }"
+                     "QToolButton:focus { border-color: %1; }")
+          .arg(AppColors::kPrimary.name()));
+  connect(this, &QToolButton::clicked, this,
+          [this] { runDetached(MobileScannerSheet::open(this, m_onScanned, false), "scanner button"); });
 }

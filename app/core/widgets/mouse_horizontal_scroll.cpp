@@ -25,9 +25,10 @@ MouseHorizontalScroll::MouseHorizontalScroll(QWidget* child, QMargins insets, QW
   layout->addWidget(child);
   setWidget(holder);
   // Transparent: the content shows on whatever lies beneath.
-  setStyleSheet(QStringLiteral("QScrollArea#mouseHorizontalScroll, QWidget#horizontalScrollContent,"
-                               " QScrollArea#mouseHorizontalScroll > QWidget#qt_scrollarea_viewport"
-                               " { background: transparent; border: none; }"));
+  setStyleSheet(
+      QStringLiteral("QScrollArea#mouseHorizontalScroll, QWidget#horizontalScrollContent,"
+                     " QScrollArea#mouseHorizontalScroll > QWidget#qt_scrollarea_viewport"
+                     " { background: transparent; border: none; }"));
   // As high as the content (and the bar, when it shows); as wide as it is given.
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

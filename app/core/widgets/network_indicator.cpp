@@ -1,9 +1,9 @@
 #include "core/widgets/network_indicator.h"
 
-#include <QPainter>
-
 #include "core/services/network_service.h"
 #include "core/widgets/line_icons.h"
+
+#include <QPainter>
 
 NetworkIndicator::NetworkIndicator(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("networkIndicator"));

@@ -1,5 +1,7 @@
 #include "core/widgets/overlay_host.h"
 
+#include "core/widgets/toast_card.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -12,8 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-#include "core/widgets/toast_card.h"
 
 OverlayHostKey appOverlayHostKey;
 
@@ -288,7 +288,8 @@ void overlay_detail::Completion::complete(std::any result) {
   value = std::move(result);
   if (!waiter || !qApp) return;
   const std::coroutine_handle<> handle = std::exchange(waiter, {});
-  QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 OverlayHost::OverlayHost(QWidget* root) : QWidget(root), m_root(root) {
@@ -424,4 +425,3 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
       return false;
   }
 }
-

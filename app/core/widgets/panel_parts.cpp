@@ -1,14 +1,14 @@
 #include "core/widgets/panel_parts.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/theme_brightness.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/theme_brightness.h"
 
 namespace {
 
@@ -57,13 +57,14 @@ QPushButton* PanelParts::filledButton(const QString& text, const QColor& backgro
 
 QPushButton* PanelParts::outlinedButton(const QString& text, const QColor& border, const QColor& foreground,
                                         QWidget* parent) {
-  return makeButton(text,
-                    QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %1;"
-                                   " border-radius: 12px; padding: 11px 16px; }"
-                                   "QPushButton:hover { background: %3; }"
-                                   "QPushButton:focus { border: 2px solid %4; padding: 10px 15px; }")
-                        .arg(css(border), css(foreground), rgba(QColor(0x94, 0xA3, 0xB8, 40)), css(AppColors::kPrimary)),
-                    parent);
+  return makeButton(
+      text,
+      QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %1;"
+                     " border-radius: 12px; padding: 11px 16px; }"
+                     "QPushButton:hover { background: %3; }"
+                     "QPushButton:focus { border: 2px solid %4; padding: 10px 15px; }")
+          .arg(css(border), css(foreground), rgba(QColor(0x94, 0xA3, 0xB8, 40)), css(AppColors::kPrimary)),
+      parent);
 }
 
 QPushButton* PanelParts::textButton(const QString& text, const QColor& foreground, QWidget* parent) {

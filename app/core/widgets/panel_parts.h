@@ -4,11 +4,11 @@
 // drag handle, an icon on a tinted tile, and buttons in the filled, outlined and
 // text looks (real QPushButtons, so they take the focus and read as buttons).
 
+#include "core/widgets/line_icons.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
-
-#include "core/widgets/line_icons.h"
 
 class QLabel;
 class QPushButton;

@@ -1,13 +1,13 @@
 #include "core/widgets/password_validator.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
-
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/panel_parts.h"
-#include "core/widgets/line_icons.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 // change of look takes 200 ms.
 class CriterionItem : public QWidget {
  public:
-  CriterionItem(const QString& text, QWidget* parent) : QWidget(parent), m_text(text), m_anim(new QVariantAnimation(this)) {
+  CriterionItem(const QString& text, QWidget* parent)
+      : QWidget(parent), m_text(text), m_anim(new QVariantAnimation(this)) {
     setFont(AppTextStyles::bodySmall(false).withSize(12).withWeight(500).font());
     m_anim->setDuration(200);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

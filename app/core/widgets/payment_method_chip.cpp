@@ -1,9 +1,9 @@
 #include "core/widgets/payment_method_chip.h"
 
+#include "core/theme/app_text_styles.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include "core/theme/app_text_styles.h"
 
 namespace {
 constexpr int kIcon = 14;

@@ -5,10 +5,10 @@
 // any case); anything else is grey with the stored text unchanged, or
 // "Unknown" when empty.
 
+#include "core/widgets/line_icons.h"
+
 #include <QColor>
 #include <QWidget>
-
-#include "core/widgets/line_icons.h"
 
 class PaymentMethodChip : public QWidget {
   Q_OBJECT

@@ -1,15 +1,15 @@
 #include "core/widgets/pdf_page_size_sheet.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
+
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/overlay_host.h"
+#include <QVariantAnimation>
 
 namespace {
 
@@ -164,7 +164,8 @@ PdfPageSizeSheet::PdfPageSizeSheet(QString currentSize, bool isDark)
   };
   auto* tiles = new QHBoxLayout;
   tiles->setSpacing(12);
-  for (const Offer& o : {Offer{"A4", "Standard", "210 × 297 mm", 72, 5}, Offer{"A5", "Compact", "148 × 210 mm", 54, 3}}) {
+  for (const Offer& o :
+       {Offer{"A4", "Standard", "210 × 297 mm", 72, 5}, Offer{"A5", "Compact", "148 × 210 mm", 54, 3}}) {
     const QString size = QString::fromLatin1(o.size);
     auto* tile = new SizeTile(size, QString::fromUtf8(o.dimensions), QString::fromLatin1(o.caption), size == m_selected,
                               isDark, 1.414, o.height, o.lines, this);

@@ -4,13 +4,13 @@
 // A4 ("Standard") or A5 ("Compact"), each with a miniature page. The choice is
 // for that export only; nothing is stored.
 
+#include "core/widgets/panel_parts.h"
+
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-#include "core/widgets/panel_parts.h"
 
 class QPushButton;
 class QVariantAnimation;

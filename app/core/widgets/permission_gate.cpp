@@ -1,14 +1,19 @@
 #include "core/widgets/permission_gate.h"
 
+#include "features/auth/presentation/providers/feature_gates.h"
+
+#include "core/widgets/panel_parts.h"
+
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "core/widgets/panel_parts.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-
 PermissionGate::PermissionGate(ProviderContainer& container, QString permission, QWidget* child, QWidget* fallback,
                                QWidget* parent)
-    : QWidget(parent), m_container(container), m_permission(std::move(permission)), m_child(child), m_fallback(fallback) {
+    : QWidget(parent),
+      m_container(container),
+      m_permission(std::move(permission)),
+      m_child(child),
+      m_fallback(fallback) {
   setObjectName(QStringLiteral("permissionGate"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

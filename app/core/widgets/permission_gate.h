@@ -5,10 +5,10 @@
 // no fallback the gate takes no space at all. It follows the gate: when the
 // user's permissions change, the content appears or goes with them.
 
+#include "core/providers/provider.h"
+
 #include <QString>
 #include <QWidget>
-
-#include "core/providers/provider.h"
 
 class PermissionGate : public QWidget {
  public:

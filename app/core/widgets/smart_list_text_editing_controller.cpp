@@ -6,10 +6,10 @@
 
 namespace {
 
-#define KAVORI_LINE_PATTERN(name, source)           \
-  const QRegularExpression& name() {                \
+#define KAVORI_LINE_PATTERN(name, source)                       \
+  const QRegularExpression& name() {                            \
     static const QRegularExpression re(QStringLiteral(source)); \
-    return re;                                      \
+    return re;                                                  \
   }
 
 KAVORI_LINE_PATTERN(bulletItem, "^(\\s*)([•\\-\\*])\\s+(.+)$")
@@ -62,8 +62,7 @@ KAVORI_LINE_PATTERN(indentToggle, "^(\\s{2})")
 
 #undef KAVORI_LINE_PATTERN
 
-SmartListTextEditingController::SmartListTextEditingController(QString initialText, QObject* parent)
-    : QObject(parent) {
+SmartListTextEditingController::SmartListTextEditingController(QString initialText, QObject* parent) : QObject(parent) {
   m_value.text = std::move(initialText);
 }
 
@@ -125,8 +124,8 @@ TextEditingValue SmartListTextEditingController::continueList(const TextEditingV
 }
 
 std::optional<TextEditingValue> SmartListTextEditingController::toggleLinePrefix(const TextEditingValue& value,
-                                                                                const QRegularExpression& own,
-                                                                                const QString& prefix) {
+                                                                                 const QRegularExpression& own,
+                                                                                 const QString& prefix) {
   return changeCaretLine(value, [&](const QString& line) {
     if (own.match(line).hasMatch()) return withoutFirstMatch(line, own);
     return prefix + withoutFirstMatch(line, SmartListPatterns::genericMarker());
@@ -134,6 +133,6 @@ std::optional<TextEditingValue> SmartListTextEditingController::toggleLinePrefix
 }
 
 std::optional<TextEditingValue> SmartListTextEditingController::clearLineFormatting(const TextEditingValue& value) {
-  return changeCaretLine(value,
-                         [](const QString& line) { return withoutFirstMatch(line, SmartListPatterns::genericMarker()); });
+  return changeCaretLine(
+      value, [](const QString& line) { return withoutFirstMatch(line, SmartListPatterns::genericMarker()); });
 }

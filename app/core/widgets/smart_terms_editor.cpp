@@ -1,5 +1,13 @@
 #include "core/widgets/smart_terms_editor.h"
 
+#include "core/providers/detached_task.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/smart_list_text_editing_controller.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,14 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "core/providers/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/panel_parts.h"
-#include "core/widgets/smart_list_text_editing_controller.h"
 
 namespace {
 
@@ -87,9 +87,9 @@ class TemplateCard : public QPushButton {
     row->setContentsMargins(14, 12, 10, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = PanelParts::label(t.title, AppTextStyles::bodyMedium(dark).withSize(14).withWeight(700).withColor(
-                                                 PanelParts::strongText(dark)),
-                                    this);
+    auto* title = PanelParts::label(
+        t.title, AppTextStyles::bodyMedium(dark).withSize(14).withWeight(700).withColor(PanelParts::strongText(dark)),
+        this);
     auto* desc = PanelParts::label(t.desc, AppTextStyles::bodySmall(dark, true), this, Qt::AlignLeft, true);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     desc->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -113,10 +113,10 @@ class TemplateSheet : public SurfacePanel {
     layout->addWidget(new DragHandle(dark, this), 0, Qt::AlignHCenter);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 12, 12, 12);
-    header->addWidget(PanelParts::label(custom ? QStringLiteral("Quick Payment Templates")
-                                               : QStringLiteral("Quick Terms Templates"),
-                                        AppTextStyles::h3(dark), this),
-                      1);
+    header->addWidget(
+        PanelParts::label(custom ? QStringLiteral("Quick Payment Templates") : QStringLiteral("Quick Terms Templates"),
+                          AppTextStyles::h3(dark), this),
+        1);
     QPushButton* close =
         PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(dark), 36, 20, this);
     connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
@@ -162,10 +162,11 @@ ToolbarButton::ToolbarButton(LineIcon icon, const QString& label, bool isDark, s
   setFixedSize(34, 34);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
-  setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px; }"
-                               "QToolButton:hover { background: rgba(148, 163, 184, 0.18); }"
-                               "QToolButton:focus { border-color: %1; }")
-                    .arg(AppColors::kPrimary.name()));
+  setStyleSheet(
+      QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px; }"
+                     "QToolButton:hover { background: rgba(148, 163, 184, 0.18); }"
+                     "QToolButton:focus { border-color: %1; }")
+          .arg(AppColors::kPrimary.name()));
   connect(this, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
@@ -179,7 +180,8 @@ const QList<TermsTemplate>& SmartTermsEditor::builtInTemplates() {
        lines({"1. Payment is strictly due within 30 calendar days from the invoice date.",
               "2. Please mention the invoice number as the payment reference.",
               "3. For any billing inquiries, contact us at accounts@yourbusiness.com."})},
-      {QStringLiteral("No Returns Final Sale"), QStringLiteral("Policy stating that all sales are final with no returns."),
+      {QStringLiteral("No Returns Final Sale"),
+       QStringLiteral("Policy stating that all sales are final with no returns."),
        lines({"• All transactions and sales are final.",
               "• Goods once delivered cannot be returned, exchanged, or refunded.",
               "• Damaged items must be reported within 24 hours of delivery for evaluation."})},
@@ -256,7 +258,8 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
                             .arg(QColor(0x10, 0x70, 0xC5, 20).name(QColor::HexArgb), AppColors::kPrimary.name(),
                                  QColor(0x10, 0x70, 0xC5, 80).name(QColor::HexArgb)));
     const QString content = t.content;
-    connect(chip, &QPushButton::clicked, this, [this, content] { runDetached(insertTemplate(content), "terms editor"); });
+    connect(chip, &QPushButton::clicked, this,
+            [this, content] { runDetached(insertTemplate(content), "terms editor"); });
     chips->addWidget(chip);
   }
   chips->addStretch(1);
@@ -296,10 +299,11 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
   templatesButton->setFocusPolicy(Qt::StrongFocus);
   templatesButton->setCursor(Qt::PointingHandCursor);
   templatesButton->setFont(AppTextStyles::bodySmall(dark).withSize(13).withWeight(600).font());
-  templatesButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
-                                                " border-radius: 8px; padding: 4px 6px; }"
-                                                "QToolButton:focus { border-color: %1; }")
-                                     .arg(AppColors::kPrimary.name()));
+  templatesButton->setStyleSheet(
+      QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
+                     " border-radius: 8px; padding: 4px 6px; }"
+                     "QToolButton:focus { border-color: %1; }")
+          .arg(AppColors::kPrimary.name()));
   connect(templatesButton, &QToolButton::clicked, this, [this] { runDetached(openTemplateSheet(), "terms editor"); });
   tools->addWidget(templatesButton);
   m_toolbarButtons.append(templatesButton);
@@ -414,10 +418,11 @@ void SmartTermsEditor::refresh() {
   m_clearAll->setVisible(!empty);
   m_chips->setVisible(empty);
   const bool focused = m_field->hasFocus();
-  m_box->setStyleSheet(QStringLiteral("QFrame#termsBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
-                           .arg(PanelParts::surface(m_params.isDark).name())
-                           .arg(focused ? 2 : 1)
-                           .arg(focused ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_params.isDark).name()));
+  m_box->setStyleSheet(
+      QStringLiteral("QFrame#termsBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
+          .arg(PanelParts::surface(m_params.isDark).name())
+          .arg(focused ? 2 : 1)
+          .arg(focused ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_params.isDark).name()));
   fitHeight();
 }
 

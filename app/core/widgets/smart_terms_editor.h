@@ -6,6 +6,8 @@
 // marker), ready-made texts to insert (chips while the field is empty, and a
 // sheet of templates), and "Clear All". The text stays plain text.
 
+#include "core/widgets/line_icons.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -16,8 +18,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-
-#include "core/widgets/line_icons.h"
 
 class QFrame;
 class QLabel;

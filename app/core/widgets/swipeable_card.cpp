@@ -1,13 +1,13 @@
 #include "core/widgets/swipeable_card.h"
 
+#include "core/theme/app_theme.h"
+#include "core/widgets/line_icons.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
-
-#include "core/theme/app_theme.h"
-#include "core/widgets/line_icons.h"
 
 namespace {
 constexpr int kRadius = 12;

@@ -27,7 +27,10 @@ class SwipeableCard : public QAbstractButton {
   void setOnTap(std::function<void()> onTap);
   // The swipe works only with an action and an identity for the row.
   void setSwipe(std::function<void()> onDelete, std::optional<QString> swipeKey);
-  void setBorder(std::optional<QPen> border) { m_border = std::move(border); update(); }
+  void setBorder(std::optional<QPen> border) {
+    m_border = std::move(border);
+    update();
+  }
 
   [[nodiscard]] bool canSwipe() const { return m_onDelete && m_swipeKey.has_value(); }
   [[nodiscard]] std::optional<QString> swipeKey() const { return m_swipeKey; }

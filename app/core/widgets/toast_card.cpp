@@ -1,5 +1,8 @@
 #include "core/widgets/toast_card.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/widgets/text_wrap.h"
+
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetrics>
@@ -13,14 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/text_wrap.h"
-
 namespace {
 
-constexpr int kMargin = 16;       // from the overlay's top and right edges
-constexpr int kStripe = 4;        // accent stripe along the left edge
-constexpr int kPadding = 12;      // inside the card
+constexpr int kMargin = 16;   // from the overlay's top and right edges
+constexpr int kStripe = 4;    // accent stripe along the left edge
+constexpr int kPadding = 12;  // inside the card
 constexpr int kIconCircle = 32;
 constexpr int kCloseSize = 24;
 constexpr int kRadius = 12;

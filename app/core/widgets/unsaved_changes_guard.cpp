@@ -1,15 +1,15 @@
 #include "core/widgets/unsaved_changes_guard.h"
 
+#include "core/providers/detached_task.h"
+#include "core/theme/app_text_styles.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "core/providers/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/panel_parts.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ class UnsavedChangesDialog : public SurfacePanel {
     layout->addWidget(PanelParts::label(QStringLiteral("Unsaved Changes"), AppTextStyles::h3(isDark).withWeight(700),
                                         this, Qt::AlignCenter, true));
     layout->addSpacing(8);
-    layout->addWidget(PanelParts::label(
-        QStringLiteral("You have unsaved changes. Are you sure you want to discard them and exit?"),
-        AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignCenter, true));
+    layout->addWidget(
+        PanelParts::label(QStringLiteral("You have unsaved changes. Are you sure you want to discard them and exit?"),
+                          AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignCenter, true));
 
     if (changes && !changes->isEmpty()) {
       layout->addSpacing(16);
@@ -121,8 +121,7 @@ QCoro::Task<bool> UnsavedChangesGuard::requestClose(std::function<void()> close)
   return askThenClose(QPointer<UnsavedChangesGuard>(this), std::move(close));
 }
 
-QCoro::Task<bool> UnsavedChangesGuard::askThenClose(QPointer<UnsavedChangesGuard> guard,
-                                                    std::function<void()> close) {
+QCoro::Task<bool> UnsavedChangesGuard::askThenClose(QPointer<UnsavedChangesGuard> guard, std::function<void()> close) {
   if (!guard) co_return false;
   if (!guard->hasUnsavedChanges()) {
     close();

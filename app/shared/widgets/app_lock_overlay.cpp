@@ -1,22 +1,27 @@
 #include "shared/widgets/app_lock_overlay.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QResizeEvent>
-
-#include "core/services/time_sync_service.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/app_lock_screen.h"
 #include "features/settings/presentation/providers/security_provider.h"
+
+#include "core/services/time_sync_service.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
 
 namespace {
 
 std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state) {
   switch (state) {
-    case Qt::ApplicationActive: return AppLifecycleState::resumed;
-    case Qt::ApplicationInactive: return AppLifecycleState::inactive;
-    case Qt::ApplicationHidden: return AppLifecycleState::hidden;
-    case Qt::ApplicationSuspended: return AppLifecycleState::paused;
+    case Qt::ApplicationActive:
+      return AppLifecycleState::resumed;
+    case Qt::ApplicationInactive:
+      return AppLifecycleState::inactive;
+    case Qt::ApplicationHidden:
+      return AppLifecycleState::hidden;
+    case Qt::ApplicationSuspended:
+      return AppLifecycleState::paused;
   }
   return std::nullopt;
 }
@@ -73,8 +78,8 @@ void AppLockOverlay::handleLifecycle(AppLifecycleState state) {
 }
 
 void AppLockOverlay::updateDisplay() {
-  const bool locked = m_container.read(securityProvider).state().isAppLocked &&
-                      isSignedIn(m_container.read(authProvider).state());
+  const bool locked =
+      m_container.read(securityProvider).state().isAppLocked && isSignedIn(m_container.read(authProvider).state());
   if (m_child) m_child->setEnabled(!locked);
   if (locked && !m_lockScreen) {
     if (QWidget* focused = QApplication::focusWidget(); focused && m_child && m_child->isAncestorOf(focused)) {

@@ -7,14 +7,14 @@
 // left the foreground, measured on the server-corrected clock, while the lock is
 // on and a user is signed in.
 
+#include "core/providers/provider.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-#include "core/providers/provider.h"
 
 class AppLockScreen;
 struct AuthState;

@@ -1,9 +1,9 @@
 #include "shared/widgets/idle_update_action.h"
 
-#include <memory>
-
 #include "core/providers/provider.h"
 #include "core/services/update_service.h"
+
+#include <memory>
 
 namespace {
 

@@ -5,6 +5,7 @@
 // idleness, calls the action and keeps it from running twice at once.
 
 #include <QCoroTask>
+
 #include <functional>
 
 class ProviderContainer;

@@ -1,11 +1,11 @@
 #include "shared/widgets/idle_watcher.h"
 
+#include "core/providers/detached_task.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-
-#include "core/providers/detached_task.h"
 
 IdleWatcher::IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, QObject* parent)
     : QObject(parent), m_view(view), m_idleTime(idleTime), m_timer(new QTimer(this)) {

@@ -1,5 +1,11 @@
 #include "shared/widgets/rate_limit_banner.h"
 
+#include "core/services/rate_limit_service.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,12 +13,6 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVariantAnimation>
-
-#include "core/services/rate_limit_service.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ constexpr int kBarHeight = 3;
 const QColor kRed(0xEF, 0x44, 0x44);
 const QColor kAmberInk(0xFF, 0xA0, 0x00);
 const QColor kAmber(0xFF, 0xC1, 0x07);
-
 
 QColor alpha(QColor c, double a) {
   c.setAlphaF(a);
@@ -156,9 +155,7 @@ QString RateLimitBanner::textFor(const RateLimitState& state) {
 
 QString RateLimitBanner::text() const { return isHidden() ? QString() : m_text->text(); }
 
-bool RateLimitBanner::showsProgress() const {
-  return !isHidden() && m_running->state() == QAbstractAnimation::Running;
-}
+bool RateLimitBanner::showsProgress() const { return !isHidden() && m_running->state() == QAbstractAnimation::Running; }
 
 void RateLimitBanner::render() {
   const RateLimitState& state = m_container.read(rateLimitServiceProvider).state();
@@ -195,8 +192,8 @@ void RateLimitBanner::render() {
 QSize RateLimitBanner::sizeHint() const {
   const int w = parentWidget() ? parentWidget()->width() : 600;
   const int textWidth = std::max(50, w - 2 * (kSideInset + kPadH) - 20 - 12 - (m_close->isVisible() ? 30 : 0));
-  const int textHeight = m_text->heightForWidth(textWidth) > 0 ? m_text->heightForWidth(textWidth)
-                                                                : m_text->sizeHint().height();
+  const int textHeight =
+      m_text->heightForWidth(textWidth) > 0 ? m_text->heightForWidth(textWidth) : m_text->sizeHint().height();
   return {w, kTopInset + kPadV * 2 + std::max(20, textHeight)};
 }
 

@@ -6,9 +6,9 @@
 // few requests are left. Nothing is drawn, and no space taken, otherwise. It only
 // shows RateLimitService's state; closing a warning clears it.
 
-#include <QWidget>
-
 #include "core/providers/provider.h"
+
+#include <QWidget>
 
 class QLabel;
 class QToolButton;
@@ -49,7 +49,7 @@ class RateLimitBanner : public QWidget {
   QWidget* m_icon = nullptr;
   QLabel* m_text = nullptr;
   QToolButton* m_close = nullptr;
-  QVariantAnimation* m_colour = nullptr;  // background and border, 300 ms
-  QVariantAnimation* m_running = nullptr; // the bar of the limited state
+  QVariantAnimation* m_colour = nullptr;   // background and border, 300 ms
+  QVariantAnimation* m_running = nullptr;  // the bar of the limited state
   int m_status = 0;
 };

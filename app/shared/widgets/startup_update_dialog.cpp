@@ -1,14 +1,5 @@
 #include "shared/widgets/startup_update_dialog.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <algorithm>
-
 #include "core/providers/detached_task.h"
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
@@ -16,6 +7,16 @@
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/update_texts.h"
 #include "shared/widgets/update_widgets_p.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,8 +82,7 @@ StartupUpdateDialog::StartupUpdateDialog(ProviderContainer& container, QWidget* 
   m_download = makeButton(QStringLiteral("Download Update"), QStringLiteral("downloadUpdate"), false, this);
   m_openDownload = makeButton(QStringLiteral("Open Download"), QStringLiteral("openDownload"), false, this);
   m_installNow = makeButton(QStringLiteral("Install Now"), QStringLiteral("installNow"), false, this);
-  for (QPushButton* button :
-       {m_later, m_installLater, m_tryAgain, m_download, m_openDownload, m_installNow}) {
+  for (QPushButton* button : {m_later, m_installLater, m_tryAgain, m_download, m_openDownload, m_installNow}) {
     actions->addWidget(button);
   }
   column->addLayout(actions);
@@ -113,8 +113,7 @@ StartupUpdateDialog::StartupUpdateDialog(ProviderContainer& container, QWidget* 
 
 StartupUpdateDialog::~StartupUpdateDialog() = default;
 
-QCoro::Task<> StartupUpdateDialog::open(QWidget* context, ProviderContainer& container,
-                                        bool outsideTapDismisses) {
+QCoro::Task<> StartupUpdateDialog::open(QWidget* context, ProviderContainer& container, bool outsideTapDismisses) {
   auto* dialog = new StartupUpdateDialog(container);
   const bool mandatory = dialog->m_service->state().mandatory;
   OverlayOptions options;
@@ -132,8 +131,8 @@ void StartupUpdateDialog::close() {
 void StartupUpdateDialog::applyColors() {
   const bool dark = update_widgets::isDark(this);
   update_widgets::applyTextStyle(m_title, AppTextStyles::h2(dark));
-  update_widgets::applyTextStyle(
-      m_version, AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700));
+  update_widgets::applyTextStyle(m_version,
+                                 AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700));
   update_widgets::applyTextStyle(m_size, AppTextStyles::bodySmall(dark, true));
   update_widgets::applyTextStyle(m_notes, AppTextStyles::bodyMedium(dark));
   update_widgets::applyTextStyle(m_progressText, AppTextStyles::bodySmall(dark));

@@ -7,11 +7,12 @@
 // never closes itself when a download finishes. A mandatory release offers no
 // "Later" and cannot be dismissed by Escape or a click outside.
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QFrame>
-#include <memory>
 
-#include "core/providers/provider.h"
+#include <memory>
 
 class QLabel;
 class QProgressBar;

@@ -1,5 +1,12 @@
 #include "shared/widgets/update_section.h"
 
+#include "core/providers/detached_task.h"
+#include "core/services/update_service.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "shared/widgets/update_texts.h"
+#include "shared/widgets/update_widgets_p.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,14 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "core/providers/detached_task.h"
-#include "core/services/update_service.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "shared/widgets/update_texts.h"
-#include "shared/widgets/update_widgets_p.h"
+#include <algorithm>
 
 namespace {
 
@@ -92,8 +93,7 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
   switchTexts->setSpacing(2);
   m_switchTitle = new QLabel(QStringLiteral("Automatically download updates"), this);
   m_switchHint = new QLabel(
-      QStringLiteral(
-          "Updates download after 2 minutes of inactivity. Install immediately or on the next app launch."),
+      QStringLiteral("Updates download after 2 minutes of inactivity. Install immediately or on the next app launch."),
       this);
   m_switchHint->setWordWrap(true);
   switchTexts->addWidget(m_switchTitle);
@@ -165,10 +165,8 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
   connect(m_pauseResume, &QPushButton::clicked, this, [service] {
     auto s = service.lock();
     if (!s) return;
-    if (s->state().phase == UpdatePhase::downloading)
-      s->pauseDownload();
-    else if (s->state().phase == UpdatePhase::paused)
-      runDetached(s->resumeDownload(), "UpdateSection");
+    if (s->state().phase == UpdatePhase::downloading) s->pauseDownload();
+    else if (s->state().phase == UpdatePhase::paused) runDetached(s->resumeDownload(), "UpdateSection");
   });
   connect(m_releaseAction, &QPushButton::clicked, this, [service] {
     auto s = service.lock();
@@ -200,16 +198,16 @@ void UpdateSection::applyColors() {
   const bool dark = update_widgets::isDark(this);
   update_widgets::applyTextStyle(m_title, AppTextStyles::h3(dark));
   update_widgets::applyTextStyle(m_version, AppTextStyles::bodySmall(dark, true));
-  update_widgets::applyTextStyle(
-      m_phase, AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(600));
-  update_widgets::applyTextStyle(
-      m_switchTitle, AppTextStyles::bodyMedium(dark)
-                         .withColor(dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
-                         .withWeight(500));
+  update_widgets::applyTextStyle(m_phase,
+                                 AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(600));
+  update_widgets::applyTextStyle(m_switchTitle,
+                                 AppTextStyles::bodyMedium(dark)
+                                     .withColor(dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
+                                     .withWeight(500));
   update_widgets::applyTextStyle(m_switchHint, AppTextStyles::bodySmall(dark, true));
   update_widgets::applyTextStyle(m_progressText, AppTextStyles::bodySmall(dark));
-  update_widgets::applyTextStyle(
-      m_releaseVersion, AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700));
+  update_widgets::applyTextStyle(m_releaseVersion,
+                                 AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700));
   update_widgets::applyTextStyle(m_releaseType, AppTextStyles::bodySmall(dark, true).withWeight(600));
   update_widgets::applyTextStyle(m_releaseNotes, AppTextStyles::bodySmall(dark));
   update_widgets::applyTextStyle(m_error, AppTextStyles::bodySmall(dark).withColor(AppColors::kError));
@@ -224,10 +222,10 @@ void UpdateSection::applyColors() {
                      .arg(tint.alpha())
                      .arg(colorCss(dark ? AppColors::kBorderDark : AppColors::kBorderLight)));
   update_widgets::setStyleSheetIfChanged(
-      m_progress, QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                 " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                      .arg(colorCss(dark ? AppColors::kBorderDark : AppColors::kBorderLight),
-                           colorCss(AppColors::kPrimary)));
+      m_progress,
+      QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                     " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+          .arg(colorCss(dark ? AppColors::kBorderDark : AppColors::kBorderLight), colorCss(AppColors::kPrimary)));
 }
 
 void UpdateSection::render() {
@@ -235,8 +233,8 @@ void UpdateSection::render() {
   m_version->setText(QStringLiteral("v") + s.appVersion + QStringLiteral(" (Build ") + s.buildNumber +
                      QStringLiteral(")"));
   m_phase->setText(UpdateTexts::phaseText(s.phase));
-  const bool busy = s.phase == UpdatePhase::checking || s.phase == UpdatePhase::verifying ||
-                    s.phase == UpdatePhase::installing;
+  const bool busy =
+      s.phase == UpdatePhase::checking || s.phase == UpdatePhase::verifying || s.phase == UpdatePhase::installing;
   m_spinner->setVisible(busy);
   m_checkNow->setVisible(!busy);
 
@@ -246,12 +244,10 @@ void UpdateSection::render() {
   m_progressRow->setVisible(transferring);
   if (transferring) {
     m_progress->setValue(static_cast<int>(std::clamp(s.downloadProgress, 0.0, 1.0) * 1000));
-    m_progressText->setText(
-        UpdateTexts::sizeText(s.downloadedBytes, QStringLiteral("0 MB")) + QStringLiteral(" / ") +
-        UpdateTexts::sizeText(s.packageSize, QStringLiteral("0 MB")) + QStringLiteral(" (") +
-        UpdateTexts::percent(s.downloadProgress) + QStringLiteral("%)"));
-    m_pauseResume->setText(s.phase == UpdatePhase::downloading ? QStringLiteral("Pause")
-                                                               : QStringLiteral("Resume"));
+    m_progressText->setText(UpdateTexts::sizeText(s.downloadedBytes, QStringLiteral("0 MB")) + QStringLiteral(" / ") +
+                            UpdateTexts::sizeText(s.packageSize, QStringLiteral("0 MB")) + QStringLiteral(" (") +
+                            UpdateTexts::percent(s.downloadProgress) + QStringLiteral("%)"));
+    m_pauseResume->setText(s.phase == UpdatePhase::downloading ? QStringLiteral("Pause") : QStringLiteral("Resume"));
   }
 
   const bool showRelease = s.isUpdateAvailable() || s.phase == UpdatePhase::manualMajor;

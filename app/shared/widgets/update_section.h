@@ -6,11 +6,12 @@
 // error. It keeps no update data of its own: every change of the update
 // client's state re-renders it, and every control calls the update client.
 
+#include "core/providers/provider.h"
+
 #include <QFrame>
 #include <QPointer>
-#include <memory>
 
-#include "core/providers/provider.h"
+#include <memory>
 
 class QAbstractButton;
 class QLabel;

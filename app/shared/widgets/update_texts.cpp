@@ -37,14 +37,11 @@ QString sizeText(std::optional<qint64> bytes, const QString& whenNothing) {
   return QString::number(double(*bytes) / 1024.0 / 1024.0, 'f', 1) + QStringLiteral(" MB");
 }
 
-QString percent(double progress) {
-  return QString::number(static_cast<qint64>(std::round(progress * 100.0)));
-}
+QString percent(double progress) { return QString::number(static_cast<qint64>(std::round(progress * 100.0))); }
 
 QString versionLine(const AppUpdateInfo& info) {
   return QStringLiteral("Version ") + info.latestVersion.value_or(QString()) + QStringLiteral(" (Build ") +
-         (info.latestBuildNumber ? QString::number(*info.latestBuildNumber) : QString()) +
-         QStringLiteral(")");
+         (info.latestBuildNumber ? QString::number(*info.latestBuildNumber) : QString()) + QStringLiteral(")");
 }
 
 }  // namespace UpdateTexts

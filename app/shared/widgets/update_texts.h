@@ -2,10 +2,11 @@
 
 // Texts the two update views share: the phase line, sizes and percentages.
 
-#include <QString>
-#include <optional>
-
 #include "core/services/app_update_info.h"
+
+#include <QString>
+
+#include <optional>
 
 namespace UpdateTexts {
 

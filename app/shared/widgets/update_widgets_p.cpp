@@ -1,13 +1,14 @@
 #include "shared/widgets/update_widgets_p.h"
 
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QTextLayout>
-#include <utility>
 
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
+#include <utility>
 
 namespace update_widgets {
 
@@ -43,8 +44,7 @@ void ThemeFollower::followWindow() {
 bool ThemeFollower::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == m_widget && type == QEvent::ParentChange) followWindow();
-  if ((type == QEvent::PaletteChange || type == QEvent::StyleChange || type == QEvent::ParentChange) &&
-      !m_applying) {
+  if ((type == QEvent::PaletteChange || type == QEvent::StyleChange || type == QEvent::ParentChange) && !m_applying) {
     m_applying = true;
     m_apply();
     m_applying = false;

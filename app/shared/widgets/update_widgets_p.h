@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
 
 struct TextStyle;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/plugin_registrar.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/plugin_registrar.h"
 
 // The running engine: hands out plug-in registrars by name (remembering the order
 // in which they were asked for), owns the plug-in registry, and reloads fonts.

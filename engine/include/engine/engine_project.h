@@ -10,15 +10,13 @@
 struct EngineProject {
   explicit EngineProject(const std::filesystem::path& dataFolder);
 
-  std::filesystem::path assetsPath;      // data/<asset folder>
-  std::filesystem::path icuDataPath;     // data/icudtl.dat (unused by this engine; kept for the layout)
-  std::filesystem::path appModulePath;   // data/app.so
-  std::string entrypoint;                // empty: the module's default entry routine
+  std::filesystem::path assetsPath;     // data/<asset folder>
+  std::filesystem::path icuDataPath;    // data/icudtl.dat (unused by this engine; kept for the layout)
+  std::filesystem::path appModulePath;  // data/app.so
+  std::string entrypoint;               // empty: the module's default entry routine
   std::vector<std::string> entrypointArguments;
 
-  void setEntrypointArguments(std::vector<std::string> arguments) {
-    entrypointArguments = std::move(arguments);
-  }
+  void setEntrypointArguments(std::vector<std::string> arguments) { entrypointArguments = std::move(arguments); }
 };
 
 inline constexpr const char* kEngineAssetFolderName = "app_assets";

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/engine_project.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "engine/engine_project.h"
 
 class Engine;
 class EngineView;
@@ -30,8 +30,7 @@ class ViewController {
   [[nodiscard]] const std::string& error() const { return m_error; }
 
   // Offered every top-level window message first; a value means it was handled.
-  std::optional<std::intptr_t> handleTopLevelWindowMessage(void* window, unsigned message,
-                                                           std::uintptr_t wparam,
+  std::optional<std::intptr_t> handleTopLevelWindowMessage(void* window, unsigned message, std::uintptr_t wparam,
                                                            std::intptr_t lparam);
 
   // Called once, at the next frame the view produces.

@@ -16,10 +16,8 @@ class NetworkStatusPlugin final : public NetworkStatusApi {
       QNetworkInformation::load(QStringLiteral("glib"));
     }
     if (auto* info = QNetworkInformation::instance()) {
-      QObject::connect(info, &QNetworkInformation::reachabilityChanged, &m_context,
-                       [this] { notify(); });
-      QObject::connect(info, &QNetworkInformation::transportMediumChanged, &m_context,
-                       [this] { notify(); });
+      QObject::connect(info, &QNetworkInformation::reachabilityChanged, &m_context, [this] { notify(); });
+      QObject::connect(info, &QNetworkInformation::transportMediumChanged, &m_context, [this] { notify(); });
     }
   }
 
@@ -29,10 +27,14 @@ class NetworkStatusPlugin final : public NetworkStatusApi {
     const auto reach = info->reachability();
     if (reach == QNetworkInformation::Reachability::Disconnected) return {ConnectionKind::None};
     switch (info->transportMedium()) {
-      case QNetworkInformation::TransportMedium::Ethernet: return {ConnectionKind::Ethernet};
-      case QNetworkInformation::TransportMedium::WiFi: return {ConnectionKind::Wifi};
-      case QNetworkInformation::TransportMedium::Cellular: return {ConnectionKind::Mobile};
-      default: return {ConnectionKind::Other};
+      case QNetworkInformation::TransportMedium::Ethernet:
+        return {ConnectionKind::Ethernet};
+      case QNetworkInformation::TransportMedium::WiFi:
+        return {ConnectionKind::Wifi};
+      case QNetworkInformation::TransportMedium::Cellular:
+        return {ConnectionKind::Mobile};
+      default:
+        return {ConnectionKind::Other};
     }
   }
 

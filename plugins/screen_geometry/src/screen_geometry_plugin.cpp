@@ -43,6 +43,5 @@ class ScreenGeometryPlugin final : public ScreenGeometryApi {
 }  // namespace
 
 extern "C" void ScreenGeometryPluginRegisterWithRegistrar(PluginRegistrarRef registrar) {
-  registrar->publish(
-      std::make_shared<ScreenGeometryPlugin>(static_cast<QWidget*>(registrar->window())));
+  registrar->publish(std::make_shared<ScreenGeometryPlugin>(static_cast<QWidget*>(registrar->window())));
 }

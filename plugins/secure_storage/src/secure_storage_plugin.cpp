@@ -1,9 +1,8 @@
 #include "secure_storage/secure_storage_plugin.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QObject>
 #include <QString>
+#include <qt6keychain/keychain.h>
 
 #include <memory>
 

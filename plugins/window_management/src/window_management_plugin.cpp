@@ -69,9 +69,7 @@ class WindowManagementPlugin final : public WindowManagementApi {
   }
 
   bool isVisible() const override { return m_window && m_window->isVisible(); }
-  bool isMaximized() const override {
-    return m_window && (m_window->windowState() & Qt::WindowMaximized);
-  }
+  bool isMaximized() const override { return m_window && (m_window->windowState() & Qt::WindowMaximized); }
 
   int addFocusListener(std::function<void()> regained) override {
     m_focusListeners[++m_nextId] = std::move(regained);

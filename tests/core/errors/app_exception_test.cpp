@@ -19,8 +19,7 @@ TEST(AppExceptionTest, TextFormsStartWithTheTypeName) {
 
   EXPECT_EQ(api.toString(), QStringLiteral("ApiException: Invoice not found"));
   EXPECT_EQ(network.toString(), QStringLiteral("NetworkException: offline"));
-  EXPECT_EQ(unauthorized.toString(),
-            QStringLiteral("UnauthorizedException: Session expired. Please log in again."));
+  EXPECT_EQ(unauthorized.toString(), QStringLiteral("UnauthorizedException: Session expired. Please log in again."));
   EXPECT_EQ(limited.toString(), QStringLiteral("RateLimitedException: Slow down (Retry in 30 seconds)"));
   EXPECT_STREQ(limited.what(), "RateLimitedException: Slow down (Retry in 30 seconds)");
   EXPECT_EQ(limited.retryAfterSeconds(), 30);
@@ -30,11 +29,10 @@ TEST(AppExceptionTest, TextFormsStartWithTheTypeName) {
 }
 
 TEST(AppExceptionTest, TypesAreToldApartWhenCaughtThroughTheBase) {
-  const std::unique_ptr<AppException> errors[] = {
-      std::make_unique<ApiException>(QStringLiteral("a")),
-      std::make_unique<NetworkException>(QStringLiteral("b")),
-      std::make_unique<UnauthorizedException>(QStringLiteral("c")),
-      std::make_unique<RateLimitedException>(QStringLiteral("d"), 1)};
+  const std::unique_ptr<AppException> errors[] = {std::make_unique<ApiException>(QStringLiteral("a")),
+                                                  std::make_unique<NetworkException>(QStringLiteral("b")),
+                                                  std::make_unique<UnauthorizedException>(QStringLiteral("c")),
+                                                  std::make_unique<RateLimitedException>(QStringLiteral("d"), 1)};
   EXPECT_NE(dynamic_cast<ApiException*>(errors[0].get()), nullptr);
   EXPECT_EQ(dynamic_cast<ApiException*>(errors[1].get()), nullptr);
   EXPECT_NE(dynamic_cast<NetworkException*>(errors[1].get()), nullptr);

@@ -1,10 +1,10 @@
 #include "core/errors/error_text.h"
 
+#include "core/errors/app_exception.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "core/errors/app_exception.h"
 
 namespace {
 

@@ -72,9 +72,9 @@ TEST_F(ApiClientTest, SendsTheCommonHeadersTheTokenAndBodiesInTheirOrder) {
   EXPECT_EQ(posted.value->statusCode, 201);
   EXPECT_EQ(posted.value->data().toObject().value("id").toString(), QStringLiteral("s1"));
 
-  const auto got = tasktest::run(api().get(QStringLiteral("/api/v1/products"),
-                                           {{QStringLiteral("search"), QStringLiteral("a+b & c=d")},
-                                            {QStringLiteral("page"), QStringLiteral("2")}}));
+  const auto got = tasktest::run(api().get(
+      QStringLiteral("/api/v1/products"),
+      {{QStringLiteral("search"), QStringLiteral("a+b & c=d")}, {QStringLiteral("page"), QStringLiteral("2")}}));
   ASSERT_FALSE(got.error);
 
   const auto post = backend.requestsTo("POST", "/api/v1/pos-sales").at(0);
@@ -157,9 +157,8 @@ TEST_F(ApiClientTest, RefusedRefreshEndsInSessionExpiredAndLeavesTheTokens) {
     reply.delayMs = 200;
     return reply;
   });
-  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
-    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
-  });
+  backend.on("GET", "/api/v1/items",
+             [](const RecordedRequest&) { return ScriptedResponse::message(401, QStringLiteral("jwt expired")); });
 
   auto a = api().get(QStringLiteral("/api/v1/items"));
   auto b = api().get(QStringLiteral("/api/v1/items"));
@@ -181,9 +180,8 @@ TEST_F(ApiClientTest, RefusedRefreshEndsInSessionExpiredAndLeavesTheTokens) {
 
 TEST_F(ApiClientTest, RefreshWithoutANewAccessTokenIsRefused) {
   const QString stale = jwt(3600, QStringLiteral("stale"));
-  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
-    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
-  });
+  backend.on("GET", "/api/v1/items",
+             [](const RecordedRequest&) { return ScriptedResponse::message(401, QStringLiteral("jwt expired")); });
   struct Case {
     int status;
     QJsonObject body;
@@ -191,8 +189,10 @@ TEST_F(ApiClientTest, RefreshWithoutANewAccessTokenIsRefused) {
   };
   const Case cases[] = {
       {200, QJsonObject{{"accessToken", jwt(3600)}}, QStringLiteral("Refresh token expired or invalid")},
-      {200, QJsonObject{{"data", QJsonObject{{"accessToken", ""}}}}, QStringLiteral("Refresh token expired or invalid")},
-      {201, QJsonObject{{"data", QJsonObject{{"accessToken", jwt(3600)}}}}, QStringLiteral("Refresh token expired or invalid")},
+      {200, QJsonObject{{"data", QJsonObject{{"accessToken", ""}}}},
+       QStringLiteral("Refresh token expired or invalid")},
+      {201, QJsonObject{{"data", QJsonObject{{"accessToken", jwt(3600)}}}},
+       QStringLiteral("Refresh token expired or invalid")},
       {400, QJsonObject{{"message", "bad"}}, QStringLiteral("Session expired. Please log in again.")},
       // A refresh the server could not serve leaves the call with its own 401.
       {500, QJsonObject{{"message", "Server error"}}, QStringLiteral("jwt expired")},
@@ -221,9 +221,8 @@ TEST_F(ApiClientTest, HungRefreshIsBoundedByTheTimeoutAndFreesTheSlot) {
     reply.delayMs = 1500;
     return reply;
   });
-  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
-    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
-  });
+  backend.on("GET", "/api/v1/items",
+             [](const RecordedRequest&) { return ScriptedResponse::message(401, QStringLiteral("jwt expired")); });
 
   QElapsedTimer clock;
   clock.start();
@@ -277,8 +276,7 @@ TEST_F(ApiClientTest, OpenAuthenticationPathsShowTheServersMessageWithoutRefresh
     return ScriptedResponse::data(QJsonObject{{"accessToken", "x"}});
   });
   for (const char* path : {"/api/v1/auth/login", "/api/v1/auth/register", "/api/v1/auth/send-otp",
-                           "/api/v1/auth/verify-otp", "/api/v1/auth/forgot-password",
-                           "/api/v1/auth/reset-password"}) {
+                           "/api/v1/auth/verify-otp", "/api/v1/auth/forgot-password", "/api/v1/auth/reset-password"}) {
     backend.on("POST", path, [](const RecordedRequest&) {
       return ScriptedResponse::message(401, QStringLiteral("Invalid code or password"));
     });
@@ -291,9 +289,8 @@ TEST_F(ApiClientTest, OpenAuthenticationPathsShowTheServersMessageWithoutRefresh
 }
 
 TEST_F(ApiClientTest, UnauthorizedWithoutRefreshTokenSaysSo) {
-  backend.on("GET", "/api/v1/items", [](const RecordedRequest&) {
-    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
-  });
+  backend.on("GET", "/api/v1/items",
+             [](const RecordedRequest&) { return ScriptedResponse::message(401, QStringLiteral("jwt expired")); });
   const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/items")));
   const auto error = errorAs<UnauthorizedException>(result.error);
   ASSERT_TRUE(error.has_value());
@@ -387,7 +384,6 @@ TEST_F(ApiClientTest, RepliesAreDecodedUnlessBytesWereAsked) {
 
 using testenv::RawHttpCapture;
 
-
 TEST_F(ApiClientTest, UploadSendsOneMultipartFileNamedByThePlatform) {
   RawHttpCapture raw;
   ApiConfig::setBaseUrl(raw.baseUrl());
@@ -418,8 +414,8 @@ TEST_F(ApiClientTest, UploadSendsOneMultipartFileNamedByThePlatform) {
   EXPECT_TRUE(first.contains(png));
   EXPECT_TRUE(raw.requests[1].contains(R"(name="signature"; filename="C:\Users\a\sig.png")"));
 
-  const auto missing = tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/b1/logo"),
-                                                      QDir(folder).filePath("absent.png")));
+  const auto missing =
+      tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/b1/logo"), QDir(folder).filePath("absent.png")));
   ASSERT_TRUE(missing.error);
   EXPECT_FALSE(errorAs<AppException>(missing.error).has_value());
   EXPECT_EQ(raw.requests.size(), 2u);
@@ -442,8 +438,8 @@ TEST_F(ApiClientTest, APickedFileIsReadOnceAndTheUploadSendsThoseBytes) {
   // The file changes on disk after the caller read it: the upload still sends
   // the bytes the caller holds.
   write("second picture");
-  const auto sent = tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/upload-logo"), copy,
-                                                   QStringLiteral("logo")));
+  const auto sent =
+      tasktest::run(api().uploadFile(QStringLiteral("/api/v1/business/upload-logo"), copy, QStringLiteral("logo")));
   ASSERT_FALSE(sent.error);
   ASSERT_EQ(raw.requests.size(), 1u);
   EXPECT_TRUE(raw.requests[0].contains("first picture"));
@@ -479,9 +475,8 @@ TEST_F(ApiClientTest, NoTokenReachesTheLogOrTheStoreFileInClear) {
     return ScriptedResponse::data(QJsonObject{{"accessToken", fresh}, {"refreshToken", freshRefresh}});
   });
   backend.onJson("GET", "/api/v1/me", 200, QJsonObject{{"data", QJsonObject{}}});
-  backend.on("GET", "/api/v1/denied", [](const RecordedRequest&) {
-    return ScriptedResponse::message(401, QStringLiteral("jwt expired"));
-  });
+  backend.on("GET", "/api/v1/denied",
+             [](const RecordedRequest&) { return ScriptedResponse::message(401, QStringLiteral("jwt expired")); });
 
   EXPECT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/me"))).error);
   tasktest::run(api().get(QStringLiteral("/api/v1/denied")));

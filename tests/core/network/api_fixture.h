@@ -6,20 +6,18 @@
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
-#include "support/task_result.h"
 #include "core/providers/active_location_id.h"
 #include "core/services/rate_limit_service.h"
 #include "core/storage/secure_storage_service.h"
-
+#include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
-
-#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -45,8 +43,7 @@ class ApiFixture : public ::testing::Test {
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageProvider.overrideWithValue(storage),
-        activeLocationIdProvider.overrideWith([this](Ref&) {
+        secureStorageProvider.overrideWithValue(storage), activeLocationIdProvider.overrideWith([this](Ref&) {
           return std::make_shared<ActiveLocationIdSource>([this] { return activeLocationId; });
         })});
   }

@@ -1,39 +1,38 @@
 // The branch context over the real session, location list and back-end client,
 // against the test back end.
 
-#include "core/providers/branch_context_provider.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/locations/presentation/providers/locations_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
 
-#include <gtest/gtest.h>
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+#include "core/providers/branch_context_provider.h"
+#include "core/providers/sign_out_notice.h"
+#include "core/storage/preferences.h"
+#include "core/storage/secure_storage_service.h"
+#include "support/app_container.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
-
-#include "core/config/api_config.h"
-#include "core/network/api_client.h"
-#include "core/providers/sign_out_notice.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-#include "features/locations/presentation/providers/locations_provider.h"
-#include "features/pos/data/local/pos_hive_service.h"
-#include "support/app_container.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/widget_fixture.h"
 
 namespace {
 
 const QString kAccess = QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access");
 
 QJsonObject location(const char* id, const char* name, bool isDefault = false, const char* address = "") {
-  return QJsonObject{{"_id", id},           {"name", name},          {"type", "RETAIL_BRANCH"},
-                     {"isDefault", isDefault}, {"isActive", true}, {"address", address}};
+  return QJsonObject{{"_id", id},        {"name", name},      {"type", "RETAIL_BRANCH"}, {"isDefault", isDefault},
+                     {"isActive", true}, {"address", address}};
 }
 
 QJsonArray threeLocations() {
@@ -47,7 +46,7 @@ QJsonObject owner(QJsonObject permissions = {}) {
 }
 
 QJsonObject employee(const char* home, QJsonArray allowed) {
-  return QJsonObject{{"_id", "e1"},      {"role", "employee"},      {"businessId", "b1"},
+  return QJsonObject{{"_id", "e1"},      {"role", "employee"},          {"businessId", "b1"},
                      {"branchId", home}, {"allowedBranchIds", allowed}, {"status", "active"}};
 }
 
@@ -225,8 +224,8 @@ TEST_F(BranchContextTest, RenameReinitialisesButOtherFieldsDoNot) {
   QCoro::waitFor(container->read(locationsProvider).loadLocations(true));
   ASSERT_TRUE(testui::waitUntil([this] { return state().activeLocationName == QString("Colombo 03"); }));
 
-  setLocations(QJsonArray{location("l1", "Colombo 03", true, "New Road 1"), location("l2", "Kandy"),
-                          location("l3", "Galle")});
+  setLocations(
+      QJsonArray{location("l1", "Colombo 03", true, "New Road 1"), location("l2", "Kandy"), location("l3", "Galle")});
   QCoro::waitFor(container->read(locationsProvider).loadLocations(true));
   QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(100)));
   EXPECT_EQ(container->read(locationsProvider).state().locations.first().address, "New Road 1");

@@ -2,10 +2,9 @@
 
 #include "support/widget_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoroTimer>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -109,9 +108,8 @@ TEST_F(ProviderTest, OverrideWins) {
 TEST_F(ProviderTest, ListenersSeeEveryReplacementOnce) {
   ProviderContainer container;
   std::vector<std::pair<int, int>> seen;
-  auto sub = container.listenState(counterProvider, [&](const Counter& prev, const Counter& next) {
-    seen.emplace_back(prev.value, next.value);
-  });
+  auto sub = container.listenState(
+      counterProvider, [&](const Counter& prev, const Counter& next) { seen.emplace_back(prev.value, next.value); });
   auto& notifier = container.read(counterProvider);
   notifier.increment();
   notifier.increment();
@@ -219,9 +217,8 @@ TEST_F(ProviderTest, AutoDisposeFamilyMembersLeaveTheFamilyWhenNoContainerKeepsT
 TEST_F(ProviderTest, FutureProviderLoadsAndReloadsWhenInvalidated) {
   ProviderContainer container;
   std::vector<AsyncValue<int>::Status> statuses;
-  auto sub = container.listen(answerProvider, [&] {
-    statuses.push_back(container.read(answerProvider).state().status());
-  });
+  auto sub =
+      container.listen(answerProvider, [&] { statuses.push_back(container.read(answerProvider).state().status()); });
   EXPECT_TRUE(container.read(answerProvider).state().isLoading());
   ASSERT_TRUE(testui::waitUntil([&] { return container.read(answerProvider).state().hasValue(); }));
   EXPECT_EQ(container.read(answerProvider).state().value(), 41);

@@ -1,18 +1,17 @@
 #include "core/routes/app_router.h"
 
-#include <gtest/gtest.h>
+#include "core/providers/provider.h"
+#include "core/routes/router_error_page.h"
+#include "core/utils/global_keys.h"
+#include "route_test_pages.h"
+#include "support/widget_fixture.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
-
-#include "core/providers/provider.h"
-#include "core/routes/router_error_page.h"
-#include "core/utils/global_keys.h"
-#include "route_test_pages.h"
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "core/routes/route_guards.h"
 
-#include <gtest/gtest.h>
-
-#include <QJsonObject>
-
-#include "core/services/localization_notifier.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
+
+#include "core/services/localization_notifier.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -100,8 +100,8 @@ TEST(HandleAppRedirect, SessionRulesInOrder) {
       {"pending owner", signedIn(user("business_owner", "pending")), none, "/settings", "/review"},
       {"pending owner", signedIn(user("business_owner", "pending")), none, "/", "/review"},
       {"pending owner stays", signedIn(user("business_owner", "pending")), none, "/review", ""},
-      {"pending employee goes on", signedIn(user("employee", "pending", QJsonObject{{"invoices_view", true}})),
-       none, "/", ""},
+      {"pending employee goes on", signedIn(user("employee", "pending", QJsonObject{{"invoices_view", true}})), none,
+       "/", ""},
       {"admin with pending status", signedIn(user("admin", "pending")), none, "/settings", ""},
       // Signed in on an authentication path.
       {"signed in", owner, none, "/login", "/"},
@@ -139,17 +139,16 @@ TEST(HandleAppRedirect, GatesByPath) {
       {"owner", signedIn(owner), plain, "/cheques/c1", ""},
       // Reports: only "/reports" itself and the report pages.
       {"owner, reports module off", signedIn(owner), business({{"module_reports", false}}), "/reports", "/"},
-      {"owner, reports module off", signedIn(owner), business({{"module_reports", false}}), "/reports/view/sales",
-       "/"},
-      {"owner, reports module off", signedIn(owner), business({{"module_reports", false}}),
-       "/reports/trial-balance", ""},
+      {"owner, reports module off", signedIn(owner), business({{"module_reports", false}}), "/reports/view/sales", "/"},
+      {"owner, reports module off", signedIn(owner), business({{"module_reports", false}}), "/reports/trial-balance",
+       ""},
       // Multi-branch paths need the multi-branch gate besides their own permission.
       {"analytics, no multi-branch", signedIn(analyst), plain, "/analytics", ""},
       {"analytics, no multi-branch", signedIn(analyst), plain, "/analytics/branch/b2", "/"},
       {"repairs, no multi-branch", signedIn(analyst), plain, "/repairs/r1", ""},
       {"repairs, no multi-branch", signedIn(analyst), plain, "/repairs/workshop-inbox", "/"},
-      {"owner, multi-branch on", signedIn(owner), business({{"module_multi_branch", true}}),
-       "/repairs/workshop-inbox", ""},
+      {"owner, multi-branch on", signedIn(owner), business({{"module_multi_branch", true}}), "/repairs/workshop-inbox",
+       ""},
       {"owner, no multi-branch", signedIn(owner), plain, "/locations/create", "/"},
       // Suppliers without "vendors": only adding one while receiving goods.
       {"grns without vendors", signedIn(grnsClerk), plain, "/vendors/create", ""},
@@ -167,8 +166,8 @@ TEST(HandleAppRedirect, GatesByPath) {
       {"rooms clerk", signedIn(roomsClerk), roomsOnly, "/rooms", ""},
       {"rooms clerk, no room management", signedIn(roomsClerk), business({}, true, false, false),
        "/bookings/k1/checkin", "/"},
-      {"front desk on, no checkin permission", signedIn(user("employee", "active",
-                                                             QJsonObject{{"hotel_manage_bookings", true}})),
+      {"front desk on, no checkin permission",
+       signedIn(user("employee", "active", QJsonObject{{"hotel_manage_bookings", true}})),
        business({}, true, false, true), "/bookings/k1/checkin", "/"},
       {"owner, front desk on", signedIn(owner), business({}, true, false, true), "/bookings/k1/checkin", ""},
       {"owner, hotel off", signedIn(owner), plain, "/bookings", "/"},

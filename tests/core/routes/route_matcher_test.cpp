@@ -1,8 +1,8 @@
 #include "core/routes/route_matcher.h"
 
-#include <gtest/gtest.h>
-
 #include "route_test_pages.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

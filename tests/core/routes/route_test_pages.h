@@ -4,12 +4,12 @@
 // that names its location, its parameters, its query and a text navigation object,
 // so a test can read what the router built.
 
+#include "core/routes/app_route.h"
+#include "core/routes/app_router.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include "core/routes/app_route.h"
-#include "core/routes/app_router.h"
 
 namespace routetest {
 
@@ -59,22 +59,22 @@ inline RouteTable sampleTable() {
   }
   ShellRoute shell;
   shell.builder = testShellFrame;
-  shell.branches.push_back(ShellBranch{{page("/"), page("/search"), page("/locations/create"), page("/locations/:id"),
-                                        redirecting("/business-overview",
-                                                    [](const RouteState&) { return QStringLiteral("/analytics"); }),
-                                        page("/cash-drawer")},
-                                       {}});
+  shell.branches.push_back(
+      ShellBranch{{page("/"), page("/search"), page("/locations/create"), page("/locations/:id"),
+                   redirecting("/business-overview", [](const RouteState&) { return QStringLiteral("/analytics"); }),
+                   page("/cash-drawer")},
+                  {}});
   shell.branches.push_back(ShellBranch{{page("/documents"), page("/invoices/:id")}, {}});
-  shell.branches.push_back(ShellBranch{
-      {redirecting("/analytics",
-                   [](const RouteState& s) -> std::optional<QString> {
-                     if (s.queryParameter(QStringLiteral("tab")) == QStringLiteral("drawer")) {
-                       return QStringLiteral("/cash-drawer");
-                     }
-                     return std::nullopt;
-                   }),
-       page("/reports", {page("view/:reportKey")})},
-      {}});
+  shell.branches.push_back(ShellBranch{{redirecting("/analytics",
+                                                    [](const RouteState& s) -> std::optional<QString> {
+                                                      if (s.queryParameter(QStringLiteral("tab")) ==
+                                                          QStringLiteral("drawer")) {
+                                                        return QStringLiteral("/cash-drawer");
+                                                      }
+                                                      return std::nullopt;
+                                                    }),
+                                        page("/reports", {page("view/:reportKey")})},
+                                       {}});
   shell.branches.push_back(ShellBranch{{page("/settings"), page("/customers/create")}, {}});
   table.emplace_back(std::move(shell));
   return table;

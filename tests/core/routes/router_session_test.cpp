@@ -2,26 +2,25 @@
 // real ApiClient against the test back end, a real secure store over an injected
 // key, the real refresh signal and the real redirect; the pages are test pages.
 
-#include "core/routes/app_router.h"
-
-#include <gtest/gtest.h>
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
 
 #include "core/config/api_config.h"
+#include "core/routes/app_router.h"
 #include "core/routes/route_guards.h"
 #include "core/routes/router_refresh_notifier.h"
 #include "core/services/localization_notifier.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/business/presentation/providers/business_provider.h"
 #include "route_test_pages.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,12 +38,17 @@ const Provider<AppRouter> testPagesRouterProvider("testPagesRouterProvider", [](
 });
 
 // The refresh signal alone, to count what it tells.
-const Provider<RouterRefreshNotifier> refreshSignalProvider(
-    "refreshSignalProvider", [](Ref& ref) { return std::make_shared<RouterRefreshNotifier>(ref); });
+const Provider<RouterRefreshNotifier> refreshSignalProvider("refreshSignalProvider", [](Ref& ref) {
+  return std::make_shared<RouterRefreshNotifier>(ref);
+});
 
 QJsonObject ownerJson() {
-  return QJsonObject{{"_id", "u1"},          {"fullName", "Nimal Perera"}, {"email", "owner@shop.lk"},
-                     {"phone", "94771234567"}, {"role", "business_owner"}, {"status", "active"},
+  return QJsonObject{{"_id", "u1"},
+                     {"fullName", "Nimal Perera"},
+                     {"email", "owner@shop.lk"},
+                     {"phone", "94771234567"},
+                     {"role", "business_owner"},
+                     {"status", "active"},
                      {"businessId", "b1"}};
 }
 
@@ -70,8 +74,8 @@ class RouterSessionTest : public ::testing::Test {
   }
 
   void makeContainer() {
-    container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
+    container =
+        std::make_unique<ProviderContainer>(std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
   }
 
   AppRouter& showRouter(const Provider<AppRouter>& provider) {
@@ -85,8 +89,7 @@ class RouterSessionTest : public ::testing::Test {
   // Waits for the stored session to be restored, then loads the profile as the
   // navigation shell does when a signed-in user reaches it.
   bool signInWithBusiness() {
-    if (!testui::waitUntil(
-            [&] { return container->read(authProvider).state().status == AuthStatus::authenticated; })) {
+    if (!testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::authenticated; })) {
       return false;
     }
     QCoro::waitFor(container->read(businessProvider).loadCachedBusiness(QStringLiteral("b1")));
@@ -156,8 +159,8 @@ TEST_F(RouterSessionTest, RefreshSignalTellsOncePerNewStateOfEachHolder) {
   auto l = container->listen(localizationProvider, [&] { ++states; });
   auto b = container->listen(businessProvider, [&] { ++states; });
 
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
   const int beforeSignOut = refreshes;
   QCoro::waitFor(container->read(authProvider).logout());
   const int afterSession = refreshes;

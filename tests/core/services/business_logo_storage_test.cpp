@@ -1,16 +1,14 @@
+#include "core/config/api_config.h"
 #include "core/services/business_logo_storage_service.h"
-
-#include <gtest/gtest.h>
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
-
-#include "core/config/api_config.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

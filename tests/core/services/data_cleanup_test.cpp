@@ -1,18 +1,6 @@
-#include "core/services/data_cleanup_service.h"
-
-#include <gtest/gtest.h>
-
-#include <QCoroTask>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonObject>
-#include <QStandardPaths>
-
-#include <sys/stat.h>
-
 #include "core/config/api_config.h"
 #include "core/services/business_logo_storage_service.h"
+#include "core/services/data_cleanup_service.h"
 #include "core/services/fcm_service.h"
 #include "core/storage/clearable_store.h"
 #include "core/storage/local_store.h"
@@ -22,6 +10,16 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 

@@ -1,22 +1,20 @@
+#include "core/config/api_config.h"
 #include "core/services/localization_notifier.h"
-
-#include <gtest/gtest.h>
+#include "core/storage/preferences.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/json_reader.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <atomic>
-
-#include "core/config/api_config.h"
-#include "core/storage/preferences.h"
-#include "core/utils/json_reader.h"
-#include "core/storage/secure_storage_service.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/widget_fixture.h"
 
 namespace {
 
@@ -48,7 +46,9 @@ class LocalizationTest : public ::testing::Test {
     return n;
   }
 
-  void serve(const QJsonArray& data) { backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", data}}); }
+  void serve(const QJsonArray& data) {
+    backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", data}});
+  }
 
   TestBackend backend;
   QString prefsPath;
@@ -97,7 +97,8 @@ TEST_F(LocalizationTest, LookupFallsBackFromCurrentToEnglishToTheKey) {
 
 TEST_F(LocalizationTest, CachedMapsReplaceTheBuiltInTableAndEmptyTextsStayEmpty) {
   prefs->setSelectedLanguageCode(QStringLiteral("si"));
-  prefs->setLocalizationCache(QStringLiteral("si"), QStringLiteral(R"({"home":"Server home","blank":"","n":5,"f":true,"z":null})"));
+  prefs->setLocalizationCache(QStringLiteral("si"),
+                              QStringLiteral(R"({"home":"Server home","blank":"","n":5,"f":true,"z":null})"));
   LocalizationNotifier& n = start();
   EXPECT_EQ(n.translate(QStringLiteral("home")), QStringLiteral("Server home"));
   EXPECT_EQ(n.translate(QStringLiteral("blank")), QString());
@@ -142,9 +143,10 @@ TEST_F(LocalizationTest, RefreshCachesMapsStoresTheListAndAppliesTheCurrentLangu
             (QJsonObject{{"home", "Home (server)"}}));
   EXPECT_FALSE(reread.localizationCache(QStringLiteral("ta")).has_value());
   EXPECT_FALSE(reread.localizationCache(QStringLiteral("de")).has_value());
-  EXPECT_EQ(QJsonDocument::fromJson(reread.supportedLanguages()->toUtf8()).array(),
-            (QJsonArray{QJsonObject{{"code", "en"}, {"name", "English"}}, QJsonObject{{"code", "si"}, {"name", "Sinhala"}},
-                        QJsonObject{{"code", "de"}, {"name", "Deutsch"}}}));
+  EXPECT_EQ(
+      QJsonDocument::fromJson(reread.supportedLanguages()->toUtf8()).array(),
+      (QJsonArray{QJsonObject{{"code", "en"}, {"name", "English"}}, QJsonObject{{"code", "si"}, {"name", "Sinhala"}},
+                  QJsonObject{{"code", "de"}, {"name", "Deutsch"}}}));
 }
 
 TEST_F(LocalizationTest, AServerListWithoutTheCurrentCodeMovesToEnglish) {
@@ -199,10 +201,8 @@ TEST_F(LocalizationTest, RepliesThatAreNotUsableChangeNothing) {
 TEST_F(LocalizationTest, ChangeIsLoadingUntilAppliedAndReportsEachStep) {
   LocalizationNotifier& n = start();
   std::vector<LocalizationState> seen;
-  auto sub = container->listenState(localizationProvider,
-                                    [&seen](const LocalizationState&, const LocalizationState& next) {
-                                      seen.push_back(next);
-                                    });
+  auto sub = container->listenState(
+      localizationProvider, [&seen](const LocalizationState&, const LocalizationState& next) { seen.push_back(next); });
   QCoro::waitFor(n.changeLanguage(QStringLiteral("si")));
   ASSERT_GE(seen.size(), 2u);
   EXPECT_TRUE(seen[0].isLoading);

@@ -1,9 +1,8 @@
 #include "core/services/network_service.h"
 
 #include "core/utils/global_keys.h"
-#include "support/scripted_reachability.h"
-
 #include "support/fake_plugins.h"
+#include "support/scripted_reachability.h"
 
 #include <gtest/gtest.h>
 

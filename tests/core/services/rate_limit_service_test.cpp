@@ -2,9 +2,8 @@
 
 #include "support/widget_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
+#include <gtest/gtest.h>
 
 #include <vector>
 

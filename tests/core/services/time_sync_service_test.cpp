@@ -1,14 +1,12 @@
 #include "core/services/time_sync_service.h"
 
 #include "core/config/api_config.h"
-
 #include "support/test_backend.h"
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -49,8 +47,8 @@ TEST(TimeSyncServiceTest, OffsetFollowsTheServerClockCorrectedByHalfTheRoundTrip
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
   backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
-    auto reply = ScriptedResponse::data(QJsonObject{
-        {"serverTime", QDateTime::currentDateTimeUtc().addSecs(120).toString(Qt::ISODateWithMs)}});
+    auto reply = ScriptedResponse::data(
+        QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().addSecs(120).toString(Qt::ISODateWithMs)}});
     reply.delayMs = 200;
     return reply;
   });
@@ -75,16 +73,18 @@ TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
   auto& clock = TimeSyncService::instance();
-  const QString failed = QStringLiteral("⚠️ TimeSyncService: Clock sync failed. Defaulting to local clock. Error: ");
+  const QString failed =
+      QStringLiteral("⚠️ TimeSyncService: Clock sync failed. Defaulting to local clock. Error: ");
 
   backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
-    return ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().addSecs(90).toString(Qt::ISODate)}});
+    return ScriptedResponse::data(
+        QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().addSecs(90).toString(Qt::ISODate)}});
   });
   sync();
   ASSERT_GT(clock.offsetMs(), 60000);
 
-  for (const QJsonObject& data : {QJsonObject{{"timestamp", 1}}, QJsonObject{{"serverTime", "yesterday"}},
-                                  QJsonObject{{"serverTime", 42}}}) {
+  for (const QJsonObject& data :
+       {QJsonObject{{"timestamp", 1}}, QJsonObject{{"serverTime", "yesterday"}}, QJsonObject{{"serverTime", 42}}}) {
     backend.onJson("GET", "/api/v1/auth/time", 200, QJsonObject{{"data", data}});
     LogCapture log;
     sync();
@@ -107,7 +107,8 @@ TEST(TimeSyncServiceTest, ServerThatDoesNotAnswerWithinTheLimitIsGivenUp) {
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
   backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
-    auto reply = ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+    auto reply =
+        ScriptedResponse::data(QJsonObject{{"serverTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
     reply.delayMs = 1200;
     return reply;
   });
@@ -128,8 +129,7 @@ TEST(TimeSyncServiceTest, SriLankaConversions) {
   EXPECT_EQ(TimeSyncService::toSriLanka(local(2024, 3, 1, 20, 0)), local(2024, 3, 1, 20, 0));
   EXPECT_EQ(SriLankaDateTimeExtension::toSriLanka(QDateTime(QDate(2024, 3, 1), QTime(18, 29), Qt::UTC)),
             local(2024, 3, 1, 23, 59));
-  EXPECT_EQ(TimeSyncService::toSriLanka(QDateTime(QDate(2024, 3, 1), QTime(18, 30), Qt::UTC)),
-            local(2024, 3, 2, 0, 0));
+  EXPECT_EQ(TimeSyncService::toSriLanka(QDateTime(QDate(2024, 3, 1), QTime(18, 30), Qt::UTC)), local(2024, 3, 2, 0, 0));
 
   struct Case {
     const char* text;

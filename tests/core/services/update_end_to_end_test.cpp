@@ -4,8 +4,12 @@
 // served as the release) and restarts tessaro_app; that start reports the
 // result from "last-update-result.json" and deletes the file.
 
-#include <gtest/gtest.h>
-#include <sys/types.h>
+#include "core/services/update_service.h"
+#include "core/storage/preferences.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/update_server.h"
+#include "support/widget_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,15 +18,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <memory>
-
-#include "core/services/update_service.h"
-#include "core/storage/preferences.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/update_server.h"
-#include "support/widget_fixture.h"
+#include <sys/types.h>
 
 namespace {
 
@@ -36,8 +36,7 @@ QByteArray readFile(const QString& path) {
 
 bool copyExecutable(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(to).absolutePath());
-  return QFile::copy(from, to) &&
-         QFile(to).setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+  return QFile::copy(from, to) && QFile(to).setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Processes of this user whose program is the given file, with their arguments.
@@ -71,18 +70,15 @@ class UpdateEndToEndTest : public ::testing::Test {
 
     // An install tree: tessaro_app with its app module, the helper beside it.
     m_install = testenv::makeDir(QStringLiteral("install"));
+    ASSERT_TRUE(copyExecutable(kBin + QStringLiteral("/tessaro_app"), m_install + QStringLiteral("/tessaro_app")));
     ASSERT_TRUE(
-        copyExecutable(kBin + QStringLiteral("/tessaro_app"), m_install + QStringLiteral("/tessaro_app")));
-    ASSERT_TRUE(copyExecutable(kBin + QStringLiteral("/kavori_updater"),
-                               m_install + QStringLiteral("/kavori_updater")));
+        copyExecutable(kBin + QStringLiteral("/kavori_updater"), m_install + QStringLiteral("/kavori_updater")));
     ASSERT_TRUE(QDir().mkpath(m_install + QStringLiteral("/data")));
-    ASSERT_TRUE(
-        QFile::copy(kBin + QStringLiteral("/data/app.so"), m_install + QStringLiteral("/data/app.so")));
+    ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/data/app.so"), m_install + QStringLiteral("/data/app.so")));
   }
 
   void TearDown() override {
-    for (const auto& [pid, arguments] : processesOf(m_install + QStringLiteral("/tessaro_app")))
-      ::kill(pid, SIGTERM);
+    for (const auto& [pid, arguments] : processesOf(m_install + QStringLiteral("/tessaro_app"))) ::kill(pid, SIGTERM);
     UpdateService::setLaunchEnvironment(std::nullopt);
   }
 
@@ -114,8 +110,8 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
   EXPECT_EQ(readFile(installer), release.installer);
   const auto checks = m_backend.requestsTo("GET", "/api/v1/app-updates/check");
-  EXPECT_TRUE(QString::fromStdString(checks[0].query)
-                  .startsWith(QStringLiteral("app=kavori&platform=linux&arch=x64&")));
+  EXPECT_TRUE(
+      QString::fromStdString(checks[0].query).startsWith(QStringLiteral("app=kavori&platform=linux&arch=x64&")));
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(10000));
 
@@ -133,8 +129,7 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   // restarted app's update client reads it (at start or 12 s later), reports it
   // and deletes the file.
   const QString resultFile = UpdateService::resultFilePath();
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return m_backend.count("POST", "/api/v1/app-updates/events") >= 1; }, 60000));
+  ASSERT_TRUE(testui::waitUntil([&] { return m_backend.count("POST", "/api/v1/app-updates/events") >= 1; }, 60000));
   ASSERT_TRUE(testui::waitUntil([&] { return !QFileInfo::exists(resultFile); }, 10000));
   const auto events = m_backend.requestsTo("POST", "/api/v1/app-updates/events");
   ASSERT_EQ(events.size(), 1u);
@@ -147,8 +142,8 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   const QString installerRun = QString::fromUtf8(readFile(installer + QStringLiteral(".args")));
   EXPECT_TRUE(installerRun.contains(QStringLiteral("\t/VERYSILENT\t/SUPPRESSMSGBOXES\t/NORESTART\t/LOG=")))
       << installerRun.toStdString();
-  EXPECT_TRUE(readFile(UpdateService::updateDirectory() + QStringLiteral("/installer.log"))
-                  .contains("stand-in installer ran"));
+  EXPECT_TRUE(
+      readFile(UpdateService::updateDirectory() + QStringLiteral("/installer.log")).contains("stand-in installer ran"));
   const auto running = processesOf(m_install + QStringLiteral("/tessaro_app"));
   ASSERT_EQ(running.size(), 1u);
   EXPECT_EQ(running[0].second.mid(1), QStringList{QStringLiteral("--post-update")});

@@ -5,7 +5,13 @@
 
 #include "core/services/update_service.h"
 
-#include <gtest/gtest.h>
+#include "core/config/api_config.h"
+#include "core/storage/preferences.h"
+#include "support/raw_http_capture.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/update_server.h"
+#include "support/widget_fixture.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,16 +23,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
-
-#include "core/config/api_config.h"
-#include "core/storage/preferences.h"
-#include "support/raw_http_capture.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/update_server.h"
-#include "support/widget_fixture.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ class UpdateServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ApiConfig::setBaseUrl(m_backend.baseUrl());
-    m_prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) +
-                                            QStringLiteral("/preferences.ini"));
+    m_prefs =
+        std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/preferences.ini"));
     // The helper "beside the executable" is the stand-in installer, which
     // records the arguments it was started with.
     const QString appDir = testenv::makeDir(QStringLiteral("app"));
@@ -156,16 +156,16 @@ TEST_F(UpdateServiceTest, CheckSendsTheSevenParametersInOrderOnAPlainClient) {
 
   const auto installationId = m_prefs->windowsUpdateInstallationId();
   ASSERT_TRUE(installationId.has_value());
-  EXPECT_TRUE(QRegularExpression(
-                  QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
-                  .match(*installationId)
-                  .hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+          .match(*installationId)
+          .hasMatch());
   const auto checks = m_backend.requestsTo("GET", "/api/v1/app-updates/check");
   ASSERT_EQ(checks.size(), 1u);
-  EXPECT_EQ(QString::fromStdString(checks[0].query),
-            QStringLiteral(
-                "app=kavori&platform=linux&arch=x64&channel=stable&version=1.0.27&build=27&installationId=") +
-                *installationId);
+  EXPECT_EQ(
+      QString::fromStdString(checks[0].query),
+      QStringLiteral("app=kavori&platform=linux&arch=x64&channel=stable&version=1.0.27&build=27&installationId=") +
+          *installationId);
   EXPECT_FALSE(checks[0].hasHeader("authorization"));
   EXPECT_FALSE(checks[0].hasHeader("x-location-id"));
 
@@ -185,16 +185,14 @@ TEST_F(UpdateServiceTest, CheckSendsTheSevenParametersInOrderOnAPlainClient) {
   ASSERT_EQ(heartbeats.size(), 1u);
   EXPECT_EQ(
       QString::fromStdString(heartbeats[0].body),
-      QStringLiteral(
-          "{\"installationId\":\"%1\",\"version\":\"1.0.27\",\"buildNumber\":27,\"channel\":\"stable\"}")
+      QStringLiteral("{\"installationId\":\"%1\",\"version\":\"1.0.27\",\"buildNumber\":27,\"channel\":\"stable\"}")
           .arg(*installationId));
   const auto posted = m_backend.requestsTo("POST", "/api/v1/app-updates/events");
   ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(
-      QString::fromStdString(posted[0].body),
-      QStringLiteral("{\"installationId\":\"%1\",\"releaseId\":\"rel_1028\",\"eventType\":\"available\","
-                     "\"fromVersion\":\"1.0.27\",\"targetVersion\":\"1.0.28\",\"errorCode\":null}")
-          .arg(*installationId));
+  EXPECT_EQ(QString::fromStdString(posted[0].body),
+            QStringLiteral("{\"installationId\":\"%1\",\"releaseId\":\"rel_1028\",\"eventType\":\"available\","
+                           "\"fromVersion\":\"1.0.27\",\"targetVersion\":\"1.0.28\",\"errorCode\":null}")
+                .arg(*installationId));
 }
 
 TEST_F(UpdateServiceTest, CheckOutcomes) {
@@ -207,16 +205,15 @@ TEST_F(UpdateServiceTest, CheckOutcomes) {
   const std::vector<Case> cases = {
       {"nothing offered",
        [](TestBackend& b) {
-         b.onJson("GET", "/api/v1/app-updates/check", 200,
-                  QJsonObject{{QStringLiteral("data"),
-                               QJsonObject{{QStringLiteral("decision"), QStringLiteral("none")}}}});
+         b.onJson(
+             "GET", "/api/v1/app-updates/check", 200,
+             QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("decision"), QStringLiteral("none")}}}});
        },
        UpdatePhase::noUpdate, std::nullopt},
       {"server message",
        [](TestBackend& b) {
-         b.on("GET", "/api/v1/app-updates/check", [](const RecordedRequest&) {
-           return ScriptedResponse::message(503, QStringLiteral("Maintenance"));
-         });
+         b.on("GET", "/api/v1/app-updates/check",
+              [](const RecordedRequest&) { return ScriptedResponse::message(503, QStringLiteral("Maintenance")); });
        },
        UpdatePhase::failed, QStringLiteral("Maintenance")},
       {"error status without a message",
@@ -232,18 +229,17 @@ TEST_F(UpdateServiceTest, CheckOutcomes) {
        UpdatePhase::failed, QStringLiteral("Update server එකට සම්බන්ධ විය නොහැක.")},
       {"no artifact",
        [](TestBackend& b) {
-         b.onJson("GET", "/api/v1/app-updates/check", 200,
-                  QJsonObject{{QStringLiteral("data"),
-                               QJsonObject{{QStringLiteral("decision"), QStringLiteral("available")},
-                                           {QStringLiteral("release"), QJsonObject{}}}}});
+         b.onJson(
+             "GET", "/api/v1/app-updates/check", 200,
+             QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("decision"), QStringLiteral("available")},
+                                                              {QStringLiteral("release"), QJsonObject{}}}}});
        },
        UpdatePhase::failed, QStringLiteral("Update information වලංගු නැහැ.")},
       {"manual major",
        [](TestBackend& b) {
          OfferedRelease r;
          r.decision = QStringLiteral("manual_major");
-         b.onJson("GET", "/api/v1/app-updates/check", 200,
-                  QJsonObject{{QStringLiteral("data"), r.checkData()}});
+         b.onJson("GET", "/api/v1/app-updates/check", 200, QJsonObject{{QStringLiteral("data"), r.checkData()}});
        },
        UpdatePhase::manualMajor, std::nullopt},
   };
@@ -299,9 +295,8 @@ TEST_F(UpdateServiceTest, APartialFileResumesWithARangeAndEndsReadyToInstall) {
   EXPECT_EQ(m_prefs->windowsUpdateReadyReleaseId(), QStringLiteral("rel_1028"));
   EXPECT_EQ(m_prefs->windowsUpdateReadyVersion(), QStringLiteral("1.0.28"));
   EXPECT_EQ(m_prefs->windowsUpdateReadyBuild(), 28);
-  EXPECT_EQ(eventTypes(),
-            (QStringList{QStringLiteral("available"), QStringLiteral("download_started"),
-                         QStringLiteral("download_completed"), QStringLiteral("verification_success")}));
+  EXPECT_EQ(eventTypes(), (QStringList{QStringLiteral("available"), QStringLiteral("download_started"),
+                                       QStringLiteral("download_completed"), QStringLiteral("verification_success")}));
 }
 
 TEST_F(UpdateServiceTest, WithoutASizeTheProgressUsesTheAnnouncedLengthPlusThePart) {
@@ -383,17 +378,15 @@ TEST_F(UpdateServiceTest, AFailedVerificationDeletesThePartialFileAndSaysSo) {
     EXPECT_FALSE(m_prefs->windowsUpdateInstallOnNextLaunch().has_value());
     const auto sent = events();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().value(QStringLiteral("eventType")).toString(),
-              QStringLiteral("verification_failed"));
-    EXPECT_EQ(sent.back().value(QStringLiteral("errorCode")).toString(),
-              QStringLiteral("CHECKSUM_OR_SIZE_MISMATCH"));
+    EXPECT_EQ(sent.back().value(QStringLiteral("eventType")).toString(), QStringLiteral("verification_failed"));
+    EXPECT_EQ(sent.back().value(QStringLiteral("errorCode")).toString(), QStringLiteral("CHECKSUM_OR_SIZE_MISMATCH"));
   }
 }
 
 TEST_F(UpdateServiceTest, AHostileAssetNameIsRefusedAndNothingIsWritten) {
   const QStringList before = filesBelow(testenv::root());
-  for (const QString& name : {QStringLiteral("../../evil.exe"), QStringLiteral("C:\\x.exe"),
-                              QStringLiteral("a/b.exe"), QStringLiteral("..")}) {
+  for (const QString& name : {QStringLiteral("../../evil.exe"), QStringLiteral("C:\\x.exe"), QStringLiteral("a/b.exe"),
+                              QStringLiteral("..")}) {
     SCOPED_TRACE(name.toStdString());
     OfferedRelease offered = release(QStringLiteral("automatic"));
     offered.assetName = name;
@@ -440,8 +433,7 @@ TEST_F(UpdateServiceTest, PauseKeepsThePartialFileAndResumeFinishes) {
     co_await s.downloadUpdate();
     done = true;
   }(service(), finished);
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 1; }));
   EXPECT_EQ(service().state().phase, UpdatePhase::downloading);
   QCoro::waitFor(service().checkForUpdates());  // refused while downloading
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
@@ -485,22 +477,19 @@ TEST_F(UpdateServiceTest, InstallUpdateHandsOverWithTenOrFourteenArgumentsAndEnd
   ASSERT_EQ(copies.size(), 1);
   const QString firstCopy = UpdateService::updateDirectory() + QLatin1Char('/') + copies[0];
   const QStringList ten = recordedArguments(firstCopy);
-  EXPECT_EQ(
-      ten, (QStringList{QStringLiteral("--parent-pid"), QStringLiteral("4242"), QStringLiteral("--installer"),
-                        installerPath(offered), QStringLiteral("--sha256"), offered.digest(),
-                        QStringLiteral("--app"), UpdateService::launchEnvironment().appPath,
-                        QStringLiteral("--result"),
-                        UpdateService::updateDirectory() + QStringLiteral("/last-update-result.json")}));
+  EXPECT_EQ(ten,
+            (QStringList{QStringLiteral("--parent-pid"), QStringLiteral("4242"), QStringLiteral("--installer"),
+                         installerPath(offered), QStringLiteral("--sha256"), offered.digest(), QStringLiteral("--app"),
+                         UpdateService::launchEnvironment().appPath, QStringLiteral("--result"),
+                         UpdateService::updateDirectory() + QStringLiteral("/last-update-result.json")}));
 
   // With a rollback installer on disk: fourteen, under a new helper copy.
-  const QString rollback =
-      testenv::makeDir(QStringLiteral("cache")) + QStringLiteral("/kavori_recovery_1.0.27+27.exe");
+  const QString rollback = testenv::makeDir(QStringLiteral("cache")) + QStringLiteral("/kavori_recovery_1.0.27+27.exe");
   writeFile(rollback, "previous");
   m_prefs->setWindowsUpdateCurrentInstaller(rollback);
   m_prefs->setWindowsUpdateCurrentInstallerHash(sha256Hex("previous"));
   QTest::qWait(2);
-  UpdateService::launchUpdater(offered.digest(), installerPath(offered), *m_prefs, std::nullopt,
-                               std::nullopt);
+  UpdateService::launchUpdater(offered.digest(), installerPath(offered), *m_prefs, std::nullopt, std::nullopt);
   copies = helperCopies();
   ASSERT_EQ(copies.size(), 2);
   const QString secondCopy = UpdateService::updateDirectory() + QLatin1Char('/') + copies[1];
@@ -530,8 +519,7 @@ TEST_F(UpdateServiceTest, AMissingHelperKeepsTheInstallerForTheNextStart) {
   EXPECT_THROW(
       {
         try {
-          UpdateService::launchUpdater(QStringLiteral("x"), QStringLiteral("y"), *m_prefs, std::nullopt,
-                                       std::nullopt);
+          UpdateService::launchUpdater(QStringLiteral("x"), QStringLiteral("y"), *m_prefs, std::nullopt, std::nullopt);
         } catch (const std::runtime_error& e) {
           EXPECT_STREQ(e.what(), "Windows updater component was not found.");
           throw;
@@ -641,8 +629,7 @@ TEST_F(UpdateServiceTest, ThePreviousResultIsReportedOnceAndTheFileDeleted) {
     EXPECT_EQ(sent[0].value(QStringLiteral("releaseId")).toString(), QStringLiteral("rel_1028"));
     EXPECT_EQ(sent[0].value(QStringLiteral("targetVersion")).toString(), QStringLiteral("1.0.28"));
     EXPECT_FALSE(QFileInfo::exists(UpdateService::resultFilePath()));
-    EXPECT_EQ(m_prefs->windowsUpdateCurrentInstaller(),
-              c.currentReplaced ? ready : QStringLiteral("/old.exe"));
+    EXPECT_EQ(m_prefs->windowsUpdateCurrentInstaller(), c.currentReplaced ? ready : QStringLiteral("/old.exe"));
     EXPECT_EQ(m_prefs->windowsUpdateReadyInstaller().has_value(), c.readyKept);
     EXPECT_FALSE(m_prefs->windowsUpdatePendingInstaller().has_value());
     EXPECT_FALSE(m_prefs->windowsUpdatePendingVersion().has_value());
@@ -695,27 +682,24 @@ TEST(AppUpdateInfo, CopyWithKeepsWhatIsNotGivenAndClearsOnlyThroughItsFlags) {
   EXPECT_EQ(kept.releaseNotes, QStringLiteral("notes"));
   EXPECT_EQ(kept.errorMessage, QStringLiteral("old"));
 
-  const AppUpdateInfo cleared = info.copyWith({.downloadedBytes = 500,
-                                               .errorMessage = QStringLiteral("new"),
-                                               .clearError = true,
-                                               .clearDownload = true});
+  const AppUpdateInfo cleared = info.copyWith(
+      {.downloadedBytes = 500, .errorMessage = QStringLiteral("new"), .clearError = true, .clearDownload = true});
   EXPECT_EQ(cleared.downloadedBytes, 0);
   EXPECT_EQ(cleared.downloadProgress, 0.0);
   EXPECT_FALSE(cleared.downloadedPath.has_value());
   EXPECT_FALSE(cleared.errorMessage.has_value());
 
-  for (const auto& [phase, available] :
-       std::vector<std::pair<UpdatePhase, bool>>{{UpdatePhase::idle, false},
-                                                 {UpdatePhase::checking, false},
-                                                 {UpdatePhase::noUpdate, false},
-                                                 {UpdatePhase::updateAvailable, true},
-                                                 {UpdatePhase::downloading, true},
-                                                 {UpdatePhase::paused, true},
-                                                 {UpdatePhase::verifying, true},
-                                                 {UpdatePhase::readyToInstall, true},
-                                                 {UpdatePhase::manualMajor, false},
-                                                 {UpdatePhase::installing, false},
-                                                 {UpdatePhase::failed, false}}) {
+  for (const auto& [phase, available] : std::vector<std::pair<UpdatePhase, bool>>{{UpdatePhase::idle, false},
+                                                                                  {UpdatePhase::checking, false},
+                                                                                  {UpdatePhase::noUpdate, false},
+                                                                                  {UpdatePhase::updateAvailable, true},
+                                                                                  {UpdatePhase::downloading, true},
+                                                                                  {UpdatePhase::paused, true},
+                                                                                  {UpdatePhase::verifying, true},
+                                                                                  {UpdatePhase::readyToInstall, true},
+                                                                                  {UpdatePhase::manualMajor, false},
+                                                                                  {UpdatePhase::installing, false},
+                                                                                  {UpdatePhase::failed, false}}) {
     EXPECT_EQ(info.copyWith({.phase = phase}).isUpdateAvailable(), available) << static_cast<int>(phase);
   }
 }

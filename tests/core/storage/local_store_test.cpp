@@ -1,6 +1,7 @@
 #include "core/storage/local_store.h"
 
-#include <gtest/gtest.h>
+#include "support/task_result.h"
+#include "support/test_env.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -8,16 +9,14 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
-#include <sqlite3.h>
 #include <string>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "support/task_result.h"
-#include "support/test_env.h"
+#include <utility>
 
 namespace {
 
@@ -156,7 +155,11 @@ TEST(LocalStore, EveryConnectionRunsWithFullSyncAndWriteAheadLog) {
 }
 
 double stockOf(const LocalCollection& products) {
-  return products.get(QStringLiteral("p1")).value_or(QJsonValue()).toObject().value(QStringLiteral("currentStock")).toDouble();
+  return products.get(QStringLiteral("p1"))
+      .value_or(QJsonValue())
+      .toObject()
+      .value(QStringLiteral("currentStock"))
+      .toDouble();
 }
 
 // A shop with one product in stock; sell() writes a sale and its stock change
@@ -180,7 +183,8 @@ struct Shop {
   // What another connection reads from the file: the sales and the stock of p1.
   [[nodiscard]] std::pair<int, double> onDisk() const {
     auto other = LocalStore::open(path);
-    return {other->collection(QStringLiteral("sales")).length(), stockOf(other->collection(QStringLiteral("products")))};
+    return {other->collection(QStringLiteral("sales")).length(),
+            stockOf(other->collection(QStringLiteral("products")))};
   }
 
   QString path;
@@ -388,11 +392,10 @@ TEST(LocalStore, PutAllOfTenThousandIsOneTransaction) {
 
 TEST(LocalStore, KeysAndValuesComeInAscendingKeyOrderAlsoAfterReopen) {
   const QString path = storePath(QStringLiteral("order"));
-  const QStringList written{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("10"),
+  const QStringList written{QStringLiteral("b"), QStringLiteral("a"),  QStringLiteral("B"),     QStringLiteral("10"),
                             QStringLiteral("9"), QStringLiteral("aa"), QStringLiteral("\u00e9")};
-  const QStringList ascending{QStringLiteral("10"), QStringLiteral("9"),  QStringLiteral("B"),
-                              QStringLiteral("a"),  QStringLiteral("aa"), QStringLiteral("b"),
-                              QStringLiteral("\u00e9")};
+  const QStringList ascending{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("B"),     QStringLiteral("a"),
+                              QStringLiteral("aa"), QStringLiteral("b"), QStringLiteral("\u00e9")};
   {
     auto store = LocalStore::open(path);
     LocalCollection& box = store->collection(QStringLiteral("c"));

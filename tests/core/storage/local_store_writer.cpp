@@ -6,6 +6,8 @@
 //   local_store_writer tx <file> <count>      "start", one transaction: all records into
 //                                             "queue" and a stock change each into "stock", "done"
 
+#include "core/storage/local_store.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -14,8 +16,6 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
-
-#include "core/storage/local_store.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
       }
     } else if (mode == "putall") {
       LocalStoreEntries entries;
-      for (int i = 0; i < count; ++i) entries.emplace_back(QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0')), record(i));
+      for (int i = 0; i < count; ++i)
+        entries.emplace_back(QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0')), record(i));
       report("start");
       box.putAllNow(entries);
       report("done");

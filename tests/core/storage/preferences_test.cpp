@@ -1,8 +1,8 @@
 #include "core/storage/preferences.h"
 
-#include <gtest/gtest.h>
-
 #include "support/test_env.h"
+
+#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
@@ -64,13 +64,20 @@ TEST(Preferences, TheUpdateKeysKeepTheirStoredNames) {
   prefs.setWindowsUpdateCurrentInstaller(QStringLiteral("ci"));
   prefs.setWindowsUpdateCurrentInstallerHash(QStringLiteral("ch"));
   const std::vector<std::pair<const char*, const char*>> stored = {
-      {"windows_update_installation_id", "id"},       {"windows_update_auto_download", "false"},
-      {"windows_update_install_on_next_launch", "true"}, {"windows_update_ready_installer", "ri"},
-      {"windows_update_ready_installer_hash", "rh"},  {"windows_update_ready_release_id", "rr"},
-      {"windows_update_ready_version", "rv"},         {"windows_update_ready_build", "28"},
-      {"windows_update_pending_installer", "pi"},     {"windows_update_pending_installer_hash", "ph"},
-      {"windows_update_pending_release_id", "pr"},    {"windows_update_pending_version", "pv"},
-      {"windows_update_current_installer", "ci"},     {"windows_update_current_installer_hash", "ch"},
+      {"windows_update_installation_id", "id"},
+      {"windows_update_auto_download", "false"},
+      {"windows_update_install_on_next_launch", "true"},
+      {"windows_update_ready_installer", "ri"},
+      {"windows_update_ready_installer_hash", "rh"},
+      {"windows_update_ready_release_id", "rr"},
+      {"windows_update_ready_version", "rv"},
+      {"windows_update_ready_build", "28"},
+      {"windows_update_pending_installer", "pi"},
+      {"windows_update_pending_installer_hash", "ph"},
+      {"windows_update_pending_release_id", "pr"},
+      {"windows_update_pending_version", "pv"},
+      {"windows_update_current_installer", "ci"},
+      {"windows_update_current_installer_hash", "ch"},
   };
   EXPECT_EQ(prefs.keys().size(), 14);
   for (const auto& [key, value] : stored) {

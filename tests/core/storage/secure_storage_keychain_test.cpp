@@ -3,18 +3,16 @@
 
 #include "core/storage/keychain_key_source.h"
 #include "core/storage/secure_storage_service.h"
-
 #include "secure_storage/secure_storage_plugin.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
-
-#include <gtest/gtest.h>
 
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QUuid>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,9 +59,8 @@ TEST(SecureStorageKeychainTest, StoreKeepsItsKeyInTheSecretService) {
   EXPECT_EQ(key->size(), 32);
 
   bool deleted = false;
-  keychain->deleteSecret("KavoriTest", keyName.toStdString(), [&](SecureStorageApi::Result r) {
-    deleted = r.status == SecureStorageApi::Status::ok;
-  });
+  keychain->deleteSecret("KavoriTest", keyName.toStdString(),
+                         [&](SecureStorageApi::Result r) { deleted = r.status == SecureStorageApi::Status::ok; });
   EXPECT_TRUE(testui::waitUntil([&] { return deleted; }));
 }
 

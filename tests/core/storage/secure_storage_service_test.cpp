@@ -4,12 +4,11 @@
 #include "support/task_result.h"
 #include "support/test_env.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <mutex>
@@ -247,7 +246,8 @@ TEST(SecureStorageServiceTest, KeyIsCreatedOnceInTheKeychainAndReused) {
 TEST(SecureStorageServiceTest, WithoutAKeychainSavingFailsAndNothingIsWritten) {
   FakeKeychain unavailable;
   unavailable.unavailable = true;
-  for (SecureStorageApi* keychain : {static_cast<SecureStorageApi*>(nullptr), static_cast<SecureStorageApi*>(&unavailable)}) {
+  for (SecureStorageApi* keychain :
+       {static_cast<SecureStorageApi*>(nullptr), static_cast<SecureStorageApi*>(&unavailable)}) {
     const QString folder = testenv::makeDir("store");
     SecureStorageService store(keychain, folder);
     EXPECT_EQ(QCoro::waitFor(store.getAccessToken()), std::nullopt);

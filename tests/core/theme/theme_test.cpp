@@ -1,15 +1,13 @@
+#include "core/storage/preferences.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
-
-#include <gtest/gtest.h>
+#include "support/test_env.h"
 
 #include <QCoroTask>
-#include <QFontInfo>
 #include <QFont>
-
-#include "core/storage/preferences.h"
-#include "support/test_env.h"
+#include <QFontInfo>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,14 +22,19 @@ struct StyleCase {
 TEST(AppTextStyles, TableOfStyles) {
   const QColor strongL(0x0F, 0x17, 0x2A), strongD(0xF8, 0xFA, 0xFC), bodyL(0x47, 0x55, 0x69), bodyD(0xCB, 0xD5, 0xE1);
   const StyleCase cases[] = {
-      {"displayLarge", AppTextStyles::displayLarge(false), AppTextStyles::displayLarge(true), 32, 700, -1.0, strongL, strongD},
-      {"displayMedium", AppTextStyles::displayMedium(false), AppTextStyles::displayMedium(true), 28, 700, -0.5, strongL, strongD},
+      {"displayLarge", AppTextStyles::displayLarge(false), AppTextStyles::displayLarge(true), 32, 700, -1.0, strongL,
+       strongD},
+      {"displayMedium", AppTextStyles::displayMedium(false), AppTextStyles::displayMedium(true), 28, 700, -0.5, strongL,
+       strongD},
       {"h1", AppTextStyles::h1(false), AppTextStyles::h1(true), 24, 700, -0.5, strongL, strongD},
       {"h2", AppTextStyles::h2(false), AppTextStyles::h2(true), 20, 700, -0.2, strongL, strongD},
       {"h3", AppTextStyles::h3(false), AppTextStyles::h3(true), 18, 600, std::nullopt, strongL, strongD},
-      {"bodyLarge", AppTextStyles::bodyLarge(false), AppTextStyles::bodyLarge(true), 16, 400, std::nullopt, bodyL, bodyD},
-      {"bodyMedium", AppTextStyles::bodyMedium(false), AppTextStyles::bodyMedium(true), 14, 400, std::nullopt, bodyL, bodyD},
-      {"bodySmall", AppTextStyles::bodySmall(false), AppTextStyles::bodySmall(true), 12, 400, std::nullopt, bodyL, bodyD},
+      {"bodyLarge", AppTextStyles::bodyLarge(false), AppTextStyles::bodyLarge(true), 16, 400, std::nullopt, bodyL,
+       bodyD},
+      {"bodyMedium", AppTextStyles::bodyMedium(false), AppTextStyles::bodyMedium(true), 14, 400, std::nullopt, bodyL,
+       bodyD},
+      {"bodySmall", AppTextStyles::bodySmall(false), AppTextStyles::bodySmall(true), 12, 400, std::nullopt, bodyL,
+       bodyD},
   };
   for (const auto& c : cases) {
     for (const TextStyle& s : {c.light, c.dark}) {
@@ -93,8 +96,10 @@ TEST(ThemeNotifier, RestoresStoredModeAndStoresChanges) {
     std::optional<QString> stored;
     ThemeMode mode;
   } cases[] = {
-      {std::nullopt, ThemeMode::system},          {QStringLiteral("dark"), ThemeMode::dark},
-      {QStringLiteral("light"), ThemeMode::light}, {QStringLiteral("Dark"), ThemeMode::system},
+      {std::nullopt, ThemeMode::system},
+      {QStringLiteral("dark"), ThemeMode::dark},
+      {QStringLiteral("light"), ThemeMode::light},
+      {QStringLiteral("Dark"), ThemeMode::system},
       {QStringLiteral("system"), ThemeMode::system},
   };
   int n = 0;
@@ -106,8 +111,8 @@ TEST(ThemeNotifier, RestoresStoredModeAndStoresChanges) {
     EXPECT_EQ(container.read(themeProvider).state(), c.mode);
   }
 
-  auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("theme-toggle")) +
-                                             QStringLiteral("/prefs.ini"));
+  auto prefs =
+      std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("theme-toggle")) + QStringLiteral("/prefs.ini"));
   ProviderContainer container({preferencesProvider.overrideWithValue(prefs)});
   auto& notifier = container.read(themeProvider);
   ASSERT_EQ(notifier.state(), ThemeMode::system);

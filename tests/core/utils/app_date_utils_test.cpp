@@ -1,9 +1,8 @@
 #include "core/utils/app_date_utils.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonValue>
 #include <QLocale>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,9 +47,9 @@ TEST_F(AppDateUtilsTest, ReadsBackEndTextsAsSriLankaTimeAndBareDatesUnshifted) {
 }
 
 TEST_F(AppDateUtilsTest, UnreadableValuesGiveNothing) {
-  for (const QVariant& v : {QVariant(QStringLiteral("undefined")), QVariant(QStringLiteral("null")),
-                            QVariant(QStringLiteral("   ")), QVariant(QStringLiteral("not a date")), QVariant(),
-                            QVariant(QStringLiteral("2024-13-45"))}) {
+  for (const QVariant& v :
+       {QVariant(QStringLiteral("undefined")), QVariant(QStringLiteral("null")), QVariant(QStringLiteral("   ")),
+        QVariant(QStringLiteral("not a date")), QVariant(), QVariant(QStringLiteral("2024-13-45"))}) {
     EXPECT_FALSE(AppDateUtils::parse(v).has_value()) << v.toString().toStdString();
     EXPECT_EQ(AppDateUtils::formatDate(v), QString()) << v.toString().toStdString();
   }
@@ -88,7 +87,8 @@ TEST_F(AppDateUtilsTest, FromToRangeDefaultsToTodayAndNow) {
   EXPECT_EQ(from, today);
   EXPECT_EQ(to, today);
 
-  const auto [withTimeFrom, withTimeTo] = AppDateUtils::formatFromToRange(QVariant(), true, QStringLiteral("2025-03-05"));
+  const auto [withTimeFrom, withTimeTo] =
+      AppDateUtils::formatFromToRange(QVariant(), true, QStringLiteral("2025-03-05"));
   EXPECT_EQ(withTimeFrom, today + QStringLiteral(", 12:00 AM"));
   EXPECT_EQ(withTimeTo, QStringLiteral("05 Mar 2025, 12:00 AM"));
 }

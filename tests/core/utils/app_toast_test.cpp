@@ -1,6 +1,10 @@
 #include "core/utils/app_toast.h"
 
-#include <gtest/gtest.h>
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/global_keys.h"
+#include "core/widgets/toast_card.h"
+#include "support/widget_fixture.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -12,12 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/utils/global_keys.h"
-#include "core/widgets/toast_card.h"
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -135,9 +134,10 @@ TEST_F(AppToastTest, CloseTwiceLeavesOnceAndNeverTakesANewerToast) {
 }
 
 TEST_F(AppToastTest, LongMessagesShowTwoLinesWithAnEllipsis) {
-  AppToast::show(QStringLiteral("The catalogue could not be downloaded because the server closed the connection "
-                                "before the last page arrived; the point of sale opens on the stored products and "
-                                "will try again when the network returns."));
+  AppToast::show(
+      QStringLiteral("The catalogue could not be downloaded because the server closed the connection "
+                     "before the last page arrived; the point of sale opens on the stored products and "
+                     "will try again when the network returns."));
   ToastCard* card = AppToast::current();
   waitEntered();
   const QStringList lines = card->shownText().split(QLatin1Char('\n'));
@@ -230,8 +230,8 @@ TEST_F(AppToastTest, ScreenshotsOfASamplePageInBothThemesWithAToast) {
     AppToast::showSuccess(dark ? QStringLiteral("Invoice saved successfully.")
                                : QStringLiteral("Catalog item updated successfully."));
     waitEntered();
-    const QString path = testui::saveScreenshot(page.get(), dark ? QStringLiteral("theme_dark_with_toast")
-                                                                 : QStringLiteral("theme_light_with_toast"));
+    const QString path = testui::saveScreenshot(
+        page.get(), dark ? QStringLiteral("theme_dark_with_toast") : QStringLiteral("theme_light_with_toast"));
     EXPECT_FALSE(path.isEmpty());
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());

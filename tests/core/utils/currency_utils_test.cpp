@@ -13,9 +13,18 @@ struct NumberCase {
 
 TEST(CurrencyUtils, FormatNumberRoundsTheExactBinaryValueAndGroups) {
   const NumberCase cases[] = {
-      {1234567.891, "1,234,567.89"}, {0.125, "0.13"},      {2.675, "2.67"},     {1.005, "1.00"},
-      {0, "0.00"},                   {999, "999.00"},      {1000, "1,000.00"},  {-1234.5, "-1,234.50"},
-      {-0.001, "-0.00"},             {100000, "100,000.00"}, {12.3456, "12.35"}, {999999.995, "999,999.99"},
+      {1234567.891, "1,234,567.89"},
+      {0.125, "0.13"},
+      {2.675, "2.67"},
+      {1.005, "1.00"},
+      {0, "0.00"},
+      {999, "999.00"},
+      {1000, "1,000.00"},
+      {-1234.5, "-1,234.50"},
+      {-0.001, "-0.00"},
+      {100000, "100,000.00"},
+      {12.3456, "12.35"},
+      {999999.995, "999,999.99"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CurrencyUtils::formatNumber(c.number), QString::fromUtf8(c.text)) << c.number;
@@ -31,11 +40,8 @@ struct DisplayCase {
 
 TEST(CurrencyUtils, AmountsWithSymbolCarrySignBeforeTheSymbol) {
   const DisplayCase cases[] = {
-      {-1500, "Rs.", "-Rs. 1,500.00"},
-      {-0.001, "Rs.", "-Rs. 0.00"},
-      {-0.0, "Rs.", "Rs. 0.00"},
-      {1234567.891, "$", "$ 1,234,567.89"},
-      {10, "\u20AC", "\u20AC 10.00"},
+      {-1500, "Rs.", "-Rs. 1,500.00"},      {-0.001, "Rs.", "-Rs. 0.00"},   {-0.0, "Rs.", "Rs. 0.00"},
+      {1234567.891, "$", "$ 1,234,567.89"}, {10, "\u20AC", "\u20AC 10.00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CurrencyNumExt::toCurrencyDisplay(c.number, QString::fromUtf8(c.symbol)), QString::fromUtf8(c.text));
@@ -44,12 +50,8 @@ TEST(CurrencyUtils, AmountsWithSymbolCarrySignBeforeTheSymbol) {
 
 TEST(CurrencyUtils, CompactAmountsShowWholeMillions) {
   const DisplayCase cases[] = {
-      {3000000, "Rs.", "Rs. 3M"},
-      {2500000, "Rs.", "Rs. 2M+"},
-      {-1200000, "Rs.", "-Rs. 1M+"},
-      {1000000.5, "Rs.", "Rs. 1M+"},
-      {999999.99, "Rs.", "Rs. 999,999.99"},
-      {-2000000, "$", "-$ 2M"},
+      {3000000, "Rs.", "Rs. 3M"},    {2500000, "Rs.", "Rs. 2M+"},          {-1200000, "Rs.", "-Rs. 1M+"},
+      {1000000.5, "Rs.", "Rs. 1M+"}, {999999.99, "Rs.", "Rs. 999,999.99"}, {-2000000, "$", "-$ 2M"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CurrencyNumExt::toCompactCurrencyDisplay(c.number, QString::fromUtf8(c.symbol)),

@@ -1,14 +1,13 @@
 #include "core/utils/form_utils.h"
 
-#include <gtest/gtest.h>
+#include "support/widget_fixture.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,10 +36,12 @@ TEST(FormUtils, ScrollsTheFirstFieldInErrorThirtyPercentDown) {
   EXPECT_EQ(FormUtils::scrollToFirstError(&area), fields[30]);
   QTest::qWait(200);
   const int midway = area.verticalScrollBar()->value();
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const int top = fields[30]->mapTo(area.viewport(), QPoint(0, 0)).y();
-    return std::abs(top - static_cast<int>(0.3 * (area.viewport()->height() - 40))) <= 1;
-  }, 1000));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        const int top = fields[30]->mapTo(area.viewport(), QPoint(0, 0)).y();
+        return std::abs(top - static_cast<int>(0.3 * (area.viewport()->height() - 40))) <= 1;
+      },
+      1000));
   EXPECT_GT(area.verticalScrollBar()->value(), midway);  // animated, not a jump
 
   fields[30]->setProperty("errorText", QString());

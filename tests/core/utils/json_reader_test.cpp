@@ -1,8 +1,7 @@
 #include "core/utils/json_reader.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonDocument>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -28,7 +27,9 @@ TEST(JsonReaderTest, WrongKindThrowsNamingTheKeyWhenStrictAndReadsAsAbsentWhenLe
       {R"({"k":"7"})", "truncated", [](const JsonReader& r) { return r.truncated("k", 9) == 9; }},
       {R"({"k":"a"})", "text list", [](const JsonReader& r) { return r.textList("k").isEmpty(); }},
       {R"({"k":["a",1,"b"]})", "text list entry",
-       [](const JsonReader& r) { return r.textList("k") == QStringList({"a", "b"}); }},
+       [](const JsonReader& r) {
+         return r.textList("k") == QStringList({"a", "b"});
+       }},
       {R"({"k":[]})", "object", [](const JsonReader& r) { return !r.optObject("k"); }},
       {R"({"k":{}})", "list", [](const JsonReader& r) { return !r.optArray("k"); }},
       {R"({"k":[{},1]})", "object list", [](const JsonReader& r) { return r.objectList("k").size() == 1; }},
@@ -105,9 +106,9 @@ TEST(JsonReaderTest, IdsAndIdOrRecord) {
     const char* json;
     const char* id;
   };
-  for (const Case& c : {Case{R"({"_id":"a","id":"b"})", "a"}, Case{R"({"id":"b"})", "b"},
-                        Case{R"({"_id":null,"id":"b"})", "b"}, Case{R"({"_id":42})", "42"},
-                        Case{R"({"_id":{"x":1},"id":"b"})", ""}, Case{R"({})", ""}}) {
+  for (const Case& c :
+       {Case{R"({"_id":"a","id":"b"})", "a"}, Case{R"({"id":"b"})", "b"}, Case{R"({"_id":null,"id":"b"})", "b"},
+        Case{R"({"_id":42})", "42"}, Case{R"({"_id":{"x":1},"id":"b"})", ""}, Case{R"({})", ""}}) {
     EXPECT_EQ(JsonReader::strict(parse(c.json)).id(), QString::fromUtf8(c.id)) << c.json;
   }
   const JsonReader r = JsonReader::strict(

@@ -1,8 +1,7 @@
 #include "core/utils/object_id_helper.h"
 
-#include <gtest/gtest.h>
-
 #include <QDateTime>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "core/utils/ordered_json.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 TEST(OrderedJson, KeepsInsertionOrderAndReplacesInPlace) {
   OrderedJson body = OrderedJson::object();

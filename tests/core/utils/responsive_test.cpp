@@ -1,13 +1,11 @@
 #include "core/utils/responsive_layout.h"
 #include "core/utils/responsive_utils.h"
-
-#include <gtest/gtest.h>
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

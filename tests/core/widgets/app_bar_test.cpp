@@ -1,6 +1,12 @@
+#include "core/routes/app_router.h"
+#include "core/widgets/app_bar_configurator.h"
+#include "core/widgets/app_bar_leading.h"
 #include "core/widgets/custom_app_bar.h"
-
-#include <gtest/gtest.h>
+#include "core/widgets/main_scaffold_key.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/unread_notifications_source.h"
+#include "core/widgets/unsaved_changes_guard.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,15 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "core/routes/app_router.h"
-#include "core/widgets/app_bar_configurator.h"
-#include "core/widgets/app_bar_leading.h"
-#include "core/widgets/main_scaffold_key.h"
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/unsaved_changes_guard.h"
-#include "core/widgets/unread_notifications_source.h"
-#include "widget_test_support.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,8 +38,8 @@ QToolButton* findButton(QWidget* root, const QString& accessibleName) {
 class AppBarTest : public ::testing::Test {
  protected:
   AppBarTest()
-      : container(std::vector<Override>{unreadNotificationsProvider.overrideWith(
-            [](Ref& ref) -> std::shared_ptr<UnreadNotificationsSource> {
+      : container(std::vector<Override>{
+            unreadNotificationsProvider.overrideWith([](Ref& ref) -> std::shared_ptr<UnreadNotificationsSource> {
               return std::make_shared<FixedUnreadNotifications>(ref.watch(testUnreadProvider).state());
             })}) {}
 
@@ -216,9 +214,8 @@ TEST(AppBarGuardTest, BackButtonOfAFormWithUnsavedChangesAsksBeforeClosing) {
   layout->setContentsMargins(0, 0, 0, 0);
   RouterConfig config;
   config.initialLocation = QStringLiteral("/customers");
-  config.routes.emplace_back(AppRoute(QStringLiteral("/customers"), [](const PageContext&) -> QWidget* {
-    return new QLabel(QStringLiteral("list"));
-  }));
+  config.routes.emplace_back(AppRoute(
+      QStringLiteral("/customers"), [](const PageContext&) -> QWidget* { return new QLabel(QStringLiteral("list")); }));
   config.routes.emplace_back(AppRoute(QStringLiteral("/customers/new"), [](const PageContext& ctx) -> QWidget* {
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);

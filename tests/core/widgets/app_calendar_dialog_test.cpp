@@ -1,18 +1,17 @@
 #include "core/widgets/app_calendar_dialog.h"
 
-#include <gtest/gtest.h>
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/overlay_host.h"
+#include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <memory>
-
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_date_range_chip.h"
-#include "core/widgets/overlay_host.h"
-#include "support/widget_fixture.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ TEST(AppCalendarDialog, RangeTapsNeverSwapTheEnds) {
     int start;
     int end;
   };
-  for (const Case& c : std::vector<Case>{{{10, 5}, 5, 5}, {{5, 10}, 5, 10}, {{5, 10, 20}, 20, 20}, {{7}, 7, 7},
-                                         {{12, 12}, 12, 12}}) {
+  for (const Case& c :
+       std::vector<Case>{{{10, 5}, 5, 5}, {{5, 10}, 5, 10}, {{5, 10, 20}, 20, 20}, {{7}, 7, 7}, {{12, 12}, 12, 12}}) {
     d = dialog(std::nullopt, true);
     for (int day : c.taps) tap(*d, day);
     SCOPED_TRACE(testing::Message() << "taps ending on " << c.taps.back());
@@ -75,9 +74,9 @@ TEST(AppCalendarDialog, TheGridStartsOnMonday) {
     int empty;
     int days;
   };
-  for (const Case& c : {Case{QDate(2025, 6, 1), 6, 30},    // a Sunday
-                        Case{QDate(2025, 9, 1), 0, 30},    // a Monday
-                        Case{QDate(2024, 2, 1), 3, 29},    // a Thursday, leap year
+  for (const Case& c : {Case{QDate(2025, 6, 1), 6, 30},     // a Sunday
+                        Case{QDate(2025, 9, 1), 0, 30},     // a Monday
+                        Case{QDate(2024, 2, 1), 3, 29},     // a Thursday, leap year
                         Case{QDate(2025, 2, 1), 5, 28}}) {  // a Saturday
     auto d = dialog(DateTimeRange{QDateTime(c.month, QTime(0, 0)), QDateTime(c.month, QTime(0, 0))}, false);
     SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString());
@@ -155,8 +154,8 @@ TEST(AppCalendarDialog, TheTitleLeadsThroughTheYearAndMonthPickers) {
 }
 
 TEST(AppCalendarDialog, TheYearListScrollsToTheSelectedYear) {
-  auto d = dialog(DateTimeRange{midnight(1950, 4, 1), midnight(1950, 4, 1)}, false, QDate(1900, 1, 1),
-                  QDate(2026, 6, 1));
+  auto d =
+      dialog(DateTimeRange{midnight(1950, 4, 1), midnight(1950, 4, 1)}, false, QDate(1900, 1, 1), QDate(2026, 6, 1));
   d->resize(360, 480);
   d->show();
   d->toggleYearPicker();
@@ -206,7 +205,8 @@ TEST_F(CalendarOnHost, SaveGivesTheSelectionAndEverythingElseNone) {
       {"Cancel after a tap", std::nullopt, true, 12, "Cancel", std::nullopt},
       {"click outside", std::nullopt, false, 12, "outside", std::nullopt},
       {"range, one tap", std::nullopt, true, 12, "Save", DateTimeRange{midnight(2025, 6, 12), midnight(2025, 6, 12)}},
-      {"single, tap", DateTimeRange{noon, noon}, false, 3, "Save", DateTimeRange{midnight(2025, 6, 3), midnight(2025, 6, 3)}},
+      {"single, tap", DateTimeRange{noon, noon}, false, 3, "Save",
+       DateTimeRange{midnight(2025, 6, 3), midnight(2025, 6, 3)}},
       {"single, untouched", DateTimeRange{noon, noon}, false, 0, "Save", DateTimeRange{noon, noon}},
   };
   for (const Case& c : cases) {
@@ -299,17 +299,18 @@ TEST(AppDateRangeChip, TheCrossClearsAndTheRestOpensThePicker) {
     QWidget bar;
     bar.resize(420, 56);
     AppTheme::apply(&bar, dark ? AppTheme::darkTheme(&bar) : AppTheme::lightTheme(&bar));
-    auto* active = new AppDateRangeChip(QStringLiteral("05 – 12 Jun 2025"), true, dark, [&] { ++taps; },
-                                        [&] { ++clears; }, &bar);
+    auto* active = new AppDateRangeChip(
+        QStringLiteral("05 – 12 Jun 2025"), true, dark, [&] { ++taps; }, [&] { ++clears; }, &bar);
     active->move(12, 10);
     active->resize(active->sizeHint());
-    auto* idle = new AppDateRangeChip(QStringLiteral("Date Range"), false, dark, [&] { ++taps; }, [&] { ++clears; },
-                                      &bar);
+    auto* idle = new AppDateRangeChip(
+        QStringLiteral("Date Range"), false, dark, [&] { ++taps; }, [&] { ++clears; }, &bar);
     idle->move(active->geometry().right() + 12, 10);
     idle->resize(idle->sizeHint());
     bar.show();
     QApplication::processEvents();
-    testui::saveScreenshot(&bar, dark ? QStringLiteral("date_range_chip_dark") : QStringLiteral("date_range_chip_light"));
+    testui::saveScreenshot(&bar,
+                           dark ? QStringLiteral("date_range_chip_dark") : QStringLiteral("date_range_chip_light"));
 
     ASSERT_NE(active->clearButton(), nullptr);
     EXPECT_EQ(idle->clearButton(), nullptr) << "inactive: no cross";

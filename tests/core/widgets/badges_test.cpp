@@ -1,20 +1,18 @@
-#include "core/widgets/app_date_badge.h"
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDateTime>
-#include <QEvent>
-#include <QTest>
-
 #include "core/services/network_service.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/app_date_badge.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/network_indicator.h"
 #include "core/widgets/payment_method_chip.h"
 #include "support/scripted_reachability.h"
 #include "widget_test_support.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,10 +23,8 @@ TEST(CompactAmountTextTest, ShortensMillionsAndTipsTheFullAmount) {
     const char* tip;  // empty: no tooltip
   };
   const std::vector<Case> cases = {
-      {999999.99, "Rs. 999,999.99", ""},
-      {1000000, "Rs. 1M", "Rs. 1,000,000.00"},
-      {2500000, "Rs. 2M+", "Rs. 2,500,000.00"},
-      {-3000000, "-Rs. 3M", "-Rs. 3,000,000.00"},
+      {999999.99, "Rs. 999,999.99", ""},        {1000000, "Rs. 1M", "Rs. 1,000,000.00"},
+      {2500000, "Rs. 2M+", "Rs. 2,500,000.00"}, {-3000000, "-Rs. 3M", "-Rs. 3,000,000.00"},
       {1999999, "Rs. 1M+", "Rs. 1,999,999.00"},
   };
   for (const auto& c : cases) {
@@ -58,10 +54,14 @@ TEST(PaymentMethodChipTest, KnownMethodsGetTheirLookOthersAreGrey) {
   };
   const QColor grey(0x9E, 0x9E, 0x9E);
   const std::vector<Case> cases = {
-      {"  CASH ", "Cash", QColor(0x4C, 0xAF, 0x50)},     {"card", "Card", QColor(0x21, 0x96, 0xF3)},
-      {"Cheque", "Cheque", QColor(0xFF, 0x98, 0x00)},    {"BANK_TRANSFER", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
-      {"bank transfer", "Bank Transfer", QColor(0x00, 0x96, 0x88)}, {"bank", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
-      {"credit", "credit", grey},                       {" credit ", " credit ", grey},
+      {"  CASH ", "Cash", QColor(0x4C, 0xAF, 0x50)},
+      {"card", "Card", QColor(0x21, 0x96, 0xF3)},
+      {"Cheque", "Cheque", QColor(0xFF, 0x98, 0x00)},
+      {"BANK_TRANSFER", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
+      {"bank transfer", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
+      {"bank", "Bank Transfer", QColor(0x00, 0x96, 0x88)},
+      {"credit", "credit", grey},
+      {" credit ", " credit ", grey},
       {"", "Unknown", grey},
   };
   for (const auto& c : cases) {
@@ -92,10 +92,9 @@ TEST(AppDateBadgeTest, RangeLabelFallsBackAndEmptyShowsNothing) {
   fallback.endDate = QStringLiteral("2025-03-12");
   fallback.prefix = QStringLiteral("Showing");
   AppDateBadge period(fallback);
-  EXPECT_EQ(period.shownTexts(),
-            QStringList{QStringLiteral("Showing ") +
-                        AppDateUtils::formatDateRange(std::nullopt, QStringLiteral("2025-03-05"),
-                                                      QStringLiteral("2025-03-12"))});
+  EXPECT_EQ(period.shownTexts(), QStringList{QStringLiteral("Showing ") +
+                                             AppDateUtils::formatDateRange(std::nullopt, QStringLiteral("2025-03-05"),
+                                                                           QStringLiteral("2025-03-12"))});
   EXPECT_TRUE(period.shownTexts().first().startsWith(QStringLiteral("Showing 05")));
 }
 
@@ -104,7 +103,8 @@ TEST(AppDateBadgeTest, FromToDefaultsToTodayAndNow) {
   o.showTime = true;
   AppDateBadge badge(o);
   const QDateTime now = QDateTime::currentDateTime();
-  const QString start = AppDateUtils::formatWith(QDateTime(now.date(), QTime(0, 0)), QStringLiteral("dd MMM yyyy, hh:mm a"));
+  const QString start =
+      AppDateUtils::formatWith(QDateTime(now.date(), QTime(0, 0)), QStringLiteral("dd MMM yyyy, hh:mm a"));
   ASSERT_EQ(badge.shownTexts().size(), 2);
   EXPECT_EQ(badge.shownTexts()[0], QStringLiteral("From: ") + start);
   EXPECT_TRUE(badge.shownTexts()[1].startsWith(QStringLiteral("To: ") +
@@ -122,9 +122,7 @@ TEST(NetworkIndicatorTest, StartsFromTheCurrentFlagAndFollowsTheStream) {
   EXPECT_EQ(offline.accessibleName(), QStringLiteral("Offline"));
   checker->report(true);
   EXPECT_TRUE(offline.isOnline());
-  {
-    NetworkIndicator gone;
-  }
+  { NetworkIndicator gone; }
   checker->report(false);  // a removed indicator no longer listens
   EXPECT_FALSE(offline.isOnline());
 }

@@ -1,13 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QVBoxLayout>
-
-#include <memory>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/locations/presentation/widgets/location_type_badge.h"
 
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
@@ -17,10 +10,17 @@
 #include "core/widgets/branch_filter_chip.h"
 #include "core/widgets/branch_selector_bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -95,7 +95,8 @@ class BranchWidgetsTest : public ::testing::Test {
     });
     sheetRoot = std::make_unique<QWidget>();
     sheetRoot->resize(640, 720);
-    AppTheme::apply(sheetRoot.get(), dark ? AppTheme::darkTheme(sheetRoot.get()) : AppTheme::lightTheme(sheetRoot.get()));
+    AppTheme::apply(sheetRoot.get(),
+                    dark ? AppTheme::darkTheme(sheetRoot.get()) : AppTheme::lightTheme(sheetRoot.get()));
     host = new OverlayHost(sheetRoot.get());
     sheetRoot->show();
     scaffoldMessengerKey.attach(&snackBars);
@@ -226,9 +227,8 @@ TEST_F(BranchWidgetsTest, ManageBranchesClosesTheSheetAndOpensTheLocations) {
   RouterConfig config;
   config.initialLocation = QStringLiteral("/");
   for (const char* path : {"/", "/locations"}) {
-    config.routes.emplace_back(AppRoute(QString::fromLatin1(path), [path](const PageContext&) {
-      return new QLabel(QString::fromLatin1(path));
-    }));
+    config.routes.emplace_back(AppRoute(QString::fromLatin1(path),
+                                        [path](const PageContext&) { return new QLabel(QString::fromLatin1(path)); }));
   }
   AppRouter router(std::move(config));
   auto* layout = new QVBoxLayout(sheetRoot.get());
@@ -268,8 +268,8 @@ TEST_F(BranchWidgetsTest, SheetScreenshots) {
     BranchSelectorBottomSheet* sheet = open();
     QApplication::processEvents();
     EXPECT_LE(host->topPanel()->height(), static_cast<int>(sheetRoot->height() * 0.82));
-    testui::saveScreenshot(sheetRoot.get(), dark ? QStringLiteral("branch_switcher_dark")
-                                                 : QStringLiteral("branch_switcher_light"));
+    testui::saveScreenshot(sheetRoot.get(),
+                           dark ? QStringLiteral("branch_switcher_dark") : QStringLiteral("branch_switcher_light"));
     OverlayHost::dismiss(sheet);
   }
 }
@@ -281,8 +281,8 @@ TEST_F(BranchWidgetsTest, TheChipPicksABranchForTheListOnly) {
   bar.resize(400, 60);
   AppTheme::apply(&bar, AppTheme::lightTheme(&bar));
   auto* row = new QHBoxLayout(&bar);
-  auto* chip = new BranchFilterChip(*container, std::nullopt, [&](std::optional<QString> id) { chosen.append(id); },
-                                    false, &bar);
+  auto* chip = new BranchFilterChip(
+      *container, std::nullopt, [&](std::optional<QString> id) { chosen.append(id); }, false, &bar);
   row->addWidget(chip);
   row->addStretch(1);
   bar.show();

@@ -1,17 +1,15 @@
+#include "core/widgets/app_dropdown_filter_chip.h"
+#include "core/widgets/app_dropdown_trigger_chip.h"
 #include "core/widgets/app_filter_chip.h"
-
-#include <gtest/gtest.h>
+#include "core/widgets/app_icon_button.h"
+#include "widget_test_support.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
-
-#include "core/widgets/app_dropdown_filter_chip.h"
-#include "core/widgets/app_dropdown_trigger_chip.h"
-#include "core/widgets/app_icon_button.h"
-#include "widget_test_support.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -91,11 +89,13 @@ TEST(AppDropdownFilterChipTest, ShowsLabelAndValueWhileActiveAndMarksTheCurrentE
 TEST(AppDropdownTriggerChipTest, CrossOnlyWhileActiveAndItReachesOnlyTheClearAction) {
   int taps = 0;
   int clears = 0;
-  AppDropdownTriggerChip inactive(QStringLiteral("Employee"), false, false, [&] { ++taps; }, [&] { ++clears; });
+  AppDropdownTriggerChip inactive(
+      QStringLiteral("Employee"), false, false, [&] { ++taps; }, [&] { ++clears; });
   EXPECT_EQ(inactive.clearButton(), nullptr);
   EXPECT_EQ(inactive.trailingIcon(), LineIcon::chevronDown);
 
-  AppDropdownTriggerChip active(QStringLiteral("Nimal Perera"), true, false, [&] { ++taps; }, [&] { ++clears; });
+  AppDropdownTriggerChip active(
+      QStringLiteral("Nimal Perera"), true, false, [&] { ++taps; }, [&] { ++clears; });
   active.show();
   QApplication::processEvents();
   ASSERT_NE(active.clearButton(), nullptr);
@@ -129,8 +129,10 @@ TEST(FilterChipsLookTest, ScreenshotsInBothThemes) {
       sort.label = QStringLiteral("Sort");
       sort.isDark = dark;
       row->addWidget(new AppDropdownFilterChip<int>(sort, h));
-      row->addWidget(new AppDropdownTriggerChip(QStringLiteral("Nimal Perera"), true, dark, [] {}, [] {}, h));
-      row->addWidget(new AppDropdownTriggerChip(QStringLiteral("Employee"), false, dark, [] {}, [] {}, h));
+      row->addWidget(new AppDropdownTriggerChip(
+          QStringLiteral("Nimal Perera"), true, dark, [] {}, [] {}, h));
+      row->addWidget(new AppDropdownTriggerChip(
+          QStringLiteral("Employee"), false, dark, [] {}, [] {}, h));
       row->addStretch(1);
       layout->addLayout(row);
     });
@@ -147,13 +149,15 @@ namespace {
 TEST(AccessibilityTest, CustomControlsReportTheButtonRoleAndTheirText) {
   QWidget host;
   auto* layout = new QHBoxLayout(&host);
-  auto* chip = new AppFilterChip(QStringLiteral("Paid"), true, false, [] {}, &host);
+  auto* chip = new AppFilterChip(
+      QStringLiteral("Paid"), true, false, [] {}, &host);
   AppDropdownFilterChip<int>::Options sortOptions;
   sortOptions.label = QStringLiteral("Sort");
   sortOptions.valueLabel = QStringLiteral("Newest");
   sortOptions.isActive = true;
   auto* sort = new AppDropdownFilterChip<int>(sortOptions, &host);
-  auto* person = new AppDropdownTriggerChip(QStringLiteral("Nimal"), true, false, [] {}, [] {}, &host);
+  auto* person = new AppDropdownTriggerChip(
+      QStringLiteral("Nimal"), true, false, [] {}, [] {}, &host);
   for (QWidget* w : std::initializer_list<QWidget*>{chip, sort, person}) layout->addWidget(w);
   host.show();
   QApplication::processEvents();

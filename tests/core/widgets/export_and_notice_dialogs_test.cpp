@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-
-#include <memory>
-
 #include "core/theme/app_theme.h"
 #include "core/widgets/feature_disabled_dialog.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -34,7 +33,8 @@ class OnHost : public ::testing::Test {
     out->size = co_await showPdfPageSizeDialog(context, current);
     out->done = true;
   }
-  static QCoro::Task<> inform(QWidget* context, QString name, std::optional<QString> custom, std::shared_ptr<bool> done) {
+  static QCoro::Task<> inform(QWidget* context, QString name, std::optional<QString> custom,
+                              std::shared_ptr<bool> done) {
     co_await FeatureDisabledDialog::show(context, name, custom);
     *done = true;
   }
@@ -93,8 +93,8 @@ TEST_F(OnHost, PageSizeScreenshots) {
     // Sized by its content along the bottom edge.
     EXPECT_EQ(host->topPanel()->geometry().bottom(), root->height() - 1);
     EXPECT_EQ(host->topPanel()->height(), host->topContent()->sizeHint().height());
-    testui::saveScreenshot(root.get(), dark ? QStringLiteral("pdf_page_size_sheet_dark")
-                                            : QStringLiteral("pdf_page_size_sheet_light"));
+    testui::saveScreenshot(
+        root.get(), dark ? QStringLiteral("pdf_page_size_sheet_dark") : QStringLiteral("pdf_page_size_sheet_light"));
     OverlayHost::dismiss(sizeSheet());
     ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
   }

@@ -1,4 +1,10 @@
-#include <gtest/gtest.h>
+#include "features/auth/presentation/providers/feature_gates.h"
+
+#include "core/providers/provider.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/permission_gate.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,13 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
-
-#include "core/providers/provider.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
-#include "core/widgets/permission_gate.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,8 +35,8 @@ TEST(PermissionGate, ShowsTheContentOnlyWhileTheUserHoldsThePermission) {
   row->setSpacing(12);
   auto* search = new QLabel(QStringLiteral("Search"), &bar);
   row->addWidget(search);
-  auto* gate = new PermissionGate(container, QStringLiteral("products_create"),
-                                  new QPushButton(QStringLiteral("New Product")));
+  auto* gate =
+      new PermissionGate(container, QStringLiteral("products_create"), new QPushButton(QStringLiteral("New Product")));
   row->addWidget(gate);
   auto* after = new QLabel(QStringLiteral("After"), &bar);
   row->addWidget(after);
@@ -73,9 +73,9 @@ TEST(PermissionGate, ShowsTheContentOnlyWhileTheUserHoldsThePermission) {
   EXPECT_FALSE(gate->isVisible());
 
   // A fallback shows in its place.
-  auto* withFallback = new PermissionGate(container, QStringLiteral("products_create"),
-                                          new QPushButton(QStringLiteral("New Product")),
-                                          new QLabel(QStringLiteral("View only")), &bar);
+  auto* withFallback =
+      new PermissionGate(container, QStringLiteral("products_create"), new QPushButton(QStringLiteral("New Product")),
+                         new QLabel(QStringLiteral("View only")), &bar);
   row->addWidget(withFallback);
   QApplication::processEvents();
   EXPECT_TRUE(withFallback->isVisible());

@@ -1,6 +1,9 @@
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_floating_button.h"
+#include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
-
-#include <gtest/gtest.h>
+#include "core/widgets/field_box.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,12 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-
-#include "core/widgets/app_button.h"
-#include "core/widgets/app_floating_button.h"
-#include "core/widgets/custom_dropdown_field.h"
-#include "core/widgets/field_box.h"
-#include "widget_test_support.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -258,7 +256,9 @@ TEST(InputsLookTest, KeyboardReachesEveryControlInReadingOrderAndScreenshots) {
       CustomTextFieldOptions phone;
       phone.label = QStringLiteral("Phone");
       phone.initialText = QStringLiteral("07");
-      phone.validator = [](const QString&) { return std::optional<QString>(QStringLiteral("Enter a valid phone number")); };
+      phone.validator = [](const QString&) {
+        return std::optional<QString>(QStringLiteral("Enter a valid phone number"));
+      };
       auto* phoneField = new CustomTextField(phone, h);
       phoneField->validate();
       layout->addWidget(phoneField);
@@ -315,8 +315,8 @@ TEST(InputsLookTest, KeyboardReachesEveryControlInReadingOrderAndScreenshots) {
       visited << (f ? f->accessibleName() : QStringLiteral("?"));
       QTest::keyClick(f, Qt::Key_Tab);
     }
-    EXPECT_EQ(visited, (QStringList{"Customer Name", "Barcode", "Scan Barcode", "Phone", "Payment method", "Notes", "Save",
-                                    "Save"}));
+    EXPECT_EQ(visited, (QStringList{"Customer Name", "Barcode", "Scan Barcode", "Phone", "Payment method", "Notes",
+                                    "Save", "Save"}));
     host->setFocus();
     widgettest::shoot(host.get(), QStringLiteral("inputs_and_buttons"), dark);
   }

@@ -1,6 +1,12 @@
 #include "core/widgets/overlay_host.h"
 
-#include <gtest/gtest.h>
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/global_keys.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/toast_card.h"
+#include "support/widget_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -10,16 +16,9 @@
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 #include <memory>
-
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/utils/app_toast.h"
-#include "core/utils/global_keys.h"
-#include "core/widgets/panel_parts.h"
-#include "core/widgets/toast_card.h"
-#include "support/widget_fixture.h"
 
 namespace {
 
@@ -54,10 +53,10 @@ QWidget* sampleDialog(OverlayKind kind = OverlayKind::dialog, bool dark = false)
 
 QCoro::Task<> openAndRecord(QWidget* page, OverlayKind kind, OverlayOptions options, std::shared_ptr<Outcome> out) {
   QPointer<QWidget> guard(page);
-  std::optional<int> result = kind == OverlayKind::dialog
-                                  ? co_await OverlayHost::showDialog<int>(page, sampleDialog(), options)
-                                  : co_await OverlayHost::showBottomSheet<int>(
-                                        page, sampleDialog(kind, PanelParts::isDark(page)), options);
+  std::optional<int> result =
+      kind == OverlayKind::dialog
+          ? co_await OverlayHost::showDialog<int>(page, sampleDialog(), options)
+          : co_await OverlayHost::showBottomSheet<int>(page, sampleDialog(kind, PanelParts::isDark(page)), options);
   out->value = result;
   out->pageStillThere = !guard.isNull();
   out->done = true;
@@ -281,8 +280,8 @@ TEST_F(OverlayHostDarkTest, BottomSheetsSitOnTheBottomEdgeAndCloseByDragging) {
   // A short drag snaps back; a drag of a third of its height closes it.
   const QPoint grip(panel->width() / 2, 2);
   QTest::mousePress(panel, Qt::LeftButton, {}, grip);
-  QMouseEvent shortMove(QEvent::MouseMove, QPointF(grip + QPoint(0, 60)), panel->mapToGlobal(QPointF(grip + QPoint(0, 60))),
-                        Qt::NoButton, Qt::LeftButton, {});
+  QMouseEvent shortMove(QEvent::MouseMove, QPointF(grip + QPoint(0, 60)),
+                        panel->mapToGlobal(QPointF(grip + QPoint(0, 60))), Qt::NoButton, Qt::LeftButton, {});
   QApplication::sendEvent(panel, &shortMove);
   EXPECT_EQ(panel->y(), m_root->height() - 384 + 60);
   QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 60));

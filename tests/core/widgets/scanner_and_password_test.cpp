@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTest>
-#include <QVBoxLayout>
-
-#include <memory>
-
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/password_validator.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -29,8 +28,8 @@ class ScannerTest : public ::testing::Test {
     field = new QLineEdit(root.get());
     field->setAccessibleName(QStringLiteral("Barcode"));
     layout->addWidget(field);
-    button = new BarcodeScannerButton([this](const QString& code) { scanned.append(code); }, std::nullopt,
-                                      std::nullopt, root.get());
+    button = new BarcodeScannerButton([this](const QString& code) { scanned.append(code); }, std::nullopt, std::nullopt,
+                                      root.get());
     layout->addWidget(button);
     layout->addStretch(1);
     host = new OverlayHost(root.get());
@@ -42,7 +41,9 @@ class ScannerTest : public ::testing::Test {
     return host->topContent() ? host->topContent()->findChild<MobileScannerSheet*>() : nullptr;
   }
   void openContinuous() {
-    runDetached(MobileScannerSheet::open(root.get(), [this](const QString& c) { scanned.append(c); }, true), "test");
+    runDetached(MobileScannerSheet::open(
+                    root.get(), [this](const QString& c) { scanned.append(c); }, true),
+                "test");
     sheet()->setClock([this] { return nowMs; });
   }
 
@@ -109,7 +110,8 @@ TEST_F(ScannerTest, Screenshots) {
     nowMs = 10'000;
     sheet()->onDetect(Codes{QStringLiteral("SN-00042")});
     QApplication::processEvents();
-    testui::saveScreenshot(root.get(), dark ? QStringLiteral("scanner_sheet_dark") : QStringLiteral("scanner_sheet_light"));
+    testui::saveScreenshot(root.get(),
+                           dark ? QStringLiteral("scanner_sheet_dark") : QStringLiteral("scanner_sheet_light"));
     OverlayHost::dismiss(sheet());
   }
 }
@@ -121,11 +123,11 @@ TEST(PasswordValidator, CountsTheFiveCriteria) {
     const char* level;
     int segments;
   };
-  for (const Case& c : {Case{"", 0, "Weak", 1}, Case{"abc", 1, "Weak", 1}, Case{"Abcdefg1", 4, "Medium", 2},
-                        Case{"Abcdef1!", 5, "Strong", 3}, Case{"Ab1!", 4, "Medium", 2},
-                        Case{"Abcdefg1-", 4, "Medium", 2}, Case{"Abcdefg1_", 4, "Medium", 2},
-                        Case{"Abcdefg1 ", 4, "Medium", 2}, Case{"Abcdefg1\"", 5, "Strong", 3},
-                        Case{"ÄÖÜäöüßé12", 2, "Weak", 1}, Case{"  ab    ", 2, "Weak", 1}}) {
+  for (const Case& c :
+       {Case{"", 0, "Weak", 1}, Case{"abc", 1, "Weak", 1}, Case{"Abcdefg1", 4, "Medium", 2},
+        Case{"Abcdef1!", 5, "Strong", 3}, Case{"Ab1!", 4, "Medium", 2}, Case{"Abcdefg1-", 4, "Medium", 2},
+        Case{"Abcdefg1_", 4, "Medium", 2}, Case{"Abcdefg1 ", 4, "Medium", 2}, Case{"Abcdefg1\"", 5, "Strong", 3},
+        Case{"ÄÖÜäöüßé12", 2, "Weak", 1}, Case{"  ab    ", 2, "Weak", 1}}) {
     SCOPED_TRACE(c.password);
     const QString pw = QString::fromUtf8(c.password);
     EXPECT_EQ(PasswordValidator::metCriteriaCount(pw), c.met);

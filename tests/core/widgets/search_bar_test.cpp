@@ -1,14 +1,12 @@
+#include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
-
-#include <gtest/gtest.h>
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-
-#include "core/widgets/app_icon_button.h"
-#include "widget_test_support.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,21 +1,20 @@
 #include "core/widgets/smart_terms_editor.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <QKeyEvent>
-#include <QTextEdit>
-
-#include <memory>
-
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -257,9 +256,9 @@ TEST_F(SmartTermsEditorTest, TemplatesAskBeforeTheyReplaceTheText) {
 }
 
 TEST_F(SmartTermsEditorTest, TheTemplateSheetListsTheEffectiveTemplates) {
-  const QList<TermsTemplate> payment = {
-      {QStringLiteral("Bank Transfer"), QStringLiteral("Account details for transfers."),
-       QStringLiteral("Bank: Demo Bank\nAccount: 0012345678")}};
+  const QList<TermsTemplate> payment = {{QStringLiteral("Bank Transfer"),
+                                         QStringLiteral("Account details for transfers."),
+                                         QStringLiteral("Bank: Demo Bank\nAccount: 0012345678")}};
   for (const bool custom : {false, true}) {
     SCOPED_TRACE(custom);
     make(custom, std::nullopt, custom ? std::optional(payment) : std::nullopt, QStringLiteral("Old text"));
@@ -325,13 +324,13 @@ TEST_F(SmartTermsEditorTest, TheFieldHeightFollowsTheLineLimits) {
 TEST_F(SmartTermsEditorTest, Screenshots) {
   for (const bool dark : {false, true}) {
     make(dark);
-    testui::saveScreenshot(root.get(), dark ? QStringLiteral("terms_editor_empty_dark")
-                                            : QStringLiteral("terms_editor_empty_light"));
+    testui::saveScreenshot(
+        root.get(), dark ? QStringLiteral("terms_editor_empty_dark") : QStringLiteral("terms_editor_empty_light"));
     controller->setText(SmartTermsEditor::builtInTemplates()[0].content + QStringLiteral("\n• a point\n  ✓ done"));
     editor->field()->setFocus();
     QApplication::processEvents();
-    testui::saveScreenshot(root.get(), dark ? QStringLiteral("terms_editor_filled_dark")
-                                            : QStringLiteral("terms_editor_filled_light"));
+    testui::saveScreenshot(
+        root.get(), dark ? QStringLiteral("terms_editor_filled_dark") : QStringLiteral("terms_editor_filled_light"));
   }
 }
 

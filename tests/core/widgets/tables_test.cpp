@@ -1,6 +1,9 @@
+#include "core/widgets/app_card_table.h"
+#include "core/widgets/app_card_table_row.h"
 #include "core/widgets/app_data_table.h"
-
-#include <gtest/gtest.h>
+#include "core/widgets/app_mobile_card.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
+#include "widget_test_support.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,13 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
-
-#include "core/widgets/mouse_horizontal_scroll.h"
-
-#include "core/widgets/app_card_table.h"
-#include "core/widgets/app_card_table_row.h"
-#include "core/widgets/app_mobile_card.h"
-#include "widget_test_support.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -160,8 +157,8 @@ TEST(AppCardTableTest, HeaderAndRowsLineUpAndMissingAlignmentsAreLeft) {
   QWidget host;
   host.resize(640, 200);
   auto* layout = new QVBoxLayout(&host);
-  auto* header = new AppCardTableHeader(
-      {{"Name", 2}, {"Phone", 3}, {"Total", 1, Qt::AlignRight | Qt::AlignVCenter}}, false, 28, &host);
+  auto* header = new AppCardTableHeader({{"Name", 2}, {"Phone", 3}, {"Total", 1, Qt::AlignRight | Qt::AlignVCenter}},
+                                        false, 28, &host);
   auto o = rowOptions(12, {"Nimal", "0771234567", "1,500.00"});
   o.alignments = {Qt::AlignLeft | Qt::AlignVCenter};  // fewer than the cells
   o.trailingWidth = 28;
@@ -292,9 +289,8 @@ TEST(TablesLookTest, ScreenshotsInBothThemes) {
       layout->addWidget(new AppCardTableHeader(
           {{"Customer", 3}, {"Phone", 2}, {"Balance", 2, Qt::AlignRight | Qt::AlignVCenter}}, dark, 28, h));
       int n = 1;
-      for (const auto& [name, phone, balance] :
-           std::vector<std::tuple<QString, QString, QString>>{{"Nimal Perera", "0771234567", "Rs. 1,500.00"},
-                                                              {"Kamala Silva", "0712345678", "Rs. 250.50"}}) {
+      for (const auto& [name, phone, balance] : std::vector<std::tuple<QString, QString, QString>>{
+               {"Nimal Perera", "0771234567", "Rs. 1,500.00"}, {"Kamala Silva", "0712345678", "Rs. 250.50"}}) {
         AppCardTableRowOptions o;
         const QColor text = dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A);
         for (const QString& t : {name, phone, balance}) {
@@ -321,7 +317,9 @@ TEST(TablesLookTest, ScreenshotsInBothThemes) {
       auto* narrowRow = new QHBoxLayout();
       AppDataTable<Sale>::Options narrow = wide;
       narrow.mobileItemBuilder = [](const Sale& s, int) {
-        return AppMobileCardContent{s.customer, s.number, {{"Total", QString::number(s.total, 'f', 2)}},
+        return AppMobileCardContent{s.customer,
+                                    s.number,
+                                    {{"Total", QString::number(s.total, 'f', 2)}},
                                     s.voided ? QStringLiteral("Void") : QString()};
       };
       auto* cards = new AppDataTable<Sale>(narrow, h);

@@ -1,6 +1,10 @@
 #include "core/widgets/unsaved_changes_guard.h"
 
-#include <gtest/gtest.h>
+#include "core/providers/provider.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,14 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 #include <memory>
-
-#include "core/providers/provider.h"
-#include "core/routes/app_router.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/overlay_host.h"
-#include "support/widget_fixture.h"
 
 namespace {
 
@@ -71,9 +70,8 @@ class UnsavedChangesGuardTest : public ::testing::Test {
     layout->setContentsMargins(0, 0, 0, 0);
     RouterConfig config;
     config.initialLocation = QStringLiteral("/list");
-    config.routes.emplace_back(AppRoute(QStringLiteral("/list"), [](const PageContext&) {
-      return new QLabel(QStringLiteral("list"));
-    }));
+    config.routes.emplace_back(
+        AppRoute(QStringLiteral("/list"), [](const PageContext&) { return new QLabel(QStringLiteral("list")); }));
     config.routes.emplace_back(AppRoute(QStringLiteral("/form"), formPage));
     m_router = std::make_unique<AppRouter>(std::move(config));
     layout->addWidget(m_router->createView(m_container, m_root.get()));
@@ -124,7 +122,8 @@ TEST_F(UnsavedChangesGuardTest, TheDialogAnswersDiscardOnlyForDiscard) {
 }
 
 TEST_F(UnsavedChangesGuardTest, TheChangeListShowsOnlyWithEntries) {
-  for (const std::optional<QStringList>& none : {std::optional<QStringList>(), std::optional<QStringList>(QStringList())}) {
+  for (const std::optional<QStringList>& none :
+       {std::optional<QStringList>(), std::optional<QStringList>(QStringList())}) {
     auto out = std::make_shared<Answer>();
     ask(m_root.get(), false, none, out);
     QWidget* dialog = m_host->topContent();

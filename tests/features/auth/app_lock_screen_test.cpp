@@ -3,7 +3,20 @@
 
 #include "features/auth/presentation/screens/app_lock_screen.h"
 
-#include <gtest/gtest.h>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/settings/presentation/providers/security_provider.h"
+
+#include "core/config/api_config.h"
+#include "core/providers/plugin_registry_provider.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "support/fake_plugins.h"
+#include "support/signed_in_session.h"
+#include "support/task_result.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,20 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include "core/config/api_config.h"
-#include "core/providers/plugin_registry_provider.h"
-#include "core/storage/secure_storage_service.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/settings/presentation/providers/security_provider.h"
-#include "support/fake_plugins.h"
-#include "support/signed_in_session.h"
-#include "support/task_result.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -176,8 +176,8 @@ TEST_F(AppLockScreenTest, FiveWrongPinsMakeTheNextTryWait) {
 TEST_F(AppLockScreenTest, ForgotPinCancelsOrSignsOut) {
   open();
   container->read(authProvider);
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return container->read(authProvider).state().status == AuthStatus::authenticated; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::authenticated; }));
   type(QStringLiteral("48"));
   QTest::mouseClick(screen->logoutButton(), Qt::LeftButton);
   QWidget* dialog = screen->logoutDialog();
@@ -189,10 +189,9 @@ TEST_F(AppLockScreenTest, ForgotPinCancelsOrSignsOut) {
   EXPECT_EQ(screen->enteredPin(), QStringLiteral("48"));
 
   QTest::mouseClick(screen->logoutButton(), Qt::LeftButton);
-  QTest::mouseClick(screen->logoutDialog()->findChild<QPushButton*>(QStringLiteral("forgotPinLogout")),
-                    Qt::LeftButton);
-  EXPECT_TRUE(testui::waitUntil(
-      [&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
+  QTest::mouseClick(screen->logoutDialog()->findChild<QPushButton*>(QStringLiteral("forgotPinLogout")), Qt::LeftButton);
+  EXPECT_TRUE(
+      testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
   EXPECT_FALSE(awaitTask(store->getAppLockPin()).has_value());
   EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/logout").size(), 1u);
 }

@@ -1,14 +1,6 @@
 #include "features/auth/data/repositories/auth_repository_impl.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoroTask>
-#include <QJsonDocument>
-
-#include <memory>
-#include <stdexcept>
-
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
@@ -16,13 +8,25 @@
 #include "support/test_backend.h"
 #include "support/test_env.h"
 
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
 namespace {
 
 TEST(AuthRepositoryTest, NormalizePhone) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"+94 77 123 4567", "94771234567"}, {"077-123-4567", "94771234567"}, {"771234567", "94771234567"},
-      {"123456789", "123456789"},         {"12345", "12345"},               {"", ""},
-      {"(011) 2 345 678", "94112345678"}, {"0094771234567", "0094771234567"},
+      {"+94 77 123 4567", "94771234567"},
+      {"077-123-4567", "94771234567"},
+      {"771234567", "94771234567"},
+      {"123456789", "123456789"},
+      {"12345", "12345"},
+      {"", ""},
+      {"(011) 2 345 678", "94112345678"},
+      {"0094771234567", "0094771234567"},
   };
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(AuthRepositoryImpl::normalizePhone(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
@@ -46,8 +50,8 @@ class AuthRepositoryBackendTest : public ::testing::Test {
     ApiConfig::setBaseUrl(backend.baseUrl());
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
-    container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
+    container =
+        std::make_unique<ProviderContainer>(std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
     repository = container->readShared(authRepositoryProvider);
   }
 

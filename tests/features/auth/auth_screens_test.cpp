@@ -1,26 +1,6 @@
 // The sign-in, code, registration and status pages on the real router, typed
 // into and clicked offscreen, against the test back end.
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QPainter>
-#include <QVBoxLayout>
-#include <QComboBox>
-#include <QJsonDocument>
-#include <QTimer>
-
-#include "core/config/api_config.h"
-#include "core/routes/app_router.h"
-#include "core/utils/app_toast.h"
-#include "core/widgets/app_button.h"
-#include "core/widgets/custom_dropdown_field.h"
-#include "core/widgets/custom_text_field.h"
-#include "core/widgets/toast_card.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/first_login_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
@@ -31,11 +11,31 @@
 #include "features/auth/presentation/screens/welcome_screen.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
 #include "features/pos/data/local/pos_hive_service.h"
+
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_dropdown_field.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/toast_card.h"
 #include "support/app_container.h"
 #include "support/signed_in_session.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,9 +50,8 @@ QJsonObject userJson(const QString& status = QStringLiteral("active"), bool must
 }
 
 ScriptedResponse sessionReply(const QJsonObject& user) {
-  return ScriptedResponse::data(QJsonObject{{"accessToken", "h.eyJzdWIiOiJ1MSJ9.access"},
-                                            {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"},
-                                            {"user", user}});
+  return ScriptedResponse::data(QJsonObject{
+      {"accessToken", "h.eyJzdWIiOiJ1MSJ9.access"}, {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"}, {"user", user}});
 }
 
 class AuthScreensTest : public ::testing::Test {
@@ -89,7 +88,8 @@ class AuthScreensTest : public ::testing::Test {
       return s != AuthStatus::initial && s != AuthStatus::loading;
     }));
     router().go(location);
-    ASSERT_TRUE(testui::waitUntil([&] { return router().location() == location; })) << router().location().toStdString();
+    ASSERT_TRUE(testui::waitUntil([&] { return router().location() == location; }))
+        << router().location().toStdString();
   }
 
   template <class T>
@@ -128,9 +128,9 @@ TEST(AuthFormRules, EmailPatternKeepsItsMeaning) {
     const char* text;
     bool valid;
   } table[] = {
-      {"a@b.c", false},          {"a@b.co", true},        {"a@b.com", true},        {"a@b.info", true},
-      {"a@b.museu", false},      {"a+b@shop.lk", false},  {"  owner@shop.lk  ", true}, {"first.last-x@a.b.lk", true},
-      {"owner@shop", false},     {"@shop.lk", false},     {"owner@@shop.lk", false},  {"", false},
+      {"a@b.c", false},      {"a@b.co", true},       {"a@b.com", true},           {"a@b.info", true},
+      {"a@b.museu", false},  {"a+b@shop.lk", false}, {"  owner@shop.lk  ", true}, {"first.last-x@a.b.lk", true},
+      {"owner@shop", false}, {"@shop.lk", false},    {"owner@@shop.lk", false},   {"", false},
   };
   for (const auto& row : table) EXPECT_EQ(AuthForm::isValidEmail(QString::fromUtf8(row.text)), row.valid) << row.text;
 }
@@ -195,7 +195,8 @@ TEST_F(AuthScreensTest, SignInTrimsAndGoesHomeOrToTheStatusItGets) {
   press(login->signInButton());
   ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/otp"); }));
   ASSERT_NE(page<OtpScreen>(), nullptr);
-  EXPECT_EQ(page<OtpScreen>()->sentence()->text().toStdString(), "We sent a 6-digit confirmation code to\nowner@shop.lk");
+  EXPECT_EQ(page<OtpScreen>()->sentence()->text().toStdString(),
+            "We sent a 6-digit confirmation code to\nowner@shop.lk");
   shot(QStringLiteral("otp_narrow"));
 }
 
@@ -219,7 +220,8 @@ TEST_F(AuthScreensTest, BadRepliesLeaveTheFormUsableWithAReadableMessage) {
     AppToast::dismiss();
     QTest::qWait(50);
     press(login->signInButton());
-    ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::error && !toast().isEmpty(); }, 15000))
+    ASSERT_TRUE(
+        testui::waitUntil([&] { return auth().state().status == AuthStatus::error && !toast().isEmpty(); }, 15000))
         << attempt;
     const QString message = toast();
     EXPECT_FALSE(message.contains(QLatin1String("Exception"))) << message.toStdString();
@@ -232,8 +234,9 @@ TEST_F(AuthScreensTest, BadRepliesLeaveTheFormUsableWithAReadableMessage) {
 }
 
 TEST_F(AuthScreensTest, CodeStepOnWideWindowsSubmitsOnTheSixthDigitAndCountsDown) {
-  backend.on("POST", "/api/v1/auth/login",
-             [](const RecordedRequest&) { return ScriptedResponse::message(403, QStringLiteral("EMAIL_NOT_VERIFIED")); });
+  backend.on("POST", "/api/v1/auth/login", [](const RecordedRequest&) {
+    return ScriptedResponse::message(403, QStringLiteral("EMAIL_NOT_VERIFIED"));
+  });
   backend.on("POST", "/api/v1/auth/verify-otp", [](const RecordedRequest& r) {
     if (r.json()["code"].toString() != "123456") return ScriptedResponse::message(400, QStringLiteral("bad"));
     return sessionReply(userJson());
@@ -303,9 +306,9 @@ void fillBusiness(RegisterScreen* reg) {
   put(reg->address, QStringLiteral("12 Main Street"));
   put(reg->city, QStringLiteral("Kandy"));
   // As a click in the open list does.
-  for (const auto& [combo, index] : std::initializer_list<std::pair<QComboBox*, int>>{
-           {reg->category->comboBox(), 1},         // "Technology"
-           {reg->provinceChoice->comboBox(), 1}}) {  // "Central Province"
+  for (const auto& [combo, index] :
+       std::initializer_list<std::pair<QComboBox*, int>>{{reg->category->comboBox(), 1},           // "Technology"
+                                                         {reg->provinceChoice->comboBox(), 1}}) {  // "Central Province"
     combo->setCurrentIndex(index);
     emit combo->activated(index);
   }

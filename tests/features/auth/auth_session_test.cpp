@@ -3,20 +3,9 @@
 
 #include "features/auth/data/repositories/auth_repository_impl.h"
 #include "features/auth/presentation/providers/auth_provider.h"
-
-#include <gtest/gtest.h>
-
-#include <QCoroTask>
-#include <QCoroTimer>
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-
-#include <memory>
-#include <mutex>
-
-#include <sqlite3.h>
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/locations/presentation/providers/locations_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
@@ -25,13 +14,22 @@
 #include "core/storage/local_store.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
-#include "features/business/presentation/providers/business_provider.h"
-#include "features/locations/presentation/providers/locations_provider.h"
-#include "features/pos/data/local/pos_hive_service.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -40,9 +38,14 @@ const QString kAccess = QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access");
 const QString kRefresh = QStringLiteral("h.eyJzdWIiOiJ1MSJ9.refresh");
 
 QJsonObject ownerJson() {
-  return QJsonObject{{"_id", "u1"},          {"fullName", "Nimal Perera"}, {"email", "owner@shop.lk"},
-                     {"phone", "94771234567"}, {"role", "business_owner"}, {"status", "active"},
-                     {"businessId", "b1"},     {"updatedAt", "2024-05-01T10:00:00.000Z"}};
+  return QJsonObject{{"_id", "u1"},
+                     {"fullName", "Nimal Perera"},
+                     {"email", "owner@shop.lk"},
+                     {"phone", "94771234567"},
+                     {"role", "business_owner"},
+                     {"status", "active"},
+                     {"businessId", "b1"},
+                     {"updatedAt", "2024-05-01T10:00:00.000Z"}};
 }
 
 QJsonObject sessionData(const QJsonObject& user) {
@@ -97,9 +100,9 @@ class AuthSessionTest : public ::testing::Test {
 
   void createContainer() {
     if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageProvider.overrideWithValue(store), posHiveProvider.overrideWithValue(posHive),
-        clearableStoreFromPosHive()});
+    container = std::make_unique<ProviderContainer>(
+        std::vector<Override>{secureStorageProvider.overrideWithValue(store),
+                              posHiveProvider.overrideWithValue(posHive), clearableStoreFromPosHive()});
     sub = container->listen(authProvider, [this] { statuses.push_back(auth().state().status); });
   }
 
@@ -284,9 +287,9 @@ TEST_F(AuthSessionTest, RegistrationCodeStepUsesTheTokensStoredAtRegistration) {
   startSignedOut();
   auto& repository = container->read(authRepositoryProvider);
 
-  const UserModel user = QCoro::waitFor(repository.register_(QStringLiteral("1990-01-01"), "me@shop.lk", "Kamal",
-                                                             std::nullopt, "Secret@123", "077 123 4567",
-                                                             "business_owner"));
+  const UserModel user =
+      QCoro::waitFor(repository.register_(QStringLiteral("1990-01-01"), "me@shop.lk", "Kamal", std::nullopt,
+                                          "Secret@123", "077 123 4567", "business_owner"));
   EXPECT_EQ(user.id, "temp-id");
   EXPECT_EQ(user.phone, "94771234567");
   const auto reg = backend.requestsTo("POST", "/api/v1/auth/register");
@@ -508,7 +511,8 @@ TEST_F(AuthSignOutTest, SignOutForgetsTheLocationList) {
   // The branch context may already have a load running; take the list once it is in.
   ASSERT_TRUE(testui::waitUntil([&] { return !locations.state().isLoading; }));
   QCoro::waitFor(locations.loadLocations(true));
-  ASSERT_EQ(locations.state().locations.size(), 1) << locations.state().errorMessage.value_or(QString()).toStdString() << " loading=" << locations.state().isLoading;
+  ASSERT_EQ(locations.state().locations.size(), 1)
+      << locations.state().errorMessage.value_or(QString()).toStdString() << " loading=" << locations.state().isLoading;
   backend.stop();
   ASSERT_TRUE(signOutEnds());
   expectSignedOutAndWiped();

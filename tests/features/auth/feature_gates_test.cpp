@@ -1,11 +1,10 @@
 #include "features/auth/presentation/providers/feature_gates.h"
 
-#include <gtest/gtest.h>
-
-#include <QJsonDocument>
-
 #include "features/auth/data/models/user_model.h"
 #include "features/business/data/models/business_model.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -84,8 +83,7 @@ TEST(AuthGateTest, FeatureTable) {
       {"other role text matches no role", user("cashier"), business(), "delete", false},
   };
   for (const GateCase& c : cases) {
-    EXPECT_EQ(gates::isFeatureEnabled(ptr(c.user), ptr(c.business), QString::fromUtf8(c.key)), c.expected)
-        << c.name;
+    EXPECT_EQ(gates::isFeatureEnabled(ptr(c.user), ptr(c.business), QString::fromUtf8(c.key)), c.expected) << c.name;
   }
 }
 
@@ -103,8 +101,7 @@ TEST(AuthGateTest, ModuleTable) {
       {"manager default", user("manager"), business(), "module_cash_drawer", false},
   };
   for (const GateCase& c : cases) {
-    EXPECT_EQ(gates::isModuleEnabled(ptr(c.user), ptr(c.business), QString::fromUtf8(c.key)), c.expected)
-        << c.name;
+    EXPECT_EQ(gates::isModuleEnabled(ptr(c.user), ptr(c.business), QString::fromUtf8(c.key)), c.expected) << c.name;
   }
 }
 
@@ -116,8 +113,7 @@ TEST(AuthGateTest, MultiBranchTable) {
        user("business_owner", R"({"multiBranch":true,"module_multi_branch":false})"), business(), "", false},
       {"multiBranch true in own map", user("employee", R"({"multiBranch":true})"), business(), "", true},
       {"business module on", user("business_owner"), business(flags({{"module_multi_branch", true}})), "", true},
-      {"business module off beats featureConfig",
-       user("business_owner"),
+      {"business module off beats featureConfig", user("business_owner"),
        business(flags({{"module_multi_branch", false}}), flags({{"multiBranch", true}})), "", false},
       {"featureConfig on", user("business_owner"), business(flags({}), flags({{"multiBranch", true}})), "", true},
       {"no switches: no role default", user("business_owner"), business(), "", false},

@@ -1,15 +1,15 @@
 #include "features/auth/data/models/user_model.h"
+
 #include "features/auth/presentation/providers/auth_state.h"
-
-#include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonDocument>
-
-#include <stdexcept>
 
 #include "core/utils/json_reader.h"
 #include "core/utils/ordered_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -41,8 +41,7 @@ TEST(AuthUserModelTest, PermissionsAndFlags) {
 }
 
 TEST(AuthUserModelTest, WrongKindsFailTheRead) {
-  for (const char* text : {R"({"fullName":5})", R"({"isEmailVerified":"true"})", R"({"_id":7})",
-                           R"({"status":{}})"}) {
+  for (const char* text : {R"({"fullName":5})", R"({"isEmailVerified":"true"})", R"({"_id":7})", R"({"status":{}})"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(UserModel::fromJson(parse(text)), JsonReadError);
   }
@@ -51,11 +50,29 @@ TEST(AuthUserModelTest, WrongKindsFailTheRead) {
 TEST(AuthUserModelTest, ToJsonWritesAllKeysInOrderAndRoundTrips) {
   const UserModel fromId = UserModel::fromJson(parse(R"({"id":"x"})"));
   const OrderedJson j = fromId.toJson();
-  const QStringList expected = {"_id", "fullName", "email", "phone", "role", "status", "dob", "gender",
-                                "isPhoneVerified", "isEmailVerified", "username", "nic", "address",
-                                "designation", "dateOfJoining", "emergencyContactName",
-                                "emergencyContactPhone", "businessId", "branchId", "allowedBranchIds",
-                                "isPasswordChangeRequired", "permissions", "updatedAt"};
+  const QStringList expected = {"_id",
+                                "fullName",
+                                "email",
+                                "phone",
+                                "role",
+                                "status",
+                                "dob",
+                                "gender",
+                                "isPhoneVerified",
+                                "isEmailVerified",
+                                "username",
+                                "nic",
+                                "address",
+                                "designation",
+                                "dateOfJoining",
+                                "emergencyContactName",
+                                "emergencyContactPhone",
+                                "businessId",
+                                "branchId",
+                                "allowedBranchIds",
+                                "isPasswordChangeRequired",
+                                "permissions",
+                                "updatedAt"};
   EXPECT_EQ(j.keys(), expected);
   EXPECT_EQ(j.value("_id").toString(), "x");
   EXPECT_TRUE(j.value("status").isNull());

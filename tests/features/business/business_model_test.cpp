@@ -1,10 +1,9 @@
 #include "features/business/data/models/business_model.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -15,16 +14,56 @@ QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(
 // The JSON form as Qt reads it back (for value checks; key order is checked with keys()).
 QJsonObject written(const OrderedJson& json) { return QJsonDocument::fromJson(json.toJson()).object(); }
 
-const QStringList kBusinessKeys = {
-    "_id", "featureConfig", "modules", "businessName", "businessCategory", "email", "phone", "phone2",
-    "address", "city", "province", "country", "registrationNumber", "taxNumber", "currency",
-    "defaultTaxRate", "status", "logoUrl", "signature", "termsAndConditions", "paymentDetails",
-    "rejectionReason", "pdfTemplateId", "invoicePdfTemplateId", "quotationPdfTemplateId",
-    "repairPdfTemplateId", "bookingPdfTemplateId", "pdfSettings", "invoicePdfSettings",
-    "quotationPdfSettings", "repairPdfSettings", "bookingPdfSettings", "posPdfSettings", "socialMedia",
-    "currencyRates", "hotelConfig", "restaurantConfig", "repairConfig", "productConfig", "invoicePrefix",
-    "invoiceStartNumber", "quotationPrefix", "quotationStartNumber", "repairPrefix", "repairStartNumber",
-    "bookingPrefix", "bookingStartNumber", "posPrefix", "posStartNumber", "pinnedPosProducts"};
+const QStringList kBusinessKeys = {"_id",
+                                   "featureConfig",
+                                   "modules",
+                                   "businessName",
+                                   "businessCategory",
+                                   "email",
+                                   "phone",
+                                   "phone2",
+                                   "address",
+                                   "city",
+                                   "province",
+                                   "country",
+                                   "registrationNumber",
+                                   "taxNumber",
+                                   "currency",
+                                   "defaultTaxRate",
+                                   "status",
+                                   "logoUrl",
+                                   "signature",
+                                   "termsAndConditions",
+                                   "paymentDetails",
+                                   "rejectionReason",
+                                   "pdfTemplateId",
+                                   "invoicePdfTemplateId",
+                                   "quotationPdfTemplateId",
+                                   "repairPdfTemplateId",
+                                   "bookingPdfTemplateId",
+                                   "pdfSettings",
+                                   "invoicePdfSettings",
+                                   "quotationPdfSettings",
+                                   "repairPdfSettings",
+                                   "bookingPdfSettings",
+                                   "posPdfSettings",
+                                   "socialMedia",
+                                   "currencyRates",
+                                   "hotelConfig",
+                                   "restaurantConfig",
+                                   "repairConfig",
+                                   "productConfig",
+                                   "invoicePrefix",
+                                   "invoiceStartNumber",
+                                   "quotationPrefix",
+                                   "quotationStartNumber",
+                                   "repairPrefix",
+                                   "repairStartNumber",
+                                   "bookingPrefix",
+                                   "bookingStartNumber",
+                                   "posPrefix",
+                                   "posStartNumber",
+                                   "pinnedPosProducts"};
 
 TEST(BusinessModelTest, EmptyObjectGivesEveryDefault) {
   const BusinessModel b = BusinessModel::fromJson({});
@@ -38,8 +77,8 @@ TEST(BusinessModelTest, EmptyObjectGivesEveryDefault) {
   EXPECT_FALSE(b.pdfTemplate || b.invoicePdfTemplate || b.quotationPdfTemplate || b.repairPdfTemplate ||
                b.bookingPdfTemplate);
   EXPECT_EQ(b.pdfSettings, PdfSettingsModel{});
-  EXPECT_FALSE(b.invoicePdfSettings || b.quotationPdfSettings || b.repairPdfSettings ||
-               b.bookingPdfSettings || b.posPdfSettings);
+  EXPECT_FALSE(b.invoicePdfSettings || b.quotationPdfSettings || b.repairPdfSettings || b.bookingPdfSettings ||
+               b.posPdfSettings);
   EXPECT_EQ(b.socialMedia, SocialMediaModel{});
   EXPECT_TRUE(b.currencyRates.isEmpty());
   EXPECT_FALSE(b.hotelConfig.enabled);
@@ -61,8 +100,8 @@ TEST(BusinessModelTest, EmptyObjectGivesEveryDefault) {
   EXPECT_EQ(b.repairPrefix, "REP");
   EXPECT_EQ(b.bookingPrefix, "BKG");
   EXPECT_EQ(b.posPrefix, "POS");
-  for (int n : {b.invoiceStartNumber, b.quotationStartNumber, b.repairStartNumber, b.bookingStartNumber,
-                b.posStartNumber}) {
+  for (int n :
+       {b.invoiceStartNumber, b.quotationStartNumber, b.repairStartNumber, b.bookingStartNumber, b.posStartNumber}) {
     EXPECT_EQ(n, 1);
   }
   EXPECT_TRUE(b.pinnedPosProducts.isEmpty());
@@ -104,8 +143,8 @@ TEST(BusinessModelTest, EmptyTextStaysEmpty) {
 }
 
 TEST(BusinessModelTest, TemplateGivenAsIdBecomesClassicBluePlaceholder) {
-  const BusinessModel b = BusinessModel::fromJson(
-      parse(R"({"invoicePdfTemplateId":"t1","pdfTemplateId":"","quotationPdfTemplateId":5,
+  const BusinessModel b =
+      BusinessModel::fromJson(parse(R"({"invoicePdfTemplateId":"t1","pdfTemplateId":"","quotationPdfTemplateId":5,
                 "repairPdfTemplateId":{"_id":"r1","name":"Mine","primaryColor":"#000000"}})"));
   ASSERT_TRUE(b.invoicePdfTemplate);
   EXPECT_EQ(b.invoicePdfTemplate->id, "t1");
@@ -256,9 +295,8 @@ TEST(BusinessModelTest, CopyWithChangesOnlyWhatIsGiven) {
   const BusinessModel same = b.copyWith({.termsAndConditions = std::nullopt, .invoicePdfTemplate = std::nullopt});
   EXPECT_EQ(same, b);
 
-  const BusinessModel d = b.copyWith({.posPdfSettings = PosPdfSettingsModel{.showTax = false},
-                                      .posPrefix = QString("P"),
-                                      .posStartNumber = 7});
+  const BusinessModel d = b.copyWith(
+      {.posPdfSettings = PosPdfSettingsModel{.showTax = false}, .posPrefix = QString("P"), .posStartNumber = 7});
   ASSERT_TRUE(d.posPdfSettings);
   EXPECT_FALSE(d.posPdfSettings->showTax);
   EXPECT_EQ(d.posPrefix, "P");

@@ -1,21 +1,19 @@
-#include "features/business/presentation/providers/business_provider.h"
-
 #include "features/business/business_test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QUuid>
-
-#include <atomic>
-#include <stdexcept>
+#include "features/business/presentation/providers/business_provider.h"
 
 #include "core/errors/app_exception.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/business_logo_storage_service.h"
 #include "support/widget_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
 
 namespace {
 
@@ -161,9 +159,8 @@ TEST_F(BusinessNotifierTest, StoredIdIsTriedWhenTheUsersIdFails) {
 TEST_F(BusinessNotifierTest, StaleStoredIdIsDroppedBeforeAskingForOwnProfile) {
   seed("business_owner", std::nullopt, QString("stale"));
   env.backend.on("GET", "/api/v1/business/:id", [](const RecordedRequest&) { return failure(404, "Gone"); });
-  env.backend.on("GET", "/api/v1/business/profile/me", [](const RecordedRequest&) {
-    return failure(500, "  Server down ");
-  });
+  env.backend.on("GET", "/api/v1/business/profile/me",
+                 [](const RecordedRequest&) { return failure(500, "  Server down "); });
   awaitTask(notifier().loadCachedBusiness());
 
   const auto all = env.backend.requests();
@@ -349,9 +346,8 @@ TEST_F(BusinessNotifierTest, BusinessWideSettingsReplaceEveryPerKindTemplate) {
   EXPECT_EQ(settingsSent[0].query, "");
   const auto profileSent = env.backend.requestsTo("PUT", "/api/v1/business/b1");
   ASSERT_EQ(profileSent.size(), 1u);
-  EXPECT_EQ(profileSent[0].body,
-            R"({"pdfTemplateId":"t1","invoicePdfTemplateId":null,"quotationPdfTemplateId":null,)"
-            R"("repairPdfTemplateId":null,"bookingPdfTemplateId":null})");
+  EXPECT_EQ(profileSent[0].body, R"({"pdfTemplateId":"t1","invoicePdfTemplateId":null,"quotationPdfTemplateId":null,)"
+                                 R"("repairPdfTemplateId":null,"bookingPdfTemplateId":null})");
   EXPECT_EQ(state().status, BusinessStatus::success);
   EXPECT_EQ(state().business->pdfSettings, settings);  // from the settings reply
   EXPECT_EQ(state().business->pdfTemplate->id, "t1");
@@ -370,8 +366,8 @@ TEST_F(BusinessNotifierTest, ReceiptSettingsWithTermsSendNumberingButNoTemplate)
     for (const QString& key : r.json().toObject().keys()) p.insert(key, r.json().toObject().value(key));
     return ScriptedResponse::data(p);
   });
-  awaitTask(notifier().updatePdfSettingsAndTemplate(QString("pos"), PosPdfSettingsModel{.showBarcode = false}, "R",
-                                                    5, QString("ignored"), QString("Keep the receipt")));
+  awaitTask(notifier().updatePdfSettingsAndTemplate(QString("pos"), PosPdfSettingsModel{.showBarcode = false}, "R", 5,
+                                                    QString("ignored"), QString("Keep the receipt")));
   const auto settingsSent = env.backend.requestsTo("PUT", "/api/v1/business/b1/pdf-settings");
   ASSERT_EQ(settingsSent.size(), 1u);
   EXPECT_EQ(settingsSent[0].query, "type=pos");
@@ -389,12 +385,11 @@ TEST_F(BusinessNotifierTest, RefusedSettingsAreRolledBack) {
   startWith(profile("b1"));
   const BusinessModel before = *state().business;
   const std::optional<QString> settingsBefore = storedPdfSettings();
-  env.backend.on("PUT", "/api/v1/business/:id/pdf-settings", [](const RecordedRequest&) {
-    return failure(400, "Invalid page size");
-  });
+  env.backend.on("PUT", "/api/v1/business/:id/pdf-settings",
+                 [](const RecordedRequest&) { return failure(400, "Invalid page size"); });
 
-  EXPECT_THROW(awaitTask(notifier().updatePdfSettingsAndTemplate(std::nullopt, PdfSettingsModel{.pageSize = "B9"},
-                                                                 "X", 2, std::nullopt)),
+  EXPECT_THROW(awaitTask(notifier().updatePdfSettingsAndTemplate(std::nullopt, PdfSettingsModel{.pageSize = "B9"}, "X",
+                                                                 2, std::nullopt)),
                ApiException);
   EXPECT_EQ(state().status, BusinessStatus::error);
   EXPECT_EQ(state().errorMessage, " Invalid page size");
@@ -418,9 +413,8 @@ TEST_F(BusinessNotifierTest, SettingsSavedButNumberingRefusedKeepsTheSettings) {
     p.insert("invoicePdfSettings", r.json());
     return ScriptedResponse::data(p);
   });
-  env.backend.on("PUT", "/api/v1/business/:id", [](const RecordedRequest&) {
-    return failure(409, "Invoice numbers already used");
-  });
+  env.backend.on("PUT", "/api/v1/business/:id",
+                 [](const RecordedRequest&) { return failure(409, "Invoice numbers already used"); });
   const PdfSettingsModel settings{.showNotes = false};
   try {
     awaitTask(notifier().updatePdfSettingsAndTemplate(QString("invoice"), settings, "NEW", 50, QString("t2")));
@@ -440,9 +434,9 @@ TEST_F(BusinessNotifierTest, SettingsSavedButNumberingRefusedKeepsTheSettings) {
 
 TEST_F(BusinessNotifierTest, SettingsOfTheWrongKindFailBeforeAnyRequest) {
   startWith(profile("b1"));
-  EXPECT_THROW(awaitTask(notifier().updatePdfSettingsAndTemplate(QString("pos"), PdfSettingsModel{}, "P", 1,
-                                                                 std::nullopt)),
-               std::invalid_argument);
+  EXPECT_THROW(
+      awaitTask(notifier().updatePdfSettingsAndTemplate(QString("pos"), PdfSettingsModel{}, "P", 1, std::nullopt)),
+      std::invalid_argument);
   EXPECT_EQ(state().status, BusinessStatus::error);
   EXPECT_TRUE(env.backend.requests().empty());
 }
@@ -456,7 +450,8 @@ TEST_F(BusinessNotifierTest, CurrencyRatesBodyAndFailureReachingTheCaller) {
     p.insert("currencyRates", r.json().toObject().value("currencyRates"));
     return ScriptedResponse::data(p);
   });
-  awaitTask(notifier().updateCurrencyRates({CurrencyRate{.code = "USD", .rate = 300.5, .symbol = "$", .name = "Dollar"}}));
+  awaitTask(
+      notifier().updateCurrencyRates({CurrencyRate{.code = "USD", .rate = 300.5, .symbol = "$", .name = "Dollar"}}));
   EXPECT_EQ(env.backend.requestsTo("PUT", "/api/v1/business/b1")[0].body,
             R"({"currencyRates":[{"code":"USD","rate":300.5,"symbol":"$","name":"Dollar"}]})");
   EXPECT_EQ(state().status, BusinessStatus::success);

@@ -2,15 +2,14 @@
 
 #include "features/business/business_test_support.h"
 
-#include <gtest/gtest.h>
+#include "core/errors/app_exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "core/errors/app_exception.h"
 
 namespace {
 
@@ -25,15 +24,13 @@ QJsonObject profile(const char* id, const char* name = "Acme") {
 class BusinessRepositoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    env.backend.on("*", "/api/v1/business/profile/me", [](const RecordedRequest&) {
-      return ScriptedResponse::data(profile("me1"));
-    });
+    env.backend.on("*", "/api/v1/business/profile/me",
+                   [](const RecordedRequest&) { return ScriptedResponse::data(profile("me1")); });
     env.backend.on("*", "/api/v1/business/:id", [](const RecordedRequest& r) {
       return ScriptedResponse::data(profile(r.pathParams.at("id").c_str()));
     });
-    env.backend.on("POST", "/api/v1/business", [](const RecordedRequest&) {
-      return ScriptedResponse::data(profile("new1"));
-    });
+    env.backend.on("POST", "/api/v1/business",
+                   [](const RecordedRequest&) { return ScriptedResponse::data(profile("new1")); });
     env.backend.on("PUT", "/api/v1/business/:id/pdf-settings", [](const RecordedRequest& r) {
       QJsonObject p = profile(r.pathParams.at("id").c_str());
       p.insert("pdfSettings", QJsonObject{{"pageSize", "A5"}});
@@ -107,9 +104,8 @@ TEST_F(BusinessRepositoryTest, WrongReplyShapesAndBackEndFailures) {
   env.backend.onJson("GET", "/api/v1/business/profile/me", 200,
                      QJsonObject{{"data", QJsonObject{{"invoiceStartNumber", 2.5}}}});
   EXPECT_THROW(awaitTask(repo().getMyBusiness()), std::runtime_error);
-  env.backend.on("GET", "/api/v1/business/profile/me", [](const RecordedRequest&) {
-    return ScriptedResponse::message(404, "Business not found");
-  });
+  env.backend.on("GET", "/api/v1/business/profile/me",
+                 [](const RecordedRequest&) { return ScriptedResponse::message(404, "Business not found"); });
   try {
     awaitTask(repo().getMyBusiness());
     FAIL() << "expected a failure";

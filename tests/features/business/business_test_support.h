@@ -5,6 +5,16 @@
 // and a helper that runs a task to its end (QCoro::waitFor never returns when
 // the awaited task throws).
 
+#include "core/config/api_config.h"
+#include "core/providers/provider.h"
+#include "core/storage/secure_storage_service.h"
+#include "support/backend_container.h"
+#include "support/raw_http_capture.h"
+#include "support/task_result.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QHostAddress>
@@ -20,16 +30,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/config/api_config.h"
-#include "core/providers/provider.h"
-#include "core/storage/secure_storage_service.h"
-#include "support/test_backend.h"
-#include "support/backend_container.h"
-#include "support/raw_http_capture.h"
-#include "support/widget_fixture.h"
-#include "support/task_result.h"
-#include "support/test_env.h"
-
 namespace business_test {
 
 using tasktest::awaitTask;
@@ -39,9 +39,7 @@ struct BackendContainer : testenv::BackendContainer {
 
 inline QString freshDir(const char* name) { return testenv::freshDir(QLatin1String(name)); }
 
-
 using testenv::RawHttpCapture;
-
 
 inline QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 

@@ -3,10 +3,9 @@
 #include "features/business/data/models/pos_pdf_settings_model.h"
 #include "features/business/data/models/repair_config_model.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -36,9 +35,8 @@ TEST(PdfSettingsModelTest, LogoSizeWordsAndNumbers) {
     const char* json;
     double expected;
   } cases[] = {
-      {R"({"logoSize":"large"})", 70.0}, {R"({"logoSize":"small"})", 35.0},
-      {R"({"logoSize":42})", 42.0},      {R"({"logoSize":"medium"})", 50.0},
-      {R"({"logoSize":true})", 50.0},    {R"({"logoSize":null})", 50.0},
+      {R"({"logoSize":"large"})", 70.0},  {R"({"logoSize":"small"})", 35.0}, {R"({"logoSize":42})", 42.0},
+      {R"({"logoSize":"medium"})", 50.0}, {R"({"logoSize":true})", 50.0},    {R"({"logoSize":null})", 50.0},
   };
   for (const Case& c : cases) {
     const PdfSettingsModel s = PdfSettingsModel::fromJson(parse(c.json));
@@ -46,8 +44,7 @@ TEST(PdfSettingsModelTest, LogoSizeWordsAndNumbers) {
   }
   // Always written as a number.
   const QJsonObject o =
-      QJsonDocument::fromJson(PdfSettingsModel::fromJson(parse(R"({"logoSize":"large"})")).toJson().toJson())
-          .object();
+      QJsonDocument::fromJson(PdfSettingsModel::fromJson(parse(R"({"logoSize":"large"})")).toJson().toJson()).object();
   EXPECT_TRUE(o.value("logoSize").isDouble());
   EXPECT_DOUBLE_EQ(o.value("logoSize").toDouble(), 70.0);
 }
@@ -65,23 +62,49 @@ TEST(PdfSettingsModelTest, NullsDefaultsAndAnyPageSize) {
 }
 
 TEST(PdfSettingsModelTest, WrongKindsFail) {
-  for (const char* text : {R"({"showLogo":"true"})", R"({"backgroundLogoSize":"big"})",
-                           R"({"watermarkLogo":1})", R"({"pageSize":4})"}) {
+  for (const char* text :
+       {R"({"showLogo":"true"})", R"({"backgroundLogoSize":"big"})", R"({"watermarkLogo":1})", R"({"pageSize":4})"}) {
     EXPECT_THROW(PdfSettingsModel::fromJson(parse(text)), std::runtime_error) << text;
   }
 }
 
 TEST(PdfSettingsModelTest, ToJsonHasTheThirtyFiveKeysInOrder) {
   const OrderedJson json = PdfSettingsModel{}.toJson();
-  const QStringList expected = {
-      "showLogo", "showBackgroundLogo", "backgroundLogoOpacity", "backgroundLogoSize",
-      "useCustomWatermarkLogo", "watermarkLogo", "showSignature", "showDescription", "showUnitDiscount",
-      "showSerialNumbers", "showTax", "showDocumentDiscount", "showPaymentInfo", "showPaymentDetails",
-      "showNotes", "showTermsConditions", "showCompanyName", "showCompanyCategory", "showCompanyAddress",
-      "showCompanyEmail", "showCompanyPhone", "showCompanyRegistration", "showCompanyTaxNumber",
-      "showFacebook", "showInstagram", "showTiktok", "showYoutube", "showWhatsapp",
-      "showTermsOnSeparatePage", "showCompanyOnSeparatePage", "pageSize", "logoSize",
-      "showCompanyDetails", "showDocBarcode", "prePrintedMode"};
+  const QStringList expected = {"showLogo",
+                                "showBackgroundLogo",
+                                "backgroundLogoOpacity",
+                                "backgroundLogoSize",
+                                "useCustomWatermarkLogo",
+                                "watermarkLogo",
+                                "showSignature",
+                                "showDescription",
+                                "showUnitDiscount",
+                                "showSerialNumbers",
+                                "showTax",
+                                "showDocumentDiscount",
+                                "showPaymentInfo",
+                                "showPaymentDetails",
+                                "showNotes",
+                                "showTermsConditions",
+                                "showCompanyName",
+                                "showCompanyCategory",
+                                "showCompanyAddress",
+                                "showCompanyEmail",
+                                "showCompanyPhone",
+                                "showCompanyRegistration",
+                                "showCompanyTaxNumber",
+                                "showFacebook",
+                                "showInstagram",
+                                "showTiktok",
+                                "showYoutube",
+                                "showWhatsapp",
+                                "showTermsOnSeparatePage",
+                                "showCompanyOnSeparatePage",
+                                "pageSize",
+                                "logoSize",
+                                "showCompanyDetails",
+                                "showDocBarcode",
+                                "prePrintedMode"};
   EXPECT_EQ(json.keys(), expected);
   EXPECT_TRUE(json.value("watermarkLogo").isNull());
 }
@@ -112,9 +135,8 @@ TEST(PdfTemplateModelTest, ReadingAndTheBuiltInTemplate) {
   const PdfTemplateModel t9 = PdfTemplateModel::fromJson(parse(R"({"id":"t9","businessId":"b1"})"));
   EXPECT_EQ(t9.id, "t9");
   const OrderedJson json = t9.toJson();
-  EXPECT_EQ(json.keys(), (QStringList{"_id", "name", "primaryColor", "secondaryColor", "textColor",
-                                      "fontFamily", "headerLayout", "tableHeaderBg", "tableHeaderColor",
-                                      "businessId", "isActive"}));
+  EXPECT_EQ(json.keys(), (QStringList{"_id", "name", "primaryColor", "secondaryColor", "textColor", "fontFamily",
+                                      "headerLayout", "tableHeaderBg", "tableHeaderColor", "businessId", "isActive"}));
   EXPECT_EQ(json.value("_id").toString(), "t9");
   EXPECT_FALSE(t9.toRequestJson().contains("_id"));
   EXPECT_EQ(t9.toRequestJson().value("businessId").toString(), "b1");
@@ -137,11 +159,16 @@ TEST(PosPdfSettingsModelTest, DefaultsLenientFlagsAndKeyOrder) {
     const char* json;
     bool expected;
   } cases[] = {
-      {R"({"enableSinhalaText":true})", true},   {R"({"enableSinhalaText":"TRUE"})", true},
-      {R"({"enableSinhalaText":"1"})", true},    {R"({"enableSinhalaText":1})", true},
-      {R"({"enableSinhalaText":2})", false},     {R"({"enableSinhalaText":"yes"})", false},
-      {R"({"enableSinhalaText":[]})", false},    {R"({"showTax":"false"})", false},
-      {R"({"showTax":{}})", true},               {R"({"showTax":null})", true},
+      {R"({"enableSinhalaText":true})", true},
+      {R"({"enableSinhalaText":"TRUE"})", true},
+      {R"({"enableSinhalaText":"1"})", true},
+      {R"({"enableSinhalaText":1})", true},
+      {R"({"enableSinhalaText":2})", false},
+      {R"({"enableSinhalaText":"yes"})", false},
+      {R"({"enableSinhalaText":[]})", false},
+      {R"({"showTax":"false"})", false},
+      {R"({"showTax":{}})", true},
+      {R"({"showTax":null})", true},
   };
   for (const Case& c : cases) {
     const PosPdfSettingsModel s = PosPdfSettingsModel::fromJson(parse(c.json));
@@ -153,11 +180,11 @@ TEST(PosPdfSettingsModelTest, DefaultsLenientFlagsAndKeyOrder) {
   EXPECT_THROW(PosPdfSettingsModel::fromJson(parse(R"({"logoSize":"large"})")), std::runtime_error);
   EXPECT_THROW(PosPdfSettingsModel::fromJson(parse(R"({"footerNoteText":5})")), std::runtime_error);
 
-  EXPECT_EQ(PosPdfSettingsModel{}.toJson().keys(),
-            (QStringList{"showLogo", "logoSize", "showCompanyAddress", "showCompanyPhone", "showTaxNumber",
-                         "showCashierName", "showCustomerName", "showBarcode", "showReturnPolicy",
-                         "returnPolicyText", "showTax", "showDiscount", "showAmountTendered",
-                         "showFooterNote", "footerNoteText", "showPoweredBy", "enableSinhalaText"}));
+  EXPECT_EQ(
+      PosPdfSettingsModel{}.toJson().keys(),
+      (QStringList{"showLogo", "logoSize", "showCompanyAddress", "showCompanyPhone", "showTaxNumber", "showCashierName",
+                   "showCustomerName", "showBarcode", "showReturnPolicy", "returnPolicyText", "showTax", "showDiscount",
+                   "showAmountTendered", "showFooterNote", "footerNoteText", "showPoweredBy", "enableSinhalaText"}));
 }
 
 TEST(RepairConfigModelTest, ListsInOrder) {
@@ -167,7 +194,8 @@ TEST(RepairConfigModelTest, ListsInOrder) {
   EXPECT_TRUE(c.issues.isEmpty());
   EXPECT_TRUE(c.conditions.isEmpty());
   EXPECT_EQ(c.accessories, QStringList{"Case"});
-  EXPECT_EQ(c.toJson().toJson(), QByteArray(R"({"brands":["A","B"],"issues":[],"conditions":[],"accessories":["Case"]})"));
+  EXPECT_EQ(c.toJson().toJson(),
+            QByteArray(R"({"brands":["A","B"],"issues":[],"conditions":[],"accessories":["Case"]})"));
 }
 
 }  // namespace

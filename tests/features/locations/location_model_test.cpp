@@ -1,9 +1,8 @@
 #include "features/locations/data/models/location_model.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -13,8 +12,7 @@ QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(
 
 TEST(LocationModelTest, EmptyObjectGivesDefaults) {
   const LocationModel l = LocationModel::fromJson({});
-  EXPECT_TRUE(l.id.isEmpty() && l.businessId.isEmpty() && l.name.isEmpty() && l.address.isEmpty() &&
-              l.phone.isEmpty());
+  EXPECT_TRUE(l.id.isEmpty() && l.businessId.isEmpty() && l.name.isEmpty() && l.address.isEmpty() && l.phone.isEmpty());
   EXPECT_EQ(l.type, "RETAIL_BRANCH");
   EXPECT_TRUE(l.canSell);
   EXPECT_FALSE(l.isWorkshop || l.canReceiveGRN || l.isDefault);
@@ -39,8 +37,8 @@ TEST(LocationModelTest, IdsPrefixesAndTypes) {
 }
 
 TEST(LocationModelTest, StockSummaryKeepsTheKindOfUnits) {
-  const LocationModel l = LocationModel::fromJson(
-      parse(R"({"stockSummary":{"totalStockValue":1500,"totalUnits":12,"productCount":3.9}})"));
+  const LocationModel l =
+      LocationModel::fromJson(parse(R"({"stockSummary":{"totalStockValue":1500,"totalUnits":12,"productCount":3.9}})"));
   ASSERT_TRUE(l.stockSummary);
   EXPECT_DOUBLE_EQ(l.stockSummary->totalStockValue, 1500.0);
   ASSERT_TRUE(std::holds_alternative<qint64>(l.stockSummary->totalUnits));
@@ -58,18 +56,17 @@ TEST(LocationModelTest, ToJsonWritesFifteenKeysWithoutSummary) {
   const LocationModel l =
       LocationModel::fromJson(parse(R"({"_id":"x","createdAt":"2024-01-01","stockSummary":{"totalUnits":1}})"));
   const OrderedJson json = l.toJson();
-  EXPECT_EQ(json.keys(), (QStringList{"_id", "businessId", "name", "type", "canSell", "isWorkshop",
-                                      "canReceiveGRN", "address", "phone", "isDefault", "isActive",
-                                      "grnPrefix", "repairPrefix", "posPrefix", "transferPrefix"}));
+  EXPECT_EQ(json.keys(), (QStringList{"_id", "businessId", "name", "type", "canSell", "isWorkshop", "canReceiveGRN",
+                                      "address", "phone", "isDefault", "isActive", "grnPrefix", "repairPrefix",
+                                      "posPrefix", "transferPrefix"}));
   EXPECT_EQ(json.value("_id").toString(), "x");
   EXPECT_EQ(LocationModel{}.toJson().value("_id").toString(), "");
   EXPECT_TRUE(LocationModel{}.toJson().contains("_id"));
 }
 
 TEST(LocationModelTest, WrongKindsFail) {
-  for (const char* text : {R"({"canSell":"yes"})", R"({"isActive":"true"})", R"({"name":5})",
-                           R"({"posPrefix":true})", R"({"stockSummary":[]})",
-                           R"({"stockSummary":{"totalUnits":"12"}})"}) {
+  for (const char* text : {R"({"canSell":"yes"})", R"({"isActive":"true"})", R"({"name":5})", R"({"posPrefix":true})",
+                           R"({"stockSummary":[]})", R"({"stockSummary":{"totalUnits":"12"}})"}) {
     EXPECT_THROW(LocationModel::fromJson(parse(text)), std::runtime_error) << text;
   }
 }

@@ -2,22 +2,21 @@
 
 #include "features/locations/locations_test_support.h"
 #include "features/locations/presentation/providers/locations_provider.h"
-#include "support/widget_fixture.h"
 
-#include <gtest/gtest.h>
+#include "core/errors/app_exception.h"
+#include "support/widget_fixture.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "core/errors/app_exception.h"
-
 namespace {
 
-using locations_test::BackendContainer;
 using locations_test::awaitTask;
+using locations_test::BackendContainer;
 using locations_test::location;
 
 class LocationRepositoryTest : public ::testing::Test {
@@ -50,16 +49,17 @@ TEST_F(LocationRepositoryTest, ListAsksForValuationAndReadsBothShapes) {
   ASSERT_EQ(list.size(), 1);
   EXPECT_EQ(list[0].name, "Wrapped");
 
-  for (const QJsonValue& data : {QJsonValue(QJsonObject{{"items", QJsonArray{location("d", "x")}}}),
-                                 QJsonValue(QJsonObject{{"locations", QJsonValue::Null}}), QJsonValue("text"),
-                                 QJsonValue(QJsonValue::Null)}) {
+  for (const QJsonValue& data :
+       {QJsonValue(QJsonObject{{"items", QJsonArray{location("d", "x")}}}),
+        QJsonValue(QJsonObject{{"locations", QJsonValue::Null}}), QJsonValue("text"), QJsonValue(QJsonValue::Null)}) {
     env.backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", data}});
     EXPECT_TRUE(awaitTask(repo().getLocations()).isEmpty());
   }
 
   env.backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", QJsonArray{"not an object"}}});
   EXPECT_THROW(awaitTask(repo().getLocations()), std::runtime_error);
-  env.backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", QJsonArray{QJsonObject{{"canSell", "yes"}}}}});
+  env.backend.onJson("GET", "/api/v1/locations", 200,
+                     QJsonObject{{"data", QJsonArray{QJsonObject{{"canSell", "yes"}}}}});
   EXPECT_THROW(awaitTask(repo().getLocations()), std::runtime_error);
 }
 
@@ -67,9 +67,8 @@ TEST_F(LocationRepositoryTest, RecordOperationsUseTheirMethodsPathsAndBodies) {
   env.backend.on("*", "/api/v1/locations/:id", [](const RecordedRequest& r) {
     return ScriptedResponse::data(location(r.pathParams.at("id").c_str(), "Answered"));
   });
-  env.backend.on("POST", "/api/v1/locations", [](const RecordedRequest&) {
-    return ScriptedResponse::data(location("new1", "Created"));
-  });
+  env.backend.on("POST", "/api/v1/locations",
+                 [](const RecordedRequest&) { return ScriptedResponse::data(location("new1", "Created")); });
   env.backend.on("PATCH", "/api/v1/locations/:id/default", [](const RecordedRequest& r) {
     QJsonObject l = location(r.pathParams.at("id").c_str(), "Default");
     l.insert("isDefault", true);
@@ -127,9 +126,8 @@ TEST_F(LocationRepositoryTest, StockQuerySendsOnlySetFlagsAndTrimmedSearch) {
 }
 
 TEST_F(LocationRepositoryTest, BackEndFailurePassesThroughUnchanged) {
-  env.backend.on("GET", "/api/v1/locations", [](const RecordedRequest&) {
-    return ScriptedResponse::message(500, "Database unavailable");
-  });
+  env.backend.on("GET", "/api/v1/locations",
+                 [](const RecordedRequest&) { return ScriptedResponse::message(500, "Database unavailable"); });
   try {
     awaitTask(repo().getLocations());
     FAIL() << "expected a failure";

@@ -1,23 +1,21 @@
-#include "features/locations/presentation/providers/locations_provider.h"
-
 #include "features/locations/locations_test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <QCoroTask>
-#include <QJsonArray>
-
-#include <atomic>
-#include <stdexcept>
+#include "features/locations/presentation/providers/locations_provider.h"
 
 #include "core/errors/app_exception.h"
 #include "core/providers/sign_out_notice.h"
 #include "support/widget_fixture.h"
 
+#include <QCoroTask>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
 namespace {
 
-using locations_test::BackendContainer;
 using locations_test::awaitTask;
+using locations_test::BackendContainer;
 using locations_test::location;
 
 QJsonArray twoLocations() { return QJsonArray{location("a", "Main"), location("b", "Depot", "WAREHOUSE")}; }
@@ -88,9 +86,8 @@ TEST_F(LocationsNotifierTest, ChangeReloadsTheListAndReturnsTheRecord) {
     if (listCalls++ > 0) list.append(location("c", "New shop"));
     return ScriptedResponse::data(list);
   });
-  env.backend.on("POST", "/api/v1/locations", [](const RecordedRequest&) {
-    return ScriptedResponse::data(location("c", "New shop"));
-  });
+  env.backend.on("POST", "/api/v1/locations",
+                 [](const RecordedRequest&) { return ScriptedResponse::data(location("c", "New shop")); });
   ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
 
   OrderedJson body = OrderedJson::object();
@@ -105,9 +102,8 @@ TEST_F(LocationsNotifierTest, ChangeReloadsTheListAndReturnsTheRecord) {
 
 TEST_F(LocationsNotifierTest, RefusedChangeKeepsListStoresFullTextAndThrows) {
   env.backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", twoLocations()}});
-  env.backend.on("DELETE", "/api/v1/locations/:id", [](const RecordedRequest&) {
-    return ScriptedResponse::message(400, "Location holds inventory");
-  });
+  env.backend.on("DELETE", "/api/v1/locations/:id",
+                 [](const RecordedRequest&) { return ScriptedResponse::message(400, "Location holds inventory"); });
   ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
 
   EXPECT_THROW(awaitTask(notifier().deactivateLocation("b")), ApiException);
@@ -129,9 +125,8 @@ TEST_F(LocationsNotifierTest, ChangeDoneButReloadFailedIsAWarningNotAFailure) {
   env.backend.on("PATCH", "/api/v1/locations/:id/default", [](const RecordedRequest& r) {
     return ScriptedResponse::data(location(r.pathParams.at("id").c_str(), "Depot", "WAREHOUSE"));
   });
-  env.backend.on("PUT", "/api/v1/locations/:id", [](const RecordedRequest&) {
-    return ScriptedResponse::data(location("a", "Main renamed"));
-  });
+  env.backend.on("PUT", "/api/v1/locations/:id",
+                 [](const RecordedRequest&) { return ScriptedResponse::data(location("a", "Main renamed")); });
   ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
 
   EXPECT_NO_THROW(awaitTask(notifier().setDefaultLocation("b")));

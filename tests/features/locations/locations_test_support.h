@@ -3,6 +3,14 @@
 // A container whose API client talks to a TestBackend on 127.0.0.1, with a secure
 // store over a fixed key in a fresh folder.
 
+#include "core/config/api_config.h"
+#include "core/providers/provider.h"
+#include "core/storage/secure_storage_service.h"
+#include "support/backend_container.h"
+#include "support/task_result.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
@@ -13,14 +21,6 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
-
-#include "core/config/api_config.h"
-#include "core/providers/provider.h"
-#include "core/storage/secure_storage_service.h"
-#include "support/test_backend.h"
-#include "support/backend_container.h"
-#include "support/task_result.h"
-#include "support/test_env.h"
 
 namespace locations_test {
 

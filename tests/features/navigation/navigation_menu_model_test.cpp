@@ -2,11 +2,10 @@
 // which entry a location selects, the POS block, the bottom bar and the
 // quick-create cards.
 
-#include <gtest/gtest.h>
+#include "features/navigation/presentation/utils/navigation_menu_model.h"
 
 #include <QSet>
-
-#include "features/navigation/presentation/utils/navigation_menu_model.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -154,7 +153,8 @@ TEST(NavigationMenuModel, BottomBarTabs) {
   EXPECT_EQ(tabLabels(accessWith({"expenses"})), (QStringList{"home", "add_btn", "Finance", "Settings"}));
   EXPECT_FALSE(financeTabIsReports(accessWith({"reports", "analytics"})));
   for (const char* path : {"/", "/documents", "/analytics", "/reports", "/settings"}) EXPECT_TRUE(isTopLevelPath(path));
-  for (const char* path : {"/invoices/create", "/settings/currency", "/reports/view/x"}) EXPECT_FALSE(isTopLevelPath(path));
+  for (const char* path : {"/invoices/create", "/settings/currency", "/reports/view/x"})
+    EXPECT_FALSE(isTopLevelPath(path));
 }
 
 TEST(NavigationMenuModel, QuickCreateCardsFollowTheirGates) {

@@ -3,22 +3,9 @@
 // over the real access gates; the session and the branch context are set by
 // the test.
 
-#include <gtest/gtest.h>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QJsonObject>
-#include <QLabel>
-#include <QTest>
-
-#include "core/routes/app_router.h"
-#include "core/routes/modules/pos_routes.h"
-#include "core/routes/modules/shell_route.h"
-#include "core/storage/preferences.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/overlay_host.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/feature_gates.h"
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
@@ -35,13 +22,26 @@
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
-#include "core/providers/detached_task.h"
+
 #include "core/config/api_config.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/routes/modules/pos_routes.h"
+#include "core/routes/modules/shell_route.h"
+#include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
-#include "features/business/presentation/providers/business_provider.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,8 +79,8 @@ NavigationBranchState colomboBranch(bool locked = false, bool workshop = false) 
 
 class NavigationShellTest : public ::testing::Test {
  protected:
-  void start(AuthState auth, bool multiBranch = true, NavigationBranchState branch = colomboBranch(),
-             bool dark = false, int width = 1100, int height = 760) {
+  void start(AuthState auth, bool multiBranch = true, NavigationBranchState branch = colomboBranch(), bool dark = false,
+             int width = 1100, int height = 760) {
     root.reset();
     router.reset();
     container.reset();
@@ -91,8 +91,8 @@ class NavigationShellTest : public ::testing::Test {
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
     opened = 0;
-    auto source = std::make_shared<NavigationBranchSource>(
-        branch, [this](QWidget*, ProviderContainer&) -> QCoro::Task<> {
+    auto source =
+        std::make_shared<NavigationBranchSource>(branch, [this](QWidget*, ProviderContainer&) -> QCoro::Task<> {
           ++opened;
           co_return;
         });
@@ -199,8 +199,8 @@ TEST_F(NavigationShellTest, TheWindowWidthChoosesSidebarOrDrawerAndCollapsingGiv
     const char* location;
     bool bar;
   };
-  for (const Case& c : {Case{"/documents?tab=quotations", true}, Case{"/repairs", false},
-                        Case{"/settings", true}, Case{"/customers", false}, Case{"/", true}}) {
+  for (const Case& c : {Case{"/documents?tab=quotations", true}, Case{"/repairs", false}, Case{"/settings", true},
+                        Case{"/customers", false}, Case{"/", true}}) {
     SCOPED_TRACE(c.location);
     go(QString::fromLatin1(c.location));
     EXPECT_EQ(shell()->bottomBar()->isVisible(), c.bar);
@@ -291,8 +291,7 @@ TEST_F(NavigationShellTest, TheWorkshopInboxSelectsOnlyItsEntry) {
 }
 
 TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {
-  start(owner(), true,
-        NavigationBranchState{.currentLocationId = std::nullopt, .isMultiBranchView = true});
+  start(owner(), true, NavigationBranchState{.currentLocationId = std::nullopt, .isMultiBranchView = true});
   settle();
   const auto badge = [&] { return shell()->sidebar()->branchIndicator(); };
   ASSERT_TRUE(badge()->isVisible());

@@ -1,15 +1,15 @@
 // The menu state over a real preferences file: what a first run shows, what a
 // fold stores, what the next run (a new holder over the same file) starts with.
 
-#include <gtest/gtest.h>
-
-#include <QCoroTask>
-
-#include "core/storage/preferences.h"
 #include "features/navigation/domain/repositories/navigation_repository.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
+
+#include "core/storage/preferences.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,7 +36,8 @@ TEST_F(NavigationStateTest, AFoldIsStoredAndHoldsAtTheNextRun) {
     auto first = run();
     const NavigationState& s = first->read(navigationProvider).state();
     EXPECT_TRUE(s.isDrawerExpanded);
-    for (const QString& section : NavigationSections::all()) EXPECT_TRUE(s.isSectionExpanded(section)) << section.toStdString();
+    for (const QString& section : NavigationSections::all())
+      EXPECT_TRUE(s.isSectionExpanded(section)) << section.toStdString();
     QCoro::waitFor(first->read(navigationProvider).toggleSection(QStringLiteral("Finance")));
     EXPECT_FALSE(first->read(navigationProvider).state().isSectionExpanded(QStringLiteral("Finance")));
     first->read(navigationProvider).setDrawerExpanded(false);
@@ -76,7 +77,8 @@ TEST_F(NavigationStateTest, AValueOfAnotherKindUnfoldsEverySection) {
   }
   auto container = run();
   const NavigationState& s = container->read(navigationProvider).state();
-  for (const QString& section : NavigationSections::all()) EXPECT_TRUE(s.isSectionExpanded(section)) << section.toStdString();
+  for (const QString& section : NavigationSections::all())
+    EXPECT_TRUE(s.isSectionExpanded(section)) << section.toStdString();
 }
 
 TEST_F(NavigationStateTest, TheMenuFoldsAtOnceWhenTheWriteFails) {

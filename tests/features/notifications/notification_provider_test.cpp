@@ -1,15 +1,5 @@
 #include "features/notifications/presentation/providers/notification_provider.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLabel>
-#include <QTest>
-
-#include <atomic>
-
 #include "core/config/api_config.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
@@ -19,6 +9,15 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -52,8 +51,7 @@ class NotificationProviderTest : public ::testing::Test {
   }
 
   void replyWith(const QJsonArray& list) {
-    backend.on("GET", "/api/v1/notification",
-               [list](const RecordedRequest&) { return ScriptedResponse::data(list); });
+    backend.on("GET", "/api/v1/notification", [list](const RecordedRequest&) { return ScriptedResponse::data(list); });
   }
 
   TestBackend backend;
@@ -145,7 +143,8 @@ TEST(NotificationModelTest, ReadsIdsLenientlyAndMetadataOnlyAsAnObject) {
   EXPECT_FALSE(a.metadata.has_value());
   EXPECT_FALSE(a.isRead);
   EXPECT_TRUE(a.createdAt.isValid());
-  const auto b = NotificationModel::fromJson(QJsonObject{{"_id", QJsonValue::Null}, {"id", "b"}, {"type", "quotation"}});
+  const auto b =
+      NotificationModel::fromJson(QJsonObject{{"_id", QJsonValue::Null}, {"id", "b"}, {"type", "quotation"}});
   EXPECT_EQ(b.id, QStringLiteral("b"));
   EXPECT_EQ(b.type, QStringLiteral("quotation"));
   EXPECT_THROW(NotificationModel::fromJson(QJsonObject{{"title", 5}}), std::runtime_error);

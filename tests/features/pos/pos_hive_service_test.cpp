@@ -1,15 +1,14 @@
 #include "features/pos/data/local/pos_hive_service.h"
 
-#include <gtest/gtest.h>
+#include "core/storage/local_store.h"
+#include "support/task_result.h"
+#include "support/test_env.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-
-#include "support/task_result.h"
-#include "core/storage/local_store.h"
-#include "support/test_env.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,7 +41,8 @@ TEST(PosHiveService, KeepsRecordsAcrossRunsAndClearAllDataEmptiesEveryCollection
   }
   auto service = QCoro::waitFor(PosHiveService::init(folder));
   EXPECT_EQ(service->productsBox().keys(), (QStringList{"p1", "p2"}));
-  EXPECT_EQ(service->syncMetaBox().get(QStringLiteral("last_pos_sale_number")), QJsonValue(QStringLiteral("POS-00007")));
+  EXPECT_EQ(service->syncMetaBox().get(QStringLiteral("last_pos_sale_number")),
+            QJsonValue(QStringLiteral("POS-00007")));
   EXPECT_EQ(service->unSyncedInvoicesBox().length(), 1);
 
   int events = 0;

@@ -1,11 +1,10 @@
 #include "features/pos/data/local/models/pos_product.h"
 
-#include <gtest/gtest.h>
+#include "features/products/data/models/product_model.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include "features/products/data/models/product_model.h"
+#include <gtest/gtest.h>
 
 namespace {
 

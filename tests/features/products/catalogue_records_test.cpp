@@ -1,20 +1,19 @@
-#include "features/products/data/models/product_model.h"
-
-#include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSet>
-
-#include "core/utils/json_reader.h"
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/products/data/models/category_model.h"
 #include "features/products/data/models/inventory_ledger_model.h"
 #include "features/products/data/models/product_batch_model.h"
 #include "features/products/data/models/product_branch_distribution_model.h"
+#include "features/products/data/models/product_model.h"
 #include "features/products/data/models/product_serial_model.h"
 #include "features/products/data/models/recipe_cost_model.h"
 #include "features/products/data/models/stock_valuation_model.h"
+
+#include "core/utils/json_reader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -146,7 +145,8 @@ TEST(ProductModelTest, LowStockNeedsTrackingAndAThreshold) {
   for (const Case& c : {Case{"QUANTITY", 0, -3, false}, Case{"QUANTITY", 5, 5, true}, Case{"QUANTITY", 5, -1, true},
                         Case{"QUANTITY", 5, 5.5, false}, Case{"NONE", 5, 1, false}}) {
     ProductModel p;
-    p = p.copyWith({.trackingMethod = QString::fromLatin1(c.tracking), .stockLevel = c.stock, .reorderPoint = c.reorder});
+    p = p.copyWith(
+        {.trackingMethod = QString::fromLatin1(c.tracking), .stockLevel = c.stock, .reorderPoint = c.reorder});
     EXPECT_EQ(p.isLowStock(), c.low) << c.tracking << " " << c.reorder << " " << c.stock;
   }
 }
@@ -307,8 +307,8 @@ TEST(StockRecordsTest, LedgerAndRecipeCost) {
 }
 
 TEST(StockRecordsTest, ValuationCounts) {
-  const StockValuationModel v =
-      StockValuationModel::fromJson(parse(R"({"totalCostValue":10.5,"totalProductsCount":25.9,"categoryBreakdown":[{"name":"A"}]})"));
+  const StockValuationModel v = StockValuationModel::fromJson(
+      parse(R"({"totalCostValue":10.5,"totalProductsCount":25.9,"categoryBreakdown":[{"name":"A"}]})"));
   EXPECT_EQ(v.totalCostValue, 10.5);
   EXPECT_EQ(v.totalProductsCount, 25);
   EXPECT_EQ(v.inStockProductsCount, 0);

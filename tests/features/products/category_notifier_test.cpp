@@ -1,16 +1,13 @@
 #include "features/products/presentation/providers/category_provider.h"
-
 #include "features/products/products_test_support.h"
 
-#include <gtest/gtest.h>
+#include "core/providers/sign_out_notice.h"
 
 #include <QJsonArray>
-
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <mutex>
-
-#include "core/providers/sign_out_notice.h"
 
 namespace {
 
@@ -78,8 +75,10 @@ TEST_F(CategoryNotifierTest, WritesSendTheirBodiesAndLeaveTheStatus) {
   EXPECT_EQ(state().categories.back().id, "c9");
   EXPECT_EQ(state().status, CategoryStatus::error);  // a write leaves the status alone
 
-  EXPECT_TRUE(awaitTask(notifier().updateCategory(QStringLiteral("c9"), QStringLiteral("Mobiles"), std::nullopt, std::nullopt)));
-  EXPECT_EQ(env.backend.requestsTo("PUT", "/api/v1/categories/c9").at(0).body, R"({"name":"Mobiles","code":"","description":""})");
+  EXPECT_TRUE(awaitTask(
+      notifier().updateCategory(QStringLiteral("c9"), QStringLiteral("Mobiles"), std::nullopt, std::nullopt)));
+  EXPECT_EQ(env.backend.requestsTo("PUT", "/api/v1/categories/c9").at(0).body,
+            R"({"name":"Mobiles","code":"","description":""})");
   EXPECT_EQ(state().categories.back().name, "Mobiles");
 
   EXPECT_TRUE(awaitTask(notifier().deleteCategory(QStringLiteral("absent"))));

@@ -1,15 +1,13 @@
+#include "features/products/presentation/providers/product_lookup_providers.h"
 #include "features/products/presentation/providers/product_provider.h"
-
 #include "features/products/products_test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <QJsonArray>
 
 #include "core/providers/active_location_id.h"
 #include "core/providers/sign_out_notice.h"
-#include "features/products/presentation/providers/product_lookup_providers.h"
 #include "support/widget_fixture.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -99,8 +97,11 @@ TEST_F(ProductNotifierTest, FetchTakesOnlyTheFiltersItIsGivenAndALaterFetchWins)
     if (r.param("search") == "slow") reply.delayMs = 400;
     return reply;
   });
-  awaitTask(notifier().fetchProducts({.categoryId = QStringLiteral("c1"), .stockStatus = QStringLiteral("low_stock"),
-                                      .isWeighted = true, .hasDiscount = true, .locationId = QStringLiteral("L1"),
+  awaitTask(notifier().fetchProducts({.categoryId = QStringLiteral("c1"),
+                                      .stockStatus = QStringLiteral("low_stock"),
+                                      .isWeighted = true,
+                                      .hasDiscount = true,
+                                      .locationId = QStringLiteral("L1"),
                                       .activeStatus = QStringLiteral("all")}));
   awaitTask(notifier().fetchProducts({.search = QStringLiteral("tea")}));
   EXPECT_EQ(state().search, "tea");
@@ -131,8 +132,10 @@ TEST_F(ProductNotifierTest, WritesAndTheirBodies) {
   env.backend.on("PUT", "/api/v1/products/:id", [](const RecordedRequest& r) {
     return ScriptedResponse::data(product(QString::fromStdString(r.pathParams.at("id")), QStringLiteral("Server")));
   });
-  const auto created = awaitTask(notifier().addProduct({.name = QStringLiteral("Tea"), .discount = 2,
-                                                        .cashDiscount = 5, .cashDiscountType = QStringLiteral("percentage")}));
+  const auto created = awaitTask(notifier().addProduct({.name = QStringLiteral("Tea"),
+                                                        .discount = 2,
+                                                        .cashDiscount = 5,
+                                                        .cashDiscountType = QStringLiteral("percentage")}));
   ASSERT_TRUE(created);
   EXPECT_EQ(created->discount, 5);
   EXPECT_EQ(created->discountType, "percentage");
@@ -140,8 +143,11 @@ TEST_F(ProductNotifierTest, WritesAndTheirBodies) {
   EXPECT_EQ(state().total, 1);
   EXPECT_EQ(state().products.back().id, "new1");
 
-  ProductEdit edit{.name = QStringLiteral("Tea 2"), .type = QStringLiteral("product"), .sku = QStringLiteral("T2"),
-                   .discount = 1, .cashDiscount = 7};
+  ProductEdit edit{.name = QStringLiteral("Tea 2"),
+                   .type = QStringLiteral("product"),
+                   .sku = QStringLiteral("T2"),
+                   .discount = 1,
+                   .cashDiscount = 7};
   EXPECT_TRUE(awaitTask(notifier().editProduct(QStringLiteral("new1"), false, edit)));
   const RecordedRequest put = env.backend.requestsTo("PUT", "/api/v1/products/new1").at(0);
   EXPECT_EQ(bodyKeys(put), QStringList({"name", "type", "isActive", "sku", "discount", "cashDiscount"}));
@@ -194,13 +200,15 @@ TEST_F(ProductNotifierTest, SignOutEmptiesTheListAndDropsWhatIsInFlight) {
 TEST(ProductLookupsTest, BranchQueryKeptValuesAndTheDroppedValuation) {
   CatalogueEnv env({activeLocationIdProvider.overrideWith(
       [](Ref&) { return std::make_shared<ActiveLocationIdSource>([] { return std::optional<QString>("L7"); }); })});
-  env.backend.onJson("GET", "/api/v1/products/p1/batches", 200, QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "b1"}}}}});
+  env.backend.onJson("GET", "/api/v1/products/p1/batches", 200,
+                     QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "b1"}}}}});
   env.backend.onJson("GET", "/api/v1/products/analytics/valuation", 200,
                      QJsonObject{{"data", QJsonObject{{"totalCostValue", 5}}}});
   ProviderContainer& c = *env.container;
   {
     Subscription watching = c.listen(productBatchesProvider(QStringLiteral("p1")), [] {});
-    ASSERT_TRUE(testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
+    ASSERT_TRUE(
+        testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
   }
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/products/p1/batches").at(0).query, "locationId=L7");
   // Unwatched, the keyed entry keeps its value and asks nothing again.
@@ -227,10 +235,12 @@ TEST(ProductLookupsTest, BatchesFollowASwitchOfTheActiveBranch) {
     source = s.get();
     return s;
   })});
-  env.backend.onJson("GET", "/api/v1/products/p1/batches", 200, QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "b1"}}}}});
+  env.backend.onJson("GET", "/api/v1/products/p1/batches", 200,
+                     QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "b1"}}}}});
   ProviderContainer& c = *env.container;
   Subscription watching = c.listen(productBatchesProvider(QStringLiteral("p1")), [] {});
-  ASSERT_TRUE(testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
   ASSERT_NE(source, nullptr);
 
   *branch = QStringLiteral("L2");
@@ -239,7 +249,8 @@ TEST(ProductLookupsTest, BatchesFollowASwitchOfTheActiveBranch) {
   const auto requests = env.backend.requestsTo("GET", "/api/v1/products/p1/batches");
   EXPECT_EQ(requests.at(0).query, "locationId=L1");
   EXPECT_EQ(requests.at(1).query, "locationId=L2");
-  EXPECT_TRUE(testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
+  EXPECT_TRUE(
+      testui::waitUntil([&] { return c.read(productBatchesProvider(QStringLiteral("p1"))).state().hasValue(); }));
 }
 
 }  // namespace

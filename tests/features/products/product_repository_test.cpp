@@ -2,24 +2,23 @@
 
 #include "features/products/products_test_support.h"
 
-#include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonDocument>
-
-#include <stdexcept>
-
 #include "core/errors/app_exception.h"
 #include "core/services/network_service.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/json_reader.h"
 #include "support/scripted_reachability.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
 namespace {
 
 using products_test::awaitTask;
-using products_test::CatalogueEnv;
 using products_test::cached;
+using products_test::CatalogueEnv;
 using products_test::product;
 using products_test::products;
 using products_test::queryKeys;
@@ -47,10 +46,16 @@ class ProductRepositoryTest : public ::testing::Test {
 
 TEST_F(ProductRepositoryTest, ServerPageSendsItsQueryInOrderAndReadsEveryReplyShape) {
   env.backend.onJson("GET", "/api/v1/products", 200, QJsonObject{{"data", products(20)}});
-  ProductPageQuery query{.page = 2, .search = QStringLiteral(" a "), .type = QStringLiteral("product,ingredient"),
-                         .categoryId = QStringLiteral("c1"), .stockStatus = QStringLiteral("low_stock"),
-                         .isWeighted = true, .hasDiscount = false, .locationId = QStringLiteral("L1"),
-                         .isActive = QStringLiteral("all"), .forceRemote = true};
+  ProductPageQuery query{.page = 2,
+                         .search = QStringLiteral(" a "),
+                         .type = QStringLiteral("product,ingredient"),
+                         .categoryId = QStringLiteral("c1"),
+                         .stockStatus = QStringLiteral("low_stock"),
+                         .isWeighted = true,
+                         .hasDiscount = false,
+                         .locationId = QStringLiteral("L1"),
+                         .isActive = QStringLiteral("all"),
+                         .forceRemote = true};
   ProductPaginationResult page = awaitTask(repo().getProductsPaginated(query));
   // A bare list: its own count, the requested page, one page.
   EXPECT_EQ(page.items.size(), 20);
@@ -77,10 +82,10 @@ TEST_F(ProductRepositoryTest, ServerPageSendsItsQueryInOrderAndReadsEveryReplySh
     QJsonValue data;
     int items, total, page, pages;
   };
-  for (const Shape& s : {Shape{QJsonObject{{"docs", products(3)}, {"totalDocs", 57}, {"totalPages", 3}}, 3, 57, 1, 3},
-                         Shape{QJsonObject{{"total", 45.9}, {"page", 2}, {"pages", 3}}, 0, 45, 2, 3},
-                         Shape{QJsonObject{{"docs", QJsonValue::Null}}, 0, 0, 1, 1},
-                         Shape{QJsonValue("text"), 0, 0, 1, 1}}) {
+  for (const Shape& s :
+       {Shape{QJsonObject{{"docs", products(3)}, {"totalDocs", 57}, {"totalPages", 3}}, 3, 57, 1, 3},
+        Shape{QJsonObject{{"total", 45.9}, {"page", 2}, {"pages", 3}}, 0, 45, 2, 3},
+        Shape{QJsonObject{{"docs", QJsonValue::Null}}, 0, 0, 1, 1}, Shape{QJsonValue("text"), 0, 0, 1, 1}}) {
     env.backend.onJson("GET", "/api/v1/products", 200, QJsonObject{{"data", s.data}});
     page = awaitTask(repo().getProductsPaginated({.forceRemote = true}));
     EXPECT_EQ(page.items.size(), s.items);
@@ -101,7 +106,8 @@ TEST_F(ProductRepositoryTest, LookupOperationsUseTheirPathsAndQueries) {
     if (what == "stock-across-branches") return ScriptedResponse::data(QJsonValue::Null);
     if (what == "recipe-cost") return ScriptedResponse::data(QJsonObject{{"totalCost", 12.5}});
     if (what == "ledger") {
-      return ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{QJsonObject{{"_id", "l1"}, {"quantityChange", -2}}}}});
+      return ScriptedResponse::data(
+          QJsonObject{{"docs", QJsonArray{QJsonObject{{"_id", "l1"}, {"quantityChange", -2}}}}});
     }
     if (what == "serials" && r.param("status").isEmpty()) {
       return ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "s1"}, {"serials", QJsonArray{123}}}});
@@ -158,7 +164,8 @@ TEST_F(ProductRepositoryTest, LookupOperationsUseTheirPathsAndQueries) {
   EXPECT_EQ(productRequests()[0].query, "");
 
   // The ledger also comes bare; any other shape holds none.
-  env.backend.onJson("GET", "/api/v1/products/p1/ledger", 200, QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "l2"}}}}});
+  env.backend.onJson("GET", "/api/v1/products/p1/ledger", 200,
+                     QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "l2"}}}}});
   EXPECT_EQ(awaitTask(repo().getProductLedger(QStringLiteral("p1")))[0].id, "l2");
   env.backend.onJson("GET", "/api/v1/products/p1/ledger", 200, QJsonObject{{"data", "none"}});
   EXPECT_TRUE(awaitTask(repo().getProductLedger(QStringLiteral("p1"))).isEmpty());
@@ -196,8 +203,8 @@ TEST_F(ProductRepositoryTest, NextPluFilesPreviewAndValuation) {
                                .type = QStringLiteral("product")};
   EXPECT_EQ(awaitTask(repo().exportProductsToExcel(filters)), QByteArray(sheet.data(), int(sheet.size())));
   const RecordedRequest exported = env.backend.requestsTo("GET", "/api/v1/products/export").at(0);
-  EXPECT_EQ(queryKeys(exported),
-            QStringList({"format", "type", "category", "isActive", "lowStock", "search", "trackingMethod", "createdFrom"}));
+  EXPECT_EQ(queryKeys(exported), QStringList({"format", "type", "category", "isActive", "lowStock", "search",
+                                              "trackingMethod", "createdFrom"}));
   EXPECT_EQ(exported.param("format"), "xlsx");
   EXPECT_EQ(exported.param("isActive"), "false");
   EXPECT_EQ(exported.param("createdFrom"), "2024-01-01T00:00:00.000Z");
@@ -229,10 +236,28 @@ TEST_F(ProductRepositoryTest, CreateSendsItsBodyAndWritesTheReplyThrough) {
 
   const QJsonObject body = env.backend.requestsTo("POST", "/api/v1/products").at(0).json().toObject();
   EXPECT_EQ(products_test::bodyKeys(env.backend.requestsTo("POST", "/api/v1/products").at(0)),
-            QStringList({"name", "description", "price", "type", "sku", "isActive", "isWeighted", "trackingMethod",
-                         "hasServiceCharge", "serviceChargePercentage", "warrantyDuration", "discount", "discountType",
-                         "cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType", "ingredientUnit",
-                         "expiryTracked", "recipeIngredients", "preparationTimeMinutes", "kitchenCategory",
+            QStringList({"name",
+                         "description",
+                         "price",
+                         "type",
+                         "sku",
+                         "isActive",
+                         "isWeighted",
+                         "trackingMethod",
+                         "hasServiceCharge",
+                         "serviceChargePercentage",
+                         "warrantyDuration",
+                         "discount",
+                         "discountType",
+                         "cashDiscount",
+                         "cashDiscountType",
+                         "cardDiscount",
+                         "cardDiscountType",
+                         "ingredientUnit",
+                         "expiryTracked",
+                         "recipeIngredients",
+                         "preparationTimeMinutes",
+                         "kitchenCategory",
                          "modifierGroupIds"}));
   EXPECT_FALSE(body.contains("reorderPoint"));
   EXPECT_FALSE(body.contains("barcode"));
@@ -254,7 +279,8 @@ TEST_F(ProductRepositoryTest, CreateSendsItsBodyAndWritesTheReplyThrough) {
 }
 
 TEST_F(ProductRepositoryTest, UpdateAndDeleteKeepTheStoreInStep) {
-  env.cache({cached(QStringLiteral("p1"), QStringLiteral("Old")), cached(QStringLiteral("p2"), QStringLiteral("Other"))});
+  env.cache(
+      {cached(QStringLiteral("p1"), QStringLiteral("Old")), cached(QStringLiteral("p2"), QStringLiteral("Other"))});
   env.backend.on("PUT", "/api/v1/products/:id", [](const RecordedRequest& r) {
     QJsonObject updated = product(QString::fromStdString(r.pathParams.at("id")), QStringLiteral("New"));
     updated.insert("price", 250);
@@ -301,8 +327,7 @@ TEST_F(ProductRepositoryTest, AChangeTheServerMadeIsDoneEvenWhenTheStoreCannotBe
 
 TEST_F(ProductRepositoryTest, LocalPathMatchesScaleCodesExactlyAndPutsExactHitsFirst) {
   PosProduct byName = cached(QStringLiteral("a1"), QStringLiteral("Item 210101005007 pack"));
-  env.cache({cached(QStringLiteral("a0"), QStringLiteral("Rice"), QStringLiteral("0101")),
-             byName,
+  env.cache({cached(QStringLiteral("a0"), QStringLiteral("Rice"), QStringLiteral("0101")), byName,
              cached(QStringLiteral("b1"), QStringLiteral("Dhal"), QStringLiteral("101")),
              cached(QStringLiteral("c1"), QStringLiteral("Sugar"), QStringLiteral("10101")),
              cached(QStringLiteral("d1"), QStringLiteral("Tea"), QString(), QStringLiteral("ABC")),
@@ -311,7 +336,8 @@ TEST_F(ProductRepositoryTest, LocalPathMatchesScaleCodesExactlyAndPutsExactHitsF
 
   // Prefix 21, PLU group 0101, weight 00500, check digit 7: the PLUs of value
   // 101, not 10101; the exact hits ahead of the product whose name holds the code.
-  ProductPaginationResult page = awaitTask(repo().getProductsPaginated({.limit = 10, .search = QStringLiteral("210101005007")}));
+  ProductPaginationResult page =
+      awaitTask(repo().getProductsPaginated({.limit = 10, .search = QStringLiteral("210101005007")}));
   EXPECT_EQ(idsOf(page.items), QList<QString>({"a0", "b1", "a1"}));
   EXPECT_EQ(idsOf(awaitTask(repo().getProducts(1, QStringLiteral("210101005007")))), QList<QString>({"a0"}));
   // Ten digits starting with 2 are no scale code: only the name still holds them.
@@ -329,7 +355,8 @@ TEST_F(ProductRepositoryTest, LocalPathMatchesScaleCodesExactlyAndPutsExactHitsF
   PosProduct moved = cached(QStringLiteral("c1"), QStringLiteral("Sugar"), QStringLiteral("0101"));
   awaitTask(env.products().put(QStringLiteral("c1"), moved.toJson().toQJson()));
   awaitTask(env.products().remove(QStringLiteral("a0")));
-  EXPECT_EQ(idsOf(awaitTask(repo().getProducts(5, QStringLiteral("210101005007")))), QList<QString>({"b1", "c1", "a1"}));
+  EXPECT_EQ(idsOf(awaitTask(repo().getProducts(5, QStringLiteral("210101005007")))),
+            QList<QString>({"b1", "c1", "a1"}));
 }
 
 TEST_F(ProductRepositoryTest, LocalFiltersAndPaging) {
@@ -382,8 +409,10 @@ TEST_F(ProductRepositoryTest, LocalFiltersAndPaging) {
   NetworkService::instance().initialize(scaffoldMessengerKey, checker);
   checker->report(false);  // offline: a local miss stays a miss
   for (const Case& c : cases) EXPECT_EQ(idsOf(awaitTask(repo().getProductsPaginated(c.query)).items), c.ids);
-  EXPECT_EQ(awaitTask(repo().getProductsPaginated({.search = QStringLiteral("soap"), .isActive = QStringLiteral("all")})).totalCount,
-            46);
+  EXPECT_EQ(
+      awaitTask(repo().getProductsPaginated({.search = QStringLiteral("soap"), .isActive = QStringLiteral("all")}))
+          .totalCount,
+      46);
   const ProductPaginationResult none = awaitTask(repo().getProductsPaginated({.search = QStringLiteral("nothing")}));
   EXPECT_EQ(none.totalCount, 0);
   EXPECT_EQ(none.pageCount, 1);
@@ -392,7 +421,8 @@ TEST_F(ProductRepositoryTest, LocalFiltersAndPaging) {
 }
 
 TEST_F(ProductRepositoryTest, WhichPathAnswers) {
-  env.backend.onJson("GET", "/api/v1/products", 200, QJsonObject{{"data", QJsonArray{product(QStringLiteral("srv1"))}}});
+  env.backend.onJson("GET", "/api/v1/products", 200,
+                     QJsonObject{{"data", QJsonArray{product(QStringLiteral("srv1"))}}});
   // An empty store: the back end answers.
   EXPECT_EQ(idsOf(awaitTask(repo().getProducts(1, QStringLiteral("4790001")))), QList<QString>({"srv1"}));
   EXPECT_EQ(env.backend.count("GET", "/api/v1/products"), 1);

@@ -4,29 +4,29 @@
 // point-of-sale store is a real store file in a fresh folder, plus small builders
 // of catalogue replies and cached products.
 
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/local/pos_hive_service.h"
+
+#include "core/config/api_config.h"
+#include "core/providers/provider.h"
+#include "core/storage/local_store.h"
+#include "core/storage/secure_storage_service.h"
+#include "support/backend_container.h"
+#include "support/task_result.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <vector>
-
-#include "core/config/api_config.h"
-#include "core/providers/provider.h"
-#include "core/storage/local_store.h"
-#include "core/storage/secure_storage_service.h"
-#include "features/pos/data/local/models/pos_product.h"
-#include "features/pos/data/local/pos_hive_service.h"
-#include "support/backend_container.h"
-#include "support/task_result.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
 
 namespace products_test {
 
@@ -67,8 +67,7 @@ struct CatalogueEnv {
   }
 };
 
-inline PosProduct cached(const QString& id, const QString& name, const QString& plu = {},
-                         const QString& barcode = {}) {
+inline PosProduct cached(const QString& id, const QString& name, const QString& plu = {}, const QString& barcode = {}) {
   PosProduct p;
   p.serverId = id;
   p.name = name;

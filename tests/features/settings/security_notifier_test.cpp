@@ -3,16 +3,15 @@
 
 #include "features/settings/presentation/providers/security_provider.h"
 
-#include <gtest/gtest.h>
-
-#include <QFile>
-
 #include "core/storage/secure_storage_service.h"
 #include "engine/plugin_registrar.h"
 #include "support/fake_plugins.h"
 #include "support/task_result.h"
 #include "support/test_env.h"
 #include "support/unreachable_keychain.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
 
 namespace {
 

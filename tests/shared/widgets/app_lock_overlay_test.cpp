@@ -3,24 +3,24 @@
 
 #include "shared/widgets/app_lock_overlay.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
-#include <QVBoxLayout>
-
-#include "core/config/api_config.h"
-#include "core/storage/secure_storage_service.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/app_lock_screen.h"
 #include "features/settings/presentation/providers/security_provider.h"
+
+#include "core/config/api_config.h"
+#include "core/storage/secure_storage_service.h"
 #include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/unreachable_keychain.h"
 #include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -113,8 +113,8 @@ TEST_F(AppLockOverlayTest, FlagsThatCannotBeReadLockASignedInUser) {
   container = std::make_unique<ProviderContainer>(std::vector<Override>{
       secureStorageServiceProvider.overrideWithValue(store), securityProvider.overrideWithValue(lockState)});
   awaitTask(lockState->load());
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return container->read(authProvider).state().status == AuthStatus::authenticated; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::authenticated; }));
   overlay = new AppLockOverlay(*container, new QWidget(), [this] { return now; });
   overlay->resize(800, 600);
   overlay->show();
@@ -149,13 +149,14 @@ TEST_F(AppLockOverlayTest, NothingIsRecordedWithTheLockOffOrNobodySignedIn) {
 TEST_F(AppLockOverlayTest, SignedInMeansAUserWithAnAllowedStatus) {
   UserModel user;
   const std::pair<AuthStatus, bool> table[] = {
-      {AuthStatus::authenticated, true},   {AuthStatus::passwordChangeRequired, true},
-      {AuthStatus::suspended, true},       {AuthStatus::loading, false},
-      {AuthStatus::otpRequired, false},    {AuthStatus::unauthenticated, false},
-      {AuthStatus::error, false},          {AuthStatus::initial, false},
+      {AuthStatus::authenticated, true}, {AuthStatus::passwordChangeRequired, true},
+      {AuthStatus::suspended, true},     {AuthStatus::loading, false},
+      {AuthStatus::otpRequired, false},  {AuthStatus::unauthenticated, false},
+      {AuthStatus::error, false},        {AuthStatus::initial, false},
   };
   for (auto [status, signedIn] : table) {
-    EXPECT_EQ(AppLockOverlay::isSignedIn(AuthState{.user = user, .status = status}), signedIn) << toString(status).toStdString();
+    EXPECT_EQ(AppLockOverlay::isSignedIn(AuthState{.user = user, .status = status}), signedIn)
+        << toString(status).toStdString();
   }
   EXPECT_FALSE(AppLockOverlay::isSignedIn(AuthState{.status = AuthStatus::authenticated}));
 }

@@ -1,12 +1,11 @@
 #include "shared/widgets/idle_watcher.h"
 
-#include <gtest/gtest.h>
+#include "support/widget_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

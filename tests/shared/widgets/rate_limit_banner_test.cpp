@@ -2,19 +2,18 @@
 
 #include "shared/widgets/rate_limit_banner.h"
 
-#include <gtest/gtest.h>
+#include "core/services/rate_limit_service.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "support/task_result.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "core/services/rate_limit_service.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
-#include "support/task_result.h"
-#include "support/widget_fixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,19 +2,6 @@
 // real widgets against a real update client talking to the test back end.
 // Screenshots of each state land in test-artifacts (light and dark).
 
-#include <gtest/gtest.h>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDesktopServices>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTest>
-#include <QVBoxLayout>
-#include <chrono>
-#include <memory>
-
 #include "core/config/api_config.h"
 #include "core/providers/provider.h"
 #include "core/services/update_service.h"
@@ -29,6 +16,19 @@
 #include "support/test_env.h"
 #include "support/update_server.h"
 #include "support/widget_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
 
 namespace {
 
@@ -72,8 +72,8 @@ class UpdateViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ApiConfig::setBaseUrl(m_backend.baseUrl());
-    m_prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) +
-                                            QStringLiteral("/preferences.ini"));
+    m_prefs =
+        std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/preferences.ini"));
     m_service = std::make_shared<ShownUpdateService>(m_prefs);
     QCoro::waitFor(m_service->whenInitialized());
     m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
@@ -93,8 +93,7 @@ class UpdateViewsTest : public ::testing::Test {
   }
 
   void theme(bool dark) {
-    AppTheme::apply(m_root.get(),
-                    dark ? AppTheme::darkTheme(m_root.get()) : AppTheme::lightTheme(m_root.get()));
+    AppTheme::apply(m_root.get(), dark ? AppTheme::darkTheme(m_root.get()) : AppTheme::lightTheme(m_root.get()));
     m_root->setAutoFillBackground(true);
   }
 
@@ -182,8 +181,7 @@ TEST_F(UpdateViewsTest, TheCardPausesAndResumesARunningDownload) {
   UpdateSection* section = card();
   QCoro::waitFor(m_service->checkForUpdates(false));
   QTest::mouseClick(child<QPushButton>(section, "releaseAction"), Qt::LeftButton);
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 1; }));
 
   EXPECT_EQ(text(section, "updatePhase"), QStringLiteral("Downloading update…"));
   auto* action = child<QPushButton>(section, "releaseAction");
@@ -243,13 +241,12 @@ TEST_F(UpdateViewsTest, TheCardShowsEachStateAsItsTableSays) {
   const std::vector<Case> cases = {
       {"checking", checking, QStringLiteral("Checking for updates…"), true, {}, {}, false, {}},
       {"no_update", noUpdate, QStringLiteral("You are up to date"), false, {}, {}, false, {}},
-      {"downloading", half, QStringLiteral("Downloading update…"), false,
-       QStringLiteral("25.0 MB / 50.0 MB (50%)"), QStringLiteral("Preparing…"), false,
-       QStringLiteral("MINOR")},
+      {"downloading", half, QStringLiteral("Downloading update…"), false, QStringLiteral("25.0 MB / 50.0 MB (50%)"),
+       QStringLiteral("Preparing…"), false, QStringLiteral("MINOR")},
       {"paused", paused, QStringLiteral("Download paused"), false, QStringLiteral("25.0 MB / 50.0 MB (50%)"),
        QStringLiteral("Preparing…"), false, QStringLiteral("MINOR")},
-      {"unknown_size", nothing, QStringLiteral("Downloading update…"), false,
-       QStringLiteral("0 MB / 0 MB (0%)"), QStringLiteral("Preparing…"), false, QStringLiteral("MINOR")},
+      {"unknown_size", nothing, QStringLiteral("Downloading update…"), false, QStringLiteral("0 MB / 0 MB (0%)"),
+       QStringLiteral("Preparing…"), false, QStringLiteral("MINOR")},
       {"verifying",
        offered(UpdatePhase::verifying),
        QStringLiteral("Verifying downloaded installer…"),
@@ -314,8 +311,7 @@ TEST_F(UpdateViewsTest, TheCardShowsEachStateAsItsTableSays) {
 
   // Long notes stop after five lines with an ellipsis.
   AppUpdateInfo longNotes = offered(UpdatePhase::updateAvailable);
-  longNotes.releaseNotes =
-      QStringLiteral("Line one\nLine two\nLine three\nLine four\nLine five\nLine six\nLine seven");
+  longNotes.releaseNotes = QStringLiteral("Line one\nLine two\nLine three\nLine four\nLine five\nLine six\nLine seven");
   m_service->show(longNotes);
   QApplication::processEvents();
   const QString shown = text(section, "releaseNotes");
@@ -329,8 +325,7 @@ struct DialogRun {
   bool closed = false;
 };
 
-QCoro::Task<> openDialog(QWidget* page, ProviderContainer* container, bool outsideTap,
-                         std::shared_ptr<DialogRun> run) {
+QCoro::Task<> openDialog(QWidget* page, ProviderContainer* container, bool outsideTap, std::shared_ptr<DialogRun> run) {
   co_await StartupUpdateDialog::open(page, *container, outsideTap);
   run->closed = true;
 }
@@ -392,10 +387,7 @@ TEST_F(UpdateViewsTest, TheDialogShowsEachStateAndAMandatoryReleaseStaysOpen) {
   bare.releaseNotes.reset();
   const std::vector<Case> cases = {
       {"downloading", downloading, QStringLiteral("Downloading 43%"), {QStringLiteral("later")}},
-      {"verifying",
-       offered(UpdatePhase::verifying),
-       QStringLiteral("Verifying installer…"),
-       {QStringLiteral("later")}},
+      {"verifying", offered(UpdatePhase::verifying), QStringLiteral("Verifying installer…"), {QStringLiteral("later")}},
       {"failed", failed, {}, {QStringLiteral("later"), QStringLiteral("tryAgain")}},
       {"mandatory", mandatory, {}, {QStringLiteral("downloadUpdate")}},
       {"manual_major", bare, {}, {QStringLiteral("later"), QStringLiteral("openDownload")}},
@@ -456,8 +448,7 @@ TEST_F(UpdateViewsTest, AMajorReleaseOpensInTheBrowserFromBothViews) {
   auto run = std::make_shared<DialogRun>();
   openDialog(m_root.get(), m_container.get(), false, run);
   ASSERT_TRUE(testui::waitUntil([&] { return m_host->count() == 1; }));
-  QTest::mouseClick(m_host->topContent()->findChild<QPushButton*>(QStringLiteral("openDownload")),
-                    Qt::LeftButton);
+  QTest::mouseClick(m_host->topContent()->findChild<QPushButton*>(QStringLiteral("openDownload")), Qt::LeftButton);
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
   EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:1/downloads/setup.exe")),
                                          QUrl(QStringLiteral("http://127.0.0.1:1/downloads/setup.exe"))}));
@@ -488,8 +479,7 @@ TEST_F(UpdateViewsTest, IdlenessDownloadsChecksOrWaitsByThePhase) {
   m_service->show(paused);
   QFile::remove(*paused.downloadedPath);
   watcher.restart();
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 2; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 2; }));
   ASSERT_TRUE(testui::waitUntil([&] { return m_service->state().phase == UpdatePhase::readyToInstall; }));
 
   // Automatic download switched off: nothing at all.

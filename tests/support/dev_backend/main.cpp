@@ -3,7 +3,6 @@
 // (prints "listening <base url>" when ready)
 
 #include "demo_store.h"
-
 #include "support/test_backend.h"
 #include "support/update_server.h"
 

@@ -5,7 +5,6 @@
 // pending. Tokens are kept in memory; codes are accepted when they are "123456".
 
 #include "demo_store.h"
-
 #include "support/test_backend.h"
 
 #include <QByteArray>
@@ -13,8 +12,8 @@
 #include <QJsonDocument>
 #include <QUuid>
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -32,14 +31,19 @@ struct AuthDemoState {
   QString phone = QStringLiteral("94771234567");
   std::set<QString> accessTokens;
   std::set<QString> refreshTokens;
-  std::map<QString, QString> tokenOwner;  // access token -> e-mail of its account
+  std::map<QString, QString> tokenOwner;    // access token -> e-mail of its account
   std::map<QString, DemoAccount> accounts;  // by lower-case e-mail
 };
 
 QJsonObject seededUser(const char* id, const char* name, const char* email, const char* role, const char* status) {
-  return QJsonObject{{"_id", id},        {"fullName", name},     {"email", email},
-                     {"role", role},      {"status", status},     {"phone", "94770000000"},
-                     {"isEmailVerified", true}, {"updatedAt", "2024-01-01T00:00:00.000Z"}};
+  return QJsonObject{{"_id", id},
+                     {"fullName", name},
+                     {"email", email},
+                     {"role", role},
+                     {"status", status},
+                     {"phone", "94770000000"},
+                     {"isEmailVerified", true},
+                     {"updatedAt", "2024-01-01T00:00:00.000Z"}};
 }
 
 void seedAccounts(AuthDemoState& auth) {
@@ -47,12 +51,10 @@ void seedAccounts(AuthDemoState& auth) {
       seededUser("64a000000000000000000002", "Pending Owner", "pending@kavori.app", "business_owner", "pending"),
       QStringLiteral("Demo@1234")};
   DemoAccount suspended{
-      seededUser("64a000000000000000000003", "Suspended Owner", "suspended@kavori.app", "business_owner",
-                 "suspended"),
+      seededUser("64a000000000000000000003", "Suspended Owner", "suspended@kavori.app", "business_owner", "suspended"),
       QStringLiteral("Demo@1234"), true};
   auth.accounts[QStringLiteral("suspended@kavori.app")] = suspended;
-  QJsonObject staff =
-      seededUser("64a000000000000000000004", "New Cashier", "staff@kavori.app", "employee", "active");
+  QJsonObject staff = seededUser("64a000000000000000000004", "New Cashier", "staff@kavori.app", "employee", "active");
   staff.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
   staff.insert(QStringLiteral("isPasswordChangeRequired"), true);
   auth.accounts[QStringLiteral("staff@kavori.app")] = {staff, QStringLiteral("Temp@1234")};
@@ -76,13 +78,14 @@ QString digitsOf(const QString& text) {
 
 // An unsigned token in the three-part form the client reads its expiry from.
 QString makeToken(int lifetimeSeconds) {
-  const QByteArray header = QByteArray(R"({"alg":"none","typ":"JWT"})").toBase64(
-      QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  const QByteArray header = QByteArray(R"({"alg":"none","typ":"JWT"})")
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
   const QJsonObject claims{{"sub", "64a000000000000000000001"},
                            {"jti", QUuid::createUuid().toString(QUuid::WithoutBraces)},
                            {"exp", QDateTime::currentSecsSinceEpoch() + lifetimeSeconds}};
-  const QByteArray payload = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(
-      QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  const QByteArray payload = QJsonDocument(claims)
+                                 .toJson(QJsonDocument::Compact)
+                                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
   return QString::fromLatin1(header + "." + payload + ".demo");
 }
 
@@ -181,8 +184,7 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
       data.insert(QStringLiteral("user"), account->user);
       return ScriptedResponse::data(data);
     }
-    if (!isDemoAccount(identifier, *s, *auth) ||
-        body.value(QStringLiteral("password")).toString() != auth->password) {
+    if (!isDemoAccount(identifier, *s, *auth) || body.value(QStringLiteral("password")).toString() != auth->password) {
       return ScriptedResponse::message(401, QStringLiteral("Invalid email or password"));
     }
     QJsonObject data = issueSession(*auth);

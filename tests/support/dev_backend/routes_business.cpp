@@ -3,7 +3,6 @@
 // memory and served under /uploads/ when the server passes their bytes on.
 
 #include "demo_store.h"
-
 #include "support/test_backend.h"
 
 #include <QByteArray>
@@ -75,18 +74,10 @@ int indexOfLocation(const QJsonArray& locations, const QString& id) {
 }
 
 QJsonObject newLocation(const QJsonObject& body, const QString& businessId) {
-  QJsonObject location{{"_id", newId()},
-                       {"businessId", businessId},
-                       {"type", "RETAIL_BRANCH"},
-                       {"canSell", true},
-                       {"isWorkshop", false},
-                       {"canReceiveGRN", false},
-                       {"isDefault", false},
-                       {"isActive", true},
-                       {"grnPrefix", "GRN"},
-                       {"repairPrefix", "REP"},
-                       {"posPrefix", "POS"},
-                       {"transferPrefix", "TRF"}};
+  QJsonObject location{{"_id", newId()},        {"businessId", businessId}, {"type", "RETAIL_BRANCH"},
+                       {"canSell", true},       {"isWorkshop", false},      {"canReceiveGRN", false},
+                       {"isDefault", false},    {"isActive", true},         {"grnPrefix", "GRN"},
+                       {"repairPrefix", "REP"}, {"posPrefix", "POS"},       {"transferPrefix", "TRF"}};
   for (auto it = body.begin(); it != body.end(); ++it) {
     if (it.key() != QLatin1String("_id") && it.key() != QLatin1String("id")) location.insert(it.key(), it.value());
   }
@@ -197,7 +188,8 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
     for (int i = 0; i < state->templates.size(); ++i) {
       QJsonObject t = state->templates.at(i).toObject();
       if (t.value("_id").toString() != id) continue;
-      if (!t.contains("businessId")) return ScriptedResponse::message(403, QStringLiteral("System templates cannot be changed"));
+      if (!t.contains("businessId"))
+        return ScriptedResponse::message(403, QStringLiteral("System templates cannot be changed"));
       for (auto it = changes.begin(); it != changes.end(); ++it) t.insert(it.key(), it.value());
       t.insert("_id", id);
       state->templates.replace(i, t);
@@ -211,7 +203,8 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
     for (int i = 0; i < state->templates.size(); ++i) {
       const QJsonObject t = state->templates.at(i).toObject();
       if (t.value("_id").toString() != id) continue;
-      if (!t.contains("businessId")) return ScriptedResponse::message(403, QStringLiteral("System templates cannot be deleted"));
+      if (!t.contains("businessId"))
+        return ScriptedResponse::message(403, QStringLiteral("System templates cannot be deleted"));
       state->templates.removeAt(i);
       return ScriptedResponse::message(200, QStringLiteral("Template deleted"));
     }

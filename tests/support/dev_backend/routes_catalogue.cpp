@@ -4,7 +4,6 @@
 // category routes, with paging, filters, the next free PLU and small export files.
 
 #include "demo_store.h"
-
 #include "support/test_backend.h"
 
 #include <QDateTime>
@@ -29,11 +28,25 @@ QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithM
 
 QJsonObject item(const char* id, const char* name, double price, const char* category, double stock,
                  QJsonObject extra = {}) {
-  QJsonObject o{{"_id", id},           {"name", name},       {"description", ""},         {"price", price},
-                {"type", "product"},   {"sku", QString::fromLatin1(id).toUpper()},        {"barcode", ""},
-                {"isWeighted", false}, {"pluCode", ""},      {"isActive", true},          {"trackingMethod", "QUANTITY"},
-                {"stockLevel", stock}, {"averageCost", std::round(price * 70) / 100}, {"reorderPoint", 5}, {"measurementUnit", "pcs"},
-                {"category", category}, {"discount", 0},     {"discountType", "fixed"},   {"createdAt", "2024-01-10T08:00:00.000Z"},
+  QJsonObject o{{"_id", id},
+                {"name", name},
+                {"description", ""},
+                {"price", price},
+                {"type", "product"},
+                {"sku", QString::fromLatin1(id).toUpper()},
+                {"barcode", ""},
+                {"isWeighted", false},
+                {"pluCode", ""},
+                {"isActive", true},
+                {"trackingMethod", "QUANTITY"},
+                {"stockLevel", stock},
+                {"averageCost", std::round(price * 70) / 100},
+                {"reorderPoint", 5},
+                {"measurementUnit", "pcs"},
+                {"category", category},
+                {"discount", 0},
+                {"discountType", "fixed"},
+                {"createdAt", "2024-01-10T08:00:00.000Z"},
                 {"updatedAt", "2024-01-10T08:00:00.000Z"}};
   for (auto it = extra.begin(); it != extra.end(); ++it) o.insert(it.key(), it.value());
   return o;
@@ -41,18 +54,30 @@ QJsonObject item(const char* id, const char* name, double price, const char* cat
 
 QJsonObject warrantyBatch(const char* id, double stock) {
   return QJsonObject{
-      {"_id", id},           {"batchNumber", QStringLiteral("B-%1").arg(id)}, {"costPrice", 60000}, {"sellingPrice", 85000},
-      {"stockLevel", stock}, {"status", stock > 0 ? "ACTIVE" : "DEPLETED"},  {"receivedDate", "2024-02-01T00:00:00.000Z"},
-      {"grnId", QJsonObject{{"_id", "grn1"}, {"grnNumber", "GRN-0001"}, {"vendorId", QJsonObject{{"name", "Demo Supplies"}}}}},
+      {"_id", id},
+      {"batchNumber", QStringLiteral("B-%1").arg(id)},
+      {"costPrice", 60000},
+      {"sellingPrice", 85000},
+      {"stockLevel", stock},
+      {"status", stock > 0 ? "ACTIVE" : "DEPLETED"},
+      {"receivedDate", "2024-02-01T00:00:00.000Z"},
+      {"grnId",
+       QJsonObject{{"_id", "grn1"}, {"grnNumber", "GRN-0001"}, {"vendorId", QJsonObject{{"name", "Demo Supplies"}}}}},
       {"sellingOptions",
        QJsonArray{QJsonObject{{"code", "STANDARD"}, {"label", "Standard"}, {"price", 85000}, {"isActive", true}},
-                  QJsonObject{{"code", "WARRANTY_365D"}, {"label", "1 year warranty"}, {"price", 92000},
-                              {"isWarrantyIncluded", true}, {"warrantyDurationDays", 365}, {"isActive", true}}}}};
+                  QJsonObject{{"code", "WARRANTY_365D"},
+                              {"label", "1 year warranty"},
+                              {"price", 92000},
+                              {"isWarrantyIncluded", true},
+                              {"warrantyDurationDays", 365},
+                              {"isActive", true}}}}};
 }
 
 void seed(CatalogueDemo& d) {
-  const char* cats[][3] = {{"cat-bev", "Beverages", "BEV"}, {"cat-groc", "Groceries", "GRO"},
-                           {"cat-elec", "Electronics", "ELE"}, {"cat-svc", "Services", "SVC"},
+  const char* cats[][3] = {{"cat-bev", "Beverages", "BEV"},
+                           {"cat-groc", "Groceries", "GRO"},
+                           {"cat-elec", "Electronics", "ELE"},
+                           {"cat-svc", "Services", "SVC"},
                            {"cat-kit", "Kitchen", "KIT"}};
   for (const auto& c : cats) {
     d.categories.append(QJsonObject{{"_id", c[0]}, {"name", c[1]}, {"code", c[2]}, {"isActive", true}});
@@ -62,35 +87,57 @@ void seed(CatalogueDemo& d) {
   p.append(item("prd01", "Ceylon Black Tea 200g", 850, "", 40, {{"category", cat(0)}, {"barcode", "4790001000011"}}));
   p.append(item("prd02", "Green Tea 100g", 690, "", 3, {{"category", cat(0)}, {"barcode", "4790001000028"}}));
   p.append(item("prd03", "Instant Coffee 50g", 1150, "", 0, {{"category", cat(0)}, {"barcode", "4790001000035"}}));
-  p.append(item("prd04", "Mineral Water 1.5l", 180, "", 120, {{"category", cat(0)}, {"cashDiscount", 10}, {"cashDiscountType", "fixed"}}));
-  p.append(item("prd05", "Orange Juice 1l", 720, "", 18, {{"category", cat(0)}, {"cardDiscount", 5}, {"cardDiscountType", "percentage"}}));
-  p.append(item("prd06", "Basmati Rice (loose)", 480, "", 75, {{"category", cat(1)}, {"isWeighted", true}, {"pluCode", "0101"}, {"measurementUnit", "kg"}}));
-  p.append(item("prd07", "Red Dhal (loose)", 390, "", 2, {{"category", cat(1)}, {"isWeighted", true}, {"pluCode", "0102"}, {"measurementUnit", "kg"}}));
+  p.append(item("prd04", "Mineral Water 1.5l", 180, "", 120,
+                {{"category", cat(0)}, {"cashDiscount", 10}, {"cashDiscountType", "fixed"}}));
+  p.append(item("prd05", "Orange Juice 1l", 720, "", 18,
+                {{"category", cat(0)}, {"cardDiscount", 5}, {"cardDiscountType", "percentage"}}));
+  p.append(item("prd06", "Basmati Rice (loose)", 480, "", 75,
+                {{"category", cat(1)}, {"isWeighted", true}, {"pluCode", "0101"}, {"measurementUnit", "kg"}}));
+  p.append(item("prd07", "Red Dhal (loose)", 390, "", 2,
+                {{"category", cat(1)}, {"isWeighted", true}, {"pluCode", "0102"}, {"measurementUnit", "kg"}}));
   p.append(item("prd08", "White Sugar 1kg", 310, "", 60, {{"category", cat(1)}, {"barcode", "4790002000010"}}));
   p.append(item("prd09", "Coconut Oil 750ml", 980, "", 4, {{"category", cat(1)}}));
   p.append(item("prd10", "Wheat Flour 1kg", 260, "", 0, {{"category", cat(1)}}));
-  p.append(item("prd11", "Full Cream Milk Powder 400g", 1390, "", 25, {{"category", cat(1)}, {"discount", 5}, {"discountType", "percentage"}}));
+  p.append(item("prd11", "Full Cream Milk Powder 400g", 1390, "", 25,
+                {{"category", cat(1)}, {"discount", 5}, {"discountType", "percentage"}}));
   p.append(item("prd12", "Smartphone X10", 85000, "", 3,
-                {{"category", cat(2)}, {"trackingMethod", "SERIALIZED"}, {"warrantyDurationMonths", 12},
-                 {"warrantyDuration", "1 year"}, {"barcode", "8800000000101"},
+                {{"category", cat(2)},
+                 {"trackingMethod", "SERIALIZED"},
+                 {"warrantyDurationMonths", 12},
+                 {"warrantyDuration", "1 year"},
+                 {"barcode", "8800000000101"},
                  {"batches", QJsonArray{warrantyBatch("bat12a", 2), warrantyBatch("bat12b", 1)}}}));
   p.append(item("prd13", "USB-C Charger 20W", 3500, "", 14, {{"category", cat(2)}, {"warrantyDurationMonths", 6}}));
-  p.append(item("prd14", "Bluetooth Earbuds", 7800, "", 1, {{"category", cat(2)}, {"batches", QJsonArray{warrantyBatch("bat14a", 1)}}}));
+  p.append(item("prd14", "Bluetooth Earbuds", 7800, "", 1,
+                {{"category", cat(2)}, {"batches", QJsonArray{warrantyBatch("bat14a", 1)}}}));
   p.append(item("prd15", "Phone Case", 1200, "", 0, {{"category", cat(2)}}));
   p.append(item("prd16", "Screen Protector", 900, "", 35, {{"category", cat(2)}}));
   p.append(item("prd17", "Phone Repair Labour", 2500, "", 0,
-                {{"category", cat(3)}, {"type", "service"}, {"trackingMethod", "NONE"}, {"hasServiceCharge", true},
+                {{"category", cat(3)},
+                 {"type", "service"},
+                 {"trackingMethod", "NONE"},
+                 {"hasServiceCharge", true},
                  {"serviceChargePercentage", 10}}));
-  p.append(item("prd18", "Data Transfer", 1000, "", 0, {{"category", cat(3)}, {"type", "service"}, {"trackingMethod", "NONE"}}));
-  p.append(item("prd19", "Gift Wrapping", 250, "", 0, {{"category", cat(3)}, {"type", "service"}, {"trackingMethod", "NONE"}}));
-  p.append(item("prd20", "Chicken Fried Rice", 1450, "", 0,
-                {{"category", cat(4)}, {"type", "recipe"}, {"trackingMethod", "NONE"}, {"kitchenCategory", "hot"},
-                 {"preparationTimeMinutes", 15},
-                 {"recipeIngredients", QJsonArray{QJsonObject{{"ingredientId", "prd21"}, {"quantity", 250}, {"unit", "g"},
-                                                              {"wastagePercent", 5}}}}}));
-  p.append(item("prd21", "Raw Rice (kitchen)", 0, "", 12000,
-                {{"category", cat(4)}, {"type", "ingredient"}, {"measurementUnit", "g"}, {"expiryTracked", true},
-                 {"ingredientUnit", QJsonObject{{"purchaseUnit", "kg"}, {"storageUnit", "g"}, {"conversionFactor", 1000}}}}));
+  p.append(item("prd18", "Data Transfer", 1000, "", 0,
+                {{"category", cat(3)}, {"type", "service"}, {"trackingMethod", "NONE"}}));
+  p.append(item("prd19", "Gift Wrapping", 250, "", 0,
+                {{"category", cat(3)}, {"type", "service"}, {"trackingMethod", "NONE"}}));
+  p.append(item(
+      "prd20", "Chicken Fried Rice", 1450, "", 0,
+      {{"category", cat(4)},
+       {"type", "recipe"},
+       {"trackingMethod", "NONE"},
+       {"kitchenCategory", "hot"},
+       {"preparationTimeMinutes", 15},
+       {"recipeIngredients",
+        QJsonArray{QJsonObject{{"ingredientId", "prd21"}, {"quantity", 250}, {"unit", "g"}, {"wastagePercent", 5}}}}}));
+  p.append(item(
+      "prd21", "Raw Rice (kitchen)", 0, "", 12000,
+      {{"category", cat(4)},
+       {"type", "ingredient"},
+       {"measurementUnit", "g"},
+       {"expiryTracked", true},
+       {"ingredientUnit", QJsonObject{{"purchaseUnit", "kg"}, {"storageUnit", "g"}, {"conversionFactor", 1000}}}}));
   p.append(item("prd22", "Biscuits Assorted 200g", 420, "", 48, {{"category", cat(1)}, {"barcode", "4790003000019"}}));
   p.append(item("prd23", "Soap Bar 100g", 160, "", 5, {{"category", cat(1)}}));
   p.append(item("prd24", "Old Stock Candles", 90, "", 7, {{"category", cat(1)}, {"isActive", false}}));
@@ -115,17 +162,21 @@ bool keep(const QJsonObject& p, const RecordedRequest& r) {
   const QString search = r.param("search").trimmed().toLower();
   if (!search.isEmpty()) {
     bool hit = false;
-    for (const char* key : {"name", "sku", "barcode", "pluCode"}) hit = hit || p.value(key).toString().toLower().contains(search);
+    for (const char* key : {"name", "sku", "barcode", "pluCode"})
+      hit = hit || p.value(key).toString().toLower().contains(search);
     if (!hit) return false;
   }
-  if (const QString type = r.param("type"); !type.isEmpty() && !type.split(',').contains(p.value("type").toString())) return false;
+  if (const QString type = r.param("type"); !type.isEmpty() && !type.split(',').contains(p.value("type").toString()))
+    return false;
   if (const QString c = r.param("category"); !c.isEmpty() && categoryIdOf(p) != c) return false;
   const double stock = p.value("stockLevel").toDouble();
   const QString stockStatus = r.param("stockStatus");
   if (stockStatus == "in_stock" && !(isTracked(p) && stock > 0)) return false;
-  if (stockStatus == "low_stock" && !(isTracked(p) && stock > 0 && stock <= p.value("reorderPoint").toDouble())) return false;
+  if (stockStatus == "low_stock" && !(isTracked(p) && stock > 0 && stock <= p.value("reorderPoint").toDouble()))
+    return false;
   if (stockStatus == "out_of_stock" && !(isTracked(p) && stock <= 0)) return false;
-  if (const QString w = r.param("isWeighted"); !w.isEmpty() && p.value("isWeighted").toBool() != (w == "true")) return false;
+  if (const QString w = r.param("isWeighted"); !w.isEmpty() && p.value("isWeighted").toBool() != (w == "true"))
+    return false;
   if (const QString d = r.param("hasDiscount"); !d.isEmpty()) {
     const bool discounted = p.value("discount").toDouble() > 0 || p.value("cashDiscount").toDouble() > 0 ||
                             p.value("cardDiscount").toDouble() > 0;
@@ -161,7 +212,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/categories", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
     QJsonObject c = r.json().toObject();
-    if (c.value("name").toString().trimmed().isEmpty()) return ScriptedResponse::message(400, "Category name is required");
+    if (c.value("name").toString().trimmed().isEmpty())
+      return ScriptedResponse::message(400, "Category name is required");
     c.insert("_id", newId());
     c.insert("isActive", true);
     d->categories.append(c);
@@ -202,9 +254,11 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/products", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
     QJsonObject p = r.json().toObject();
-    if (p.value("name").toString().trimmed().isEmpty()) return ScriptedResponse::message(400, "Product name is required");
+    if (p.value("name").toString().trimmed().isEmpty())
+      return ScriptedResponse::message(400, "Product name is required");
     p.insert("_id", newId());
-    if (const int at = indexOf(d->categories, p.value("category").toString()); at >= 0) p.insert("category", d->categories.at(at));
+    if (const int at = indexOf(d->categories, p.value("category").toString()); at >= 0)
+      p.insert("category", d->categories.at(at));
     p.insert("stockLevel", 0);
     p.insert("createdAt", now());
     p.insert("updatedAt", now());
@@ -224,7 +278,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject p = d->products.at(at).toObject();
     const QJsonObject body = r.json().toObject();
     for (auto it = body.begin(); it != body.end(); ++it) p.insert(it.key(), it.value());
-    if (const int c = indexOf(d->categories, body.value("category").toString()); c >= 0) p.insert("category", d->categories.at(c));
+    if (const int c = indexOf(d->categories, body.value("category").toString()); c >= 0)
+      p.insert("category", d->categories.at(c));
     p.insert("updatedAt", now());
     d->products.replace(at, p);
     return ScriptedResponse::data(p);
@@ -261,12 +316,20 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     }
     if (what == "ledger") {
       const double stock = p.value("stockLevel").toDouble();
-      return ScriptedResponse::data(QJsonObject{
-          {"docs", QJsonArray{QJsonObject{{"_id", id + "-l1"}, {"transactionType", "GRN_RECEIVED"}, {"referenceNumber", "GRN-0001"},
-                                          {"quantityChange", stock + 2}, {"balanceAfter", stock + 2}, {"createdAt", "2024-02-01T09:00:00.000Z"}},
-                              QJsonObject{{"_id", id + "-l2"}, {"transactionType", "POS_SALE"}, {"referenceNumber", "POS-00001"},
-                                          {"quantityChange", -2}, {"balanceAfter", stock}, {"createdAt", "2024-02-03T11:30:00.000Z"}}}},
-          {"total", 2}});
+      return ScriptedResponse::data(
+          QJsonObject{{"docs", QJsonArray{QJsonObject{{"_id", id + "-l1"},
+                                                      {"transactionType", "GRN_RECEIVED"},
+                                                      {"referenceNumber", "GRN-0001"},
+                                                      {"quantityChange", stock + 2},
+                                                      {"balanceAfter", stock + 2},
+                                                      {"createdAt", "2024-02-01T09:00:00.000Z"}},
+                                          QJsonObject{{"_id", id + "-l2"},
+                                                      {"transactionType", "POS_SALE"},
+                                                      {"referenceNumber", "POS-00001"},
+                                                      {"quantityChange", -2},
+                                                      {"balanceAfter", stock},
+                                                      {"createdAt", "2024-02-03T11:30:00.000Z"}}}},
+                      {"total", 2}});
     }
     if (what == "used-in-recipes") {
       QJsonArray recipes;
@@ -279,18 +342,30 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     }
     if (what == "stock-across-branches") {
       const double stock = p.value("stockLevel").toDouble();
-      return ScriptedResponse::data(QJsonObject{
-          {"totalAvailableStock", stock},
-          {"inTransitStock", 0},
-          {"branches", QJsonArray{QJsonObject{{"locationId", "loc-main"}, {"name", "Main Branch"}, {"type", "RETAIL_BRANCH"},
-                                              {"isDefault", true}, {"stock", stock}, {"reorderPoint", p.value("reorderPoint")}}}}});
+      return ScriptedResponse::data(
+          QJsonObject{{"totalAvailableStock", stock},
+                      {"inTransitStock", 0},
+                      {"branches", QJsonArray{QJsonObject{{"locationId", "loc-main"},
+                                                          {"name", "Main Branch"},
+                                                          {"type", "RETAIL_BRANCH"},
+                                                          {"isDefault", true},
+                                                          {"stock", stock},
+                                                          {"reorderPoint", p.value("reorderPoint")}}}}});
     }
     if (what == "recipe-cost") {
       return ScriptedResponse::data(QJsonObject{
-          {"totalCost", 62.5}, {"grossMargin", p.value("price").toDouble() - 62.5},
-          {"grossMarginPercent", p.value("price").toDouble() > 0 ? (p.value("price").toDouble() - 62.5) / p.value("price").toDouble() * 100 : 0},
-          {"items", QJsonArray{QJsonObject{{"ingredientId", "prd21"}, {"name", "Raw Rice (kitchen)"}, {"quantity", 250}, {"unit", "g"},
-                                           {"wastagePercent", 5}, {"costPerUnit", 0.25}, {"itemCost", 62.5}}}}});
+          {"totalCost", 62.5},
+          {"grossMargin", p.value("price").toDouble() - 62.5},
+          {"grossMarginPercent", p.value("price").toDouble() > 0
+                                     ? (p.value("price").toDouble() - 62.5) / p.value("price").toDouble() * 100
+                                     : 0},
+          {"items", QJsonArray{QJsonObject{{"ingredientId", "prd21"},
+                                           {"name", "Raw Rice (kitchen)"},
+                                           {"quantity", 250},
+                                           {"unit", "g"},
+                                           {"wastagePercent", 5},
+                                           {"costPerUnit", 0.25},
+                                           {"itemCost", 62.5}}}}});
     }
     return notFound();
   });
@@ -298,7 +373,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
   // win over "/api/v1/products/:id".
   backend.on("GET", "/api/v1/products/next-plu", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
-    return ScriptedResponse::data(QJsonObject{{"nextPlu", QStringLiteral("%1").arg(d->nextPlu, 4, 10, QLatin1Char('0'))}});
+    return ScriptedResponse::data(
+        QJsonObject{{"nextPlu", QStringLiteral("%1").arg(d->nextPlu, 4, 10, QLatin1Char('0'))}});
   });
   backend.on("GET", "/api/v1/products/export", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
@@ -306,7 +382,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
       sheet += p.value("name").toString().toUtf8() + ',' + p.value("sku").toString().toUtf8() + ',' +
-               QByteArray::number(p.value("price").toDouble()) + ',' + QByteArray::number(p.value("stockLevel").toDouble()) + '\n';
+               QByteArray::number(p.value("price").toDouble()) + ',' +
+               QByteArray::number(p.value("stockLevel").toDouble()) + '\n';
     }
     return file(sheet, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "products.xlsx");
   });
@@ -327,7 +404,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     for (const QJsonValue& v : d->products) {
       const QJsonObject p = v.toObject();
       if (p.value("isWeighted").toBool()) {
-        items.append(QJsonObject{{"pluCode", p.value("pluCode")}, {"name", p.value("name")}, {"price", p.value("price")}});
+        items.append(
+            QJsonObject{{"pluCode", p.value("pluCode")}, {"name", p.value("name")}, {"price", p.value("price")}});
       }
     }
     return ScriptedResponse::data(QJsonObject{{"items", items}, {"count", items.size()}});
@@ -345,19 +423,20 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
       if (stock > 0) ++inStock;
       if (p.value("discount").toDouble() > 0 || p.value("cashDiscount").toDouble() > 0) ++discounted;
     }
-    return ScriptedResponse::data(QJsonObject{{"totalCostValue", cost},
-                                              {"totalSellingValueWithoutDiscount", selling},
-                                              {"totalSellingValueWithDiscount", selling},
-                                              {"totalSellingValueCardDiscount", selling},
-                                              {"profitWithoutDiscount", selling - cost},
-                                              {"profitWithDiscount", selling - cost},
-                                              {"profitCardDiscount", selling - cost},
-                                              {"marginWithoutDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
-                                              {"marginWithDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
-                                              {"totalStockUnits", units},
-                                              {"totalProductsCount", d->products.size()},
-                                              {"inStockProductsCount", inStock},
-                                              {"discountedProductsCount", discounted},
-                                              {"categoryBreakdown", QJsonArray{}}});
+    return ScriptedResponse::data(
+        QJsonObject{{"totalCostValue", cost},
+                    {"totalSellingValueWithoutDiscount", selling},
+                    {"totalSellingValueWithDiscount", selling},
+                    {"totalSellingValueCardDiscount", selling},
+                    {"profitWithoutDiscount", selling - cost},
+                    {"profitWithDiscount", selling - cost},
+                    {"profitCardDiscount", selling - cost},
+                    {"marginWithoutDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
+                    {"marginWithDiscount", selling > 0 ? (selling - cost) / selling * 100 : 0},
+                    {"totalStockUnits", units},
+                    {"totalProductsCount", d->products.size()},
+                    {"inStockProductsCount", inStock},
+                    {"discountedProductsCount", discounted},
+                    {"categoryBreakdown", QJsonArray{}}});
   });
 }

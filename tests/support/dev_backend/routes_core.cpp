@@ -1,5 +1,4 @@
 #include "demo_store.h"
-
 #include "support/test_backend.h"
 
 #include <QDateTime>
@@ -10,10 +9,9 @@ void installCoreRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::data(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
   });
   backend.on("GET", "/api/v1/auth/time", [](const RecordedRequest&) {
-    return ScriptedResponse::data(QJsonObject{
-        {QStringLiteral("serverTime"),
-         QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch()}});
+    return ScriptedResponse::data(
+        QJsonObject{{QStringLiteral("serverTime"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                    {QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch()}});
   });
   // The languages a user may pick; their texts come from the built-in tables.
   backend.on("GET", "/api/v1/localizations", [](const RecordedRequest&) {

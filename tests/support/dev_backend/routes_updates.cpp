@@ -1,9 +1,9 @@
-#include <QFile>
-#include <QFileInfo>
-
 #include "demo_store.h"
 #include "support/test_backend.h"
 #include "support/update_server.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller) {
   auto server = std::make_unique<UpdateServer>(backend);

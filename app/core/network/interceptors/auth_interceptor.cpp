@@ -29,9 +29,8 @@ AuthInterceptor::AuthInterceptor(std::shared_ptr<SecureStorageService> storage, 
     : m_storage(std::move(storage)), m_refresh(std::move(refresh)) {}
 
 bool AuthInterceptor::isOpenAuthPath(const QString& path) {
-  static const char* const kOpen[] = {"/api/v1/auth/register", "/api/v1/auth/login",
-                                      "/api/v1/auth/send-otp", "/api/v1/auth/verify-otp",
-                                      "/api/v1/auth/refresh-token"};
+  static const char* const kOpen[] = {"/api/v1/auth/register", "/api/v1/auth/login", "/api/v1/auth/send-otp",
+                                      "/api/v1/auth/verify-otp", "/api/v1/auth/refresh-token"};
   for (const char* open : kOpen) {
     if (path.contains(QLatin1String(open))) return true;
   }
@@ -43,16 +42,15 @@ bool AuthInterceptor::isTokenExpired(const QString& token) {
   if (parts.size() != 3) return true;
   QByteArray payload = parts.at(1).toLatin1();
   while (payload.size() % 4 != 0) payload.append('=');
-  const auto decoded = QByteArray::fromBase64Encoding(
-      payload, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded =
+      QByteArray::fromBase64Encoding(payload, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return true;
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(*decoded);
   if (utf8.hasError()) return true;
   // Wrapped in a list so that a payload that is a bare JSON value still parses.
   QJsonParseError error{};
-  const QJsonDocument doc =
-      QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
   if (error.error != QJsonParseError::NoError || doc.array().size() != 1) return true;
   const QJsonValue value = doc.array().at(0);
   if (!value.isObject()) return false;

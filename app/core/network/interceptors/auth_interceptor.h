@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/network/api_interceptor.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "core/network/api_interceptor.h"
 
 class SecureStorageService;
 

@@ -25,14 +25,12 @@ std::optional<qint64> wholeNumber(const QJsonValue& value) {
 
 }  // namespace
 
-RateLimitInterceptor::RateLimitInterceptor(Ref ref, ApiClient& client)
-    : m_ref(std::move(ref)), m_client(client) {}
+RateLimitInterceptor::RateLimitInterceptor(Ref ref, ApiClient& client) : m_ref(std::move(ref)), m_client(client) {}
 
 QCoro::Task<ResponseStep> RateLimitInterceptor::onResponse(ApiResponse response, ApiRequest request) {
   auto& service = m_ref.read(rateLimitServiceProvider);
   if (response.header(QStringLiteral("x-rate-limit-warning")) == QStringLiteral("true")) {
-    const QString remaining = response.headers.value(QStringLiteral("x-rate-limit-remaining"),
-                                                     QStringLiteral("0"));
+    const QString remaining = response.headers.value(QStringLiteral("x-rate-limit-remaining"), QStringLiteral("0"));
     bool ok = false;
     const int count = remaining.trimmed().toInt(&ok);
     service.setWarning(ok ? count : 0);

@@ -9,10 +9,10 @@ UnauthorizedInterceptor::UnauthorizedInterceptor(ApiClient& client) : m_client(c
 bool UnauthorizedInterceptor::isExemptPath(const QString& path) {
   // The refresh itself and every path a signed-out user calls: a 401 there is the
   // server's answer to the credentials, not an expired session.
-  static const char* const kExempt[] = {
-      "/api/v1/auth/refresh-token", "/api/v1/auth/login",           "/api/v1/auth/register",
-      "/api/v1/auth/send-otp",      "/api/v1/auth/verify-otp",      "/api/v1/auth/forgot-password",
-      "/api/v1/auth/reset-password"};
+  static const char* const kExempt[] = {"/api/v1/auth/refresh-token", "/api/v1/auth/login",
+                                        "/api/v1/auth/register",      "/api/v1/auth/send-otp",
+                                        "/api/v1/auth/verify-otp",    "/api/v1/auth/forgot-password",
+                                        "/api/v1/auth/reset-password"};
   for (const char* exempt : kExempt) {
     if (path.contains(QLatin1String(exempt))) return true;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The routes of the analytics branch of the shell: "/analytics" (with its own redirect) and "/reports" with its child "view/:reportKey".
+// The routes of the analytics branch of the shell: "/analytics" (with its own redirect) and "/reports" with its child
+// "view/:reportKey".
 
 #include "core/routes/app_route.h"
 

@@ -1,10 +1,5 @@
 #include "core/routes/modules/auth_routes.h"
 
-#include "core/routes/modules/unavailable_route.h"
-
-#include <QWidget>
-
-#include "core/routes/app_router.h"
 #include "features/auth/presentation/screens/first_login_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/auth/presentation/screens/otp_screen.h"
@@ -13,14 +8,18 @@
 #include "features/auth/presentation/screens/status_screens.h"
 #include "features/auth/presentation/screens/welcome_screen.h"
 
+#include "core/routes/app_router.h"
+#include "core/routes/modules/unavailable_route.h"
+
+#include <QWidget>
+
 namespace {
 
 // A route whose screen is built from the provider scope and the router.
 template <class Screen>
 AppRoute screenRoute(const char* path) {
-  return AppRoute(QString::fromLatin1(path), [](const PageContext& context) -> QWidget* {
-    return new Screen(context.container, context.router);
-  });
+  return AppRoute(QString::fromLatin1(path),
+                  [](const PageContext& context) -> QWidget* { return new Screen(context.container, context.router); });
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ RouteList getDashboardBranchRoutes() {
   // redirect (and its analytics gate) again.
   AppRoute businessOverview;
   businessOverview.path = QStringLiteral("/business-overview");
-  businessOverview.redirect = [](const RouteState&) -> std::optional<QString> {
-    return QStringLiteral("/analytics");
-  };
+  businessOverview.redirect = [](const RouteState&) -> std::optional<QString> { return QStringLiteral("/analytics"); };
   routes.push_back(std::move(businessOverview));
 
   return routes;

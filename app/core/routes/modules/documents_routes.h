@@ -1,6 +1,7 @@
 #pragma once
 
-// The routes of the documents branch of the shell: "/documents" and the document, repair, goods-received, warranty, cheque, booking, room and appointment screens.
+// The routes of the documents branch of the shell: "/documents" and the document, repair, goods-received, warranty,
+// cheque, booking, room and appointment screens.
 
 #include "core/routes/app_route.h"
 

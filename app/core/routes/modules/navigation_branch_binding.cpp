@@ -1,10 +1,11 @@
 #include "core/routes/modules/navigation_branch_binding.h"
 
-#include <memory>
+#include "features/navigation/presentation/providers/navigation_branch_source.h"
 
 #include "core/providers/branch_context_provider.h"
 #include "core/widgets/branch_selector_bottom_sheet.h"
-#include "features/navigation/presentation/providers/navigation_branch_source.h"
+
+#include <memory>
 
 namespace {
 
@@ -28,8 +29,8 @@ QCoro::Task<> openSwitcher(QWidget* context, ProviderContainer& container) {
 
 Override navigationBranchFromBranchContext() {
   return navigationBranchProvider.overrideWith([](Ref& ref) {
-    auto source = std::make_shared<NavigationBranchSource>(
-        fromContext(ref.read(branchContextProvider).state()), &openSwitcher);
+    auto source =
+        std::make_shared<NavigationBranchSource>(fromContext(ref.read(branchContextProvider).state()), &openSwitcher);
     std::weak_ptr<NavigationBranchSource> weak = source;
     ref.listen(branchContextProvider, [weak, ref] {
       if (auto s = weak.lock()) s->update(fromContext(ref.read(branchContextProvider).state()));

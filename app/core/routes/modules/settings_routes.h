@@ -1,6 +1,7 @@
 #pragma once
 
-// The routes of the settings branch of the shell: "/settings" and the catalogue, contact, expense, PDF and preference screens.
+// The routes of the settings branch of the shell: "/settings" and the catalogue, contact, expense, PDF and preference
+// screens.
 
 #include "core/routes/app_route.h"
 

@@ -1,10 +1,11 @@
 #include "core/routes/modules/shell_route.h"
 
+#include "features/navigation/presentation/screens/main_navigation_shell.h"
+
 #include "core/routes/modules/analytics_routes.h"
 #include "core/routes/modules/dashboard_routes.h"
 #include "core/routes/modules/documents_routes.h"
 #include "core/routes/modules/settings_routes.h"
-#include "features/navigation/presentation/screens/main_navigation_shell.h"
 
 // Branches in index order with their initial locations, framed by the
 // navigation shell (sidebar, or drawer and bottom bar).
@@ -14,8 +15,6 @@ ShellRoute getShellRoute() {
   shell.branches.push_back(ShellBranch{getDocumentsBranchRoutes(), QStringLiteral("/documents")});
   shell.branches.push_back(ShellBranch{getAnalyticsBranchRoutes(), QStringLiteral("/analytics")});
   shell.branches.push_back(ShellBranch{getSettingsBranchRoutes(), QStringLiteral("/settings")});
-  shell.builder = [](const ShellContext& ctx) -> QWidget* {
-    return new MainNavigationShell(ctx.container, ctx.shell);
-  };
+  shell.builder = [](const ShellContext& ctx) -> QWidget* { return new MainNavigationShell(ctx.container, ctx.shell); };
   return shell;
 }

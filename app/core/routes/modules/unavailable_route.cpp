@@ -4,6 +4,7 @@
 
 AppRoute unavailableRoute(const char* path, const char* screenName) {
   const QString name = QString::fromUtf8(screenName);
-  return AppRoute(QString::fromUtf8(path),
-                  [name](const PageContext& ctx) -> QWidget* { return new UnavailableScreenPage(ctx.container, name); });
+  return AppRoute(QString::fromUtf8(path), [name](const PageContext& ctx) -> QWidget* {
+    return new UnavailableScreenPage(ctx.container, name);
+  });
 }

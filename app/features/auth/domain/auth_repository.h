@@ -5,12 +5,12 @@
 // (ApiException, NetworkException, UnauthorizedException, RateLimitedException)
 // unless their comment says otherwise.
 
+#include "features/auth/data/models/user_model.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-#include "features/auth/data/models/user_model.h"
 
 class AuthRepository {
  public:

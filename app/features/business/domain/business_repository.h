@@ -4,17 +4,18 @@
 // presets and PDF templates. Every failure of the back-end client passes through
 // unchanged; a reply of the wrong shape fails with std::runtime_error.
 
+#include "features/business/data/models/business_model.h"
+
+#include "core/network/picked_file.h"
+#include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <variant>
-
-#include "core/network/picked_file.h"
-#include "core/providers/provider.h"
-#include "core/utils/ordered_json.h"
-#include "features/business/data/models/business_model.h"
 
 // The settings of one document kind: a PosPdfSettingsModel for "pos", a
 // PdfSettingsModel for every other kind and for the business-wide default.
@@ -44,8 +45,7 @@ class BusinessRepository {
   // /api/v1/pdf-templates
   virtual QCoro::Task<QList<PdfTemplateModel>> getActivePdfTemplates() = 0;
   virtual QCoro::Task<PdfTemplateModel> createCustomPdfTemplate(PdfTemplateModel pdfTemplate) = 0;
-  virtual QCoro::Task<PdfTemplateModel> updateCustomPdfTemplate(QString templateId,
-                                                                PdfTemplateModel pdfTemplate) = 0;
+  virtual QCoro::Task<PdfTemplateModel> updateCustomPdfTemplate(QString templateId, PdfTemplateModel pdfTemplate) = 0;
   virtual QCoro::Task<> deleteCustomPdfTemplate(QString templateId) = 0;
 };
 

@@ -4,14 +4,15 @@
 // of the back-end client passes through unchanged; a reply of the wrong shape
 // fails with std::runtime_error.
 
+#include "features/locations/data/models/location_model.h"
+
+#include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
-#include "core/providers/provider.h"
-#include "core/utils/ordered_json.h"
-#include "features/locations/data/models/location_model.h"
 
 struct LocationStockQuery {
   int page = 1;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/plugin_registrar.h"
+
 #include <functional>
 #include <vector>
-
-#include "engine/plugin_registrar.h"
 
 // Network connectivity status: which kinds of connection the machine has, and a
 // stream of changes. "none" alone means no connection at all.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/plugin_registrar.h"
+
+#include <vector>
 
 // One monitor: its rectangle in logical pixels, its scale against 96 DPI.
 struct ScreenGeometry {

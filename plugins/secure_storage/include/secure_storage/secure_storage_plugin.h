@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/plugin_registrar.h"
+
 #include <functional>
 #include <string>
-
-#include "engine/plugin_registrar.h"
 
 // Secure credential storage plug-in: small secrets in the OS keychain (Windows
 // Credential Manager; the Secret Service on Linux). Each secret lives under a
@@ -27,8 +27,8 @@ class SecureStorageApi : public PluginApi {
   using Callback = std::function<void(Result)>;
 
   virtual void readSecret(const std::string& service, const std::string& key, Callback done) = 0;
-  virtual void writeSecret(const std::string& service, const std::string& key,
-                           const std::string& value, Callback done) = 0;
+  virtual void writeSecret(const std::string& service, const std::string& key, const std::string& value,
+                           Callback done) = 0;
   virtual void deleteSecret(const std::string& service, const std::string& key, Callback done) = 0;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/plugin_registrar.h"
+
 #include <functional>
 #include <string>
-
-#include "engine/plugin_registrar.h"
 
 // Local user verification plug-in (biometric unlock). Every operation completes
 // through its callback on the caller's event loop, possibly before the call

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/plugin_registrar.h"
+
+#include <functional>
 
 // Control of the one main window, and a notice each time it regains the focus.
 class WindowManagementApi : public PluginApi {

@@ -29,8 +29,8 @@ class InterceptorsTest : public apitest::ApiFixture {
 
 TEST(AuthInterceptorTest, TokenExpiryIsReadFromThePayload) {
   const auto enc = [](const char* json) {
-    return QString::fromLatin1(QByteArray(json).toBase64(QByteArray::Base64UrlEncoding |
-                                                         QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        QByteArray(json).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
   };
   struct Case {
     QString token;
@@ -78,8 +78,7 @@ TEST_F(InterceptorsTest, TokenAboutToExpireIsRefreshedBeforeTheRequest) {
     const int before = refreshes.load();
     ASSERT_FALSE(tasktest::run(api().get(QStringLiteral("/api/v1/me"))).error);
     EXPECT_EQ(refreshes.load() - before, c.refreshed ? 1 : 0) << c.stored->toStdString();
-    EXPECT_EQ(authorizationOfLastGet("/api/v1/me"),
-              QStringLiteral("Bearer ") + (c.refreshed ? fresh : *c.stored));
+    EXPECT_EQ(authorizationOfLastGet("/api/v1/me"), QStringLiteral("Bearer ") + (c.refreshed ? fresh : *c.stored));
   }
   // The refresh ran before the request that needed it.
   const auto all = backend.requests();
@@ -97,9 +96,8 @@ TEST_F(InterceptorsTest, WithoutATokenRequestsGoOutBare) {
 
 TEST_F(InterceptorsTest, RefusedEarlyRefreshFailsTheCallBeforeSending) {
   storeTokens(jwt(10), QStringLiteral("refresh-1"));
-  backend.on("POST", "/api/v1/auth/refresh-token", [](const RecordedRequest&) {
-    return ScriptedResponse::message(403, QStringLiteral("Forbidden"));
-  });
+  backend.on("POST", "/api/v1/auth/refresh-token",
+             [](const RecordedRequest&) { return ScriptedResponse::message(403, QStringLiteral("Forbidden")); });
   backend.onJson("GET", "/api/v1/me", 200, QJsonObject{});
   const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/me")));
   const auto error = errorAs<UnauthorizedException>(result.error);
@@ -212,8 +210,8 @@ TEST_F(InterceptorsTest, ReadRefusedTwiceFailsWithTheFirstRefusal) {
   std::atomic<int> calls{0};
   backend.on("GET", "/api/v1/reports", [&](const RecordedRequest&) {
     const int n = ++calls;
-    return ScriptedResponse::json(429, QJsonObject{{"message", n == 1 ? "first" : "second"},
-                                                   {"errors", QJsonObject{{"retryAfterSeconds", 0}}}});
+    return ScriptedResponse::json(
+        429, QJsonObject{{"message", n == 1 ? "first" : "second"}, {"errors", QJsonObject{{"retryAfterSeconds", 0}}}});
   });
   const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/reports")));
   const auto error = errorAs<RateLimitedException>(result.error);

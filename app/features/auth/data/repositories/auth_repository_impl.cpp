@@ -1,14 +1,14 @@
 #include "auth_repository_impl.h"
 
-#include <QJsonDocument>
-#include <QJsonValue>
-#include <QLoggingCategory>
-
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/ordered_json.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcAuthRepo, "kavori.auth.repository")
 
@@ -90,8 +90,8 @@ QCoro::Task<UserModel> AuthRepositoryImpl::login(QString identifier, QString pas
 }
 
 QCoro::Task<UserModel> AuthRepositoryImpl::register_(std::optional<QString> dob, QString email, QString fullName,
-                                                     std::optional<QString> gender, QString password,
-                                                     QString phone, QString role) {
+                                                     std::optional<QString> gender, QString password, QString phone,
+                                                     QString role) {
   auto api = m_api;
   auto storage = m_storage;
   const QString normalizedPhone = normalizePhone(phone);
@@ -109,11 +109,8 @@ QCoro::Task<UserModel> AuthRepositoryImpl::register_(std::optional<QString> dob,
 
   std::optional<QJsonObject> userJson = userObjectOf(payload);
   if (!userJson) {
-    userJson = QJsonObject{{"id", "temp-id"},
-                           {"fullName", fullName},
-                           {"email", email},
-                           {"phone", normalizedPhone},
-                           {"role", role}};
+    userJson = QJsonObject{
+        {"id", "temp-id"}, {"fullName", fullName}, {"email", email}, {"phone", normalizedPhone}, {"role", role}};
   }
   const UserModel user = UserModel::fromJson(*userJson);
   co_await storeUser(storage, user, true);
@@ -127,8 +124,7 @@ QCoro::Task<> AuthRepositoryImpl::sendOtp(std::optional<QString> email, std::opt
   co_await api->post(kSendOtp, body);
 }
 
-QCoro::Task<> AuthRepositoryImpl::verifyOtp(QString code, std::optional<QString> email,
-                                            std::optional<QString> phone) {
+QCoro::Task<> AuthRepositoryImpl::verifyOtp(QString code, std::optional<QString> email, std::optional<QString> phone) {
   auto api = m_api;
   auto storage = m_storage;
   OrderedJson body = OrderedJson::object();
@@ -289,6 +285,6 @@ QJsonObject AuthRepositoryImpl::safeMap(const QJsonValue& value) {
 const Provider<AuthRepository> authRepositoryProvider("authRepositoryProvider", [](Ref& ref) {
   ref.watch(apiClientProvider);
   ref.watch(secureStorageProvider);
-  return std::static_pointer_cast<AuthRepository>(std::make_shared<AuthRepositoryImpl>(
-      ref.readShared(apiClientProvider), ref.readShared(secureStorageProvider)));
+  return std::static_pointer_cast<AuthRepository>(
+      std::make_shared<AuthRepositoryImpl>(ref.readShared(apiClientProvider), ref.readShared(secureStorageProvider)));
 });

@@ -3,13 +3,14 @@
 // The session calls under "/api/v1/auth" over the shared back-end client, with
 // the tokens, the user record and its role kept in the secure store.
 
+#include "features/auth/domain/auth_repository.h"
+
+#include "core/providers/provider.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <memory>
-
-#include "core/providers/provider.h"
-#include "features/auth/domain/auth_repository.h"
 
 class ApiClient;
 class QJsonValue;
@@ -42,8 +43,7 @@ class AuthRepositoryImpl : public AuthRepository {
   [[nodiscard]] static QJsonObject safeMap(const QJsonValue& value);
 
  private:
-  static QCoro::Task<> refreshStoredUser(std::shared_ptr<ApiClient> api,
-                                         std::shared_ptr<SecureStorageService> storage);
+  static QCoro::Task<> refreshStoredUser(std::shared_ptr<ApiClient> api, std::shared_ptr<SecureStorageService> storage);
 
   std::shared_ptr<ApiClient> m_api;
   std::shared_ptr<SecureStorageService> m_storage;

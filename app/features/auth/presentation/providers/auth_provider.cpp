@@ -1,15 +1,16 @@
 #include "auth_provider.h"
 
-#include <QLoggingCategory>
+#include "features/auth/data/repositories/auth_repository_impl.h"
+#include "features/auth/domain/auth_repository.h"
+#include "features/business/presentation/providers/business_provider.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/data_cleanup_service.h"
 #include "core/services/fcm_service.h"
-#include "features/auth/data/repositories/auth_repository_impl.h"
-#include "features/auth/domain/auth_repository.h"
-#include "features/business/presentation/providers/business_provider.h"
+
+#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcAuth, "kavori.auth.session")
 
@@ -57,8 +58,7 @@ AuthNotifier::AuthNotifier(std::shared_ptr<AuthRepository> repository, Ref ref)
 
 AuthNotifier::~AuthNotifier() = default;
 
-void AuthNotifier::failWith(AuthNotifier* self, const OperationGuard& alive,
-                           std::exception_ptr failure) {
+void AuthNotifier::failWith(AuthNotifier* self, const OperationGuard& alive, std::exception_ptr failure) {
   // The holder may be gone by now; only a live one takes the error.
   if (!alive.lost()) {
     self->setState(self->state().copyWith({.status = AuthStatus::error, .errorMessage = cleanErrorMessage(failure)}));
@@ -68,10 +68,8 @@ void AuthNotifier::failWith(AuthNotifier* self, const OperationGuard& alive,
 
 void AuthNotifier::setLoading() {
   const AuthState& s = state();
-  setState(AuthState{.user = s.user,
-                     .status = AuthStatus::loading,
-                     .pendingPhone = s.pendingPhone,
-                     .pendingEmail = s.pendingEmail});
+  setState(AuthState{
+      .user = s.user, .status = AuthStatus::loading, .pendingPhone = s.pendingPhone, .pendingEmail = s.pendingEmail});
 }
 
 QCoro::Task<> AuthNotifier::checkSession() {
@@ -112,9 +110,8 @@ QCoro::Task<> AuthNotifier::login(QString identifier, QString password) {
 
   if (!user) {
     if (failure.contains(QLatin1String("EMAIL_NOT_VERIFIED"))) {
-      setState(AuthState{.user = provisionalUser(failure, identifier),
-                         .status = AuthStatus::otpRequired,
-                         .pendingEmail = identifier});
+      setState(AuthState{
+          .user = provisionalUser(failure, identifier), .status = AuthStatus::otpRequired, .pendingEmail = identifier});
     } else if (failure.toLower().contains(QLatin1String("suspended"))) {
       setState(AuthState{.status = AuthStatus::suspended, .errorMessage = failure});
     } else {

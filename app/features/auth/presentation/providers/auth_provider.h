@@ -5,14 +5,15 @@
 // the first-login password change, the permission refresh and sign-out, each as
 // a fixed sequence of state changes.
 
+#include "features/auth/presentation/providers/auth_state.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <exception>
 #include <memory>
-
-#include "core/providers/provider.h"
-#include "features/auth/presentation/providers/auth_state.h"
 
 class AuthRepository;
 
@@ -49,8 +50,7 @@ class AuthNotifier : public StateNotifier<AuthState> {
   void setLoading();
   // Records a failed operation as the error state (while the holder lives) and
   // throws the failure on to the caller.
-  [[noreturn]] static void failWith(AuthNotifier* self, const OperationGuard& alive,
-                                    std::exception_ptr failure);
+  [[noreturn]] static void failWith(AuthNotifier* self, const OperationGuard& alive, std::exception_ptr failure);
   QCoro::Task<> loadBusinessFor(std::optional<QString> businessId);
   void startPushRegistration();
 

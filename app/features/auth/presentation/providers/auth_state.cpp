@@ -2,14 +2,22 @@
 
 QString toString(AuthStatus status) {
   switch (status) {
-    case AuthStatus::initial: return QStringLiteral("AuthStatus.initial");
-    case AuthStatus::loading: return QStringLiteral("AuthStatus.loading");
-    case AuthStatus::authenticated: return QStringLiteral("AuthStatus.authenticated");
-    case AuthStatus::unauthenticated: return QStringLiteral("AuthStatus.unauthenticated");
-    case AuthStatus::otpRequired: return QStringLiteral("AuthStatus.otpRequired");
-    case AuthStatus::passwordChangeRequired: return QStringLiteral("AuthStatus.passwordChangeRequired");
-    case AuthStatus::suspended: return QStringLiteral("AuthStatus.suspended");
-    case AuthStatus::error: return QStringLiteral("AuthStatus.error");
+    case AuthStatus::initial:
+      return QStringLiteral("AuthStatus.initial");
+    case AuthStatus::loading:
+      return QStringLiteral("AuthStatus.loading");
+    case AuthStatus::authenticated:
+      return QStringLiteral("AuthStatus.authenticated");
+    case AuthStatus::unauthenticated:
+      return QStringLiteral("AuthStatus.unauthenticated");
+    case AuthStatus::otpRequired:
+      return QStringLiteral("AuthStatus.otpRequired");
+    case AuthStatus::passwordChangeRequired:
+      return QStringLiteral("AuthStatus.passwordChangeRequired");
+    case AuthStatus::suspended:
+      return QStringLiteral("AuthStatus.suspended");
+    case AuthStatus::error:
+      return QStringLiteral("AuthStatus.error");
   }
   return QStringLiteral("AuthStatus.initial");
 }

@@ -4,11 +4,11 @@
 // that drives the router's redirect and the screens, the last failure's text and
 // the identifier a code or password reset is pending for.
 
+#include "features/auth/data/models/user_model.h"
+
 #include <QString>
 
 #include <optional>
-
-#include "features/auth/data/models/user_model.h"
 
 enum class AuthStatus {
   initial,

@@ -1,9 +1,9 @@
 // The gate providers: the pure gates over the current session and business profile.
 
-#include "feature_gates.h"
-
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
+
+#include "feature_gates.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ const ProviderFamily<bool, QString> featureProvider("featureProvider", [](Ref& r
   return std::make_shared<bool>(gates::isFeatureEnabled(userOf(auth), businessOf(business), key));
 });
 
-const ProviderFamily<bool, QString> businessModuleProvider("businessModuleProvider",
-                                                           [](Ref& ref, const QString& key) {
+const ProviderFamily<bool, QString> businessModuleProvider("businessModuleProvider", [](Ref& ref, const QString& key) {
   const AuthState& auth = ref.watch(authProvider).state();
   const BusinessState& business = ref.watch(businessProvider).state();
   return std::make_shared<bool>(gates::isModuleEnabled(userOf(auth), businessOf(business), key));

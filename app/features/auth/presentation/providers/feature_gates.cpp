@@ -1,10 +1,10 @@
 #include "feature_gates.h"
 
-#include <QHash>
-#include <QJsonValue>
-
 #include "features/auth/data/models/user_model.h"
 #include "features/business/data/models/business_model.h"
+
+#include <QHash>
+#include <QJsonValue>
 
 namespace gates {
 
@@ -65,16 +65,13 @@ const QHash<QString, QString>& moduleTable() {
           "grns_create", "grns_update_draft", "grns_approve", "grns_update_received", "grns_delete", "approveGrn",
           "editReceivedGrn", "deleteGrn"}},
         {"module_appointments",
-         {"appointments", "appointments_view", "appointments_create", "appointments_update",
-          "appointments_cancel"}},
+         {"appointments", "appointments_view", "appointments_create", "appointments_update", "appointments_cancel"}},
         {"module_hotel",
-         {"bookings", "hotel_view_rooms", "hotel_manage_rooms", "hotel_checkin", "hotel_checkout",
-          "hotel_shift_room", "hotel_view_folio", "hotel_manage_bookings", "hotel_view_reports",
-          "hotel_export_reports"}},
+         {"bookings", "hotel_view_rooms", "hotel_manage_rooms", "hotel_checkin", "hotel_checkout", "hotel_shift_room",
+          "hotel_view_folio", "hotel_manage_bookings", "hotel_view_reports", "hotel_export_reports"}},
         {"module_products",
-         {"products", "products_view", "products_create", "products_update", "products_delete",
-          "products_price_update", "products_discount_manage", "products_stock_adjust", "products_serial_manage",
-          "product_discounts"}},
+         {"products", "products_view", "products_create", "products_update", "products_delete", "products_price_update",
+          "products_discount_manage", "products_stock_adjust", "products_serial_manage", "product_discounts"}},
         {"module_warranties", {"warranties", "bypassWarranty"}},
         {"module_repairs",
          {"repairs", "repairs_view", "repairs_create", "repairs_update", "repairs_close", "repairs_delete",

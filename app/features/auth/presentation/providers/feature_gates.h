@@ -7,11 +7,11 @@
 // reading never fails. The deciding logic is in the pure functions of
 // namespace gates, so it can be used and tested without a container.
 
+#include "core/providers/provider.h"
+
 #include <QString>
 
 #include <optional>
-
-#include "core/providers/provider.h"
 
 struct BusinessModel;
 struct UserModel;

@@ -1,5 +1,15 @@
 #include "features/auth/presentation/screens/app_lock_screen.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/settings/presentation/providers/security_provider.h"
+
+#include "core/providers/detached_task.h"
+#include "core/services/localization_notifier.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/utils/responsive_layout.h"
+
 #include <QAbstractButton>
 #include <QDebug>
 #include <QGridLayout>
@@ -17,15 +27,6 @@
 
 #include <cmath>
 #include <exception>
-
-#include "core/providers/detached_task.h"
-#include "core/services/localization_notifier.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
-#include "core/utils/responsive_layout.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/settings/presentation/providers/security_provider.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ class KeyButton : public QAbstractButton {
     setFixedSize(kKeySize, kKeySize);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(kind == Kind::digit ? label
+    setAccessibleName(kind == Kind::digit        ? label
                       : kind == Kind::biometrics ? QStringLiteral("Biometrics")
                                                  : QStringLiteral("Backspace"));
   }
@@ -292,8 +293,8 @@ class ForgotPinDialog : public QWidget {
     card->setObjectName(QStringLiteral("forgotPinCard"));
     m_card = card;
     const QColor surface = dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF);
-    card->setStyleSheet(QStringLiteral("QWidget#forgotPinCard { background: %1; border-radius: 16px; }")
-                            .arg(surface.name()));
+    card->setStyleSheet(
+        QStringLiteral("QWidget#forgotPinCard { background: %1; border-radius: 16px; }").arg(surface.name()));
     card->setFixedWidth(400);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 20);
@@ -327,7 +328,10 @@ class ForgotPinDialog : public QWidget {
     column->addWidget(text);
     column->addSpacing(4);
     column->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { deleteLater(); hide(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+      deleteLater();
+      hide();
+    });
     connect(m_logout, &QPushButton::clicked, this, [this, onLogout] {
       hide();
       deleteLater();
@@ -629,12 +633,9 @@ void AppLockScreen::triggerBiometrics() {
 void AppLockScreen::showLogoutDialog() {
   if (logoutDialog()) return;
   ProviderContainer* container = &m_container;
-  auto* dialog = new ForgotPinDialog(this, isDark(),
-                                     LocalizationRefExtension::tr(m_container, QStringLiteral("cancel")),
-                                     [container] {
-                                       runDetached(container->read(authProvider).logout(),
-                                                   "[AppLockScreen] sign-out");
-                                     });
+  auto* dialog = new ForgotPinDialog(
+      this, isDark(), LocalizationRefExtension::tr(m_container, QStringLiteral("cancel")),
+      [container] { runDetached(container->read(authProvider).logout(), "[AppLockScreen] sign-out"); });
   dialog->place();
   dialog->show();
   dialog->raise();
@@ -649,8 +650,7 @@ void AppLockScreen::setBackdrop(const QPixmap& beneath) {
     const QImage full = beneath.toImage();
     QImage image = full;
     for (int i = 0; i < 4; ++i) {
-      image = image.scaled((image.size() / 2).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+      image = image.scaled((image.size() / 2).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     for (int i = 0; i < 3; ++i) {
       image = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -8,6 +8,8 @@
 // sign-out stays available while waiting. Physical keys reach nothing: the
 // screen holds the focus and drops them.
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
@@ -15,8 +17,6 @@
 #include <QWidget>
 
 #include <memory>
-
-#include "core/providers/provider.h"
 
 class QAbstractButton;
 class QPixmap;
@@ -28,7 +28,7 @@ struct SecurityState;
 namespace applock {
 class DotsRow;
 class LockBadge;
-}
+}  // namespace applock
 
 class AppLockScreen : public QWidget {
   Q_OBJECT
@@ -67,8 +67,7 @@ class AppLockScreen : public QWidget {
  private:
   void onKeyPress(int digit);
   void onBackspace();
-  static QCoro::Task<> verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security,
-                                 QString pin);
+  static QCoro::Task<> verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security, QString pin);
   static QCoro::Task<> checkWait(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security);
   void triggerBiometrics();
   void showLogoutDialog();

@@ -1,10 +1,7 @@
 #include "features/auth/presentation/screens/first_login_password_screen.h"
 
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -15,8 +12,12 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/password_validator.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
@@ -98,7 +99,8 @@ void FirstLoginPasswordScreen::submit() {
   m_submitting = true;
   m_activate->setLoading(true);
   runDetached(
-      [](QPointer<FirstLoginPasswordScreen> self, std::shared_ptr<AuthNotifier> auth, QString secret) -> QCoro::Task<> {
+      [](QPointer<FirstLoginPasswordScreen> self, std::shared_ptr<AuthNotifier> auth,
+         QString secret) -> QCoro::Task<> {
         std::exception_ptr failure;
         try {
           co_await auth->changeFirstLoginPassword(secret);
@@ -114,6 +116,6 @@ void FirstLoginPasswordScreen::submit() {
           AppToast::showSuccess(QStringLiteral("Password updated successfully! Welcome to your workspace."));
         }
       }(QPointer<FirstLoginPasswordScreen>(this), m_container.readShared(authProvider),
-        AuthForm::credential(m_new->text())),
+                         AuthForm::credential(m_new->text())),
       "first-login change");
 }

@@ -3,9 +3,9 @@
 // "/first-login-change-password": a user with a temporary password chooses a
 // personal one before the application opens, or signs out.
 
-#include <QWidget>
-
 #include "core/providers/provider.h"
+
+#include <QWidget>
 
 class AppButton;
 class AppRouter;

@@ -1,10 +1,8 @@
 #include "features/auth/presentation/screens/login_screen.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QVBoxLayout>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/screens/otp_screen.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -12,10 +10,12 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/screens/otp_screen.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 
 LoginScreen::LoginScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
@@ -72,7 +72,8 @@ QWidget* LoginScreen::buildCredentials() {
   col->addWidget(m_password);
 
   m_forgot = AuthText::link(LocalizationRefExtension::tr(m_container, QStringLiteral("forgot_password")), box);
-  connect(m_forgot, &QPushButton::clicked, this, [this] { AuthForm::push(m_router, QStringLiteral("/forgot-password")); });
+  connect(m_forgot, &QPushButton::clicked, this,
+          [this] { AuthForm::push(m_router, QStringLiteral("/forgot-password")); });
   col->addWidget(m_forgot, 0, Qt::AlignRight);
 
   AppButtonOptions signIn;

@@ -4,9 +4,9 @@
 // session holder; the page then follows the session: home, the code step (here
 // in the wide layout, "/otp" otherwise), the suspended page, or an error toast.
 
-#include <QWidget>
-
 #include "core/providers/provider.h"
+
+#include <QWidget>
 
 class AppButton;
 class AppRouter;

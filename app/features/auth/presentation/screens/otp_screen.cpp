@@ -1,15 +1,16 @@
 #include "features/auth/presentation/screens/otp_screen.h"
 
-#include <QLabel>
-#include <QRegularExpression>
-#include <QVBoxLayout>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 
 QString codeSentFor(const AuthState& state, const QString& fallback) {
   QString to = fallback;

@@ -4,9 +4,9 @@
 // verified by the session holder; a new code after the 60 s countdown; home
 // once the session is signed in.
 
-#include <QWidget>
-
 #include "core/providers/provider.h"
+
+#include <QWidget>
 
 class AppButton;
 class AppRouter;

@@ -1,5 +1,24 @@
 #include "features/auth/presentation/screens/register_screen.h"
 
+#include "features/auth/data/repositories/auth_repository_impl.h"
+#include "features/auth/domain/auth_repository.h"
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/screens/otp_screen.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/business/data/models/business_model.h"
+#include "features/business/domain/business_repository.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/custom_dropdown_field.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/password_validator.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -12,24 +31,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
-#include "core/services/time_sync_service.h"
-#include "core/utils/app_toast.h"
-#include "core/utils/responsive_utils.h"
-#include "core/widgets/app_button.h"
-#include "core/widgets/app_calendar_dialog.h"
-#include "core/widgets/custom_dropdown_field.h"
-#include "core/widgets/custom_text_field.h"
-#include "core/widgets/password_validator.h"
-#include "features/auth/domain/auth_repository.h"
-#include "features/auth/data/repositories/auth_repository_impl.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/screens/otp_screen.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
-#include "features/business/data/models/business_model.h"
-#include "features/business/domain/business_repository.h"
 
 namespace {
 
@@ -82,12 +83,15 @@ QGridLayout* grid(QWidget* parent, bool twoColumns, const std::vector<std::pair<
 }
 
 const QStringList kCountries = {
-    QStringLiteral("Australia"),   QStringLiteral("Bangladesh"),     QStringLiteral("Canada"),
-    QStringLiteral("India"),       QStringLiteral("Japan"),          QStringLiteral("Malaysia"),
-    QStringLiteral("Maldives"),    QStringLiteral("Nepal"),          QStringLiteral("New Zealand"),
-    QStringLiteral("Pakistan"),    QStringLiteral("Qatar"),          QStringLiteral("Saudi Arabia"),
-    QStringLiteral("Singapore"),   QStringLiteral("Sri Lanka"),      QStringLiteral("Thailand"),
-    QStringLiteral("United Arab Emirates"), QStringLiteral("United Kingdom"), QStringLiteral("United States"),
+    QStringLiteral("Australia"),      QStringLiteral("Bangladesh"),
+    QStringLiteral("Canada"),         QStringLiteral("India"),
+    QStringLiteral("Japan"),          QStringLiteral("Malaysia"),
+    QStringLiteral("Maldives"),       QStringLiteral("Nepal"),
+    QStringLiteral("New Zealand"),    QStringLiteral("Pakistan"),
+    QStringLiteral("Qatar"),          QStringLiteral("Saudi Arabia"),
+    QStringLiteral("Singapore"),      QStringLiteral("Sri Lanka"),
+    QStringLiteral("Thailand"),       QStringLiteral("United Arab Emirates"),
+    QStringLiteral("United Kingdom"), QStringLiteral("United States"),
 };
 
 }  // namespace
@@ -155,8 +159,8 @@ QWidget* RegisterScreen::buildStep1() {
       QPointer<RegisterScreen> self(this);
       runDetached(
           [](QPointer<RegisterScreen> self, std::optional<DateTimeRange> initial) -> QCoro::Task<> {
-            const auto picked = co_await AppCalendarDialog::pick(
-                self, initial, QDate(1900, 1, 1), TimeSyncService::instance().nowLocal().date(), false);
+            const auto picked = co_await AppCalendarDialog::pick(self, initial, QDate(1900, 1, 1),
+                                                                 TimeSyncService::instance().nowLocal().date(), false);
             if (self && picked) self->chooseDateOfBirth(picked->start.date());
           }(self, initial),
           "date of birth");
@@ -253,8 +257,8 @@ QWidget* RegisterScreen::buildStep1() {
 QWidget* RegisterScreen::buildStep2() {
   auto* page = new QWidget;
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  businessName = field(QStringLiteral("Business / Company Name"), required(QStringLiteral("Business name is required")),
-                       page);
+  businessName =
+      field(QStringLiteral("Business / Company Name"), required(QStringLiteral("Business name is required")), page);
   {
     CustomDropdownField<QString>::Options o;
     o.label = QStringLiteral("Business Category");
@@ -269,9 +273,9 @@ QWidget* RegisterScreen::buildStep2() {
     o.isDark = false;
     category = new CustomDropdownField<QString>(std::move(o), page);
   }
-  businessEmail = field(QStringLiteral("Business Email Address"),
-                        emailRule(QStringLiteral("Business email is required")), page, KeyboardKind::email,
-                        QStringLiteral("Business Email Address (e.g., accounts@yourshop.lk)"));
+  businessEmail =
+      field(QStringLiteral("Business Email Address"), emailRule(QStringLiteral("Business email is required")), page,
+            KeyboardKind::email, QStringLiteral("Business Email Address (e.g., accounts@yourshop.lk)"));
   registrationNumber = field(QStringLiteral("Business Registration Number"),
                              required(QStringLiteral("Registration reference is required")), page);
   address = field(QStringLiteral("Workspace Address"), required(QStringLiteral("Address is required")), page);
@@ -401,8 +405,9 @@ void RegisterScreen::selectCountry() {
   auto* sheet = new QDialog(this);
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet->setWindowTitle(QStringLiteral("Country"));
-  sheet->setStyleSheet(QStringLiteral("QDialog { background: white; border-top-left-radius: 16px; "
-                                      "border-top-right-radius: 16px; }"));
+  sheet->setStyleSheet(
+      QStringLiteral("QDialog { background: white; border-top-left-radius: 16px; "
+                     "border-top-right-radius: 16px; }"));
   auto* v = new QVBoxLayout(sheet);
   auto* search = new QLineEdit(sheet);
   search->setPlaceholderText(QStringLiteral("Search Country"));
@@ -447,8 +452,8 @@ void RegisterScreen::goToStep(int step) {
     m_subtitle->setText(QStringLiteral("Provide details about your legal company or commercial entity."));
   } else {
     const AuthState& state = m_container.read(authProvider).state();
-    const QString email = state.pendingEmail && !state.pendingEmail->isEmpty() ? *state.pendingEmail
-                                                                               : personalEmail->text();
+    const QString email =
+        state.pendingEmail && !state.pendingEmail->isEmpty() ? *state.pendingEmail : personalEmail->text();
     m_subtitle->setText(QStringLiteral("We sent a 6-digit confirmation code to\n") + email);
     codeInput->setFocus();
   }

@@ -6,14 +6,15 @@
 // account created by an attempt whose business call failed is kept: the next
 // attempt creates the business only.
 
+#include "features/auth/data/models/user_model.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "features/auth/data/models/user_model.h"
 
 class AppButton;
 class AppRouter;

@@ -1,5 +1,16 @@
 #include "features/auth/presentation/screens/splash_screen.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/business/presentation/providers/business_provider.h"
+
+#include "core/config/api_config.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/fcm_service.h"
+#include "core/services/localization_notifier.h"
+#include "core/services/time_sync_service.h"
+
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
@@ -11,16 +22,6 @@
 #include <QVariantAnimation>
 
 #include <cmath>
-
-#include "core/config/api_config.h"
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
-#include "core/services/fcm_service.h"
-#include "core/services/localization_notifier.h"
-#include "core/services/time_sync_service.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
-#include "features/business/presentation/providers/business_provider.h"
 
 namespace {
 
@@ -63,10 +64,9 @@ QCoro::Task<> startMessaging(std::shared_ptr<FcmService> fcm) {
 }  // namespace
 
 const QStringList& SplashScreen::stepLabels() {
-  static const QStringList labels = {QStringLiteral("WORKSPACE"), QStringLiteral("ASSETS"),
-                                     QStringLiteral("ENVIRONMENT"), QStringLiteral("CLOUD"),
-                                     QStringLiteral("FIREBASE"),  QStringLiteral("MESSAGING"),
-                                     QStringLiteral("ACCOUNT")};
+  static const QStringList labels = {
+      QStringLiteral("WORKSPACE"), QStringLiteral("ASSETS"),    QStringLiteral("ENVIRONMENT"), QStringLiteral("CLOUD"),
+      QStringLiteral("FIREBASE"),  QStringLiteral("MESSAGING"), QStringLiteral("ACCOUNT")};
   return labels;
 }
 
@@ -219,8 +219,8 @@ void SplashScreen::onTick() {
       business.state().status == BusinessStatus::initial) {
     runDetached(business.loadCachedBusiness(auth.user->businessId), "splash business");
   }
-  const bool settled = language.isInitialized && auth.status != AuthStatus::initial &&
-                       auth.status != AuthStatus::loading;
+  const bool settled =
+      language.isInitialized && auth.status != AuthStatus::initial && auth.status != AuthStatus::loading;
   if (m_ticks >= 50 || settled) {
     m_poll->stop();
     if (m_navigated) return;

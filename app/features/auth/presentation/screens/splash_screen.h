@@ -5,12 +5,12 @@
 // clock sync and push start, then polls every 100 ms (at most 50 times) until
 // the language and the session are settled and hands over to "/".
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
-
-#include "core/providers/provider.h"
 
 class AppRouter;
 class QLabel;

@@ -1,12 +1,7 @@
 #include "features/auth/presentation/screens/status_screens.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -14,8 +9,14 @@
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,21 +29,30 @@ struct StatusLook {
 
 StatusLook lookOf(AccountStatusScreen::Kind kind) {
   if (kind == AccountStatusScreen::Kind::review) {
-    return {AppColors::kPrimary, QColor(0xF5, 0x9E, 0x0B), true, QStringLiteral("Under Admin Review"),
+    return {AppColors::kPrimary,
+            QColor(0xF5, 0x9E, 0x0B),
+            true,
+            QStringLiteral("Under Admin Review"),
             QStringLiteral("Application Submitted"),
             QStringLiteral("Your business registration is currently being verified by our platform administrators. "
                            "We will verify your licensing documents and contact details shortly."),
             QStringLiteral("You will receive a push notification or email as soon as your workspace is approved and "
                            "ready for client billing."),
-            QStringLiteral("Back to Login"), QStringLiteral("Need urgent access? "), QStringLiteral("Contact Support")};
+            QStringLiteral("Back to Login"),
+            QStringLiteral("Need urgent access? "),
+            QStringLiteral("Contact Support")};
   }
-  return {AppColors::kError, AppColors::kError, false, QStringLiteral("Workspace Suspended"),
+  return {AppColors::kError,
+          AppColors::kError,
+          false,
+          QStringLiteral("Workspace Suspended"),
           QStringLiteral("Access Denied"),
           QStringLiteral("Your business owner profile or associated commercial workspace has been suspended by a "
                          "platform administrator."),
           QStringLiteral("If you believe this is a mistake or wish to appeal this suspension, please open a ticket "
                          "with the support service."),
-          QStringLiteral("Return to Login"), QStringLiteral("Need assistance? "),
+          QStringLiteral("Return to Login"),
+          QStringLiteral("Need assistance? "),
           QStringLiteral("Contact Appeal Support")};
 }
 

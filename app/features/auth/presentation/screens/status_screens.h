@@ -4,9 +4,9 @@
 // waits for approval, "/suspended" when the account or its workspace is
 // suspended. One layout; the button signs out and goes to "/login".
 
-#include <QWidget>
-
 #include "core/providers/provider.h"
+
+#include <QWidget>
 
 class AppButton;
 class AppRouter;

@@ -1,14 +1,15 @@
 #include "features/auth/presentation/screens/welcome_screen.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include "features/auth/presentation/widgets/auth_form_kit.h"
 
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/line_icons.h"
-#include "features/auth/presentation/widgets/auth_form_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 WelcomeScreen::WelcomeScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container) {
@@ -66,4 +67,3 @@ WelcomeScreen::WelcomeScreen(ProviderContainer& container, AppRouter& router, QW
 }
 
 WelcomeScreen::~WelcomeScreen() = default;
-

@@ -3,9 +3,9 @@
 // The landing page of a signed-out user ("/welcome"): the two ways in, creating
 // an account and signing in, each opened on top of this page.
 
-#include <QWidget>
-
 #include "core/providers/provider.h"
+
+#include <QWidget>
 
 class AppButton;
 class AppRouter;

@@ -1,5 +1,16 @@
 #include "features/auth/presentation/widgets/auth_form_kit.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
+
+#include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/custom_text_field.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -16,16 +27,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-#include "core/errors/error_text.h"
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/utils/app_toast.h"
-#include "core/utils/responsive_utils.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "core/widgets/custom_text_field.h"
 
 namespace {
 
@@ -314,9 +315,7 @@ ResendCountdown::ResendCountdown(QString linkText, QWidget* parent) : QWidget(pa
   render();
 }
 
-QString ResendCountdown::countdownText(int seconds) {
-  return QStringLiteral("Resend code in %1 seconds").arg(seconds);
-}
+QString ResendCountdown::countdownText(int seconds) { return QStringLiteral("Resend code in %1 seconds").arg(seconds); }
 
 void ResendCountdown::start() {
   m_timer->stop();

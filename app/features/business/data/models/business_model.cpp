@@ -25,9 +25,7 @@ OrderedJson templateId(const std::optional<PdfTemplateModel>& t) {
   return t->id;
 }
 
-OrderedJson settingsJson(const std::optional<PdfSettingsModel>& s) {
-  return s ? s->toJson() : OrderedJson();
-}
+OrderedJson settingsJson(const std::optional<PdfSettingsModel>& s) { return s ? s->toJson() : OrderedJson(); }
 
 template <class T>
 T subRecord(const JsonReader& r, const QString& key) {

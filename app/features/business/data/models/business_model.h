@@ -4,18 +4,19 @@
 // Records are immutable values: a change is a new record (copyWith, or the back
 // end's reply read with fromJson).
 
+#include "features/business/data/models/pdf_settings_model.h"
+#include "features/business/data/models/pdf_template_model.h"
+#include "features/business/data/models/pos_pdf_settings_model.h"
+#include "features/business/data/models/repair_config_model.h"
+
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
-#include "features/business/data/models/pdf_settings_model.h"
-#include "features/business/data/models/pdf_template_model.h"
-#include "features/business/data/models/pos_pdf_settings_model.h"
-#include "features/business/data/models/repair_config_model.h"
 
 // Every fromJson below throws std::runtime_error when a key holds a value of the
 // wrong kind; absent or null keys take the defaults given here.

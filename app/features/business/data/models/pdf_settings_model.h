@@ -2,12 +2,12 @@
 
 // The PDF layout options of one document kind (or of the business-wide default).
 
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
 
 struct PdfSettingsModel {
   bool showLogo = true;

@@ -2,12 +2,12 @@
 
 // A colour and font template for rendered documents.
 
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
 
 struct PdfTemplateModel {
   QString id{};

@@ -2,10 +2,10 @@
 
 // The point-of-sale receipt options held in the business profile.
 
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QString>
-
-#include "core/utils/ordered_json.h"
 
 struct PosPdfSettingsModel {
   bool showLogo = true;

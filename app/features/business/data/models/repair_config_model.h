@@ -2,10 +2,10 @@
 
 // The repair presets held in the business profile.
 
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QStringList>
-
-#include "core/utils/ordered_json.h"
 
 struct RepairConfigModel {
   QStringList brands{};

@@ -1,12 +1,12 @@
 #include "features/business/data/repositories/business_repository_impl.h"
 
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <stdexcept>
-
-#include "core/config/api_config.h"
-#include "core/network/api_client.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ QJsonObject dataObject(const ApiResponse& response) {
 
 BusinessModel profileOf(const ApiResponse& response) { return BusinessModel::fromJson(dataObject(response)); }
 
-PdfTemplateModel templateOf(const ApiResponse& response) {
-  return PdfTemplateModel::fromJson(dataObject(response));
-}
+PdfTemplateModel templateOf(const ApiResponse& response) { return PdfTemplateModel::fromJson(dataObject(response)); }
 
 }  // namespace
 
@@ -56,8 +54,7 @@ QCoro::Task<BusinessModel> BusinessRepositoryImpl::updateBusiness(QString busine
   co_return profileOf(response);
 }
 
-QCoro::Task<BusinessModel> BusinessRepositoryImpl::updatePdfSettings(QString businessId,
-                                                                     DocumentPdfSettings settings,
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::updatePdfSettings(QString businessId, DocumentPdfSettings settings,
                                                                      std::optional<QString> type) {
   const OrderedJson body = std::visit([](const auto& s) { return s.toJson(); }, settings);
   QueryParams query;
@@ -66,10 +63,8 @@ QCoro::Task<BusinessModel> BusinessRepositoryImpl::updatePdfSettings(QString bus
   co_return profileOf(response);
 }
 
-QCoro::Task<BusinessModel> BusinessRepositoryImpl::updateRepairConfig(QString businessId,
-                                                                      RepairConfigModel config) {
-  const ApiResponse response =
-      co_await m_client->put(ApiConfig::updateRepairConfig(businessId), config.toJson());
+QCoro::Task<BusinessModel> BusinessRepositoryImpl::updateRepairConfig(QString businessId, RepairConfigModel config) {
+  const ApiResponse response = co_await m_client->put(ApiConfig::updateRepairConfig(businessId), config.toJson());
   co_return profileOf(response);
 }
 
@@ -88,13 +83,13 @@ QCoro::Task<QString> BusinessRepositoryImpl::uploadLogo(PickedFile file) {
 }
 
 QCoro::Task<QString> BusinessRepositoryImpl::uploadSignature(PickedFile file) {
-  return upload(QStringLiteral("/api/v1/business/upload-signature"), std::move(file),
-                QStringLiteral("signature"), QStringLiteral("signatureUrl"));
+  return upload(QStringLiteral("/api/v1/business/upload-signature"), std::move(file), QStringLiteral("signature"),
+                QStringLiteral("signatureUrl"));
 }
 
 QCoro::Task<QString> BusinessRepositoryImpl::uploadWatermarkLogo(PickedFile file) {
-  return upload(QStringLiteral("/api/v1/business/upload-watermark"), std::move(file),
-                QStringLiteral("watermark"), QStringLiteral("watermarkLogoUrl"));
+  return upload(QStringLiteral("/api/v1/business/upload-watermark"), std::move(file), QStringLiteral("watermark"),
+                QStringLiteral("watermarkLogoUrl"));
 }
 
 QCoro::Task<QList<PdfTemplateModel>> BusinessRepositoryImpl::getActivePdfTemplates() {
@@ -112,8 +107,7 @@ QCoro::Task<QList<PdfTemplateModel>> BusinessRepositoryImpl::getActivePdfTemplat
 }
 
 QCoro::Task<PdfTemplateModel> BusinessRepositoryImpl::createCustomPdfTemplate(PdfTemplateModel pdfTemplate) {
-  const ApiResponse response =
-      co_await m_client->post(kTemplatesPath, pdfTemplate.toRequestJson());
+  const ApiResponse response = co_await m_client->post(kTemplatesPath, pdfTemplate.toRequestJson());
   co_return templateOf(response);
 }
 
@@ -128,8 +122,9 @@ QCoro::Task<> BusinessRepositoryImpl::deleteCustomPdfTemplate(QString templateId
   co_await m_client->delete_(ApiConfig::pdfTemplateDetail(templateId));
 }
 
-const Provider<BusinessRepository> businessRepositoryProvider(
-    "businessRepositoryProvider", [](Ref& ref) -> std::shared_ptr<BusinessRepository> {
-      ref.watch(apiClientProvider);
-      return std::make_shared<BusinessRepositoryImpl>(ref.readShared(apiClientProvider));
-    });
+const Provider<BusinessRepository> businessRepositoryProvider("businessRepositoryProvider",
+                                                              [](Ref& ref) -> std::shared_ptr<BusinessRepository> {
+                                                                ref.watch(apiClientProvider);
+                                                                return std::make_shared<BusinessRepositoryImpl>(
+                                                                    ref.readShared(apiClientProvider));
+                                                              });

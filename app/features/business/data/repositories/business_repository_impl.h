@@ -2,9 +2,9 @@
 
 // BusinessRepository over the one back-end client.
 
-#include <memory>
-
 #include "features/business/domain/business_repository.h"
+
+#include <memory>
 
 class ApiClient;
 
@@ -24,8 +24,7 @@ class BusinessRepositoryImpl : public BusinessRepository {
   QCoro::Task<QString> uploadWatermarkLogo(PickedFile file) override;
   QCoro::Task<QList<PdfTemplateModel>> getActivePdfTemplates() override;
   QCoro::Task<PdfTemplateModel> createCustomPdfTemplate(PdfTemplateModel pdfTemplate) override;
-  QCoro::Task<PdfTemplateModel> updateCustomPdfTemplate(QString templateId,
-                                                        PdfTemplateModel pdfTemplate) override;
+  QCoro::Task<PdfTemplateModel> updateCustomPdfTemplate(QString templateId, PdfTemplateModel pdfTemplate) override;
   QCoro::Task<> deleteCustomPdfTemplate(QString templateId) override;
 
  private:

@@ -1,15 +1,15 @@
 #include "features/business/presentation/providers/business_provider.h"
 
-#include <QJsonDocument>
-#include <QLoggingCategory>
-
-#include <stdexcept>
-
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/storage/secure_storage_service.h"
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcBusiness, "kavori.business")
 
@@ -225,8 +225,8 @@ QCoro::Task<BusinessNotifier::ChangeEnd> BusinessNotifier::completeChange(Operat
 }
 
 void BusinessNotifier::setErrorState(const QString& failureText) {
-  setState(state().copyWith(
-      {.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(failureText)}));
+  setState(
+      state().copyWith({.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(failureText)}));
 }
 
 QCoro::Task<> BusinessNotifier::persist(std::shared_ptr<SecureStorageService> storage, BusinessModel business) {
@@ -264,14 +264,16 @@ QCoro::Task<> BusinessNotifier::loadCachedBusiness(std::optional<QString> userBu
       if (wantedId.isEmpty() || copy.id == wantedId) cached = std::move(copy);
     }
   } catch (const std::exception& e) {
-    qCWarning(lcBusiness).noquote() << QStringLiteral("⚠️ [BusinessNotifier] Error reading local business cache: ") +
+    qCWarning(lcBusiness).noquote() << QStringLiteral(
+                                           "⚠️ [BusinessNotifier] Error reading local business cache: ") +
                                            QString::fromUtf8(e.what());
   }
   if (alive.lost()) co_return;
   if (cached) {
     setState(BusinessState{.business = cached, .status = BusinessStatus::loaded});
     BusinessLogoStorageService::ensureLogoCached(cached->logoUrl);
-    qCInfo(lcBusiness).noquote() << QStringLiteral("⚡ [BusinessNotifier] Hydrated business profile instantly from local cache: ") +
+    qCInfo(lcBusiness).noquote() << QStringLiteral(
+                                        "⚡ [BusinessNotifier] Hydrated business profile instantly from local cache: ") +
                                         cached->businessName;
   } else {
     setState(state().copyWith({.status = BusinessStatus::loading}));
@@ -328,8 +330,8 @@ QCoro::Task<> BusinessNotifier::loadCachedBusiness(std::optional<QString> userBu
                  QStringLiteral(")");
       setState(BusinessState{.business = cached, .status = BusinessStatus::loaded});
     } else {
-      setState(BusinessState{.status = BusinessStatus::error,
-                             .errorMessage = ErrorText::withoutApiPrefix(text).trimmed()});
+      setState(
+          BusinessState{.status = BusinessStatus::error, .errorMessage = ErrorText::withoutApiPrefix(text).trimmed()});
     }
     co_return;
   }
@@ -432,10 +434,10 @@ QCoro::Task<> BusinessNotifier::updateCurrencyRates(QList<CurrencyRate> rates) {
   if (end.failure) std::rethrow_exception(end.failure);
 }
 
-QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QString> kind,
-                                                            DocumentPdfSettings settings, QString prefix,
-                                                            int startNumber, std::optional<QString> templateId,
-                                                            std::optional<QString> terms) {
+QCoro::Task<> BusinessNotifier::updatePdfSettingsAndTemplate(std::optional<QString> kind, DocumentPdfSettings settings,
+                                                             QString prefix, int startNumber,
+                                                             std::optional<QString> templateId,
+                                                             std::optional<QString> terms) {
   if (!state().business) co_return;
   const auto repository = m_repository;
   const BusinessModel original = *state().business;
@@ -501,16 +503,17 @@ void BusinessNotifier::reset() {
   setState(BusinessState{});
 }
 
-const Provider<BusinessNotifier> businessProvider(
-    "businessProvider", [](Ref& ref) -> std::shared_ptr<BusinessNotifier> {
-      ref.watch(businessRepositoryProvider);
-      ref.watch(secureStorageProvider);
-      auto notifier = std::make_shared<BusinessNotifier>(ref.readShared(businessRepositoryProvider),
-                                                         ref.readShared(secureStorageProvider));
-      BusinessNotifier* held = notifier.get();
-      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
-      return notifier;
-    });
+const Provider<BusinessNotifier> businessProvider("businessProvider",
+                                                  [](Ref& ref) -> std::shared_ptr<BusinessNotifier> {
+                                                    ref.watch(businessRepositoryProvider);
+                                                    ref.watch(secureStorageProvider);
+                                                    auto notifier = std::make_shared<BusinessNotifier>(
+                                                        ref.readShared(businessRepositoryProvider),
+                                                        ref.readShared(secureStorageProvider));
+                                                    BusinessNotifier* held = notifier.get();
+                                                    ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+                                                    return notifier;
+                                                  });
 
 namespace {
 
@@ -524,5 +527,4 @@ QCoro::Task<QList<PdfTemplateModel>> loadActiveTemplates(Ref ref) {
 
 }  // namespace
 
-const FutureProvider<QList<PdfTemplateModel>> activeTemplatesProvider("activeTemplatesProvider",
-                                                                      loadActiveTemplates);
+const FutureProvider<QList<PdfTemplateModel>> activeTemplatesProvider("activeTemplatesProvider", loadActiveTemplates);

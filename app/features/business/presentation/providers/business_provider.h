@@ -4,6 +4,11 @@
 // the secure store's copy at once, refreshed from the back end, saved back after
 // every accepted change, reset at sign-out.
 
+#include "features/business/data/models/business_model.h"
+#include "features/business/domain/business_repository.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -12,10 +17,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-#include "core/providers/provider.h"
-#include "features/business/data/models/business_model.h"
-#include "features/business/domain/business_repository.h"
 
 class SecureStorageService;
 
@@ -76,8 +77,7 @@ class PdfSettingsPartlySavedError : public std::runtime_error {
 
 class BusinessNotifier : public StateNotifier<BusinessState> {
  public:
-  BusinessNotifier(std::shared_ptr<BusinessRepository> repository,
-                   std::shared_ptr<SecureStorageService> storage);
+  BusinessNotifier(std::shared_ptr<BusinessRepository> repository, std::shared_ptr<SecureStorageService> storage);
   ~BusinessNotifier() override;
 
   // Cached copy first, then the fresh profile. Failures end in the state; only a
@@ -97,9 +97,8 @@ class BusinessNotifier : public StateNotifier<BusinessState> {
   // kind: "invoice", "quotation", "repair", "booking", "pos", or none for the
   // business-wide default. Failures end in the state and are thrown again (a
   // PdfSettingsPartlySavedError when only the settings were stored).
-  QCoro::Task<> updatePdfSettingsAndTemplate(std::optional<QString> kind, DocumentPdfSettings settings,
-                                             QString prefix, int startNumber,
-                                             std::optional<QString> templateId,
+  QCoro::Task<> updatePdfSettingsAndTemplate(std::optional<QString> kind, DocumentPdfSettings settings, QString prefix,
+                                             int startNumber, std::optional<QString> templateId,
                                              std::optional<QString> terms = std::nullopt);
   // Takes a profile the caller got from the back end; stores it without waiting.
   void updateBusinessState(BusinessModel business);

@@ -1,8 +1,8 @@
 #include "features/locations/data/models/location_model.h"
 
-#include <cmath>
-
 #include "core/utils/json_reader.h"
+
+#include <cmath>
 
 QString StockSummaryModel::totalUnitsText() const {
   if (const auto* whole = std::get_if<qint64>(&totalUnits)) return QString::number(*whole);

@@ -5,13 +5,13 @@
 // is a plain value (its members have their defaults in place), so it can be held
 // and copied without linking the locations library.
 
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
 #include <variant>
-
-#include "core/utils/ordered_json.h"
 
 struct StockSummaryModel {
   double totalStockValue = 0.0;

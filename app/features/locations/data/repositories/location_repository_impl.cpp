@@ -1,12 +1,12 @@
 #include "features/locations/data/repositories/location_repository_impl.h"
 
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <stdexcept>
-
-#include "core/config/api_config.h"
-#include "core/network/api_client.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ QList<LocationModel> locationsOf(const QJsonArray& items) {
 LocationRepositoryImpl::LocationRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
 QCoro::Task<QList<LocationModel>> LocationRepositoryImpl::getLocations() {
-  const ApiResponse response =
-      co_await m_client->get(kLocationsPath, valuationQuery());
+  const ApiResponse response = co_await m_client->get(kLocationsPath, valuationQuery());
   const QJsonValue data = dataOf(response);
   // The list comes bare or wrapped as {"locations": [...]}; any other shape holds none.
   if (data.isArray()) co_return locationsOf(data.toArray());
@@ -94,8 +93,9 @@ QCoro::Task<QJsonObject> LocationRepositoryImpl::getLocationStock(QString id, Lo
   co_return data.isObject() ? data.toObject() : QJsonObject{};
 }
 
-const Provider<LocationRepository> locationRepositoryProvider(
-    "locationRepositoryProvider", [](Ref& ref) -> std::shared_ptr<LocationRepository> {
-      ref.watch(apiClientProvider);
-      return std::make_shared<LocationRepositoryImpl>(ref.readShared(apiClientProvider));
-    });
+const Provider<LocationRepository> locationRepositoryProvider("locationRepositoryProvider",
+                                                              [](Ref& ref) -> std::shared_ptr<LocationRepository> {
+                                                                ref.watch(apiClientProvider);
+                                                                return std::make_shared<LocationRepositoryImpl>(
+                                                                    ref.readShared(apiClientProvider));
+                                                              });

@@ -2,9 +2,9 @@
 
 // LocationRepository over the one back-end client.
 
-#include <memory>
-
 #include "features/locations/domain/location_repository.h"
+
+#include <memory>
 
 class ApiClient;
 

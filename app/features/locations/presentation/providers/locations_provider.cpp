@@ -1,13 +1,14 @@
 #include "features/locations/presentation/providers/locations_provider.h"
 
-#include <QLoggingCategory>
-
-#include <exception>
+#include "features/locations/domain/location_repository.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
-#include "features/locations/domain/location_repository.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
 
 Q_LOGGING_CATEGORY(lcLocations, "kavori.locations")
 
@@ -79,9 +80,7 @@ QCoro::Task<std::optional<QString>> LocationsNotifier::fetchList(OperationGuard 
 namespace {
 
 // Awaits the request and keeps its result in `out`, which the awaiting caller owns.
-QCoro::Task<> keepResult(QCoro::Task<LocationModel> request, LocationModel& out) {
-  out = co_await std::move(request);
-}
+QCoro::Task<> keepResult(QCoro::Task<LocationModel> request, LocationModel& out) { out = co_await std::move(request); }
 
 }  // namespace
 
@@ -127,9 +126,7 @@ QCoro::Task<> LocationsNotifier::deactivateLocation(QString id) {
 
 void LocationsNotifier::setFilterType(QString type) { setState(state().copyWith({.filterType = std::move(type)})); }
 
-void LocationsNotifier::setSearchQuery(QString query) {
-  setState(state().copyWith({.searchQuery = std::move(query)}));
-}
+void LocationsNotifier::setSearchQuery(QString query) { setState(state().copyWith({.searchQuery = std::move(query)})); }
 
 void LocationsNotifier::reset() {
   dropOperations();

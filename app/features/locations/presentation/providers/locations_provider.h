@@ -3,16 +3,17 @@
 // The one location list of the application. Created at first read, it starts a
 // load; loadLocations fetches again only when forced or while the list is empty.
 
+#include "features/locations/data/models/location_model.h"
+
+#include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "core/utils/ordered_json.h"
-#include "features/locations/data/models/location_model.h"
 
 class LocationRepository;
 

@@ -1,10 +1,10 @@
 #include "features/locations/presentation/widgets/location_type_badge.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/line_icons.h"
+
+#include <QFontMetrics>
+#include <QPainter>
 
 namespace {
 
@@ -24,14 +24,17 @@ LineIcon iconOf(const QString& upperType) {
 LocationTypeBadge::Look LocationTypeBadge::lookOf(const QString& type, bool isDark) {
   const QString upper = type.toUpper();
   if (upper == QLatin1String("CENTRAL_STORE")) {
-    return isDark ? Look{QStringLiteral("Central Store"), withAlpha(QColor(0x63, 0x66, 0xF1), 0.25), QColor(0xA5, 0xB4, 0xFC)}
+    return isDark ? Look{QStringLiteral("Central Store"), withAlpha(QColor(0x63, 0x66, 0xF1), 0.25),
+                         QColor(0xA5, 0xB4, 0xFC)}
                   : Look{QStringLiteral("Central Store"), QColor(0xEE, 0xF2, 0xFF), QColor(0x43, 0x38, 0xCA)};
   }
   if (upper == QLatin1String("WAREHOUSE")) {
-    return isDark ? Look{QStringLiteral("Warehouse"), withAlpha(QColor(0xF5, 0x9E, 0x0B), 0.25), QColor(0xFC, 0xD3, 0x4D)}
-                  : Look{QStringLiteral("Warehouse"), QColor(0xFE, 0xF3, 0xC7), QColor(0xB4, 0x53, 0x09)};
+    return isDark
+               ? Look{QStringLiteral("Warehouse"), withAlpha(QColor(0xF5, 0x9E, 0x0B), 0.25), QColor(0xFC, 0xD3, 0x4D)}
+               : Look{QStringLiteral("Warehouse"), QColor(0xFE, 0xF3, 0xC7), QColor(0xB4, 0x53, 0x09)};
   }
-  return isDark ? Look{QStringLiteral("Retail Branch"), withAlpha(QColor(0x10, 0xB9, 0x81), 0.25), QColor(0x6E, 0xE7, 0xB7)}
+  return isDark ? Look{QStringLiteral("Retail Branch"), withAlpha(QColor(0x10, 0xB9, 0x81), 0.25),
+                       QColor(0x6E, 0xE7, 0xB7)}
                 : Look{QStringLiteral("Retail Branch"), QColor(0xD1, 0xFA, 0xE5), QColor(0x04, 0x78, 0x57)};
 }
 

@@ -1,11 +1,11 @@
 #include "features/navigation/data/datasources/navigation_local_data_source.h"
 
+#include "core/errors/error_text.h"
+#include "core/storage/preferences.h"
+
 #include <QLoggingCategory>
 
 #include <stdexcept>
-
-#include "core/errors/error_text.h"
-#include "core/storage/preferences.h"
 
 Q_LOGGING_CATEGORY(lcNavStore, "kavori.navigation.store")
 

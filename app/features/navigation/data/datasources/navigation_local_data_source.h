@@ -3,9 +3,9 @@
 // The menu's folding in the preferences store, one boolean per section under
 // "nav_section_" + the section name.
 
-#include <functional>
-
 #include "features/navigation/domain/repositories/navigation_repository.h"
+
+#include <functional>
 
 class Preferences;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "features/navigation/domain/repositories/navigation_repository.h"
+
+#include <memory>
 
 // Forwards every call to the local data source unchanged.
 class NavigationRepositoryImpl : public NavigationRepository {

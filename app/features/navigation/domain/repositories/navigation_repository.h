@@ -21,9 +21,7 @@ inline const QString kAdmin = QStringLiteral("Admin");
   return {kOverview, kPosBilling, kFinance, kOperations, kInventory, kContacts, kAdmin};
 }
 // The preference key of a section: "nav_section_" and the name as it stands.
-[[nodiscard]] inline QString preferenceKey(const QString& section) {
-  return QStringLiteral("nav_section_") + section;
-}
+[[nodiscard]] inline QString preferenceKey(const QString& section) { return QStringLiteral("nav_section_") + section; }
 }  // namespace NavigationSections
 
 using SectionFlags = QList<QPair<QString, bool>>;

@@ -6,5 +6,6 @@ QCoro::Task<> NavigationBranchSource::openSwitcher(QWidget* context, ProviderCon
   co_await opener(context, container);
 }
 
-const Provider<NavigationBranchSource> navigationBranchProvider(
-    "navigationBranchProvider", [](Ref&) { return std::make_shared<NavigationBranchSource>(); });
+const Provider<NavigationBranchSource> navigationBranchProvider("navigationBranchProvider", [](Ref&) {
+  return std::make_shared<NavigationBranchSource>();
+});

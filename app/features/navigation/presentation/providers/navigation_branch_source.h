@@ -5,13 +5,13 @@
 // open the branch switcher. The application binds it to the branch context at
 // start-up (navigationBranchFromBranchContext()); unbound, no branch is active.
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-#include "core/providers/provider.h"
 
 class QWidget;
 

@@ -1,9 +1,10 @@
 #include "features/navigation/presentation/providers/navigation_provider.h"
 
-#include "core/providers/detached_task.h"
-#include "core/storage/preferences.h"
 #include "features/navigation/data/datasources/navigation_local_data_source.h"
 #include "features/navigation/data/repositories/navigation_repository_impl.h"
+
+#include "core/providers/detached_task.h"
+#include "core/storage/preferences.h"
 
 NavigationState NavigationState::copyWith(std::optional<QMap<QString, bool>> sections,
                                           std::optional<bool> drawerExpanded) const {
@@ -47,9 +48,7 @@ QCoro::Task<> NavigationNotifier::toggleSection(QString section) {
   co_await repository->saveSectionExpansionState(section, next);
 }
 
-void NavigationNotifier::setDrawerExpanded(bool expanded) {
-  setState(state().copyWith(std::nullopt, expanded));
-}
+void NavigationNotifier::setDrawerExpanded(bool expanded) { setState(state().copyWith(std::nullopt, expanded)); }
 
 const Provider<NavigationLocalDataSource> navigationLocalDataSourceProvider(
     "navigationLocalDataSourceProvider", [](Ref& ref) -> std::shared_ptr<NavigationLocalDataSource> {
@@ -62,7 +61,8 @@ const Provider<NavigationRepository> navigationRepositoryProvider(
       return std::make_shared<NavigationRepositoryImpl>(ref.readShared(navigationLocalDataSourceProvider));
     });
 
-const Provider<NavigationNotifier> navigationProvider(
-    "navigationProvider", [](Ref& ref) -> std::shared_ptr<NavigationNotifier> {
-      return std::make_shared<NavigationNotifier>(ref.readShared(navigationRepositoryProvider));
-    });
+const Provider<NavigationNotifier> navigationProvider("navigationProvider",
+                                                      [](Ref& ref) -> std::shared_ptr<NavigationNotifier> {
+                                                        return std::make_shared<NavigationNotifier>(
+                                                            ref.readShared(navigationRepositoryProvider));
+                                                      });

@@ -3,14 +3,14 @@
 // The menu state: which menu sections are unfolded (kept across runs) and
 // whether the desktop sidebar is at full width (kept for the run only).
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QMap>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
 
 class NavigationLocalDataSource;
 class NavigationRepository;
@@ -23,9 +23,7 @@ struct NavigationState {
   [[nodiscard]] NavigationState copyWith(std::optional<QMap<QString, bool>> expandedSections = std::nullopt,
                                          std::optional<bool> isDrawerExpanded = std::nullopt) const;
   // Whether the section's entries are shown (true when it has no entry).
-  [[nodiscard]] bool isSectionExpanded(const QString& section) const {
-    return expandedSections.value(section, true);
-  }
+  [[nodiscard]] bool isSectionExpanded(const QString& section) const { return expandedSections.value(section, true); }
 
   [[nodiscard]] static QMap<QString, bool> initialSections();
   bool operator==(const NavigationState&) const = default;

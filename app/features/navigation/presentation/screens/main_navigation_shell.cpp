@@ -1,10 +1,11 @@
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 
-#include <QEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
-#include <QVBoxLayout>
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/navigation/presentation/utils/navigation_menu_model.h"
+#include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
+#include "features/navigation/presentation/widgets/navigation_mobile_drawer.h"
+#include "features/navigation/presentation/widgets/navigation_sidebar.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -14,12 +15,12 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/main_scaffold_key.h"
 #include "core/widgets/panel_parts.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/business/presentation/providers/business_provider.h"
-#include "features/navigation/presentation/utils/navigation_menu_model.h"
-#include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
-#include "features/navigation/presentation/widgets/navigation_mobile_drawer.h"
-#include "features/navigation/presentation/widgets/navigation_sidebar.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -52,9 +53,11 @@ class DrawerLayer : public QWidget {
 
 }  // namespace
 
-MainNavigationShell::MainNavigationShell(ProviderContainer& container, BranchShell& navigationShell,
-                                         ParentOf parentOf, QWidget* parent)
-    : QWidget(parent), m_container(container), m_shell(&navigationShell),
+MainNavigationShell::MainNavigationShell(ProviderContainer& container, BranchShell& navigationShell, ParentOf parentOf,
+                                         QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_shell(&navigationShell),
       m_parentOf(parentOf ? std::move(parentOf) : ParentOf(&AppBarLeading::getParentPath)) {
   setObjectName(QStringLiteral("mainNavigationShell"));
   m_layout = new QVBoxLayout(this);

@@ -7,15 +7,15 @@
 // reaches it, and answers back requests with the page's parent location or the
 // dashboard branch.
 
+#include "core/providers/provider.h"
+#include "core/widgets/app_bar_config.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include "core/providers/provider.h"
-#include "core/widgets/app_bar_config.h"
 
 class BranchShell;
 class NavigationBottomBar;

@@ -1,11 +1,11 @@
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/app_bar_configurator.h"
 #include "core/widgets/panel_parts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 UnavailableScreenPage::UnavailableScreenPage(ProviderContainer& container, QString screenName, QWidget* parent)
     : QWidget(parent), m_name(std::move(screenName)) {
@@ -32,8 +32,8 @@ void UnavailableScreenPage::showEvent(QShowEvent* event) {
 
 void UnavailableScreenPage::restyle() {
   const bool dark = PanelParts::isDark(this);
-  for (const auto& [label, style] : {std::pair{m_title, AppTextStyles::h3(dark)},
-                                     std::pair{m_text, AppTextStyles::bodyMedium(dark, true)}}) {
+  for (const auto& [label, style] :
+       {std::pair{m_title, AppTextStyles::h3(dark)}, std::pair{m_text, AppTextStyles::bodyMedium(dark, true)}}) {
     style.applyTo(label);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
   }

@@ -1,15 +1,15 @@
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 
-#include <QTimer>
-
-#include "core/providers/detached_task.h"
-
-#include "core/services/localization_notifier.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
+
+#include "core/providers/detached_task.h"
+#include "core/services/localization_notifier.h"
+
+#include <QTimer>
 
 namespace navigation_menu {
 
@@ -64,7 +64,7 @@ ShellIdentity readIdentity(ProviderContainer& container) {
   ShellIdentity id;
   const BusinessState& business = container.read(businessProvider).state();
   id.title = business.business && !business.business->businessName.isEmpty() ? business.business->businessName
-                                                                              : QStringLiteral("Kavori");
+                                                                             : QStringLiteral("Kavori");
   if (business.business) id.logoUrl = business.business->logoUrl;
   const AuthState& auth = container.read(authProvider).state();
   id.userName = auth.user && !auth.user->fullName.isEmpty() ? auth.user->fullName : QStringLiteral("User");

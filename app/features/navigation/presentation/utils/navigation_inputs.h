@@ -3,11 +3,12 @@
 // Reading the gate answers of the navigation views from the provider scope, and
 // watching what they depend on.
 
-#include <functional>
-#include <vector>
+#include "features/navigation/presentation/utils/navigation_menu_model.h"
 
 #include "core/providers/provider.h"
-#include "features/navigation/presentation/utils/navigation_menu_model.h"
+
+#include <functional>
+#include <vector>
 
 namespace navigation_menu {
 

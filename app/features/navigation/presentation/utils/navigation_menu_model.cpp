@@ -1,6 +1,5 @@
 #include "features/navigation/presentation/utils/navigation_menu_model.h"
 
-
 #include "features/navigation/domain/repositories/navigation_repository.h"
 
 namespace navigation_menu {
@@ -53,8 +52,7 @@ QList<MenuSection> menuSections(const Access& a, const QString& path, const QStr
     }
     if (f("quotations")) {
       s.entries << entry(key("quotations"), NavIcon::documentBlank,
-                         (is(path, "/documents") && tab == QLatin1String("quotations")) ||
-                             starts(path, "/quotations"),
+                         (is(path, "/documents") && tab == QLatin1String("quotations")) || starts(path, "/quotations"),
                          branchAt(documents, "/documents?tab=quotations", true));
     }
     if (posBlockShown(a)) {
@@ -69,8 +67,8 @@ QList<MenuSection> menuSections(const Access& a, const QString& path, const QStr
   // Finance.
   const bool cashDrawer = m("module_cash_drawer") && f("cash_drawer");
   const bool cheques = f("cheques") && m("module_cheques");
-  if (f("business_financials") || f("analytics") || cashDrawer || a.ownerOrAdmin() || f("reports") ||
-      f("expenses") || cheques) {
+  if (f("business_financials") || f("analytics") || cashDrawer || a.ownerOrAdmin() || f("reports") || f("expenses") ||
+      cheques) {
     MenuSection s{NavigationSections::kFinance, {}};
     if (f("business_financials") || f("analytics")) {
       s.entries << entry(QStringLiteral("Finance"), NavIcon::barChart, starts(path, "/analytics"),
@@ -102,13 +100,13 @@ QList<MenuSection> menuSections(const Access& a, const QString& path, const QStr
   if (f("repairs") || f("appointments") || bookings) {
     MenuSection s{NavigationSections::kOperations, {}};
     if (f("repairs")) {
-      s.entries << entry(key("repairs"), NavIcon::wrench,
-                         is(path, "/repairs") ||
-                             (starts(path, "/repairs/") && !starts(path, "/repairs/workshop-inbox")),
-                         goTo("/repairs"));
+      s.entries << entry(
+          key("repairs"), NavIcon::wrench,
+          is(path, "/repairs") || (starts(path, "/repairs/") && !starts(path, "/repairs/workshop-inbox")),
+          goTo("/repairs"));
       if (a.workshopInboxAllowed()) {
-        s.entries << entry(QStringLiteral("Workshop Inbox"), NavIcon::trayDown,
-                           starts(path, "/repairs/workshop-inbox"), goTo("/repairs/workshop-inbox"));
+        s.entries << entry(QStringLiteral("Workshop Inbox"), NavIcon::trayDown, starts(path, "/repairs/workshop-inbox"),
+                           goTo("/repairs/workshop-inbox"));
       }
     }
     if (f("appointments")) {
@@ -122,8 +120,7 @@ QList<MenuSection> menuSections(const Access& a, const QString& path, const QStr
   }
 
   // Inventory.
-  if (f("products") || f("grns") ||
-      (a.multiBranch && (a.ownerOrAdmin() || f("stockTransfers") || f("locations")))) {
+  if (f("products") || f("grns") || (a.multiBranch && (a.ownerOrAdmin() || f("stockTransfers") || f("locations")))) {
     MenuSection s{NavigationSections::kInventory, {}};
     if (f("products")) {
       s.entries << entry(key("products"), NavIcon::archive, starts(path, "/products") || starts(path, "/categories"),
@@ -166,13 +163,12 @@ QList<MenuSection> menuSections(const Access& a, const QString& path, const QStr
     MenuSection s{NavigationSections::kAdmin, {}};
     const bool employee = a.role == QLatin1String("employee");
     if (!employee) {
-      s.entries << entry(key("employees"), NavIcon::personCheck, starts(path, "/employees"), goTo("/employees"),
-                         false);
+      s.entries << entry(key("employees"), NavIcon::personCheck, starts(path, "/employees"), goTo("/employees"), false);
       if (f("delete")) s.entries << entry(key("trash"), NavIcon::trash, starts(path, "/trash"), goTo("/trash"));
     }
-    const bool manage = starts(path, "/settings") || starts(path, "/pdf-settings") ||
-                        starts(path, "/business-setup") || starts(path, "/custom-templates") ||
-                        starts(path, "/template-designer") || starts(path, "/support-tickets");
+    const bool manage = starts(path, "/settings") || starts(path, "/pdf-settings") || starts(path, "/business-setup") ||
+                        starts(path, "/custom-templates") || starts(path, "/template-designer") ||
+                        starts(path, "/support-tickets");
     s.entries << entry(key("settings_title"), NavIcon::gear, manage, branchAt(settings, "/settings"));
     out << s;
   }
@@ -215,8 +211,8 @@ QList<BottomTab> bottomTabs(const Access& a, const Translate& tr) {
   }
   out << BottomTab{tr(QStringLiteral("add_btn")), NavIcon::plus, -1};
   if (f("business_financials") || f("analytics") || f("reports") || f("expenses")) {
-    out << BottomTab{financeTabIsReports(a) ? QStringLiteral("Reports") : QStringLiteral("Finance"),
-                     NavIcon::barChart, NavBranch::analytics};
+    out << BottomTab{financeTabIsReports(a) ? QStringLiteral("Reports") : QStringLiteral("Finance"), NavIcon::barChart,
+                     NavBranch::analytics};
   }
   out << BottomTab{QStringLiteral("Settings"), NavIcon::gear, NavBranch::settings};
   return out;
@@ -232,25 +228,32 @@ QList<QuickAction> quickActions(const Access& a, const Translate& tr) {
   const auto key = [&](const char* k) { return tr(QString::fromLatin1(k)); };
   QList<QuickAction> out;
   if (f("invoices")) {
-    out << QuickAction{key("create_invoice_title"), key("create_invoice_desc"), NavIcon::documentLines,
-                       QColor(0x10, 0x70, 0xC5), QStringLiteral("/invoices/create"), ListReload::invoices};
+    out << QuickAction{key("create_invoice_title"), key("create_invoice_desc"),         NavIcon::documentLines,
+                       QColor(0x10, 0x70, 0xC5),    QStringLiteral("/invoices/create"), ListReload::invoices};
   }
   if (f("quotations")) {
-    out << QuickAction{key("create_quotation_title"), key("create_quotation_desc"), NavIcon::richDocument,
-                       QColor(0x25, 0x90, 0xE8), QStringLiteral("/quotations/create"), ListReload::quotations};
+    out << QuickAction{key("create_quotation_title"), key("create_quotation_desc"),         NavIcon::richDocument,
+                       QColor(0x25, 0x90, 0xE8),      QStringLiteral("/quotations/create"), ListReload::quotations};
   }
   if (f("repairs")) {
-    out << QuickAction{key("add_repair_title"), key("add_repair_desc"), NavIcon::wrench, QColor(0xFF, 0x98, 0x00),
-                       QStringLiteral("/repairs/create"), ListReload::repairs};
+    out << QuickAction{
+        key("add_repair_title"),           key("add_repair_desc"), NavIcon::wrench, QColor(0xFF, 0x98, 0x00),
+        QStringLiteral("/repairs/create"), ListReload::repairs};
   }
   if (f("appointments")) {
-    out << QuickAction{QStringLiteral("Book Appointment"), QStringLiteral("Schedule a new customer appointment"),
-                       NavIcon::calendarPlus, QColor(0x00, 0x96, 0x88), QStringLiteral("/appointments/create"),
+    out << QuickAction{QStringLiteral("Book Appointment"),
+                       QStringLiteral("Schedule a new customer appointment"),
+                       NavIcon::calendarPlus,
+                       QColor(0x00, 0x96, 0x88),
+                       QStringLiteral("/appointments/create"),
                        ListReload::appointments};
   }
   if (a.hotel(QStringLiteral("hotel")) && f("hotel_manage_bookings")) {
-    out << QuickAction{QStringLiteral("Create Booking"), QStringLiteral("Schedule a new resource or service booking"),
-                       NavIcon::calendarPlus, QColor(0x00, 0x96, 0x88), QStringLiteral("/bookings/create"),
+    out << QuickAction{QStringLiteral("Create Booking"),
+                       QStringLiteral("Schedule a new resource or service booking"),
+                       NavIcon::calendarPlus,
+                       QColor(0x00, 0x96, 0x88),
+                       QStringLiteral("/bookings/create"),
                        ListReload::bookings};
   }
   if (f("products")) {
@@ -262,8 +265,9 @@ QList<QuickAction> quickActions(const Access& a, const Translate& tr) {
                        NavIcon::swapArrows, QColor(0x10, 0x70, 0xC5), QStringLiteral("/stock-transfers/create")};
   }
   if (f("cheques")) {
-    out << QuickAction{QStringLiteral("Record Direct Cheque"), QStringLiteral("Register a direct inward or outward cheque"),
-                       NavIcon::stack, QColor(0x21, 0x96, 0xF3), QStringLiteral("/cheques/create")};
+    out << QuickAction{QStringLiteral("Record Direct Cheque"),
+                       QStringLiteral("Register a direct inward or outward cheque"), NavIcon::stack,
+                       QColor(0x21, 0x96, 0xF3), QStringLiteral("/cheques/create")};
   }
   if (f("customers")) {
     out << QuickAction{key("add_customer_title"), key("add_customer_desc"), NavIcon::personPlus,

@@ -5,14 +5,14 @@
 // block, the bottom bar's tabs and the quick-create cards. Each takes the
 // answers of the access gates and the current location.
 
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-#include "features/navigation/presentation/widgets/navigation_icons.h"
 
 // The shell's branch indexes (the router's shell route has the same order).
 namespace NavBranch {
@@ -74,8 +74,7 @@ using Translate = std::function<QString(const QString&)>;
 
 // The shown sections in menu order with their permitted entries. `tab` is the
 // location's "tab" value ("invoices" when absent).
-QList<MenuSection> menuSections(const Access& access, const QString& path, const QString& tab,
-                                const Translate& tr);
+QList<MenuSection> menuSections(const Access& access, const QString& path, const QString& tab, const Translate& tr);
 
 // The POS block: whether it is placed, and its sub-entries.
 [[nodiscard]] bool posBlockShown(const Access& access);

@@ -1,19 +1,20 @@
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
 
-#include <QAbstractButton>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QVBoxLayout>
-
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
-#include "core/theme/app_text_styles.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -112,8 +113,8 @@ void NavigationBottomBar::rebuild() {
   m_entries.clear();
   while (QLayoutItem* item = m_row->takeAt(0)) delete item;
   const int current = m_shellAlive.expired() ? 0 : m_shell->currentIndex();
-  const auto tabs = navigation_menu::bottomTabs(navigation_menu::readAccess(m_container),
-                                                navigation_menu::translator(m_container));
+  const auto tabs =
+      navigation_menu::bottomTabs(navigation_menu::readAccess(m_container), navigation_menu::translator(m_container));
   for (const navigation_menu::BottomTab& tab : tabs) {
     auto* button = new BottomTabButton(tab, tab.branch >= 0 && tab.branch == current, m_dark, this);
     if (tab.branch < 0) {
@@ -131,7 +132,8 @@ void NavigationBottomBar::rebuild() {
 
 void NavigationBottomBar::tapTab(int branch) {
   if (m_shellAlive.expired()) return;
-  if (branch == NavBranch::analytics && navigation_menu::financeTabIsReports(navigation_menu::readAccess(m_container))) {
+  if (branch == NavBranch::analytics &&
+      navigation_menu::financeTabIsReports(navigation_menu::readAccess(m_container))) {
     m_shell->router().go(QStringLiteral("/reports"));
     return;
   }

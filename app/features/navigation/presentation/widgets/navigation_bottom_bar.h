@@ -4,11 +4,11 @@
 // tab per branch the user may use and the add button in the middle, each taking
 // an equal share of the width.
 
+#include "core/providers/provider.h"
+
 #include <QWidget>
 
 #include <memory>
-
-#include "core/providers/provider.h"
 
 class BranchShell;
 class QAbstractButton;

@@ -1,17 +1,18 @@
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/navigation/presentation/providers/navigation_branch_source.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
+#include "core/providers/detached_task.h"
+#include "core/theme/app_text_styles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-
-#include "core/providers/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-#include "features/navigation/presentation/providers/navigation_branch_source.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
-#include "features/navigation/presentation/widgets/navigation_icons.h"
 
 NavigationBranchIndicator::NavigationBranchIndicator(ProviderContainer& container, bool isDark, QWidget* parent)
     : QAbstractButton(parent), m_container(container), m_dark(isDark) {

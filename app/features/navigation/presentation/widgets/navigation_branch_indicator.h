@@ -5,9 +5,9 @@
 // unless the user is locked to one branch. Without the multi-branch capability
 // it takes no space.
 
-#include <QAbstractButton>
-
 #include "core/providers/provider.h"
+
+#include <QAbstractButton>
 
 class QLabel;
 class NavIconView;

@@ -1,14 +1,15 @@
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
 
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
+#include "features/navigation/presentation/widgets/navigation_colors.h"
 
 #include "core/providers/detached_task.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/theme/app_text_styles.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 
 namespace {
 

@@ -24,10 +24,11 @@ inline QColor strong(bool isDark) { return isDark ? QColor(0xF8, 0xFA, 0xFC) : Q
 inline QColor line(bool isDark) { return isDark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0); }
 // A thin vertical scroll bar for the menu and the sheet.
 inline QString scrollBarStyle(bool isDark) {
-  return QStringLiteral("QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
-                        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+  return QStringLiteral(
+             "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
+             "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
       .arg(line(isDark).name());
 }
 }  // namespace NavColors

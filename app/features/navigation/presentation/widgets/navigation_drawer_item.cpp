@@ -1,12 +1,13 @@
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 
+#include "features/navigation/presentation/widgets/navigation_colors.h"
+
+#include "core/theme/app_text_styles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-
-#include "core/theme/app_text_styles.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 
 NavigationDrawerItem::NavigationDrawerItem(NavigationDrawerItemOptions options, QWidget* parent)
     : QAbstractButton(parent), m_options(std::move(options)) {

@@ -4,11 +4,11 @@
 // or icon-only (the label then shows as a tooltip). A click anywhere runs the
 // tap action.
 
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
 #include <QAbstractButton>
 
 #include <functional>
-
-#include "features/navigation/presentation/widgets/navigation_icons.h"
 
 class QLabel;
 

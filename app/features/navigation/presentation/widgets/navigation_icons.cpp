@@ -59,7 +59,8 @@ QPainterPath line(std::initializer_list<QPointF> points) {
   QPainterPath path;
   bool first = true;
   for (const QPointF& pt : points) {
-    if (first) path.moveTo(pt); else path.lineTo(pt);
+    if (first) path.moveTo(pt);
+    else path.lineTo(pt);
     first = false;
   }
   return path;
@@ -69,9 +70,7 @@ QPainterPath circle(double cx, double cy, double r) {
   path.addEllipse(QPointF(cx, cy), r, r);
   return path;
 }
-QPainterPath document() {
-  return line({{6, 3}, {14, 3}, {19, 8}, {19, 21}, {6, 21}, {6, 3}});
-}
+QPainterPath document() { return line({{6, 3}, {14, 3}, {19, 8}, {19, 21}, {6, 21}, {6, 3}}); }
 QPainterPath shieldShape() {
   QPainterPath path;
   path.moveTo(12, 3);

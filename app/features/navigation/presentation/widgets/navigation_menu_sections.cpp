@@ -1,11 +1,5 @@
 #include "features/navigation/presentation/widgets/navigation_menu_sections.h"
 
-#include <QFrame>
-#include <QTimer>
-#include <QVBoxLayout>
-
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_colors.h"
@@ -13,13 +7,24 @@
 #include "features/navigation/presentation/widgets/navigation_pos_items.h"
 #include "features/navigation/presentation/widgets/navigation_section_header.h"
 
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+
+#include <QFrame>
+#include <QTimer>
+#include <QVBoxLayout>
+
 using navigation_menu::NavTarget;
 
 NavigationMenuSections::NavigationMenuSections(ProviderContainer& container, BranchShell& navigationShell,
                                                bool isExpanded, bool isDark, std::function<void()> onItemTap,
                                                QWidget* parent)
-    : QScrollArea(parent), m_container(container), m_shell(&navigationShell), m_expanded(isExpanded),
-      m_dark(isDark), m_onItemTap(std::move(onItemTap)) {
+    : QScrollArea(parent),
+      m_container(container),
+      m_shell(&navigationShell),
+      m_expanded(isExpanded),
+      m_dark(isDark),
+      m_onItemTap(std::move(onItemTap)) {
   setObjectName(QStringLiteral("navigationMenu"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);

@@ -6,13 +6,13 @@
 // rail. It redraws whenever the location, the menu state, the session, the
 // business profile, the branch context or the language changes.
 
+#include "core/providers/provider.h"
+
 #include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
 #include <memory>
-
-#include "core/providers/provider.h"
 
 class BranchShell;
 class NavigationDrawerItem;
@@ -22,7 +22,7 @@ class QVBoxLayout;
 namespace navigation_menu {
 class AccessWatch;
 struct NavTarget;
-}
+}  // namespace navigation_menu
 
 class NavigationMenuSections : public QScrollArea {
  public:

@@ -1,11 +1,5 @@
 #include "features/navigation/presentation/widgets/navigation_mobile_drawer.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QVBoxLayout>
-
-#include "core/theme/app_text_styles.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
@@ -15,8 +9,15 @@
 #include "features/navigation/presentation/widgets/navigation_menu_sections.h"
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 
-NavigationMobileDrawer::NavigationMobileDrawer(ProviderContainer& container, BranchShell& navigationShell,
-                                               bool isDark, std::function<void()> closeDrawer, QWidget* parent)
+#include "core/theme/app_text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+NavigationMobileDrawer::NavigationMobileDrawer(ProviderContainer& container, BranchShell& navigationShell, bool isDark,
+                                               std::function<void()> closeDrawer, QWidget* parent)
     : QWidget(parent), m_container(container), m_dark(isDark), m_close(std::move(closeDrawer)) {
   setObjectName(QStringLiteral("navigationMobileDrawer"));
   auto* column = new QVBoxLayout(this);
@@ -71,12 +72,13 @@ void NavigationMobileDrawer::rebuildIdentity() {
   }
   ProviderContainer* c = &m_container;
   auto close = m_close;
-  m_footer = new NavigationUserFooter(id, true, m_dark,
-                                      [c, close] {
-                                        if (close) close();
-                                        navigation_menu::signOut(*c);
-                                      },
-                                      this);
+  m_footer = new NavigationUserFooter(
+      id, true, m_dark,
+      [c, close] {
+        if (close) close();
+        navigation_menu::signOut(*c);
+      },
+      this);
   static_cast<QVBoxLayout*>(layout())->addWidget(m_footer);
   m_footer->show();
 }

@@ -3,12 +3,12 @@
 // The side drawer of narrow windows: the business header, the whole menu with
 // labels and the signed-in user with the sign-out button.
 
+#include "core/providers/provider.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <vector>
-
-#include "core/providers/provider.h"
 
 class BranchShell;
 class NavigationBranchIndicator;

@@ -3,11 +3,11 @@
 // The point-of-sale group of the menu: the foldable entry "POS Billing" and, while
 // it is open, the POS screens the user may open (as icons in the icon-only menu).
 
+#include "core/providers/provider.h"
+
 #include <QWidget>
 
 #include <functional>
-
-#include "core/providers/provider.h"
 
 class AppRouter;
 class NavigationDrawerItem;

@@ -1,12 +1,13 @@
 #include "features/navigation/presentation/widgets/navigation_section_header.h"
 
+#include "features/navigation/presentation/widgets/navigation_colors.h"
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
+#include "core/theme/app_text_styles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-
-#include "core/theme/app_text_styles.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
-#include "features/navigation/presentation/widgets/navigation_icons.h"
 
 namespace {
 QColor headerColor(bool isDark) {
@@ -16,7 +17,10 @@ QColor headerColor(bool isDark) {
 
 NavigationSectionHeader::NavigationSectionHeader(QString title, bool isExpanded, bool isDark, bool isSectionOpen,
                                                  std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), m_title(std::move(title)), m_expanded(isExpanded), m_dark(isDark),
+    : QAbstractButton(parent),
+      m_title(std::move(title)),
+      m_expanded(isExpanded),
+      m_dark(isDark),
       m_open(isSectionOpen) {
   setAccessibleName(m_title);
   if (!m_expanded) {

@@ -12,8 +12,8 @@ class NavIconView;
 
 class NavigationSectionHeader : public QAbstractButton {
  public:
-  NavigationSectionHeader(QString title, bool isExpanded, bool isDark, bool isSectionOpen,
-                          std::function<void()> onTap, QWidget* parent = nullptr);
+  NavigationSectionHeader(QString title, bool isExpanded, bool isDark, bool isSectionOpen, std::function<void()> onTap,
+                          QWidget* parent = nullptr);
 
   void setSectionOpen(bool open);
   [[nodiscard]] bool isSectionOpen() const { return m_open; }

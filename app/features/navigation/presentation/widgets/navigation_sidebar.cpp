@@ -1,15 +1,5 @@
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVariantAnimation>
-#include <QVBoxLayout>
-
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
-#include "core/services/localization_notifier.h"
-#include "core/theme/app_text_styles.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
@@ -22,13 +12,25 @@
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/localization_notifier.h"
+#include "core/theme/app_text_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
 namespace {
 
 QWidget* hairline(bool isDark, bool vertical, QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setAttribute(Qt::WA_StyledBackground);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(NavColors::line(isDark).name()));
-  if (vertical) line->setFixedWidth(1); else line->setFixedHeight(1);
+  if (vertical) line->setFixedWidth(1);
+  else line->setFixedHeight(1);
   return line;
 }
 
@@ -153,8 +155,7 @@ void NavigationSidebar::rebuildColumn() {
     header->addLayout(texts, 1);
     m_collapse = navigationIconButton(static_cast<int>(NavIcon::chevronLeft), NavColors::mutedIcon(m_dark),
                                       QStringLiteral("Collapse menu"), 32, Qt::transparent, parts);
-    connect(m_collapse, &QAbstractButton::clicked, this,
-            [c] { c->read(navigationProvider).setDrawerExpanded(false); });
+    connect(m_collapse, &QAbstractButton::clicked, this, [c] { c->read(navigationProvider).setDrawerExpanded(false); });
     header->addWidget(m_collapse, 0, Qt::AlignTop);
     column->addLayout(header);
   } else {
@@ -165,8 +166,7 @@ void NavigationSidebar::rebuildColumn() {
     header->addWidget(m_avatar, 0, Qt::AlignHCenter);
     m_collapse = navigationIconButton(static_cast<int>(NavIcon::chevronRight), NavColors::mutedIcon(m_dark),
                                       QStringLiteral("Expand menu"), 32, Qt::transparent, parts);
-    connect(m_collapse, &QAbstractButton::clicked, this,
-            [c] { c->read(navigationProvider).setDrawerExpanded(true); });
+    connect(m_collapse, &QAbstractButton::clicked, this, [c] { c->read(navigationProvider).setDrawerExpanded(true); });
     header->addWidget(m_collapse, 0, Qt::AlignHCenter);
     column->addLayout(header);
   }
@@ -177,10 +177,11 @@ void NavigationSidebar::rebuildColumn() {
     auto* add = new QPushButton(NavIcons::icon(NavIcon::plus, false, Qt::white, 18), addText, parts);
     add->setCursor(Qt::PointingHandCursor);
     add->setFixedHeight(44);
-    add->setStyleSheet(QStringLiteral("QPushButton { background: #1070C5; color: white; border: none;"
-                                      " border-radius: 12px; font-weight: 700; font-size: 14px; }"
-                                      "QPushButton:hover { background: #1565C0; }"
-                                      "QPushButton:focus { border: 2px solid #93C5FD; }"));
+    add->setStyleSheet(
+        QStringLiteral("QPushButton { background: #1070C5; color: white; border: none;"
+                       " border-radius: 12px; font-weight: 700; font-size: 14px; }"
+                       "QPushButton:hover { background: #1565C0; }"
+                       "QPushButton:focus { border: 2px solid #93C5FD; }"));
     m_add = add;
     auto* holder = new QHBoxLayout();
     holder->setContentsMargins(16, 0, 16, 0);
@@ -190,16 +191,16 @@ void NavigationSidebar::rebuildColumn() {
     m_add = navigationIconButton(static_cast<int>(NavIcon::plus), Qt::white, addText, 44, NavColors::brand(), parts);
     column->addWidget(m_add, 0, Qt::AlignHCenter);
   }
-  connect(m_add, &QAbstractButton::clicked, this, [this] {
-    runDetached(QuickActionsBottomSheet::show(this, m_container), "NavigationSidebar.quickActions");
-  });
+  connect(m_add, &QAbstractButton::clicked, this,
+          [this] { runDetached(QuickActionsBottomSheet::show(this, m_container), "NavigationSidebar.quickActions"); });
   column->addSpacing(12);
   column->addWidget(hairline(m_dark, false, parts));
 
   m_menu = new NavigationMenuSections(m_container, m_shell, m_expanded, m_dark, {}, parts);
   column->addWidget(m_menu, 1);
   column->addWidget(hairline(m_dark, false, parts));
-  m_footer = new NavigationUserFooter(id, m_expanded, m_dark, [c] { navigation_menu::signOut(*c); }, parts);
+  m_footer = new NavigationUserFooter(
+      id, m_expanded, m_dark, [c] { navigation_menu::signOut(*c); }, parts);
   column->addWidget(m_footer);
   // Made after the sidebar was shown: shown here.
   parts->show();

@@ -4,12 +4,12 @@
 // wider: the navigation column (260 px, or a 78 px icon strip when collapsed), a
 // 1 px divider, and the page's app bar above the page.
 
+#include "core/providers/provider.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
-
-#include "core/providers/provider.h"
 
 class BranchShell;
 class NavigationBranchIndicator;

@@ -1,17 +1,18 @@
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 
+#include "features/navigation/presentation/utils/navigation_inputs.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
+#include "core/theme/app_text_styles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/theme/app_text_styles.h"
-#include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
-#include "features/navigation/presentation/widgets/navigation_icons.h"
-
-QAbstractButton* navigationIconButton(int icon, const QColor& color, const QString& name, int size,
-                                      const QColor& fill, QWidget* parent) {
+QAbstractButton* navigationIconButton(int icon, const QColor& color, const QString& name, int size, const QColor& fill,
+                                      QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setIcon(NavIcons::icon(static_cast<NavIcon>(icon), false, color, size * 5 / 9));
   button->setIconSize(QSize(size * 5 / 9, size * 5 / 9));
@@ -20,23 +21,25 @@ QAbstractButton* navigationIconButton(int icon, const QColor& color, const QStri
   button->setAccessibleName(name);
   button->setCursor(Qt::PointingHandCursor);
   button->setAutoRaise(true);
-  button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }"
-                                       "QToolButton:hover { background: %3; }"
-                                       "QToolButton:focus { border: 1px solid #1070C5; }")
-                            .arg(size / 2)
-                            .arg(fill.alpha() == 0 ? QStringLiteral("transparent") : fill.name(QColor::HexArgb))
-                            .arg(fill.alpha() == 0 ? QStringLiteral("rgba(100,116,139,30)") : fill.lighter(110).name()));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }"
+                     "QToolButton:hover { background: %3; }"
+                     "QToolButton:focus { border: 1px solid #1070C5; }")
+          .arg(size / 2)
+          .arg(fill.alpha() == 0 ? QStringLiteral("transparent") : fill.name(QColor::HexArgb))
+          .arg(fill.alpha() == 0 ? QStringLiteral("rgba(100,116,139,30)") : fill.lighter(110).name()));
   return button;
 }
 
-NavigationUserFooter::NavigationUserFooter(const navigation_menu::ShellIdentity& identity, bool isExpanded,
-                                           bool isDark, std::function<void()> onSignOut, QWidget* parent)
+NavigationUserFooter::NavigationUserFooter(const navigation_menu::ShellIdentity& identity, bool isExpanded, bool isDark,
+                                           std::function<void()> onSignOut, QWidget* parent)
     : QWidget(parent) {
   m_initial = new QLabel(identity.userInitial, this);
   m_initial->setFixedSize(40, 40);
   m_initial->setAlignment(Qt::AlignCenter);
-  m_initial->setStyleSheet(QStringLiteral("QLabel { background: rgba(16,112,197,26); color: #1070C5;"
-                                          " border-radius: 20px; font-weight: 700; font-size: 16px; }"));
+  m_initial->setStyleSheet(
+      QStringLiteral("QLabel { background: rgba(16,112,197,26); color: #1070C5;"
+                     " border-radius: 20px; font-weight: 700; font-size: 16px; }"));
   m_signOut = navigationIconButton(static_cast<int>(NavIcon::logout), NavColors::mutedIcon(isDark),
                                    QStringLiteral("Sign out"), 36, Qt::transparent, this);
   QObject::connect(m_signOut, &QAbstractButton::clicked, this, [onSignOut] {

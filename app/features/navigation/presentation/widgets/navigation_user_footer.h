@@ -31,5 +31,5 @@ class NavigationUserFooter : public QWidget {
 };
 
 // A round icon button of the navigation views (collapse, expand, sign-out, add).
-QAbstractButton* navigationIconButton(int icon, const QColor& color, const QString& name, int size,
-                                      const QColor& fill, QWidget* parent);
+QAbstractButton* navigationIconButton(int icon, const QColor& color, const QString& name, int size, const QColor& fill,
+                                      QWidget* parent);

@@ -1,5 +1,17 @@
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/navigation/presentation/utils/navigation_inputs.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
+#include "features/navigation/presentation/widgets/navigation_icons.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/localization_notifier.h"
+#include "core/theme/app_text_styles.h"
+#include "core/widgets/overlay_host.h"
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,17 +21,6 @@
 #include <QScrollArea>
 #include <QScroller>
 #include <QVBoxLayout>
-
-#include "core/providers/detached_task.h"
-#include "core/routes/app_router.h"
-#include "core/services/localization_notifier.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/overlay_host.h"
-#include "features/auth/presentation/providers/auth_provider.h"
-#include "features/business/presentation/providers/business_provider.h"
-#include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
-#include "features/navigation/presentation/widgets/navigation_icons.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ QCoro::Task<> openCreateScreen(AppRouter* router, QString path, navigation_menu:
 
 QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, bool isDark, ScreenCheck screenExists,
                                                  QWidget* parent)
-    : SurfacePanel(NavColors::surface(isDark), 28, true, parent), m_container(container), m_dark(isDark),
+    : SurfacePanel(NavColors::surface(isDark), 28, true, parent),
+      m_container(container),
+      m_dark(isDark),
       m_screenExists(screenExists ? std::move(screenExists) : ScreenCheck(&createScreenExists)) {
   setObjectName(QStringLiteral("quickActionsSheet"));
   auto* column = new QVBoxLayout(this);

@@ -4,13 +4,13 @@
 // may create; a card closes the sheet and opens the create screen on top of the
 // page beneath.
 
+#include "core/providers/provider.h"
+#include "core/widgets/panel_parts.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
 #include <functional>
-
-#include "core/providers/provider.h"
-#include "core/widgets/panel_parts.h"
 
 class AppRouter;
 class QAbstractButton;

@@ -1,11 +1,11 @@
 #include "features/notifications/data/repositories/notification_repository_impl.h"
 
+#include "core/network/api_client.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <stdexcept>
-
-#include "core/network/api_client.h"
 
 NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<ApiClient> client)
     : m_client(std::move(client)) {}

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <memory>
+#include "features/notifications/domain/repositories/notification_repository.h"
 
 #include "core/providers/provider.h"
-#include "features/notifications/domain/repositories/notification_repository.h"
+
+#include <memory>
 
 class ApiClient;
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/notifications/data/models/notification_model.h"
+
 #include <QCoroTask>
 #include <QList>
-
-#include "features/notifications/data/models/notification_model.h"
 
 // The user's notifications on the back end. Failures of the back-end client pass
 // unchanged.

@@ -1,11 +1,11 @@
 #include "features/notifications/presentation/providers/notification_provider.h"
 
-#include <exception>
+#include "features/notifications/data/repositories/notification_repository_impl.h"
 
 #include "core/errors/error_text.h"
-
 #include "core/widgets/unread_notifications_source.h"
-#include "features/notifications/data/repositories/notification_repository_impl.h"
+
+#include <exception>
 
 NotificationState NotificationState::copyWith(std::optional<QList<NotificationModel>> list,
                                               std::optional<NotificationStatus> nextStatus,

@@ -4,15 +4,16 @@
 // holder starts empty and fills only when asked to fetch; it is dropped when
 // nothing watches it any more.
 
+#include "features/notifications/data/models/notification_model.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "features/notifications/data/models/notification_model.h"
 
 class NotificationRepository;
 

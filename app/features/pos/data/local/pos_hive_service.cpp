@@ -1,24 +1,21 @@
 #include "features/pos/data/local/pos_hive_service.h"
 
+#include "core/storage/local_store.h"
+
 #include <QStandardPaths>
 
 #include <stdexcept>
-
-#include "core/storage/local_store.h"
 
 PosHiveService::PosHiveService(std::unique_ptr<LocalStore> store) : m_store(std::move(store)) {}
 
 PosHiveService::~PosHiveService() = default;
 
-QString PosHiveService::defaultFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+QString PosHiveService::defaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 QStringList PosHiveService::collectionNames() {
-  return {QString::fromLatin1(kProducts),         QString::fromLatin1(kCategories),
-          QString::fromLatin1(kCustomers),        QString::fromLatin1(kHeldCarts),
-          QString::fromLatin1(kUnSyncedInvoices), QString::fromLatin1(kSyncMeta),
-          QString::fromLatin1(kModifierGroups),   QString::fromLatin1(kPinnedIds)};
+  return {QString::fromLatin1(kProducts),       QString::fromLatin1(kCategories),       QString::fromLatin1(kCustomers),
+          QString::fromLatin1(kHeldCarts),      QString::fromLatin1(kUnSyncedInvoices), QString::fromLatin1(kSyncMeta),
+          QString::fromLatin1(kModifierGroups), QString::fromLatin1(kPinnedIds)};
 }
 
 QCoro::Task<std::shared_ptr<PosHiveService>> PosHiveService::init() { return init(defaultFolder()); }

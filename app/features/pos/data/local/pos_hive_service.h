@@ -13,15 +13,15 @@
 //   posHiveProvider.overrideWithValue(service), with clearableStoreFromPosHive()
 //   when the sign-out wipe should empty it.
 
+#include "core/providers/provider.h"
+#include "core/storage/clearable_store.h"
+#include "core/storage/local_store.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-#include "core/providers/provider.h"
-#include "core/storage/clearable_store.h"
-#include "core/storage/local_store.h"
 
 class PosHiveService final : public ClearableStore {
  public:

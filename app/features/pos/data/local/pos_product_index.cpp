@@ -1,14 +1,15 @@
 #include "features/pos/data/local/pos_product_index.h"
 
+#include "features/pos/data/local/pos_hive_service.h"
+
+#include "core/storage/local_store.h"
+#include "core/utils/json_reader.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
 
 #include <algorithm>
-
-#include "core/storage/local_store.h"
-#include "core/utils/json_reader.h"
-#include "features/pos/data/local/pos_hive_service.h"
 
 namespace {
 
@@ -171,9 +172,11 @@ void PosProductIndex::eraseKey(QHash<QString, Keys>& map, const QString& code, c
   if (it->empty()) map.erase(it);
 }
 
-const Provider<PosProductIndex> posProductIndexProvider(
-    "posProductIndexProvider", [](Ref& ref) -> std::shared_ptr<PosProductIndex> {
-      ref.watch(posHiveProvider);
-      const std::shared_ptr<PosHiveService> hive = ref.readShared(posHiveProvider);
-      return std::make_shared<PosProductIndex>(hive->productsBox(), hive);
-    });
+const Provider<PosProductIndex> posProductIndexProvider("posProductIndexProvider",
+                                                        [](Ref& ref) -> std::shared_ptr<PosProductIndex> {
+                                                          ref.watch(posHiveProvider);
+                                                          const std::shared_ptr<PosHiveService> hive =
+                                                              ref.readShared(posHiveProvider);
+                                                          return std::make_shared<PosProductIndex>(hive->productsBox(),
+                                                                                                   hive);
+                                                        });

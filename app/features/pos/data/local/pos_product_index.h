@@ -6,6 +6,8 @@
 // keys that carry it, in key order. It follows the collection's change signal, so
 // it is in step after every write.
 
+#include "core/providers/provider.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <QString>
@@ -15,8 +17,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "core/providers/provider.h"
 
 class LocalCollection;
 struct LocalStoreEvent;

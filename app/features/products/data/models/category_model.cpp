@@ -1,8 +1,8 @@
 #include "features/products/data/models/category_model.h"
 
-#include <QHash>
-
 #include "core/utils/json_reader.h"
+
+#include <QHash>
 
 CategoryModel CategoryModel::fromJson(const QJsonObject& json) {
   const JsonReader r = JsonReader::strict(json);

@@ -3,13 +3,13 @@
 // A product category: one flat list per business. Two categories are equal when
 // all five fields are; the hash combines the fields' hashes by exclusive or.
 
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <cstddef>
 #include <optional>
-
-#include "core/utils/ordered_json.h"
 
 struct CategoryModel {
   QString id{};

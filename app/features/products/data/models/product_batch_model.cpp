@@ -1,8 +1,8 @@
 #include "features/products/data/models/product_batch_model.h"
 
-#include <QJsonArray>
-
 #include "core/utils/json_reader.h"
+
+#include <QJsonArray>
 
 namespace {
 
@@ -50,12 +50,12 @@ ProductBatchModel ProductBatchModel::fromJson(const QJsonObject& json) {
   if (grn.isObject()) {
     const JsonReader note = JsonReader::lenient(grn.toObject());
     b.grnId = note.has(QStringLiteral("_id")) ? note.optAnyText(QStringLiteral("_id"))
-                                               : note.optAnyText(QStringLiteral("id"));
+                                              : note.optAnyText(QStringLiteral("id"));
     b.grnNumber = note.optAnyText(QStringLiteral("grnNumber"));
     if (const auto vendor = note.optObject(QStringLiteral("vendorId"))) {
       const JsonReader v = JsonReader::lenient(*vendor);
       b.vendorName = v.has(QStringLiteral("name")) ? v.optAnyText(QStringLiteral("name"))
-                                                    : v.optAnyText(QStringLiteral("companyName"));
+                                                   : v.optAnyText(QStringLiteral("companyName"));
     }
   } else if (const auto id = any.optAnyText(QStringLiteral("grnId")); id && !id->isEmpty()) {
     b.grnId = id;

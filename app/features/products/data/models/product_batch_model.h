@@ -5,14 +5,14 @@
 // and the note and supplier it came from. Its toJson() map is also how the point
 // of sale keeps batches inside a cached product.
 
+#include "core/utils/ordered_json.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
 
 struct ProductBatchModel {
   QString id{};

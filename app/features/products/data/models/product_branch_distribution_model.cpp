@@ -45,8 +45,8 @@ ProductBranchDistributionModel ProductBranchDistributionModel::fromJson(const QJ
   for (const QJsonObject& line : r.objectList(QStringLiteral("branches"))) {
     d.branches.append(BranchStockModel::fromJson(line));
   }
-  const QString totalKey =
-      r.has(QStringLiteral("totalAvailableStock")) ? QStringLiteral("totalAvailableStock") : QStringLiteral("totalLocationStock");
+  const QString totalKey = r.has(QStringLiteral("totalAvailableStock")) ? QStringLiteral("totalAvailableStock")
+                                                                        : QStringLiteral("totalLocationStock");
   if (const auto total = r.optNumber(totalKey)) {
     d.totalAvailableStock = *total;
   } else {

@@ -1,9 +1,10 @@
 #include "features/products/data/models/product_model.h"
 
-#include <algorithm>
+#include "features/pos/data/local/models/pos_product.h"
 
 #include "core/utils/json_reader.h"
-#include "features/pos/data/local/models/pos_product.h"
+
+#include <algorithm>
 
 RecipeIngredient RecipeIngredient::fromJson(const QJsonObject& json) {
   const JsonReader r = JsonReader::strict(json);
@@ -72,7 +73,8 @@ ProductModel ProductModel::fromJson(const QJsonObject& json) {
   p.serviceChargePercentage = r.number(QStringLiteral("serviceChargePercentage"));
   p.discount = r.number(QStringLiteral("discount"));
   p.discountType = any.optAnyText(QStringLiteral("discountType")).value_or(d.discountType);
-  if (const auto unit = r.optObject(QStringLiteral("ingredientUnit"))) p.ingredientUnit = IngredientUnit::fromJson(*unit);
+  if (const auto unit = r.optObject(QStringLiteral("ingredientUnit")))
+    p.ingredientUnit = IngredientUnit::fromJson(*unit);
   p.expiryTracked = r.flag(QStringLiteral("expiryTracked"));
   for (const QJsonObject& line : r.objectList(QStringLiteral("recipeIngredients"))) {
     p.recipeIngredients.append(RecipeIngredient::fromJson(line));
@@ -90,9 +92,8 @@ ProductModel ProductModel::fromJson(const QJsonObject& json) {
   // The cash discount falls back to the legacy one; a cash or card type only
   // counts with a discount above 0.
   p.cashDiscount = r.optNumber(QStringLiteral("cashDiscount")).value_or(p.discount);
-  p.cashDiscountType = p.cashDiscount > 0
-                           ? any.optAnyText(QStringLiteral("cashDiscountType")).value_or(p.discountType)
-                           : d.cashDiscountType;
+  p.cashDiscountType = p.cashDiscount > 0 ? any.optAnyText(QStringLiteral("cashDiscountType")).value_or(p.discountType)
+                                          : d.cashDiscountType;
   p.cardDiscount = r.number(QStringLiteral("cardDiscount"));
   if (p.cardDiscount > 0) {
     p.cardDiscountType = any.optAnyText(QStringLiteral("cardDiscountType")).value_or(d.cardDiscountType);

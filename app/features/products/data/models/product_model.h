@@ -6,6 +6,11 @@
 // ingredient unit, the recipe's lines, kitchen data and (when sent) its batches.
 // Immutable values: a change builds a new record (copyWith). Items are matched by id.
 
+#include "features/products/data/models/category_model.h"
+#include "features/products/data/models/product_batch_model.h"
+
+#include "core/utils/ordered_json.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -13,10 +18,6 @@
 #include <QStringList>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
-#include "features/products/data/models/category_model.h"
-#include "features/products/data/models/product_batch_model.h"
 
 struct PosProduct;
 

@@ -20,7 +20,7 @@ ProductSerialModel ProductSerialModel::fromJson(const QJsonObject& json) {
   s.id = r.textId();
   s.productId = r.text(QStringLiteral("productId"));
   s.serialNumbers = r.has(QStringLiteral("serialNumbers")) ? r.anyTextList(QStringLiteral("serialNumbers"))
-                                                          : r.anyTextList(QStringLiteral("serials"));
+                                                           : r.anyTextList(QStringLiteral("serials"));
   s.status = r.text(QStringLiteral("status"), s.status);
   s.grnId = any.optIdOf(QStringLiteral("grnId"));
   if (const auto note = any.optObject(QStringLiteral("grnId"))) s.grn = GrnModel::fromJson(*note);

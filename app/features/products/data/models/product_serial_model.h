@@ -5,14 +5,15 @@
 // it, its location and its stock transfer. Id-like keys hold an id or the
 // populated record.
 
+#include "features/grn/data/models/grn_model.h"
+
+#include "core/utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
-#include "features/grn/data/models/grn_model.h"
 
 struct ProductSerialModel {
   QString id{};

@@ -21,6 +21,7 @@ RecipeCostModel RecipeCostModel::fromJson(const QJsonObject& json) {
   c.totalCost = r.number(QStringLiteral("totalCost"));
   c.grossMargin = r.number(QStringLiteral("grossMargin"));
   c.grossMarginPercent = r.number(QStringLiteral("grossMarginPercent"));
-  for (const QJsonObject& item : r.objectList(QStringLiteral("items"))) c.items.append(RecipeCostItemModel::fromJson(item));
+  for (const QJsonObject& item : r.objectList(QStringLiteral("items")))
+    c.items.append(RecipeCostItemModel::fromJson(item));
   return c;
 }

@@ -3,13 +3,13 @@
 // How the catalogue's repositories read a reply: the body's "data", and a
 // std::runtime_error for a reply of another shape.
 
+#include "core/network/api_types.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <stdexcept>
 #include <string>
-
-#include "core/network/api_types.h"
 
 namespace catalogue_replies {
 

@@ -1,18 +1,21 @@
 #include "features/products/data/repositories/category_repository.h"
 
+#include "features/products/data/repositories/catalogue_replies.h"
+
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <stdexcept>
 
-#include "core/config/api_config.h"
-#include "core/network/api_client.h"
-#include "features/products/data/repositories/catalogue_replies.h"
-
 namespace {
 
 QString categoriesPath() { return QStringLiteral("/api/v1/categories"); }
-QString categoryPath(const QString& id) { return ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("categories"), id}); }
+QString categoryPath(const QString& id) {
+  return ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("categories"), id});
+}
 
 using catalogue_replies::dataOf;
 using catalogue_replies::shapeError;
@@ -60,8 +63,9 @@ QCoro::Task<CategoryModel> CategoryRepository::updateCategory(QString id, QStrin
 
 QCoro::Task<> CategoryRepository::deleteCategory(QString id) { co_await m_client->delete_(categoryPath(id)); }
 
-const Provider<CategoryRepository> categoryRepositoryProvider(
-    "categoryRepositoryProvider", [](Ref& ref) -> std::shared_ptr<CategoryRepository> {
-      ref.watch(apiClientProvider);
-      return std::make_shared<CategoryRepository>(ref.readShared(apiClientProvider));
-    });
+const Provider<CategoryRepository> categoryRepositoryProvider("categoryRepositoryProvider",
+                                                              [](Ref& ref) -> std::shared_ptr<CategoryRepository> {
+                                                                ref.watch(apiClientProvider);
+                                                                return std::make_shared<CategoryRepository>(
+                                                                    ref.readShared(apiClientProvider));
+                                                              });

@@ -4,15 +4,16 @@
 // back-end client pass through unchanged; a reply of the wrong shape fails with
 // std::runtime_error or JsonReadError.
 
+#include "features/products/data/models/category_model.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "features/products/data/models/category_model.h"
 
 class ApiClient;
 

@@ -1,12 +1,9 @@
 #include "features/products/data/repositories/product_repository_impl.h"
 
-#include <QJsonArray>
-#include <QLoggingCategory>
-#include <QSet>
-
-#include <algorithm>
-#include <exception>
-#include <stdexcept>
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
+#include "features/products/data/repositories/catalogue_replies.h"
 
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
@@ -14,10 +11,14 @@
 #include "core/services/network_service.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
-#include "features/products/data/repositories/catalogue_replies.h"
-#include "features/pos/data/local/models/pos_product.h"
-#include "features/pos/data/local/pos_hive_service.h"
-#include "features/pos/data/local/pos_product_index.h"
+
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcProducts, "kavori.products")
 
@@ -62,7 +63,7 @@ QList<T> recordsOf(const QJsonValue& data) {
 // --- The local path -----------------------------------------------------------
 
 struct LocalSearch {
-  QString text;                   // trimmed, lower case
+  QString text;                     // trimmed, lower case
   std::optional<QString> scalePlu;  // the PLU group of a scale code
 };
 
@@ -182,8 +183,8 @@ QCoro::Task<ProductPaginationResult> ProductRepositoryImpl::getProductsPaginated
 
 QCoro::Task<QList<ProductModel>> ProductRepositoryImpl::getProducts(int limit, QString search, QString type,
                                                                     bool forceRemote) {
-  ProductPageQuery query{.page = 1, .limit = limit, .search = std::move(search), .type = std::move(type),
-                         .forceRemote = forceRemote};
+  ProductPageQuery query{
+      .page = 1, .limit = limit, .search = std::move(search), .type = std::move(type), .forceRemote = forceRemote};
   if (!forceRemote && m_hive->productsBox().isNotEmpty()) {
     ProductPaginationResult local = localPage(query, false);
     if (!local.items.isEmpty() || !NetworkService::instance().isOnline()) co_return local.items;
@@ -322,8 +323,8 @@ QCoro::Task<QList<GrnSerialEntry>> ProductRepositoryImpl::getProductSerials(QStr
   QList<GrnSerialEntry> units;
   for (const QJsonObject& element : listOf(dataOf(response))) {
     const JsonReader r = JsonReader::lenient(element);
-    const QString key =
-        element.value(QStringLiteral("serialNumbers")).isArray() ? QStringLiteral("serialNumbers") : QStringLiteral("serials");
+    const QString key = element.value(QStringLiteral("serialNumbers")).isArray() ? QStringLiteral("serialNumbers")
+                                                                                 : QStringLiteral("serials");
     units.append(GrnSerialEntry{.serials = r.anyTextList(key)});
   }
   co_return units;
@@ -335,7 +336,8 @@ QCoro::Task<QList<ProductSerialModel>> ProductRepositoryImpl::getProductSerialsD
 }
 
 QCoro::Task<QList<InventoryLedgerModel>> ProductRepositoryImpl::getProductLedger(QString productId) {
-  const QueryParams params{{QStringLiteral("page"), QStringLiteral("1")}, {QStringLiteral("limit"), QStringLiteral("100")}};
+  const QueryParams params{{QStringLiteral("page"), QStringLiteral("1")},
+                           {QStringLiteral("limit"), QStringLiteral("100")}};
   const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("ledger")), params);
   const QJsonValue data = dataOf(response);
   if (data.isObject()) co_return recordsOf<InventoryLedgerModel>(data.toObject().value(QStringLiteral("docs")));
@@ -349,8 +351,7 @@ QCoro::Task<QList<ProductModel>> ProductRepositoryImpl::getUsedInRecipes(QString
 }
 
 QCoro::Task<ProductBranchDistributionModel> ProductRepositoryImpl::getBranchDistribution(QString productId) {
-  const ApiResponse response =
-      co_await m_client->get(productsPath(productId, QStringLiteral("stock-across-branches")));
+  const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("stock-across-branches")));
   const QJsonValue data = dataOf(response);
   if (!data.isObject()) co_return ProductBranchDistributionModel{};
   co_return ProductBranchDistributionModel::fromJson(data.toObject());
@@ -400,7 +401,8 @@ QCoro::Task<QByteArray> ProductRepositoryImpl::downloadScalePluExport(QString fo
   options.responseAsBytes = true;
   QueryParams params;
   params.append({QStringLiteral("format"), format});
-  const ApiResponse response = co_await m_client->get(productsPath(QStringLiteral("export-scale-plu")), params, options);
+  const ApiResponse response =
+      co_await m_client->get(productsPath(QStringLiteral("export-scale-plu")), params, options);
   co_return response.rawBody;
 }
 
@@ -416,10 +418,12 @@ QCoro::Task<StockValuationModel> ProductRepositoryImpl::getStockValuationAnalyti
   co_return StockValuationModel::fromJson(objectOf(response));
 }
 
-const Provider<ProductRepository> productRepositoryProvider(
-    "productRepositoryProvider", [](Ref& ref) -> std::shared_ptr<ProductRepository> {
-      ref.watch(apiClientProvider);
-      ref.watch(posHiveProvider);
-      return std::make_shared<ProductRepositoryImpl>(ref.readShared(apiClientProvider), ref.readShared(posHiveProvider),
-                                                     ref.readShared(posProductIndexProvider));
-    });
+const Provider<ProductRepository> productRepositoryProvider("productRepositoryProvider",
+                                                            [](Ref& ref) -> std::shared_ptr<ProductRepository> {
+                                                              ref.watch(apiClientProvider);
+                                                              ref.watch(posHiveProvider);
+                                                              return std::make_shared<ProductRepositoryImpl>(
+                                                                  ref.readShared(apiClientProvider),
+                                                                  ref.readShared(posHiveProvider),
+                                                                  ref.readShared(posProductIndexProvider));
+                                                            });

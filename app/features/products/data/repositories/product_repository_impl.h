@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "features/products/domain/repositories/product_repository.h"
+
+#include <memory>
 
 class ApiClient;
 class PosHiveService;

@@ -10,17 +10,6 @@
 // is reported as done even when writing it through to the local store fails
 // (logged as a warning; the next catalogue download puts the store right).
 
-#include <QByteArray>
-#include <QCoroTask>
-#include <QDateTime>
-#include <QJsonObject>
-#include <QList>
-#include <QString>
-
-#include <optional>
-
-#include "core/providers/provider.h"
-#include "core/utils/ordered_json.h"
 #include "features/grn/data/models/grn_serial_entry.h"
 #include "features/products/data/models/inventory_ledger_model.h"
 #include "features/products/data/models/product_batch_model.h"
@@ -29,6 +18,18 @@
 #include "features/products/data/models/product_serial_model.h"
 #include "features/products/data/models/recipe_cost_model.h"
 #include "features/products/data/models/stock_valuation_model.h"
+
+#include "core/providers/provider.h"
+#include "core/utils/ordered_json.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
 
 // One page of catalogue items.
 struct ProductPaginationResult {

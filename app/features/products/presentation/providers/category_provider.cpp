@@ -1,10 +1,11 @@
 #include "features/products/presentation/providers/category_provider.h"
 
-#include <exception>
+#include "features/products/data/repositories/category_repository.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/sign_out_notice.h"
-#include "features/products/data/repositories/category_repository.h"
+
+#include <exception>
 
 CategoryState CategoryState::copyWith(std::optional<QList<CategoryModel>> categories_,
                                       std::optional<CategoryStatus> status_,
@@ -98,11 +99,12 @@ void CategoryNotifier::reset() {
   setState(CategoryState{});
 }
 
-const Provider<CategoryNotifier> categoryProvider(
-    "categoryProvider", [](Ref& ref) -> std::shared_ptr<CategoryNotifier> {
-      ref.watch(categoryRepositoryProvider);
-      auto notifier = std::make_shared<CategoryNotifier>(ref.readShared(categoryRepositoryProvider));
-      CategoryNotifier* held = notifier.get();
-      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
-      return notifier;
-    });
+const Provider<CategoryNotifier> categoryProvider("categoryProvider",
+                                                  [](Ref& ref) -> std::shared_ptr<CategoryNotifier> {
+                                                    ref.watch(categoryRepositoryProvider);
+                                                    auto notifier = std::make_shared<CategoryNotifier>(
+                                                        ref.readShared(categoryRepositoryProvider));
+                                                    CategoryNotifier* held = notifier.get();
+                                                    ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+                                                    return notifier;
+                                                  });

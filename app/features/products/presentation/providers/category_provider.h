@@ -4,15 +4,16 @@
 // failure's whole text; a successful write leaves `status` as it was. Of
 // overlapping fetches only the newest applies its reply; sign-out empties it.
 
+#include "features/products/data/models/category_model.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "features/products/data/models/category_model.h"
 
 class CategoryRepository;
 

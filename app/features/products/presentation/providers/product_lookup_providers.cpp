@@ -1,8 +1,9 @@
 #include "features/products/presentation/providers/product_lookup_providers.h"
 
+#include "features/products/domain/repositories/product_repository.h"
+
 #include "core/providers/active_location_id.h"
 #include "core/providers/sign_out_notice.h"
-#include "features/products/domain/repositories/product_repository.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ QCoro::Task<StockValuationModel> loadValuation(Ref ref) {
 }  // namespace
 
 const FutureProviderFamily<QList<ProductBatchModel>, QString> productBatchesProvider("productBatchesProvider",
-                                                                                      loadBatches);
+                                                                                     loadBatches);
 const FutureProviderFamily<QList<ProductSerialModel>, QString> productSerialsDetailedProvider(
     "productSerialsDetailedProvider", loadSerials);
 const FutureProviderFamily<ProductBranchDistributionModel, QString> productBranchDistributionProvider(

@@ -5,10 +5,6 @@
 // invalidates it (or sign-out empties it); the valuation is dropped as soon as no
 // screen watches it. The batches go with the active branch's "locationId".
 
-#include <QList>
-#include <QString>
-
-#include "core/providers/provider.h"
 #include "features/products/data/models/inventory_ledger_model.h"
 #include "features/products/data/models/product_batch_model.h"
 #include "features/products/data/models/product_branch_distribution_model.h"
@@ -16,6 +12,11 @@
 #include "features/products/data/models/product_serial_model.h"
 #include "features/products/data/models/recipe_cost_model.h"
 #include "features/products/data/models/stock_valuation_model.h"
+
+#include "core/providers/provider.h"
+
+#include <QList>
+#include <QString>
 
 extern const FutureProviderFamily<QList<ProductBatchModel>, QString> productBatchesProvider;
 extern const FutureProviderFamily<QList<ProductSerialModel>, QString> productSerialsDetailedProvider;

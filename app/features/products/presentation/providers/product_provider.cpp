@@ -1,10 +1,11 @@
 #include "features/products/presentation/providers/product_provider.h"
 
-#include <exception>
+#include "features/products/domain/repositories/product_repository.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/sign_out_notice.h"
-#include "features/products/domain/repositories/product_repository.h"
+
+#include <exception>
 
 ProductState ProductState::copyWith(const Changes& c) const {
   ProductState s = *this;
@@ -161,8 +162,10 @@ QCoro::Task<> ProductNotifier::fetchProducts(ProductFilters f) {
     if (alive.lost()) co_return;
     const bool full = page.items.size() == kPageSize;
     const bool more = full && (page.currentPage < page.pageCount || kPageSize < page.totalCount);
-    setState(state().copyWith(
-        {.products = std::move(page.items), .status = ProductStatus::loaded, .hasMore = more, .total = page.totalCount}));
+    setState(state().copyWith({.products = std::move(page.items),
+                               .status = ProductStatus::loaded,
+                               .hasMore = more,
+                               .total = page.totalCount}));
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(e);
   }
@@ -293,11 +296,10 @@ void ProductNotifier::reset() {
   setState(ProductState{});
 }
 
-const Provider<ProductNotifier> productProvider(
-    "productProvider", [](Ref& ref) -> std::shared_ptr<ProductNotifier> {
-      ref.watch(productRepositoryProvider);
-      auto notifier = std::make_shared<ProductNotifier>(ref.readShared(productRepositoryProvider));
-      ProductNotifier* held = notifier.get();
-      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
-      return notifier;
-    });
+const Provider<ProductNotifier> productProvider("productProvider", [](Ref& ref) -> std::shared_ptr<ProductNotifier> {
+  ref.watch(productRepositoryProvider);
+  auto notifier = std::make_shared<ProductNotifier>(ref.readShared(productRepositoryProvider));
+  ProductNotifier* held = notifier.get();
+  ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+  return notifier;
+});

@@ -7,15 +7,16 @@
 // and the last fetch decides its filters. Of overlapping list loads only the
 // newest applies its reply. Sign-out empties it and drops what is in flight.
 
+#include "features/products/data/models/product_model.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-#include "core/providers/provider.h"
-#include "features/products/data/models/product_model.h"
 
 class ProductRepository;
 

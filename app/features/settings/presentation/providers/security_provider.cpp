@@ -1,12 +1,5 @@
 #include "features/settings/presentation/providers/security_provider.h"
 
-#include <QCoroFuture>
-#include <QDebug>
-#include <QFuture>
-
-#include <algorithm>
-#include <exception>
-
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_call.h"
 #include "core/providers/plugin_registry_provider.h"
@@ -14,6 +7,13 @@
 #include "core/services/time_sync_service.h"
 #include "core/storage/secure_storage_service.h"
 #include "user_verification/user_verification_plugin.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QFuture>
+
+#include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -29,8 +29,8 @@ int storedCount(const std::optional<QString>& text) {
 
 }  // namespace
 
-SecurityNotifier::SecurityNotifier(std::shared_ptr<SecureStorageService> storage,
-                                   UserVerificationApi* verifier, Clock clock)
+SecurityNotifier::SecurityNotifier(std::shared_ptr<SecureStorageService> storage, UserVerificationApi* verifier,
+                                   Clock clock)
     : m_storage(std::move(storage)), m_verifier(verifier), m_clock(std::move(clock)) {
   if (!m_clock) m_clock = [] { return TimeSyncService::instance().now(); };
 }
@@ -82,7 +82,7 @@ QCoro::Task<bool> SecurityNotifier::askBiometricSupport(UserVerificationApi* ver
       qDebug().noquote() << QStringLiteral("[SecurityProvider] Error checking biometric support: ") + failure;
     }
   }
-  co_return verifier && failure.isNull() && (canCheck.value || supported.value);
+  co_return verifier&& failure.isNull() && (canCheck.value || supported.value);
 }
 
 void SecurityNotifier::lock() {
@@ -151,9 +151,8 @@ QCoro::Task<bool> SecurityNotifier::askToUnlock(std::weak_ptr<bool> alive, Secur
   request.sensitiveTransaction = true;
   UserVerificationApi::Answer answer;
   if (verifier) {
-    answer = co_await pluginCall<UserVerificationApi::Answer>([&](UserVerificationApi::Callback done) {
-      verifier->authenticate(request, std::move(done));
-    });
+    answer = co_await pluginCall<UserVerificationApi::Answer>(
+        [&](UserVerificationApi::Callback done) { verifier->authenticate(request, std::move(done)); });
     if (!answer.ok) {
       qDebug().noquote() << QStringLiteral("[SecurityProvider] Biometric authentication error: ") +
                                 QString::fromStdString(answer.error);

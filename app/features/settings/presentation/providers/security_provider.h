@@ -13,15 +13,16 @@
 //   The count and the time of the last miss live in the secure store, so a
 //   restart does not end a wait; a right PIN or the sign-out's wipe resets them.
 
+#include "features/settings/presentation/providers/security_state.h"
+
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-#include "core/providers/provider.h"
-#include "features/settings/presentation/providers/security_state.h"
 
 class SecureStorageService;
 class UserVerificationApi;
@@ -37,8 +38,7 @@ class SecurityNotifier : public StateNotifier<SecurityState> {
 
   // No verifier: biometrics count as not available. Does not load; the provider
   // starts load() at creation.
-  SecurityNotifier(std::shared_ptr<SecureStorageService> storage, UserVerificationApi* verifier,
-                   Clock clock = {});
+  SecurityNotifier(std::shared_ptr<SecureStorageService> storage, UserVerificationApi* verifier, Clock clock = {});
   ~SecurityNotifier() override;
 
   // Reads the stored flags and PIN and asks the device about biometrics, then

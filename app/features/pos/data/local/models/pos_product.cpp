@@ -1,11 +1,12 @@
 #include "features/pos/data/local/models/pos_product.h"
 
+#include "features/products/data/models/product_model.h"
+
+#include "core/utils/json_reader.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
-
-#include "core/utils/json_reader.h"
-#include "features/products/data/models/product_model.h"
 
 namespace {
 

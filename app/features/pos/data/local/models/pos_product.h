@@ -6,6 +6,8 @@
 // the map of toJson(), keyed by serverId; read back with fromJson(), which never
 // fails (values of another kind read as missing).
 
+#include "core/utils/ordered_json.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -13,8 +15,6 @@
 #include <QStringList>
 
 #include <optional>
-
-#include "core/utils/ordered_json.h"
 
 struct ProductModel;
 
