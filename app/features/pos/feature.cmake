@@ -5,5 +5,16 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/data/local/pos_hive_service.h ${_pos}/data/local/pos_hive_service.cpp
     ${_pos}/data/local/models/pos_product.h ${_pos}/data/local/models/pos_product.cpp
     ${_pos}/data/local/pos_product_index.h ${_pos}/data/local/pos_product_index.cpp
+    ${_pos}/data/local/models/pos_customer.h ${_pos}/data/local/models/pos_customer.cpp
+    ${_pos}/data/local/pos_scan_lookup.h ${_pos}/data/local/pos_scan_lookup.cpp
+    ${_pos}/domain/models/cart_item.h ${_pos}/domain/models/cart_item.cpp
+    ${_pos}/domain/models/cart_state.h ${_pos}/domain/models/cart_state.cpp
   LIBS kavori_core kavori_feature_products_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
+
+# The cart holder: above the catalogue holders, whose batch lookups a scan uses.
+kavori_add_library(kavori_feature_pos_cart GUI
+  SOURCES
+    ${_pos}/presentation/providers/cart_notifier.h ${_pos}/presentation/providers/cart_notifier.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_products)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)

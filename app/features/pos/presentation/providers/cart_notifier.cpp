@@ -1,0 +1,567 @@
+#include "features/pos/presentation/providers/cart_notifier.h"
+
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
+#include "features/pos/data/local/pos_scan_lookup.h"
+#include "features/products/presentation/providers/product_lookup_providers.h"
+
+#include "core/providers/sign_out_notice.h"
+#include "core/storage/local_store.h"
+#include "core/utils/json_reader.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A number of a batch or option map; `none` when the value is not a number.
+double numberOr(const QJsonValue& value, double none) { return value.isDouble() ? value.toDouble() : none; }
+
+bool holds(const QJsonObject& map, const QString& key) {
+  const QJsonValue v = map.value(key);
+  return !v.isUndefined() && !v.isNull();
+}
+
+// A batch's id: its "_id", or its "id" when "_id" is missing, as text.
+std::optional<QString> batchIdOf(const QJsonObject& batch) {
+  if (holds(batch, QStringLiteral("_id"))) return JsonReader::textOf(batch.value(QStringLiteral("_id")));
+  if (holds(batch, QStringLiteral("id"))) return JsonReader::textOf(batch.value(QStringLiteral("id")));
+  return std::nullopt;
+}
+
+// The first batch whose "_id" is the id, else the first whose "id" is.
+std::optional<QJsonObject> findBatch(const PosProduct& product, const QString& id) {
+  for (const QString& key : {QStringLiteral("_id"), QStringLiteral("id")}) {
+    for (const QJsonObject& batch : product.batches) {
+      if (holds(batch, key) && JsonReader::textOf(batch.value(key)) == id) return batch;
+    }
+  }
+  return std::nullopt;
+}
+
+QList<QJsonObject> optionMaps(const QJsonObject& batch) {
+  QList<QJsonObject> out;
+  for (const QJsonValue& o : batch.value(QStringLiteral("sellingOptions")).toArray()) {
+    if (o.isObject()) out.append(o.toObject());
+  }
+  return out;
+}
+
+QString textOrEmpty(const QJsonValue& value) {
+  return value.isUndefined() || value.isNull() ? QString() : JsonReader::textOf(value);
+}
+
+bool isWithin(double a, double b, double tolerance) { return std::abs(a - b) < tolerance; }
+
+bool sameOptional(const std::optional<QString>& a, const std::optional<QString>& b) { return a == b; }
+
+// Batch ids only decide when both sides have one.
+bool batchesAgree(const std::optional<QString>& a, const std::optional<QString>& b) { return !a || !b || *a == *b; }
+
+QCoro::Task<QList<ProductBatchModel>> fetchBatchesWithin(Ref ref, QString productId, std::chrono::milliseconds limit) {
+  const std::shared_ptr<FutureValue<QList<ProductBatchModel>>> batches =
+      ref.readShared(productBatchesProvider(productId));
+  if (batches->state().isLoading()) {
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(limit);
+    const int listener = batches->addListener([&wait] { wait.start(0); });
+    co_await wait;
+    batches->removeListener(listener);
+  }
+  if (batches->state().hasValue()) co_return batches->state().value();
+  co_return QList<ProductBatchModel>{};
+}
+
+bool isAllDigits(const QString& code) {
+  return std::all_of(code.begin(), code.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+CartNotifier::CartNotifier(Ref ref, Clock clock) : m_ref(std::move(ref)), m_clock(std::move(clock)) {}
+
+CartNotifier::~CartNotifier() = default;
+
+qint64 CartNotifier::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+void CartNotifier::notify(const PosProduct& product, double quantity) {
+  m_ref.read(cartNotificationProvider)
+      .show(CartNotificationState{.productName = product.name, .quantity = quantity, .isWeighted = product.isWeighted});
+}
+
+void CartNotifier::replaceItems(QList<CartItem> items) { setState(state().copyWith({.items = std::move(items)})); }
+
+qsizetype CartNotifier::indexOf(const QString& id) const {
+  const QList<CartItem>& items = state().items;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (items[i].id == id) return i;
+  }
+  return -1;
+}
+
+CartNotifier::Warranty CartNotifier::requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
+                                                     const std::optional<QString>& saleOptionCode, double price) {
+  const std::optional<QJsonObject> batch = batchId ? findBatch(product, *batchId) : std::nullopt;
+  const QList<QJsonObject> options = batch ? optionMaps(*batch) : QList<QJsonObject>{};
+  if (batch && !batch->value(QStringLiteral("sellingOptions")).toArray().isEmpty()) {
+    for (const QJsonObject& option : options) {
+      const bool byCode =
+          saleOptionCode && textOrEmpty(option.value(QStringLiteral("code"))).toLower() == saleOptionCode->toLower();
+      const bool byPrice = isWithin(numberOr(option.value(QStringLiteral("price")), -999999), price, 0.01);
+      if (!byCode && !byPrice) continue;
+      Warranty w;
+      if (holds(option, QStringLiteral("label"))) w.label = JsonReader::textOf(option.value(QStringLiteral("label")));
+      w.days = static_cast<int>(std::trunc(numberOr(option.value(QStringLiteral("warrantyDurationDays")), 0)));
+      w.included = option.value(QStringLiteral("isWarrantyIncluded")) == QJsonValue(true) || w.days > 0;
+      return w;
+    }
+    return {};
+  }
+  if (product.warrantyDuration && !product.warrantyDuration->trimmed().isEmpty()) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QString text = product.warrantyDuration->trimmed();
+    const QRegularExpressionMatch m = digits.match(text);
+    int days = m.hasMatch() ? m.captured(0).toInt() : 0;
+    const QString lower = text.toLower();
+    if (lower.contains(QLatin1String("year"))) {
+      days *= 365;
+    } else if (lower.contains(QLatin1String("month"))) {
+      days *= 30;
+    }
+    return Warranty{.label = text, .included = days > 0, .days = days};
+  }
+  if (product.warrantyDurationMonths && *product.warrantyDurationMonths >= 1) {
+    const int months = *product.warrantyDurationMonths;
+    return Warranty{.label = QStringLiteral("%1 Months Warranty").arg(months), .included = true, .days = months * 30};
+  }
+  return {};
+}
+
+double CartNotifier::computeLineDiscount(const PosProduct& product, const QString& paymentMethod,
+                                         const std::optional<QString>& batchId,
+                                         const std::optional<QString>& saleOptionCode, double unitPrice) {
+  const std::optional<QJsonObject> batch = batchId ? findBatch(product, *batchId) : std::nullopt;
+  std::optional<QJsonObject> option;
+  if (batch && batch->value(QStringLiteral("sellingOptions")).isArray()) {
+    const QList<QJsonObject> options = optionMaps(*batch);
+    if (saleOptionCode && !saleOptionCode->isEmpty()) {
+      for (const QJsonObject& o : options) {
+        if (textOrEmpty(o.value(QStringLiteral("code"))).toLower() == saleOptionCode->toLower()) {
+          option = o;
+          break;
+        }
+      }
+    }
+    if (!option) {
+      for (const QJsonObject& o : options) {
+        if (isWithin(numberOr(o.value(QStringLiteral("price")), -999999), unitPrice, 0.01)) {
+          option = o;
+          break;
+        }
+      }
+    }
+  }
+  // The option's value over the batch's over the product's, key by key.
+  const auto amount = [&](const QString& key, double fallback) {
+    if (option && option->contains(key)) return numberOr(option->value(key), 0);
+    if (batch && batch->contains(key)) return numberOr(batch->value(key), 0);
+    return fallback;
+  };
+  const auto type = [&](const QString& key, const QString& fallback) {
+    const auto typeIn = [&key](const QJsonObject& map) {
+      const QJsonValue v = map.value(key);
+      return v.isNull() ? QStringLiteral("fixed") : JsonReader::textOf(v);
+    };
+    if (option && option->contains(key)) return typeIn(*option);
+    if (batch && batch->contains(key)) return typeIn(*batch);
+    return fallback;
+  };
+
+  double value = 0.0;
+  QString kind;
+  if (paymentMethod == QLatin1String("card")) {
+    value = amount(QStringLiteral("cardDiscount"), product.cardDiscount);
+    kind = type(QStringLiteral("cardDiscountType"), product.cardDiscountType);
+  } else if (paymentMethod == QLatin1String("cash")) {
+    const bool own = product.cashDiscount > 0;
+    value = amount(QStringLiteral("cashDiscount"), own ? product.cashDiscount : product.discount);
+    kind = type(QStringLiteral("cashDiscountType"), own ? product.cashDiscountType : product.discountType);
+  } else {
+    return 0.0;
+  }
+  const double discount = kind == QLatin1String("percentage") ? unitPrice * value / 100.0 : value;
+  return std::max(0.0, std::min(discount, unitPrice));
+}
+
+void CartNotifier::addProduct(const PosProduct& product, const AddOptions& options) {
+  const double q = CartItem::roundQuantity(options.qty);
+  const double price = options.customPrice.value_or(product.sellingPrice);
+  std::optional<QString> batchId = options.batchId;
+  std::optional<QString> batchNumber = options.batchNumber;
+  if (!batchId) {
+    const QList<QJsonObject> inStock = product.activeBatches();
+    if (inStock.size() == 1) {
+      batchId = batchIdOf(inStock.first());
+      const QJsonValue number = inStock.first().value(QStringLiteral("batchNumber"));
+      batchNumber =
+          number.isUndefined() || number.isNull() ? std::nullopt : std::optional<QString>(JsonReader::textOf(number));
+    }
+  }
+
+  QList<CartItem> items = state().items;
+  qsizetype match = -1;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const CartItem& line = items[i];
+    if (line.product.serverId == product.serverId && isWithin(line.unitPrice, price, 0.001) &&
+        batchesAgree(line.batchId, batchId) && sameOptional(line.saleOptionCode, options.saleOptionCode)) {
+      match = i;
+      break;
+    }
+  }
+  const Warranty warranty = requestWarranty(product, batchId, options.saleOptionCode, price);
+
+  CartItem line;
+  if (match < 0) {
+    line.id = CartItem::newId();
+    line.product = product;
+    line.quantity = q;
+    line.unitPrice = price;
+    line.lineDiscount = computeLineDiscount(product, state().paymentMethod, batchId, options.saleOptionCode, price);
+    line.serviceChargePercent = product.hasServiceCharge ? product.serviceChargePercentage : 0.0;
+    line.batchId = batchId;
+    line.batchNumber = batchNumber;
+    line.saleOptionCode = options.saleOptionCode;
+    line.saleOptionLabel = warranty.label;
+    line.isWarrantyIncluded = warranty.included;
+    line.warrantyDurationDays = warranty.days;
+  } else {
+    const CartItem old = items.takeAt(match);
+    line = old;
+    line.quantity = CartItem::roundQuantity(old.quantity + q);
+    if (batchId) line.batchId = batchId;
+    if (batchNumber) line.batchNumber = batchNumber;
+    if (options.saleOptionCode) line.saleOptionCode = options.saleOptionCode;
+    if (warranty.label) line.saleOptionLabel = warranty.label;
+    line.isWarrantyIncluded = warranty.included || old.isWarrantyIncluded;
+    if (warranty.days >= 1) line.warrantyDurationDays = warranty.days;
+  }
+  items.insert(0, std::move(line));
+  replaceItems(std::move(items));
+  notify(product, q);
+}
+
+QCoro::Task<bool> CartNotifier::addByBarcode(QString code, MultiplePricesCallback onMultiplePrices, double qty) {
+  code = code.trimmed();
+  if (code.isEmpty()) co_return false;
+  // The guard is set before anything waits, so a second identical scan during
+  // a batch fetch is dropped too.
+  const qint64 now = nowMs();
+  if (m_lastScannedCode == code && m_lastScanTime && now - *m_lastScanTime < kRepeatedScanMs) co_return true;
+  m_lastScannedCode = code;
+  m_lastScanTime = now;
+  if (qty <= 0) qty = 1.0;
+
+  const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  const PosScanLookup lookup(m_ref.read(posProductIndexProvider), hive->productsBox());
+  if (const auto scale = PosScanLookup::parseScaleCode(code); scale && scale->weightKg > 0) {
+    if (const std::optional<PosProduct> weighed = lookup.byPlu(scale->plu)) {
+      addProduct(*weighed, {.qty = scale->weightKg});
+      co_return true;
+    }
+  }
+  std::optional<PosProduct> found = lookup.byBarcode(code);
+  if (!found && code.size() >= 2 && code.size() <= 5 && isAllDigits(code)) found = lookup.byPlu(code);
+  if (!found) found = lookup.bySku(code);
+  if (!found) {
+    // Nothing matched: the same code may be tried again at once.
+    m_lastScannedCode.reset();
+    co_return false;
+  }
+  QCoro::Task<bool> add = addMatched(guard(), std::move(*found), std::move(onMultiplePrices), qty);
+  const bool handled = co_await std::move(add);
+  co_return handled;
+}
+
+QCoro::Task<bool> CartNotifier::addMatched(OperationGuard alive, PosProduct product,
+                                           MultiplePricesCallback onMultiplePrices, double qty) {
+  if (product.hasMultiplePrices()) {
+    if (onMultiplePrices) {
+      QCoro::Task<> choose = onMultiplePrices(product);
+      co_await std::move(choose);
+    }
+    co_return true;
+  }
+  bool pick = false;
+  if (!product.serverId.isEmpty() && product.batches.isEmpty()) {
+    try {
+      const std::chrono::milliseconds limit(kBatchFetchLimitMs);
+      QCoro::Task<QList<ProductBatchModel>> fetch = fetchBatchesWithin(m_ref, product.serverId, limit);
+      const QList<ProductBatchModel> fetched = co_await std::move(fetch);
+      if (alive.lost()) co_return true;
+      QList<ProductBatchModel> inStock;
+      for (const ProductBatchModel& b : fetched) {
+        if (b.stockLevel > 0) inStock.append(b);
+      }
+      QList<double> prices;
+      bool severalOptions = false;
+      bool otherPrice = false;
+      for (const ProductBatchModel& b : inStock) {
+        if (!prices.contains(b.sellingPrice)) prices.append(b.sellingPrice);
+        int active = 0;
+        for (const QJsonObject& o : b.sellingOptions) {
+          if (o.value(QStringLiteral("isActive")) != QJsonValue(false)) ++active;
+        }
+        severalOptions = severalOptions || active > 1;
+        otherPrice = otherPrice || std::abs(b.sellingPrice - product.sellingPrice) > 0.01;
+      }
+      if (prices.size() > 1 || severalOptions || otherPrice) {
+        product.batches.clear();
+        for (const ProductBatchModel& b : inStock) product.batches.append(b.toJson().toQJson().toObject());
+        pick = true;
+        const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+        const QJsonValue record = product.toJson().toQJson();
+        QCoro::Task<> write = hive->productsBox().put(product.serverId, record);
+        co_await std::move(write);
+      }
+    } catch (...) {
+      // A failed fetch sells at the cached price; a failed write of the fresh
+      // batches still lets the cashier choose among them.
+    }
+    if (alive.lost()) co_return true;
+  }
+  if (pick) {
+    if (onMultiplePrices) {
+      QCoro::Task<> choose = onMultiplePrices(product);
+      co_await std::move(choose);
+    }
+    co_return true;
+  }
+  addProduct(product, {.qty = qty});
+  co_return true;
+}
+
+void CartNotifier::updateQuantity(const QString& id, double quantity) {
+  if (quantity <= 0) {
+    removeItem(id);
+    return;
+  }
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  items[i] = items[i].copyWith({.quantity = CartItem::roundQuantity(quantity)});
+  replaceItems(std::move(items));
+}
+
+void CartNotifier::incrementQty(const QString& id) {
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  const double step = items[i].product.isWeighted ? 0.1 : 1.0;
+  items[i] = items[i].copyWith({.quantity = CartItem::roundQuantity(items[i].quantity + step)});
+  const CartItem line = items[i];
+  replaceItems(std::move(items));
+  notify(line.product, line.quantity);
+}
+
+void CartNotifier::decrementQty(const QString& id) {
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  const double step = items[i].product.isWeighted ? 0.1 : 1.0;
+  if (items[i].quantity > step + 0.001) {
+    items[i] = items[i].copyWith({.quantity = CartItem::roundQuantity(items[i].quantity - step)});
+    const CartItem line = items[i];
+    replaceItems(std::move(items));
+    notify(line.product, line.quantity);
+    return;
+  }
+  items.removeAt(i);
+  replaceItems(std::move(items));
+}
+
+bool CartNotifier::incrementLastItemQty() {
+  if (state().items.isEmpty()) return false;
+  incrementQty(state().items.first().id);
+  return true;
+}
+
+bool CartNotifier::decrementLastItemQty() {
+  if (state().items.isEmpty()) return false;
+  decrementQty(state().items.first().id);
+  return true;
+}
+
+void CartNotifier::removeItem(const QString& id) {
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  items.removeAt(i);
+  replaceItems(std::move(items));
+}
+
+namespace {
+
+// The line with the new price and the chosen batch and option where given; its
+// discount kept within the new price.
+CartItem repriced(const CartItem& line, double newPrice, const CartPriceChoice& c) {
+  return line.copyWith({.unitPrice = newPrice,
+                        .lineDiscount = std::max(0.0, std::min(line.lineDiscount, newPrice)),
+                        .batchId = c.batchId,
+                        .batchNumber = c.batchNumber,
+                        .saleOptionCode = c.saleOptionCode,
+                        .saleOptionLabel = c.saleOptionLabel,
+                        .isWarrantyIncluded = c.isWarrantyIncluded,
+                        .warrantyDurationDays = c.warrantyDurationDays});
+}
+
+}  // namespace
+
+void CartNotifier::updateUnitPrice(const QString& id, double newPrice, const PriceChoice& choice) {
+  if (newPrice < 0) return;
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  items[i] = repriced(items[i], newPrice, choice);
+  replaceItems(std::move(items));
+}
+
+void CartNotifier::splitItemToNewPrice(const QString& id, double newPrice, double qtyToMove,
+                                       const PriceChoice& choice) {
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  const double moved = CartItem::roundQuantity(qtyToMove);
+  if (moved <= 0) return;
+  const CartItem source = state().items[i];
+  if (moved >= source.quantity) {
+    updateUnitPrice(id, newPrice, choice);
+    return;
+  }
+  QList<CartItem> items = state().items;
+  items[i] = source.copyWith({.quantity = CartItem::roundQuantity(source.quantity - moved)});
+  for (CartItem& line : items) {
+    if (line.product.serverId == source.product.serverId && isWithin(line.unitPrice, newPrice, 0.001) &&
+        (!line.batchId || !choice.batchId || *line.batchId == *choice.batchId) &&
+        sameOptional(line.saleOptionCode, choice.saleOptionCode)) {
+      line = line.copyWith({.quantity = CartItem::roundQuantity(line.quantity + moved),
+                            .batchId = choice.batchId,
+                            .batchNumber = choice.batchNumber,
+                            .saleOptionCode = choice.saleOptionCode,
+                            .saleOptionLabel = choice.saleOptionLabel,
+                            .isWarrantyIncluded = choice.isWarrantyIncluded,
+                            .warrantyDurationDays = choice.warrantyDurationDays});
+      replaceItems(std::move(items));
+      return;
+    }
+  }
+  CartItem part;
+  part.id = CartItem::newId();
+  part.product = source.product;
+  part.quantity = moved;
+  part.unitPrice = newPrice;
+  part.lineDiscount = std::max(0.0, std::min(source.lineDiscount, newPrice));
+  part.serviceChargePercent = source.serviceChargePercent;
+  part.batchId = choice.batchId;
+  part.batchNumber = choice.batchNumber;
+  part.saleOptionCode = choice.saleOptionCode;
+  part.saleOptionLabel = choice.saleOptionLabel;
+  part.isWarrantyIncluded = choice.isWarrantyIncluded.value_or(false);
+  part.warrantyDurationDays = choice.warrantyDurationDays.value_or(0);
+  items.insert(i + 1, std::move(part));
+  replaceItems(std::move(items));
+}
+
+void CartNotifier::updateItemSerials(const QString& id, QStringList serialNumbers) {
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  items[i] = items[i].copyWith({.serialNumbers = std::move(serialNumbers)});
+  replaceItems(std::move(items));
+}
+
+void CartNotifier::updateLineDiscount(const QString& id, double discount) {
+  const qsizetype i = indexOf(id);
+  if (i < 0) return;
+  QList<CartItem> items = state().items;
+  items[i] = items[i].copyWith({.lineDiscount = std::max(0.0, std::min(discount, items[i].unitPrice))});
+  replaceItems(std::move(items));
+}
+
+void CartNotifier::setPaymentMethod(const QString& method) {
+  if (method == state().paymentMethod) return;
+  QList<CartItem> items = state().items;
+  for (CartItem& line : items) {
+    line.lineDiscount = computeLineDiscount(line.product, method, line.batchId, line.saleOptionCode, line.unitPrice);
+  }
+  setState(state().copyWith({.items = std::move(items), .paymentMethod = method}));
+}
+
+void CartNotifier::setDiscountsEnabled(bool enabled) { setState(state().copyWith({.discountsEnabled = enabled})); }
+
+void CartNotifier::setDiscountPercent(double percent) {
+  setState(state().copyWith({.discountPercent = std::clamp(percent, 0.0, 100.0), .discountAmount = 0.0}));
+}
+
+void CartNotifier::setDiscountAmount(double amount) {
+  const double cap = std::max(0.0, state().subtotal());
+  setState(state().copyWith({.discountPercent = 0.0, .discountAmount = std::clamp(amount, 0.0, cap)}));
+}
+
+void CartNotifier::clearOrderDiscount() { setState(state().copyWith({.discountPercent = 0.0, .discountAmount = 0.0})); }
+
+void CartNotifier::setTaxRate(double rate) {
+  if (rate == state().taxRate) return;
+  setState(state().copyWith({.taxRate = rate}));
+}
+
+void CartNotifier::setCustomer(std::optional<PosCustomer> customer) {
+  if (!customer) {
+    setState(state().copyWith({.clearCustomer = true}));
+    return;
+  }
+  setState(state().copyWith({.customer = std::move(customer)}));
+}
+
+void CartNotifier::setBankAccountId(std::optional<QString> bankAccountId) {
+  setState(state().copyWith({.bankAccountId = std::move(bankAccountId)}));
+}
+
+void CartNotifier::setAmountTendered(double amount) { setState(state().copyWith({.amountTendered = amount})); }
+
+void CartNotifier::cancelEditing() { setState(CartState{}); }
+
+void CartNotifier::reset() {
+  dropOperations();
+  m_lastScannedCode.reset();
+  m_lastScanTime.reset();
+  setState(CartState{});
+}
+
+const Provider<CartNotificationNotifier> cartNotificationProvider(
+    "cartNotificationProvider", [](Ref& ref) -> std::shared_ptr<CartNotificationNotifier> {
+      auto notice = std::make_shared<CartNotificationNotifier>();
+      const std::weak_ptr<CartNotificationNotifier> weak = notice;
+      ref.listen(signOutNoticeProvider, [weak] {
+        if (const auto n = weak.lock()) n->clear();
+      });
+      return notice;
+    });
+
+const Provider<CartNotifier> cartNotifierProvider("cartNotifierProvider",
+                                                  [](Ref& ref) -> std::shared_ptr<CartNotifier> {
+                                                    auto cart = std::make_shared<CartNotifier>(ref);
+                                                    const std::weak_ptr<CartNotifier> weak = cart;
+                                                    ref.listen(signOutNoticeProvider, [weak] {
+                                                      if (const auto c = weak.lock()) c->reset();
+                                                    });
+                                                    return cart;
+                                                  });

@@ -1,0 +1,139 @@
+#pragma once
+
+// The one holder of the point-of-sale cart, kept for the whole run. Every change
+// of the cart goes through its operations and publishes a new CartState: adding
+// products and scanned codes, line edits, the payment method (which prices every
+// line discount again) and the order discount, tax, buyer, bank account and cash
+// tendered. A sign-out empties the cart and forgets the last scanned code.
+
+#include "features/pos/data/local/models/pos_customer.h"
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/domain/models/cart_state.h"
+
+#include "core/providers/provider.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The notice of an item just added (or a quantity just stepped), shown briefly
+// by the sale screen.
+struct CartNotificationState {
+  QString productName{};
+  double quantity = 0.0;
+  bool isWeighted = false;
+
+  friend bool operator==(const CartNotificationState&, const CartNotificationState&) = default;
+};
+
+class CartNotificationNotifier : public StateNotifier<std::optional<CartNotificationState>> {
+ public:
+  void show(CartNotificationState notice) { setState(std::move(notice)); }
+  void clear() { setState(std::nullopt); }
+};
+
+// Named arguments of addProduct.
+struct CartAddOptions {
+  std::optional<QString> batchId{};
+  std::optional<QString> batchNumber{};
+  std::optional<double> customPrice{};
+  double qty = 1.0;
+  std::optional<QString> saleOptionCode{};
+};
+
+// Named arguments of updateUnitPrice and splitItemToNewPrice: the batch and
+// selling option the new price comes from.
+struct CartPriceChoice {
+  std::optional<QString> batchId{};
+  std::optional<QString> batchNumber{};
+  std::optional<bool> isWarrantyIncluded{};
+  std::optional<QString> saleOptionCode{};
+  std::optional<QString> saleOptionLabel{};
+  std::optional<int> warrantyDurationDays{};
+};
+
+class CartNotifier : public StateNotifier<CartState> {
+ public:
+  // Milliseconds of the device clock; the repeated-scan guard measures with it.
+  using Clock = std::function<qint64()>;
+  // Lets the cashier choose batch, price or selling option of a scanned product;
+  // it ends by calling addProduct itself.
+  using MultiplePricesCallback = std::function<QCoro::Task<>(PosProduct)>;
+
+  using AddOptions = CartAddOptions;
+  using PriceChoice = CartPriceChoice;
+
+  // Repeated scans of one code closer together than this are dropped.
+  static constexpr qint64 kRepeatedScanMs = 250;
+  // How long a scan waits for a product's batches from the back end.
+  static constexpr int kBatchFetchLimitMs = 600;
+
+  explicit CartNotifier(Ref ref, Clock clock = {});
+  ~CartNotifier() override;
+
+  // Adds the quantity: merged into an equal line or as a new line at the top.
+  void addProduct(const PosProduct& product, const AddOptions& options = {});
+  // Resolves a scanned or typed code (scale code, barcode, PLU, SKU) and adds
+  // its product, or hands it to onMultiplePrices. False for an empty code and
+  // for a code that matches nothing.
+  QCoro::Task<bool> addByBarcode(QString code, MultiplePricesCallback onMultiplePrices, double qty = 1.0);
+
+  // The discount on one unit for the payment method: selling option over batch
+  // over product, key by key; between 0 and unitPrice.
+  [[nodiscard]] static double computeLineDiscount(const PosProduct& product, const QString& paymentMethod,
+                                                  const std::optional<QString>& batchId,
+                                                  const std::optional<QString>& saleOptionCode, double unitPrice);
+
+  void updateQuantity(const QString& id, double quantity);
+  void incrementQty(const QString& id);
+  void decrementQty(const QString& id);
+  bool incrementLastItemQty();
+  bool decrementLastItemQty();
+  void removeItem(const QString& id);
+  void updateUnitPrice(const QString& id, double newPrice, const PriceChoice& choice = {});
+  void splitItemToNewPrice(const QString& id, double newPrice, double qtyToMove, const PriceChoice& choice = {});
+  void updateItemSerials(const QString& id, QStringList serialNumbers);
+  void updateLineDiscount(const QString& id, double discount);
+  void setPaymentMethod(const QString& method);
+  void setDiscountsEnabled(bool enabled);
+  void setDiscountPercent(double percent);
+  void setDiscountAmount(double amount);
+  void clearOrderDiscount();
+  void setTaxRate(double rate);
+  void setCustomer(std::optional<PosCustomer> customer);
+  void setBankAccountId(std::optional<QString> bankAccountId);
+  void setAmountTendered(double amount);
+
+  // The empty cart, out of edit mode.
+  void cancelEditing();
+
+  // Sign-out: the empty cart, no last scanned code, and the replies of scans
+  // still waiting are dropped.
+  void reset();
+
+ private:
+  struct Warranty {
+    std::optional<QString> label{};
+    bool included = false;
+    int days = 0;
+  };
+  [[nodiscard]] static Warranty requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
+                                                const std::optional<QString>& saleOptionCode, double price);
+  [[nodiscard]] qint64 nowMs() const;
+  void notify(const PosProduct& product, double quantity);
+  void replaceItems(QList<CartItem> items);
+  [[nodiscard]] qsizetype indexOf(const QString& id) const;
+  QCoro::Task<bool> addMatched(OperationGuard alive, PosProduct product, MultiplePricesCallback onMultiplePrices,
+                               double qty);
+
+  Ref m_ref;
+  Clock m_clock;
+  std::optional<QString> m_lastScannedCode{};
+  std::optional<qint64> m_lastScanTime{};
+};
+
+extern const Provider<CartNotifier> cartNotifierProvider;
+extern const Provider<CartNotificationNotifier> cartNotificationProvider;
