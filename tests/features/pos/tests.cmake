@@ -1,2 +1,8 @@
 kavori_add_test(features_pos_local_store_tests SOURCES pos/pos_hive_service_test.cpp LIBS kavori_feature_pos)
 kavori_add_test(features_pos_product_tests SOURCES pos/pos_product_test.cpp LIBS kavori_feature_pos)
+kavori_add_test(features_pos_sale_record_tests
+  SOURCES pos/pos_sale_record_test.cpp pos/pos_sale_number_test.cpp
+  LIBS kavori_feature_pos)
+kavori_add_test(features_pos_repository_tests
+  SOURCES pos/pos_repository_test.cpp pos/pos_sale_queue_test.cpp
+  LIBS kavori_feature_pos SQLite::SQLite3)
