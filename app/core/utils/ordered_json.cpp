@@ -4,7 +4,9 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 OrderedJson::OrderedJson(const QJsonValue& value) {
   switch (value.type()) {
@@ -222,6 +224,220 @@ QByteArray OrderedJson::toJson() const {
   write(out);
   return out;
 }
+
+namespace {
+
+// A recursive-descent reader of RFC 8259 JSON text.
+class OrderedJsonParser {
+ public:
+  explicit OrderedJsonParser(const QByteArray& text) : m_text(text) {}
+
+  std::optional<OrderedJson> document() {
+    std::optional<OrderedJson> value = parseValue(0);
+    skipSpace();
+    if (!value || m_pos != m_text.size()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 512;
+
+  void skipSpace() {
+    while (m_pos < m_text.size()) {
+      const char c = m_text.at(m_pos);
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++m_pos;
+    }
+  }
+
+  bool consume(const char* word) {
+    const qsizetype n = static_cast<qsizetype>(std::strlen(word));
+    if (m_text.mid(m_pos, n) != word) return false;
+    m_pos += n;
+    return true;
+  }
+
+  std::optional<OrderedJson> parseValue(int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    skipSpace();
+    if (m_pos >= m_text.size()) return std::nullopt;
+    const char c = m_text.at(m_pos);
+    if (c == '{') return parseObject(depth);
+    if (c == '[') return parseArray(depth);
+    if (c == '"') {
+      std::optional<QString> s = parseString();
+      if (!s) return std::nullopt;
+      return OrderedJson(*s);
+    }
+    if (consume("true")) return OrderedJson(true);
+    if (consume("false")) return OrderedJson(false);
+    if (consume("null")) return OrderedJson(nullptr);
+    return parseNumber();
+  }
+
+  std::optional<OrderedJson> parseObject(int depth) {
+    ++m_pos;  // {
+    OrderedJson out = OrderedJson::object();
+    skipSpace();
+    if (m_pos < m_text.size() && m_text.at(m_pos) == '}') {
+      ++m_pos;
+      return out;
+    }
+    while (true) {
+      skipSpace();
+      if (m_pos >= m_text.size() || m_text.at(m_pos) != '"') return std::nullopt;
+      std::optional<QString> key = parseString();
+      if (!key) return std::nullopt;
+      skipSpace();
+      if (m_pos >= m_text.size() || m_text.at(m_pos) != ':') return std::nullopt;
+      ++m_pos;
+      std::optional<OrderedJson> value = parseValue(depth + 1);
+      if (!value) return std::nullopt;
+      out.insert(*key, std::move(*value));
+      skipSpace();
+      if (m_pos >= m_text.size()) return std::nullopt;
+      const char next = m_text.at(m_pos++);
+      if (next == '}') return out;
+      if (next != ',') return std::nullopt;
+    }
+  }
+
+  std::optional<OrderedJson> parseArray(int depth) {
+    ++m_pos;  // [
+    OrderedJson out = OrderedJson::array();
+    skipSpace();
+    if (m_pos < m_text.size() && m_text.at(m_pos) == ']') {
+      ++m_pos;
+      return out;
+    }
+    while (true) {
+      std::optional<OrderedJson> value = parseValue(depth + 1);
+      if (!value) return std::nullopt;
+      out.append(std::move(*value));
+      skipSpace();
+      if (m_pos >= m_text.size()) return std::nullopt;
+      const char next = m_text.at(m_pos++);
+      if (next == ']') return out;
+      if (next != ',') return std::nullopt;
+    }
+  }
+
+  std::optional<uint> hex4() {
+    if (m_pos + 4 > m_text.size()) return std::nullopt;
+    bool ok = false;
+    const uint v = m_text.mid(m_pos, 4).toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    for (qsizetype i = m_pos; i < m_pos + 4; ++i) {
+      if (!std::isxdigit(static_cast<unsigned char>(m_text.at(i)))) return std::nullopt;
+    }
+    m_pos += 4;
+    return v;
+  }
+
+  std::optional<QString> parseString() {
+    ++m_pos;  // "
+    QByteArray utf8;
+    while (m_pos < m_text.size()) {
+      const char c = m_text.at(m_pos++);
+      if (c == '"') return QString::fromUtf8(utf8);
+      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+      if (c != '\\') {
+        utf8.append(c);
+        continue;
+      }
+      if (m_pos >= m_text.size()) return std::nullopt;
+      const char e = m_text.at(m_pos++);
+      switch (e) {
+        case '"':
+          utf8.append('"');
+          break;
+        case '\\':
+          utf8.append('\\');
+          break;
+        case '/':
+          utf8.append('/');
+          break;
+        case 'b':
+          utf8.append('\b');
+          break;
+        case 'f':
+          utf8.append('\f');
+          break;
+        case 'n':
+          utf8.append('\n');
+          break;
+        case 'r':
+          utf8.append('\r');
+          break;
+        case 't':
+          utf8.append('\t');
+          break;
+        case 'u': {
+          std::optional<uint> unit = hex4();
+          if (!unit) return std::nullopt;
+          char32_t code = *unit;
+          if (code >= 0xD800 && code <= 0xDBFF && consume("\\u")) {
+            std::optional<uint> low = hex4();
+            if (!low) return std::nullopt;
+            if (*low >= 0xDC00 && *low <= 0xDFFF) {
+              code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+            } else {
+              utf8.append(QString(QChar(0xFFFD)).toUtf8());
+              code = *low;
+            }
+          }
+          if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;  // a lone surrogate
+          utf8.append(QString::fromUcs4(&code, 1).toUtf8());
+          break;
+        }
+        default:
+          return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<OrderedJson> parseNumber() {
+    const qsizetype start = m_pos;
+    bool integral = true;
+    if (m_pos < m_text.size() && m_text.at(m_pos) == '-') ++m_pos;
+    const qsizetype digits = m_pos;
+    while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text.at(m_pos)))) ++m_pos;
+    if (m_pos == digits) return std::nullopt;
+    if (m_text.at(digits) == '0' && m_pos - digits > 1) return std::nullopt;  // no leading zeros
+    if (m_pos < m_text.size() && m_text.at(m_pos) == '.') {
+      integral = false;
+      const qsizetype fraction = ++m_pos;
+      while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text.at(m_pos)))) ++m_pos;
+      if (m_pos == fraction) return std::nullopt;
+    }
+    if (m_pos < m_text.size() && (m_text.at(m_pos) == 'e' || m_text.at(m_pos) == 'E')) {
+      integral = false;
+      ++m_pos;
+      if (m_pos < m_text.size() && (m_text.at(m_pos) == '+' || m_text.at(m_pos) == '-')) ++m_pos;
+      const qsizetype exponent = m_pos;
+      while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text.at(m_pos)))) ++m_pos;
+      if (m_pos == exponent) return std::nullopt;
+    }
+    const QByteArray token = m_text.mid(start, m_pos - start);
+    if (integral) {
+      bool ok = false;
+      const qint64 v = token.toLongLong(&ok);
+      if (ok) return OrderedJson(v);
+    }
+    bool ok = false;
+    const double d = token.toDouble(&ok);
+    if (!ok && !std::isinf(d)) return std::nullopt;
+    return OrderedJson(d);
+  }
+
+  const QByteArray& m_text;
+  qsizetype m_pos = 0;
+};
+
+}  // namespace
+
+std::optional<OrderedJson> OrderedJson::parse(const QByteArray& text) { return OrderedJsonParser(text).document(); }
 
 QJsonValue OrderedJson::toQJson() const {
   switch (m_type) {

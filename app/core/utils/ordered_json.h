@@ -74,6 +74,10 @@ class OrderedJson {
 
   // Compact JSON text, keys in insertion order.
   [[nodiscard]] QByteArray toJson() const;
+  // The value of a JSON text with every object's keys in the order the text
+  // gives them (a repeated key keeps its first place and takes the last value);
+  // none when the text is not JSON.
+  [[nodiscard]] static std::optional<OrderedJson> parse(const QByteArray& text);
   // Qt's form (loses the key order).
   [[nodiscard]] QJsonValue toQJson() const;
 

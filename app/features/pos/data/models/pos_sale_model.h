@@ -1,0 +1,59 @@
+#pragma once
+
+// One point-of-sale sale as the rest of the client sees it: read from the back
+// end (fromJson: the history, the sale detail, the dashboard's recent sales) or
+// built from an entry of the offline queue (fromUnsyncedQueue), so that queued
+// sales show beside uploaded ones. Immutable once built.
+//
+// A value of the wrong JSON kind in a typed field, "items" that is not a list of
+// objects, or an issue or creation time that is not ISO 8601 fails the whole
+// read (JsonReadError or std::runtime_error).
+
+#include "features/pos/data/models/pos_sale_item.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class PosSaleModel {
+ public:
+  QString id;
+  std::optional<QString> localId;
+  QString saleNumber;
+  QString customerName = QStringLiteral("Walk-in Customer");
+  std::optional<QString> customerId;
+  QList<PosSaleItem> items;
+  double subtotal = 0;
+  double discountAmount = 0;
+  double taxRate = 0;  // percent
+  double taxAmount = 0;
+  double grandTotal = 0;
+  QString paymentMethod = QStringLiteral("cash");
+  QString paymentStatus = QStringLiteral("paid");
+  double amountTendered = 0;
+  double change = 0;
+  std::optional<QString> note;
+  QDateTime issueDate;
+  QDateTime createdAt;
+  std::optional<QString> createdById;
+  std::optional<QString> createdByName;
+  std::optional<QString> editedById;
+  std::optional<QString> editedByName;
+  std::optional<QDateTime> editedAt;
+  bool isSynced = true;
+  QString syncStatus = QStringLiteral("SYNCED");
+  std::optional<QString> syncConflictReason;
+  bool isVoided = false;
+  std::optional<QString> locationId;
+  std::optional<QString> locationName;
+  std::optional<QString> businessDayId;
+
+  // A sale of the back end.
+  [[nodiscard]] static PosSaleModel fromJson(const QJsonObject& json);
+  // An entry of "pos_un_synced_invoices"; its "invoiceJson" (text or object) is
+  // the sale payload. Unreadable "invoiceJson" counts as an empty payload.
+  [[nodiscard]] static PosSaleModel fromUnsyncedQueue(const QJsonObject& entry);
+};

@@ -1,0 +1,228 @@
+#include "features/pos/data/repositories/pos_repository.h"
+
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+#include "core/utils/json_reader.h"
+
+#include <QJsonArray>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+[[noreturn]] void shapeError(const char* what) {
+  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
+}
+
+QString salesPath() { return QStringLiteral("/api/v1/pos-sales"); }
+QString salePath(const QString& id, const QString& action = {}) {
+  QStringList segments{QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("pos-sales"), id};
+  if (!action.isEmpty()) segments.append(action);
+  return ApiConfig::path(segments);
+}
+
+// The reply body, which a reading operation needs to be an object.
+QJsonObject bodyOf(const ApiResponse& response) {
+  if (!response.body.isObject()) shapeError("the reply is not an object");
+  return response.body.toObject();
+}
+
+// The reply when it is an object, else {} (writes do not look at its shape).
+QJsonObject replyOf(const ApiResponse& response) {
+  return response.body.isObject() ? response.body.toObject() : QJsonObject();
+}
+
+// The list rule: "data"."docs" (or `listKey`), or "data" itself when it is a
+// list; anything else is an empty list. Every element must be an object.
+template <class R>
+QList<R> listOf(const ApiResponse& response, const QString& listKey = QStringLiteral("docs")) {
+  const QJsonValue data = bodyOf(response).value(QStringLiteral("data"));
+  QJsonArray elements;
+  if (data.isObject()) {
+    elements = data.toObject().value(listKey).toArray();
+  } else if (data.isArray()) {
+    elements = data.toArray();
+  }
+  QList<R> out;
+  out.reserve(elements.size());
+  for (const QJsonValue& element : elements) {
+    if (!element.isObject()) shapeError("a list element is not an object");
+    out.append(R::fromJson(element.toObject()));
+  }
+  return out;
+}
+
+// A page count or total that must be an integer when present.
+std::optional<qint64> integerUnder(const QJsonObject& data, const QString& key) {
+  return JsonReader::strict(data).optInteger(key);
+}
+
+}  // namespace
+
+PosRepository::PosRepository(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
+
+QCoro::Task<QList<PosSaleModel>> PosRepository::fetchPosSales(PosSalesQuery query) {
+  QueryParams params{{QStringLiteral("page"), QString::number(query.page)},
+                     {QStringLiteral("limit"), QString::number(query.limit)},
+                     {QStringLiteral("sortBy"), query.sortBy}};
+  const std::pair<const char*, QString> filters[] = {{"search", query.search},
+                                                     {"dateFrom", query.dateFrom},
+                                                     {"dateTo", query.dateTo},
+                                                     {"productId", query.productId},
+                                                     {"paymentMethod", query.paymentMethod},
+                                                     {"businessDayId", query.businessDayId},
+                                                     {"locationId", query.locationId.value_or(QString())}};
+  for (const auto& [key, value] : filters) {
+    if (!value.isEmpty()) params.append({QString::fromLatin1(key), value});
+  }
+  const QString path = salesPath();
+  const ApiResponse response = co_await m_client->get(path, params);
+  co_return listOf<PosSaleModel>(response);
+}
+
+QCoro::Task<PosSaleModel> PosRepository::fetchPosSaleDetail(QString saleId) {
+  const QString path = salePath(saleId);
+  const ApiResponse response = co_await m_client->get(path);
+  const QJsonValue data = bodyOf(response).value(QStringLiteral("data"));
+  if (!data.isObject()) shapeError("\"data\" is not an object");
+  co_return PosSaleModel::fromJson(data.toObject());
+}
+
+QCoro::Task<QJsonObject> PosRepository::syncInvoice(OrderedJson payload) {
+  ApiRequestOptions options;
+  const OrderedJson localId = payload.value(QStringLiteral("localId"));
+  if (localId.type() == OrderedJson::Type::String && !localId.toString().isEmpty()) {
+    options.headers.insert(QStringLiteral("Idempotency-Key"), localId.toString());
+  }
+  const QString path = salesPath();
+  const ApiResponse response = co_await m_client->post(path, std::move(payload), {}, options);
+  co_return replyOf(response);
+}
+
+QCoro::Task<QJsonObject> PosRepository::updatePosSale(QString saleId, OrderedJson payload) {
+  const QString path = salePath(saleId);
+  const ApiResponse response = co_await m_client->put(path, std::move(payload));
+  co_return replyOf(response);
+}
+
+QCoro::Task<QJsonObject> PosRepository::syncBatchInvoices(QList<OrderedJson> payloads) {
+  if (payloads.isEmpty()) co_return QJsonObject();
+  OrderedJson sales = OrderedJson::array();
+  for (OrderedJson& p : payloads) sales.append(std::move(p));
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("sales"), std::move(sales));
+  const QString path = salesPath() + QStringLiteral("/sync-batch");
+  const ApiResponse response = co_await m_client->post(path, std::move(body));
+  co_return replyOf(response);
+}
+
+QCoro::Task<QJsonObject> PosRepository::voidPosSale(QString saleId, QString reason) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("reason"), reason);
+  const QString path = salePath(saleId, QStringLiteral("void"));
+  const ApiResponse response = co_await m_client->post(path, std::move(body));
+  co_return replyOf(response);
+}
+
+QCoro::Task<> PosRepository::deletePosSale(QString saleId) {
+  const QString none;
+  co_await voidPosSale(std::move(saleId), none);
+}
+
+QCoro::Task<QJsonObject> PosRepository::resolveConflict(QString saleId) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("resolution"), QStringLiteral("ACCEPTED_OVERRIDE"));
+  body.insert(QStringLiteral("notes"), QString());
+  const QString path = salePath(saleId, QStringLiteral("resolve-conflict"));
+  const ApiResponse response = co_await m_client->put(path, std::move(body));
+  co_return replyOf(response);
+}
+
+QCoro::Task<QList<BusinessDayModel>> PosRepository::fetchBusinessDays() {
+  const QueryParams params{{QStringLiteral("page"), QStringLiteral("1")},
+                           {QStringLiteral("limit"), QStringLiteral("25")}};
+  const QString path = QStringLiteral("/api/v1/business-days/history");
+  const ApiResponse response = co_await m_client->get(path, params);
+  co_return listOf<BusinessDayModel>(response, QStringLiteral("businessDays"));
+}
+
+QCoro::Task<QList<ProductModel>> PosRepository::fetchProducts(std::optional<QString> locationId,
+                                                              PosCatalogueProgress progress) {
+  QList<ProductModel> result;
+  int page = 1;
+  qint64 pageCount = 1;
+  std::optional<qint64> total;
+  const QString path = QStringLiteral("/api/v1/products");
+  while (true) {
+    QueryParams params{{QStringLiteral("page"), QString::number(page)},
+                       {QStringLiteral("limit"), QString::number(kCataloguePageSize)}};
+    if (locationId && !locationId->isEmpty()) params.append({QStringLiteral("locationId"), *locationId});
+    const ApiResponse response = co_await m_client->get(path, params);
+    if (!response.body.isObject()) co_return result;
+    const QJsonObject body = response.body.toObject();
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (data.isUndefined() || data.isNull()) co_return result;
+
+    QJsonArray records;
+    if (data.isObject()) {
+      records = data.toObject().value(QStringLiteral("docs")).toArray();
+    } else if (data.isArray()) {
+      records = data.toArray();
+    }
+    for (const QJsonValue& record : records) {
+      if (!record.isObject()) shapeError("a product is not an object");
+      result.append(ProductModel::fromJson(record.toObject()));
+    }
+    if (data.isObject()) {
+      const QJsonObject d = data.toObject();
+      const std::optional<qint64> pages = integerUnder(d, QStringLiteral("pages"));
+      const std::optional<qint64> totalPages = integerUnder(d, QStringLiteral("totalPages"));
+      pageCount = pages ? *pages : totalPages.value_or(1);
+      const std::optional<qint64> t = integerUnder(d, QStringLiteral("total"));
+      const std::optional<qint64> totalDocs = integerUnder(d, QStringLiteral("totalDocs"));
+      total = t ? t : totalDocs;
+    }
+    progress(static_cast<int>(result.size()), total ? std::optional<int>(static_cast<int>(*total)) : std::nullopt);
+    if (records.isEmpty() || records.size() < kCataloguePageSize || page >= pageCount) co_return result;
+    ++page;
+  }
+}
+
+QCoro::Task<QList<CategoryModel>> PosRepository::fetchCategories() {
+  const QString path = QStringLiteral("/api/v1/categories");
+  const ApiResponse response = co_await m_client->get(path);
+  co_return listOf<CategoryModel>(response);
+}
+
+QCoro::Task<QList<CustomerModel>> PosRepository::fetchCustomers() {
+  const QueryParams params{{QStringLiteral("page"), QStringLiteral("1")},
+                           {QStringLiteral("limit"), QStringLiteral("1000")}};
+  const QString path = QStringLiteral("/api/v1/customers");
+  const ApiResponse response = co_await m_client->get(path, params);
+  co_return listOf<CustomerModel>(response);
+}
+
+QCoro::Task<QList<ProductModel>> PosRepository::searchProducts(QString search) {
+  const QueryParams params{{QStringLiteral("page"), QStringLiteral("1")},
+                           {QStringLiteral("limit"), QStringLiteral("50")},
+                           {QStringLiteral("search"), search}};
+  const QString path = QStringLiteral("/api/v1/products");
+  const ApiResponse response = co_await m_client->get(path, params);
+  co_return listOf<ProductModel>(response);
+}
+
+QCoro::Task<QJsonObject> PosRepository::fetchStockAcrossBranches(QString productId) {
+  const QString path = ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("products"),
+                                        productId, QStringLiteral("stock-across-branches")});
+  const ApiResponse response = co_await m_client->get(path);
+  const QJsonValue data = bodyOf(response).value(QStringLiteral("data"));
+  co_return data.isObject() ? data.toObject() : QJsonObject();
+}
+
+const Provider<PosRepository> posRepositoryProvider("posRepositoryProvider",
+                                                    [](Ref& ref) -> std::shared_ptr<PosRepository> {
+                                                      ref.watch(apiClientProvider);
+                                                      return std::make_shared<PosRepository>(
+                                                          ref.readShared(apiClientProvider));
+                                                    });
