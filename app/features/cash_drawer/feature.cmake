@@ -1,7 +1,17 @@
-# The cash drawer: shift and business-day records.
+# The cash drawer. The records are a library of their own, so the point of sale's
+# data layer can read business days without the drawer's screens.
 set(_drawer "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_cash_drawer_records
   SOURCES
     ${_drawer}/data/models/drawer_model.h ${_drawer}/data/models/drawer_model.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer_records)
+
+kavori_add_library(kavori_feature_cash_drawer GUI
+  SOURCES
+    ${_drawer}/presentation/providers/drawer_provider.h ${_drawer}/presentation/providers/drawer_provider.cpp
+    ${_drawer}/presentation/providers/shift_start_prompt.h ${_drawer}/presentation/providers/shift_start_prompt.cpp
+    ${_drawer}/presentation/widgets/shift_start_dialog.h ${_drawer}/presentation/widgets/shift_start_dialog.cpp
+  LIBS kavori_core kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
+       kavori_feature_dashboard kavori_feature_expenses)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

@@ -1,0 +1,261 @@
+#include "features/cash_drawer/drawer_test_support.h"
+#include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/expenses/presentation/providers/expense_provider.h"
+
+#include "core/providers/sign_out_notice.h"
+#include "support/widget_fixture.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using drawer_test::DrawerEnv;
+using drawer_test::may7;
+using tasktest::awaitTask;
+
+const std::string kDrawer = "/api/v1/dashboard/drawer";
+
+QString queryOf(const TestBackend& backend, const std::string& path) {
+  const auto requests = backend.requestsTo("GET", kDrawer + path);
+  return requests.empty() ? QStringLiteral("<none>") : QString::fromStdString(requests.back().query);
+}
+
+TEST(DrawerNotifierTest, LoadsTheFiveAnswersAtOnce) {
+  DrawerEnv env;
+  env.serveDay();
+  // Each answer is held 200 ms; all five must be waiting at the same time.
+  auto inFlight = std::make_shared<std::atomic<int>>(0);
+  auto most = std::make_shared<std::atomic<int>>(0);
+  for (const char* path : {"/today", "/chart-data", "/history", "/shift/current", "/branches-summary"}) {
+    const bool isDay = std::string(path) == "/today";
+    env.backend.on("GET", kDrawer + path, [inFlight, most, isDay](const RecordedRequest&) {
+      const int now = ++*inFlight;
+      int seen = *most;
+      while (now > seen && !most->compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      --*inFlight;
+      if (isDay) return ScriptedResponse::data(QJsonObject{{"drawerDate", "2025-05-07"}});
+      return ScriptedResponse::data(QJsonArray{});
+    });
+  }
+  awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
+  EXPECT_EQ(*most, 5);
+  EXPECT_EQ(env.state().status, DrawerStatus::loaded);
+  EXPECT_EQ(queryOf(env.backend, "/today"), "date=2025-05-07&locationId=L1");
+  EXPECT_EQ(queryOf(env.backend, "/chart-data"), "date=2025-05-07&locationId=L1");
+  EXPECT_EQ(queryOf(env.backend, "/history"), "limit=20&locationId=L1");
+  EXPECT_EQ(queryOf(env.backend, "/shift/current"), "locationId=L1");
+  EXPECT_EQ(queryOf(env.backend, "/branches-summary"), "date=2025-05-07");
+  EXPECT_EQ(env.state().locationId, "L1");
+}
+
+TEST(DrawerNotifierTest, WhoGetsTheBranchOverviewAndTheEmptyLocation) {
+  struct Case {
+    const char* role;
+    bool multiBranch;
+    int summaries;
+  };
+  for (const Case c : {Case{"employee", true, 0}, Case{"business_owner", false, 0}, Case{"admin", true, 1}}) {
+    DrawerEnv env(QString::fromUtf8(c.role), c.multiBranch);
+    env.serveDay();
+    awaitTask(env.drawer().fetchDrawer(may7()));
+    EXPECT_EQ(env.backend.count("GET", kDrawer + "/branches-summary"), c.summaries) << c.role;
+  }
+  DrawerEnv env;
+  env.branch.set(QString());
+  env.serveDay();
+  awaitTask(env.drawer().fetchDrawer(may7()));
+  EXPECT_EQ(queryOf(env.backend, "/today"), "date=2025-05-07");
+  EXPECT_EQ(queryOf(env.backend, "/shift/current"), "");
+  EXPECT_FALSE(env.state().locationId);
+}
+
+TEST(DrawerNotifierTest, FailedPartsOfALoad) {
+  DrawerEnv env;
+  env.serveDay(QStringLiteral("2025-05-07"), QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
+  awaitTask(env.drawer().fetchDrawer(may7()));
+  ASSERT_EQ(env.state().currentShift->shift->id, "S1");
+
+  // A failed current shift keeps the known one; the load still succeeds.
+  env.backend.onJson("GET", kDrawer + "/shift/current", 500, QJsonObject{{"message", "down"}});
+  awaitTask(env.drawer().fetchDrawer());
+  EXPECT_EQ(env.state().status, DrawerStatus::loaded);
+  EXPECT_EQ(env.state().currentShift->shift->id, "S1");
+
+  // A failed or malformed day fails the load and keeps the old day.
+  env.backend.onJson("GET", kDrawer + "/today", 400, QJsonObject{{"message", "Branch closed"}});
+  awaitTask(env.drawer().fetchDrawer());
+  EXPECT_EQ(env.state().status, DrawerStatus::error);
+  EXPECT_EQ(env.state().errorMessage, "Branch closed");
+  EXPECT_EQ(env.state().data->drawerDate, "2025-05-07");
+  for (const QJsonObject& malformed : {QJsonObject{{"data", QJsonObject{{"openingBalance", "5000"}}}},
+                                       QJsonObject{{"data", QJsonArray{}}}}) {
+    env.backend.onJson("GET", kDrawer + "/today", 200, malformed);
+    awaitTask(env.drawer().fetchDrawer());
+    EXPECT_EQ(env.state().status, DrawerStatus::error);
+  }
+  env.serveDay();
+  env.backend.onJson("GET", kDrawer + "/history", 200, QJsonObject{{"data", QJsonArray{7}}});
+  awaitTask(env.drawer().fetchDrawer());
+  EXPECT_EQ(env.state().status, DrawerStatus::error);
+}
+
+TEST(DrawerNotifierTest, AnswerOfAnotherDayMovesTheSelectedDateOnlyWhenNoneWasAsked) {
+  DrawerEnv env;
+  env.serveDay(QStringLiteral("2025-05-06"));
+  awaitTask(env.drawer().fetchDrawer(may7()));
+  EXPECT_EQ(env.state().selectedDate.date(), QDate(2025, 5, 7));
+  awaitTask(env.drawer().fetchDrawer());
+  EXPECT_EQ(env.state().selectedDate, QDateTime(QDate(2025, 5, 6), QTime(0, 0)));
+}
+
+TEST(DrawerNotifierTest, OnlyTheLatestCallsAnswerIsApplied) {
+  DrawerEnv env;
+  env.serveDay();
+  // The first load's day comes back last.
+  env.backend.on("GET", kDrawer + "/today", [](const RecordedRequest& r) {
+    ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"drawerDate", r.param("date")}});
+    if (r.param("date") == "2025-05-01") out.delayMs = 600;
+    return out;
+  });
+  QCoro::Task<> older = env.drawer().fetchDrawer(QDateTime(QDate(2025, 5, 1), QTime(0, 0)));
+  awaitTask(env.drawer().fetchDrawer(may7()));
+  awaitTask(std::move(older));
+  EXPECT_EQ(env.state().data->drawerDate, "2025-05-07");
+  EXPECT_EQ(env.state().selectedDate.date(), QDate(2025, 5, 7));
+  EXPECT_EQ(env.state().status, DrawerStatus::loaded);
+
+  env.backend.on("GET", kDrawer + "/shift/current", [](const RecordedRequest& r) {
+    const bool old = r.param("locationId") == "OLD";
+    ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"hasActiveShift", old}});
+    if (old) out.delayMs = 600;
+    return out;
+  });
+  QCoro::Task<> olderShift = env.drawer().fetchCurrentShift(QStringLiteral("OLD"));
+  awaitTask(env.drawer().fetchCurrentShift(QStringLiteral("L1")));
+  awaitTask(std::move(olderShift));
+  EXPECT_FALSE(env.state().currentShift->hasActiveShift);
+}
+
+// The request each change sends, byte for byte.
+TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
+  DrawerEnv env;
+  env.serveDay();
+  for (const char* path : {"/shift/start", "/shift/close", "/event", "/eod", "/approve", "/business-day/force-close"}) {
+    env.backend.onJson("POST", kDrawer + path, 200, QJsonObject{{"data", QJsonObject{}}});
+  }
+  env.backend.onJson("DELETE", kDrawer + "/event/:id", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("POST", "/api/v1/drawer-shifts/:id/expenses", 200, QJsonObject{{"data", QJsonObject{}}});
+  awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
+  DrawerNotifier& d = env.drawer();
+
+  struct Case {
+    std::function<QCoro::Task<bool>()> run;
+    std::string method, path, body, query;
+  };
+  const std::vector<Case> cases = {
+      {[&] { return d.startShift(5000, DrawerAmountMap{{"5000", 1}}, QString()); }, "POST", "/shift/start",
+       R"({"openingBalance":5000,"openingDenominations":{"5000":1},"startBusinessDayIfNone":true,"locationId":"L1"})"},
+      {[&] {
+         return d.closeShift("S1", DrawerAmountMap{{"Cash", 12500}}, {}, 5000, 7500, QString(), false, true,
+                             "OWNER");
+       },
+       "POST", "/shift/close",
+       R"({"shiftId":"S1","physicalCount":{"Cash":12500},"cashDenominations":{},"handoverAmount":5000,)"
+       R"("safeDropAtClose":7500,"notes":"","wasBlindCount":false,"closeBusinessDay":true,"transferDestination":"OWNER"})"},
+      {[&] { return d.recordDrawerEvent("safe_drop", 2000, "Bank"); }, "POST", "/event",
+       R"({"drawerDate":"2025-05-07","type":"safe_drop","amount":2000,"reason":"Bank","locationId":"L1"})"},
+      {[&] { return d.deleteDrawerEvent("E1"); }, "DELETE", "/event/E1", "", "locationId=L1"},
+      {[&] { return d.recordPettyCashExpense("S1", 150, "OTHER", "Tea"); }, "POST", "/drawer-shifts/S1/expenses",
+       R"({"amount":150,"category":"OTHER","reason":"Tea"})"},
+      {[&] { return d.saveEOD(DrawerAmountMap{{"Cash", 10000}}, DrawerAmountMap{{"5000", 2}}, QString(), false); },
+       "POST", "/eod",
+       R"({"drawerDate":"2025-05-07","physicalCount":{"Cash":10000},"notes":"","cashDenominations":{"5000":2},)"
+       R"("wasBlindCount":false,"locationId":"L1"})"},
+      {[&] { return d.approveEOD(); }, "POST", "/approve", R"({"drawerDate":"2025-05-07","locationId":"L1"})"},
+      {[&] { return d.forceCloseBusinessDay(QString()); }, "POST", "/business-day/force-close",
+       R"({"reason":"Forgotten EOD manual roll-forward","notes":""})"},
+  };
+  for (const Case& c : cases) {
+    env.backend.clearRequests();
+    EXPECT_TRUE(awaitTask(c.run())) << c.path;
+    EXPECT_EQ(env.state().status, DrawerStatus::submitted) << c.path;
+    const std::string full = c.path.rfind("/drawer-shifts", 0) == 0 ? "/api/v1" + c.path : kDrawer + c.path;
+    const auto sent = env.backend.requestsTo(c.method, full);
+    ASSERT_EQ(sent.size(), 1u) << c.path;
+    EXPECT_EQ(sent.front().body, c.body) << c.path;
+    EXPECT_EQ(sent.front().query, c.query) << c.path;
+    EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 1) << c.path;  // the refresh
+  }
+  // The force close refreshes with no location.
+  EXPECT_EQ(queryOf(env.backend, "/today"), "date=2025-05-07");
+}
+
+TEST(DrawerNotifierTest, RefusedAndHalfDoneChanges) {
+  DrawerEnv env;
+  env.serveDay();
+  awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
+  env.backend.onJson("POST", kDrawer + "/shift/start", 400, QJsonObject{{"message", "Shift already open"}});
+  env.backend.clearRequests();
+  EXPECT_FALSE(awaitTask(env.drawer().startShift(100, std::nullopt, QString())));
+  EXPECT_EQ(env.state().status, DrawerStatus::error);
+  EXPECT_EQ(env.state().errorMessage, "Shift already open");
+  // The shift, then the drawer, were refreshed before the failure was set.
+  std::vector<std::string> order;
+  for (const auto& r : env.backend.requests()) {
+    if (r.path == kDrawer + "/shift/current" || r.path == kDrawer + "/today") order.push_back(r.path);
+  }
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order.front(), kDrawer + "/shift/current");
+
+  // Accepted, then the refresh fails: still done.
+  env.backend.onJson("POST", kDrawer + "/shift/close", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("GET", kDrawer + "/today", 500, QJsonObject{{"message", "Refresh failed"}});
+  EXPECT_TRUE(awaitTask(env.drawer().closeShift("S1", {}, {}, 0, 0, QString(), false, false, QString())));
+  EXPECT_EQ(env.state().status, DrawerStatus::submitted);
+  EXPECT_EQ(env.state().errorMessage, "Refresh failed");
+}
+
+TEST(DrawerNotifierTest, CashMovementsInvalidateTheDashboardAndExpenses) {
+  DrawerEnv env;
+  env.serveDay();
+  env.backend.onJson("POST", kDrawer + "/event", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("POST", kDrawer + "/approve", 200, QJsonObject{{"data", QJsonObject{}}});
+  const Subscription dash = env.container->listen(dashboardProvider, [] {});
+  const Subscription expenses = env.container->listen(expenseProvider, [] {});
+  awaitTask(env.drawer().recordDrawerEvent("misc", 10, "Float"));
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
+  EXPECT_EQ(env.container->buildCount(expenseProvider), 2);
+  awaitTask(env.drawer().approveEOD());
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 3);
+  EXPECT_EQ(env.container->buildCount(expenseProvider), 2);
+}
+
+TEST(DrawerNotifierTest, BranchSwitchReloadsAndSignOutForgets) {
+  DrawerEnv env;
+  env.serveDay(QStringLiteral("2025-05-07"), QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
+  env.drawer();  // created: loads nothing
+  EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 0);
+  env.branch.set(QStringLiteral("L1"));  // the same branch
+  env.branch.set(QString());             // no branch
+  EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 0);
+  env.branch.set(QStringLiteral("L2"));
+  ASSERT_TRUE(testui::waitUntil([&] { return env.state().status == DrawerStatus::loaded; }));
+  EXPECT_EQ(env.backend.requestsTo("GET", kDrawer + "/today").back().param("locationId"), "L2");
+  ASSERT_TRUE(env.state().currentShift);
+
+  env.container->read(signOutNoticeProvider).signedOut();
+  EXPECT_FALSE(env.state().currentShift);
+  EXPECT_FALSE(env.state().data);
+  EXPECT_FALSE(env.state().locationId);
+  EXPECT_EQ(env.state().status, DrawerStatus::initial);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "features/cash_drawer/drawer_test_support.h"
+#include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/global_keys.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/toast_card.h"
+#include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using drawer_test::DrawerEnv;
+using tasktest::awaitTask;
+
+const std::string kDrawer = "/api/v1/dashboard/drawer";
+
+class ShiftStartDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.serveDay();
+    env.backend.onJson("POST", kDrawer + "/shift/start", 200, QJsonObject{{"data", QJsonObject{}}});
+  }
+  void TearDown() override {
+    appNavigatorKey.attach(nullptr);
+    root.reset();
+    QApplication::processEvents();
+  }
+
+  void open(ShiftStartDialogArgs args, bool dark = false, QSize size = {1100, 800}) {
+    root = std::make_unique<QWidget>();
+    root->resize(size);
+    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
+    host = new OverlayHost(root.get());
+    appNavigatorKey.attach(root.get());
+    root->show();
+    result.reset();
+    awaiting = std::make_unique<QCoro::Task<>>(showAndKeep(root.get(), env.container.get(), std::move(args), &result));
+    ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
+  }
+  static QCoro::Task<> showAndKeep(QWidget* context, ProviderContainer* container, ShiftStartDialogArgs args,
+                                   std::optional<bool>* into) {
+    *into = co_await ShiftStartDialog::show(context, *container, std::move(args));
+  }
+
+  ShiftStartDialogState* dialog() const { return host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr; }
+  void settle() {
+    testui::waitUntil([] { return false; }, 150);
+  }
+  void shot(const QString& name) {
+    settle();
+    testui::saveScreenshot(root.get(), name);
+  }
+  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static void type(QLineEdit* field, const QString& text) {
+    field->clear();
+    field->setFocus();
+    QTest::keyClicks(field, text);
+  }
+  void confirm() { QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton); }
+
+  DrawerEnv env;
+  std::unique_ptr<QWidget> root;
+  OverlayHost* host = nullptr;
+  std::unique_ptr<QCoro::Task<>> awaiting;
+  std::optional<bool> result;
+};
+
+TEST_F(ShiftStartDialogTest, SuggestionFillsTheFieldWithoutAskingAgain) {
+  awaitTask(env.drawer().fetchCurrentShift());
+  env.backend.clearRequests();
+  open({.suggestedFloat = 1500});
+  settle();
+  EXPECT_EQ(dialog()->totalField()->text(), "1500.00");
+  EXPECT_EQ(dialog()->floatAmountLabel()->text(), "Rs. 1,500.00");
+  EXPECT_EQ(dialog()->floatHeading()->text(), "Expected Opening Float");
+  EXPECT_EQ(dialog()->businessDayLabel()->text(), "New Logical Business Day");
+  EXPECT_EQ(dialog()->varianceLabel()->text(), "✔ Count matches handover float exactly.");
+  EXPECT_EQ(env.backend.count("GET", kDrawer + "/shift/current"), 0);
+  shot("shift_start_dialog_suggested");
+
+  type(dialog()->totalField(), "1500.001");
+  EXPECT_TRUE(dialog()->varianceLabel()->text().startsWith("⚠ Opening Overage: +Rs. 0.00"));
+  type(dialog()->totalField(), "1000");
+  EXPECT_EQ(dialog()->varianceLabel()->text(), "⚠ Opening Shortage: -Rs. 500.00 (Discrepancy logged)");
+  shot("shift_start_dialog_shortage");
+  QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(*result);
+}
+
+TEST_F(ShiftStartDialogTest, WithoutASuggestionItRefreshesAndTakesTheNewOne) {
+  env.serveDay(QStringLiteral("2025-05-07"),
+               QJsonObject{{"hasActiveShift", false},
+                           {"suggestedOpeningBalance", 2000},
+                           {"activeBusinessDay", QJsonObject{{"logicalDate", "2025-05-07"}, {"sequenceNumber", 3}}},
+                           {"lastClosedShift", QJsonObject{}}});
+  open({});
+  ASSERT_TRUE(testui::waitUntil([&] { return dialog()->totalField()->text() == "2000.00"; }));
+  EXPECT_EQ(env.backend.count("GET", kDrawer + "/shift/current"), 1);
+  EXPECT_EQ(dialog()->businessDayLabel()->text(), "Ongoing Business Day: 2025-05-07 (Seq #3)");
+  // A last shift without number or name.
+  EXPECT_EQ(dialog()->floatHeading()->text(), "Handover from Previous Shift (#1)");
+  shot("shift_start_dialog_handover");
+}
+
+TEST_F(ShiftStartDialogTest, DenominationCounter) {
+  open({.suggestedFloat = 2000});
+  QTest::mouseClick(dialog()->calculatorButton(), Qt::LeftButton);
+  ASSERT_TRUE(dialog()->counterPanel()->isVisible());
+  type(dialog()->countField("1000"), "1");
+  type(dialog()->countField("500"), "2");
+  EXPECT_EQ(dialog()->totalField()->text(), "2000.00");
+  EXPECT_EQ(dialog()->varianceLabel()->text(), "✔ Count matches handover float exactly.");
+  shot("shift_start_dialog_counter");
+  QTest::mouseClick(dialog()->clearButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog()->totalField()->text(), "0.00");
+  EXPECT_TRUE(dialog()->countField("1000")->text().isEmpty());
+
+  // Only the counted notes are sent.
+  type(dialog()->countField("5000"), "1");
+  confirm();
+  ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.front().body,
+            R"({"openingBalance":5000,"openingDenominations":{"5000":1},"startBusinessDayIfNone":true,"locationId":"L1"})");
+  EXPECT_EQ(toast(), "Shift started successfully!");
+}
+
+TEST_F(ShiftStartDialogTest, AnotherCashiersShiftBlocksTheStart) {
+  env.serveDay(QStringLiteral("2025-05-07"),
+               QJsonObject{{"hasActiveShift", false}, {"otherActiveShift", QJsonObject{{"shiftNumber", 2}}}});
+  awaitTask(env.drawer().fetchCurrentShift());
+  open({}, /*dark=*/true);
+  settle();
+  EXPECT_EQ(dialog()->otherShiftLabel()->text(), "Shift #2 in progress by Another Cashier");
+  EXPECT_TRUE(dialog()->otherShiftLabel()->isVisible());
+  EXPECT_FALSE(dialog()->confirmButton()->isEnabled());
+  shot("shift_start_dialog_other_cashier_dark");
+}
+
+TEST_F(ShiftStartDialogTest, WhatTheCountedFloatReadsAs) {
+  struct Case {
+    const char* text;
+    std::optional<double> sent;  // none: refused, nothing sent
+  };
+  const Case cases[] = {
+      {"1,500", 1500}, {"1,500.50", 1500.5}, {"", 0}, {" 250 ", 250}, {"abc", std::nullopt},
+      {"15,00", std::nullopt}, {"-5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    open({});
+    settle();
+    env.backend.clearRequests();
+    type(dialog()->totalField(), QString::fromUtf8(c.text));
+    confirm();
+    if (c.sent) {
+      ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); })) << c.text;
+      const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
+      ASSERT_EQ(sent.size(), 1u) << c.text;
+      EXPECT_EQ(sent.front().json().toObject().value("openingBalance").toDouble(), *c.sent) << c.text;
+    } else {
+      settle();
+      EXPECT_EQ(toast(), "Please enter a valid opening balance") << c.text;
+      EXPECT_EQ(env.backend.count("POST", kDrawer + "/shift/start"), 0) << c.text;
+      EXPECT_TRUE(dialog()) << c.text;
+    }
+  }
+}
+
+TEST_F(ShiftStartDialogTest, RefusalStaysOpenWithTheMessage) {
+  env.backend.onJson("POST", kDrawer + "/shift/start", 400, QJsonObject{{"message", "Branch is closed"}});
+  open({.suggestedFloat = 1000}, false, {420, 760});
+  dialog()->notesField()->setPlainText("  Morning  ");
+  confirm();
+  ASSERT_TRUE(testui::waitUntil([&] { return toast() == "Branch is closed"; }));
+  ASSERT_TRUE(dialog());
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(dialog()->confirmButton()->isEnabled());
+  EXPECT_EQ(dialog()->totalField()->text(), "1000.00");
+  EXPECT_EQ(env.backend.requestsTo("POST", kDrawer + "/shift/start").front().json().toObject().value("openingNotes"),
+            "Morning");
+  shot("shift_start_dialog_refused_narrow");
+  QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(*result);
+}
+
+}  // namespace
