@@ -83,6 +83,10 @@ struct Garbage {
 void applyWrite(Entries& entries, LocalStoreEvent::Kind kind, LocalStoreEntries& written, bool consume,
                 Garbage* garbage) {
   switch (kind) {
+    case LocalStoreEvent::Kind::replaceAll:
+      if (garbage) garbage->maps.push_back(std::move(entries));
+      entries.clear();
+      [[fallthrough]];
     case LocalStoreEvent::Kind::put:
     case LocalStoreEvent::Kind::putAll: {
       // Sorted input: each key usually goes right before the hint.
@@ -387,7 +391,7 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
   // A putAll goes to file and memory in key order: the later of two equal keys
   // stays behind the earlier one and wins, as in the caller's order.
   for (Op& op : ops) {
-    if (op.kind != LocalStoreEvent::Kind::putAll) continue;
+    if (op.kind != LocalStoreEvent::Kind::putAll && op.kind != LocalStoreEvent::Kind::replaceAll) continue;
     op.keys.reserve(static_cast<qsizetype>(op.entries.size()));
     for (const auto& entry : op.entries) op.keys.append(entry.first);
     std::stable_sort(op.entries.begin(), op.entries.end(),
@@ -417,7 +421,8 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
 void LocalStore::Connection::mirror(std::vector<Op>& ops) {
   std::map<QString, std::size_t> lastWrite;  // collections that took a large write
   for (const Op& op : ops) {
-    if (op.kind == LocalStoreEvent::Kind::putAll && op.entries.size() >= kLargeWrite) lastWrite[op.name] = 0;
+    const bool many = op.kind == LocalStoreEvent::Kind::putAll || op.kind == LocalStoreEvent::Kind::replaceAll;
+    if (many && op.entries.size() >= kLargeWrite) lastWrite[op.name] = 0;
   }
   for (std::size_t i = 0; i < ops.size(); ++i) {
     Op& op = ops[i];
@@ -435,6 +440,13 @@ void LocalStore::Connection::mirror(std::vector<Op>& ops) {
 void LocalStore::Connection::writeOne(const Op& op) {
   const QString table = tableOf(op.name);
   switch (op.kind) {
+    case LocalStoreEvent::Kind::replaceAll: {
+      Statement del(m_db, QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8());
+      if (!del.ok() || sqlite3_step(del.get()) != SQLITE_DONE) {
+        fail(QStringLiteral("cannot clear collection %1").arg(op.name));
+      }
+    }
+      [[fallthrough]];
     case LocalStoreEvent::Kind::put:
     case LocalStoreEvent::Kind::putAll: {
       Statement insert(m_db,
@@ -694,6 +706,14 @@ LocalStore::Transaction& LocalStore::Transaction::remove(LocalCollection& collec
 LocalStore::Transaction& LocalStore::Transaction::clear(LocalCollection& collection) {
   Op op;
   op.kind = LocalStoreEvent::Kind::clear;
+  add(collection, std::move(op));
+  return *this;
+}
+
+LocalStore::Transaction& LocalStore::Transaction::replaceAll(LocalCollection& collection, LocalStoreEntries entries) {
+  Op op;
+  op.kind = LocalStoreEvent::Kind::replaceAll;
+  op.entries = std::move(entries);
   add(collection, std::move(op));
   return *this;
 }

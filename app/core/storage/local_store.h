@@ -56,7 +56,8 @@ class LocalStoreException : public std::runtime_error {
 
 // What one write changed. Listeners usually read the collection again.
 struct LocalStoreEvent {
-  enum class Kind { put, putAll, remove, clear };
+  // replaceAll: the collection's whole content was replaced by the keys listed.
+  enum class Kind { put, putAll, remove, clear, replaceAll };
   Kind kind = Kind::put;
   QStringList keys;  // the keys written or removed; empty for clear
 };
@@ -189,6 +190,9 @@ class LocalStore::Transaction {
   Transaction& putAll(LocalCollection& collection, LocalStoreEntries entries);
   Transaction& remove(LocalCollection& collection, QString key);
   Transaction& clear(LocalCollection& collection);
+  // The collection's content becomes exactly these entries: one write, one
+  // change notice (kind replaceAll); a failed commit keeps the old content.
+  Transaction& replaceAll(LocalCollection& collection, LocalStoreEntries entries);
 
   // Durable when it completes; throws LocalStoreException when the file could
   // not be written (nothing of the transaction is then in file or memory).

@@ -536,3 +536,46 @@ TEST(LocalStore, UnopenableAndDamagedFilesAreReportedAndLeftAlone) {
 }
 
 }  // namespace
+
+// A refill: the collection's content becomes exactly the new entries, with one
+// notice; a refill the file refuses keeps the old content in file and memory.
+TEST(LocalStoreTransaction, ReplaceAllSwapsTheWholeCollectionOrNothing) {
+  for (const int count : {3, 6000}) {
+    SCOPED_TRACE(count);
+    const QString path = storePath(QStringLiteral("replace-%1").arg(count));
+    auto store = LocalStore::open(path);
+    LocalCollection& box = store->collection(QStringLiteral("c"));
+    box.putAllNow({{QStringLiteral("old1"), 1}, {QStringLiteral("old2"), 2}, {key(0), QStringLiteral("stale")}});
+    QList<LocalStoreEvent> events;
+    QObject::connect(&box, &LocalCollection::changed, [&events](const LocalStoreEvent& e) { events.append(e); });
+
+    LocalStoreEntries fresh;
+    for (int i = count - 1; i >= 0; --i) fresh.emplace_back(key(i), i);
+    QCoro::waitFor(store->transaction().replaceAll(box, std::move(fresh)).commit());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.front().kind, LocalStoreEvent::Kind::replaceAll);
+    EXPECT_EQ(box.length(), count);
+    EXPECT_FALSE(box.containsKey(QStringLiteral("old1")));
+    EXPECT_EQ(box.get(key(0)), QJsonValue(0));
+    EXPECT_TRUE(LocalStore::open(path)->collection(QStringLiteral("c")).entries() == box.entries());
+
+    // The file refuses one of the new records: nothing of the refill happens.
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db,
+                             "CREATE TRIGGER refuse BEFORE INSERT ON c_c WHEN NEW.key = 'new' "
+                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const auto before = box.entries();
+    const auto failed = tasktest::run(
+        store->transaction().replaceAll(box, {{QStringLiteral("a"), 1}, {QStringLiteral("new"), 2}}).commit());
+    EXPECT_TRUE(tasktest::errorAs<LocalStoreException>(failed.error));
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_TRUE(box.entries() == before);
+    EXPECT_TRUE(LocalStore::open(path)->collection(QStringLiteral("c")).entries() == before);
+  }
+}

@@ -95,6 +95,7 @@ void PosProductIndex::rebuild() {
 void PosProductIndex::onChanged(const LocalStoreEvent& event) {
   switch (event.kind) {
     case LocalStoreEvent::Kind::clear:
+    case LocalStoreEvent::Kind::replaceAll:
       rebuild();
       return;
     case LocalStoreEvent::Kind::remove:
