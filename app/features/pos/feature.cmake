@@ -7,6 +7,9 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/data/local/models/pos_queue_entry.h ${_pos}/data/local/models/pos_queue_entry.cpp
     ${_pos}/data/local/pos_product_index.h ${_pos}/data/local/pos_product_index.cpp
     ${_pos}/data/local/models/pos_customer.h ${_pos}/data/local/models/pos_customer.cpp
+    ${_pos}/data/local/models/pos_category.h ${_pos}/data/local/models/pos_category.cpp
+    ${_pos}/data/local/models/pos_sync_meta.h ${_pos}/data/local/models/pos_sync_meta.cpp
+    ${_pos}/data/local/pos_pin_notifier.h ${_pos}/data/local/pos_pin_notifier.cpp
     ${_pos}/data/local/pos_scan_lookup.h ${_pos}/data/local/pos_scan_lookup.cpp
     ${_pos}/domain/models/cart_item.h ${_pos}/domain/models/cart_item.cpp
     ${_pos}/domain/models/cart_state.h ${_pos}/domain/models/cart_state.cpp

@@ -1,4 +1,8 @@
+#include "features/pos/data/local/models/pos_category.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_pin_notifier.h"
+
+#include "core/providers/sign_out_notice.h"
 
 #include "core/storage/local_store.h"
 #include "support/task_result.h"
@@ -110,6 +114,30 @@ TEST(PosHiveService, ProviderMustBeOverriddenAtStartUp) {
   EXPECT_EQ(&container.read(posHiveProvider), service.get());
   // The sign-out wipe's store is the same service.
   EXPECT_EQ(&container.read(clearableStoreProvider), static_cast<ClearableStore*>(service.get()));
+}
+
+TEST(PosCategory, ReadsWithDefaultsAndWritesAllFiveKeys) {
+  EXPECT_EQ(PosCategory::fromJson({}).sortOrder, 0);
+  EXPECT_EQ(PosCategory::fromJson(QJsonObject{{"sortOrder", 2.9}}).sortOrder, 2);
+  const PosCategory c{.serverId = "c1", .name = "Drinks", .iconName = "DRK"};
+  EXPECT_EQ(c.toJson().toJson(), R"({"serverId":"c1","name":"Drinks","colorHex":null,"iconName":"DRK","sortOrder":0})");
+  EXPECT_EQ(PosCategory::fromJson(c.toJson().toQJson().toObject()), c);
+}
+
+TEST(PosPinNotifier, ReadsThePinnedIdsOnceAndForgetsThemAtSignOut) {
+  auto service = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pins"))));
+  {
+    ProviderContainer container({posHiveProvider.overrideWithValue(service)});
+    EXPECT_TRUE(container.read(posPinnedProvider).state().isEmpty());
+  }
+  service->pinnedIdsBox().putNow(QStringLiteral("pinnedIds"), QJsonArray{"p1", 7, "p1"});
+  ProviderContainer container({posHiveProvider.overrideWithValue(service)});
+  EXPECT_EQ(container.read(posPinnedProvider).state(), (QSet<QString>{"p1", "7"}));
+  // A later download does not change the holder of this run.
+  service->pinnedIdsBox().putNow(QStringLiteral("pinnedIds"), QJsonArray{"p2"});
+  EXPECT_EQ(container.read(posPinnedProvider).state(), (QSet<QString>{"p1", "7"}));
+  container.read(signOutNoticeProvider).signedOut();
+  EXPECT_TRUE(container.read(posPinnedProvider).state().isEmpty());
 }
 
 }  // namespace

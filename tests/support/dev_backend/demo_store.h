@@ -30,3 +30,4 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store);
 // 1.0.28 (build 28) under its own file name.
 std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller);
 void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
+void installDrawerRoutes(TestBackend& backend, DemoStore& store);

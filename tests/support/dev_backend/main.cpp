@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   installBusinessRoutes(backend, store);
   const auto updates = installUpdateRoutes(backend, offeredInstaller);
   installCatalogueRoutes(backend, store);
+  installDrawerRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -1,0 +1,245 @@
+// The demo back end's cash drawer: per branch, the day's shifts (one open shift at
+// a time), the cash movements, the saved end of day and the business day, kept in
+// memory. The demo owner is the cashier of every shift.
+
+#include "demo_store.h"
+#include "support/test_backend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct BranchDrawer {
+  QJsonObject openShift;  // empty: none
+  QJsonArray closedShifts;
+  QJsonArray events;
+  QJsonObject eodRecord;
+  QJsonObject businessDay;  // empty: none
+  int shiftCount = 0;
+  int daySequence = 0;
+  double lastHandover = 5000;
+};
+
+struct DrawerDemoState {
+  std::mutex mutex;
+  std::map<QString, BranchDrawer> branches;
+};
+
+QString newId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
+QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+QString today() { return QDateTime::currentDateTimeUtc().addSecs(19800).date().toString(Qt::ISODate); }
+
+QString branchOf(const RecordedRequest& request) {
+  QString id = request.param("locationId");
+  if (id.isEmpty()) id = request.json().toObject().value(QStringLiteral("locationId")).toString();
+  if (id.isEmpty()) id = request.header("x-location-id");
+  return id.isEmpty() ? QStringLiteral("64c000000000000000000001") : id;
+}
+
+double eventTotal(const BranchDrawer& drawer, const char* type) {
+  double total = 0;
+  for (const QJsonValue& e : drawer.events) {
+    if (e.toObject().value(QStringLiteral("type")).toString() == QLatin1String(type)) {
+      total += e.toObject().value(QStringLiteral("amount")).toDouble();
+    }
+  }
+  return total;
+}
+
+QJsonObject currentShift(const BranchDrawer& drawer) {
+  QJsonObject answer{{"hasActiveShift", !drawer.openShift.isEmpty()},
+                     {"suggestedOpeningBalance", drawer.lastHandover}};
+  if (!drawer.openShift.isEmpty()) {
+    answer.insert("shift", drawer.openShift);
+    const double opening = drawer.openShift.value("openingBalance").toDouble();
+    answer.insert("runningTotals", QJsonObject{{"cardSales", 0}, {"bankSales", 0},
+                                               {"expectedCash", opening - eventTotal(drawer, "safe_drop")}});
+  }
+  if (!drawer.businessDay.isEmpty()) answer.insert("activeBusinessDay", drawer.businessDay);
+  if (!drawer.closedShifts.isEmpty()) {
+    const QJsonObject last = drawer.closedShifts.last().toObject();
+    answer.insert("lastClosedShift", QJsonObject{{"shiftNumber", last.value("shiftNumber")}, {"closedBy", "Demo Owner"}});
+  }
+  return answer;
+}
+
+QJsonObject dayOf(const BranchDrawer& drawer, const QString& date) {
+  QJsonArray shifts = drawer.closedShifts;
+  if (!drawer.openShift.isEmpty()) shifts.append(drawer.openShift);
+  QJsonObject day{{"drawerDate", date},
+                  {"totalReceivedToday", 0},
+                  {"byMethod", QJsonObject{}},
+                  {"transactions", QJsonArray{}},
+                  {"deferredTransactions", QJsonArray{}},
+                  {"suggestedOpeningBalance", drawer.lastHandover},
+                  {"openingBalance", drawer.openShift.value("openingBalance").toDouble()},
+                  {"openingBalanceConfirmed", !drawer.openShift.isEmpty()},
+                  {"safeDropTotal", eventTotal(drawer, "safe_drop")},
+                  {"floatTopupTotal", eventTotal(drawer, "float_topup")},
+                  {"miscCashOut", eventTotal(drawer, "misc")},
+                  {"drawerEvents", drawer.events},
+                  {"shiftsToday", shifts}};
+  if (!drawer.eodRecord.isEmpty()) day.insert("eodRecord", drawer.eodRecord);
+  return day;
+}
+
+ScriptedResponse ok(const QJsonObject& data = {}) { return ScriptedResponse::data(data); }
+
+}  // namespace
+
+void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
+  auto state = std::make_shared<DrawerDemoState>();
+  const std::string drawer = "/api/v1/dashboard/drawer";
+  DemoStore* shop = &store;
+
+  backend.on("GET", drawer + "/today", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    const QString date = r.param("date").isEmpty() ? today() : r.param("date");
+    return ok(dayOf(state->branches[branchOf(r)], date));
+  });
+  backend.on("GET", drawer + "/chart-data", [](const RecordedRequest& r) {
+    QJsonArray days;
+    const QDate end = QDate::fromString(r.param("date").isEmpty() ? today() : r.param("date"), Qt::ISODate);
+    for (int i = 6; i >= 0; --i) {
+      const QDate d = end.addDays(-i);
+      days.append(QJsonObject{{"date", d.toString(Qt::ISODate)},
+                              {"dayName", QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat)},
+                              {"expected", 0},
+                              {"physical", 0},
+                              {"reconciled", false}});
+    }
+    return ScriptedResponse::data(days);
+  });
+  backend.on("GET", drawer + "/history", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    QJsonArray items;
+    for (const QJsonValue& s : state->branches[branchOf(r)].closedShifts) {
+      const QJsonObject shift = s.toObject();
+      items.append(QJsonObject{{"_id", shift.value("id")},
+                               {"drawerDate", shift.value("logicalDate")},
+                               {"isShift", true},
+                               {"shiftNumber", shift.value("shiftNumber")},
+                               {"physicalCount", shift.value("physicalCount")},
+                               {"savedBy", "Demo Owner"}});
+    }
+    return ScriptedResponse::data(items);
+  });
+  backend.on("GET", drawer + "/shift/current", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    return ok(currentShift(state->branches[branchOf(r)]));
+  });
+  backend.on("GET", drawer + "/branches-summary", [state, shop](const RecordedRequest&) {
+    std::scoped_lock lock(state->mutex, shop->mutex);
+    QJsonArray out;
+    for (const QJsonValue& l : shop->locations) {
+      const QJsonObject location = l.toObject();
+      const BranchDrawer& d = state->branches[location.value("_id").toString()];
+      out.append(QJsonObject{{"locationId", location.value("_id")},
+                             {"locationName", location.value("name")},
+                             {"isDefault", location.value("isDefault")},
+                             {"openingBalance", d.openShift.value("openingBalance").toDouble()},
+                             {"isReconciled", !d.eodRecord.isEmpty()}});
+    }
+    return ScriptedResponse::data(out);
+  });
+
+  backend.on("POST", drawer + "/shift/start", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    BranchDrawer& d = state->branches[branchOf(r)];
+    if (!d.openShift.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("A shift is already open"));
+    const QJsonObject body = r.json().toObject();
+    if (d.businessDay.isEmpty()) {
+      d.businessDay = QJsonObject{{"_id", newId()}, {"logicalDate", today()}, {"sequenceNumber", ++d.daySequence},
+                                  {"status", "ACTIVE"}, {"openedAt", nowText()}};
+    }
+    const double opening = body.value("openingBalance").toDouble();
+    d.openShift = QJsonObject{{"id", newId()},
+                              {"shiftNumber", ++d.shiftCount},
+                              {"status", "OPEN"},
+                              {"cashierName", "Demo Owner"},
+                              {"userId", "64a000000000000000000001"},
+                              {"openedAt", nowText()},
+                              {"openingBalance", opening},
+                              {"suggestedOpeningBalance", d.lastHandover},
+                              {"openingVariance", opening - d.lastHandover},
+                              {"logicalDate", d.businessDay.value("logicalDate")},
+                              {"openingDenominations", body.value("openingDenominations")}};
+    return ok(d.openShift);
+  });
+  backend.on("POST", drawer + "/shift/close", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    const QJsonObject body = r.json().toObject();
+    for (auto& [id, d] : state->branches) {
+      if (d.openShift.value("id").toString() != body.value("shiftId").toString()) continue;
+      QJsonObject closed = d.openShift;
+      closed.insert("status", "CLOSED");
+      closed.insert("closedAt", nowText());
+      closed.insert("physicalCount", body.value("physicalCount"));
+      closed.insert("handoverAmount", body.value("handoverAmount"));
+      closed.insert("safeDropAtClose", body.value("safeDropAtClose"));
+      closed.insert("closingNotes", body.value("notes"));
+      d.closedShifts.append(closed);
+      d.lastHandover = body.value("handoverAmount").toDouble();
+      d.openShift = {};
+      if (body.value("closeBusinessDay").toBool()) d.businessDay = {};
+      return ok(closed);
+    }
+    return ScriptedResponse::message(404, QStringLiteral("Shift not found"));
+  });
+  backend.on("POST", drawer + "/event", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    QJsonObject event = r.json().toObject();
+    event.insert("id", newId());
+    event.insert("recordedBy", "Demo Owner");
+    event.insert("createdAt", nowText());
+    state->branches[branchOf(r)].events.append(event);
+    return ok(event);
+  });
+  backend.on("DELETE", drawer + "/event/:id", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    QJsonArray& events = state->branches[branchOf(r)].events;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+      if (events.at(i).toObject().value("id").toString() == QString::fromStdString(r.pathParams.at("id"))) {
+        events.removeAt(i);
+        return ok();
+      }
+    }
+    return ScriptedResponse::message(404, QStringLiteral("Event not found"));
+  });
+  backend.on("POST", "/api/v1/drawer-shifts/:id/expenses", [](const RecordedRequest& r) {
+    QJsonObject expense = r.json().toObject();
+    expense.insert("id", newId());
+    return ok(expense);
+  });
+  backend.on("POST", drawer + "/eod", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    const QJsonObject body = r.json().toObject();
+    state->branches[branchOf(r)].eodRecord =
+        QJsonObject{{"savedBy", "Demo Owner"},          {"physicalCount", body.value("physicalCount")},
+                    {"cashDenominations", body.value("cashDenominations")}, {"notes", body.value("notes")},
+                    {"wasBlindCount", body.value("wasBlindCount")},         {"isApproved", false}};
+    return ok();
+  });
+  backend.on("POST", drawer + "/approve", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    QJsonObject& eod = state->branches[branchOf(r)].eodRecord;
+    if (eod.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No end of day saved"));
+    eod.insert("isApproved", true);
+    eod.insert("approvedBy", "Demo Owner");
+    return ok();
+  });
+  backend.on("POST", drawer + "/business-day/force-close", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    BranchDrawer& d = state->branches[branchOf(r)];
+    if (d.businessDay.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No open business day"));
+    d.businessDay = {};
+    return ok();
+  });
+}
