@@ -2,10 +2,14 @@
 // the demo back end's routes, driven through the real fields and buttons.
 
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/auth/presentation/screens/forgot_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/auth/presentation/screens/splash_screen.h"
 #include "features/auth/presentation/screens/status_screens.h"
 #include "features/auth/presentation/screens/welcome_screen.h"
+#include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/auth/presentation/widgets/entrance_timeline.h"
 
 #include "app.h"
 #include "core/config/api_config.h"
@@ -33,6 +37,7 @@ class AuthFlowTest : public ::testing::Test {
     installAuthRoutes(backend, demo);
     installBusinessRoutes(backend, demo);
     ApiConfig::setBaseUrl(backend.baseUrl());
+    qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
   }
@@ -92,6 +97,7 @@ TEST_F(AuthFlowTest, SplashWelcomeSignInRestartAndSignOut) {
   start();
   ASSERT_NE(page<SplashScreen>(), nullptr);
   ASSERT_TRUE(at("/welcome"));
+  page<WelcomeScreen>()->entrance()->finish();
   testui::saveScreenshot(root, QStringLiteral("flow_welcome_wide"));
   QTest::mouseClick(page<WelcomeScreen>()->loginButton(), Qt::LeftButton);
   ASSERT_TRUE(at("/login"));
@@ -124,16 +130,58 @@ TEST_F(AuthFlowTest, SeededAccountsLandOnTheScreenOfTheirState) {
   };
   start({375, 812});
   ASSERT_TRUE(at("/welcome"));
+  page<WelcomeScreen>()->entrance()->finish();
   testui::saveScreenshot(root, QStringLiteral("flow_welcome_narrow"));
   for (const auto& row : table) {
     root->router().go(QStringLiteral("/login"));
     signIn(QString::fromLatin1(row.email), QString::fromLatin1(row.password));
     ASSERT_TRUE(at(row.landing)) << row.email << " at " << root->router().location().toStdString();
+    if (auto* status = page<AccountStatusScreen>()) status->entrance()->finish();
     testui::saveScreenshot(root, QStringLiteral("flow_%1_narrow").arg(QString::fromLatin1(row.landing).mid(1)));
     QCoro::waitFor(container->read(authProvider).logout());
     ASSERT_TRUE(
         testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::unauthenticated; }));
   }
+  // The platform administrator reaches the registrations queue.
+  root->router().go(QStringLiteral("/login"));
+  signIn(QStringLiteral("admin@kavori.app"), QStringLiteral("Demo@1234"));
+  ASSERT_TRUE(at("/"));
+  root->router().go(QStringLiteral("/admin/pending"));
+  ASSERT_TRUE(at("/admin/pending"));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<AdminPendingScreen>() != nullptr; }));
+  testui::saveScreenshot(root, QStringLiteral("flow_admin_pending_narrow"));
+}
+
+TEST_F(AuthFlowTest, AForgottenPasswordIsResetWithTheCodeAndThenSignsIn) {
+  start();
+  ASSERT_TRUE(at("/welcome"));
+  QTest::mouseClick(page<WelcomeScreen>()->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(at("/login"));
+  QTest::mouseClick(page<LoginScreen>()->forgotButton(), Qt::LeftButton);
+  ASSERT_TRUE(at("/forgot-password"));
+  auto* reset = page<ForgotPasswordScreen>();
+  ASSERT_NE(reset, nullptr);
+  const auto typeInto = [](QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+  };
+  typeInto(reset->emailField()->lineEdit(), QStringLiteral("staff@kavori.app"));
+  QTest::mouseClick(reset->sendButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return reset->step() == 2; }));
+  typeInto(reset->codeInput()->lineEdit(), QStringLiteral("123456"));
+  // An outer blank is dropped here as at sign-in, so the password works there.
+  typeInto(reset->newPasswordField()->lineEdit(), QStringLiteral(" Fresh@2024 "));
+  typeInto(reset->confirmField()->lineEdit(), QStringLiteral(" Fresh@2024 "));
+  QTest::mouseClick(reset->resetButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return reset->step() == 3; }));
+  testui::saveScreenshot(root, QStringLiteral("flow_reset_done_wide"));
+  QTest::mouseClick(reset->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(at("/login"));
+
+  signIn(QStringLiteral("staff@kavori.app"), QStringLiteral("Temp@1234"));
+  ASSERT_TRUE(testui::waitUntil([&] { return container->read(authProvider).state().status == AuthStatus::error; }));
+  signIn(QStringLiteral("staff@kavori.app"), QStringLiteral(" Fresh@2024"));
+  ASSERT_TRUE(at("/first-login-change-password"));
 }
 
 }  // namespace

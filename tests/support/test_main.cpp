@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
   setEnv("TMPDIR", root + "/tmp");
   if (!std::getenv("XDG_RUNTIME_DIR")) setEnv("XDG_RUNTIME_DIR", root + "/runtime");
   if (!std::getenv("QT_QPA_PLATFORM")) setEnv("QT_QPA_PLATFORM", "offscreen");
+  // Start-up sets the back-end address from the environment; a test that does not
+  // name its own back end reaches a closed local port, never the real service.
+  if (!std::getenv("KAVORI_API_BASE_URL")) setEnv("KAVORI_API_BASE_URL", "http://127.0.0.1:9");
 
   testenv::setRoot(QString::fromStdString(root));
 

@@ -97,6 +97,14 @@ int AppButton::labelWidth() const {
   return std::max(10, w);
 }
 
+void AppButton::setLabel(const QString& label) {
+  m_options.label = label;
+  setText(label);
+  setAccessibleName(label);
+  updateGeometry();
+  update();
+}
+
 QStringList AppButton::shownLabelLines() const { return TextWrap::lines(m_options.label, font(), labelWidth(), 2); }
 
 QSize AppButton::sizeHint() const {

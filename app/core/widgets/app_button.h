@@ -43,6 +43,7 @@ class AppButton : public QPushButton {
 
   void setLoading(bool loading);
   void setOnPressed(std::function<void()> onPressed);
+  void setLabel(const QString& label);
   [[nodiscard]] const AppButtonOptions& options() const { return m_options; }
   [[nodiscard]] bool isLoading() const { return m_options.isLoading; }
   // The colours of the variant, enabled or disabled.

@@ -99,8 +99,8 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   const QString prefsFile = Preferences::defaultFilePath();
   const QString installer = UpdateService::updateDirectory() + QLatin1Char('/') + release.assetName;
 
-  // First run: left alone for the idle time, the app checks, and the
-  // "automatic" release downloads by itself and waits for the next launch.
+  // First run: the splash checks (looking only); left alone for the idle time,
+  // the app downloads the "automatic" release, which waits for the next launch.
   QProcess first;
   first.start(m_install + QStringLiteral("/tessaro_app"), {});
   ASSERT_TRUE(first.waitForStarted());
@@ -114,6 +114,9 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
       QString::fromStdString(checks[0].query).startsWith(QStringLiteral("app=kavori&platform=linux&arch=x64&")));
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(10000));
+  // Once installed, the release is the running one: the server offers nothing
+  // more to the restarted app's start-up check.
+  m_server.offerNothing();
 
   // Second launch: the pending install starts the helper; the app ends with 0
   // before any window is shown.

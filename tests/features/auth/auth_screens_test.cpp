@@ -10,10 +10,13 @@
 #include "features/auth/presentation/screens/status_screens.h"
 #include "features/auth/presentation/screens/welcome_screen.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/auth/presentation/widgets/entrance_timeline.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
+#include "auth_screen_fixture.h"
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
+#include "core/services/update_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_dropdown_field.h"
@@ -23,6 +26,7 @@
 #include "support/signed_in_session.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/update_server.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -39,89 +43,11 @@
 
 namespace {
 
-const QSize kWide(1440, 900);
-const QSize kNarrow(375, 812);
-
-QJsonObject userJson(const QString& status = QStringLiteral("active"), bool mustChange = false) {
-  QJsonObject user = testsession::ownerJson();
-  user["status"] = status;
-  if (mustChange) user["isPasswordChangeRequired"] = true;
-  return user;
-}
-
-ScriptedResponse sessionReply(const QJsonObject& user) {
-  return ScriptedResponse::data(QJsonObject{
-      {"accessToken", "h.eyJzdWIiOiJ1MSJ9.access"}, {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"}, {"user", user}});
-}
-
-class AuthScreensTest : public ::testing::Test {
- protected:
-  AuthScreensTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", QJsonArray{}}});
-    backend.onJson("GET", "/api/v1/business/:id", 200,
-                   QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
-    backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", QJsonArray{}}});
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
-  }
-  ~AuthScreensTest() override {
-    delete window;
-    QApplication::processEvents();
-  }
-
-  AppRouter& router() { return container->read(routerProvider); }
-  AuthNotifier& auth() { return container->read(authProvider); }
-
-  void open(const QString& location, QSize size = kWide) {
-    if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
-    container = testenv::appContainer(store, posHive);
-    window = new QWidget;
-    window->resize(size);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router().createView(*container, window));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(testui::waitUntil([&] {
-      const AuthStatus s = auth().state().status;
-      return s != AuthStatus::initial && s != AuthStatus::loading;
-    }));
-    router().go(location);
-    ASSERT_TRUE(testui::waitUntil([&] { return router().location() == location; }))
-        << router().location().toStdString();
-  }
-
-  template <class T>
-  T* page() {
-    QWidget* current = router().currentPage();
-    if (auto* s = dynamic_cast<T*>(current)) return s;
-    if (current) {
-      for (QWidget* w : current->findChildren<QWidget*>()) {
-        if (auto* s = dynamic_cast<T*>(w)) return s;
-      }
-    }
-    return nullptr;
-  }
-
-  static void type(CustomTextField* field, const QString& text) {
-    field->lineEdit()->clear();
-    field->lineEdit()->setFocus();
-    QTest::keyClicks(field->lineEdit(), text);
-  }
-  static void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
-  void shot(const QString& name) {
-    QApplication::processEvents();
-    testui::saveScreenshot(window, name);
-  }
-
-  TestBackend backend;
-  std::shared_ptr<SecureStorageService> store;
-  std::shared_ptr<PosHiveService> posHive;
-  std::unique_ptr<ProviderContainer> container;
-  QWidget* window = nullptr;
-};
+using authtest::AuthScreensTest;
+using authtest::kNarrow;
+using authtest::kWide;
+using authtest::sessionReply;
+using authtest::userJson;
 
 TEST(AuthFormRules, EmailPatternKeepsItsMeaning) {
   const struct {
@@ -182,6 +108,7 @@ TEST_F(AuthScreensTest, SignInTrimsAndGoesHomeOrToTheStatusItGets) {
   EXPECT_EQ(sent[0].json()["email"].toString(), "owner@shop.lk");
   EXPECT_EQ(sent[0].json()["password"].toString(), "Secret@123");
   ASSERT_NE(page<SuspendedScreen>(), nullptr);
+  page<SuspendedScreen>()->entrance()->finish();
   shot(QStringLiteral("suspended_narrow"));
 
   // A code is needed: narrow windows go to "/otp".
@@ -457,6 +384,7 @@ TEST_F(AuthScreensTest, StatusScreensSayTheSupportActionIsUnavailableAndSignOutT
   router().go(QStringLiteral("/"));
   ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/review"); }));
   review = page<ReviewScreen>();
+  review->entrance()->finish();
   shot(QStringLiteral("review_wide"));
   const size_t before = backend.requests().size();
   press(review->footerLink());
@@ -470,6 +398,7 @@ TEST_F(AuthScreensTest, StatusScreensSayTheSupportActionIsUnavailableAndSignOutT
 }
 
 TEST_F(AuthScreensTest, SplashHandsOverOnceTheSessionIsKnown) {
+  UpdateServer updates(backend);
   if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
   container = testenv::appContainer(store, posHive);
   window = new QWidget;
@@ -486,6 +415,13 @@ TEST_F(AuthScreensTest, SplashHandsOverOnceTheSessionIsKnown) {
   // Signed out: "/" sends the user on to the welcome page.
   ASSERT_TRUE(testui::waitUntil([&] { return router().location() == QStringLiteral("/welcome"); }, 8000));
   ASSERT_NE(page<WelcomeScreen>(), nullptr);
+  // The update check (looking only) and the clock sync went to this back end.
+  EXPECT_TRUE(testui::waitUntil([&] { return backend.count("GET", "/api/v1/app-updates/check") == 1; }));
+  EXPECT_EQ(backend.requestsTo("GET", "/api/v1/app-updates/check")[0].param("platform"), UpdateService::platformName());
+  EXPECT_TRUE(testui::waitUntil([&] { return backend.count("GET", "/api/v1/auth/time") >= 1; }));
+  EXPECT_TRUE(
+      testui::waitUntil([&] { return container->read(updateServiceProvider).state().phase == UpdatePhase::noUpdate; }));
+  page<WelcomeScreen>()->entrance()->finish();
   shot(QStringLiteral("welcome_wide"));
   window->resize(kNarrow);
   QTest::qWait(50);

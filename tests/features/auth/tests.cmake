@@ -8,5 +8,5 @@ kavori_add_test(features_auth_lock_screen_tests
   SOURCES auth/app_lock_screen_test.cpp
   LIBS kavori_feature_auth kavori_feature_settings kavori_feature_locations kavori_feature_pos)
 kavori_add_test(features_auth_screens_tests
-  SOURCES auth/auth_screens_test.cpp
+  SOURCES auth/auth_screens_test.cpp auth/recovery_language_admin_screens_test.cpp
   LIBS kavori_app_wiring)

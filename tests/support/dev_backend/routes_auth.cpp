@@ -1,8 +1,9 @@
 // The demo back end's session routes under /api/v1/auth: the demo owner
 // (demo@kavori.app, the owner of the seeded business) and a few seeded accounts
 // that show the other states (a pending owner, a suspended owner, an employee
-// who must change the first password); accounts created by registration are
-// pending. Tokens are kept in memory; codes are accepted when they are "123456".
+// who must change the first password, a platform administrator); accounts
+// created by registration are pending. Tokens are kept in memory; codes are
+// accepted when they are "123456".
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -58,6 +59,9 @@ void seedAccounts(AuthDemoState& auth) {
   staff.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
   staff.insert(QStringLiteral("isPasswordChangeRequired"), true);
   auth.accounts[QStringLiteral("staff@kavori.app")] = {staff, QStringLiteral("Temp@1234")};
+  auth.accounts[QStringLiteral("admin@kavori.app")] = {
+      seededUser("64a000000000000000000005", "Platform Admin", "admin@kavori.app", "admin", "active"),
+      QStringLiteral("Demo@1234")};
 }
 
 DemoAccount* accountFor(AuthDemoState& auth, const QString& email) {
@@ -238,12 +242,14 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/auth/reset-password", [s, auth](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
     std::scoped_lock lock(s->mutex, auth->mutex);
-    if (!namesDemoAccount(body, *s, *auth) || body.value(QStringLiteral("code")).toString() != kDemoCode) {
+    DemoAccount* account = accountFor(*auth, body.value(QStringLiteral("email")).toString());
+    if ((!account && !namesDemoAccount(body, *s, *auth)) ||
+        body.value(QStringLiteral("code")).toString() != kDemoCode) {
       return ScriptedResponse::message(400, QStringLiteral("Invalid or expired code"));
     }
     const QString password = body.value(QStringLiteral("password")).toString();
     if (password.size() < 8) return ScriptedResponse::message(400, QStringLiteral("Password is too short"));
-    auth->password = password;
+    (account ? account->password : auth->password) = password;
     return ScriptedResponse::message(200, QStringLiteral("Password has been reset"));
   });
 

@@ -1,15 +1,16 @@
 #include "core/routes/modules/auth_routes.h"
 
 #include "features/auth/presentation/screens/first_login_password_screen.h"
+#include "features/auth/presentation/screens/forgot_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/auth/presentation/screens/otp_screen.h"
 #include "features/auth/presentation/screens/register_screen.h"
+#include "features/auth/presentation/screens/select_language_screen.h"
 #include "features/auth/presentation/screens/splash_screen.h"
 #include "features/auth/presentation/screens/status_screens.h"
 #include "features/auth/presentation/screens/welcome_screen.h"
 
 #include "core/routes/app_router.h"
-#include "core/routes/modules/unavailable_route.h"
 
 #include <QWidget>
 
@@ -30,15 +31,13 @@ AppRoute screenRoute(const char* path) {
 RouteList getAuthRoutes() {
   RouteList routes;
   routes.push_back(screenRoute<SplashScreen>("/splash"));
-  // Language choice and password reset are not in this version yet: their rows
-  // say so plainly instead of leading to the error page.
-  routes.push_back(unavailableRoute("/select-language", "Select Language"));
+  routes.push_back(screenRoute<SelectLanguageScreen>("/select-language"));
   routes.push_back(screenRoute<WelcomeScreen>("/welcome"));
   routes.push_back(screenRoute<LoginScreen>("/login"));
   routes.push_back(screenRoute<RegisterScreen>("/register"));
   routes.push_back(screenRoute<OtpScreen>("/otp"));
   routes.push_back(screenRoute<FirstLoginPasswordScreen>("/first-login-change-password"));
-  routes.push_back(unavailableRoute("/forgot-password", "Forgot Password"));
+  routes.push_back(screenRoute<ForgotPasswordScreen>("/forgot-password"));
   routes.push_back(screenRoute<ReviewScreen>("/review"));
   routes.push_back(screenRoute<SuspendedScreen>("/suspended"));
   return routes;

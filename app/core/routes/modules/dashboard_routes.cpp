@@ -1,5 +1,8 @@
 #include "core/routes/modules/dashboard_routes.h"
 
+#include "features/auth/presentation/screens/admin_pending_screen.h"
+
+#include "core/routes/app_router.h"
 #include "core/routes/modules/unavailable_route.h"
 
 // A row is added here with its screen, in the branch's order: "/", "/search",
@@ -7,6 +10,10 @@
 RouteList getDashboardBranchRoutes() {
   RouteList routes;
   routes.push_back(unavailableRoute("/", "Dashboard"));
+  // Platform administrators only: the global redirect turns everyone else away.
+  routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
+    return new AdminPendingScreen(context.container, context.router);
+  }));
   routes.push_back(unavailableRoute("/employees", "Employees"));
   routes.push_back(unavailableRoute("/locations", "Locations & Branches"));
   routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));

@@ -7,6 +7,7 @@
 #include "core/routes/app_router.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/custom_app_bar.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -24,14 +25,13 @@ QString codeSentFor(const AuthState& state, const QString& fallback) {
 
 OtpScreen::OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
-  auto* frame = new AuthPageFrame(QStringLiteral("One code, and your workspace is open."), 480, 400, this);
+  m_frame = new AuthPageFrame(QStringLiteral("One code, and your workspace is open."), 480, 400, this);
+  AuthPageFrame* frame = m_frame;
   frame->setNarrowTopSpace(56);
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
-  m_title = AuthText::heading(QStringLiteral("Verify Account"), content, Qt::AlignLeft, 16);
-  col->addWidget(m_title);
   col->addWidget(new BrandLogo(64, content), 0, Qt::AlignHCenter);
   col->addWidget(AuthText::stepBar(3, content));
   col->addWidget(AuthText::heading(QStringLiteral("Security Check"), content));
@@ -51,11 +51,16 @@ OtpScreen::OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* p
   connect(m_resend, &ResendCountdown::resendRequested, this, [this] { resend(); });
   col->addWidget(m_resend);
   frame->setContent(content);
-  // The title belongs to the narrow layout only.
-  frame->onLayoutChanged([this](bool wide) { m_title->setVisible(!wide); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
+  // The shared app bar over the top of the content, without the network
+  // indicator; the title belongs to the narrow layout only.
+  CustomAppBarOptions bar;
+  bar.backgroundColor = QColor(255, 255, 255, 0);
+  m_appBar = new CustomAppBar(container, std::move(bar), this);
+  frame->onLayoutChanged([this](bool) { placeAppBar(); });
+  placeAppBar();
 
   m_resend->start();
   m_authWatch = container.listen(authProvider, [this] { onAuthChanged(true); });
@@ -64,6 +69,26 @@ OtpScreen::OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* p
 }
 
 OtpScreen::~OtpScreen() = default;
+
+void OtpScreen::placeAppBar() {
+  if (!m_appBar) return;
+  const bool wide = m_frame->isWideLayout();
+  CustomAppBarOptions options = m_appBar->options();
+  const std::optional<QString> title = wide ? std::nullopt : std::optional<QString>(QStringLiteral("Verify Account"));
+  if (options.title != title) {
+    options.title = title;
+    m_appBar->setOptions(std::move(options));
+  }
+  // Wide, the bar sits over the form's third, not over the picture.
+  const int left = wide ? width() - width() / 3 : 0;
+  m_appBar->setGeometry(left, 0, width() - left, m_appBar->sizeHint().height());
+  m_appBar->raise();
+}
+
+void OtpScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeAppBar();
+}
 
 void OtpScreen::submit() { AuthForm::submitCode(m_container, m_code->code(), true); }
 

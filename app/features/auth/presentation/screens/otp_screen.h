@@ -10,6 +10,8 @@
 
 class AppButton;
 class AppRouter;
+class AuthPageFrame;
+class CustomAppBar;
 class OtpCodeInput;
 class QLabel;
 class ResendCountdown;
@@ -23,17 +25,24 @@ class OtpScreen : public QWidget {
   [[nodiscard]] AppButton* verifyButton() const { return m_verify; }
   [[nodiscard]] ResendCountdown* resendLine() const { return m_resend; }
   [[nodiscard]] QLabel* sentence() const { return m_sentence; }
+  [[nodiscard]] CustomAppBar* appBar() const { return m_appBar; }
 
   void submit();
   void resend();
 
  private:
   void onAuthChanged(bool react);
+  void placeAppBar();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
   ProviderContainer& m_container;
   AppRouter& m_router;
   Subscription m_authWatch;
-  QLabel* m_title = nullptr;
+  AuthPageFrame* m_frame = nullptr;
+  CustomAppBar* m_appBar = nullptr;
   QLabel* m_sentence = nullptr;
   OtpCodeInput* m_code = nullptr;
   AppButton* m_verify = nullptr;

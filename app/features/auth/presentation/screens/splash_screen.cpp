@@ -10,6 +10,7 @@
 #include "core/services/fcm_service.h"
 #include "core/services/localization_notifier.h"
 #include "core/services/time_sync_service.h"
+#include "core/services/update_service.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -61,6 +62,12 @@ QCoro::Task<> startMessaging(std::shared_ptr<FcmService> fcm) {
   }
 }
 
+// Keeps the update client alive until its check has ended.
+QCoro::Task<> checkForUpdate(std::shared_ptr<UpdateService> updates) {
+  auto check = updates->checkForUpdates(false);
+  co_await std::move(check);
+}
+
 }  // namespace
 
 const QStringList& SplashScreen::stepLabels() {
@@ -75,7 +82,6 @@ QString SplashScreen::percentText(double progress) {
 }
 
 void SplashScreen::paintWater(QPainter& p, const QSizeF& size, double prog, double t) {
-  const double w = size.width();
   const double h = size.height();
   const QColor bg = prog < 0.5 ? blend(QColor(0xF7FBFF), QColor(0xC8E4F8), 2 * prog)
                                : blend(QColor(0xC8E4F8), QColor(0x185FA5), 2 * (prog - 0.5));
@@ -188,8 +194,9 @@ QCoro::Task<> SplashScreen::initializeInternal(QPointer<SplashScreen> self) {
     co_await updateProgress(self, 2, 0.45);
     co_await ApiConfig::initialize();
     if (!self) co_return;
-    // The update check (checkForUpdates without automatic download) starts here
-    // once the update client is part of the app module.
+    // The update check only looks: a release is downloaded later, on the user's
+    // word or when the window has been idle.
+    runDetached(checkForUpdate(self->m_container.readShared(updateServiceProvider)), "update check");
     runDetached(TimeSyncService::instance().syncTime(), "clock sync");
     runDetached(startMessaging(self->m_container.readShared(fcmServiceProvider)), "push start");
     co_await updateProgress(self, 3, 0.60);

@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/auth/presentation/widgets/entrance_timeline.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -122,7 +123,12 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
                           .arg((dark ? AppColors::kBorderDark : AppColors::kBorderLight).name()));
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(24, 24, 24, 24);
-  cardCol->addWidget(new StatusBadge(look.icon, look.hammer, card), 0, Qt::AlignHCenter);
+  auto* badge = new StatusBadge(look.icon, look.hammer, card);
+  cardCol->addWidget(badge, 0, Qt::AlignHCenter);
+  // The icon grows from nothing to its size when the page is first shown.
+  m_entrance = new EntranceTimeline(this);
+  m_entrance->add(badge, 0, 1000, {}, 0.0);
+  m_entrance->start();
   m_pill = new QLabel(QStringLiteral("\u25CF ") + look.pillText, card);
   QColor pillTint = look.pill;
   pillTint.setAlphaF(0.14);

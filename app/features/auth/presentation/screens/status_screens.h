@@ -10,6 +10,7 @@
 
 class AppButton;
 class AppRouter;
+class EntranceTimeline;
 class QLabel;
 class QPushButton;
 
@@ -21,6 +22,7 @@ class AccountStatusScreen : public QWidget {
   [[nodiscard]] AppButton* button() const { return m_button; }
   [[nodiscard]] QPushButton* footerLink() const { return m_link; }
   [[nodiscard]] QLabel* pill() const { return m_pill; }
+  [[nodiscard]] EntranceTimeline* entrance() const { return m_entrance; }
 
   // What the support link says: no ticket can be opened from here yet.
   static QString supportUnavailableText();
@@ -30,6 +32,7 @@ class AccountStatusScreen : public QWidget {
   AppButton* m_button = nullptr;
   QPushButton* m_link = nullptr;
   QLabel* m_pill = nullptr;
+  EntranceTimeline* m_entrance = nullptr;
 };
 
 class ReviewScreen : public AccountStatusScreen {

@@ -1,6 +1,7 @@
 #include "features/auth/presentation/screens/welcome_screen.h"
 
 #include "features/auth/presentation/widgets/auth_form_kit.h"
+#include "features/auth/presentation/widgets/entrance_timeline.h"
 
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
@@ -64,6 +65,16 @@ WelcomeScreen::WelcomeScreen(ProviderContainer& container, AppRouter& router, QW
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
+
+  // The picture first, then the texts and the two buttons (rising a little).
+  m_entrance = new EntranceTimeline(this);
+  m_entrance->add(frame->illustration(), 0, 800);
+  m_entrance->add(heading, 200, 600);
+  m_entrance->add(tagline, 300, 600);
+  m_entrance->add(m_create, 450, 600, QPointF(0, 12));
+  m_entrance->add(m_login, 600, 600, QPointF(0, 12));
+  m_entrance->add(footer, 800, 600);
+  m_entrance->start();
 }
 
 WelcomeScreen::~WelcomeScreen() = default;

@@ -10,6 +10,7 @@
 class AppButton;
 class AppRouter;
 class BrandLogo;
+class EntranceTimeline;
 
 class WelcomeScreen : public QWidget {
  public:
@@ -19,10 +20,12 @@ class WelcomeScreen : public QWidget {
   [[nodiscard]] AppButton* createAccountButton() const { return m_create; }
   [[nodiscard]] AppButton* loginButton() const { return m_login; }
   [[nodiscard]] BrandLogo* logo() const { return m_logo; }
+  [[nodiscard]] EntranceTimeline* entrance() const { return m_entrance; }
 
  private:
   ProviderContainer& m_container;
   BrandLogo* m_logo = nullptr;
   AppButton* m_create = nullptr;
   AppButton* m_login = nullptr;
+  EntranceTimeline* m_entrance = nullptr;
 };

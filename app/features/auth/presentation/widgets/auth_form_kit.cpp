@@ -207,8 +207,15 @@ void AuthPageFrame::setContent(QWidget* content) {
   auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
   m_content = content;
   content->setParent(m_column);
+  // Centred by stretches, not by alignment: an aligned item is asked for its
+  // height at the column's width, a row asks the content at its own width, so
+  // wrapped texts get the lines they need.
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(content);
+  row->addStretch(1);
   layout->addStretch(1);
-  layout->addWidget(content, 0, Qt::AlignHCenter);
+  layout->addLayout(row);
   layout->addStretch(1);
   relayout();
 }
@@ -233,12 +240,14 @@ void AuthPageFrame::relayout() {
   m_picture->setVisible(wide);
   auto* row = static_cast<QHBoxLayout*>(layout());
   row->setStretch(1, wide ? 1 : 3);
+  // Narrow windows keep 16 at the sides so the six code cells fit in 375.
+  const int side = wide ? 24 : 16;
   // Room for the vertical scroll bar.
   const int viewport = (wide ? width() / 3 : width()) - 14;
   if (m_content) {
-    m_content->setFixedWidth(std::max(200, std::min(wide ? m_wideMax : m_narrowMax, viewport - 48)));
+    m_content->setFixedWidth(std::max(200, std::min(wide ? m_wideMax : m_narrowMax, viewport - 2 * side)));
   }
-  m_column->layout()->setContentsMargins(24, wide ? 40 : 24 + m_narrowTop, 24, 24);
+  m_column->layout()->setContentsMargins(side, wide ? 40 : 24 + m_narrowTop, side, 24);
   if (!m_decided || wide != m_wide) {
     m_decided = true;
     m_wide = wide;
@@ -304,6 +313,8 @@ ResendCountdown::ResendCountdown(QString linkText, QWidget* parent) : QWidget(pa
   m_timer->setInterval(1000);
   connect(m_timer, &QTimer::timeout, this, &ResendCountdown::tick);
   m_label = AuthText::muted(QString(), this);
+  // One line: the row gives the count the width it needs.
+  m_label->setWordWrap(false);
   m_link = AuthText::link(linkText, this);
   connect(m_link, &QPushButton::clicked, this, &ResendCountdown::resendRequested);
   auto* layout = new QHBoxLayout(this);

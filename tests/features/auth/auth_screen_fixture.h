@@ -1,0 +1,117 @@
+#pragma once
+
+// The sign-in pages on the real router in a window of a given size, against the
+// test back end: opens a location once the session is known, finds the page,
+// types, clicks and takes screenshots.
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
+
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/toast_card.h"
+#include "support/app_container.h"
+#include "support/signed_in_session.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace authtest {
+
+inline const QSize kWide(1440, 900);
+inline const QSize kNarrow(375, 812);
+
+inline QJsonObject userJson(const QString& status = QStringLiteral("active"), bool mustChange = false) {
+  QJsonObject user = testsession::ownerJson();
+  user["status"] = status;
+  if (mustChange) user["isPasswordChangeRequired"] = true;
+  return user;
+}
+
+inline ScriptedResponse sessionReply(const QJsonObject& user) {
+  return ScriptedResponse::data(QJsonObject{
+      {"accessToken", "h.eyJzdWIiOiJ1MSJ9.access"}, {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"}, {"user", user}});
+}
+
+class AuthScreensTest : public ::testing::Test {
+ protected:
+  AuthScreensTest() {
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    // The splash sets the address again from the environment: this back end too.
+    qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
+    backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", QJsonArray{}}});
+    backend.onJson("GET", "/api/v1/business/:id", 200,
+                   QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
+    backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", QJsonArray{}}});
+    store = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+  }
+  ~AuthScreensTest() override {
+    delete window;
+    QApplication::processEvents();
+  }
+
+  AppRouter& router() { return container->read(routerProvider); }
+  AuthNotifier& auth() { return container->read(authProvider); }
+
+  void open(const QString& location, QSize size = kWide) {
+    if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
+    container = testenv::appContainer(store, posHive);
+    window = new QWidget;
+    window->resize(size);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router().createView(*container, window));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(testui::waitUntil([&] {
+      const AuthStatus s = auth().state().status;
+      return s != AuthStatus::initial && s != AuthStatus::loading;
+    }));
+    router().go(location);
+    ASSERT_TRUE(testui::waitUntil([&] { return router().location() == location; }))
+        << router().location().toStdString();
+  }
+
+  template <class T>
+  T* page() {
+    QWidget* current = router().currentPage();
+    if (auto* s = dynamic_cast<T*>(current)) return s;
+    if (current) {
+      for (QWidget* w : current->findChildren<QWidget*>()) {
+        if (auto* s = dynamic_cast<T*>(w)) return s;
+      }
+    }
+    return nullptr;
+  }
+
+  static void type(CustomTextField* field, const QString& text) {
+    field->lineEdit()->clear();
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), text);
+  }
+  static void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  void shot(const QString& name) {
+    QApplication::processEvents();
+    testui::saveScreenshot(window, name);
+  }
+
+  TestBackend backend;
+  std::shared_ptr<SecureStorageService> store;
+  std::shared_ptr<PosHiveService> posHive;
+  std::unique_ptr<ProviderContainer> container;
+  QWidget* window = nullptr;
+};
+
+}  // namespace authtest
