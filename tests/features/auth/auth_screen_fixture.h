@@ -64,7 +64,8 @@ class AuthScreensTest : public ::testing::Test {
   AppRouter& router() { return container->read(routerProvider); }
   AuthNotifier& auth() { return container->read(authProvider); }
 
-  void open(const QString& location, QSize size = kWide) {
+  // A window with the router's view, on "/splash".
+  void mount(QSize size) {
     if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
     container = testenv::appContainer(store, posHive);
     window = new QWidget;
@@ -73,6 +74,10 @@ class AuthScreensTest : public ::testing::Test {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router().createView(*container, window));
     window->show();
+  }
+
+  void open(const QString& location, QSize size = kWide) {
+    mount(size);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(testui::waitUntil([&] {
       const AuthStatus s = auth().state().status;

@@ -399,14 +399,7 @@ TEST_F(AuthScreensTest, StatusScreensSayTheSupportActionIsUnavailableAndSignOutT
 
 TEST_F(AuthScreensTest, SplashHandsOverOnceTheSessionIsKnown) {
   UpdateServer updates(backend);
-  if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
-  container = testenv::appContainer(store, posHive);
-  window = new QWidget;
-  window->resize(kWide);
-  auto* layout = new QVBoxLayout(window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(router().createView(*container, window));
-  window->show();
+  mount(kWide);
   ASSERT_EQ(router().location(), QStringLiteral("/splash"));
   auto* splash = page<SplashScreen>();
   ASSERT_NE(splash, nullptr);

@@ -44,24 +44,12 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
       QStringLiteral("This is your first login. To protect your access, please configure a new personal password "
                      "below."),
       content));
-  m_new = AuthForm::passwordField(
-      QStringLiteral("New Password"), QStringLiteral("Minimum 8 characters"),
-      [](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("Please enter a password");
-        if (!PasswordValidator::isStrong(AuthForm::credential(text))) {
-          return QStringLiteral("Please meet all password strength criteria");
-        }
-        return std::nullopt;
-      },
-      content);
+  m_new = AuthForm::passwordField(QStringLiteral("New Password"), QStringLiteral("Minimum 8 characters"),
+                                  AuthForm::newPasswordRule(QStringLiteral("Please enter a password")), content);
   m_checklist = new PasswordValidator(QString(), dark, content);
   m_confirm = AuthForm::passwordField(
       QStringLiteral("Confirm New Password"), QStringLiteral("Repeat password"),
-      [this](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("Please repeat your password");
-        if (text != m_new->text()) return QStringLiteral("Passwords do not match");
-        return std::nullopt;
-      },
+      AuthForm::confirmationRule(QStringLiteral("Please repeat your password"), [this] { return m_new->text(); }),
       content);
   connect(m_new, &CustomTextField::textChanged, this, [this](const QString& text) { m_checklist->setPassword(text); });
   col->addWidget(m_new);

@@ -145,27 +145,16 @@ QWidget* ForgotPasswordScreen::buildResetStep() {
   // Six digits complete the code but send nothing: the button does.
   m_code = new OtpCodeInput(box);
   col->addWidget(m_code, 0, Qt::AlignHCenter);
-  m_newPassword = AuthForm::passwordField(
-      QStringLiteral("New Password"), QStringLiteral("Minimum 8 characters"),
-      [](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("Please enter a new password");
-        if (!PasswordValidator::isStrong(AuthForm::credential(text))) {
-          return QStringLiteral("Please meet all password strength criteria");
-        }
-        return std::nullopt;
-      },
-      box);
+  m_newPassword =
+      AuthForm::passwordField(QStringLiteral("New Password"), QStringLiteral("Minimum 8 characters"),
+                              AuthForm::newPasswordRule(QStringLiteral("Please enter a new password")), box);
   m_checklist = new PasswordValidator(QString(), false, box);
   connect(m_newPassword, &CustomTextField::textChanged, this,
           [this](const QString& text) { m_checklist->setPassword(text); });
-  m_confirm = AuthForm::passwordField(
-      QStringLiteral("Confirm New Password"), QStringLiteral("Repeat new password"),
-      [this](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("Please confirm your new password");
-        if (text != m_newPassword->text()) return QStringLiteral("Passwords do not match");
-        return std::nullopt;
-      },
-      box);
+  m_confirm = AuthForm::passwordField(QStringLiteral("Confirm New Password"), QStringLiteral("Repeat new password"),
+                                      AuthForm::confirmationRule(QStringLiteral("Please confirm your new password"),
+                                                                 [this] { return m_newPassword->text(); }),
+                                      box);
   col->addWidget(m_newPassword);
   col->addWidget(m_checklist);
   col->addWidget(m_confirm);

@@ -183,17 +183,8 @@ QWidget* RegisterScreen::buildStep1() {
     gender = new CustomDropdownField<QString>(std::move(o), page);
     gender->comboBox()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
-  password = AuthForm::passwordField(
-      QStringLiteral("Password"), QStringLiteral("Password"),
-      [](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("Password is required");
-        // The password is sent without surrounding blanks: that is what must be strong.
-        if (!PasswordValidator::isStrong(AuthForm::credential(text))) {
-          return QStringLiteral("Please meet all password strength criteria");
-        }
-        return std::nullopt;
-      },
-      page);
+  password = AuthForm::passwordField(QStringLiteral("Password"), QStringLiteral("Password"),
+                                     AuthForm::newPasswordRule(QStringLiteral("Password is required")), page);
   checklist = new PasswordValidator(QString(), false, page);
   auto* passwordBox = new QWidget(page);
   auto* pb = new QVBoxLayout(passwordBox);
@@ -202,11 +193,7 @@ QWidget* RegisterScreen::buildStep1() {
   pb->addWidget(checklist);
   confirmPassword = AuthForm::passwordField(
       QStringLiteral("Confirm Password"), QStringLiteral("Confirm Password"),
-      [this](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return QStringLiteral("Confirm password is required");
-        if (text != password->text()) return QStringLiteral("Passwords do not match");
-        return std::nullopt;
-      },
+      AuthForm::confirmationRule(QStringLiteral("Confirm password is required"), [this] { return password->text(); }),
       page);
   matchLine = new QLabel(page);
   auto* confirmBox = new QWidget(page);

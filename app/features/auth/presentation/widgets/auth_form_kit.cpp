@@ -10,6 +10,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/password_validator.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -442,6 +443,24 @@ void PasswordEye::paintEvent(QPaintEvent*) {
 }
 
 namespace AuthForm {
+
+FieldRule newPasswordRule(QString emptyText) {
+  return [emptyText = std::move(emptyText)](const QString& text) -> std::optional<QString> {
+    if (text.isEmpty()) return emptyText;
+    if (!PasswordValidator::isStrong(credential(text)))
+      return QStringLiteral("Please meet all password strength criteria");
+    return std::nullopt;
+  };
+}
+
+FieldRule confirmationRule(QString emptyText, std::function<QString()> password) {
+  return [emptyText = std::move(emptyText),
+          password = std::move(password)](const QString& text) -> std::optional<QString> {
+    if (text.isEmpty()) return emptyText;
+    if (text != password()) return QStringLiteral("Passwords do not match");
+    return std::nullopt;
+  };
+}
 
 CustomTextField* passwordField(const QString& label, const QString& hint,
                                std::function<std::optional<QString>(const QString&)> validator, QWidget* parent,

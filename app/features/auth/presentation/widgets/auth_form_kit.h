@@ -200,6 +200,12 @@ class PasswordEye : public QWidget {
 };
 
 namespace AuthForm {
+using FieldRule = std::function<std::optional<QString>(const QString&)>;
+// A field where a new password is chosen: `emptyText` when empty, else it must
+// be strong once cleaned the way it is sent.
+FieldRule newPasswordRule(QString emptyText);
+// Its confirmation: `emptyText` when empty, else exactly the password as typed.
+FieldRule confirmationRule(QString emptyText, std::function<QString()> password);
 // A password field with its eye: label, hint, validator as given.
 CustomTextField* passwordField(const QString& label, const QString& hint,
                                std::function<std::optional<QString>(const QString&)> validator, QWidget* parent,

@@ -79,7 +79,7 @@ bool EntranceTimeline::isRunning() const { return m_clock->state() == QAbstractA
 
 void EntranceTimeline::apply(int elapsedMs) {
   static const QEasingCurve ease(QEasingCurve::OutCubic);
-  for (const Part& part : m_parts) {
+  for (const Piece& part : m_parts) {
     if (!part.effect) continue;
     const double linear = std::clamp(double(elapsedMs - part.delay) / part.duration, 0.0, 1.0);
     const double t = ease.valueForProgress(linear);
@@ -89,7 +89,7 @@ void EntranceTimeline::apply(int elapsedMs) {
 
 void EntranceTimeline::release() {
   // In place now: the widgets paint on their own again.
-  for (const Part& part : m_parts) {
+  for (const Piece& part : m_parts) {
     if (part.widget && part.effect && part.widget->graphicsEffect() == part.effect)
       part.widget->setGraphicsEffect(nullptr);
   }

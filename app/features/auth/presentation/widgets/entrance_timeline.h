@@ -29,7 +29,7 @@ class EntranceTimeline : public QObject {
   [[nodiscard]] int totalMs() const { return m_total; }
 
  private:
-  struct Part {
+  struct Piece {
     QPointer<QWidget> widget;
     QPointer<EntranceEffect> effect;
     int delay;
@@ -41,6 +41,6 @@ class EntranceTimeline : public QObject {
   void release();
 
   QVariantAnimation* m_clock;
-  std::vector<Part> m_parts;
+  std::vector<Piece> m_parts;
   int m_total = 0;
 };
