@@ -12,9 +12,11 @@
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -537,13 +539,93 @@ void CartNotifier::setBankAccountId(std::optional<QString> bankAccountId) {
 
 void CartNotifier::setAmountTendered(double amount) { setState(state().copyWith({.amountTendered = amount})); }
 
-void CartNotifier::cancelEditing() { setState(CartState{}); }
+void CartNotifier::replaceCart(CartState next, QSet<QString> placeholders) {
+  m_placeholderIds = std::move(placeholders);
+  setState(std::move(next));
+}
+
+void CartNotifier::cancelEditing() { replaceCart(CartState{}); }
 
 void CartNotifier::reset() {
   dropOperations();
   m_lastScannedCode.reset();
   m_lastScanTime.reset();
-  setState(CartState{});
+  replaceCart(CartState{});
+}
+
+QCoro::Task<QString> CartNotifier::holdCart() {
+  const CartState cart = state();
+  if (cart.items.isEmpty()) co_return QString();
+  const OperationGuard alive = guard();
+  const QString holdId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  OrderedJson lines = OrderedJson::array();
+  for (const CartItem& line : cart.items) lines.append(line.toJson());
+  OrderedJson record = OrderedJson::object();
+  record.insert(QStringLiteral("holdId"), holdId);
+  record.insert(QStringLiteral("label"), QStringLiteral("Hold #") + holdId.left(5));
+  record.insert(QStringLiteral("customerServerId"),
+                cart.customer ? OrderedJson(cart.customer->serverId) : OrderedJson());
+  record.insert(QStringLiteral("cartItemsJson"), QString::fromUtf8(lines.toJson()));
+  record.insert(QStringLiteral("subtotal"), cart.subtotal());
+  record.insert(QStringLiteral("discountAmount"), cart.orderDiscount());
+  record.insert(QStringLiteral("heldAt"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+  // The line discounts belong to the payment method: a hold under another one
+  // says so, and its lines are priced for cash again when resumed.
+  if (cart.paymentMethod != QLatin1String("cash")) record.insert(QStringLiteral("paymentMethod"), cart.paymentMethod);
+  const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  const QJsonValue stored = record.toQJson();
+  QCoro::Task<> write = hive->heldCartsBox().put(holdId, stored);
+  co_await std::move(write);
+  if (!alive.lost()) cancelEditing();
+  co_return holdId;
+}
+
+QCoro::Task<> CartNotifier::resumeCart(QString holdId) {
+  const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  const std::optional<QJsonValue> stored = hive->heldCartsBox().get(holdId);
+  if (!stored || !stored->isObject()) co_return;
+  const QJsonObject record = stored->toObject();
+  const OperationGuard alive = guard();
+  QCoro::Task<> removal = hive->heldCartsBox().remove(holdId);
+  co_await std::move(removal);
+  if (alive.lost()) co_return;
+
+  const JsonReader r = JsonReader::lenient(record);
+  const bool repriceForCash = r.has(QStringLiteral("paymentMethod"));
+  CartState next;
+  const QJsonArray lines = QJsonDocument::fromJson(r.text(QStringLiteral("cartItemsJson")).toUtf8()).array();
+  for (const QJsonValue& value : lines) {
+    const JsonReader l = JsonReader::lenient(value.toObject());
+    const std::optional<QJsonValue> cached = hive->productsBox().get(l.text(QStringLiteral("productId")));
+    if (!cached || !cached->isObject()) continue;  // gone from the catalogue
+    CartItem line;
+    line.id = l.optText(QStringLiteral("id")).value_or(CartItem::newId());
+    line.product = PosProduct::fromJson(cached->toObject());
+    line.quantity = l.number(QStringLiteral("quantity"), 1.0);
+    line.unitPrice = l.number(QStringLiteral("unitPrice"));
+    line.lineDiscount = l.number(QStringLiteral("lineDiscount"));
+    line.serviceChargePercent = l.number(QStringLiteral("serviceChargePercent"));
+    line.batchId = l.optText(QStringLiteral("batchId"));
+    line.batchNumber = l.optText(QStringLiteral("batchNumber"));
+    line.serialNumbers = l.textList(QStringLiteral("serialNumbers"));
+    line.saleOptionCode = l.optText(QStringLiteral("saleOptionCode"));
+    line.saleOptionLabel = l.optText(QStringLiteral("saleOptionLabel"));
+    line.isWarrantyIncluded = l.flag(QStringLiteral("isWarrantyIncluded"));
+    line.warrantyDurationDays = static_cast<int>(l.truncated(QStringLiteral("warrantyDurationDays")));
+    if (repriceForCash) {
+      line.lineDiscount =
+          computeLineDiscount(line.product, QStringLiteral("cash"), line.batchId, line.saleOptionCode, line.unitPrice);
+    }
+    next.items.append(std::move(line));
+  }
+  if (const std::optional<QString> buyer = r.optText(QStringLiteral("customerServerId"))) {
+    if (const std::optional<QJsonValue> c = hive->customersBox().get(*buyer); c && c->isObject()) {
+      next.customer = PosCustomer::fromJson(c->toObject());
+    }
+  }
+  next.discountAmount = r.number(QStringLiteral("discountAmount"));
+  replaceCart(std::move(next));
 }
 
 const Provider<CartNotificationNotifier> cartNotificationProvider(

@@ -13,6 +13,7 @@
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -110,6 +111,15 @@ class CartNotifier : public StateNotifier<CartState> {
   // The empty cart, out of edit mode.
   void cancelEditing();
 
+  // Parks the cart in "pos_held_carts" and empties it once the record is
+  // written; the new hold id, or "" for an empty cart (nothing stored).
+  QCoro::Task<QString> holdCart();
+  // Brings a held cart back with the catalogue's products as cached now. The
+  // record is deleted first, so a hold can be resumed only once; a failed
+  // deletion fails the resume and keeps the current cart. An unknown id does
+  // nothing.
+  QCoro::Task<> resumeCart(QString holdId);
+
   // Sign-out: the empty cart, no last scanned code, and the replies of scans
   // still waiting are dropped.
   void reset();
@@ -123,6 +133,8 @@ class CartNotifier : public StateNotifier<CartState> {
   [[nodiscard]] static Warranty requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
                                                 const std::optional<QString>& saleOptionCode, double price);
   [[nodiscard]] qint64 nowMs() const;
+  // Replaces the whole cart (a new sale, a loaded sale or a resumed hold).
+  void replaceCart(CartState next, QSet<QString> placeholders = {});
   void notify(const PosProduct& product, double quantity);
   void replaceItems(QList<CartItem> items);
   [[nodiscard]] qsizetype indexOf(const QString& id) const;
@@ -133,6 +145,9 @@ class CartNotifier : public StateNotifier<CartState> {
   Clock m_clock;
   std::optional<QString> m_lastScannedCode{};
   std::optional<qint64> m_lastScanTime{};
+  // Products of a loaded sale that are not in the catalogue (made up from the
+  // sale's lines); they are never written into it.
+  QSet<QString> m_placeholderIds{};
 };
 
 extern const Provider<CartNotifier> cartNotifierProvider;
