@@ -31,5 +31,5 @@ kavori_add_library(kavori_feature_pos_cart GUI
   SOURCES
     ${_pos}/presentation/providers/cart_notifier.h ${_pos}/presentation/providers/cart_notifier.cpp
     ${_pos}/presentation/providers/held_carts_provider.h ${_pos}/presentation/providers/held_carts_provider.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_products)
+  LIBS kavori_core kavori_feature_pos kavori_feature_products kavori_feature_auth kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)

@@ -1,11 +1,14 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/data/local/pos_scan_lookup.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
 
+#include "core/providers/active_location_id.h"
 #include "core/providers/sign_out_notice.h"
+#include "core/services/time_sync_service.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
 
@@ -551,6 +554,58 @@ void CartNotifier::reset() {
   m_lastScannedCode.reset();
   m_lastScanTime.reset();
   replaceCart(CartState{});
+}
+
+OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& localId) const {
+  const std::optional<UserModel> user = m_ref.read(authProvider).state().user;
+  const std::optional<QString> branch = m_ref.read(activeLocationIdProvider).currentLocationId();
+  const QString userId = user ? user->id : QString();
+  const QString userName = user && !user->fullName.isEmpty() ? user->fullName : QStringLiteral("Cashier");
+  const QDateTime now = TimeSyncService::instance().now();
+
+  OrderedJson payload = OrderedJson::object();
+  payload.insert(QStringLiteral("localId"), localId);
+  if (branch && !branch->isEmpty()) {
+    payload.insert(QStringLiteral("locationId"), *branch);
+  } else if (user && user->branchId && !user->branchId->isEmpty()) {
+    payload.insert(QStringLiteral("locationId"), *user->branchId);
+  }
+  const bool hasBuyer = cart.customer && !cart.customer->serverId.isEmpty();
+  payload.insert(QStringLiteral("customerId"), hasBuyer ? OrderedJson(cart.customer->serverId) : OrderedJson());
+  payload.insert(QStringLiteral("customerName"), cart.customer && !cart.customer->name.isEmpty()
+                                                     ? cart.customer->name
+                                                     : QStringLiteral("Walk-in Customer"));
+  OrderedJson items = OrderedJson::array();
+  for (const CartItem& line : cart.items) items.append(line.toBackendJson(cart.discountsEnabled));
+  payload.insert(QStringLiteral("items"), std::move(items));
+  payload.insert(QStringLiteral("subtotal"), cart.subtotal());
+  payload.insert(QStringLiteral("discountAmount"), cart.orderDiscount());
+  payload.insert(QStringLiteral("taxRate"), cart.taxRate);
+  payload.insert(QStringLiteral("grandTotal"), cart.grandTotal());
+  payload.insert(QStringLiteral("serviceCharge"), cart.totalServiceCharge());
+  payload.insert(QStringLiteral("amountTendered"), cart.amountTendered);
+  payload.insert(QStringLiteral("change"), cart.change());
+  static const QStringList methods{"cash", "card", "bank_transfer", "cheque", "credit"};
+  const QString method = cart.paymentMethod.trimmed().toLower();
+  payload.insert(QStringLiteral("paymentMethod"), methods.contains(method) ? method : QStringLiteral("cash"));
+  payload.insert(QStringLiteral("cashSource"), QStringLiteral("TILL"));
+  if (cart.bankAccountId && !cart.bankAccountId->isEmpty()) {
+    payload.insert(QStringLiteral("bankAccountId"), *cart.bankAccountId);
+  }
+  payload.insert(QStringLiteral("paymentStatus"),
+                 method == QLatin1String("credit") ? QStringLiteral("unpaid") : QStringLiteral("paid"));
+  payload.insert(QStringLiteral("issueDate"), OrderedJson::instant(now));
+  const OrderedJson who = user ? OrderedJson(userId) : OrderedJson();
+  if (cart.isEditing()) {
+    payload.insert(QStringLiteral("editedBy"), who);
+    payload.insert(QStringLiteral("editedByName"), userName);
+    payload.insert(QStringLiteral("editedAt"), OrderedJson::instant(now));
+  } else {
+    payload.insert(QStringLiteral("createdBy"), who);
+    payload.insert(QStringLiteral("createdByName"), userName);
+    payload.insert(QStringLiteral("cashierName"), userName);
+  }
+  return payload;
 }
 
 QCoro::Task<QString> CartNotifier::holdCart() {

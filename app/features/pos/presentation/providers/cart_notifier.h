@@ -133,6 +133,8 @@ class CartNotifier : public StateNotifier<CartState> {
   [[nodiscard]] static Warranty requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
                                                 const std::optional<QString>& saleOptionCode, double price);
   [[nodiscard]] qint64 nowMs() const;
+  // The sale payload of the cart, for the back end and the offline queue.
+  [[nodiscard]] OrderedJson buildPayload(const CartState& cart, const QString& localId) const;
   // Replaces the whole cart (a new sale, a loaded sale or a resumed hold).
   void replaceCart(CartState next, QSet<QString> placeholders = {});
   void notify(const PosProduct& product, double quantity);
