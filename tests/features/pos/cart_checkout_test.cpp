@@ -1,4 +1,5 @@
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/cart_test_support.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/pos/pos_test_support.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -63,12 +63,6 @@ struct CheckoutEnv {
   QJsonObject entry() {
     const QStringList keys = env.queue().keys();
     return keys.isEmpty() ? QJsonObject{} : env.queue().get(keys.first())->toObject();
-  }
-  void dropTable(const char* table) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(env.hive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
   }
 };
 
@@ -215,7 +209,7 @@ TEST(CartCheckout, AFailedQueueWriteLeavesTheStockAndTheCart) {
   CheckoutEnv s;
   s.env.backend.stop();
   s.fillRowThree();
-  s.dropTable("c_pos_un_synced_invoices");
+  cart_test::dropTable(*s.env.hive, "c_pos_un_synced_invoices");
   EXPECT_TRUE(tasktest::run(s.cart().checkout()).error);
   EXPECT_DOUBLE_EQ(s.stored().currentStock, 10);
   EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 4);

@@ -1,3 +1,4 @@
+#include "features/pos/cart_test_support.h"
 #include "features/pos/domain/services/cart_stock_update.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/held_carts_provider.h"
@@ -8,32 +9,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
+using cart_test::batch;
+using cart_test::dropTable;
+using cart_test::item;
 using products_test::CatalogueEnv;
 using tasktest::awaitTask;
-
-PosProduct item(const QString& id, double price) {
-  PosProduct p;
-  p.serverId = id;
-  p.name = QStringLiteral("Item ") + id;
-  p.sellingPrice = price;
-  p.currentStock = 13;
-  return p;
-}
-
-QJsonObject batch(const char* id, double price, double stock) {
-  return QJsonObject{{"_id", id}, {"sellingPrice", price}, {"stockLevel", stock}, {"sellingOptions", QJsonArray{}}};
-}
-
-void dropTable(const PosHiveService& hive, const char* table) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(hive.store().filePath().toUtf8().constData(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, (std::string("DROP TABLE ") + table).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-}
 
 CartItem sold(const PosProduct& p, double quantity, double price, std::optional<QString> batchId = std::nullopt) {
   CartItem l;
@@ -60,15 +43,15 @@ TEST(CartStockUpdateTest, TakesFromTheBatchesAtThePriceThenFromAnyWithStock) {
   EXPECT_EQ(changes[0].first, "tea");
   EXPECT_EQ(levelOf(changes[0].second, 0), 0);
   EXPECT_EQ(levelOf(changes[0].second, 1), 8);
-  EXPECT_EQ(changes[0].second.value("currentStock").toDouble(), 8);
-  EXPECT_EQ(changes[1].second.value("currentStock").toDouble(), 11);  // no batches: the stock alone
+  EXPECT_EQ(changes[0].second.value("currentStock").toDouble(), 5);
+  EXPECT_EQ(changes[1].second.value("currentStock").toDouble(), 8);  // no batches: the stock alone
 
   // An edit of 2 units of batch A saved with 3: one unit below the level before.
   const auto edit = CartStockUpdate::changes(env.products(), {{"tea", 2, 100, QStringLiteral("A")}},
                                              {sold(tea, 3, 100, QStringLiteral("A"))}, {});
   ASSERT_EQ(edit.size(), 1u);
   EXPECT_EQ(levelOf(edit[0].second, 0), 2);
-  EXPECT_EQ(edit[0].second.value("currentStock").toDouble(), 12);
+  EXPECT_EQ(edit[0].second.value("currentStock").toDouble(), 9);
 
   // A product the catalogue lost: its snapshot carries the change, unless it was
   // made up for a loaded sale; a saved line of a lost product is not put back.
@@ -78,7 +61,7 @@ TEST(CartStockUpdateTest, TakesFromTheBatchesAtThePriceThenFromAnyWithStock) {
                                {sold(gone, 1, 5), sold(item("placeholder", 5), 1, 5)}, {QStringLiteral("placeholder")});
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost[0].first, "gone");
-  EXPECT_EQ(lost[0].second.value("currentStock").toDouble(), 12);
+  EXPECT_EQ(lost[0].second.value("currentStock").toDouble(), 9);
 }
 
 TEST(CartHolds, HoldAndResumeOnce) {
