@@ -21,6 +21,7 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/domain/services/pos_sale_number_helper.h ${_pos}/domain/services/pos_sale_number_helper.cpp
     ${_pos}/presentation/providers/pos_history_provider.h ${_pos}/presentation/providers/pos_history_provider.cpp
     ${_pos}/presentation/providers/sync_provider.h ${_pos}/presentation/providers/sync_provider.cpp
+    ${_pos}/domain/services/cart_stock_update.h ${_pos}/domain/services/cart_stock_update.cpp
   LIBS kavori_core kavori_feature_products_records kavori_feature_customers_records
        kavori_feature_cash_drawer_records kavori_feature_auth)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
@@ -29,5 +30,6 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
 kavori_add_library(kavori_feature_pos_cart GUI
   SOURCES
     ${_pos}/presentation/providers/cart_notifier.h ${_pos}/presentation/providers/cart_notifier.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_products)
+    ${_pos}/presentation/providers/held_carts_provider.h ${_pos}/presentation/providers/held_carts_provider.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_products kavori_feature_auth kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)

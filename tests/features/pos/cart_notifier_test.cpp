@@ -1,5 +1,6 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 
+#include "features/pos/cart_test_support.h"
 #include "features/products/products_test_support.h"
 
 #include "core/providers/sign_out_notice.h"
@@ -14,25 +15,10 @@
 
 namespace {
 
+using cart_test::batch;
+using cart_test::item;
 using products_test::CatalogueEnv;
 using tasktest::awaitTask;
-
-PosProduct item(const QString& id, double price) {
-  PosProduct p;
-  p.serverId = id;
-  p.name = QStringLiteral("Item ") + id;
-  p.sellingPrice = price;
-  p.currentStock = 10;
-  return p;
-}
-
-QJsonObject batch(const char* id, double price, double stock) {
-  return QJsonObject{{"_id", id},
-                     {"batchNumber", QStringLiteral("B-%1").arg(id)},
-                     {"sellingPrice", price},
-                     {"stockLevel", stock},
-                     {"sellingOptions", QJsonArray{}}};
-}
 
 TEST(CartAdding, MergesEqualLinesAndTakesTheOnlyBatchInStock) {
   ProviderContainer container;

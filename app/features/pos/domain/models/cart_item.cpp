@@ -1,16 +1,10 @@
 #include "features/pos/domain/models/cart_item.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <cmath>
 
 namespace {
-
-bool isPlainLabel(const QString& label) {
-  const QString l = label.toLower();
-  return l == QLatin1String("standard") || l == QLatin1String("without warranty") || l == QLatin1String("no warranty");
-}
 
 OrderedJson textOrNull(const std::optional<QString>& value) { return OrderedJson::textOrNull(value); }
 
@@ -56,33 +50,19 @@ double CartItem::serviceChargeAmount(bool discountsEnabled) const {
   return price * quantity * serviceChargePercent / 100.0;
 }
 
-QString CartItem::warrantyPeriodText() const {
-  const QString label = saleOptionLabel.value_or(QString()).trimmed();
-  if (warrantyDurationDays < 1) {
-    if (!isWarrantyIncluded) return {};
-    if (label.isEmpty() || isPlainLabel(label)) return QStringLiteral("Warranty Included");
-    return label;
-  }
-  if (!label.isEmpty() && !isPlainLabel(label) && !label.toLower().startsWith(QLatin1String("with warranty ("))) {
-    return label;
-  }
-  const int days = warrantyDurationDays;
-  if (days % 365 != 0) return QStringLiteral("%1 Days Warranty").arg(days);
-  const int years = days / 365;
-  return QStringLiteral("%1 Year%2 Warranty").arg(years).arg(years >= 2 ? QStringLiteral("s") : QString());
+// A saved sale's line words its warranty the same way: one rule for both.
+PosSaleItem CartItem::warrantyWording() const {
+  PosSaleItem line;
+  line.title = product.name;
+  line.saleOptionLabel = saleOptionLabel;
+  line.isWarrantyIncluded = isWarrantyIncluded;
+  line.warrantyDurationDays = warrantyDurationDays;
+  return line;
 }
 
-QString CartItem::displayNameWithWarranty() const {
-  static const QRegularExpression noWarranty(QStringLiteral(R"(\s*\((?:without|no)\s+warranty\))"),
-                                             QRegularExpression::CaseInsensitiveOption);
-  QString name = product.name;
-  name.remove(noWarranty);
-  const QString wording = warrantyPeriodText();
-  if (wording.isEmpty()) return name;
-  // "(W)" and "(W" are contained in "W" anywhere: one test covers the three.
-  if (name.toLower().contains(wording.toLower())) return name;
-  return name + QStringLiteral(" (") + wording + QLatin1Char(')');
-}
+QString CartItem::warrantyPeriodText() const { return warrantyWording().warrantyPeriodText(); }
+
+QString CartItem::displayNameWithWarranty() const { return warrantyWording().displayNameWithWarranty(); }
 
 std::optional<QString> CartItem::soldUnit() const {
   if (product.isWeighted) return QStringLiteral("kg");

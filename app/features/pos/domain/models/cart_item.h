@@ -6,6 +6,7 @@
 // a new line. Amounts are plain doubles and are never rounded.
 
 #include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/models/pos_sale_item.h"
 
 #include "core/utils/ordered_json.h"
 
@@ -73,4 +74,7 @@ struct CartItem {
 
   // The unit the line is sold in: "kg" for a weighed product.
   [[nodiscard]] std::optional<QString> soldUnit() const;
+
+ private:
+  [[nodiscard]] PosSaleItem warrantyWording() const;
 };

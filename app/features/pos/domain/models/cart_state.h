@@ -6,6 +6,7 @@
 // as a plain double that is never rounded.
 
 #include "features/pos/data/local/models/pos_customer.h"
+#include "features/pos/data/models/pos_sale_item.h"
 #include "features/pos/domain/models/cart_item.h"
 
 #include <QList>
@@ -27,6 +28,8 @@ struct CartState {
   std::optional<QString> note{};
   std::optional<QString> editingSaleId{};
   std::optional<QString> editingSaleNumber{};
+  // The edited sale's lines as they were loaded; empty otherwise.
+  QList<PosSaleItem> savedSaleItems{};
 
   // The fields copyWith replaces; one left empty keeps the cart's value.
   // clearCustomer drops the buyer whatever customer says; cashSource is taken

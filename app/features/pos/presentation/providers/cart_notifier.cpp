@@ -1,20 +1,39 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_product_index.h"
+#include "features/pos/data/local/pos_sale_queue.h"
 #include "features/pos/data/local/pos_scan_lookup.h"
+#include "features/pos/data/models/pos_sale_model.h"
+#include "features/pos/data/repositories/pos_repository.h"
+#include "features/pos/domain/services/cart_stock_update.h"
+#include "features/pos/domain/services/pos_sale_number_helper.h"
+#include "features/pos/presentation/providers/pos_history_provider.h"
+#include "features/pos/presentation/providers/sync_provider.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
 
+#include "core/errors/api_exception.h"
+#include "core/errors/error_text.h"
+#include "core/providers/active_location_id.h"
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
+#include "core/services/time_sync_service.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +41,8 @@
 #include <memory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCart, "kavori.pos.cart")
 
 // A number of a batch or option map; `none` when the value is not a number.
 double numberOr(const QJsonValue& value, double none) { return value.isDouble() ? value.toDouble() : none; }
@@ -537,13 +558,384 @@ void CartNotifier::setBankAccountId(std::optional<QString> bankAccountId) {
 
 void CartNotifier::setAmountTendered(double amount) { setState(state().copyWith({.amountTendered = amount})); }
 
-void CartNotifier::cancelEditing() { setState(CartState{}); }
+void CartNotifier::replaceCart(CartState next, QSet<QString> placeholders) {
+  m_placeholderIds = std::move(placeholders);
+  setState(std::move(next));
+}
+
+void CartNotifier::cancelEditing() { replaceCart(CartState{}); }
 
 void CartNotifier::reset() {
   dropOperations();
   m_lastScannedCode.reset();
   m_lastScanTime.reset();
-  setState(CartState{});
+  replaceCart(CartState{});
+}
+
+namespace {
+
+// The failures after which the sale goes to the offline queue: the back end
+// could not be reached or had a problem of its own. Any other refusal is the
+// sale's own and is reported, so the cashier can correct it.
+bool queueAfter(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiException& e) {
+    const int status = e.statusCode();
+    return status == 0 || status == 408 || status >= 500;
+  } catch (const NetworkException&) {
+    return true;
+  } catch (const RateLimitedException&) {
+    return true;
+  } catch (const UnauthorizedException&) {
+    return true;
+  } catch (...) {
+    return true;
+  }
+}
+
+QString serialMessage(const CartItem& line) {
+  return QStringLiteral("Please scan exactly %1 serial number(s) for \"%2\". Currently scanned: %3.")
+      .arg(static_cast<qint64>(std::trunc(line.quantity)))
+      .arg(line.product.name)
+      .arg(line.serialNumbers.size());
+}
+
+}  // namespace
+
+CartCheckoutError::CartCheckoutError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+QCoro::Task<QJsonObject> CartNotifier::checkout() {
+  QFuture<QJsonObject> running;
+  if (m_checkout) {
+    running = *m_checkout;
+  } else {
+    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    promise->start();
+    running = promise->future();
+    m_checkout = running;
+    runDetached(runCheckout(aliveToken(), this, promise), "CartNotifier.checkout");
+  }
+  const QJsonObject result = co_await running;
+  co_return result;
+}
+
+QCoro::Task<> CartNotifier::runCheckout(std::weak_ptr<bool> alive, CartNotifier* self,
+                                        std::shared_ptr<QPromise<QJsonObject>> promise) {
+  std::exception_ptr failure;
+  QJsonObject result;
+  try {
+    QCoro::Task<QJsonObject> sale = self->recordSale();
+    result = co_await std::move(sale);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The slot is free before any waiter resumes, so the next checkout starts afresh.
+  if (!alive.expired()) self->m_checkout.reset();
+  if (failure) {
+    promise->setException(failure);
+  } else {
+    promise->addResult(result);
+  }
+  promise->finish();
+}
+
+QCoro::Task<QJsonObject> CartNotifier::recordSale() {
+  const CartState cart = state();
+  if (cart.items.isEmpty()) co_return QJsonObject{};
+  for (const CartItem& line : cart.items) {
+    if (!line.hasValidSerials()) throw CartCheckoutError(serialMessage(line));
+  }
+  const OperationGuard alive = guard();
+  const QSet<QString> placeholders = m_placeholderIds;
+  const Ref ref = m_ref;
+  const std::shared_ptr<PosHiveService> hive = ref.readShared(posHiveProvider);
+  const std::shared_ptr<PosRepository> repository = ref.readShared(posRepositoryProvider);
+  const QString localId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const bool editing = cart.isEditing();
+  OrderedJson payload = buildPayload(cart, localId);
+
+  QString number = cart.editingSaleNumber.value_or(QString());
+  bool synced = false;
+  try {
+    if (editing) {
+      QCoro::Task<QJsonObject> update = repository->updatePosSale(*cart.editingSaleId, payload);
+      const QJsonObject reply = co_await std::move(update);
+      synced = reply.value(QStringLiteral("success")) == QJsonValue(true) || reply.contains(QStringLiteral("data"));
+    } else {
+      QCoro::Task<QJsonObject> upload = repository->syncInvoice(payload);
+      const QJsonObject reply = co_await std::move(upload);
+      const QJsonValue data = reply.value(QStringLiteral("data"));
+      synced = reply.value(QStringLiteral("success")) == QJsonValue(true) && !data.isUndefined() && !data.isNull();
+      if (data.isObject())
+        number = JsonReader::lenient(data.toObject()).optAnyText(QStringLiteral("saleNumber")).value_or(QString());
+      if (!number.isEmpty())
+        runDetached(PosSaleNumberHelper::recordConfirmedSaleNumber(*hive, number), "CartNotifier.confirmedNumber");
+    }
+  } catch (...) {
+    const std::exception_ptr failure = std::current_exception();
+    // A refusal of the sale itself is not queued: it would fail again on every
+    // upload while the cashier was told it was saved.
+    if (!queueAfter(failure)) throw;
+    qCDebug(lcCart).noquote() << "POS checkout online sync error (will queue offline): " + ErrorText::of(failure);
+  }
+
+  // The stock change is worked out now, from the records as they are after the
+  // upload, and written together with the queue entry when there is one.
+  QList<CartStockUpdate::SavedLine> putBack;
+  if (editing) {
+    for (const PosSaleItem& saved : cart.savedSaleItems) {
+      putBack.append({saved.productId.value_or(QString()), saved.quantity, saved.unitPrice, saved.batchId});
+    }
+  }
+  const auto changes = CartStockUpdate::changes(hive->productsBox(), putBack, cart.items, placeholders);
+  const auto stockWrites = [changes, hive](LocalStore::Transaction& tx) {
+    for (const auto& [id, record] : changes) tx.put(hive->productsBox(), id, record);
+  };
+
+  if (synced) {
+    ref.invalidate(posHistoryProvider);
+    try {
+      LocalStore::Transaction tx = hive->transaction();
+      stockWrites(tx);
+      QCoro::Task<> commit = tx.commit();
+      co_await std::move(commit);
+    } catch (...) {
+      // The back end has the sale: it is done; the cached stock is refreshed by
+      // the next catalogue download.
+      qCWarning(lcCart).noquote() << "POS checkout: the sale was uploaded, the local stock was not updated: " +
+                                         ErrorText::of(std::current_exception());
+    }
+  } else {
+    OfflineSale sale;
+    sale.payload = payload;
+    const BusinessState& business = ref.read(businessProvider).state();
+    sale.prefix = business.business ? business.business->posPrefix : QString();
+    if (ref.exists(posHistoryProvider)) sale.historySales = ref.read(posHistoryProvider).state().sales;
+    sale.isEdit = editing;
+    sale.saleId = cart.editingSaleId;
+    sale.savedSaleNumber = number;
+    QCoro::Task<RecordedOfflineSale> queued =
+        ref.read(posSaleQueueProvider).recordOfflineSale(std::move(sale), stockWrites);
+    const RecordedOfflineSale recorded = co_await std::move(queued);
+    number = recorded.saleNumber;
+    runDetached(ref.read(syncNotifierProvider).drainQueue(), "CartNotifier.drainQueue");
+  }
+  for (const auto& change : changes) ref.invalidate(productBatchesProvider(change.first));
+
+  if (!alive.lost()) cancelEditing();
+  co_return QJsonObject{{"localId", localId}, {"saleNumber", number}, {"isEdit", editing}, {"isSynced", synced}};
+}
+
+void CartNotifier::loadSaleForEditing(const PosSaleModel& sale) {
+  const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  CartState next;
+  QSet<QString> placeholders;
+  for (const PosSaleItem& saved : sale.items) {
+    const QString productId = saved.productId.value_or(QString());
+    const std::optional<QJsonValue> cached = productId.isEmpty() ? std::nullopt : hive->productsBox().get(productId);
+    CartItem line;
+    line.id = CartItem::newId();
+    if (cached && cached->isObject()) {
+      line.product = PosProduct::fromJson(cached->toObject());
+    } else {
+      // Made up from the sale's line: sold as it was, never written into the catalogue.
+      PosProduct& p = line.product;
+      p.serverId = productId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : productId;
+      p.name = saved.title;
+      p.sellingPrice = saved.unitPrice;
+      p.currentStock = 999;
+      p.allowNegativeStock = true;
+      p.discount = p.cashDiscount = p.cardDiscount = 0;
+      p.isWeighted = false;
+      p.isActive = true;
+      p.cachedAt = p.serverUpdatedAt = QDateTime::currentDateTimeUtc();
+      placeholders.insert(p.serverId);
+    }
+    line.quantity = saved.quantity;
+    line.unitPrice = saved.unitPrice;
+    line.lineDiscount = saved.lineDiscount;
+    // The line's own service charge and serials travel with it, so saving the
+    // change does not drop them.
+    line.serviceChargePercent = saved.serviceChargePercent;
+    line.serialNumbers = saved.serialNumbers;
+    line.batchId = saved.batchId;
+    line.batchNumber = saved.batchNumber;
+    line.saleOptionCode = saved.saleOptionCode;
+    line.saleOptionLabel = saved.saleOptionLabel;
+    line.isWarrantyIncluded = saved.isWarrantyIncluded;
+    line.warrantyDurationDays = saved.warrantyDurationDays;
+    next.items.append(std::move(line));
+  }
+  if (sale.customerId && !sale.customerId->isEmpty()) {
+    if (const std::optional<QJsonValue> c = hive->customersBox().get(*sale.customerId); c && c->isObject()) {
+      next.customer = PosCustomer::fromJson(c->toObject());
+    } else {
+      PosCustomer buyer;
+      buyer.serverId = *sale.customerId;
+      buyer.name = sale.customerName;
+      buyer.cachedAt = QDateTime::currentDateTimeUtc();
+      next.customer = buyer;
+    }
+  }
+  next.discountAmount = sale.discountAmount;
+  next.taxRate = sale.taxRate;
+  next.paymentMethod = sale.paymentMethod;
+  next.amountTendered = sale.amountTendered;
+  next.note = sale.note;
+  next.editingSaleId = sale.id;
+  next.editingSaleNumber = sale.saleNumber;
+  next.savedSaleItems = sale.items;
+  replaceCart(std::move(next), std::move(placeholders));
+}
+
+OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& localId) const {
+  const std::optional<UserModel> user = m_ref.read(authProvider).state().user;
+  const std::optional<QString> branch = m_ref.read(activeLocationIdProvider).currentLocationId();
+  const QString userId = user ? user->id : QString();
+  const QString userName = user && !user->fullName.isEmpty() ? user->fullName : QStringLiteral("Cashier");
+  const QDateTime now = TimeSyncService::instance().now();
+
+  OrderedJson payload = OrderedJson::object();
+  payload.insert(QStringLiteral("localId"), localId);
+  if (branch && !branch->isEmpty()) {
+    payload.insert(QStringLiteral("locationId"), *branch);
+  } else if (user && user->branchId && !user->branchId->isEmpty()) {
+    payload.insert(QStringLiteral("locationId"), *user->branchId);
+  }
+  const bool hasBuyer = cart.customer && !cart.customer->serverId.isEmpty();
+  payload.insert(QStringLiteral("customerId"), hasBuyer ? OrderedJson(cart.customer->serverId) : OrderedJson());
+  payload.insert(QStringLiteral("customerName"), cart.customer && !cart.customer->name.isEmpty()
+                                                     ? cart.customer->name
+                                                     : QStringLiteral("Walk-in Customer"));
+  OrderedJson items = OrderedJson::array();
+  for (const CartItem& line : cart.items) items.append(line.toBackendJson(cart.discountsEnabled));
+  payload.insert(QStringLiteral("items"), std::move(items));
+  payload.insert(QStringLiteral("subtotal"), cart.subtotal());
+  payload.insert(QStringLiteral("discountAmount"), cart.orderDiscount());
+  payload.insert(QStringLiteral("taxRate"), cart.taxRate);
+  payload.insert(QStringLiteral("grandTotal"), cart.grandTotal());
+  payload.insert(QStringLiteral("serviceCharge"), cart.totalServiceCharge());
+  payload.insert(QStringLiteral("amountTendered"), cart.amountTendered);
+  payload.insert(QStringLiteral("change"), cart.change());
+  static const QStringList methods{"cash", "card", "bank_transfer", "cheque", "credit"};
+  const QString method = cart.paymentMethod.trimmed().toLower();
+  payload.insert(QStringLiteral("paymentMethod"), methods.contains(method) ? method : QStringLiteral("cash"));
+  payload.insert(QStringLiteral("cashSource"), QStringLiteral("TILL"));
+  if (cart.bankAccountId && !cart.bankAccountId->isEmpty()) {
+    payload.insert(QStringLiteral("bankAccountId"), *cart.bankAccountId);
+  }
+  payload.insert(QStringLiteral("paymentStatus"),
+                 method == QLatin1String("credit") ? QStringLiteral("unpaid") : QStringLiteral("paid"));
+  payload.insert(QStringLiteral("issueDate"), OrderedJson::instant(now));
+  const OrderedJson who = user ? OrderedJson(userId) : OrderedJson();
+  if (cart.isEditing()) {
+    payload.insert(QStringLiteral("editedBy"), who);
+    payload.insert(QStringLiteral("editedByName"), userName);
+    payload.insert(QStringLiteral("editedAt"), OrderedJson::instant(now));
+  } else {
+    payload.insert(QStringLiteral("createdBy"), who);
+    payload.insert(QStringLiteral("createdByName"), userName);
+    payload.insert(QStringLiteral("cashierName"), userName);
+  }
+  return payload;
+}
+
+QCoro::Task<QString> CartNotifier::holdCart() {
+  const CartState cart = state();
+  if (cart.items.isEmpty()) co_return QString();
+  const OperationGuard alive = guard();
+  const QString holdId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  OrderedJson lines = OrderedJson::array();
+  for (const CartItem& line : cart.items) lines.append(line.toJson());
+  OrderedJson record = OrderedJson::object();
+  record.insert(QStringLiteral("holdId"), holdId);
+  record.insert(QStringLiteral("label"), QStringLiteral("Hold #") + holdId.left(5));
+  record.insert(QStringLiteral("customerServerId"),
+                cart.customer ? OrderedJson(cart.customer->serverId) : OrderedJson());
+  record.insert(QStringLiteral("cartItemsJson"), QString::fromUtf8(lines.toJson()));
+  record.insert(QStringLiteral("subtotal"), cart.subtotal());
+  record.insert(QStringLiteral("discountAmount"), cart.orderDiscount());
+  record.insert(QStringLiteral("heldAt"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+  // The line discounts belong to the payment method: a hold under another one
+  // says so, and its lines are priced for cash again when resumed.
+  if (cart.paymentMethod != QLatin1String("cash")) record.insert(QStringLiteral("paymentMethod"), cart.paymentMethod);
+  // A held change of a saved sale comes back as that change, not as a new sale.
+  if (cart.isEditing()) {
+    record.insert(QStringLiteral("editingSaleId"), *cart.editingSaleId);
+    record.insert(QStringLiteral("editingSaleNumber"), OrderedJson::textOrNull(cart.editingSaleNumber));
+    record.insert(QStringLiteral("note"), OrderedJson::textOrNull(cart.note));
+    OrderedJson saved = OrderedJson::array();
+    for (const PosSaleItem& item : cart.savedSaleItems) saved.append(item.toJson());
+    record.insert(QStringLiteral("savedSaleItems"), std::move(saved));
+  }
+  const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  const QJsonValue stored = record.toQJson();
+  QCoro::Task<> write = hive->heldCartsBox().put(holdId, stored);
+  co_await std::move(write);
+  if (!alive.lost()) cancelEditing();
+  co_return holdId;
+}
+
+QCoro::Task<> CartNotifier::resumeCart(QString holdId) {
+  const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  const std::optional<QJsonValue> stored = hive->heldCartsBox().get(holdId);
+  if (!stored || !stored->isObject()) co_return;
+  const QJsonObject record = stored->toObject();
+  const OperationGuard alive = guard();
+  QCoro::Task<> removal = hive->heldCartsBox().remove(holdId);
+  co_await std::move(removal);
+  if (alive.lost()) co_return;
+
+  const JsonReader r = JsonReader::lenient(record);
+  const bool repriceForCash = r.has(QStringLiteral("paymentMethod"));
+  CartState next;
+  const QJsonArray lines = QJsonDocument::fromJson(r.text(QStringLiteral("cartItemsJson")).toUtf8()).array();
+  for (const QJsonValue& value : lines) {
+    const JsonReader l = JsonReader::lenient(value.toObject());
+    const std::optional<QJsonValue> cached = hive->productsBox().get(l.text(QStringLiteral("productId")));
+    if (!cached || !cached->isObject()) continue;  // gone from the catalogue
+    CartItem line;
+    line.id = l.optText(QStringLiteral("id")).value_or(CartItem::newId());
+    line.product = PosProduct::fromJson(cached->toObject());
+    line.quantity = l.number(QStringLiteral("quantity"), 1.0);
+    line.unitPrice = l.number(QStringLiteral("unitPrice"));
+    line.lineDiscount = l.number(QStringLiteral("lineDiscount"));
+    line.serviceChargePercent = l.number(QStringLiteral("serviceChargePercent"));
+    line.batchId = l.optText(QStringLiteral("batchId"));
+    line.batchNumber = l.optText(QStringLiteral("batchNumber"));
+    line.serialNumbers = l.textList(QStringLiteral("serialNumbers"));
+    line.saleOptionCode = l.optText(QStringLiteral("saleOptionCode"));
+    line.saleOptionLabel = l.optText(QStringLiteral("saleOptionLabel"));
+    line.isWarrantyIncluded = l.flag(QStringLiteral("isWarrantyIncluded"));
+    line.warrantyDurationDays = static_cast<int>(l.truncated(QStringLiteral("warrantyDurationDays")));
+    if (repriceForCash) {
+      line.lineDiscount =
+          computeLineDiscount(line.product, QStringLiteral("cash"), line.batchId, line.saleOptionCode, line.unitPrice);
+    }
+    next.items.append(std::move(line));
+  }
+  if (const std::optional<QString> buyer = r.optText(QStringLiteral("customerServerId"))) {
+    if (const std::optional<QJsonValue> c = hive->customersBox().get(*buyer); c && c->isObject()) {
+      next.customer = PosCustomer::fromJson(c->toObject());
+    }
+  }
+  next.discountAmount = r.number(QStringLiteral("discountAmount"));
+  if (const std::optional<QString> saleId = r.optText(QStringLiteral("editingSaleId")); saleId && !saleId->isEmpty()) {
+    next.editingSaleId = saleId;
+    next.editingSaleNumber = r.optText(QStringLiteral("editingSaleNumber"));
+    next.note = r.optText(QStringLiteral("note"));
+    for (const QJsonObject& saved : r.objectList(QStringLiteral("savedSaleItems"))) {
+      try {
+        next.savedSaleItems.append(PosSaleItem::fromJson(saved));
+      } catch (const std::exception& e) {
+        qCWarning(lcCart) << "held sale line unreadable:" << e.what();
+      }
+    }
+  }
+  replaceCart(std::move(next));
 }
 
 const Provider<CartNotificationNotifier> cartNotificationProvider(

@@ -13,11 +13,31 @@
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+
+class PosSaleModel;
+template <class T>
+class QPromise;
+
+// A checkout refused before anything was changed (a serialised line without
+// all its serial numbers); message() is shown as it is.
+class CartCheckoutError : public std::runtime_error {
+ public:
+  explicit CartCheckoutError(const QString& message);
+  [[nodiscard]] QString message() const { return m_message; }
+
+ private:
+  QString m_message;
+};
 
 // The notice of an item just added (or a quantity just stepped), shown briefly
 // by the sale screen.
@@ -110,6 +130,27 @@ class CartNotifier : public StateNotifier<CartState> {
   // The empty cart, out of edit mode.
   void cancelEditing();
 
+  // Records the sale: uploads it (a new sale, or the change of the loaded sale)
+  // or, when the back end cannot be reached, puts it into the offline queue;
+  // the cached stock changes with it; then empties the cart. Completes with
+  // "localId", "saleNumber", "isEdit" and "isSynced", or {} for an empty cart.
+  // Fails with CartCheckoutError for missing serial numbers, with the back
+  // end's refusal of the sale itself (nothing written, the cart kept), or with
+  // the store's failure on the offline path (nothing written). A call while a
+  // checkout runs starts nothing and completes with that checkout's result.
+  QCoro::Task<QJsonObject> checkout();
+  // Puts a saved sale into the cart to be changed and saved again.
+  void loadSaleForEditing(const PosSaleModel& sale);
+
+  // Parks the cart in "pos_held_carts" and empties it once the record is
+  // written; the new hold id, or "" for an empty cart (nothing stored).
+  QCoro::Task<QString> holdCart();
+  // Brings a held cart back with the catalogue's products as cached now. The
+  // record is deleted first, so a hold can be resumed only once; a failed
+  // deletion fails the resume and keeps the current cart. An unknown id does
+  // nothing.
+  QCoro::Task<> resumeCart(QString holdId);
+
   // Sign-out: the empty cart, no last scanned code, and the replies of scans
   // still waiting are dropped.
   void reset();
@@ -123,6 +164,13 @@ class CartNotifier : public StateNotifier<CartState> {
   [[nodiscard]] static Warranty requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
                                                 const std::optional<QString>& saleOptionCode, double price);
   [[nodiscard]] qint64 nowMs() const;
+  static QCoro::Task<> runCheckout(std::weak_ptr<bool> alive, CartNotifier* self,
+                                   std::shared_ptr<QPromise<QJsonObject>> promise);
+  QCoro::Task<QJsonObject> recordSale();
+  // The sale payload of the cart, for the back end and the offline queue.
+  [[nodiscard]] OrderedJson buildPayload(const CartState& cart, const QString& localId) const;
+  // Replaces the whole cart (a new sale, a loaded sale or a resumed hold).
+  void replaceCart(CartState next, QSet<QString> placeholders = {});
   void notify(const PosProduct& product, double quantity);
   void replaceItems(QList<CartItem> items);
   [[nodiscard]] qsizetype indexOf(const QString& id) const;
@@ -133,6 +181,11 @@ class CartNotifier : public StateNotifier<CartState> {
   Clock m_clock;
   std::optional<QString> m_lastScannedCode{};
   std::optional<qint64> m_lastScanTime{};
+  // Products of a loaded sale that are not in the catalogue (made up from the
+  // sale's lines); they are never written into it.
+  QSet<QString> m_placeholderIds{};
+  // The checkout running now, shared by every caller meanwhile.
+  std::optional<QFuture<QJsonObject>> m_checkout{};
 };
 
 extern const Provider<CartNotifier> cartNotifierProvider;

@@ -1,0 +1,271 @@
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/cart_test_support.h"
+#include "features/pos/data/models/pos_sale_model.h"
+#include "features/pos/pos_test_support.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+
+#include "core/errors/api_exception.h"
+#include "support/signed_in_session.h"
+#include "support/task_result.h"
+#include "support/widget_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+using pos_test::bodyKeys;
+using pos_test::PosEnv;
+using tasktest::awaitTask;
+
+PosProduct rowThreeProduct() {
+  PosProduct p;
+  p.serverId = QStringLiteral("A");
+  p.name = QStringLiteral("Rice");
+  p.sellingPrice = 1000;
+  p.cashDiscount = 5;
+  p.cashDiscountType = QStringLiteral("percentage");
+  p.hasServiceCharge = true;
+  p.serviceChargePercentage = 10;
+  p.currentStock = 10;
+  p.batches = {QJsonObject{{"_id", "bA"}, {"sellingPrice", 1000}, {"stockLevel", 4}, {"sellingOptions", QJsonArray{}}},
+               QJsonObject{{"_id", "bB"}, {"sellingPrice", 900}, {"stockLevel", 4}, {"sellingOptions", QJsonArray{}}}};
+  return p;
+}
+
+struct CheckoutEnv {
+  PosEnv env;
+  CheckoutEnv() {
+    const PosProduct p = rowThreeProduct();
+    env.hive->productsBox().putNow(p.serverId, p.toJson().toQJson());
+  }
+  CartNotifier& cart() { return env.container->read(cartNotifierProvider); }
+  // The owner's stored session, restored: the queue's upload sends only the
+  // signed-in business's sales.
+  void signIn() {
+    testsession::storeOwnerSession(*env.storage);
+    AuthNotifier& auth = env.container->read(authProvider);
+    ASSERT_TRUE(testui::waitUntil([&] { return auth.state().status == AuthStatus::authenticated; }));
+  }
+  PosProduct stored(const QString& id = QStringLiteral("A")) {
+    return PosProduct::fromJson(env.hive->productsBox().get(id)->toObject());
+  }
+  // The cart of row 3: 1000 x 1.5 with 5 % cash off, 10 % service, 100 off
+  // the order, 15 % tax, 2000 tendered.
+  void fillRowThree() {
+    cart().addProduct(stored(), {.batchId = QStringLiteral("bA"), .qty = 1.5});
+    cart().setDiscountAmount(100);
+    cart().setTaxRate(15);
+    cart().setAmountTendered(2000);
+  }
+  QJsonObject entry() {
+    const QStringList keys = env.queue().keys();
+    return keys.isEmpty() ? QJsonObject{} : env.queue().get(keys.first())->toObject();
+  }
+};
+
+PosSaleModel savedSale() {
+  PosSaleModel sale;
+  sale.id = QStringLiteral("S1");
+  sale.saleNumber = QStringLiteral("POS-0007");
+  sale.taxRate = 15;
+  PosSaleItem line;
+  line.productId = QStringLiteral("A");
+  line.title = QStringLiteral("Rice");
+  line.quantity = 1;
+  line.unitPrice = 1000;
+  line.batchId = QStringLiteral("bA");
+  line.serviceChargePercent = 10;
+  line.serialNumbers = {"SN-1"};
+  PosSaleItem gone;
+  gone.productId = QStringLiteral("ghost");
+  gone.title = QStringLiteral("Old cable");
+  gone.quantity = 2;
+  gone.unitPrice = 150;
+  sale.items = {line, gone};
+  return sale;
+}
+
+TEST(CartCheckout, UploadsTheSaleAndTakesItsStockOff) {
+  CheckoutEnv s;
+  s.env.backend.onJson("POST", "/api/v1/pos-sales", 201,
+                       QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-0042"}}}});
+  s.fillRowThree();
+  const QJsonObject result = awaitTask(s.cart().checkout());
+  EXPECT_EQ(result.value("saleNumber").toString(), "POS-0042");
+  EXPECT_TRUE(result.value("isSynced").toBool());
+  EXPECT_FALSE(result.value("isEdit").toBool());
+  EXPECT_TRUE(s.cart().state().items.isEmpty());
+
+  const auto posts = s.env.backend.requestsTo("POST", "/api/v1/pos-sales");
+  ASSERT_EQ(posts.size(), 1u);
+  const QJsonObject body = posts[0].json().toObject();
+  EXPECT_EQ(posts[0].header("idempotency-key"), result.value("localId").toString());
+  EXPECT_EQ(body.value("localId").toString(), result.value("localId").toString());
+  EXPECT_EQ(bodyKeys(posts[0]),
+            (QStringList{"localId", "customerId", "customerName", "items", "subtotal", "discountAmount", "taxRate",
+                         "grandTotal", "serviceCharge", "amountTendered", "change", "paymentMethod", "cashSource",
+                         "paymentStatus", "issueDate", "createdBy", "createdByName", "cashierName"}));
+  EXPECT_EQ(body.value("customerName").toString(), "Walk-in Customer");
+  EXPECT_TRUE(body.value("customerId").isNull());
+  EXPECT_DOUBLE_EQ(body.value("discountAmount").toDouble(), 100);
+  EXPECT_DOUBLE_EQ(body.value("serviceCharge").toDouble(), 142.5);
+  EXPECT_DOUBLE_EQ(body.value("grandTotal").toDouble(), 1687.625);
+  EXPECT_DOUBLE_EQ(body.value("change").toDouble(), 312.375);
+  EXPECT_DOUBLE_EQ(body.value("items").toArray()[0].toObject().value("total").toDouble(), 1425);
+  EXPECT_FALSE(body.contains("saleNumber"));
+  EXPECT_EQ(body.value("paymentStatus").toString(), "paid");
+
+  EXPECT_DOUBLE_EQ(s.stored().currentStock, 8.5);
+  EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 2.5);
+  EXPECT_TRUE(s.env.queue().isEmpty());
+}
+
+TEST(CartCheckout, BackEndDownQueuesTheSaleWithItsStockAndStartsADrain) {
+  CheckoutEnv s;
+  s.signIn();
+  s.env.backend.stop();
+  s.fillRowThree();
+  s.cart().setPaymentMethod(QStringLiteral("Credit "));
+  const QJsonObject result = awaitTask(s.cart().checkout());
+  EXPECT_FALSE(result.value("isSynced").toBool());
+  EXPECT_EQ(result.value("saleNumber").toString(), "POS-1");
+
+  const QJsonObject entry = s.entry();
+  EXPECT_EQ(entry.value("localId").toString(), result.value("localId").toString());
+  EXPECT_EQ(entry.value("saleNumber").toString(), "POS-1");
+  EXPECT_EQ(entry.value("retryCount").toInt(-1), 0);
+  EXPECT_FALSE(entry.value("isEdit").toBool(true));
+  const QJsonObject payload = QJsonDocument::fromJson(entry.value("invoiceJson").toString().toUtf8()).object();
+  EXPECT_EQ(payload.value("saleNumber").toString(), "POS-1");
+  EXPECT_EQ(payload.value("paymentMethod").toString(), "credit");
+  EXPECT_EQ(payload.value("paymentStatus").toString(), "unpaid");
+  EXPECT_EQ(payload.value("createdBy").toString(), "u1");
+  EXPECT_EQ(payload.value("cashierName").toString(), "Nimal Perera");
+  EXPECT_DOUBLE_EQ(s.stored().currentStock, 8.5);
+  // The drain ran and found the back end still away.
+  EXPECT_TRUE(testui::waitUntil([&] { return s.entry().value("lastError").isString(); }, 10000));
+}
+
+TEST(CartCheckout, RefusesSerialisedLinesWithoutTheirSerials) {
+  CheckoutEnv s;
+  PosProduct phone = s.stored();
+  phone.name = QStringLiteral("Phone");
+  phone.trackingMethod = QStringLiteral("SERIALIZED");
+  s.cart().addProduct(phone, {.qty = 2});
+  s.cart().updateItemSerials(s.cart().state().items[0].id, {"IMEI-1"});
+  const auto result = tasktest::run(s.cart().checkout());
+  const auto error = tasktest::errorAs<CartCheckoutError>(result.error);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message(), "Please scan exactly 2 serial number(s) for \"Phone\". Currently scanned: 1.");
+  EXPECT_DOUBLE_EQ(s.stored().currentStock, 10);
+  EXPECT_EQ(s.cart().state().items.size(), 1);
+  EXPECT_EQ(s.env.backend.requests().size(), 0u);
+}
+
+TEST(CartCheckout, OverlappingCheckoutsSendOneSale) {
+  CheckoutEnv s;
+  s.env.backend.on("POST", "/api/v1/pos-sales", [](const RecordedRequest&) {
+    ScriptedResponse r =
+        ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-9"}}}});
+    r.delayMs = 300;
+    return r;
+  });
+  s.fillRowThree();
+  QCoro::Task<QJsonObject> first = s.cart().checkout();
+  QCoro::Task<QJsonObject> second = s.cart().checkout();
+  const QJsonObject a = awaitTask(std::move(first));
+  const QJsonObject b = awaitTask(std::move(second));
+  EXPECT_EQ(s.env.backend.count("POST", "/api/v1/pos-sales"), 1);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.value("saleNumber").toString(), "POS-9");
+  EXPECT_DOUBLE_EQ(s.stored().currentStock, 8.5);  // taken off once
+}
+
+TEST(CartCheckout, ARefusalOfTheSaleIsReportedAndNothingIsWritten) {
+  CheckoutEnv s;
+  s.env.backend.on("POST", "/api/v1/pos-sales",
+                   [](const RecordedRequest&) { return ScriptedResponse::message(400, "Bank account is required"); });
+  s.fillRowThree();
+  const auto result = tasktest::run(s.cart().checkout());
+  const auto error = tasktest::errorAs<ApiException>(result.error);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message(), "Bank account is required");
+  EXPECT_TRUE(s.env.queue().isEmpty());
+  EXPECT_DOUBLE_EQ(s.stored().currentStock, 10);
+  EXPECT_EQ(s.cart().state().items.size(), 1);
+
+  // A server fault, or an answer without the saved sale, is queued instead.
+  s.env.backend.on("POST", "/api/v1/pos-sales", [](const RecordedRequest&) {
+    return ScriptedResponse::json(200, QJsonObject{{"success", true}});
+  });
+  EXPECT_FALSE(awaitTask(s.cart().checkout()).value("isSynced").toBool());
+  EXPECT_EQ(s.env.queue().length(), 1);
+}
+
+TEST(CartCheckout, AFailedQueueWriteLeavesTheStockAndTheCart) {
+  CheckoutEnv s;
+  s.env.backend.stop();
+  s.fillRowThree();
+  cart_test::dropTable(*s.env.hive, "c_pos_un_synced_invoices");
+  EXPECT_TRUE(tasktest::run(s.cart().checkout()).error);
+  EXPECT_DOUBLE_EQ(s.stored().currentStock, 10);
+  EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 4);
+  EXPECT_EQ(s.cart().state().items.size(), 1);
+}
+
+TEST(CartEditing, AFailedEditIsQueuedAsAChangeAndKeepsItsLines) {
+  CheckoutEnv s;
+  s.env.backend.stop();
+  s.cart().loadSaleForEditing(savedSale());
+  const CartState& loaded = s.cart().state();
+  ASSERT_TRUE(loaded.isEditing());
+  ASSERT_EQ(loaded.items.size(), 2);
+  EXPECT_EQ(loaded.items[0].serviceChargePercent, 10);
+  EXPECT_EQ(loaded.items[0].serialNumbers, QStringList{"SN-1"});
+  EXPECT_EQ(loaded.items[1].product.currentStock, 999);
+  EXPECT_EQ(loaded.items[1].product.name, "Old cable");
+  s.cart().incrementQty(loaded.items[0].id);  // 1 -> 2 of batch bA
+  s.cart().updateItemSerials(s.cart().state().items[0].id, {"SN-1", "SN-2"});
+
+  const QJsonObject result = awaitTask(s.cart().checkout());
+  EXPECT_TRUE(result.value("isEdit").toBool());
+  EXPECT_EQ(result.value("saleNumber").toString(), "POS-0007");
+  const QJsonObject entry = s.entry();
+  EXPECT_TRUE(entry.value("isEdit").toBool());
+  EXPECT_EQ(entry.value("saleId").toString(), "S1");
+  EXPECT_EQ(entry.value("saleNumber").toString(), "POS-0007");
+  const QJsonObject payload = QJsonDocument::fromJson(entry.value("invoiceJson").toString().toUtf8()).object();
+  EXPECT_TRUE(payload.contains("editedBy"));
+  EXPECT_FALSE(payload.contains("createdBy"));
+  EXPECT_DOUBLE_EQ(payload.value("items").toArray()[0].toObject().value("serviceChargeAmount").toDouble(), 200);
+  // One more unit of bA than before the edit; the made-up product stays out.
+  EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 3);
+  EXPECT_FALSE(s.env.hive->productsBox().containsKey("ghost"));
+}
+
+TEST(CartEditing, AHeldEditResumesAsTheSameChange) {
+  CheckoutEnv s;
+  s.env.backend.onJson("PUT", "/api/v1/pos-sales/S1", 200, QJsonObject{{"success", true}, {"data", QJsonObject{}}});
+  s.cart().loadSaleForEditing(savedSale());
+  const QString holdId = awaitTask(s.cart().holdCart());
+  EXPECT_FALSE(s.cart().state().isEditing());
+  const QJsonObject record = s.env.hive->heldCartsBox().get(holdId)->toObject();
+  EXPECT_EQ(record.value("editingSaleId").toString(), "S1");
+  EXPECT_EQ(record.value("savedSaleItems").toArray().size(), 2);
+  EXPECT_FALSE(record.contains("paymentMethod"));  // held under cash
+
+  awaitTask(s.cart().resumeCart(holdId));
+  ASSERT_TRUE(s.cart().state().isEditing());
+  EXPECT_EQ(s.cart().state().editingSaleNumber, "POS-0007");
+  EXPECT_EQ(s.cart().state().savedSaleItems.size(), 2);
+  EXPECT_EQ(s.cart().state().items.size(), 1);  // the line of the lost product is dropped
+  const QJsonObject result = awaitTask(s.cart().checkout());
+  EXPECT_TRUE(result.value("isSynced").toBool());
+  EXPECT_EQ(s.env.backend.count("PUT", "/api/v1/pos-sales/S1"), 1);
+  EXPECT_EQ(s.env.backend.count("POST", "/api/v1/pos-sales"), 0);
+}
+
+}  // namespace
