@@ -45,5 +45,6 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/product_tile.h ${_sale}/widgets/pos_screen/product_tile.cpp
     ${_sale}/widgets/pos_screen/product_grid_model.h ${_sale}/widgets/pos_screen/product_grid_model.cpp
     ${_sale}/widgets/pos_screen/product_grid.h ${_sale}/widgets/pos_screen/product_grid.cpp
+    ${_sale}/widgets/pos_screen/pos_batch_price_dialog.h ${_sale}/widgets/pos_screen/pos_batch_price_dialog.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)

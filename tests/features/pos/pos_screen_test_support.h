@@ -7,12 +7,15 @@
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
+#include "core/config/api_config.h"
 #include "core/providers/provider.h"
 #include "core/storage/local_store.h"
+#include "core/storage/secure_storage_service.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/test_backend.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -63,9 +66,14 @@ inline PosProduct product(const QString& id, const QString& name, double price, 
 
 class PosScreenFixture {
  public:
-  explicit PosScreenFixture(QSize size = QSize(1366, 768)) {
+  explicit PosScreenFixture(QSize size = QSize(1366, 768), std::vector<Override> extra = {}) {
+    ApiConfig::setBaseUrl(backend.baseUrl());
     hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pos"))));
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{posHiveProvider.overrideWithValue(hive)});
+    storage = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    extra.push_back(posHiveProvider.overrideWithValue(hive));
+    extra.push_back(secureStorageProvider.overrideWithValue(storage));
+    container = std::make_unique<ProviderContainer>(std::move(extra));
     root = std::make_unique<QWidget>();
     root->resize(size);
     page = new QWidget(root.get());
@@ -92,7 +100,9 @@ class PosScreenFixture {
     hive->productsBox().putAllNow(entries);
   }
 
+  TestBackend backend;
   std::shared_ptr<PosHiveService> hive;
+  std::shared_ptr<SecureStorageService> storage;
   std::unique_ptr<ProviderContainer> container;
   std::unique_ptr<QWidget> root;
   QWidget* page = nullptr;

@@ -11,3 +11,5 @@ kavori_add_test(features_pos_repository_tests
   LIBS kavori_feature_pos SQLite::SQLite3)
 kavori_add_test(features_pos_sale_input_tests SOURCES pos/pos_sale_input_test.cpp LIBS kavori_feature_pos_screen)
 kavori_add_test(features_pos_product_grid_tests SOURCES pos/product_grid_test.cpp LIBS kavori_feature_pos_screen)
+kavori_add_test(features_pos_batch_price_dialog_tests SOURCES pos/pos_batch_price_dialog_test.cpp
+  LIBS kavori_feature_pos_screen)
