@@ -35,7 +35,9 @@
 
 namespace {
 
-constexpr int kProducts = 100000;
+const int kProducts = qEnvironmentVariableIntValue("POS_GRID_BENCH_PRODUCTS") > 0
+                          ? qEnvironmentVariableIntValue("POS_GRID_BENCH_PRODUCTS")
+                          : 100000;
 constexpr int kRuns = 7;
 const QSize kWindow(1366, 768);
 
@@ -64,7 +66,11 @@ class PaintProbe final : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && m_view->indexAt(QPoint(30, 30)).isValid()) painted = true;
+    // Painted with the first item laid out (the layout runs before the paint).
+    if (event->type() == QEvent::Paint && m_view->model()->rowCount() > 0 &&
+        m_view->visualRect(m_view->model()->index(0, 0)).isValid()) {
+      painted = true;
+    }
     return false;
   }
 

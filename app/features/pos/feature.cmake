@@ -46,5 +46,10 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/product_grid_model.h ${_sale}/widgets/pos_screen/product_grid_model.cpp
     ${_sale}/widgets/pos_screen/product_grid.h ${_sale}/widgets/pos_screen/product_grid.cpp
     ${_sale}/widgets/pos_screen/pos_batch_price_dialog.h ${_sale}/widgets/pos_screen/pos_batch_price_dialog.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business)
+    ${_sale}/widgets/pos_screen/cart_added_notification.h ${_sale}/widgets/pos_screen/cart_added_notification.cpp
+    ${_sale}/widgets/pos_screen/cart_item_tile.h ${_sale}/widgets/pos_screen/cart_item_tile.cpp
+    ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
+    ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
+    kavori_feature_auth)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)

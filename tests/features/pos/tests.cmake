@@ -13,3 +13,5 @@ kavori_add_test(features_pos_sale_input_tests SOURCES pos/pos_sale_input_test.cp
 kavori_add_test(features_pos_product_grid_tests SOURCES pos/product_grid_test.cpp LIBS kavori_feature_pos_screen)
 kavori_add_test(features_pos_batch_price_dialog_tests SOURCES pos/pos_batch_price_dialog_test.cpp
   LIBS kavori_feature_pos_screen)
+kavori_add_test(features_pos_screen_tests SOURCES pos/pos_screen_test.cpp
+  LIBS kavori_app_wiring kavori_feature_pos_screen)

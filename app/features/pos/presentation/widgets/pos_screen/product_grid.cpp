@@ -138,6 +138,8 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   connect(m_refresh, &QToolButton::clicked, this,
           [this] { runDetached(refresh(QPointer<ProductGrid>(this), m_actions), "pos.grid.refresh"); });
   header->addWidget(m_refresh);
+  // Without a catalogue refill to run the button is left out, not left inert.
+  m_refresh->setVisible(static_cast<bool>(m_actions.refreshCatalogue));
   column->addLayout(header);
 
   // The product area.
@@ -255,6 +257,8 @@ void ProductGrid::layoutGrid() {
 
 void ProductGrid::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Built before it was placed: the theme it is shown in decides the cards' look.
+  applyTheme();
   layoutGrid();
   // After the first frame the search field takes the focus.
   QTimer::singleShot(0, this, [this] {
