@@ -111,6 +111,8 @@ void PosProductIndex::rebuild() {
   reserveFor(m_products.length());
   // Keys arrive in ascending order, so every list is appended in order.
   for (const auto& [key, value] : m_products.entries()) add(key, value);
+  // The grid's order is ready with the index; later writes sort again on demand.
+  sortDisplayOrder();
 }
 
 void PosProductIndex::onChanged(const LocalStoreEvent& event) {
@@ -222,6 +224,7 @@ QStringList PosProductIndex::gridMatches(const QString& categoryId, const QStrin
   const QString q = query.trimmed().toLower();
   QStringList first;
   QStringList rest;
+  if (q.isEmpty()) rest.reserve(static_cast<qsizetype>(m_displayOrder.size()));
   for (const auto& [key, entry] : m_displayOrder) {
     if (!gridEntryMatches(*entry, categoryId, q)) continue;
     (pinned.contains(key) ? first : rest).append(key);

@@ -67,6 +67,10 @@ class ProductGridView final : public QListView {
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setWrapping(true);
+    // A large catalogue is laid out a batch at a time: the first page is painted
+    // before the rest is placed.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(240);
     setFocusPolicy(Qt::ClickFocus);
   }
 
@@ -94,6 +98,9 @@ class ProductGridView final : public QListView {
     QListView::resizeEvent(event);
     fitGrid();
   }
+  // Characters typed while a card has the focus are a scanner's, not a jump to a
+  // product by name (which would read every product of a large catalogue).
+  void keyboardSearch(const QString&) override {}
 
  private:
   int m_maxWidth = 180;

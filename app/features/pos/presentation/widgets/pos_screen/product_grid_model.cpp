@@ -16,9 +16,9 @@ void ProductGridModel::setKeys(const QStringList& keys, const QSet<QString>& pin
   }
   beginResetModel();
   m_keys = keys;
+  // Rows by key are found when a cart change needs them.
   m_rowOf.clear();
-  m_rowOf.reserve(m_keys.size());
-  for (int i = 0; i < m_keys.size(); ++i) m_rowOf.insert(m_keys.at(i), i);
+  m_rowsKnown = false;
   endResetModel();
 }
 
@@ -37,6 +37,11 @@ void ProductGridModel::setCartView(ProductTileCartView view) {
     if (!m_keys.isEmpty()) emit dataChanged(index(0), index(static_cast<int>(m_keys.size()) - 1));
     emit cartRowsChanged(static_cast<int>(m_keys.size()));
     return;
+  }
+  if (!m_rowsKnown && !changed.isEmpty()) {
+    m_rowOf.reserve(m_keys.size());
+    for (int i = 0; i < m_keys.size(); ++i) m_rowOf.insert(m_keys.at(i), i);
+    m_rowsKnown = true;
   }
   int rows = 0;
   for (const QString& key : changed) {

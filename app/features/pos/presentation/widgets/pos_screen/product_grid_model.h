@@ -51,6 +51,7 @@ class ProductGridModel final : public QAbstractListModel {
   LocalCollection& m_products;
   QStringList m_keys;
   QHash<QString, int> m_rowOf;
+  bool m_rowsKnown = false;
   QSet<QString> m_pinned;
   ProductTileCartView m_cart;
   QString m_currency = QStringLiteral("LKR");
