@@ -33,3 +33,25 @@ kavori_add_library(kavori_feature_pos_cart GUI
     ${_pos}/presentation/providers/held_carts_provider.h ${_pos}/presentation/providers/held_carts_provider.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_products kavori_feature_auth kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
+
+# The sale screen: its frame, keyboard entry, product grid, cart panel and picker.
+set(_sale "${_pos}/presentation")
+kavori_add_library(kavori_feature_pos_screen GUI
+  SOURCES
+    ${_sale}/providers/pos_focus_controller.h ${_sale}/providers/pos_focus_controller.cpp
+    ${_sale}/providers/pos_layout_provider.h ${_sale}/providers/pos_layout_provider.cpp
+    ${_sale}/providers/product_grid_providers.h ${_sale}/providers/product_grid_providers.cpp
+    ${_sale}/widgets/pos_screen/pos_sale_actions.h
+    ${_sale}/widgets/pos_screen/pos_key_dispatcher.h ${_sale}/widgets/pos_screen/pos_key_dispatcher.cpp
+    ${_sale}/widgets/pos_screen/barcode_scanner_wrapper.h ${_sale}/widgets/pos_screen/barcode_scanner_wrapper.cpp
+    ${_sale}/widgets/pos_screen/product_tile.h ${_sale}/widgets/pos_screen/product_tile.cpp
+    ${_sale}/widgets/pos_screen/product_grid_model.h ${_sale}/widgets/pos_screen/product_grid_model.cpp
+    ${_sale}/widgets/pos_screen/product_grid.h ${_sale}/widgets/pos_screen/product_grid.cpp
+    ${_sale}/widgets/pos_screen/pos_batch_price_dialog.h ${_sale}/widgets/pos_screen/pos_batch_price_dialog.cpp
+    ${_sale}/widgets/pos_screen/cart_added_notification.h ${_sale}/widgets/pos_screen/cart_added_notification.cpp
+    ${_sale}/widgets/pos_screen/cart_item_tile.h ${_sale}/widgets/pos_screen/cart_item_tile.cpp
+    ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
+    ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
+    kavori_feature_auth)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)

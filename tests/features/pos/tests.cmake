@@ -10,3 +10,9 @@ kavori_add_test(features_pos_sale_record_tests
 kavori_add_test(features_pos_repository_tests
   SOURCES pos/pos_repository_test.cpp pos/pos_sale_queue_test.cpp
   LIBS kavori_feature_pos SQLite::SQLite3)
+kavori_add_test(features_pos_sale_input_tests SOURCES pos/pos_sale_input_test.cpp LIBS kavori_feature_pos_screen)
+kavori_add_test(features_pos_product_grid_tests SOURCES pos/product_grid_test.cpp LIBS kavori_feature_pos_screen)
+kavori_add_test(features_pos_batch_price_dialog_tests SOURCES pos/pos_batch_price_dialog_test.cpp
+  LIBS kavori_feature_pos_screen)
+kavori_add_test(features_pos_screen_tests SOURCES pos/pos_screen_test.cpp
+  LIBS kavori_app_wiring kavori_feature_pos_screen)

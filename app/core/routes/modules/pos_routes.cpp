@@ -1,5 +1,7 @@
 #include "core/routes/modules/pos_routes.h"
 
+#include "features/pos/presentation/screens/pos_screen.h"
+
 #include "core/routes/modules/unavailable_route.h"
 
 // One row per point-of-sale screen, in this order: "/pos", "/pos/main",
@@ -9,6 +11,9 @@
 RouteList getPosRoutes() {
   RouteList routes;
   routes.push_back(unavailableRoute("/pos", "POS Terminal"));
+  routes.push_back(AppRoute(
+      "/pos/main", [](const PageContext& ctx) -> QWidget* { return new PosScreen(ctx.container, &ctx.router); }));
+  routes.push_back(unavailableRoute("/pos/checkout", "Checkout"));
   routes.push_back(unavailableRoute("/pos/history", "Sale History"));
   routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
   return routes;

@@ -5,6 +5,7 @@
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -26,6 +27,24 @@ std::optional<qint64> wholeValue(const QString& digits) {
   bool ok = false;
   const qint64 value = digits.toLongLong(&ok);
   return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The lower-cased text of a text field; "" when absent or of another kind.
+QString lowerText(const QJsonObject& product, const QString& key) {
+  const QJsonValue v = product.value(key);
+  if (v.isString()) return v.toString().toLower();
+  if (v.isDouble()) return JsonReader::textOf(v).toLower();
+  return {};
+}
+
+qint64 shownAtOf(const QJsonObject& product) {
+  for (const char* key : {"createdAt", "serverUpdatedAt"}) {
+    const QJsonValue v = product.value(QLatin1String(key));
+    if (!v.isString()) continue;
+    if (const auto at = JsonReader::parseInstant(v.toString())) return at->toMSecsSinceEpoch();
+  }
+  // The record reads a missing time as the time of reading.
+  return QDateTime::currentMSecsSinceEpoch();
 }
 
 }  // namespace
@@ -87,9 +106,13 @@ void PosProductIndex::rebuild() {
   m_pluTexts.clear();
   m_pluValues.clear();
   m_byKey.clear();
+  m_grid.clear();
+  m_orderDirty = true;
   reserveFor(m_products.length());
   // Keys arrive in ascending order, so every list is appended in order.
   for (const auto& [key, value] : m_products.entries()) add(key, value);
+  // The grid's order is ready with the index; later writes sort again on demand.
+  sortDisplayOrder();
 }
 
 void PosProductIndex::onChanged(const LocalStoreEvent& event) {
@@ -115,6 +138,7 @@ void PosProductIndex::onChanged(const LocalStoreEvent& event) {
 void PosProductIndex::reserveFor(qsizetype products) {
   if (products <= m_byKey.capacity()) return;
   m_byKey.reserve(products);
+  m_grid.reserve(products);
   m_barcodes.reserve(products);
   m_skus.reserve(products);
   m_pluTexts.reserve(products);
@@ -136,6 +160,17 @@ void PosProductIndex::add(const QString& key, const QJsonValue& value) {
     keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
   }
   m_byKey.insert(key, std::move(codes));
+  GridEntry entry{
+      .name = product.value(QStringLiteral("name")).toString().toLower(),
+      .barcode = lowerText(product, QStringLiteral("barcode")),
+      .sku = lowerText(product, QStringLiteral("sku")),
+      .plu = lowerText(product, QStringLiteral("pluCode")),
+      .categoryId = product.value(QStringLiteral("categoryId")).toString(),
+      .shownAt = shownAtOf(product),
+      .isWeighted = product.value(QStringLiteral("isWeighted")).toBool(),
+      .isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient")};
+  m_grid.insert(key, std::move(entry));
+  m_orderDirty = true;
 }
 
 void PosProductIndex::drop(const QString& key) {
@@ -143,6 +178,8 @@ void PosProductIndex::drop(const QString& key) {
   if (it == m_byKey.constEnd()) return;
   const Codes codes = it.value();
   m_byKey.erase(it);
+  m_grid.remove(key);
+  m_orderDirty = true;
   eraseKey(m_barcodes, codes.barcode, key);
   eraseKey(m_skus, codes.sku, key);
   eraseKey(m_pluTexts, codes.plu, key);
@@ -153,6 +190,47 @@ void PosProductIndex::drop(const QString& key) {
       if (v->empty()) m_pluValues.erase(v);
     }
   }
+}
+
+bool PosProductIndex::gridEntryMatches(const GridEntry& e, const QString& categoryId, const QString& query) {
+  if (e.isIngredient) return false;
+  if (categoryId != QLatin1String(kAllCategories) && e.categoryId != categoryId) return false;
+  if (query.isEmpty()) return true;
+  if (e.name.contains(query) || e.barcode.contains(query) || e.sku.contains(query) || e.plu.contains(query)) {
+    return true;
+  }
+  // A scale code: "20", then the PLU group among characters 3 to 6.
+  return e.isWeighted && !e.plu.isEmpty() && query.size() >= 6 && query.startsWith(QLatin1String("20")) &&
+         query.mid(2, 4).contains(e.plu);
+}
+
+void PosProductIndex::sortDisplayOrder() const {
+  if (!m_orderDirty) return;
+  m_displayOrder.clear();
+  m_displayOrder.reserve(static_cast<std::size_t>(m_grid.size()));
+  // The entries stay where they are until the next change, which sorts again.
+  for (auto it = m_grid.constBegin(); it != m_grid.constEnd(); ++it) m_displayOrder.emplace_back(it.key(), &it.value());
+  std::sort(m_displayOrder.begin(), m_displayOrder.end(), [](const auto& a, const auto& b) {
+    const qint64 ta = a.second->shownAt;
+    const qint64 tb = b.second->shownAt;
+    return ta != tb ? ta > tb : a.first < b.first;
+  });
+  m_orderDirty = false;
+}
+
+QStringList PosProductIndex::gridMatches(const QString& categoryId, const QString& query,
+                                         const QSet<QString>& pinned) const {
+  sortDisplayOrder();
+  const QString q = query.trimmed().toLower();
+  QStringList first;
+  QStringList rest;
+  if (q.isEmpty()) rest.reserve(static_cast<qsizetype>(m_displayOrder.size()));
+  for (const auto& [key, entry] : m_displayOrder) {
+    if (!gridEntryMatches(*entry, categoryId, q)) continue;
+    (pinned.contains(key) ? first : rest).append(key);
+  }
+  first.append(rest);
+  return first;
 }
 
 void PosProductIndex::insertKey(QHash<QString, Keys>& map, const QString& code, const QString& key) {

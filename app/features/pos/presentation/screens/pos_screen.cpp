@@ -1,0 +1,386 @@
+#include "features/pos/presentation/screens/pos_screen.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/auth_state.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_batch_price_dialog.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
+#include "features/pos/presentation/widgets/pos_screen/product_grid.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/app_icon_button.h"
+#include "core/widgets/app_search_bar.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The cart's add for a picker choice.
+QCoro::Task<> addChoice(ProviderContainer* container, PosProduct product, double price, std::optional<QString> batchId,
+                        std::optional<QString> batchNumber, std::optional<QString> code, double qty) {
+  container->read(cartNotifierProvider)
+      .addProduct(product, CartAddOptions{.batchId = std::move(batchId),
+                                          .batchNumber = std::move(batchNumber),
+                                          .customPrice = price,
+                                          .qty = qty,
+                                          .saleOptionCode = std::move(code)});
+  co_return;
+}
+
+QCoro::Task<> pickFor(QPointer<QWidget> context, ProviderContainer* container, PosProduct product) {
+  if (!context) co_return;
+  PosBatchPriceDialog::Callback add = [container, product](double price, std::optional<QString> id,
+                                                           std::optional<QString> number, std::optional<QString> code,
+                                                           double qty) {
+    return addChoice(container, product, price, std::move(id), std::move(number), std::move(code), qty);
+  };
+  QCoro::Task<bool> shown = PosBatchPriceDialog::show(context, add, product, *container);
+  co_await std::move(shown);
+}
+
+QToolButton* headerAction(LineIcon icon, const QString& tooltip, QWidget* parent) {
+  auto* button = new AppIconButton(tooltip, icon, parent->palette().text().color(), 40, 22, parent);
+  // Header actions never take the keyboard focus: keys stay on the sale flow.
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+}  // namespace
+
+PosScreen::PosScreen(ProviderContainer& container, AppRouter* router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router) {
+  setObjectName(QStringLiteral("posScreen"));
+  m_granted = m_container.read(businessModuleProvider(QStringLiteral("module_pos"))) &&
+              m_container.read(featureProvider(QStringLiteral("pos")));
+  if (m_granted) {
+    buildSaleScreen();
+    // The application coming back to the foreground counts as the window regaining the focus.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive) handleWindowRegainedFocus();
+    });
+  } else {
+    buildDenied();
+  }
+}
+
+PosScreen::~PosScreen() = default;
+
+QString PosScreen::initialsOf(const QString& name) {
+  QString initials;
+  for (const QString& part : name.split(QLatin1Char(' '))) {
+    if (!part.isEmpty()) initials += part.at(0);
+    if (initials.size() == 2) break;
+  }
+  initials = initials.toUpper();
+  return initials.isEmpty() ? QStringLiteral("JD") : initials;
+}
+
+void PosScreen::buildDenied() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QLabel(QStringLiteral("Access Denied"));
+  bar->setObjectName(QStringLiteral("appBarTitle"));
+  QFont titleFont = bar->font();
+  titleFont.setPixelSize(18);
+  titleFont.setBold(true);
+  bar->setFont(titleFont);
+  bar->setContentsMargins(16, 14, 16, 14);
+  column->addWidget(bar);
+  column->addStretch(1);
+  auto* lock = new QLabel(QStringLiteral("🔒"));
+  lock->setAlignment(Qt::AlignCenter);
+  lock->setStyleSheet(QStringLiteral("QLabel { font-size: 64px; color: #DC2626; }"));
+  column->addWidget(lock);
+  auto* heading = new QLabel(QStringLiteral("Access Denied"));
+  heading->setObjectName(QStringLiteral("deniedHeading"));
+  heading->setAlignment(Qt::AlignCenter);
+  QFont headingFont = heading->font();
+  headingFont.setPixelSize(22);
+  headingFont.setBold(true);
+  heading->setFont(headingFont);
+  column->addWidget(heading);
+  auto* line = new QLabel(QStringLiteral("You do not have permission to access the POS system."));
+  line->setAlignment(Qt::AlignCenter);
+  column->addWidget(line);
+  column->addStretch(2);
+}
+
+PosSaleActions PosScreen::saleActions() {
+  PosSaleActions actions;
+  ProviderContainer* c = &m_container;
+  QPointer<QWidget> self(this);
+  actions.addByBarcode = [c](QString code, PosSaleActions::Picker picker) {
+    return c->read(cartNotifierProvider).addByBarcode(std::move(code), std::move(picker));
+  };
+  actions.addProduct = [c](PosProduct product, PosAddChoice choice) {
+    c->read(cartNotifierProvider)
+        .addProduct(product, CartAddOptions{.batchId = choice.batchId,
+                                            .batchNumber = choice.batchNumber,
+                                            .customPrice = choice.customPrice,
+                                            .qty = choice.quantity,
+                                            .saleOptionCode = choice.saleOptionCode});
+  };
+  actions.openPicker = [self, c](PosProduct product) { return pickFor(self, c, std::move(product)); };
+  actions.printDialogOpen = [c] { return c->read(posFocusControllerProvider).isSuspended; };
+  return actions;
+}
+
+QWidget* PosScreen::buildHeader() {
+  auto* header = new QWidget;
+  header->setObjectName(QStringLiteral("posHeader"));
+  header->setFocusPolicy(Qt::NoFocus);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(16, 8, 10, 8);
+  row->setSpacing(6);
+  auto* title = new QLabel(QStringLiteral("Kavori POS"));
+  QFont titleFont = title->font();
+  titleFont.setPixelSize(18);
+  titleFont.setBold(true);
+  title->setFont(titleFont);
+  row->addWidget(title);
+  row->addStretch(1);
+
+  {
+    const auto& user = m_container.read(authProvider).state().user;
+    const QString name = user ? user->fullName : QStringLiteral("Name");
+    auto* chip = new QWidget;
+    chip->setObjectName(QStringLiteral("userChip"));
+    auto* chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(4, 2, 8, 2);
+    chipRow->setSpacing(6);
+    auto* avatar = new QLabel(initialsOf(name));
+    avatar->setObjectName(QStringLiteral("userInitials"));
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(28, 28);
+    avatar->setStyleSheet(
+        QStringLiteral("QLabel { background: #2563EB; color: white; border-radius: 14px;"
+                       " font-weight: 700; font-size: 11px; }"));
+    chipRow->addWidget(avatar);
+    auto* userName = new QLabel(name);
+    userName->setObjectName(QStringLiteral("userName"));
+    chipRow->addWidget(userName);
+    chipRow->addWidget(new QLabel(QStringLiteral("▾")));
+    row->addWidget(chip);
+    m_wideOnly << chip;
+    auto* settings = headerAction(LineIcon::gear, QStringLiteral("Settings"), header);
+    connect(settings, &QToolButton::clicked, this, [this] {
+      if (m_router) m_router->go(QStringLiteral("/settings"));
+    });
+    row->addWidget(settings);
+    m_wideOnly << settings;
+  }
+  auto* history = headerAction(LineIcon::document, QStringLiteral("Sales History"), header);
+  connect(history, &QToolButton::clicked, this, [this] {
+    if (m_router)
+      runDetached([](QCoro::Task<std::any> t) -> QCoro::Task<> { co_await std::move(t); }(
+                                                  m_router->push(QStringLiteral("/pos/history"))),
+                  "pos.screen.history");
+  });
+  row->addWidget(history);
+  auto* back = headerAction(LineIcon::chevronLeft, QStringLiteral("Back to Dashboard"), header);
+  connect(back, &QToolButton::clicked, this, [this] {
+    if (m_router) m_router->go(QStringLiteral("/"));
+  });
+  row->addWidget(back);
+  return header;
+}
+
+void PosScreen::buildSaleScreen() {
+  m_dispatcher = new PosKeyDispatcher(this);
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_phone = ResponsiveUtils::windowSize(this).width() > 0 && ResponsiveUtils::windowSize(this).width() < kPhoneWidth;
+  column->addWidget(buildHeader());
+  column->addWidget(PanelParts::divider(PanelParts::isDark(this), nullptr));
+  m_body = new QWidget;
+  m_body->setObjectName(QStringLiteral("posBody"));
+  column->addWidget(m_body, 1);
+
+  auto* bodyColumn = new QVBoxLayout(m_body);
+  bodyColumn->setContentsMargins(0, 0, 0, 0);
+  bodyColumn->setSpacing(0);
+  m_row = new QHBoxLayout;
+  m_row->setSpacing(0);
+  bodyColumn->addLayout(m_row, 1);
+  m_grid = new ProductGrid(m_container, saleActions());
+  m_row->addWidget(m_grid);
+  m_cartColumn = new QWidget;
+  m_cartColumn->setObjectName(QStringLiteral("cartColumn"));
+  auto* cartLayout = new QVBoxLayout(m_cartColumn);
+  cartLayout->setContentsMargins(0, 0, 0, 0);
+  CartPanelActions cartActions;
+  QPointer<PosScreen> self(this);
+  cartActions.openCheckout = [self] {
+    if (self && self->m_router) {
+      runDetached([](QCoro::Task<std::any> t) -> QCoro::Task<> { co_await std::move(t); }(
+                                                  self->m_router->push(QStringLiteral("/pos/checkout"))),
+                  "pos.screen.checkout");
+    }
+  };
+  m_cart = new CartPanel(m_container, cartActions);
+  cartLayout->addWidget(m_cart);
+  m_row->addWidget(m_cartColumn);
+  m_viewCart = new QPushButton(QStringLiteral("View Cart & Checkout"));
+  m_viewCart->setObjectName(QStringLiteral("viewCartButton"));
+  m_viewCart->setFixedHeight(48);
+  connect(m_viewCart, &QPushButton::clicked, this,
+          [this] { runDetached(openCartSheet(QPointer<PosScreen>(this)), "pos.screen.cart"); });
+  bodyColumn->addWidget(m_viewCart);
+  m_notice = new CartAddedNotification(m_container, m_body);
+
+  BarcodeScanActions scan;
+  const PosSaleActions sale = saleActions();
+  scan.addByBarcode = sale.addByBarcode;
+  scan.openPicker = sale.openPicker;
+  ProviderContainer* c = &m_container;
+  scan.focusSearch = [c] { c->read(posFocusControllerProvider).focusSearch(); };
+  m_scanner = new BarcodeScannerWrapper(page, m_dispatcher, scan, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(m_scanner);
+
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  focus.registerTarget(PosFocusTarget::search, m_grid->searchBar()->lineEdit());
+  focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
+
+  m_cartSub = m_container.listen(cartNotifierProvider, [this] { syncCartView(); });
+  m_businessSub = m_container.listen(businessProvider, [this] { applyTaxRate(); });
+  syncCartView();
+  applyTaxRate();
+  applyLayout();
+}
+
+void PosScreen::syncCartView() {
+  const CartState& cart = m_container.read(cartNotifierProvider).state();
+  ProductTileCartView view;
+  view.paymentMethod = cart.paymentMethod;
+  view.discountsEnabled = cart.discountsEnabled;
+  for (const CartItem& item : cart.items) view.quantities[item.product.serverId] += item.quantity;
+  m_grid->setCartView(std::move(view));
+}
+
+void PosScreen::applyTaxRate() {
+  const auto& business = m_container.read(businessProvider).state().business;
+  if (business) m_container.read(cartNotifierProvider).setTaxRate(business->defaultTaxRate);
+}
+
+std::pair<int, int> PosScreen::split() const {
+  if (!m_row || m_phone) return {0, 0};
+  return {m_row->stretch(0), m_row->stretch(1)};
+}
+
+void PosScreen::applyLayout() {
+  if (!m_granted) return;
+  const QSize window = ResponsiveUtils::windowSize(this);
+  m_phone = window.width() > 0 && window.width() < kPhoneWidth;
+  m_compactDesktop = ResponsiveUtils::isCompactDesktop(window);
+  m_cartColumn->setVisible(!m_phone);
+  for (QWidget* w : m_wideOnly) {
+    if (w) w->setVisible(!m_phone);
+  }
+  m_viewCart->setVisible(m_phone);
+  m_notice->setBottomOffset(m_phone ? 76 : 24);
+  if (m_compactDesktop) {
+    m_row->setStretch(0, 7);
+    m_row->setStretch(1, 3);
+  } else {
+    m_row->setStretch(0, 3);
+    m_row->setStretch(1, 2);
+  }
+}
+
+QCoro::Task<> PosScreen::openCartSheet(QPointer<PosScreen> self) {
+  if (!self) co_return;
+  auto* sheet = new SurfacePanel(PanelParts::surface(PanelParts::isDark(self)), 16, true);
+  sheet->setObjectName(QStringLiteral("cartSheet"));
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 8, 0, 0);
+  CartPanelActions actions;
+  actions.openCheckout = [self, sheet] {
+    OverlayHost::dismiss(sheet);
+    if (self && self->m_router) {
+      runDetached([](QCoro::Task<std::any> t) -> QCoro::Task<> { co_await std::move(t); }(
+                                                  self->m_router->push(QStringLiteral("/pos/checkout"))),
+                  "pos.screen.checkout");
+    }
+  };
+  layout->addWidget(new CartPanel(self->m_container, actions));
+  sheet->setFixedHeight(kCartSheetHeight);
+  OverlayOptions options;
+  options.title = QStringLiteral("Cart");
+  QCoro::Task<std::optional<bool>> open = OverlayHost::showBottomSheet<bool>(self, sheet, std::move(options));
+  co_await std::move(open);
+}
+
+void PosScreen::keepFocus() {
+  if (!m_granted || m_phone || !isVisible()) return;
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  if (!focus.anyHasFocus()) focus.resetToStart();
+}
+
+void PosScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}
+
+void PosScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The texts follow the theme the screen is shown in.
+  const bool dark = PanelParts::isDark(this);
+  setStyleSheet(
+      QStringLiteral("QLabel { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
+          .arg(PanelParts::strongText(dark).name()));
+  applyLayout();
+  QTimer::singleShot(0, this, [this] { keepFocus(); });
+}
+
+void PosScreen::mousePressEvent(QMouseEvent* event) {
+  QWidget::mousePressEvent(event);
+  // A click on the body that is no control brings the cursor back to the search,
+  // unless a later focus point holds it or something lies above the screen.
+  if (!m_granted || m_phone) return;
+  const OverlayHost* host = OverlayHost::of(this);
+  if (host && host->count() > 0) return;
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  for (PosFocusTarget t :
+       {PosFocusTarget::customer, PosFocusTarget::discount, PosFocusTarget::cash, PosFocusTarget::checkout}) {
+    if (focus.hasFocus(t)) return;
+  }
+  focus.resetToStart();
+}
+
+bool PosScreen::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) handleWindowRegainedFocus();
+  return QWidget::event(event);
+}
+
+void PosScreen::handleWindowRegainedFocus() {
+  if (!m_granted || !isVisible()) return;
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  if (!focus.isSuspended) return;
+  focus.isSuspended = false;
+  QPointer<PosScreen> self(this);
+  QTimer::singleShot(0, this, [self, &focus] {
+    if (self && self->isVisible() && !focus.isSuspended) focus.focusSearch();
+  });
+}

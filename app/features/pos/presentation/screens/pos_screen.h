@@ -1,0 +1,89 @@
+#pragma once
+
+// The cashier's sale screen at "/pos/main": behind its access gate (the POS
+// module and the "pos" right), the header and, below 600 logical pixels of width,
+// the product grid with a button that opens the cart in a sheet; otherwise the
+// grid beside the cart panel (7 : 3 on a compact desktop, else 3 : 2), with the
+// item-added notice above. The whole page sits inside the wedge scanner, and one
+// key dispatcher serves the screen while it exists.
+
+#include "core/providers/provider.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class AppRouter;
+class BarcodeScannerWrapper;
+class CartAddedNotification;
+class CartPanel;
+class PosKeyDispatcher;
+class ProductGrid;
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+struct PosSaleActions;
+
+class PosScreen final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPhoneWidth = 600;
+  static constexpr int kCartSheetHeight = 600;
+
+  PosScreen(ProviderContainer& container, AppRouter* router, QWidget* parent = nullptr);
+  ~PosScreen() override;
+
+  [[nodiscard]] bool accessGranted() const { return m_granted; }
+  [[nodiscard]] ProductGrid* grid() const { return m_grid; }
+  [[nodiscard]] CartPanel* cartPanel() const { return m_cart; }
+  [[nodiscard]] CartAddedNotification* notice() const { return m_notice; }
+  [[nodiscard]] PosKeyDispatcher* keyDispatcher() const { return m_dispatcher; }
+  // The grid's and the cart's stretch in the wide layout (0 : 0 on the phone layout).
+  [[nodiscard]] std::pair<int, int> split() const;
+  [[nodiscard]] QPushButton* viewCartButton() const { return m_viewCart; }
+
+  // The window has the focus again (also after the print dialog).
+  void handleWindowRegainedFocus();
+
+  // The user chip's initials: the first characters of the first two words,
+  // upper-cased; "JD" when that gives nothing.
+  [[nodiscard]] static QString initialsOf(const QString& name);
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void buildDenied();
+  void buildSaleScreen();
+  QWidget* buildHeader();
+  void applyLayout();
+  void keepFocus();
+  void syncCartView();
+  void applyTaxRate();
+  [[nodiscard]] PosSaleActions saleActions();
+  static QCoro::Task<> openCartSheet(QPointer<PosScreen> self);
+
+  ProviderContainer& m_container;
+  AppRouter* m_router = nullptr;  // outlives its pages
+  bool m_granted = false;
+  bool m_phone = false;
+  bool m_compactDesktop = false;
+  PosKeyDispatcher* m_dispatcher = nullptr;
+  BarcodeScannerWrapper* m_scanner = nullptr;
+  QWidget* m_body = nullptr;
+  QBoxLayout* m_row = nullptr;
+  ProductGrid* m_grid = nullptr;
+  CartPanel* m_cart = nullptr;
+  QWidget* m_cartColumn = nullptr;
+  QPushButton* m_viewCart = nullptr;
+  CartAddedNotification* m_notice = nullptr;
+  Subscription m_cartSub;
+  Subscription m_businessSub;
+  // Header parts left out of the phone layout.
+  QList<QPointer<QWidget>> m_wideOnly;
+};

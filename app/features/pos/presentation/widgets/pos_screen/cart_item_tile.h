@@ -1,0 +1,38 @@
+#pragma once
+
+// One line of the cart list: position and name with its warranty, the scale,
+// discount, service-charge and stock badges, the unit price (struck through with
+// the net price under a discount), batch, warranty and option chips, the serial
+// count, the quantity stepper, the line total and the remove button. Every change
+// is one CartNotifier call; the panel builds the tiles again from the new cart.
+
+#include "features/pos/domain/models/cart_item.h"
+
+#include "core/providers/provider.h"
+
+#include <QWidget>
+
+class CartNotifier;
+
+class CartItemTile final : public QWidget {
+  Q_OBJECT
+
+ public:
+  CartItemTile(ProviderContainer& container, CartItem item, int position, bool discountsEnabled, QString currency,
+               QWidget* parent = nullptr);
+
+  void showEditQuantityDialog();
+  void showEditDiscountDialog();
+
+  // "Tax (8.25%)"-style rate text: whole numbers bare, one decimal when that is
+  // exact, else two.
+  [[nodiscard]] static QString rateText(double rate);
+  // (unit price - discount) x quantity with discounts on, unit price x quantity off.
+  [[nodiscard]] static double lineTotal(const CartItem& item, bool discountsEnabled);
+
+ private:
+  ProviderContainer& m_container;
+  CartItem m_item;
+  bool m_discounts;
+  QString m_currency;
+};

@@ -1,0 +1,230 @@
+#include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
+
+#include "core/providers/detached_task.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+QString currencyOf(ProviderContainer& c) {
+  const auto& business = c.read(businessProvider).state().business;
+  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+}
+
+void clearLayout(QLayout* layout, bool later) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QLayout* inner = item->layout()) clearLayout(inner, later);
+    if (QWidget* w = item->widget()) {
+      // A line's own button may be the one whose click changed the cart.
+      if (later) {
+        w->hide();
+        w->deleteLater();
+      } else {
+        delete w;
+      }
+    }
+    delete item;
+  }
+}
+
+}  // namespace
+
+CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWidget* parent)
+    : QWidget(parent), m_container(container), m_actions(std::move(actions)) {
+  setObjectName(QStringLiteral("cartPanel"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  m_banner = new QWidget;
+  m_banner->setObjectName(QStringLiteral("editingBanner"));
+  m_banner->setStyleSheet(QStringLiteral("QWidget#editingBanner { background: #B45309; }"));
+  auto* bannerRow = new QHBoxLayout(m_banner);
+  bannerRow->setContentsMargins(12, 6, 8, 6);
+  m_bannerText = new QLabel;
+  m_bannerText->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: 700; }"));
+  bannerRow->addWidget(m_bannerText, 1);
+  auto* cancelEdit = new QPushButton(QStringLiteral("Cancel Edit"));
+  cancelEdit->setFocusPolicy(Qt::NoFocus);
+  cancelEdit->setStyleSheet(
+      QStringLiteral("QPushButton { background: #1F2937; color: white; border-radius: 10px;"
+                     " padding: 3px 10px; }"));
+  connect(cancelEdit, &QPushButton::clicked, this, [this] { m_container.read(cartNotifierProvider).cancelEditing(); });
+  bannerRow->addWidget(cancelEdit);
+  column->addWidget(m_banner);
+
+  auto* header = new QWidget;
+  header->setObjectName(QStringLiteral("cartHeader"));
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(14, 10, 10, 10);
+  headerRow->addWidget(new IconView(LineIcon::archive, palette().text().color(), 20));
+  auto* title = new QLabel(QStringLiteral("Current Order"));
+  QFont bold = title->font();
+  bold.setBold(true);
+  bold.setPixelSize(15);
+  title->setFont(bold);
+  headerRow->addWidget(title, 1);
+  m_clear = new QPushButton;
+  m_clear->setIcon(LineIcons::icon(LineIcon::trash, QColor(0xDC, 0x26, 0x26), 20));
+  m_clear->setToolTip(QStringLiteral("Clear Cart"));
+  m_clear->setAccessibleName(QStringLiteral("Clear Cart"));
+  m_clear->setFocusPolicy(Qt::NoFocus);
+  m_clear->setStyleSheet(
+      QStringLiteral("QPushButton { color: #DC2626; background: transparent; border: none; font-size: 16px; }"));
+  connect(m_clear, &QPushButton::clicked, this, [this] { m_container.read(cartNotifierProvider).cancelEditing(); });
+  headerRow->addWidget(m_clear);
+  column->addWidget(header);
+  column->addWidget(PanelParts::divider(PanelParts::isDark(this), this));
+
+  m_scroll = new QScrollArea;
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  m_scroll->viewport()->setAutoFillBackground(false);
+  m_lines = new QWidget;
+  m_lines->setAutoFillBackground(false);
+  m_linesLayout = new QVBoxLayout(m_lines);
+  m_linesLayout->setContentsMargins(4, 4, 4, 4);
+  m_linesLayout->setSpacing(2);
+  m_scroll->setWidget(m_lines);
+  column->addWidget(m_scroll, 1);
+
+  m_empty = new QWidget;
+  auto* emptyColumn = new QVBoxLayout(m_empty);
+  emptyColumn->addStretch(1);
+  auto* emptyIcon = new IconView(LineIcon::archive, QColor(128, 128, 128, 100), 56);
+  emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
+  auto* emptyText = new QLabel(QStringLiteral("Cart is empty"));
+  emptyText->setObjectName(QStringLiteral("cartEmpty"));
+  emptyText->setAlignment(Qt::AlignCenter);
+  emptyText->setProperty("muted", true);
+  emptyColumn->addWidget(emptyText);
+  emptyColumn->addStretch(1);
+  column->addWidget(m_empty, 1);
+
+  column->addWidget(PanelParts::divider(PanelParts::isDark(this), this));
+  auto* totalsBox = new QWidget;
+  auto* totalsColumn = new QVBoxLayout(totalsBox);
+  totalsColumn->setContentsMargins(14, 8, 14, 12);
+  totalsColumn->setSpacing(4);
+  m_totals = new QVBoxLayout;
+  m_totals->setSpacing(3);
+  totalsColumn->addLayout(m_totals);
+  m_checkout = new QPushButton(QStringLiteral("Checkout ▶"));
+  m_checkout->setObjectName(QStringLiteral("checkoutButton"));
+  m_checkout->setMinimumHeight(44);
+  connect(m_checkout, &QPushButton::clicked, this, [this] { runDetached(checkout(), "pos.cart.checkout"); });
+  totalsColumn->addWidget(m_checkout);
+  column->addWidget(totalsBox);
+
+  m_cartSub = m_container.listen(cartNotifierProvider, [this] { rebuild(); });
+  m_businessSub = m_container.listen(businessProvider, [this] { rebuild(); });
+  rebuild();
+}
+
+void CartPanel::addTotal(const QString& label, const QString& amount, const QString& style) {
+  auto* row = new QHBoxLayout;
+  auto* l = new QLabel(label);
+  l->setObjectName(QStringLiteral("totalLabel"));
+  auto* a = new QLabel(amount);
+  a->setObjectName(QStringLiteral("totalAmount"));
+  a->setProperty("totalOf", label);
+  a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (!style.isEmpty()) {
+    l->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(style));
+    a->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(style));
+  }
+  row->addWidget(l, 1);
+  row->addWidget(a);
+  m_totals->addLayout(row);
+}
+
+void CartPanel::rebuild() {
+  const CartState& cart = m_container.read(cartNotifierProvider).state();
+  const QString currency = currencyOf(m_container);
+  const auto money = [&](double v) { return CurrencyUtils::format(v, currency); };
+  m_banner->setVisible(cart.isEditing());
+  m_bannerText->setText(QStringLiteral("✎  Editing Bill #") + cart.editingSaleNumber.value_or(QString()));
+  const bool hasLines = !cart.items.isEmpty();
+  m_clear->setVisible(hasLines);
+
+  clearLayout(m_linesLayout, true);
+  int position = 1;
+  for (const CartItem& item : cart.items) {
+    m_linesLayout->addWidget(new CartItemTile(m_container, item, position++, cart.discountsEnabled, currency));
+  }
+  m_linesLayout->addStretch(1);
+  m_scroll->setVisible(hasLines);
+  m_empty->setVisible(!hasLines);
+
+  clearLayout(m_totals, false);
+  const double lineDiscounts = cart.totalLineDiscounts();
+  const double orderDiscount = cart.orderDiscount();
+  if (lineDiscounts > 0) {
+    addTotal(QStringLiteral("Gross Subtotal"), money(cart.grossSubtotal()));
+    addTotal(QStringLiteral("Item Discounts"), QStringLiteral("- ") + money(lineDiscounts),
+             QStringLiteral("color: #C2410C; font-weight: 600;"));
+  } else {
+    addTotal(QStringLiteral("Subtotal"), money(cart.subtotal()));
+  }
+  if (orderDiscount > 0) {
+    addTotal(QStringLiteral("Order Discount"), QStringLiteral("- ") + money(orderDiscount),
+             QStringLiteral("color: #EA580C;"));
+  }
+  if (lineDiscounts + orderDiscount > 0) {
+    addTotal(QStringLiteral("Total Discounts"), QStringLiteral("- ") + money(cart.totalDiscount()),
+             QStringLiteral("color: #DC2626; font-weight: 700;"));
+  }
+  if (cart.totalServiceCharge() > 0) addTotal(QStringLiteral("Service Charge"), money(cart.totalServiceCharge()));
+  if (cart.taxRate > 0 && cart.taxAmount() > 0) {
+    addTotal(QStringLiteral("Tax (") + CartItemTile::rateText(cart.taxRate) + QStringLiteral("%)"),
+             money(cart.taxAmount()));
+  }
+  m_totals->addWidget(PanelParts::divider(PanelParts::isDark(this), nullptr));
+  addTotal(QStringLiteral("TOTAL"), money(cart.grandTotal()), QStringLiteral("font-weight: 800; font-size: 18px;"));
+  m_checkout->setText(cart.isEditing() ? QStringLiteral("Update Bill ▶") : QStringLiteral("Checkout ▶"));
+  m_checkout->setEnabled(hasLines && !m_checkingOut);
+}
+
+QStringList CartPanel::totalsLabels() const {
+  QStringList out;
+  for (auto* l : findChildren<QLabel*>(QStringLiteral("totalLabel"))) {
+    if (!l->isHidden() && l->parentWidget()) out << l->text();
+  }
+  return out;
+}
+
+QString CartPanel::totalText(const QString& label) const {
+  for (auto* a : findChildren<QLabel*>(QStringLiteral("totalAmount"))) {
+    if (a->property("totalOf").toString() == label) return a->text();
+  }
+  return {};
+}
+
+QCoro::Task<> CartPanel::checkout() {
+  if (m_checkingOut || m_container.read(cartNotifierProvider).state().items.isEmpty()) co_return;
+  QPointer<CartPanel> self(this);
+  CartPanelActions actions = m_actions;
+  m_checkingOut = true;
+  m_checkout->setEnabled(false);
+  bool mayGo = true;
+  if (actions.ensureShift) {
+    QCoro::Task<bool> gate = actions.ensureShift();
+    mayGo = co_await std::move(gate);
+  }
+  if (!self) co_return;
+  m_checkingOut = false;
+  rebuild();
+  if (mayGo && actions.openCheckout) actions.openCheckout();
+}

@@ -1,0 +1,329 @@
+#include "features/pos/presentation/widgets/pos_screen/product_tile.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/currency_utils.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace pos_tile {
+
+namespace {
+
+bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-9; }
+
+QString fixedOrWhole(double v, int decimals) {
+  return isWhole(v) ? QString::number(static_cast<qint64>(std::llround(v))) : QString::number(v, 'f', decimals);
+}
+
+}  // namespace
+
+TileDiscount tileDiscount(const PosProduct& p, const QString& paymentMethod, bool discountsEnabled) {
+  TileDiscount d;
+  if (paymentMethod == QLatin1String("card")) {
+    d.amount = p.cardDiscount;
+    d.kind = p.cardDiscountType;
+  } else if (paymentMethod == QLatin1String("cash")) {
+    const bool own = p.cashDiscount > 0;
+    d.amount = own ? p.cashDiscount : p.discount;
+    d.kind = own ? p.cashDiscountType : p.discountType;
+  }
+  d.shown = discountsEnabled && d.amount > 0;
+  d.effectivePrice = p.sellingPrice;
+  if (d.shown) {
+    d.effectivePrice =
+        d.kind == QLatin1String("fixed") ? p.sellingPrice - d.amount : p.sellingPrice * (1.0 - d.amount / 100.0);
+    if (d.effectivePrice < 0) d.effectivePrice = 0;
+  }
+  return d;
+}
+
+QString discountLabel(double amount, const QString& kind, const QString& currency) {
+  if (kind == QLatin1String("percentage"))
+    return QStringLiteral("-") + QString::number(amount, 'f', 0) + QStringLiteral("%");
+  return QStringLiteral("-") + CurrencyUtils::format(amount, currency);
+}
+
+bool isOutOfStock(const PosProduct& p) { return p.productType == QLatin1String("product") && p.currentStock <= 0; }
+
+bool isLowStock(const PosProduct& p) {
+  return p.productType == QLatin1String("product") && !isOutOfStock(p) && p.currentStock <= 5;
+}
+
+QString stockText(double stock) { return fixedOrWhole(stock, 1); }
+
+QString stockChipText(double stock, const std::optional<QString>& unit, bool outOfStock, bool low) {
+  const QString suffix = unit && !unit->isEmpty() ? QStringLiteral(" ") + *unit : QString();
+  if (outOfStock) return stock == 0 ? QStringLiteral("Out of stock") : stockText(stock) + suffix;
+  if (low) return stockText(stock) + suffix + QStringLiteral(" left");
+  return stockText(stock) + suffix + QStringLiteral(" in stock");
+}
+
+std::optional<QString> stockUnit(const PosProduct& p) {
+  if (p.isWeighted) return QStringLiteral("kg");
+  return p.measurementUnit;
+}
+
+QString cartQuantityText(double quantity, bool weighed) { return fixedOrWhole(quantity, weighed ? 2 : 1); }
+
+QString categoryLabel(const PosProduct& p) {
+  if (p.productType == QLatin1String("recipe")) return QStringLiteral("BOM RECIPE");
+  const QString name = p.categoryName.value_or(QString());
+  return (name.isEmpty() ? QStringLiteral("Item") : name).toUpper();
+}
+
+QString scaleLabel(const PosProduct& p) {
+  const QString plu = p.pluCode.value_or(QString());
+  return plu.isEmpty() ? QStringLiteral("SCALE") : QStringLiteral("PLU: ") + plu;
+}
+
+QString priceText(double price, const PosProduct& p, const QString& currency) {
+  QString text = CurrencyUtils::format(price, currency);
+  if (p.isWeighted) text += QStringLiteral(" / kg");
+  return text;
+}
+
+QString priceRangeText(const PosProduct& p, const QString& currency) {
+  const QList<double> prices = p.activePrices();
+  if (!p.hasMultiplePrices() || prices.isEmpty()) return priceText(p.sellingPrice, p, currency);
+  return CurrencyUtils::format(prices.first(), currency) + QStringLiteral(" - ") +
+         CurrencyUtils::format(prices.last(), currency);
+}
+
+}  // namespace pos_tile
+
+namespace {
+
+struct TilePalette {
+  QColor card, border, text, muted, primary, red, amber, green, purple, orange, blue;
+};
+
+TilePalette paletteFor(bool dark) {
+  const ThemeData& theme = dark ? AppTheme::darkThemeForWidth(1280) : AppTheme::lightThemeForWidth(1280);
+  TilePalette p;
+  p.card = theme.card.color;
+  p.border = theme.card.borderColor;
+  p.text = theme.colorScheme.onSurface;
+  p.muted = dark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x6B, 0x72, 0x80);
+  p.primary = theme.primaryColor;
+  p.red = QColor(0xDC, 0x26, 0x26);
+  p.amber = QColor(0xD9, 0x77, 0x06);
+  p.green = QColor(0x16, 0xA3, 0x4A);
+  p.purple = QColor(0x7C, 0x3A, 0xED);
+  p.orange = QColor(0xEA, 0x58, 0x0C);
+  p.blue = QColor(0x25, 0x63, 0xEB);
+  return p;
+}
+
+// A small rounded label; returns its width.
+int drawChip(QPainter* painter, const QRect& area, int x, int y, const QString& text, const QColor& color,
+             bool dot = false) {
+  QFont font = painter->font();
+  font.setPixelSize(10);
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  const int maxWidth = area.right() - x;
+  const int dotWidth = dot ? 10 : 0;
+  const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, maxWidth - 12 - dotWidth));
+  const int w = std::min(maxWidth, fm.horizontalAdvance(shown) + 12 + dotWidth);
+  const QRect r(x, y, w, 18);
+  QColor fill = color;
+  fill.setAlpha(30);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(fill);
+  painter->drawRoundedRect(r, 5, 5);
+  if (dot) {
+    painter->setBrush(color);
+    painter->drawEllipse(QPoint(r.left() + 8, r.center().y() + 1), 3, 3);
+  }
+  painter->setFont(font);
+  painter->setPen(color);
+  painter->drawText(r.adjusted(6 + dotWidth, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
+  return w;
+}
+
+// Draws up to `maxLines` lines of the text, the last cut with an ellipsis;
+// returns the height used.
+int drawWrapped(QPainter* painter, const QRect& box, const QString& text, const QFont& font, int maxLines) {
+  const QFontMetrics fm(font);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  int y = 0;
+  int lines = 0;
+  QString out;
+  painter->setFont(font);
+  while (lines < maxLines) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(box.width());
+    QString part = text.mid(line.textStart(), line.textLength());
+    ++lines;
+    const bool more = line.textStart() + line.textLength() < text.size();
+    if (lines == maxLines && more) part = fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width());
+    painter->drawText(QRect(box.left(), box.top() + y, box.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      part.trimmed());
+    y += fm.height();
+  }
+  layout.endLayout();
+  return y;
+}
+
+}  // namespace
+
+ProductTile::ProductTile(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QSize ProductTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+  return option.rect.size().isValid() ? option.rect.size() : QSize(180, 212);
+}
+
+void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const auto data = index.data(kTileRole).value<ProductTileData>();
+  const PosProduct& p = data.product;
+  const TilePalette pal = paletteFor(m_dark);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+
+  // The card; the grid's spacing lies outside it.
+  const QRect card = option.rect.adjusted(6, 6, -6, -6);
+  const bool hovered = option.state & QStyle::State_MouseOver;
+  const bool focused = option.state & QStyle::State_HasFocus;
+  QColor fill = pal.card;
+  QColor border = pal.border;
+  if (data.pinned) {
+    border = pal.amber;
+    fill =
+        QColor::fromRgbF(fill.redF() * 0.92 + 0.08 * pal.amber.redF(), fill.greenF() * 0.92 + 0.08 * pal.amber.greenF(),
+                         fill.blueF() * 0.92 + 0.08 * pal.amber.blueF());
+  }
+  if (hovered || focused) border = pal.primary;
+  painter->setPen(QPen(border, data.pinned || focused ? 1.5 : 1.0));
+  painter->setBrush(fill);
+  painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+
+  const QRect inner = card.adjusted(10, 10, -10, -10);
+  const bool out = pos_tile::isOutOfStock(p);
+  const bool low = pos_tile::isLowStock(p);
+  const pos_tile::TileDiscount discount = pos_tile::tileDiscount(p, data.paymentMethod, data.discountsEnabled);
+  const QColor discountColor = data.paymentMethod == QLatin1String("card") ? pal.blue : pal.orange;
+
+  // The labels row, wrapping.
+  int x = inner.left();
+  int y = inner.top();
+  const auto place = [&](const QString& text, const QColor& color, bool dot) {
+    QFont f = painter->font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    const int need = QFontMetrics(f).horizontalAdvance(text) + 12 + (dot ? 10 : 0);
+    if (x > inner.left() && x + need > inner.right()) {
+      x = inner.left();
+      y += 22;
+    }
+    x += drawChip(painter, inner, x, y, text, color, dot) + 4;
+  };
+  place(pos_tile::categoryLabel(p), p.productType == QLatin1String("recipe") ? pal.orange : pal.primary, false);
+  if (p.isWeighted) place(pos_tile::scaleLabel(p), pal.purple, false);
+  if (p.productType == QLatin1String("product")) {
+    place(pos_tile::stockChipText(p.currentStock, pos_tile::stockUnit(p), out, low),
+          out ? pal.red : (low ? pal.amber : pal.green), true);
+  }
+  if (discount.shown)
+    place(pos_tile::discountLabel(discount.amount, discount.kind, data.currency), discountColor, false);
+  y += 26;
+
+  if (out) painter->setOpacity(0.55);
+  // The name.
+  QFont nameFont = painter->font();
+  nameFont.setPixelSize(13);
+  nameFont.setWeight(QFont::DemiBold);
+  painter->setPen(pal.text);
+  const int priceHeight = 22;
+  const int nameLines = m_compact ? 4 : 6;
+  const QRect nameBox(inner.left(), y, inner.width(), std::max(0, inner.bottom() - priceHeight - y));
+  const int fitLines = std::max(1, std::min(nameLines, nameBox.height() / QFontMetrics(nameFont).height()));
+  drawWrapped(painter, nameBox, p.name, nameFont, fitLines);
+
+  // The price line, at the bottom of the card.
+  QFont priceFont = painter->font();
+  priceFont.setPixelSize(14);
+  priceFont.setBold(true);
+  const QRect priceBox(inner.left(), inner.bottom() - priceHeight + 1, inner.width(), priceHeight);
+  painter->setFont(priceFont);
+  if (p.hasMultiplePrices()) {
+    const QString count = QString::number(p.activePrices().size()) + QStringLiteral(" Prices");
+    QFont badgeFont = priceFont;
+    badgeFont.setPixelSize(9);
+    const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(count) + 10;
+    QString range = pos_tile::priceRangeText(p, data.currency);
+    QFont fitted = priceFont;
+    while (QFontMetrics(fitted).horizontalAdvance(range) > priceBox.width() - badgeWidth - 4 &&
+           fitted.pixelSize() > 8) {
+      fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    painter->setFont(fitted);
+    painter->setPen(pal.primary);
+    const int rangeWidth = QFontMetrics(fitted).horizontalAdvance(range);
+    painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter, range);
+    drawChip(painter, inner, priceBox.left() + rangeWidth + 4, priceBox.top() + 2, count, pal.primary);
+  } else if (discount.shown) {
+    QFont struck = priceFont;
+    struck.setPixelSize(11);
+    struck.setBold(false);
+    struck.setStrikeOut(true);
+    const QString was = pos_tile::priceText(p.sellingPrice, p, data.currency);
+    const QString now = pos_tile::priceText(discount.effectivePrice, p, data.currency);
+    QFont fitted = priceFont;
+    const int wasWidth = QFontMetrics(struck).horizontalAdvance(was) + 6;
+    while (QFontMetrics(fitted).horizontalAdvance(now) + wasWidth > priceBox.width() && fitted.pixelSize() > 8) {
+      fitted.setPixelSize(fitted.pixelSize() - 1);
+      struck.setPixelSize(std::max(8, struck.pixelSize() - 1));
+    }
+    painter->setFont(struck);
+    painter->setPen(pal.muted);
+    painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter, was);
+    painter->setFont(fitted);
+    painter->setPen(discountColor);
+    painter->drawText(priceBox.adjusted(QFontMetrics(struck).horizontalAdvance(was) + 6, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter, now);
+  } else {
+    const QString text = pos_tile::priceText(p.sellingPrice, p, data.currency);
+    QFont fitted = priceFont;
+    while (QFontMetrics(fitted).horizontalAdvance(text) > priceBox.width() && fitted.pixelSize() > 8) {
+      fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    painter->setFont(fitted);
+    painter->setPen(pal.primary);
+    painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter, text);
+  }
+  painter->setOpacity(1.0);
+
+  // The pinned badge over the top-left corner, the cart quantity over the top-right.
+  if (data.pinned) {
+    const QRect pin(card.left() - 4, card.top() - 4, 20, 20);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pal.amber);
+    painter->drawEllipse(pin);
+    painter->setPen(QPen(Qt::white, 1.6));
+    painter->drawLine(pin.center() + QPoint(0, -4), pin.center() + QPoint(0, 5));
+    painter->setBrush(Qt::white);
+    painter->drawEllipse(pin.center() + QPoint(0, -3), 3, 3);
+  }
+  if (data.cartQuantity > 0) {
+    QFont badgeFont = painter->font();
+    badgeFont.setPixelSize(11);
+    badgeFont.setBold(true);
+    const QString qty = pos_tile::cartQuantityText(data.cartQuantity, p.isWeighted);
+    const int w = std::max(22, QFontMetrics(badgeFont).horizontalAdvance(qty) + 12);
+    const QRect badge(card.right() - w + 6, card.top() - 6, w, 22);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pal.primary);
+    painter->drawRoundedRect(badge, 11, 11);
+    painter->setFont(badgeFont);
+    painter->setPen(Qt::white);
+    painter->drawText(badge, Qt::AlignCenter, qty);
+  }
+  painter->restore();
+}

@@ -1,0 +1,278 @@
+// The sale screen at "/pos/main" on the real router, driven offscreen: the access
+// gate, the layouts by window size, a scan to the cart line, the cart panel and
+// its line tile, and the item-added notice. Screenshots of each state.
+
+#include "features/pos/presentation/screens/pos_screen.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/auth_state.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/product_grid.h"
+
+#include "core/routes/app_router.h"
+#include "core/routes/modules/pos_routes.h"
+#include "core/storage/preferences.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_search_bar.h"
+#include "pos_screen_test_support.h"
+#include "support/widget_fixture.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestAuth : public AuthNotifier {
+ public:
+  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
+};
+
+AuthState signedIn(const QString& role, std::optional<QJsonObject> permissions = std::nullopt) {
+  UserModel user;
+  user.id = QStringLiteral("u1");
+  user.fullName = QStringLiteral("Nimal Perera");
+  user.role = role;
+  user.permissions = std::move(permissions);
+  return AuthState{.user = user, .status = AuthStatus::authenticated};
+}
+
+BusinessModel business(double taxRate = 0, std::optional<QJsonObject> modules = std::nullopt) {
+  BusinessModel b;
+  b.id = QStringLiteral("b1");
+  b.businessName = QStringLiteral("Perera Stores");
+  b.currency = QStringLiteral("LKR");
+  b.defaultTaxRate = taxRate;
+  b.modules = std::move(modules);
+  return b;
+}
+
+QList<QLabel*> labelsWithText(QWidget* root, const QString& text) {
+  QList<QLabel*> out;
+  for (auto* l : root->findChildren<QLabel*>()) {
+    if (l->text() == text && l->isVisibleTo(root)) out << l;
+  }
+  return out;
+}
+
+class PosScreenTest : public ::testing::Test {
+ protected:
+  void start(QSize size, AuthState auth = signedIn("business_owner"), BusinessModel profile = business(),
+             bool dark = false) {
+    fx = std::make_unique<postest::PosScreenFixture>(
+        size, std::vector<Override>{
+                  preferencesProvider.overrideWithValue(std::make_shared<Preferences>(
+                      testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
+                  authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })});
+    PosProduct cola = postest::product("cola", "Coca Cola 1L", 350);
+    cola.barcode = "4791234567890";
+    PosProduct charger = postest::product("charger", "Charger", 200);
+    charger.batches = {QJsonObject{
+        {"_id", "b1"},
+        {"batchNumber", "CH-1"},
+        {"sellingPrice", 200},
+        {"stockLevel", 5},
+        {"sellingOptions",
+         QJsonArray{QJsonObject{
+             {"code", "W1"}, {"price", 200}, {"isWarrantyIncluded", true}, {"warrantyDurationDays", 365}}}}}};
+    PosProduct dhal = postest::product("dhal", "Red Dhal", 400);
+    dhal.isWeighted = true;
+    dhal.pluCode = "0101";
+    fx->put({cola, charger, dhal});
+    fx->container->read(businessProvider).updateBusinessState(profile);
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/pos/main");
+    for (AppRoute& r : getPosRoutes()) config.routes.push_back(std::move(r));
+    router = std::make_unique<AppRouter>(std::move(config));
+    AppTheme::apply(fx->root.get(), dark ? AppTheme::darkTheme(fx->root.get()) : AppTheme::lightTheme(fx->root.get()));
+    fx->page->layout() ? void() : void(new QVBoxLayout(fx->page));
+    fx->page->layout()->setContentsMargins(0, 0, 0, 0);
+    fx->page->layout()->addWidget(router->createView(*fx->container, fx->page));
+    fx->root->show();
+    ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
+  }
+  void TearDown() override {
+    if (fx) fx->root.reset();
+    router.reset();
+    fx.reset();
+  }
+
+  PosScreen* screen() const { return fx ? fx->root->findChild<PosScreen*>() : nullptr; }
+  CartNotifier& cart() const { return fx->container->read(cartNotifierProvider); }
+
+  std::unique_ptr<postest::PosScreenFixture> fx;
+  std::unique_ptr<AppRouter> router;
+};
+
+TEST_F(PosScreenTest, AClosedGateShowsAccessDeniedAndTakesNoScans) {
+  struct Case {
+    const char* name;
+    AuthState auth;
+    BusinessModel profile;
+  };
+  for (const Case& c :
+       {Case{"no module_pos", signedIn("business_owner"), business(0, QJsonObject{{"module_pos", false}})},
+        Case{"no pos right", signedIn("employee", QJsonObject{{"pos", false}}), business()}}) {
+    start(QSize(1366, 768), c.auth, c.profile);
+    PosScreen* s = screen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->accessGranted()) << c.name;
+    EXPECT_EQ(labelsWithText(s, "Access Denied").size(), 2) << c.name;
+    EXPECT_EQ(labelsWithText(s, "You do not have permission to access the POS system.").size(), 1);
+    EXPECT_EQ(s->keyDispatcher(), nullptr);
+    QTest::keyClicks(s, "4791234567890");
+    QTest::keyClick(s, Qt::Key_Return);
+    QTest::qWait(30);
+    EXPECT_TRUE(cart().state().items.isEmpty());
+    testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_denied_%1").arg(c.name).replace(' ', '_'));
+    TearDown();
+  }
+}
+
+TEST_F(PosScreenTest, SplitsTheGridAndCartByWindowSize) {
+  struct Case {
+    QSize size;
+    std::pair<int, int> split;
+    bool phone;
+  };
+  for (const Case& c : {Case{{1280, 799}, {7, 3}, false}, Case{{1280, 800}, {3, 2}, false},
+                        Case{{1279, 700}, {3, 2}, false}, Case{{500, 800}, {0, 0}, true}}) {
+    start(c.size);
+    PosScreen* s = screen();
+    ASSERT_TRUE(s->accessGranted());
+    EXPECT_EQ(s->split(), c.split) << c.size.width() << "x" << c.size.height();
+    EXPECT_EQ(s->viewCartButton()->isVisible(), c.phone);
+    EXPECT_EQ(s->cartPanel()->isVisible(), !c.phone);
+    TearDown();
+  }
+}
+
+TEST_F(PosScreenTest, AScanOnACardBecomesTheNewestCartLineWithItsNotice) {
+  start(QSize(1366, 768), signedIn("business_owner"), business(8.25));
+  PosScreen* s = screen();
+  ASSERT_TRUE(testui::waitUntil([&] { return s->grid()->searchBar()->lineEdit()->hasFocus(); }));
+  EXPECT_EQ(cart().state().taxRate, 8.25);
+  // The cashier clicked a card: the focus left the text field.
+  QListView* view = s->grid()->view();
+  view->setFocus();
+  ASSERT_TRUE(view->hasFocus());
+  for (const QChar ch : QStringLiteral("4791234567890")) {
+    QTest::keyClick(view, ch.toLatin1());
+    QTest::qWait(5);
+  }
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.size() == 1; }));
+  EXPECT_EQ(cart().state().items.at(0).product.serverId, "cola");
+  ASSERT_TRUE(testui::waitUntil([&] { return s->notice()->isShown(); }));
+  EXPECT_EQ(s->notice()->text(), "Added Coca Cola 1L (x1) to cart");
+  ASSERT_TRUE(testui::waitUntil([&] { return s->grid()->searchBar()->lineEdit()->hasFocus(); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(s, "1) Coca Cola 1L").isEmpty(); }));
+  EXPECT_EQ(s->cartPanel()->totalsLabels(), (QStringList{"Subtotal", "Tax (8.25%)", "TOTAL"}));
+  EXPECT_EQ(s->cartPanel()->totalText("TOTAL"), "Rs. 378.88");
+  QTest::qWait(350);
+  testui::saveScreenshot(fx->root.get(), "pos_screen_light_1366x768");
+}
+
+TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
+  start(QSize(1366, 768));
+  PosScreen* s = screen();
+  CartPanel* panel = s->cartPanel();
+  EXPECT_EQ(labelsWithText(panel, "Cart is empty").size(), 1);
+  EXPECT_FALSE(panel->checkoutButton()->isEnabled());
+  EXPECT_FALSE(panel->clearButton()->isVisible());
+  EXPECT_EQ(panel->totalsLabels(), (QStringList{"Subtotal", "TOTAL"}));
+
+  const auto product = [&](const char* id) {
+    return PosProduct::fromJson(fx->hive->productsBox().get(id)->toObject());
+  };
+  cart().addProduct(product("dhal"), {.qty = 0.25});
+  cart().addProduct(product("cola"));
+  cart().addProduct(product("charger"), {.batchId = "b1", .saleOptionCode = "W1"});
+  ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "1) Charger (1 Year Warranty)").isEmpty(); }));
+  EXPECT_EQ(labelsWithText(panel, "3) Red Dhal").size(), 1);
+  EXPECT_TRUE(panel->checkoutButton()->isEnabled());
+
+  const QString chargerId = cart().state().items.at(0).id;
+  cart().updateLineDiscount(chargerId, 10);
+  ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "🏷 Disc -Rs. 10.00").isEmpty(); }));
+  EXPECT_EQ(panel->totalsLabels(), (QStringList{"Gross Subtotal", "Item Discounts", "Total Discounts", "TOTAL"}));
+
+  // The percent discount of 150 on 200 shows 300 and is held at the unit price.
+  auto* tile = labelsWithText(panel, "1) Charger (1 Year Warranty)").at(0)->parentWidget();
+  static_cast<CartItemTile*>(tile)->showEditDiscountDialog();
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
+  QWidget* dialog = fx->overlays->topContent();
+  for (auto* b : dialog->findChildren<QPushButton*>()) {
+    if (b->text() == "Percentage (%)") QTest::mouseClick(b, Qt::LeftButton);
+  }
+  auto* field = dialog->findChild<QLineEdit*>("discountField");
+  field->setText("150");
+  EXPECT_EQ(dialog->findChild<QLabel*>("effectiveDiscount")->text(), "Effective Discount per item: -Rs. 300.00");
+  for (auto* b : dialog->findChildren<QPushButton*>()) {
+    if (b->text() == "Apply") QTest::mouseClick(b, Qt::LeftButton);
+  }
+  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.at(0).lineDiscount == 200; }));
+
+  // Checkout goes to the checkout page (not built yet: its not-available page).
+  QTest::mouseClick(panel->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/pos/checkout"; }));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/pos/main"; }));
+  QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "Cart is empty").isEmpty(); }));
+  EXPECT_TRUE(cart().state().items.isEmpty());
+}
+
+TEST_F(PosScreenTest, TheNoticeShowsEachAddAndReplacesAVisibleOneAfterAPause) {
+  start(QSize(1366, 768));
+  CartAddedNotification* notice = screen()->notice();
+  const auto product = [&](const char* id) {
+    return PosProduct::fromJson(fx->hive->productsBox().get(id)->toObject());
+  };
+  EXPECT_EQ(CartAddedNotification::quantityText({.quantity = 2, .isWeighted = true}), " (2 kg)");
+  EXPECT_EQ(CartAddedNotification::quantityText({.quantity = 3}), " (x3)");
+  QElapsedTimer clock;
+  clock.start();
+  cart().addProduct(product("dhal"), {.qty = 0.25});
+  EXPECT_TRUE(notice->isShown());
+  EXPECT_EQ(notice->text(), "Added Red Dhal (0.250 kg) to cart");
+  cart().addProduct(product("cola"));
+  EXPECT_FALSE(notice->isShown());
+  ASSERT_TRUE(testui::waitUntil([&] { return notice->isShown(); }, 2000));
+  EXPECT_GE(clock.elapsed(), 140);
+  EXPECT_EQ(notice->text(), "Added Coca Cola 1L (x1) to cart");
+  // Shown for 2.5 s from then: still there after 2.2 s, gone soon after.
+  QTest::qWait(2200);
+  EXPECT_TRUE(notice->isShown());
+  ASSERT_TRUE(testui::waitUntil([&] { return !notice->isShown(); }, 5000));
+}
+
+TEST_F(PosScreenTest, ScreenshotsDarkAndNarrow) {
+  for (const bool dark : {false, true}) {
+    for (const QSize size : {QSize(1366, 768), QSize(500, 800)}) {
+      start(size, signedIn("business_owner"), business(), dark);
+      cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()));
+      QTest::qWait(350);
+      testui::saveScreenshot(
+          fx->root.get(),
+          QStringLiteral("pos_screen_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
+      if (size.width() < 600) {
+        QTest::mouseClick(screen()->viewCartButton(), Qt::LeftButton);
+        ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
+        QTest::qWait(400);
+        testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_%1_cart_sheet").arg(dark ? "dark" : "light"));
+      }
+      TearDown();
+    }
+  }
+}
+
+}  // namespace
