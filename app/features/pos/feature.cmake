@@ -53,5 +53,5 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
     ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
-    kavori_feature_auth)
+    kavori_feature_auth kavori_feature_cash_drawer)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)

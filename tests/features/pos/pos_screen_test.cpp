@@ -27,7 +27,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace {
 
@@ -87,6 +90,10 @@ class PosScreenTest : public ::testing::Test {
     dhal.isWeighted = true;
     dhal.pluCode = "0101";
     fx->put({cola, charger, dhal});
+    fx->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [this](const RecordedRequest&) {
+      std::lock_guard lock(shiftMutex);
+      return ScriptedResponse::data(backendShift);
+    });
     fx->container->read(businessProvider).updateBusinessState(profile);
     RouterConfig config;
     config.initialLocation = QStringLiteral("/pos/main");
@@ -110,6 +117,9 @@ class PosScreenTest : public ::testing::Test {
 
   std::unique_ptr<postest::PosScreenFixture> fx;
   std::unique_ptr<AppRouter> router;
+  // What the test back end answers for the current shift (an open shift unless a test says otherwise).
+  std::mutex shiftMutex;
+  QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
 };
 
 TEST_F(PosScreenTest, AClosedGateShowsAccessDeniedAndTakesNoScans) {
@@ -273,6 +283,63 @@ TEST_F(PosScreenTest, ScreenshotsDarkAndNarrow) {
       TearDown();
     }
   }
+}
+
+TEST_F(PosScreenTest, TheShiftChipStartUpCheckAndCheckoutGateFollowTheDrawer) {
+  const QString path = "/api/v1/dashboard/drawer/shift/current";
+  // The back end is set before the screen starts: no shift, a suggested float.
+  backendShift = QJsonObject{{"hasActiveShift", false}, {"suggestedOpeningBalance", 5000}};
+  start(QSize(1366, 768));
+  PosScreen* s = screen();
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }, 5000));
+  EXPECT_EQ(s->shiftChip()->text(), "Drawer Closed • Start Shift");
+  auto* total = fx->overlays->topContent()->findChild<QLineEdit*>("shiftStartTotal");
+  ASSERT_NE(total, nullptr);
+  EXPECT_EQ(total->text(), "5000.00");
+  testui::saveScreenshot(fx->root.get(), "pos_screen_shift_start");
+  QTest::keyClick(total, Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
+
+  // Checkout asks again; still none: the dialog, and Cancel stays on the screen.
+  cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()));
+  const int asked = fx->backend.count("GET", path.toStdString());
+  QTest::mouseClick(s->cartPanel()->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }, 5000));
+  EXPECT_EQ(fx->backend.count("GET", path.toStdString()), asked + 1);
+  QTest::keyClick(fx->overlays->topContent()->findChild<QLineEdit*>("shiftStartTotal"), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
+  QTest::qWait(50);
+  EXPECT_EQ(router->location(), "/pos/main");
+
+  // A shift opened elsewhere meanwhile: checkout goes on without a dialog.
+  {
+    std::lock_guard lock(shiftMutex);
+    backendShift = QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s3"}, {"shiftNumber", 3}}}};
+  }
+  QTest::mouseClick(s->cartPanel()->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/pos/checkout"; }, 5000));
+  EXPECT_EQ(fx->overlays->count(), 0);
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return s->shiftChip()->text() == "Shift #3 Active"; }));
+}
+
+TEST_F(PosScreenTest, WithoutTheDrawerModuleThereIsNoShiftChipOrShiftRequest) {
+  start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
+  PosScreen* s = screen();
+  cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()));
+  QTest::mouseClick(s->cartPanel()->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/pos/checkout"; }, 5000));
+  EXPECT_FALSE(s->shiftChip()->isVisibleTo(s));
+  EXPECT_EQ(fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"), 0);
+}
+
+TEST_F(PosScreenTest, TheSyncButtonWithNothingPendingSaysSo) {
+  start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
+  PosScreen* s = screen();
+  EXPECT_FALSE(s->syncChip()->isVisibleTo(s));
+  EXPECT_EQ(s->syncButton()->toolTip(), "Sync offline bills");
+  QTest::mouseClick(s->syncButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "All offline bills are already synced"; }));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "features/pos/presentation/providers/product_grid_providers.h"
 
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_pin_notifier.h"
 #include "features/pos/data/local/pos_product_index.h"
 
 #include "core/providers/sign_out_notice.h"
 #include "core/storage/local_store.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -37,10 +37,9 @@ PosCategoriesStream::~PosCategoriesStream() { QObject::disconnect(m_connection);
 void PosCategoriesStream::reload() {
   QList<PosCategory> categories;
   for (const auto& [key, value] : m_hive->categoriesBox().entries()) {
-    const QJsonObject o = value.toObject();
-    QString id = o.value(QStringLiteral("serverId")).toString();
-    if (id.isEmpty()) id = key;
-    categories.append(PosCategory{.serverId = id, .name = o.value(QStringLiteral("name")).toString()});
+    PosCategory category = PosCategory::fromJson(value.toObject());
+    if (category.serverId.isEmpty()) category.serverId = key;
+    categories.append(std::move(category));
   }
   setState(std::move(categories));
 }
@@ -51,37 +50,20 @@ const Provider<PosCategoriesStream> posCategoriesStreamProvider("posCategoriesSt
 });
 
 PosProductsStream::PosProductsStream(std::shared_ptr<PosHiveService> hive, std::shared_ptr<PosProductIndex> index,
-                                     QString categoryId, QString query)
+                                     QString categoryId, QString query, QSet<QString> pinned)
     : m_hive(std::move(hive)),
       m_index(std::move(index)),
       m_categoryId(std::move(categoryId)),
-      m_query(std::move(query)) {
+      m_query(std::move(query)),
+      m_pinned(std::move(pinned)) {
   // The index listens to the same signal and was connected first, so it is in
   // step when the list is filtered again.
   m_products = QObject::connect(&m_hive->productsBox(), &LocalCollection::changed,
                                 [this](const LocalStoreEvent&) { refilter(); });
-  m_pins = QObject::connect(&m_hive->pinnedIdsBox(), &LocalCollection::changed, [this](const LocalStoreEvent&) {
-    readPinned();
-    refilter();
-  });
-  readPinned();
   refilter();
 }
 
-PosProductsStream::~PosProductsStream() {
-  QObject::disconnect(m_products);
-  QObject::disconnect(m_pins);
-}
-
-void PosProductsStream::readPinned() {
-  m_pinned.clear();
-  // The pinned ids are one list under "pinnedIds".
-  const auto stored = m_hive->pinnedIdsBox().get(QStringLiteral("pinnedIds"));
-  if (!stored || !stored->isArray()) return;
-  for (const QJsonValue& id : stored->toArray()) {
-    if (id.isString()) m_pinned.insert(id.toString());
-  }
-}
+PosProductsStream::~PosProductsStream() { QObject::disconnect(m_products); }
 
 void PosProductsStream::refilter() { setState(m_index->gridMatches(m_categoryId, m_query, m_pinned)); }
 
@@ -90,5 +72,7 @@ const Provider<PosProductsStream> posProductsStreamProvider("posProductsStreamPr
   auto index = ref.readShared(posProductIndexProvider);
   const QString category = ref.watch(selectedCategoryProvider).state();
   const QString query = ref.watch(searchQueryProvider).state();
-  return std::make_shared<PosProductsStream>(ref.readShared(posHiveProvider), std::move(index), category, query);
+  QSet<QString> pinned = ref.watch(posPinnedProvider).state();
+  return std::make_shared<PosProductsStream>(ref.readShared(posHiveProvider), std::move(index), category, query,
+                                             std::move(pinned));
 });

@@ -6,6 +6,8 @@
 // the focused checkout panel read and set them. The two texts go back to "" and
 // "ALL" at sign-out, so the next business starts unfiltered.
 
+#include "features/pos/data/local/models/pos_category.h"
+
 #include "core/providers/listenable.h"
 #include "core/providers/provider.h"
 
@@ -36,12 +38,6 @@ class PosTextState final : public StateNotifier<QString> {
 extern const Provider<PosTextState> searchQueryProvider;
 extern const Provider<PosTextState> selectedCategoryProvider;
 
-// One cached category of "pos_categories".
-struct PosCategory {
-  QString serverId{};
-  QString name{};
-};
-
 // The cached categories in the collection's (key) order, again after every change.
 class PosCategoriesStream final : public StateNotifier<QList<PosCategory>> {
  public:
@@ -58,18 +54,17 @@ extern const Provider<PosCategoriesStream> posCategoriesStreamProvider;
 
 // The keys (server ids) of the cached products that pass the grid filter for the
 // current category and search text, pinned ones first, each part newest first;
-// a whole new list after every change of "pos_products" or of the pinned ids.
+// a whole new list after every change of "pos_products", the filter or the pins.
 class PosProductsStream final : public StateNotifier<QStringList> {
  public:
   PosProductsStream(std::shared_ptr<PosHiveService> hive, std::shared_ptr<PosProductIndex> index, QString categoryId,
-                    QString query);
+                    QString query, QSet<QString> pinned);
   ~PosProductsStream() override;
 
   [[nodiscard]] const QSet<QString>& pinnedIds() const { return m_pinned; }
   [[nodiscard]] PosHiveService& hive() const { return *m_hive; }
 
  private:
-  void readPinned();
   void refilter();
 
   std::shared_ptr<PosHiveService> m_hive;
@@ -78,7 +73,6 @@ class PosProductsStream final : public StateNotifier<QStringList> {
   QString m_query;
   QSet<QString> m_pinned;
   QMetaObject::Connection m_products;
-  QMetaObject::Connection m_pins;
 };
 
 extern const Provider<PosProductsStream> posProductsStreamProvider;

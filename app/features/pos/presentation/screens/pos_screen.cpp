@@ -4,8 +4,11 @@
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/auth/presentation/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/drawer_provider.h"
+#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/providers/sync_provider.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
@@ -13,8 +16,12 @@
 #include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "core/errors/error_text.h"
+#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
@@ -147,6 +154,8 @@ QWidget* PosScreen::buildHeader() {
   auto* header = new QWidget;
   header->setObjectName(QStringLiteral("posHeader"));
   header->setFocusPolicy(Qt::NoFocus);
+  // The header never widens the window: the phone layout leaves parts of it out.
+  header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 8, 10, 8);
   row->setSpacing(6);
@@ -156,7 +165,38 @@ QWidget* PosScreen::buildHeader() {
   titleFont.setBold(true);
   title->setFont(titleFont);
   row->addWidget(title);
+  // The sync state: a ring while a run goes on, else the pending chip.
+  m_syncRing = new QLabel(QStringLiteral("⟳"));
+  m_syncRing->setObjectName(QStringLiteral("syncRing"));
+  m_syncRing->setToolTip(QStringLiteral("Syncing"));
+  row->addWidget(m_syncRing);
+  m_syncChip = new QPushButton;
+  m_syncChip->setObjectName(QStringLiteral("syncChip"));
+  m_syncChip->setFocusPolicy(Qt::NoFocus);
+  m_syncChip->setStyleSheet(
+      QStringLiteral("QPushButton { background: #FFEDD5; color: #C2410C; border: 1px solid #FDBA74;"
+                     " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
+  connect(m_syncChip, &QPushButton::clicked, this, [this] { runDetached(syncNow(false), "pos.screen.sync"); });
+  row->addWidget(m_syncChip);
   row->addStretch(1);
+  m_shiftChip = new QPushButton;
+  m_shiftChip->setObjectName(QStringLiteral("shiftChip"));
+  m_shiftChip->setFocusPolicy(Qt::NoFocus);
+  connect(m_shiftChip, &QPushButton::clicked, this, [this] {
+    m_container.read(posFocusControllerProvider).closeAllOverlays();
+    const auto& shift = m_container.read(drawerProvider).state().currentShift;
+    if (shift && shift->hasActiveShift) {
+      if (m_router) {
+        runDetached([](QCoro::Task<std::any> t) -> QCoro::Task<> { co_await std::move(t); }(
+                                                    m_router->push(QStringLiteral("/cash-drawer"))),
+                    "pos.screen.drawer");
+      }
+    } else {
+      runDetached([](QCoro::Task<bool> t) -> QCoro::Task<> { co_await std::move(t); }(promptShiftStart()),
+                  "pos.screen.shift");
+    }
+  });
+  row->addWidget(m_shiftChip);
 
   {
     const auto& user = m_container.read(authProvider).state().user;
@@ -187,6 +227,10 @@ QWidget* PosScreen::buildHeader() {
     row->addWidget(settings);
     m_wideOnly << settings;
   }
+  m_syncButton = headerAction(LineIcon::swapArrows, QStringLiteral("Sync offline bills"), header);
+  m_syncButton->setObjectName(QStringLiteral("syncButton"));
+  connect(m_syncButton, &QToolButton::clicked, this, [this] { runDetached(syncNow(true), "pos.screen.sync"); });
+  row->addWidget(m_syncButton);
   auto* history = headerAction(LineIcon::document, QStringLiteral("Sales History"), header);
   connect(history, &QToolButton::clicked, this, [this] {
     if (m_router)
@@ -230,6 +274,9 @@ void PosScreen::buildSaleScreen() {
   cartLayout->setContentsMargins(0, 0, 0, 0);
   CartPanelActions cartActions;
   QPointer<PosScreen> self(this);
+  cartActions.ensureShift = [self]() -> QCoro::Task<bool> {
+    return self ? self->ensureShift() : []() -> QCoro::Task<bool> { co_return false; }();
+  };
   cartActions.openCheckout = [self] {
     if (self && self->m_router) {
       runDetached([](QCoro::Task<std::any> t) -> QCoro::Task<> { co_await std::move(t); }(
@@ -264,6 +311,10 @@ void PosScreen::buildSaleScreen() {
   focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
 
   m_cartSub = m_container.listen(cartNotifierProvider, [this] { syncCartView(); });
+  m_syncSub = m_container.listen(syncNotifierProvider, [this] { refreshSyncState(); });
+  m_drawerSub = m_container.listen(drawerProvider, [this] { refreshShiftChip(); });
+  refreshSyncState();
+  refreshShiftChip();
   m_businessSub = m_container.listen(businessProvider, [this] { applyTaxRate(); });
   syncCartView();
   applyTaxRate();
@@ -316,6 +367,9 @@ QCoro::Task<> PosScreen::openCartSheet(QPointer<PosScreen> self) {
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 8, 0, 0);
   CartPanelActions actions;
+  actions.ensureShift = [self]() -> QCoro::Task<bool> {
+    return self ? self->ensureShift() : []() -> QCoro::Task<bool> { co_return false; }();
+  };
   actions.openCheckout = [self, sheet] {
     OverlayHost::dismiss(sheet);
     if (self && self->m_router) {
@@ -352,6 +406,11 @@ void PosScreen::showEvent(QShowEvent* event) {
           .arg(PanelParts::strongText(dark).name()));
   applyLayout();
   QTimer::singleShot(0, this, [this] { keepFocus(); });
+  // Once, after the first frame of a screen the user may use.
+  if (m_granted && !m_shiftChecked) {
+    m_shiftChecked = true;
+    QTimer::singleShot(0, this, [this] { runDetached(startupShiftCheck(), "pos.screen.shift"); });
+  }
 }
 
 void PosScreen::mousePressEvent(QMouseEvent* event) {
@@ -383,4 +442,129 @@ void PosScreen::handleWindowRegainedFocus() {
   QTimer::singleShot(0, this, [self, &focus] {
     if (self && self->isVisible() && !focus.isSuspended) focus.focusSearch();
   });
+}
+
+bool PosScreen::drawerModuleOn() const {
+  return m_container.read(businessModuleProvider(QStringLiteral("module_cash_drawer")));
+}
+
+std::optional<QString> PosScreen::locationId() const {
+  std::optional<QString> id = m_container.read(activeLocationIdProvider).currentLocationId();
+  if (id && id->isEmpty()) id.reset();
+  return id;
+}
+
+void PosScreen::refreshSyncState() {
+  if (!m_syncChip) return;
+  const SyncState& sync = m_container.read(syncNotifierProvider).state();
+  m_syncRing->setVisible(sync.isSyncing);
+  m_syncChip->setVisible(!sync.isSyncing && sync.pendingCount > 0);
+  m_syncChip->setText(QString::number(sync.pendingCount) + QStringLiteral(" pending • Sync Now"));
+  m_syncButton->setEnabled(!sync.isSyncing);
+  const QString tip = sync.pendingCount > 0 ? QStringLiteral("Sync ") + QString::number(sync.pendingCount) +
+                                                  QStringLiteral(" offline bill(s) now")
+                                            : QStringLiteral("Sync offline bills");
+  m_syncButton->setToolTip(tip);
+}
+
+void PosScreen::refreshShiftChip() {
+  if (!m_shiftChip) return;
+  const bool on = drawerModuleOn();
+  m_shiftChip->setVisible(on);
+  if (!on) return;
+  const auto& shift = m_container.read(drawerProvider).state().currentShift;
+  const bool active = shift && shift->hasActiveShift;
+  if (active) {
+    const QString number = shift->shift ? QString::number(shift->shift->shiftNumber) : QString();
+    m_shiftChip->setText(shift->shift ? QStringLiteral("Shift #") + number + QStringLiteral(" Active")
+                                      : QStringLiteral("Shift Active"));
+    m_shiftChip->setToolTip(shift->shift ? QStringLiteral("Drawer shift is active (#") + number +
+                                               QStringLiteral("). Click to view Cash Drawer.")
+                                         : QStringLiteral("Drawer shift is active. Click to view Cash Drawer."));
+  } else {
+    m_shiftChip->setText(QStringLiteral("Drawer Closed • Start Shift"));
+    m_shiftChip->setToolTip(QStringLiteral("No active drawer shift. Click to start shift."));
+  }
+  m_shiftChip->setStyleSheet(
+      active ? QStringLiteral("QPushButton { background: #DCFCE7; color: #15803D; border: 1px solid #86EFAC;"
+                              " border-radius: 12px; padding: 3px 10px; font-weight: 700; }")
+             : QStringLiteral("QPushButton { background: #FEF3C7; color: #B45309; border: 1px solid #FCD34D;"
+                              " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
+}
+
+QCoro::Task<bool> PosScreen::promptShiftStart() {
+  QPointer<PosScreen> self(this);
+  ProviderContainer* c = &m_container;
+  const DrawerState& drawer = c->read(drawerProvider).state();
+  const auto& business = c->read(businessProvider).state().business;
+  ShiftStartDialogArgs args;
+  args.currencySymbol =
+      CurrencyUtils::getSymbol(business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR"));
+  args.locationId = locationId();
+  if (drawer.currentShift) {
+    args.lastClosedShift = drawer.currentShift->lastClosedShift;
+    args.suggestedFloat = drawer.currentShift->suggestedOpeningBalance;
+  } else if (drawer.data) {
+    args.suggestedFloat = drawer.data->suggestedOpeningBalance;
+  }
+  QCoro::Task<bool> shown = c->read(shiftStartPromptProvider).show(this, *c, std::move(args));
+  const bool started = co_await std::move(shown);
+  co_return started&& self;
+}
+
+QCoro::Task<bool> PosScreen::ensureShift() {
+  if (!drawerModuleOn()) co_return true;
+  QPointer<PosScreen> self(this);
+  ProviderContainer* c = &m_container;
+  const auto active = [c] {
+    const auto& shift = c->read(drawerProvider).state().currentShift;
+    return shift && shift->hasActiveShift;
+  };
+  if (active()) co_return true;
+  QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(locationId());
+  co_await std::move(fetch);
+  if (!self) co_return false;
+  if (active()) co_return true;
+  QCoro::Task<bool> prompt = promptShiftStart();
+  const bool started = co_await std::move(prompt);
+  co_return started;
+}
+
+QCoro::Task<> PosScreen::startupShiftCheck() {
+  if (!m_granted || !drawerModuleOn()) co_return;
+  QPointer<PosScreen> self(this);
+  ProviderContainer* c = &m_container;
+  QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(locationId());
+  co_await std::move(fetch);
+  if (!self || !self->isVisible()) co_return;
+  const auto& shift = c->read(drawerProvider).state().currentShift;
+  if (shift && shift->hasActiveShift) co_return;
+  QCoro::Task<bool> prompt = promptShiftStart();
+  co_await std::move(prompt);
+}
+
+QCoro::Task<> PosScreen::syncNow(bool fromButton) {
+  ProviderContainer* c = &m_container;
+  SyncNotifier& sync = c->read(syncNotifierProvider);
+  if (sync.state().isSyncing) co_return;
+  const int count = sync.state().pendingCount;
+  if (fromButton && count == 0) {
+    AppToast::show(QStringLiteral("All offline bills are already synced"));
+    co_return;
+  }
+  AppToast::show(QStringLiteral("Syncing ") + QString::number(count) + QStringLiteral(" offline bill(s)..."));
+  try {
+    QCoro::Task<> drain = sync.drainQueue(true);
+    co_await std::move(drain);
+  } catch (...) {
+    qWarning("The sync run ended early: %s", qPrintable(ErrorText::of(std::current_exception())));
+  }
+  // Refused sales stay refused: only the others still wait for the connection.
+  const SyncState& after = c->read(syncNotifierProvider).state();
+  const int remaining = std::max(0, after.pendingCount - static_cast<int>(after.rejectedSales.size()));
+  if (remaining > 0) {
+    AppToast::showError(QString::number(remaining) + QStringLiteral(" bill(s) could not be synced. Check connection."));
+  } else {
+    AppToast::showSuccess(QStringLiteral("All offline bills synced successfully!"));
+  }
 }

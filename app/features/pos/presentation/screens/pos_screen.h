@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class AppRouter;
 class BarcodeScannerWrapper;
 class CartAddedNotification;
@@ -23,6 +25,7 @@ class ProductGrid;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 struct PosSaleActions;
 
 class PosScreen final : public QWidget {
@@ -47,6 +50,16 @@ class PosScreen final : public QWidget {
   // The window has the focus again (also after the print dialog).
   void handleWindowRegainedFocus();
 
+  // Before checkout: with the cash drawer module, an open shift (asked again, and
+  // the shift start dialog when there is none); true when the sale may go on.
+  QCoro::Task<bool> ensureShift();
+  // A sync the user asked for (the pending chip or the sync button).
+  QCoro::Task<> syncNow(bool fromButton);
+
+  [[nodiscard]] QPushButton* shiftChip() const { return m_shiftChip; }
+  [[nodiscard]] QPushButton* syncChip() const { return m_syncChip; }
+  [[nodiscard]] QToolButton* syncButton() const { return m_syncButton; }
+
   // The user chip's initials: the first characters of the first two words,
   // upper-cased; "JD" when that gives nothing.
   [[nodiscard]] static QString initialsOf(const QString& name);
@@ -67,6 +80,12 @@ class PosScreen final : public QWidget {
   void applyTaxRate();
   [[nodiscard]] PosSaleActions saleActions();
   static QCoro::Task<> openCartSheet(QPointer<PosScreen> self);
+  void refreshSyncState();
+  void refreshShiftChip();
+  [[nodiscard]] bool drawerModuleOn() const;
+  [[nodiscard]] std::optional<QString> locationId() const;
+  QCoro::Task<bool> promptShiftStart();
+  QCoro::Task<> startupShiftCheck();
 
   ProviderContainer& m_container;
   AppRouter* m_router = nullptr;  // outlives its pages
@@ -84,6 +103,13 @@ class PosScreen final : public QWidget {
   CartAddedNotification* m_notice = nullptr;
   Subscription m_cartSub;
   Subscription m_businessSub;
+  QPushButton* m_shiftChip = nullptr;
+  QPushButton* m_syncChip = nullptr;
+  QLabel* m_syncRing = nullptr;
+  QToolButton* m_syncButton = nullptr;
+  Subscription m_syncSub;
+  Subscription m_drawerSub;
+  bool m_shiftChecked = false;
   // Header parts left out of the phone layout.
   QList<QPointer<QWidget>> m_wideOnly;
 };
