@@ -42,6 +42,7 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/providers/pos_layout_provider.h ${_sale}/providers/pos_layout_provider.cpp
     ${_sale}/providers/product_grid_providers.h ${_sale}/providers/product_grid_providers.cpp
     ${_sale}/widgets/pos_screen/pos_sale_actions.h
+    ${_sale}/widgets/pos_screen/pos_screen_parts.h ${_sale}/widgets/pos_screen/pos_screen_parts.cpp
     ${_sale}/widgets/pos_screen/pos_key_dispatcher.h ${_sale}/widgets/pos_screen/pos_key_dispatcher.cpp
     ${_sale}/widgets/pos_screen/barcode_scanner_wrapper.h ${_sale}/widgets/pos_screen/barcode_scanner_wrapper.cpp
     ${_sale}/widgets/pos_screen/product_tile.h ${_sale}/widgets/pos_screen/product_tile.cpp

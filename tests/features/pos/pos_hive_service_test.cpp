@@ -1,9 +1,9 @@
-#include "features/pos/data/local/models/pos_category.h"
 #include "features/pos/data/local/pos_hive_service.h"
+
+#include "features/pos/data/local/models/pos_category.h"
 #include "features/pos/data/local/pos_pin_notifier.h"
 
 #include "core/providers/sign_out_notice.h"
-
 #include "core/storage/local_store.h"
 #include "support/task_result.h"
 #include "support/test_env.h"

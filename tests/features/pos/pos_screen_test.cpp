@@ -174,10 +174,8 @@ TEST_F(PosScreenTest, AScanOnACardBecomesTheNewestCartLineWithItsNotice) {
   QListView* view = s->grid()->view();
   view->setFocus();
   ASSERT_TRUE(view->hasFocus());
-  for (const QChar ch : QStringLiteral("4791234567890")) {
-    QTest::keyClick(view, ch.toLatin1());
-    QTest::qWait(5);
-  }
+  // A scanner types faster than the search field takes the focus back (100 ms).
+  for (const QChar ch : QStringLiteral("4791234567890")) QTest::keyClick(view, ch.toLatin1());
   QTest::keyClick(view, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.size() == 1; }));
   EXPECT_EQ(cart().state().items.at(0).product.serverId, "cola");

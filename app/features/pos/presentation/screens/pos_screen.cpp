@@ -14,6 +14,7 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_batch_price_dialog.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
 #include "core/errors/error_text.h"
@@ -496,10 +497,8 @@ QCoro::Task<bool> PosScreen::promptShiftStart() {
   QPointer<PosScreen> self(this);
   ProviderContainer* c = &m_container;
   const DrawerState& drawer = c->read(drawerProvider).state();
-  const auto& business = c->read(businessProvider).state().business;
   ShiftStartDialogArgs args;
-  args.currencySymbol =
-      CurrencyUtils::getSymbol(business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR"));
+  args.currencySymbol = CurrencyUtils::getSymbol(pos_parts::currencyCode(*c));
   args.locationId = locationId();
   if (drawer.currentShift) {
     args.lastClosedShift = drawer.currentShift->lastClosedShift;

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
 
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "core/providers/detached_task.h"
 #include "core/utils/currency_utils.h"
@@ -44,13 +45,6 @@ class ClickLabel final : public QLabel {
  private:
   std::function<void()> m_onClick;
 };
-
-QString shortest(double v) {
-  // 0.25, 0.5, 1.0: the shortest form with at least one decimal.
-  QString s = QString::number(v, 'g', 10);
-  if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
-  return s;
-}
 
 // Opens a small dialog over the page; `build` fills it.
 void openDialog(QWidget* context, QWidget* content, const QString& title) {
@@ -254,17 +248,7 @@ void CartItemTile::showEditQuantityDialog() {
   if (p.isWeighted) {
     col->addWidget(new QLabel(QStringLiteral("Unit Price: ") + QString::number(m_item.unitPrice, 'f', 2) +
                               QStringLiteral(" / kg")));
-    auto* chips = new QHBoxLayout;
-    for (double v : {0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 5.0}) {
-      const bool whole = std::abs(v - std::round(v)) < 1e-9;
-      auto* chip = new QPushButton((whole ? QString::number(static_cast<int>(v)) : QString::number(v, 'f', 2)) +
-                                   QStringLiteral(" kg"));
-      chip->setProperty("secondary", true);
-      const QString fill = shortest(v);
-      connect(chip, &QPushButton::clicked, field, [field, fill] { field->setText(fill); });
-      chips->addWidget(chip);
-    }
-    col->addLayout(chips);
+    pos_parts::addWeightChips(col, field, QStringLiteral("kg"));
   }
   const QString unit = p.isWeighted ? QStringLiteral("kg") : p.measurementUnit.value_or(QStringLiteral("units"));
   auto* label = new QLabel((p.isWeighted ? QStringLiteral("Weight (") : QStringLiteral("Quantity (")) + unit +
@@ -275,12 +259,7 @@ void CartItemTile::showEditQuantityDialog() {
   fieldRow->addWidget(new QLabel(unit));
   col->addLayout(fieldRow);
   auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setProperty("secondary", true);
-  auto* apply = new QPushButton(QStringLiteral("Apply"));
-  buttons->addWidget(cancel);
-  buttons->addWidget(apply);
+  const auto [cancel, apply] = pos_parts::addDialogButtons(buttons, QStringLiteral("Apply"));
   col->addLayout(buttons);
   CartNotifier* cart = &m_container.read(cartNotifierProvider);
   const QString id = m_item.id;
@@ -373,12 +352,7 @@ void CartItemTile::showEditDiscountDialog() {
     });
     buttons->addWidget(removeButton);
   }
-  buttons->addStretch(1);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setProperty("secondary", true);
-  auto* apply = new QPushButton(QStringLiteral("Apply"));
-  buttons->addWidget(cancel);
-  buttons->addWidget(apply);
+  const auto [cancel, apply] = pos_parts::addDialogButtons(buttons, QStringLiteral("Apply"));
   col->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, content, [content] { OverlayHost::dismiss(content); });
   const auto doApply = [content, cart, id, discount] {

@@ -3,6 +3,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "core/providers/detached_task.h"
 #include "core/utils/currency_utils.h"
@@ -16,11 +17,6 @@
 #include <QScrollArea>
 
 namespace {
-
-QString currencyOf(ProviderContainer& c) {
-  const auto& business = c.read(businessProvider).state().business;
-  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
-}
 
 void clearLayout(QLayout* layout, bool later) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -152,7 +148,7 @@ void CartPanel::addTotal(const QString& label, const QString& amount, const QStr
 
 void CartPanel::rebuild() {
   const CartState& cart = m_container.read(cartNotifierProvider).state();
-  const QString currency = currencyOf(m_container);
+  const QString currency = pos_parts::currencyCode(m_container);
   const auto money = [&](double v) { return CurrencyUtils::format(v, currency); };
   m_banner->setVisible(cart.isEditing());
   m_bannerText->setText(QStringLiteral("✎  Editing Bill #") + cart.editingSaleNumber.value_or(QString()));

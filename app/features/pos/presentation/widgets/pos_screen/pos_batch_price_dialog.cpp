@@ -3,6 +3,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
 
 #include "core/errors/error_text.h"
@@ -154,8 +155,7 @@ QCoro::Task<bool> PosBatchPriceDialog::show(QWidget* context, Callback callback,
     }
   }
   if (!alive) co_return false;
-  const auto& business = container.read(businessProvider).state().business;
-  const QString currency = business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+  const QString currency = pos_parts::currencyCode(container);
   auto* dialog = new PosBatchPriceDialog(product, batches, std::move(callback), currency);
   OverlayOptions options;
   options.title = QStringLiteral("Select Price / MRP");

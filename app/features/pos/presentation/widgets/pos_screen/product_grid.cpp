@@ -5,6 +5,7 @@
 #include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/presentation/providers/product_grid_providers.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "core/providers/detached_task.h"
 #include "core/storage/local_store.h"
@@ -34,11 +35,6 @@
 namespace {
 
 constexpr int kHoldMs = 500;
-
-QString currencyOf(ProviderContainer& c) {
-  const auto& business = c.read(businessProvider).state().business;
-  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
-}
 
 // Digits only, 11 to 13 of them, the first a 2: a scale code typed or scanned.
 bool isTypedScaleCode(const QString& text) {
@@ -192,8 +188,9 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   m_productsSub = m_container.listen(posProductsStreamProvider, [this] { showProducts(); });
   m_categoriesSub = m_container.listen(posCategoriesStreamProvider, [this] { buildCategories(); });
   m_categorySub = m_container.listen(selectedCategoryProvider, [this] { buildCategories(); });
-  m_businessSub = m_container.listen(businessProvider, [this] { m_model->setCurrency(currencyOf(m_container)); });
-  m_model->setCurrency(currencyOf(m_container));
+  m_businessSub =
+      m_container.listen(businessProvider, [this] { m_model->setCurrency(pos_parts::currencyCode(m_container)); });
+  m_model->setCurrency(pos_parts::currencyCode(m_container));
   applyTheme();
   buildCategories();
   showProducts();
@@ -448,17 +445,7 @@ void ProductGrid::showScaleWeightDialog(const PosProduct& product) {
   field->setObjectName(QStringLiteral("weightField"));
   field->setPlaceholderText(QStringLiteral("Weight / Quantity (") + unit + QStringLiteral(")"));
   field->setAccessibleName(QStringLiteral("Weight / Quantity (") + unit + QStringLiteral(")"));
-  auto* chips = new QHBoxLayout;
-  for (double v : {0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 5.0}) {
-    const bool whole = std::abs(v - std::round(v)) < 1e-9;
-    auto* chip = new QPushButton((whole ? QString::number(static_cast<int>(v)) : QString::number(v, 'f', 2)) +
-                                 QStringLiteral(" ") + unit);
-    chip->setProperty("secondary", true);
-    const QString fill = whole ? QString::number(v, 'f', 1) : QString::number(v);
-    connect(chip, &QPushButton::clicked, field, [field, fill] { field->setText(fill); });
-    chips->addWidget(chip);
-  }
-  col->addLayout(chips);
+  pos_parts::addWeightChips(col, field, unit);
   col->addWidget(field);
   auto* subtotal = new QLabel;
   subtotal->setObjectName(QStringLiteral("lineSubtotal"));
@@ -473,12 +460,7 @@ void ProductGrid::showScaleWeightDialog(const PosProduct& product) {
   update();
   col->addWidget(subtotal);
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setProperty("secondary", true);
-  auto* add = new QPushButton(QStringLiteral("Add to Cart"));
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(add);
+  const auto [cancel, add] = pos_parts::addDialogButtons(buttons, QStringLiteral("Add to Cart"));
   col->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, content, [content] { OverlayHost::dismiss(content); });
   auto addProduct = m_actions.addProduct;

@@ -1,0 +1,44 @@
+#include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace pos_parts {
+
+QString currencyCode(ProviderContainer& container) {
+  const auto& business = container.read(businessProvider).state().business;
+  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+}
+
+void addWeightChips(QBoxLayout* into, QLineEdit* field, const QString& unit) {
+  auto* chips = new QHBoxLayout;
+  for (double v : {0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 5.0}) {
+    const bool whole = std::abs(v - std::round(v)) < 1e-9;
+    auto* chip = new QPushButton((whole ? QString::number(static_cast<int>(v)) : QString::number(v, 'f', 2)) +
+                                 QStringLiteral(" ") + unit);
+    chip->setProperty("secondary", true);
+    // The shortest form with at least one decimal.
+    const QString fill = whole ? QString::number(v, 'f', 1) : QString::number(v);
+    QObject::connect(chip, &QPushButton::clicked, field, [field, fill] { field->setText(fill); });
+    chips->addWidget(chip);
+  }
+  into->addLayout(chips);
+}
+
+DialogButtons addDialogButtons(QBoxLayout* into, const QString& confirmText, bool stretchFirst) {
+  auto* row = qobject_cast<QBoxLayout*>(into);
+  if (stretchFirst) row->addStretch(1);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setProperty("secondary", true);
+  auto* confirm = new QPushButton(confirmText);
+  row->addWidget(cancel);
+  row->addWidget(confirm);
+  return {cancel, confirm};
+}
+
+}  // namespace pos_parts

@@ -1,0 +1,29 @@
+#pragma once
+
+// Small pieces the sale screen's parts share: the business currency code, the
+// quick weight chips of the weight dialogs and the Cancel / Apply row of its
+// small dialogs.
+
+#include "core/providers/provider.h"
+
+#include <QString>
+
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace pos_parts {
+
+// The business profile's currency code; "LKR" without a profile or a code.
+[[nodiscard]] QString currencyCode(ProviderContainer& container);
+// Chips 0.25, 0.5, 0.75, 1, 1.5, 2 and 5 followed by the unit ("0.50 kg", "1 kg");
+// each writes its value into the field (0.25, 0.5, 1.0), nothing else.
+void addWeightChips(QBoxLayout* into, QLineEdit* field, const QString& unit);
+// A row of "Cancel" and the confirming button, right-aligned; returns both.
+struct DialogButtons {
+  QPushButton* cancel;
+  QPushButton* confirm;
+};
+DialogButtons addDialogButtons(QBoxLayout* into, const QString& confirmText, bool stretchFirst = true);
+
+}  // namespace pos_parts
