@@ -22,6 +22,7 @@
 #include "core/providers/active_location_id.h"
 #include "core/storage/local_store.h"
 #include "core/storage/secure_storage_service.h"
+#include "raw_sqlite.h"
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
@@ -95,25 +96,12 @@ long peakKb() {
   return -1;
 }
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 // The floor: the same bodies parsed into the same maps, then a raw insert.
 double floorMs(const std::vector<std::string>& pages, const QString& folder) {
-  sqlite3* db = nullptr;
-  check(sqlite3_open((folder + QStringLiteral("/raw.sqlite")).toUtf8().constData(), &db), db);
-  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
-  check(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db);
-  check(sqlite3_exec(db, "CREATE TABLE c_pos_products (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
-                     nullptr, nullptr, nullptr),
-        db);
+  sqlite3* db = rawsqlite::openProductsTable(folder + QStringLiteral("/raw.sqlite"));
   QElapsedTimer clock;
   clock.start();
-  std::vector<std::pair<QByteArray, QByteArray>> rows;
+  rawsqlite::Rows rows;
   rows.reserve(kProducts);
   for (const std::string& page : pages) {
     const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(page)).object();
@@ -122,18 +110,7 @@ double floorMs(const std::vector<std::string>& pages, const QString& folder) {
       rows.emplace_back(cached.serverId.toUtf8(), LocalStore::encode(cached.toJson().toQJson()));
     }
   }
-  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-  sqlite3_stmt* insert = nullptr;
-  check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO c_pos_products (key, value) VALUES (?, ?)", -1, &insert, nullptr),
-        db);
-  for (const auto& [key, value] : rows) {
-    sqlite3_bind_text(insert, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
-    check(sqlite3_step(insert), db);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  rawsqlite::insertAll(db, rows);
   const double ms = double(clock.nsecsElapsed()) / 1e6;
   sqlite3_close(db);
   return ms;

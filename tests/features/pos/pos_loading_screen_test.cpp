@@ -49,7 +49,13 @@ class PosLoadingScreenTest : public ::testing::Test {
     config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel("home"); }));
     config.routes.push_back(
         AppRoute(QStringLiteral("/home"), [](const PageContext&) -> QWidget* { return new QLabel("start"); }));
-    for (AppRoute& r : getPosRoutes()) config.routes.push_back(std::move(r));
+    // The sale screen itself is tested on its own: here a stand-in marks the arrival.
+    for (AppRoute& r : getPosRoutes()) {
+      if (r.path == QLatin1String("/pos/main")) {
+        r.builder = [](const PageContext&) -> QWidget* { return new QLabel("sale screen"); };
+      }
+      config.routes.push_back(std::move(r));
+    }
     router = std::make_unique<AppRouter>(std::move(config));
     root = std::make_unique<QWidget>();
     root->resize(size);
