@@ -16,6 +16,7 @@
 #include "features/products/data/repositories/product_repository_impl.h"
 
 #include "core/storage/local_store.h"
+#include "raw_sqlite.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -71,13 +72,6 @@ PosProduct productAt(int i) {
   return p;
 }
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -103,31 +97,12 @@ double load(const LocalStoreEntries& entries, bool withIndex) {
 }
 
 // Milliseconds of a raw insert of the same bytes in one transaction.
-double rawInsert(const std::vector<std::pair<QByteArray, QByteArray>>& rows) {
+double rawInsert(const rawsqlite::Rows& rows) {
   QTemporaryDir dir;
-  sqlite3* db = nullptr;
-  check(sqlite3_open(dir.filePath(QStringLiteral("raw.sqlite")).toUtf8().constData(), &db), db);
-  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
-  check(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db);
-  check(
-      sqlite3_exec(db, "CREATE TABLE c_pos_products (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
-                   nullptr, nullptr, nullptr),
-      db);
+  sqlite3* db = rawsqlite::openProductsTable(dir.filePath(QStringLiteral("raw.sqlite")));
   QElapsedTimer clock;
   clock.start();
-  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-  sqlite3_stmt* insert = nullptr;
-  check(
-      sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO c_pos_products (key, value) VALUES (?, ?)", -1, &insert, nullptr),
-      db);
-  for (const auto& [key, value] : rows) {
-    sqlite3_bind_text(insert, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
-    check(sqlite3_step(insert), db);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  rawsqlite::insertAll(db, rows);
   const double ms = double(clock.nsecsElapsed()) / 1e6;
   sqlite3_close(db);
   return ms;

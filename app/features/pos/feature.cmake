@@ -56,3 +56,12 @@ kavori_add_library(kavori_feature_pos_screen GUI
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
     kavori_feature_auth kavori_feature_cash_drawer)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
+
+# The point of sale's entry: the catalogue warm-up and the loading screen at "/pos",
+# which checks the cashier's drawer shift.
+kavori_add_library(kavori_feature_pos_entry GUI
+  SOURCES
+    ${_pos}/presentation/providers/pos_cache_notifier.h ${_pos}/presentation/providers/pos_cache_notifier.cpp
+    ${_pos}/presentation/screens/pos_loading_screen.h ${_pos}/presentation/screens/pos_loading_screen.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_entry)

@@ -282,12 +282,12 @@ TEST_F(NavigationShellTest, TheWorkshopInboxSelectsOnlyItsEntry) {
   EXPECT_EQ(selectedLabels(), (QStringList{"Workshop Inbox"}));
   go(QStringLiteral("/repairs"));
   EXPECT_EQ(selectedLabels(), (QStringList{"Repairs"}));
-  // The POS entries lead out of the shell to their own (not yet built) screens.
+  // The POS entries lead out of the shell to their own screens.
   QTest::mouseClick(menu()->posItems()->subEntries().at(0), Qt::LeftButton);
   settle();
   EXPECT_EQ(router->location(), QStringLiteral("/pos"));
   EXPECT_EQ(router->currentShell(), nullptr);
-  EXPECT_EQ(shownScreen(), QStringLiteral("POS Terminal"));
+  EXPECT_NE(root->findChild<QWidget*>(QStringLiteral("posLoadingScreen")), nullptr);
 }
 
 TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {

@@ -16,3 +16,6 @@ kavori_add_test(features_pos_batch_price_dialog_tests SOURCES pos/pos_batch_pric
   LIBS kavori_feature_pos_screen)
 kavori_add_test(features_pos_screen_tests SOURCES pos/pos_screen_test.cpp
   LIBS kavori_app_wiring kavori_feature_pos_screen)
+kavori_add_test(features_pos_entry_tests
+  SOURCES pos/pos_cache_notifier_test.cpp pos/pos_loading_screen_test.cpp
+  LIBS kavori_feature_pos_entry kavori_app_wiring SQLite::SQLite3)

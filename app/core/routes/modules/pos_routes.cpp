@@ -1,8 +1,12 @@
 #include "core/routes/modules/pos_routes.h"
 
+#include "features/pos/presentation/screens/pos_loading_screen.h"
 #include "features/pos/presentation/screens/pos_screen.h"
 
+#include "core/routes/app_router.h"
 #include "core/routes/modules/unavailable_route.h"
+
+#include <QWidget>
 
 // One row per point-of-sale screen, in this order: "/pos", "/pos/main",
 // "/pos/checkout", "/pos/history" (query "dateFrom" and "dateTo"),
@@ -10,7 +14,9 @@
 // route). A row is added here with its screen.
 RouteList getPosRoutes() {
   RouteList routes;
-  routes.push_back(unavailableRoute("/pos", "POS Terminal"));
+  routes.push_back(AppRoute(QStringLiteral("/pos"), [](const PageContext& context) -> QWidget* {
+    return new PosLoadingScreen(context.container, context.router);
+  }));
   routes.push_back(AppRoute(
       "/pos/main", [](const PageContext& ctx) -> QWidget* { return new PosScreen(ctx.container, &ctx.router); }));
   routes.push_back(unavailableRoute("/pos/checkout", "Checkout"));

@@ -97,10 +97,10 @@ QueryParams locationQuery(const QString& location) {
 // What one change sends and what follows it.
 struct DrawerNotifier::Change {
   bool isDelete = false;
-  QString path;
-  OrderedJson body;
-  QueryParams query;
-  QString location;  // of the refreshes
+  QString path{};
+  OrderedJson body{};
+  QueryParams query{};
+  QString location{};  // of the refreshes
   Refresh refresh = Refresh::drawer;
   int invalidate = none;
   bool refreshBeforeFailing = false;

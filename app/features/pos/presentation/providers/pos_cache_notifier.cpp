@@ -1,0 +1,273 @@
+#include "features/pos/presentation/providers/pos_cache_notifier.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/domain/business_repository.h"
+#include "features/customers/data/models/customer_model.h"
+#include "features/pos/data/local/models/pos_category.h"
+#include "features/pos/data/local/models/pos_customer.h"
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/local/models/pos_sync_meta.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/repositories/pos_repository.h"
+#include "features/pos/domain/services/pos_sale_number_helper.h"
+#include "features/products/data/models/category_model.h"
+#include "features/products/data/models/product_model.h"
+
+#include "core/errors/app_exception.h"
+#include "core/providers/active_location_id.h"
+#include "core/providers/plugin_registry_provider.h"
+#include "core/storage/local_store.h"
+#include "core/utils/json_reader.h"
+#include "network_status/network_status_plugin.h"
+
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcPosCache, "kavori.pos.cache")
+
+namespace {
+
+const QString kActiveLocationKey = QStringLiteral("activeLocationId");
+
+// A stored time: ISO 8601, local without a zone designator, UTC with Z.
+std::optional<QDateTime> storedTime(const QJsonValue& value) {
+  const QString text = JsonReader::textOf(value).trimmed();
+  QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
+  return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
+}
+
+
+}  // namespace
+
+PosCacheState PosCacheState::copyWith(QString message_, double progress_, std::optional<bool> isWarming_,
+                                      std::optional<bool> isSuccess_, std::optional<QString> error_,
+                                      bool clearError) const {
+  PosCacheState s = *this;
+  s.message = std::move(message_);
+  s.progress = progress_;
+  if (isWarming_) s.isWarming = *isWarming_;
+  if (isSuccess_) s.isSuccess = *isSuccess_;
+  if (error_) s.error = std::move(error_);
+  if (clearError) s.error.reset();
+  return s;
+}
+
+PosCacheNotifier::PosCacheNotifier(Ref ref) : m_ref(std::move(ref)) {}
+
+PosCacheNotifier::~PosCacheNotifier() = default;
+
+PosCacheState PosCacheNotifier::afterPage(const PosCacheState& state, int loaded, std::optional<int> total) {
+  if (total && *total >= 1) {
+    const double share = std::clamp(static_cast<double>(loaded) / *total, 0.0, 1.0);
+    return state.copyWith(QStringLiteral("Loading products (%1 / %2)...").arg(loaded).arg(*total), 0.55 + 0.35 * share);
+  }
+  return state.copyWith(QStringLiteral("Loading products (%1 items)...").arg(loaded), 0.7);
+}
+
+QString PosCacheNotifier::failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const AppException& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    static const QRegularExpression leadingType(QStringLiteral(R"(^\w+:\s*)"));
+    return QString::fromUtf8(e.what()).remove(leadingType);
+  } catch (...) {
+  }
+  return QStringLiteral("Unknown error");
+}
+
+bool PosCacheNotifier::isOffline() const {
+  auto* api = m_ref.read(pluginRegistryProvider).get<NetworkStatusApi>();
+  if (!api) return false;  // no status to ask: counts as online, as the network watcher does
+  const std::vector<ConnectionKind> kinds = api->checkConnectivity();
+  return std::none_of(kinds.begin(), kinds.end(), [](ConnectionKind k) { return k != ConnectionKind::None; });
+}
+
+QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
+  const OperationGuard alive = guard();
+  PosHiveService& hive = m_ref.read(posHiveProvider);
+  const auto& user = m_ref.read(authProvider).state().user;
+  const QString branch = user ? user->branchId.value_or(QString()) : QString();
+  const QString activeLocation = m_ref.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  const bool offline = isOffline();
+
+  const auto stored = hive.syncMetaBox().get(QString::fromLatin1(kMetaKey));
+  const QJsonObject meta = stored && stored->isObject() ? stored->toObject() : QJsonObject();
+  const bool complete = meta.value(QStringLiteral("fullCatalogSynced")).toBool();
+  const auto lastSynced = meta.contains(QStringLiteral("lastSyncedAt"))
+                              ? storedTime(meta.value(QStringLiteral("lastSyncedAt")))
+                              : std::nullopt;
+  const bool fresh = lastSynced && lastSynced->secsTo(QDateTime::currentDateTime()) / 3600 < 24;
+  const QString storedBranch = JsonReader::lenient(meta).optAnyText(QStringLiteral("branchId")).value_or(QString());
+  // The catalogue follows the branch the download named in "x-location-id"; a
+  // catalogue of another active branch is not this branch's stock.
+  const QString storedLocation = JsonReader::lenient(meta).optAnyText(kActiveLocationKey).value_or(QString());
+  const bool sameBranch = (storedBranch.isEmpty() || storedBranch == branch) && storedLocation == activeLocation;
+
+  if (offline || (!forceRefresh && hive.productsBox().isNotEmpty() && complete && fresh && sameBranch)) {
+    setState(state().copyWith(offline ? QStringLiteral("Offline Mode Active") : QStringLiteral("Loaded from Local DB"),
+                              1, false, true, std::nullopt, true));
+    co_return;
+  }
+  co_await download(alive);
+}
+
+QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
+  const Ref ref = m_ref;
+  const auto hive = ref.readShared(posHiveProvider);
+  const auto repository = ref.readShared(posRepositoryProvider);
+  const auto& user = ref.read(authProvider).state().user;
+  const std::optional<QString> branchId = user ? user->branchId : std::nullopt;
+  const QString branch = branchId.value_or(QString());
+  const std::optional<QString> businessId = user ? user->businessId : std::nullopt;
+  const QString activeLocation = ref.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+
+  setState(state().copyWith(QStringLiteral("Fetching categories..."), 0.1, true, false, std::nullopt, true));
+  try {
+    const QList<CategoryModel> categories = co_await repository->fetchCategories();
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Caching %1 categories...").arg(categories.size()), 0.25));
+    LocalStoreEntries categoryEntries;
+    for (const CategoryModel& c : categories) {
+      const PosCategory cached{.serverId = c.id, .name = c.name, .iconName = c.code};
+      categoryEntries.emplace_back(c.id, cached.toJson().toQJson());
+    }
+    co_await hive->transaction().replaceAll(hive->categoriesBox(), std::move(categoryEntries)).commit();
+    if (alive.lost()) co_return;
+
+    setState(state().copyWith(QStringLiteral("Fetching customers..."), 0.35));
+    const QList<CustomerModel> customers = co_await repository->fetchCustomers();
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Caching %1 customers...").arg(customers.size()), 0.5));
+    LocalStoreEntries customerEntries;
+    for (const CustomerModel& c : customers) {
+      const QString phone = c.phone.trimmed();
+      QString name = c.customerName.trimmed();
+      if (name.isEmpty()) name = phone;
+      if (name.isEmpty()) name = QStringLiteral("Unnamed Customer");
+      const QString email = c.email.trimmed();
+      const PosCustomer cached{.serverId = c.id,
+                               .name = name,
+                               .phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone),
+                               .email = email.isEmpty() ? std::nullopt : std::optional<QString>(email),
+                               .cachedAt = c.createdAt.value_or(QDateTime::currentDateTime())};
+      customerEntries.emplace_back(c.id, cached.toJson().toQJson());
+    }
+    co_await hive->transaction().replaceAll(hive->customersBox(), std::move(customerEntries)).commit();
+    if (alive.lost()) co_return;
+
+    setState(state().copyWith(QStringLiteral("Fetching all products..."), 0.55));
+    PosCacheNotifier* self = this;
+    const auto onPage = [self, alive](int loaded, std::optional<int> total) {
+      if (!alive.lost()) self->setState(afterPage(self->state(), loaded, total));
+    };
+    const QList<ProductModel> products = co_await repository->fetchProducts(branchId, onPage);
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Caching %1 products & recipes...").arg(products.size()), 0.92));
+    LocalStoreEntries productEntries;
+    productEntries.reserve(static_cast<std::size_t>(products.size()));
+    for (const ProductModel& p : products) {
+      const PosProduct cached = PosProduct::fromProductModel(p);
+      productEntries.emplace_back(cached.serverId, cached.toJson().toQJson());
+    }
+    PosSyncMeta record{.entity = QStringLiteral("products"),
+                       .lastSyncedAt = QDateTime::currentDateTime(),
+                       .recordCount = static_cast<int>(products.size()),
+                       .fullCatalogSynced = true};
+    OrderedJson meta = record.toJson();
+    meta.insert(QStringLiteral("branchId"), branch);
+    meta.insert(kActiveLocationKey, activeLocation);
+    // The catalogue and its meta in one commit: a meta never describes another catalogue.
+    LocalStore::Transaction refill = hive->transaction();
+    refill.replaceAll(hive->productsBox(), std::move(productEntries))
+        .put(hive->syncMetaBox(), QString::fromLatin1(kMetaKey), meta.toQJson());
+    co_await refill.commit();
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Fetching business configuration..."), 0.96));
+  } catch (...) {
+    const QString text = failureText(std::current_exception());
+    if (alive.lost()) co_return;
+    setState(state().copyWith(QStringLiteral("Using Local Database"), 1, false, true, text));
+    co_return;
+  }
+
+  if (businessId && !businessId->isEmpty()) {
+    try {
+      BusinessRepository& business = ref.read(businessRepositoryProvider);
+      const BusinessModel profile = co_await business.getBusiness(*businessId);
+      co_await hive->pinnedIdsBox().put(QStringLiteral("pinnedIds"),
+                                        QJsonArray::fromStringList(profile.pinnedPosProducts));
+    } catch (const std::exception& e) {
+      qCDebug(lcPosCache).noquote() << "Notice: Unable to sync pinned products: " + QString::fromUtf8(e.what());
+    }
+    if (alive.lost()) co_return;
+  }
+  try {
+    PosSalesQuery firstPage;
+    firstPage.page = 1;
+    const QList<PosSaleModel> sales = co_await repository->fetchPosSales(firstPage);
+    if (!sales.isEmpty()) {
+      co_await PosSaleNumberHelper::recordConfirmedSaleNumber(*hive, sales.front().saleNumber);
+    }
+  } catch (const std::exception& e) {
+    qCDebug(lcPosCache).noquote() << "Notice: Unable to cache latest POS bill number: " + QString::fromUtf8(e.what());
+  }
+  if (alive.lost()) co_return;
+  setState(state().copyWith(QStringLiteral("Synchronization Complete"), 1, false, true, std::nullopt, true));
+}
+
+QCoro::Task<> PosCacheNotifier::updateSingleProductLocally(QString productId, QJsonObject batch,
+                                                           bool updateProductPrice, PosProductPrices prices) {
+  const auto hive = m_ref.readShared(posHiveProvider);
+  try {
+    const auto stored = hive->productsBox().get(productId);
+    if (!stored || !stored->isObject()) co_return;
+    QJsonObject product = stored->toObject();
+    const auto idOf = [](const QJsonObject& b) -> std::optional<QString> {
+      const JsonReader r = JsonReader::lenient(b);
+      if (auto id = r.optAnyText(QStringLiteral("_id"))) return id;
+      return r.optAnyText(QStringLiteral("id"));
+    };
+    const std::optional<QString> changedId = idOf(batch);
+    QJsonArray batches;
+    bool matched = false;
+    for (const QJsonValue& value : product.value(QStringLiteral("batches")).toArray()) {
+      QJsonObject stored = value.toObject();
+      if (changedId && idOf(stored) == changedId) {
+        matched = true;
+        for (const char* key : {"sellingPrice", "cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType",
+                                "batchNumber"}) {
+          const QJsonValue v = batch.value(QLatin1String(key));
+          if (!v.isUndefined() && !v.isNull()) stored.insert(QLatin1String(key), v);
+        }
+        // The new warranty-tier prices come with the batch the editor saved.
+        const QJsonValue options = batch.value(QStringLiteral("sellingOptions"));
+        if (options.isArray()) stored.insert(QStringLiteral("sellingOptions"), options);
+      }
+      batches.append(stored);
+    }
+    if (!matched) batches.append(batch);
+    product.insert(QStringLiteral("batches"), batches);
+    if (updateProductPrice || prices.sellingPrice) {
+      if (prices.sellingPrice) product.insert(QStringLiteral("sellingPrice"), *prices.sellingPrice);
+      if (prices.cashDiscount) product.insert(QStringLiteral("cashDiscount"), *prices.cashDiscount);
+      if (prices.cashDiscountType) product.insert(QStringLiteral("cashDiscountType"), *prices.cashDiscountType);
+      if (prices.cardDiscount) product.insert(QStringLiteral("cardDiscount"), *prices.cardDiscount);
+      if (prices.cardDiscountType) product.insert(QStringLiteral("cardDiscountType"), *prices.cardDiscountType);
+    }
+    product.insert(QStringLiteral("cachedAt"),
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    co_await hive->productsBox().put(productId, product);
+  } catch (const std::exception& e) {
+    qCDebug(lcPosCache).noquote() << "[PosCacheNotifier] Failed to update single product locally: " +
+                                         QString::fromUtf8(e.what());
+  }
+}
+
+const Provider<PosCacheNotifier> posCacheNotifierProvider(
+    "posCacheNotifierProvider", [](Ref& ref) { return std::make_shared<PosCacheNotifier>(ref); });

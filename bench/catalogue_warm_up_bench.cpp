@@ -1,0 +1,174 @@
+// The point of sale's catalogue warm-up against its floor.
+//
+// 1. PosCacheNotifier::warmCache(forceRefresh: true) of 100 000 products in pages
+//    of 1000 from the test back end on 127.0.0.1 (HTTP, JSON decoding, records,
+//    the one-write refill of "pos_products" with its code index following).
+// 2. The floor, in the same run: parsing the same page bodies into the same
+//    cached-product maps, plus a raw SQLite insert of the same records in one
+//    transaction with the store's schema and pragmas.
+// Prints both times, their ratio (target: at most 3) and each phase's peak
+// resident memory (VmHWM, reset through /proc/self/clear_refs before each phase).
+//
+// Run from a release build: ./bench/catalogue_warm_up_bench
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/data/local/models/pos_product.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_product_index.h"
+#include "features/pos/presentation/providers/pos_cache_notifier.h"
+#include "features/products/data/models/product_model.h"
+
+#include "core/config/api_config.h"
+#include "core/providers/active_location_id.h"
+#include "core/storage/local_store.h"
+#include "core/storage/secure_storage_service.h"
+#include "raw_sqlite.h"
+#include "support/test_backend.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kProducts = 100000;
+constexpr int kPage = 1000;
+
+class BenchAuth : public AuthNotifier {
+ public:
+  BenchAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
+};
+
+QJsonObject productAt(int i) {
+  return QJsonObject{
+      {"_id", QStringLiteral("65f0c0ffee%1").arg(i, 14, 10, QLatin1Char('0'))},
+      {"name", QStringLiteral("Product %1 Ceylon Tea Premium 400g").arg(i)},
+      {"type", "product"},
+      {"price", 150 + i % 100},
+      {"averageCost", 120.5},
+      {"stockLevel", 250 - i % 40},
+      {"barcode", QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0'))},
+      {"sku", QStringLiteral("SKU-%1").arg(i)},
+      {"trackingMethod", "QUANTITY"},
+      {"discount", 5},
+      {"category", QJsonObject{{"_id", QStringLiteral("cat%1").arg(i % 50)}, {"name", "Beverages"}}},
+      {"batches", QJsonArray{QJsonObject{{"_id", QStringLiteral("b%1").arg(i)},
+                                         {"batchNumber", "B-1"},
+                                         {"sellingPrice", 150 + i % 100},
+                                         {"stockLevel", 40}}}},
+  };
+}
+
+std::vector<std::string> pageBodies() {
+  std::vector<std::string> pages;
+  for (int from = 0; from < kProducts; from += kPage) {
+    QJsonArray docs;
+    for (int i = from; i < from + kPage; ++i) docs.append(productAt(i));
+    const QJsonObject body{{"data", QJsonObject{{"docs", docs}, {"total", kProducts}, {"pages", kProducts / kPage}}}};
+    pages.push_back(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+  }
+  return pages;
+}
+
+void resetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+long peakKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  }
+  return -1;
+}
+
+// The floor: the same bodies parsed into the same maps, then a raw insert.
+double floorMs(const std::vector<std::string>& pages, const QString& folder) {
+  sqlite3* db = rawsqlite::openProductsTable(folder + QStringLiteral("/raw.sqlite"));
+  QElapsedTimer clock;
+  clock.start();
+  rawsqlite::Rows rows;
+  rows.reserve(kProducts);
+  for (const std::string& page : pages) {
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(page)).object();
+    for (const QJsonValue& doc : body.value("data").toObject().value("docs").toArray()) {
+      const PosProduct cached = PosProduct::fromProductModel(ProductModel::fromJson(doc.toObject()));
+      rows.emplace_back(cached.serverId.toUtf8(), LocalStore::encode(cached.toJson().toQJson()));
+    }
+  }
+  rawsqlite::insertAll(db, rows);
+  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  sqlite3_close(db);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::vector<std::string> pages = pageBodies();
+
+  TestBackend backend;
+  ApiConfig::setBaseUrl(backend.baseUrl());
+  backend.on("GET", "/api/v1/products", [&pages](const RecordedRequest& r) {
+    const int page = r.param("page").toInt();
+    ScriptedResponse out;
+    out.body = page >= 1 && page <= static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(page - 1)]
+                                                                   : std::string(R"({"data":{"docs":[]}})");
+    return out;
+  });
+  backend.onJson("GET", "/api/v1/categories", 200, QJsonObject{{"data", QJsonArray{}}});
+  backend.onJson("GET", "/api/v1/customers", 200, QJsonObject{{"data", QJsonArray{}}});
+  backend.onJson("GET", "/api/v1/pos-sales", 200, QJsonObject{{"data", QJsonArray{}}});
+
+  QTemporaryDir dir;
+  auto storage = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), dir.path()));
+  auto hive = QCoro::waitFor(PosHiveService::init(dir.path() + QStringLiteral("/pos")));
+  UserModel user;
+  user.id = QStringLiteral("u1");
+  user.role = QStringLiteral("business_owner");
+  user.branchId = QStringLiteral("B1");
+  const AuthState auth{.user = user, .status = AuthStatus::authenticated};
+  ProviderContainer container({secureStorageProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive),
+                               authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<BenchAuth>(ref, auth); }),
+                               activeLocationIdProvider.overrideWithValue(std::make_shared<ActiveLocationIdSource>(
+                                   [] { return std::optional<QString>(QStringLiteral("B1")); }))});
+  // The scanner's code index follows the refill, as on the sale screen.
+  PosProductIndex& index = container.read(posProductIndexProvider);
+
+  resetPeak();
+  QElapsedTimer clock;
+  clock.start();
+  QCoro::waitFor(container.read(posCacheNotifierProvider).warmCache(true));
+  const double warmMs = double(clock.nsecsElapsed()) / 1e6;
+  const long warmPeak = peakKb();
+  const PosCacheState& state = container.read(posCacheNotifierProvider).state();
+  if (state.error || hive->productsBox().length() != kProducts || index.exactMatches(QStringLiteral("SKU-99999")).size() != 1) {
+    std::fprintf(stderr, "warm-up did not fill the store: %s\n", state.message.toUtf8().constData());
+    return 1;
+  }
+
+  resetPeak();
+  const double rawMs = floorMs(pages, dir.path());
+  const long rawPeak = peakKb();
+
+  std::printf("warmCache(forceRefresh) of %d products in pages of %d: %.0f ms, peak RSS %ld kB\n", kProducts, kPage,
+              warmMs, warmPeak);
+  std::printf("parse the same pages + raw SQLite insert in one transaction: %.0f ms, peak RSS %ld kB\n", rawMs, rawPeak);
+  std::printf("ratio %.2fx (target <= 3)\n", warmMs / rawMs);
+  return 0;
+}

@@ -1,0 +1,271 @@
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/pos_cache_notifier.h"
+
+#include "core/providers/active_location_id.h"
+#include "core/providers/plugin_registry_provider.h"
+#include "core/storage/local_store.h"
+#include "support/backend_container.h"
+#include "support/fake_plugins.h"
+#include "support/task_result.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace {
+
+using tasktest::awaitTask;
+
+class TestAuth : public AuthNotifier {
+ public:
+  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
+};
+
+QJsonArray productPage(int from, int count) {
+  QJsonArray list;
+  for (int i = from; i < from + count; ++i) {
+    list.append(QJsonObject{{"_id", QStringLiteral("p%1").arg(i)}, {"name", "Item"}, {"price", 100}});
+  }
+  return list;
+}
+
+struct CacheEnv {
+  TestBackend backend;
+  std::shared_ptr<FakeNetworkStatus> network = std::make_shared<FakeNetworkStatus>();
+  std::shared_ptr<PosHiveService> hive;
+  std::unique_ptr<ProviderContainer> container;
+  std::mutex mutex;
+  std::vector<PosCacheState> states;
+  Subscription watch;
+
+  explicit CacheEnv(QString activeLocation = QStringLiteral("L1")) {
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    auto storage = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("cache-secure"))));
+    hive = QCoro::waitFor(PosHiveService::init(testenv::freshDir(QStringLiteral("cache-pos"))));
+    auto plugins = std::make_shared<PluginRegistry>();
+    plugins->add(NetworkStatusApi::kRegistrarName, network);
+    UserModel user;
+    user.id = QStringLiteral("u1");
+    user.role = QStringLiteral("business_owner");
+    user.branchId = QStringLiteral("B1");
+    user.businessId = QStringLiteral("b1");
+    const AuthState auth{.user = user, .status = AuthStatus::authenticated};
+    auto active = std::make_shared<ActiveLocationIdSource>([activeLocation] {
+      return activeLocation.isEmpty() ? std::nullopt : std::optional<QString>(activeLocation);
+    });
+    container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        secureStorageProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive),
+        pluginRegistryProvider.overrideWithValue(plugins), activeLocationIdProvider.overrideWithValue(active),
+        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })});
+    watch = container->listen(posCacheNotifierProvider, [this] { states.push_back(cache().state()); });
+    serve(2500);
+  }
+
+  PosCacheNotifier& cache() { return container->read(posCacheNotifierProvider); }
+
+  // A catalogue of `total` products in pages of 1000, with the other answers.
+  void serve(int total, bool withTotal = true) {
+    backend.onJson("GET", "/api/v1/categories", 200,
+                   QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Tea"}, {"code", "TEA"}}}}});
+    backend.onJson("GET", "/api/v1/customers", 200,
+                   QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "k1"}, {"customerName", " "}, {"phone", " 0771 "}},
+                                                   QJsonObject{{"_id", "k2"}, {"customerName", ""}, {"phone", ""}}}}});
+    backend.on("GET", "/api/v1/products", [total, withTotal](const RecordedRequest& r) {
+      const int page = r.param("page").toInt();
+      const int from = (page - 1) * 1000;
+      QJsonObject data{{"docs", productPage(from, std::max(0, std::min(1000, total - from))), }};
+      if (withTotal) data.insert("total", total);
+      data.insert("pages", (total + 999) / 1000);
+      return ScriptedResponse::data(data);
+    });
+    backend.onJson("GET", "/api/v1/pos-sales", 200,
+                   QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "s1"}, {"saleNumber", "POS-0042"}}}}});
+    backend.onJson("GET", "/api/v1/business/:id", 200,
+                   QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"pinnedPosProducts", QJsonArray{"p1", "p2"}}}}});
+  }
+
+  void storeCatalogue(const QJsonObject& meta, int products = 2) {
+    hive->productsBox().putAllNow({});
+    LocalStoreEntries entries;
+    for (int i = 0; i < products; ++i) entries.emplace_back(QStringLiteral("old%1").arg(i), QJsonObject{{"name", "Old"}});
+    if (!entries.empty()) hive->productsBox().putAllNow(entries);
+    hive->syncMetaBox().putNow(QStringLiteral("products"), meta);
+  }
+  int downloads() const { return backend.count("GET", "/api/v1/categories"); }
+};
+
+QString localTime(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+QJsonObject meta(qint64 ageSeconds, QString branch = QStringLiteral("B1"), QString location = QStringLiteral("L1")) {
+  return QJsonObject{{"entity", "products"},
+                     {"lastSyncedAt", localTime(QDateTime::currentDateTime().addSecs(-ageSeconds))},
+                     {"recordCount", 2},
+                     {"fullCatalogSynced", true},
+                     {"branchId", branch},
+                     {"activeLocationId", location}};
+}
+
+TEST(PosCacheNotifierTest, OfflineKeepsTheStoreEvenWhenForced) {
+  CacheEnv env;
+  env.network->kinds = {ConnectionKind::None};
+  for (const bool force : {false, true}) {
+    awaitTask(env.cache().warmCache(force));
+    EXPECT_EQ(env.cache().state().message, "Offline Mode Active");
+    EXPECT_TRUE(env.cache().state().isSuccess);
+    EXPECT_EQ(env.cache().state().progress, 1);
+  }
+  EXPECT_TRUE(env.backend.requests().empty());
+}
+
+TEST(PosCacheNotifierTest, WhenTheStoredCatalogueIsKept) {
+  struct Case {
+    const char* what;
+    QJsonObject meta;
+    int products;
+    bool downloads;
+  };
+  QJsonObject noTime = meta(0);
+  noTime.remove("lastSyncedAt");
+  QJsonObject badTime = meta(0);
+  badTime.insert("lastSyncedAt", "yesterday");
+  QJsonObject incomplete = meta(0);
+  incomplete.insert("fullCatalogSynced", false);
+  const Case cases[] = {
+      {"23 h 59 min old", meta(23 * 3600 + 59 * 60), 2, false},
+      {"24 h old", meta(24 * 3600), 2, true},
+      {"stored without a branch", meta(60, QString()), 2, false},
+      {"another user's branch", meta(60, QStringLiteral("B2")), 2, true},
+      {"another active branch", meta(60, QStringLiteral("B1"), QStringLiteral("L2")), 2, true},
+      {"no products", meta(60), 0, true},
+      {"no time", noTime, 2, true},
+      {"unreadable time", badTime, 2, true},
+      {"incomplete", incomplete, 2, true},
+  };
+  for (const Case& c : cases) {
+    CacheEnv env;
+    env.storeCatalogue(c.meta, c.products);
+    awaitTask(env.cache().warmCache());
+    EXPECT_EQ(env.downloads(), c.downloads ? 1 : 0) << c.what;
+    EXPECT_EQ(env.cache().state().message, c.downloads ? "Synchronization Complete" : "Loaded from Local DB") << c.what;
+  }
+}
+
+TEST(PosCacheNotifierTest, AFullDownloadFillsTheStoreWithProgress) {
+  CacheEnv env;
+  awaitTask(env.cache().warmCache(true));
+  const PosHiveService& hive = *env.hive;
+  EXPECT_EQ(hive.productsBox().length(), 2500);
+  EXPECT_EQ(hive.categoriesBox().get("c1")->toObject(),
+            (QJsonObject{{"serverId", "c1"}, {"name", "Tea"}, {"colorHex", QJsonValue()}, {"iconName", "TEA"},
+                         {"sortOrder", 0}}));
+  EXPECT_EQ(hive.customersBox().get("k1")->toObject().value("name"), "0771");
+  EXPECT_EQ(hive.customersBox().get("k2")->toObject().value("name"), "Unnamed Customer");
+  EXPECT_TRUE(hive.customersBox().get("k2")->toObject().value("phone").isNull());
+  const QJsonObject stored = hive.syncMetaBox().get("products")->toObject();
+  EXPECT_EQ(stored.value("recordCount"), 2500);
+  EXPECT_EQ(stored.value("branchId"), "B1");
+  EXPECT_EQ(stored.value("activeLocationId"), "L1");
+  EXPECT_EQ(hive.pinnedIdsBox().get("pinnedIds")->toArray(), (QJsonArray{"p1", "p2"}));
+  EXPECT_EQ(hive.syncMetaBox().get("last_pos_sale_number"), QJsonValue("POS-0042"));
+  // The request keeps the user's branch.
+  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/products").front().param("locationId"), "B1");
+
+  QStringList messages;
+  for (const PosCacheState& s : env.states) messages << s.message;
+  const auto at = [&](const QString& m) {
+    const auto i = messages.indexOf(m);
+    return i < 0 ? -1.0 : env.states[static_cast<std::size_t>(i)].progress;
+  };
+  EXPECT_DOUBLE_EQ(at("Loading products (1000 / 2500)..."), 0.55 + 0.35 * 0.4);
+  EXPECT_DOUBLE_EQ(at("Caching 2500 products & recipes..."), 0.92);
+  EXPECT_EQ(messages.first(), "Fetching categories...");
+  EXPECT_EQ(messages.last(), "Synchronization Complete");
+  EXPECT_FALSE(env.cache().state().error);
+
+  const PosCacheState withoutTotal = PosCacheNotifier::afterPage(PosCacheState{}, 1000, std::nullopt);
+  EXPECT_EQ(withoutTotal.message, "Loading products (1000 items)...");
+  EXPECT_EQ(withoutTotal.progress, 0.7);
+}
+
+TEST(PosCacheNotifierTest, AFailedPageKeepsTheOldCatalogueAndItsMeta) {
+  CacheEnv env;
+  env.storeCatalogue(meta(30 * 3600));
+  const QJsonObject oldMeta = env.hive->syncMetaBox().get("products")->toObject();
+  env.backend.on("GET", "/api/v1/products", [](const RecordedRequest& r) {
+    if (r.param("page") == "2") return ScriptedResponse::message(500, QStringLiteral("Catalogue unavailable"));
+    return ScriptedResponse::data(QJsonObject{{"docs", productPage(0, 1000)}, {"total", 2500}, {"pages", 3}});
+  });
+  awaitTask(env.cache().warmCache());
+  EXPECT_EQ(env.cache().state().message, "Using Local Database");
+  EXPECT_EQ(env.cache().state().error, "Catalogue unavailable");
+  EXPECT_TRUE(env.cache().state().isSuccess);
+  EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"}));
+  EXPECT_EQ(env.hive->syncMetaBox().get("products")->toObject(), oldMeta);
+  EXPECT_TRUE(env.hive->categoriesBox().containsKey("c1"));  // refilled before the failure
+
+  // A later run that completes clears the error.
+  env.serve(3);
+  awaitTask(env.cache().warmCache(true));
+  EXPECT_FALSE(env.cache().state().error);
+}
+
+TEST(PosCacheNotifierTest, ARefillTheDiskRefusesKeepsTheOldContent) {
+  CacheEnv env;
+  env.storeCatalogue(meta(30 * 3600));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(env.hive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON c_pos_products WHEN NEW.key = 'p7' "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  awaitTask(env.cache().warmCache());
+  EXPECT_EQ(env.cache().state().message, "Using Local Database");
+  ASSERT_TRUE(env.cache().state().error);
+  EXPECT_FALSE(env.cache().state().error->startsWith("LocalStoreException"));
+  EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"}));
+  EXPECT_EQ(env.hive->syncMetaBox().get("products")->toObject().value("recordCount"), 2);
+}
+
+TEST(PosCacheNotifierTest, PatchingOneProductsBatch) {
+  CacheEnv env;
+  const QJsonObject stored{{"serverId", "p1"},
+                           {"sellingPrice", 100},
+                           {"discount", 5},
+                           {"batches", QJsonArray{QJsonObject{{"_id", "b1"},
+                                                              {"sellingPrice", 100},
+                                                              {"stockLevel", 7},
+                                                              {"sellingOptions", QJsonArray{QJsonObject{{"price", 100}}}}}}}};
+  env.hive->productsBox().putNow("p1", stored);
+  const QJsonArray newOptions{QJsonObject{{"price", 120}}, QJsonObject{{"price", 150}}};
+  awaitTask(env.cache().updateSingleProductLocally(
+      "p1", QJsonObject{{"id", "b1"}, {"sellingPrice", 120}, {"stockLevel", 99}, {"sellingOptions", newOptions}}, false));
+  QJsonObject batch = env.hive->productsBox().get("p1")->toObject().value("batches").toArray().at(0).toObject();
+  EXPECT_EQ(batch.value("sellingPrice"), 120);
+  EXPECT_EQ(batch.value("stockLevel"), 7);
+  EXPECT_EQ(batch.value("sellingOptions").toArray(), newOptions);
+  EXPECT_EQ(env.hive->productsBox().get("p1")->toObject().value("sellingPrice"), 100);
+
+  // Without a list the stored options stay; another batch is appended; prices of the product itself.
+  awaitTask(env.cache().updateSingleProductLocally("p1", QJsonObject{{"_id", "b1"}, {"sellingPrice", 130}}, false));
+  awaitTask(env.cache().updateSingleProductLocally("p1", QJsonObject{{"_id", "b2"}, {"sellingPrice", 90}}, true,
+                                                   {.sellingPrice = 95.0, .cardDiscount = 2.0}));
+  const QJsonObject product = env.hive->productsBox().get("p1")->toObject();
+  const QJsonArray batches = product.value("batches").toArray();
+  ASSERT_EQ(batches.size(), 2);
+  EXPECT_EQ(batches.at(0).toObject().value("sellingOptions").toArray(), newOptions);
+  EXPECT_EQ(batches.at(1).toObject().value("_id"), "b2");
+  EXPECT_EQ(product.value("sellingPrice"), 95);
+  EXPECT_EQ(product.value("cardDiscount"), 2);
+  EXPECT_EQ(product.value("discount"), 5);
+
+  awaitTask(env.cache().updateSingleProductLocally("missing", QJsonObject{{"_id", "b1"}}, true));
+  EXPECT_FALSE(env.hive->productsBox().containsKey("missing"));
+}
+
+}  // namespace
