@@ -173,7 +173,7 @@ TEST_F(LocationsListScreenTest, DeactivateAsksThenDeletesAndReloadsARefusalShows
   shot(QStringLiteral("locations_list_deactivate_dialog"));
   QTest::mouseClick(dialogButton(QStringLiteral("Cancel")), Qt::LeftButton);
   settle(100);
-  EXPECT_EQ(backend.count("DELETE", "/api/v1/locations/:id"), 0);
+  EXPECT_EQ(backend.count("DELETE", "/api/v1/locations/" + kWorkshop.toStdString()), 0);
 
   backend.clearRequests();
   menu = openMenu(QStringLiteral("Kandy Workshop"));

@@ -402,7 +402,9 @@ void LocationFormScreen::applyTypeDefaults(const QString& type) {
 void LocationFormScreen::chooseType(const QString& type) {
   auto* selector = static_cast<CustomDropdownField<QString>*>(m_typeSelector);
   for (int i = 0; i < int(std::size(kTypes)); ++i) {
-    if (type == QLatin1String(kTypes[i].value)) selector->comboBox()->setCurrentIndex(i);
+    if (type != QLatin1String(kTypes[i].value)) continue;
+    selector->comboBox()->setCurrentIndex(i);
+    emit selector->comboBox()->activated(i);
   }
 }
 
