@@ -87,7 +87,7 @@ class LocationsScreenTest : public ::testing::Test {
         pluginRegistryProvider.overrideWithValue(registry),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
         isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(true)),
-        activeLocationFromBranchContext(),
+        activeLocationOverride ? *activeLocationOverride : activeLocationFromBranchContext(),
     });
     if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
     RouterConfig config;
@@ -157,6 +157,8 @@ class LocationsScreenTest : public ::testing::Test {
   }
 
   QString rememberedBranch = kMain;
+  // Replaces the binding of the active branch to the branch context.
+  std::optional<Override> activeLocationOverride;
   DemoStore demo;
   TestBackend backend;
   RecordingSnackBars snacks;

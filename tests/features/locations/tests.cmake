@@ -6,6 +6,7 @@ kavori_add_test(features_locations_tests
   LIBS kavori_feature_locations)
 kavori_add_test(features_locations_screens_tests
   SOURCES locations/locations_list_screen_test.cpp locations/location_form_screen_test.cpp
+    locations/location_detail_screen_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp

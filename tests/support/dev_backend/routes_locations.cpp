@@ -162,6 +162,15 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
     }
     return ScriptedResponse::data(list);
   });
+  backend.on("GET", "/api/v1/locations/:id", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOf(s->locations, id);
+    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    QJsonObject location = s->locations.at(i).toObject();
+    location.insert("stockSummary", summaryOf(*data, id));
+    return ScriptedResponse::data(location);
+  });
   backend.on("DELETE", "/api/v1/locations/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);

@@ -80,7 +80,7 @@ QCoro::Task<> LocationDetailNotifier::loadLocation() {
   } catch (const std::exception& e) {
     if (latest.lost()) co_return;
     setState(state().copyWith(
-        {.isLoadingLocation = false, .errorMessage = QString(ErrorText::of(e)).remove(QStringLiteral("Exception:")).trimmed()}));
+        {.isLoadingLocation = false, .errorMessage = ErrorText::withoutTypePrefixes(ErrorText::of(e))}));
   }
 }
 

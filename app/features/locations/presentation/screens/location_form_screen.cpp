@@ -124,7 +124,7 @@ struct LocationFormTasks {
       }
     } catch (const std::exception& e) {
       if (!self) co_return;
-      AppToast::showError(QString(ErrorText::of(e)).remove(QStringLiteral("Exception:")).trimmed());
+      AppToast::showError(ErrorText::withoutTypePrefixes(ErrorText::of(e)));
       self->m_submit->setLoading(false);
       co_return;
     }

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -93,8 +94,7 @@ class DayDelegate : public QStyledItemDelegate {
     const QDate date = QDate::fromString(d.date, QStringLiteral("yyyy-MM-dd"));
     const QString label = date.isValid() ? AppDateUtils::formatWith(QDateTime(date, QTime(0, 0)), QStringLiteral("dd MMM yyyy"))
                                          : d.date;
-    const QString dayName = date.isValid() ? AppDateUtils::formatWith(QDateTime(date, QTime(0, 0)), QStringLiteral("EEEE"))
-                                           : QString();
+    const QString dayName = date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd")) : QString();
     const QColor profitColor = d.profit >= 0 ? kGreen : kRed;
     const QString margin = d.revenue > 0 ? oneDecimal(d.profit / d.revenue * 100) + QLatin1Char('%') : QStringLiteral("0.0%");
     // Top line: the date chip, the day name, the sales count; the profit pill at the end.

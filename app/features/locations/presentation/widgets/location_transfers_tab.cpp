@@ -5,6 +5,7 @@
 #include "features/locations/presentation/widgets/location_ui.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
@@ -132,7 +133,7 @@ void LocationTransfersTab::render() {
     QFrame* card = LocationUi::card(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(20, 18, 20, 18);
-    auto* text = LocationUi::text(QStringLiteral("Failed to load transfers: ") + value.error(),
+    auto* text = LocationUi::text(QStringLiteral("Failed to load transfers: ") + ErrorText::withoutTypePrefixes(value.error()),
                                   AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
     text->setAlignment(Qt::AlignCenter);
     cardCol->addWidget(text);

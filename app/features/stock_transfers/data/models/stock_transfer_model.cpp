@@ -11,8 +11,9 @@ struct LocationSide {
 
 // "fromLocationId" / "toLocationId": a populated record or a plain id.
 LocationSide sideOf(const JsonReader& json, const QString& idKey, const QString& nameKey) {
-  if (const std::optional<QJsonObject> populated = json.optObject(idKey)) {
-    const JsonReader record = JsonReader::strict(*populated);
+  const QJsonValue value = json.value(idKey);
+  if (value.isObject()) {
+    const JsonReader record = JsonReader::strict(value.toObject());
     return {record.id(), record.text(QStringLiteral("name"))};
   }
   return {json.optAnyText(idKey).value_or(QString()), json.text(nameKey)};
@@ -23,8 +24,9 @@ LocationSide sideOf(const JsonReader& json, const QString& idKey, const QString&
 StockTransferItemModel StockTransferItemModel::fromJson(const QJsonObject& object) {
   const JsonReader json = JsonReader::strict(object);
   StockTransferItemModel item;
-  if (const std::optional<QJsonObject> product = json.optObject(QStringLiteral("productId"))) {
-    const JsonReader record = JsonReader::strict(*product);
+  const QJsonValue product = object.value(QStringLiteral("productId"));
+  if (product.isObject()) {
+    const JsonReader record = JsonReader::strict(product.toObject());
     item.productId = record.id();
     item.productName = record.optText(QStringLiteral("name")).value_or(record.text(QStringLiteral("title")));
   } else {
