@@ -12,3 +12,6 @@ kavori_add_test(features_locations_screens_tests
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_locations.cpp
   LIBS kavori_app_wiring kavori_feature_locations)
+kavori_add_test(features_locations_detail_tests
+  SOURCES locations/location_detail_notifier_test.cpp
+  LIBS kavori_feature_locations)
