@@ -48,19 +48,6 @@ namespace {
 const QColor kBlue(0x10, 0x70, 0xC5);
 const QColor kTeal(0x00, 0x96, 0x88);
 
-class TapFrame : public QFrame {
- public:
-  explicit TapFrame(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-  }
-
- private:
-  std::function<void()> m_onTap;
-};
-
 QString unitsGrouped(const StockSummaryModel& summary) {
   double units = 0;
   if (const auto* whole = std::get_if<qint64>(&summary.totalUnits)) {
@@ -304,10 +291,7 @@ void LocationDetailScreen::render() {
   // Hero and figures are rebuilt from the state each time; the tab keeps its widgets.
   const std::pair<QWidget*, QWidget*> filled[] = {{m_hero, buildHero(*location)}, {m_kpis, buildKpis(*location)}};
   for (const auto& [slot, built] : filled) {
-    while (QLayoutItem* item = slot->layout()->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
-      delete item;
-    }
+    LocationUi::clearLayout(slot->layout());
     slot->layout()->addWidget(built);
   }
   m_tabs->setTabText(2, QStringLiteral("Stock (") + QString::number(state.totalStockCount) + QLatin1Char(')'));
@@ -322,10 +306,7 @@ void LocationDetailScreen::renderTab() {
   const std::optional<LocationModel> location = shownLocation();
   if (!location || !m_tabContent) return;
   QLayout* layout = m_tabContent->layout();
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
-    delete item;
-  }
+  LocationUi::clearLayout(layout);
   m_stockTable = nullptr;
   m_analyticsTab = nullptr;
   m_revenue.reset();
@@ -482,7 +463,7 @@ QWidget* LocationDetailScreen::buildKpis(const LocationModel& location) {
   grid->setSpacing(12);
   for (int i = 0; i < 4; ++i) {
     const auto& c = cards[i];
-    auto* card = new TapFrame(c.onTap);
+    auto* card = new LocationUi::TapFrame(c.onTap);
     card->setParent(holder);
     card->setObjectName(QStringLiteral("kpiCard"));
     card->setAccessibleName(wide ? c.title : c.narrowTitle);
@@ -589,13 +570,7 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
   int i = 0;
   for (const auto& [label, path, icon] : links) {
     const QString to = path;
-    auto* tile = new TapFrame([this, to] {
-      runDetached([](AppRouter* router, QString location) -> QCoro::Task<> {
-        QCoro::Task<std::any> page = router->push(std::move(location));
-        co_await std::move(page);
-      }(&m_router, to),
-                  "LocationDetailScreen.quickAction");
-    });
+    auto* tile = new LocationUi::TapFrame([this, to] { LocationUi::openPage(m_router, to); });
     tile->setParent(tilesCard);
     tile->setObjectName(QStringLiteral("quickTile"));
     tile->setAccessibleName(label);

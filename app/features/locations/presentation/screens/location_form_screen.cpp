@@ -42,7 +42,6 @@ class LocationFormTextField : public CustomTextField {
   struct Spec {
     QString label;
     QString hint;
-    QString initialText;
     std::optional<LineIcon> icon{};
     int maxLines = 1;
     KeyboardKind keyboardType = KeyboardKind::text;
@@ -56,7 +55,6 @@ class LocationFormTextField : public CustomTextField {
     CustomTextFieldOptions o;
     o.label = spec.label;
     o.hintText = spec.hint;
-    o.initialText = spec.initialText;
     o.maxLines = spec.maxLines;
     if (spec.maxLines > 1) o.minLines = spec.maxLines;
     o.keyboardType = spec.maxLines > 1 ? KeyboardKind::multiline : spec.keyboardType;
@@ -247,8 +245,12 @@ void LocationFormScreen::buildForm() {
     auto* toggle = new QCheckBox(m_capabilitiesCard);
     toggle->setAccessibleName(QString::fromUtf8(s.title));
     toggle->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; }"));
+    // The title is emphasised in blue while its switch is on.
     connect(toggle, &QCheckBox::toggled, title, [title, dark](bool on) {
-      AppTextStyles::bodyMedium(dark).withWeight(on ? 700 : 500).withColor(on ? kBlue : PanelParts::strongText(dark)).applyTo(title);
+      const TextStyle style =
+          AppTextStyles::bodyMedium(dark).withWeight(on ? 700 : 500).withColor(on ? kBlue : PanelParts::strongText(dark));
+      style.applyTo(title);
+      title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
     });
     row->addWidget(toggle);
     *s.target = toggle;

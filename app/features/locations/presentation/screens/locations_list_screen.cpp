@@ -61,22 +61,6 @@ QString typeLabel(const QString& type) {
   return type;
 }
 
-// A panel that runs its action when clicked.
-class TapCard : public QFrame {
- public:
-  TapCard(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-  }
-
- private:
-  std::function<void()> m_onTap;
-};
-
 QString unitsText(const LocationModel& location) {
   const StockSummaryModel summary = location.stockSummary.value_or(StockSummaryModel{});
   return summary.totalUnitsText() + QStringLiteral(" units (") + QString::number(summary.productCount) +
@@ -312,10 +296,7 @@ void LocationsListScreen::render() {
 void LocationsListScreen::renderChips() {
   const LocationsState& state = m_container.read(locationsProvider).state();
   auto* row = static_cast<QHBoxLayout*>(m_chipRow->layout());
-  while (QLayoutItem* item = row->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  LocationUi::clearLayout(row);
   for (const TypeChip& chip : kTypeChips) {
     const QString value = QString::fromLatin1(chip.value);
     int count = 0;
@@ -403,7 +384,7 @@ QWidget* LocationsListScreen::menuButton(const LocationModel& location, bool inT
 }
 
 QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isActive) {
-  auto* card = new TapCard([this, location] { runAction(QStringLiteral("view"), location); }, nullptr);
+  auto* card = new LocationUi::TapFrame([this, location] { runAction(QStringLiteral("view"), location); }, nullptr);
   card->setObjectName(QStringLiteral("locationCard"));
   card->setAttribute(Qt::WA_StyledBackground);
   card->setStyleSheet(QStringLiteral("#locationCard { background: %1; border: %2px solid %3; border-radius: 14px; }")

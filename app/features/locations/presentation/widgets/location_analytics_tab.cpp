@@ -275,10 +275,7 @@ void LocationAnalyticsTab::resizeEvent(QResizeEvent* event) {
 
 void LocationAnalyticsTab::render() {
   auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
-  while (QLayoutItem* item = chips->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
-    delete item;
-  }
+  LocationUi::clearLayout(chips);
   chips->addWidget(new IconView(LineIcon::calendar, LocationUi::muted(m_dark), 18, m_chipRow));
   for (const Preset& preset : kPresets) {
     const QString key = QString::fromLatin1(preset.key);

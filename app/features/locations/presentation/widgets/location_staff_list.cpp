@@ -24,19 +24,6 @@ namespace {
 const QColor kBlue(0x10, 0x70, 0xC5);
 const QColor kIndigo(0x3F, 0x51, 0xB5);
 
-class TapFrame : public QFrame {
- public:
-  explicit TapFrame(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-  }
-
- private:
-  std::function<void()> m_onTap;
-};
-
 QCoro::Task<> openThenReload(QPointer<LocationStaffList> self, AppRouter* router, QString path, std::any extra,
                              std::shared_ptr<EmployeesNotifier> employees) {
   QCoro::Task<std::any> page = router->push(std::move(path), std::move(extra));
@@ -150,7 +137,7 @@ void LocationStaffList::render() {
     const bool home = e.branchId == m_locationId;
     const QColor tone = home ? kBlue : kIndigo;
     const QString editPath = QStringLiteral("/employees/edit/") + e.id;
-    auto* card = new TapFrame([this, editPath, e] { openForm(editPath, e); });
+    auto* card = new LocationUi::TapFrame([this, editPath, e] { openForm(editPath, e); });
     card->setParent(m_body);
     card->setObjectName(QStringLiteral("staffCard"));
     card->setAttribute(Qt::WA_StyledBackground);

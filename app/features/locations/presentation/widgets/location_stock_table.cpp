@@ -325,10 +325,7 @@ void LocationStockTable::setData(const QList<LocationStockItemModel>& items, boo
   if (stockFilter != m_filter) {
     m_filter = stockFilter;
     auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
-    while (QLayoutItem* item = chips->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
-      delete item;
-    }
+    LocationUi::clearLayout(chips);
     for (const FilterChip& chip : kFilters) {
       const QString key = QString::fromLatin1(chip.key);
       chips->addWidget(new AppFilterChip(QString::fromLatin1(chip.label), stockFilter == key, m_dark, [this, key] {

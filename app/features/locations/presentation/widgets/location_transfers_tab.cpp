@@ -28,23 +28,6 @@ struct LocationTransfersTab::Shown {
   std::optional<AsyncValue<QList<StockTransferModel>>> last;
 };
 
-namespace {
-
-class TapFrame : public QFrame {
- public:
-  explicit TapFrame(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-  }
-
- private:
-  std::function<void()> m_onTap;
-};
-
-}  // namespace
-
 bool LocationTransfersTab::canTransfer(bool transfersAllowed, const UserModel* user, const QString& locationId) {
   if (!transfersAllowed) return false;
   if (!user || user->role != QLatin1String("employee")) return true;
@@ -113,11 +96,7 @@ void LocationTransfersTab::render() {
     start.height = 38;
     start.isDark = m_dark;
     const QString path = QStringLiteral("/stock-transfers/create?fromLocationId=") + m_location.id;
-    start.onPressed = [this, path] { runDetached([](AppRouter* router, QString to) -> QCoro::Task<> {
-                                                   QCoro::Task<std::any> page = router->push(std::move(to));
-                                                   co_await std::move(page);
-                                                 }(&m_router, path),
-                                                 "LocationTransfersTab.create"); };
+    start.onPressed = [this, path] { LocationUi::openPage(m_router, path); };
     headerRow->addWidget(new AppButton(std::move(start), header));
   }
   col->addWidget(header);
@@ -167,13 +146,7 @@ void LocationTransfersTab::render() {
   for (const StockTransferModel& t : value.value()) {
     const bool outgoing = t.fromLocationId == m_location.id;
     const QString path = QStringLiteral("/stock-transfers/") + t.id;
-    auto* card = new TapFrame([this, path, t] {
-      runDetached([](AppRouter* router, QString to, StockTransferModel record) -> QCoro::Task<> {
-        QCoro::Task<std::any> page = router->push(std::move(to), std::any(std::move(record)));
-        co_await std::move(page);
-      }(&m_router, path, t),
-                  "LocationTransfersTab.open");
-    });
+    auto* card = new LocationUi::TapFrame([this, path, t] { LocationUi::openPage(m_router, path, t); });
     card->setParent(m_body);
     card->setObjectName(QStringLiteral("transferCard"));
     card->setAttribute(Qt::WA_StyledBackground);

@@ -2,6 +2,8 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -182,6 +184,34 @@ GlyphView::GlyphView(GlyphButton::Glyph glyph, const QColor& color, int size, QW
 void GlyphView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   GlyphButton::paintGlyph(p, m_glyph, QRectF(rect()), m_color);
+}
+
+TapFrame::TapFrame(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TapFrame::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void clearLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+}
+
+namespace {
+
+QCoro::Task<> pushPage(AppRouter* router, QString location, std::any extra) {
+  QCoro::Task<std::any> page = router->push(std::move(location), std::move(extra));
+  co_await std::move(page);
+}
+
+}  // namespace
+
+void openPage(AppRouter& router, const QString& location, std::any extra) {
+  runDetached(pushPage(&router, location, std::move(extra)), "LocationUi.openPage");
 }
 
 QWidget* centredSpinner(int padding, QWidget* parent) {

@@ -4,13 +4,17 @@
 // texts in a style, and the business currency of the amounts.
 
 #include <QColor>
+#include <QFrame>
 #include <QString>
 #include <QWidget>
 
+#include <any>
+
 #include <functional>
 
+class AppRouter;
 class ProviderContainer;
-class QFrame;
+class QLayout;
 class QLabel;
 class QPainter;
 class QWidget;
@@ -31,6 +35,25 @@ QColor muted(bool isDark);
 // "rgba(r,g,b,a)" for style sheets.
 QString rgba(const QColor& color, double alpha);
 
+
+// A panel that runs its action when clicked.
+class TapFrame : public QFrame {
+ public:
+  explicit TapFrame(std::function<void()> onTap, QWidget* parent = nullptr);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::function<void()> m_onTap;
+};
+
+// Takes every item out of the layout; its widgets go on the next turn of the loop
+// (one of them may be running the handler that asked for this).
+void clearLayout(QLayout* layout);
+
+// Puts the page above the current one, without waiting for it to close.
+void openPage(AppRouter& router, const QString& location, std::any extra = {});
 
 // A turning arc: the progress indicator of the location screens.
 class BusySpinner : public QWidget {
