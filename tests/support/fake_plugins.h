@@ -5,6 +5,7 @@
 
 #include "network_status/network_status_plugin.h"
 #include "screen_geometry/screen_geometry_plugin.h"
+#include "url_launching/url_launching_plugin.h"
 #include "user_verification/user_verification_plugin.h"
 #include "window_management/window_management_plugin.h"
 
@@ -83,4 +84,16 @@ class FakeUserVerification : public UserVerificationApi {
   Answer supported{true, true, {}};
   Answer verdict{true, true, {}};
   std::vector<Request> requests;
+};
+
+// A URL launcher that records each URL and answers as told.
+class FakeUrlLaunching : public UrlLaunchingApi {
+ public:
+  bool launchUrl(const std::string& url) override {
+    launched.push_back(url);
+    return opens;
+  }
+
+  std::vector<std::string> launched;
+  bool opens = true;
 };

@@ -294,7 +294,8 @@ Override activeLocationFromBranchContext() {
   return activeLocationIdProvider.overrideWith([](Ref& ref) {
     const Ref reader = ref;
     auto source = std::make_shared<ActiveLocationIdSource>(
-        [reader] { return reader.read(branchContextProvider).state().currentLocationId; });
+        [reader] { return reader.read(branchContextProvider).state().currentLocationId; },
+        [reader](QString id) { return reader.read(branchContextProvider).switchBranch(std::move(id)); });
     // Tell the source's listeners only when the id itself changes, not on every
     // change of the context (names, the list being loaded).
     auto last = std::make_shared<std::optional<QString>>(reader.read(branchContextProvider).state().currentLocationId);

@@ -15,11 +15,36 @@ void seedDemoStore(DemoStore& store) {
       {QStringLiteral("status"), QStringLiteral("active")},
       {QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001")},
   };
-  store.locations = QJsonArray{QJsonObject{
-      {QStringLiteral("_id"), QStringLiteral("64c000000000000000000001")},
-      {QStringLiteral("name"), QStringLiteral("Main Branch")},
-      {QStringLiteral("type"), QStringLiteral("RETAIL_BRANCH")},
-      {QStringLiteral("isDefault"), true},
-      {QStringLiteral("isActive"), true},
-  }};
+  // Multi-branch is on: the default branch, a warehouse and a workshop branch.
+  store.business.insert(QStringLiteral("modules"), QJsonObject{{QStringLiteral("module_multi_branch"), true}});
+  store.locations = QJsonArray{
+      QJsonObject{
+          {QStringLiteral("_id"), QStringLiteral("64c000000000000000000001")},
+          {QStringLiteral("name"), QStringLiteral("Main Branch")},
+          {QStringLiteral("type"), QStringLiteral("RETAIL_BRANCH")},
+          {QStringLiteral("canSell"), true},
+          {QStringLiteral("address"), QStringLiteral("No. 12, Galle Road, Colombo 03")},
+          {QStringLiteral("phone"), QStringLiteral("011 234 5678")},
+          {QStringLiteral("isDefault"), true},
+          {QStringLiteral("isActive"), true},
+      },
+      QJsonObject{
+          {QStringLiteral("_id"), QStringLiteral("64c000000000000000000002")},
+          {QStringLiteral("name"), QStringLiteral("North Warehouse")},
+          {QStringLiteral("type"), QStringLiteral("WAREHOUSE")},
+          {QStringLiteral("canSell"), false},
+          {QStringLiteral("canReceiveGRN"), true},
+          {QStringLiteral("isDefault"), false},
+          {QStringLiteral("isActive"), true},
+      },
+      QJsonObject{
+          {QStringLiteral("_id"), QStringLiteral("64c000000000000000000003")},
+          {QStringLiteral("name"), QStringLiteral("Kandy Workshop")},
+          {QStringLiteral("type"), QStringLiteral("RETAIL_BRANCH")},
+          {QStringLiteral("canSell"), true},
+          {QStringLiteral("isWorkshop"), true},
+          {QStringLiteral("isDefault"), false},
+          {QStringLiteral("isActive"), true},
+      },
+  };
 }

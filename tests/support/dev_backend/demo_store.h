@@ -31,3 +31,5 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store);
 std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller);
 void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
 void installDrawerRoutes(TestBackend& backend, DemoStore& store);
+// Locations with their stock, employees, transfers and revenue (after the business routes).
+void installLocationRoutes(TestBackend& backend, DemoStore& store);

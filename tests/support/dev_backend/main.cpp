@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   const auto updates = installUpdateRoutes(backend, offeredInstaller);
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
+  installLocationRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -1,9 +1,23 @@
 #include "core/routes/modules/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/locations/data/models/location_model.h"
+#include "features/locations/presentation/screens/location_detail_screen.h"
+#include "features/locations/presentation/screens/location_form_screen.h"
+#include "features/locations/presentation/screens/locations_list_screen.h"
 
 #include "core/routes/app_router.h"
 #include "core/routes/modules/unavailable_route.h"
+
+namespace {
+
+// The location passed along with the navigation, when there is one.
+std::optional<LocationModel> passedLocation(const RouteState& state) {
+  if (const LocationModel* location = state.extraAs<LocationModel>()) return *location;
+  return std::nullopt;
+}
+
+}  // namespace
 
 // A row is added here with its screen, in the branch's order: "/", "/search",
 // "/admin/pending", "/notifications", "/business-overview", "/employees", ...
@@ -15,7 +29,20 @@ RouteList getDashboardBranchRoutes() {
     return new AdminPendingScreen(context.container, context.router);
   }));
   routes.push_back(unavailableRoute("/employees", "Employees"));
-  routes.push_back(unavailableRoute("/locations", "Locations & Branches"));
+  routes.push_back(AppRoute(QStringLiteral("/locations"), [](const PageContext& c) -> QWidget* {
+    return new LocationsListScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/locations/create"), [](const PageContext& c) -> QWidget* {
+    return new LocationFormScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/locations/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new LocationFormScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                  passedLocation(c.state));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/locations/:id"), [](const PageContext& c) -> QWidget* {
+    return new LocationDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                    passedLocation(c.state));
+  }));
   routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
   routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));

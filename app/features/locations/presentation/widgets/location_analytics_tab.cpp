@@ -1,0 +1,451 @@
+#include "features/locations/presentation/widgets/location_analytics_tab.h"
+
+#include "features/analytics/presentation/providers/location_revenue_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/locations/presentation/widgets/location_ui.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
+#include "core/utils/app_date_utils.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_filter_chip.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QAbstractListModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kGreen(0x10, 0xB9, 0x81);
+const QColor kSlate(0x64, 0x74, 0x8B);
+const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kBlue(0x10, 0x70, 0xC5);
+constexpr int kDayCardHeight = 118;
+constexpr int kDayGap = 10;
+
+struct Preset {
+  const char* key;
+  const char* label;
+};
+constexpr Preset kPresets[] = {{"all", "All Time"},     {"today", "Today"},     {"this_week", "This Week"},
+                               {"this_month", "This Month"}, {"last_30", "30 Days"}, {"this_year", "This Year"}};
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
+
+// The timeline as a list model: one entry per day; the delegate paints the card.
+class TimelineModel : public QAbstractListModel {
+ public:
+  TimelineModel(QList<LocationRevenueTimelineEntry> days, QString currency, QObject* parent)
+      : QAbstractListModel(parent), m_days(std::move(days)), m_currency(std::move(currency)) {}
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_days.size()); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return index.row();
+  }
+  const LocationRevenueTimelineEntry& day(int row) const { return m_days.at(row); }
+  const QString& currency() const { return m_currency; }
+
+ private:
+  QList<LocationRevenueTimelineEntry> m_days;
+  QString m_currency;
+};
+
+class DayDelegate : public QStyledItemDelegate {
+ public:
+  DayDelegate(const TimelineModel* model, bool isDark, QObject* parent)
+      : QStyledItemDelegate(parent), m_model(model), m_dark(isDark) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), kDayCardHeight + kDayGap};
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const LocationRevenueTimelineEntry& d = m_model->day(index.row());
+    const QString& currency = m_model->currency();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect card = option.rect.adjusted(0, 0, -1, -kDayGap - 1);
+    p->setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
+    p->setBrush(PanelParts::surface(m_dark));
+    p->drawRoundedRect(card, 12, 12);
+    const QRect inner = card.adjusted(14, 10, -14, -10);
+    QFont base = AppTextStyles::bodySmall(m_dark).font();
+    QFont bold = base;
+    bold.setWeight(QFont::Bold);
+    const QDate date = QDate::fromString(d.date, QStringLiteral("yyyy-MM-dd"));
+    const QString label = date.isValid() ? AppDateUtils::formatWith(QDateTime(date, QTime(0, 0)), QStringLiteral("dd MMM yyyy"))
+                                         : d.date;
+    const QString dayName = date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd")) : QString();
+    const QColor profitColor = d.profit >= 0 ? kGreen : kRed;
+    const QString margin = d.revenue > 0 ? oneDecimal(d.profit / d.revenue * 100) + QLatin1Char('%') : QStringLiteral("0.0%");
+    // Top line: the date chip, the day name, the sales count; the profit pill at the end.
+    p->setFont(bold);
+    const QFontMetrics fm(bold);
+    QRect chip(inner.left(), inner.top(), fm.horizontalAdvance(label) + 16, 24);
+    QColor tint = kBlue;
+    tint.setAlphaF(0.12);
+    p->setPen(Qt::NoPen);
+    p->setBrush(tint);
+    p->drawRoundedRect(chip, 6, 6);
+    p->setPen(kBlue);
+    p->drawText(chip, Qt::AlignCenter, label);
+    int x = chip.right() + 8;
+    p->setFont(base);
+    if (!dayName.isEmpty()) {
+      p->setPen(LocationUi::muted(m_dark));
+      const int w = QFontMetrics(base).horizontalAdvance(dayName);
+      p->drawText(QRect(x, chip.top(), w, 24), Qt::AlignVCenter, dayName);
+      x += w + 8;
+    }
+    const QString sales = QString::number(d.transactions) + (d.transactions == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
+    const QRect salesChip(x, chip.top(), QFontMetrics(base).horizontalAdvance(sales) + 14, 24);
+    QColor grey = LocationUi::muted(m_dark);
+    grey.setAlphaF(0.15);
+    p->setPen(Qt::NoPen);
+    p->setBrush(grey);
+    p->drawRoundedRect(salesChip, 6, 6);
+    p->setPen(PanelParts::strongText(m_dark));
+    p->drawText(salesChip, Qt::AlignCenter, sales);
+    const QString pill = (d.profit >= 0 ? QStringLiteral("✓ +") + CurrencyUtils::format(d.profit, currency)
+                                        : QStringLiteral("⚠ ") + CurrencyUtils::format(d.profit, currency)) +
+                         QStringLiteral(" (") + margin + QLatin1Char(')');
+    p->setFont(bold);
+    const int pw = fm.horizontalAdvance(pill) + 20;
+    const QRect pillBox(inner.right() - pw, inner.top(), pw, 24);
+    QColor fill = profitColor;
+    fill.setAlphaF(m_dark ? 0.20 : 0.12);
+    QColor edge = profitColor;
+    edge.setAlphaF(0.35);
+    p->setPen(QPen(edge, 1));
+    p->setBrush(fill);
+    p->drawRoundedRect(pillBox, 12, 12);
+    p->setPen(profitColor);
+    p->drawText(pillBox, Qt::AlignCenter, pill);
+    // Bottom panel: sales, product cost and net profit in three columns.
+    const QRect panel(inner.left(), inner.top() + 36, inner.width(), inner.height() - 36);
+    QColor panelFill = LocationUi::muted(m_dark);
+    panelFill.setAlphaF(0.07);
+    p->setPen(Qt::NoPen);
+    p->setBrush(panelFill);
+    p->drawRoundedRect(panel, 10, 10);
+    const int third = panel.width() / 3;
+    const std::tuple<QString, QString, QColor, Qt::Alignment> cols[] = {
+        {QStringLiteral("TOTAL SALES"), CurrencyUtils::format(d.revenue, currency), PanelParts::strongText(m_dark), Qt::AlignLeft},
+        {QStringLiteral("PRODUCT COST"), CurrencyUtils::format(d.cogs, currency), PanelParts::strongText(m_dark), Qt::AlignLeft},
+        {QStringLiteral("NET PROFIT"), CurrencyUtils::format(d.profit, currency), profitColor, Qt::AlignRight}};
+    for (int i = 0; i < 3; ++i) {
+      const auto& [caption, amount, color, align] = cols[i];
+      const QRect cell(panel.left() + 12 + i * third, panel.top() + 6, third - 24, panel.height() - 12);
+      QFont captionFont = base;
+      captionFont.setPixelSize(10);
+      captionFont.setWeight(QFont::Bold);
+      p->setFont(captionFont);
+      p->setPen(LocationUi::muted(m_dark));
+      p->drawText(cell.adjusted(0, 0, 0, -cell.height() / 2), align | Qt::AlignBottom, caption);
+      p->setFont(i == 0 ? bold : base);
+      p->setPen(color);
+      p->drawText(cell.adjusted(0, cell.height() / 2 + 2, 0, 0), align | Qt::AlignTop, amount);
+    }
+    p->restore();
+  }
+
+ private:
+  const TimelineModel* m_model;
+  bool m_dark;
+};
+
+// The margin share in green beside the cost share in grey.
+class RetentionBar : public QWidget {
+ public:
+  RetentionBar(int marginWeight, int costWeight, bool isDark, QWidget* parent)
+      : QWidget(parent), m_margin(marginWeight), m_cost(costWeight), m_dark(isDark) {
+    setFixedHeight(12);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor track = LocationUi::muted(m_dark);
+    track.setAlphaF(0.12);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 6, 6);
+    p.setClipPath(clip);
+    p.fillRect(rect(), track);
+    const int total = m_margin + m_cost;
+    if (total <= 0) return;
+    const int green = width() * m_margin / total;
+    p.fillRect(QRect(0, 0, green, height()), kGreen);
+    p.fillRect(QRect(green, 0, width() - green, height()), m_cost > 0 ? kSlate : kGreen);
+  }
+
+ private:
+  int m_margin;
+  int m_cost;
+  bool m_dark;
+};
+
+}  // namespace
+
+LocationAnalyticsTab::Period LocationAnalyticsTab::datesFor(const QString& preset, const QDate& today) {
+  if (preset == QLatin1String("today")) return {dayText(today), dayText(today)};
+  if (preset == QLatin1String("this_week")) {
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    return {dayText(monday), dayText(monday.addDays(6))};
+  }
+  if (preset == QLatin1String("this_month")) {
+    const QDate first(today.year(), today.month(), 1);
+    return {dayText(first), dayText(first.addMonths(1).addDays(-1))};
+  }
+  if (preset == QLatin1String("last_30")) return {dayText(today.addDays(-30)), dayText(today)};
+  if (preset == QLatin1String("this_year")) {
+    return {dayText(QDate(today.year(), 1, 1)), dayText(QDate(today.year(), 12, 31))};
+  }
+  return {std::nullopt, std::nullopt};
+}
+
+LocationAnalyticsTab::Period LocationAnalyticsTab::datesFor(const QString& preset) {
+  return datesFor(preset, TimeSyncService::instance().nowSriLanka().date());
+}
+
+LocationAnalyticsTab::LocationAnalyticsTab(ProviderContainer& container, AppRouter& router, LocationModel location,
+                                           bool isDark, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router), m_location(std::move(location)), m_dark(isDark) {
+  setObjectName(QStringLiteral("locationAnalyticsTab"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(16);
+  m_chipRow = new QWidget(this);
+  auto* chips = new QHBoxLayout(m_chipRow);
+  chips->setContentsMargins(0, 0, 0, 0);
+  chips->setSpacing(8);
+  col->addWidget(m_chipRow);
+  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
+  // A report held from an earlier showing may be of another period: the tab starts
+  // on "All Time" with a fresh load (a new holder loads it by itself).
+  const bool held = container.exists(locationRevenueProvider(m_location.id));
+  m_revenue = container.listen(locationRevenueProvider(m_location.id), schedule);
+  if (held) reloadSelected();
+  m_business = container.listen(businessProvider, schedule);
+  m_wide = width() > 700;
+  render();
+}
+
+LocationAnalyticsTab::~LocationAnalyticsTab() = default;
+
+void LocationAnalyticsTab::onSelectPreset(const QString& key) {
+  if (key == m_state.selectedPreset) return;
+  m_state.selectedPreset = key;
+  render();
+  reloadSelected();
+}
+
+void LocationAnalyticsTab::reloadSelected() {
+  const Period period = datesFor(m_state.selectedPreset);
+  runDetached(m_container.read(locationRevenueProvider(m_location.id)).fetchRevenue(period.first, period.second),
+              "LocationAnalyticsTab.fetchRevenue");
+}
+
+void LocationAnalyticsTab::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool wide = width() > 700;
+  if (wide == m_wide) return;
+  m_wide = wide;
+  QTimer::singleShot(0, this, [this] { render(); });
+}
+
+void LocationAnalyticsTab::render() {
+  auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
+  LocationUi::clearLayout(chips);
+  chips->addWidget(new IconView(LineIcon::calendar, LocationUi::muted(m_dark), 18, m_chipRow));
+  for (const Preset& preset : kPresets) {
+    const QString key = QString::fromLatin1(preset.key);
+    chips->addWidget(new AppFilterChip(QString::fromLatin1(preset.label), key == m_state.selectedPreset, m_dark,
+                                       [this, key] { onSelectPreset(key); }, m_chipRow));
+  }
+  chips->addStretch();
+
+  if (m_body) m_body->deleteLater();
+  m_body = new QWidget(this);
+  layout()->addWidget(m_body);
+  auto* col = new QVBoxLayout(m_body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(16);
+  const LocationRevenueState& state = m_container.read(locationRevenueProvider(m_location.id)).state();
+  const QString currency = LocationUi::currencyCode(m_container);
+  if (state.isLoading) {
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(20, 28, 20, 28);
+    cardCol->addWidget(LocationUi::centredSpinner(0, card));
+    auto* text = LocationUi::text(QStringLiteral("Calculating branch financials & margins..."),
+                                  AppTextStyles::bodyMedium(m_dark, true), card);
+    text->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(text);
+    col->addWidget(card);
+    return;
+  }
+  if (state.errorMessage) {
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(20, 24, 20, 24);
+    cardCol->setSpacing(8);
+    cardCol->addWidget(new IconView(LineIcon::warning, kRed, 40, card), 0, Qt::AlignHCenter);
+    auto* title = LocationUi::text(QStringLiteral("Unable to Load Branch Analytics"),
+                                   AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
+    title->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(title);
+    auto* message = LocationUi::text(*state.errorMessage, AppTextStyles::bodyMedium(m_dark, true), card, true);
+    message->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(message);
+    AppButtonOptions retry;
+    retry.label = QStringLiteral("Try Again");
+    retry.height = 40;
+    retry.isDark = m_dark;
+    retry.onPressed = [this] { reloadSelected(); };
+    auto* button = new AppButton(std::move(retry), card);
+    button->setMinimumWidth(160);
+    cardCol->addWidget(button, 0, Qt::AlignHCenter);
+    col->addWidget(card);
+    return;
+  }
+  if (!state.data) return;
+  const LocationRevenueModel& d = *state.data;
+  const bool wide = m_wide;
+
+  // Metric cards.
+  const QString pct = NumberText::keepingPointZero(d.grossMarginPct);
+  const struct {
+    QColor color;
+    LineIcon icon;
+    QString label, narrowLabel, value, sub, narrowSub;
+  } metrics[] = {
+      {QColor(0x3B, 0x82, 0xF6), LineIcon::dollarCircle, QStringLiteral("Total Revenue"), QStringLiteral("Total Revenue"),
+       CurrencyUtils::format(d.totalRevenue, currency), QString::number(d.transactionCount) + QStringLiteral(" transactions"),
+       QString::number(d.transactionCount) + QStringLiteral(" transactions")},
+      {kSlate, LineIcon::cube, QStringLiteral("Cost of Goods (COGS)"), QStringLiteral("Cost of Goods"),
+       CurrencyUtils::format(d.totalCOGS, currency), QStringLiteral("Direct product cost"), QStringLiteral("Direct unit cost")},
+      {kGreen, LineIcon::layers, QStringLiteral("Gross Profit"), QStringLiteral("Gross Profit"),
+       CurrencyUtils::format(d.grossProfit, currency), pct + QStringLiteral("% gross margin"), pct + QStringLiteral("% margin")},
+      {QColor(0x0D, 0x94, 0x88), LineIcon::listNumber, QStringLiteral("Gross Margin"), QStringLiteral("Gross Margin"),
+       pct + QLatin1Char('%'), QStringLiteral("Profit / Revenue ratio"), QStringLiteral("Margin ratio")},
+  };
+  auto* grid = new QGridLayout;
+  grid->setSpacing(wide ? 12 : 10);
+  for (int i = 0; i < 4; ++i) {
+    const auto& m = metrics[i];
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    card->setAccessibleName(wide ? m.label : m.narrowLabel);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(14, 12, 14, 12);
+    cardCol->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    auto* label = LocationUi::text(wide ? m.label : m.narrowLabel, AppTextStyles::bodySmall(m_dark, true).withWeight(700), card);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(label, 1);
+    top->addWidget(new IconView(m.icon, m.color, 18, card));
+    cardCol->addLayout(top);
+    auto* value = LocationUi::text(m.value, AppTextStyles::h3(m_dark).withWeight(800).withColor(m.color), card);
+    value->setObjectName(QStringLiteral("metricValue"));
+    value->setMinimumWidth(0);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cardCol->addWidget(value);
+    auto* sub = LocationUi::text(wide ? m.sub : m.narrowSub, AppTextStyles::bodySmall(m_dark, true), card);
+    sub->setMinimumWidth(0);
+    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cardCol->addWidget(sub);
+    if (wide) {
+      grid->addWidget(card, 0, i);
+    } else {
+      grid->addWidget(card, i / 2, i % 2);
+    }
+  }
+  col->addLayout(grid);
+
+  // Margin card.
+  const double marginShare = std::clamp(d.grossMarginPct, 0.0, 100.0);
+  const double costShare = d.totalRevenue > 0 ? std::clamp(d.totalCOGS / d.totalRevenue * 100, 0.0, 100.0) : 0.0;
+  QFrame* marginCard = LocationUi::card(m_dark, m_body);
+  marginCard->setAccessibleName(QStringLiteral("Revenue Retention & Margin Ratio"));
+  auto* marginCol = new QVBoxLayout(marginCard);
+  marginCol->setContentsMargins(16, 14, 16, 14);
+  marginCol->setSpacing(10);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(LocationUi::text(QStringLiteral("Revenue Retention & Margin Ratio"),
+                                       AppTextStyles::bodyMedium(m_dark).withWeight(700), marginCard),
+                      1);
+  auto* retained = LocationUi::text(oneDecimal(marginShare) + QStringLiteral("% Retained"),
+                                    AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(kGreen), marginCard);
+  retained->setObjectName(QStringLiteral("retainedText"));
+  titleRow->addWidget(retained);
+  marginCol->addLayout(titleRow);
+  marginCol->addWidget(new RetentionBar(marginShare > 0 ? int(marginShare * 10) : 0,
+                                        costShare > 0 ? int(costShare * 10) : 0, m_dark, marginCard));
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(LocationUi::text(QStringLiteral("■ Gross Profit (") + oneDecimal(marginShare) + QStringLiteral("%)"),
+                                     AppTextStyles::bodySmall(m_dark).withColor(kGreen), marginCard));
+  legend->addStretch();
+  legend->addWidget(LocationUi::text(QStringLiteral("■ Cost of Goods (") + oneDecimal(costShare) + QStringLiteral("%)"),
+                                     AppTextStyles::bodySmall(m_dark).withColor(kSlate), marginCard));
+  marginCol->addLayout(legend);
+  col->addWidget(marginCard);
+
+  // Daily card.
+  QFrame* daily = LocationUi::card(m_dark, m_body);
+  auto* dailyCol = new QVBoxLayout(daily);
+  dailyCol->setContentsMargins(16, 14, 16, 14);
+  dailyCol->setSpacing(10);
+  auto* dailyHead = new QHBoxLayout;
+  dailyHead->addWidget(new IconView(LineIcon::calendar, kBlue, 18, daily));
+  dailyHead->addWidget(LocationUi::text(QStringLiteral("Daily Sales & Cost Breakdown"),
+                                        AppTextStyles::bodyMedium(m_dark).withWeight(700), daily),
+                       1);
+  auto* full = PanelParts::textButton(QStringLiteral("Full Report →"), kBlue, daily);
+  const QString reportPath = QStringLiteral("/analytics/branch/") + m_location.id;
+  connect(full, &QPushButton::clicked, this, [this, reportPath] { m_router.go(reportPath); });
+  dailyHead->addWidget(full);
+  dailyCol->addLayout(dailyHead);
+  dailyCol->addWidget(PanelParts::divider(m_dark, daily));
+  if (d.timeline.isEmpty()) {
+    auto* none = LocationUi::text(QStringLiteral("No completed sales recorded for this timeframe."),
+                                  AppTextStyles::bodyMedium(m_dark, true), daily);
+    none->setAlignment(Qt::AlignCenter);
+    dailyCol->addWidget(none);
+  } else {
+    auto* model = new TimelineModel(d.timeline, currency, daily);
+    auto* view = new QListView(daily);
+    view->setObjectName(QStringLiteral("dailyRecords"));
+    view->setModel(model);
+    view->setItemDelegate(new DayDelegate(model, m_dark, view));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setUniformItemSizes(true);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    view->setFixedHeight(int(d.timeline.size()) * (kDayCardHeight + kDayGap) + 2);
+    dailyCol->addWidget(view);
+  }
+  col->addWidget(daily);
+}

@@ -1,0 +1,198 @@
+#include "features/locations/presentation/widgets/location_staff_list.h"
+
+#include "features/employees/presentation/providers/employees_provider.h"
+#include "features/locations/presentation/widgets/location_ui.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+#include "core/utils/url_launcher.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(0x10, 0x70, 0xC5);
+const QColor kIndigo(0x3F, 0x51, 0xB5);
+
+QCoro::Task<> openThenReload(QPointer<LocationStaffList> self, AppRouter* router, QString path, std::any extra,
+                             std::shared_ptr<EmployeesNotifier> employees) {
+  QCoro::Task<std::any> page = router->push(std::move(path), std::move(extra));
+  co_await std::move(page);
+  if (!self) co_return;
+  co_await employees->loadEmployees();
+}
+
+}  // namespace
+
+LocationStaffList::LocationStaffList(ProviderContainer& container, AppRouter& router, QString locationId, bool isDark,
+                                     QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router), m_locationId(std::move(locationId)), m_dark(isDark) {
+  setObjectName(QStringLiteral("locationStaffList"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  m_employees = container.listen(employeesProvider, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
+  render();
+}
+
+LocationStaffList::~LocationStaffList() = default;
+
+void LocationStaffList::openForm(const QString& path, std::any employee) {
+  runDetached(openThenReload(this, &m_router, path, std::move(employee), m_container.readShared(employeesProvider)),
+              "LocationStaffList.openForm");
+}
+
+void LocationStaffList::render() {
+  delete m_body;
+  m_body = new QWidget(this);
+  layout()->addWidget(m_body);
+  auto* col = new QVBoxLayout(m_body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(12);
+  const AsyncValue<QList<EmployeeModel>>& value = m_container.read(employeesProvider).state();
+  QList<EmployeeModel> here;
+  if (value.hasValue()) {
+    for (const EmployeeModel& e : value.value()) {
+      if (e.branchId == m_locationId || e.allowedBranchIds.contains(m_locationId)) here.append(e);
+    }
+  }
+  auto* header = new QHBoxLayout;
+  header->addWidget(LocationUi::text(QStringLiteral("Assigned Team Members (") + QString::number(here.size()) +
+                                         QLatin1Char(')'),
+                                     AppTextStyles::bodyLarge(m_dark).withWeight(700), m_body),
+                    1);
+  AppButtonOptions add;
+  add.label = QStringLiteral("Add Employee");
+  add.icon = LineIcon::person;
+  add.height = 38;
+  add.variant = AppButtonVariant::outline;
+  add.isDark = m_dark;
+  add.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
+  header->addWidget(new AppButton(std::move(add), m_body));
+  col->addLayout(header);
+
+  if (value.isLoading() && here.isEmpty()) {
+    col->addWidget(LocationUi::centredSpinner(30, m_body));
+    return;
+  }
+  if (value.hasError()) {
+    // The list could not be loaded: say why and offer another try.
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(20, 20, 20, 20);
+    auto* text = LocationUi::text(value.error(), AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)),
+                                  card, true);
+    text->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(text);
+    AppButtonOptions retry;
+    retry.label = QStringLiteral("Try Again");
+    retry.height = 40;
+    retry.isDark = m_dark;
+    retry.onPressed = [this] {
+      runDetached(m_container.read(employeesProvider).loadEmployees(), "LocationStaffList.retry");
+    };
+    auto* button = new AppButton(std::move(retry), card);
+    button->setMinimumWidth(160);
+    cardCol->addWidget(button, 0, Qt::AlignHCenter);
+    col->addWidget(card);
+    return;
+  }
+  if (here.isEmpty()) {
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(24, 24, 24, 24);
+    cardCol->setSpacing(8);
+    cardCol->addWidget(new IconView(LineIcon::person, LocationUi::muted(m_dark), 40, card), 0, Qt::AlignHCenter);
+    auto* title = LocationUi::text(QStringLiteral("No team members assigned"),
+                                   AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
+    title->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(title);
+    auto* hint = LocationUi::text(QStringLiteral("Assign this branch as a primary home workspace or floater access "
+                                                 "point for your staff."),
+                                  AppTextStyles::bodyMedium(m_dark, true), card, true);
+    hint->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(hint);
+    AppButtonOptions reg;
+    reg.label = QStringLiteral("Register Employee");
+    reg.icon = LineIcon::plus;
+    reg.height = 40;
+    reg.isDark = m_dark;
+    reg.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
+    auto* button = new AppButton(std::move(reg), card);
+    button->setMinimumWidth(200);
+    cardCol->addWidget(button, 0, Qt::AlignHCenter);
+    col->addWidget(card);
+    return;
+  }
+  for (const EmployeeModel& e : here) {
+    const bool home = e.branchId == m_locationId;
+    const QColor tone = home ? kBlue : kIndigo;
+    const QString editPath = QStringLiteral("/employees/edit/") + e.id;
+    auto* card = new LocationUi::TapFrame([this, editPath, e] { openForm(editPath, e); });
+    card->setParent(m_body);
+    card->setObjectName(QStringLiteral("staffCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#staffCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
+                            .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(14, 12, 8, 12);
+    cardCol->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    const QString initial = e.fullName.isEmpty() ? QStringLiteral("U") : e.fullName.left(1).toUpper();
+    auto* avatar = new QLabel(initial, card);
+    avatar->setFixedSize(44, 44);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 22px; font-weight: 700; "
+                                         "font-size: 18px; }")
+                              .arg(tone.name(), LocationUi::rgba(tone, 0.15)));
+    top->addWidget(avatar);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    auto* name = LocationUi::text(e.fullName, AppTextStyles::bodyMedium(m_dark).withWeight(700), card);
+    nameRow->addWidget(name);
+    nameRow->addWidget(LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone,
+                                        card, 0.15));
+    const QColor statusColor = e.status == QLatin1String("suspended") ? QColor(0xEF, 0x44, 0x44) : QColor(0x10, 0xB9, 0x81);
+    nameRow->addWidget(LocationUi::pill(e.status.toUpper(), statusColor, card));
+    nameRow->addStretch();
+    texts->addLayout(nameRow);
+    const QString second = e.designation.isEmpty()
+                               ? QStringLiteral("@") + e.username
+                               : e.designation + QStringLiteral(" (@") + e.username + QLatin1Char(')');
+    texts->addWidget(LocationUi::text(second, AppTextStyles::bodySmall(m_dark, true), card));
+    top->addLayout(texts, 1);
+    top->addWidget(new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"),
+                                               LocationUi::muted(m_dark),
+                                               [this, editPath, e] { openForm(editPath, e); }, card, 36),
+                   0, Qt::AlignTop);
+    cardCol->addLayout(top);
+    if (!e.phone.isEmpty() || !e.email.isEmpty()) {
+      cardCol->addWidget(PanelParts::divider(m_dark, card));
+      auto* contact = new QHBoxLayout;
+      contact->setSpacing(16);
+      if (!e.phone.isEmpty()) {
+        auto* phone = PanelParts::textButton(e.phone, kBlue, card);
+        phone->setObjectName(QStringLiteral("staffPhone"));
+        const QString url = UrlLauncher::telUrl(e.phone);
+        connect(phone, &QPushButton::clicked, this, [this, url] { UrlLauncher::launch(m_container, url); });
+        contact->addWidget(phone);
+      }
+      if (!e.email.isEmpty()) contact->addWidget(LocationUi::text(e.email, AppTextStyles::bodySmall(m_dark, true), card));
+      contact->addStretch();
+      cardCol->addLayout(contact);
+    }
+    col->addWidget(card);
+  }
+}

@@ -1,0 +1,185 @@
+#include "features/locations/presentation/widgets/location_transfers_tab.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/locations/presentation/widgets/location_ui.h"
+#include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
+
+#include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
+#include "core/utils/app_date_utils.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/transfer_status_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+struct LocationTransfersTab::Shown {
+  std::optional<AsyncValue<QList<StockTransferModel>>> last;
+};
+
+bool LocationTransfersTab::canTransfer(bool transfersAllowed, const UserModel* user, const QString& locationId) {
+  if (!transfersAllowed) return false;
+  if (!user || user->role != QLatin1String("employee")) return true;
+  QStringList ids;
+  if (user->branchId && !user->branchId->isEmpty()) ids << *user->branchId;
+  ids << user->allowedBranchIds;
+  return ids.isEmpty() || ids.contains(locationId);
+}
+
+QString LocationTransfersTab::createdAtText(const QDateTime& utc) {
+  return AppDateUtils::formatWith(TimeSyncService::toSriLanka(utc), QString::fromLatin1(AppDateUtils::kDateTimePattern));
+}
+
+LocationTransfersTab::LocationTransfersTab(ProviderContainer& container, AppRouter& router, LocationModel location,
+                                           bool isDark, QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_router(router),
+      m_location(std::move(location)),
+      m_dark(isDark),
+      m_shown(std::make_shared<Shown>()) {
+  setObjectName(QStringLiteral("locationTransfersTab"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
+  m_transfers = container.listen(locationTransfersProvider(m_location.id), schedule);
+  m_auth = container.listen(authProvider, schedule);
+  render();
+}
+
+LocationTransfersTab::~LocationTransfersTab() = default;
+
+void LocationTransfersTab::render() {
+  delete m_body;
+  m_body = new QWidget(this);
+  layout()->addWidget(m_body);
+  auto* col = new QVBoxLayout(m_body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(10);
+
+  const AuthState& auth = m_container.read(authProvider).state();
+  const bool allowed = m_container.read(featureProvider(QStringLiteral("stockTransfers")));
+  const bool transfer = canTransfer(allowed, auth.user ? &*auth.user : nullptr, m_location.id);
+
+  QFrame* header = LocationUi::card(m_dark, m_body);
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(16, 14, 16, 14);
+  headerRow->setSpacing(12);
+  auto* tile = new QLabel(header);
+  tile->setFixedSize(40, 40);
+  tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(LocationUi::rgba(QColor(0x10, 0x70, 0xC5), 0.12)));
+  auto* tileLayout = new QVBoxLayout(tile);
+  tileLayout->setContentsMargins(0, 0, 0, 0);
+  tileLayout->addWidget(new IconView(LineIcon::swapArrows, QColor(0x10, 0x70, 0xC5), 22, tile), 0, Qt::AlignCenter);
+  headerRow->addWidget(tile);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  titles->addWidget(LocationUi::text(QStringLiteral("Stock Movement"), AppTextStyles::bodyLarge(m_dark).withWeight(700), header));
+  titles->addWidget(LocationUi::text(QStringLiteral("Transfer inventory to or from ") + m_location.name,
+                                     AppTextStyles::bodySmall(m_dark, true), header));
+  headerRow->addLayout(titles, 1);
+  if (transfer) {
+    AppButtonOptions start;
+    start.label = QStringLiteral("Transfer Stock");
+    start.icon = LineIcon::plus;
+    start.height = 38;
+    start.isDark = m_dark;
+    const QString path = QStringLiteral("/stock-transfers/create?fromLocationId=") + m_location.id;
+    start.onPressed = [this, path] { LocationUi::openPage(m_router, path); };
+    headerRow->addWidget(new AppButton(std::move(start), header));
+  }
+  col->addWidget(header);
+
+  const AsyncValue<QList<StockTransferModel>>& now = m_container.read(locationTransfersProvider(m_location.id)).state();
+  if (!now.isLoading()) m_shown->last = now;
+  if (!m_shown->last) {
+    col->addWidget(LocationUi::centredSpinner(40, m_body));
+    return;
+  }
+  const AsyncValue<QList<StockTransferModel>>& value = *m_shown->last;
+  if (value.hasError()) {
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(20, 18, 20, 18);
+    auto* text = LocationUi::text(QStringLiteral("Failed to load transfers: ") + ErrorText::withoutTypePrefixes(value.error()),
+                                  AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
+    text->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(text);
+    AppButtonOptions retry;
+    retry.label = QStringLiteral("Try Again");
+    retry.height = 40;
+    retry.isDark = m_dark;
+    retry.onPressed = [this] { m_container.invalidate(locationTransfersProvider(m_location.id)); };
+    auto* button = new AppButton(std::move(retry), card);
+    button->setMinimumWidth(160);
+    cardCol->addWidget(button, 0, Qt::AlignHCenter);
+    col->addWidget(card);
+    return;
+  }
+  if (value.value().isEmpty()) {
+    QFrame* card = LocationUi::card(m_dark, m_body);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(24, 24, 24, 24);
+    cardCol->addWidget(new IconView(LineIcon::cube, LocationUi::muted(m_dark), 40, card), 0, Qt::AlignHCenter);
+    auto* title = LocationUi::text(QStringLiteral("No transfers for this location yet"),
+                                   AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
+    title->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(title);
+    auto* hint = LocationUi::text(QStringLiteral("Tap \"Transfer Stock\" above to move inventory with serial tracking."),
+                                  AppTextStyles::bodyMedium(m_dark, true), card, true);
+    hint->setAlignment(Qt::AlignCenter);
+    cardCol->addWidget(hint);
+    col->addWidget(card);
+    return;
+  }
+  for (const StockTransferModel& t : value.value()) {
+    const bool outgoing = t.fromLocationId == m_location.id;
+    const QString path = QStringLiteral("/stock-transfers/") + t.id;
+    auto* card = new LocationUi::TapFrame([this, path, t] { LocationUi::openPage(m_router, path, t); });
+    card->setParent(m_body);
+    card->setObjectName(QStringLiteral("transferCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#transferCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
+                            .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(14, 12, 14, 12);
+    cardCol->setSpacing(6);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(8);
+    auto* tag = new QLabel(outgoing ? QStringLiteral("↗ OUTGOING") : QStringLiteral("↙ INCOMING"), card);
+    const QColor text = outgoing ? QColor(0xEF, 0x6C, 0x00) : QColor(0x15, 0x65, 0xC0);
+    const QColor tint = outgoing ? QColor(0xFF, 0x98, 0x00) : QColor(0x21, 0x96, 0xF3);
+    tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
+                                      "font-size: 11px; font-weight: 700; }")
+                           .arg(text.name(), LocationUi::rgba(tint, 0.12)));
+    first->addWidget(tag);
+    first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
+    first->addWidget(new TransferStatusBadge(t.status, true, m_dark, card));
+    cardCol->addLayout(first);
+    cardCol->addWidget(LocationUi::text(outgoing ? QStringLiteral("To: ") + t.toLocationName
+                                                 : QStringLiteral("From: ") + t.fromLocationName,
+                                        AppTextStyles::bodySmall(m_dark), card));
+    auto* third = new QHBoxLayout;
+    const qint64 units = qint64(std::trunc(t.totalDispatchedQuantity()));
+    third->addWidget(LocationUi::text(QString::number(t.items.size()) + QStringLiteral(" product(s) · ") +
+                                          QString::number(units) + QStringLiteral(" units"),
+                                      AppTextStyles::bodySmall(m_dark, true), card),
+                     1);
+    if (t.createdAt) {
+      third->addWidget(LocationUi::text(createdAtText(*t.createdAt), AppTextStyles::bodySmall(m_dark, true), card));
+    }
+    cardCol->addLayout(third);
+    col->addWidget(card);
+  }
+}

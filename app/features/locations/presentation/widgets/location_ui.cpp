@@ -1,0 +1,227 @@
+#include "features/locations/presentation/widgets/location_ui.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace LocationUi {
+
+QString rgba(const QColor& color, double alpha) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(int(alpha * 255));
+}
+
+QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double alpha, int radius) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 2px 6px; "
+                                      "font-size: 11px; font-weight: 700; }")
+                           .arg(color.name(), rgba(color, alpha))
+                           .arg(radius));
+  label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return label;
+}
+
+QFrame* card(bool isDark, QWidget* parent, const QColor& border, double borderWidth, int radius) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QStringLiteral("locationCard"));
+  frame->setAttribute(Qt::WA_StyledBackground);
+  const QColor edge = border.isValid() ? border : PanelParts::neutralBorder(isDark);
+  frame->setStyleSheet(QStringLiteral("#locationCard { background: %1; border: %2px solid %3; border-radius: %4px; }")
+                           .arg(PanelParts::surface(isDark).name())
+                           .arg(borderWidth)
+                           .arg(edge.name())
+                           .arg(radius));
+  return frame;
+}
+
+QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool wrap) {
+  return PanelParts::label(text, style, parent, Qt::AlignLeft | Qt::AlignVCenter, wrap);
+}
+
+QString currencyCode(ProviderContainer& container) {
+  const BusinessState& business = container.read(businessProvider).state();
+  return business.business ? business.business->currency : QStringLiteral("LKR");
+}
+
+QString money(ProviderContainer& container, double amount) {
+  return CurrencyUtils::format(amount, currencyCode(container));
+}
+
+QColor muted(bool isDark) { return isDark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B); }
+
+
+BusySpinner::BusySpinner(int size, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {
+  setFixedSize(size, size);
+  setAccessibleName(QStringLiteral("Loading"));
+  startTimer(40);
+}
+
+void BusySpinner::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double pen = std::max(2.0, width() / 10.0);
+  p.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
+  const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+  p.drawArc(box, -m_angle * 16, 270 * 16);
+}
+
+void BusySpinner::timerEvent(QTimerEvent*) {
+  m_angle = (m_angle + 18) % 360;
+  if (isVisible()) update();
+}
+
+GlyphButton::GlyphButton(Glyph glyph, const QString& name, const QColor& color, std::function<void()> onTap,
+                         QWidget* parent, int size)
+    : QWidget(parent), m_glyph(glyph), m_color(color), m_onTap(std::move(onTap)) {
+  setFixedSize(size, size);
+  setToolTip(name);
+  setAccessibleName(name);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void GlyphButton::paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const double w = box.width();
+  p.setPen(QPen(color, std::max(1.5, w / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  const QPointF c = box.center();
+  switch (glyph) {
+    case Glyph::refresh: {
+      const QRectF arc = box.adjusted(w * 0.18, w * 0.18, -w * 0.18, -w * 0.18);
+      p.drawArc(arc, 60 * 16, 280 * 16);
+      const QPointF tip(arc.center().x() + arc.width() / 2 * 0.5, arc.top() + arc.height() * 0.067);
+      p.drawLine(tip, tip + QPointF(-w * 0.05, -w * 0.16));
+      p.drawLine(tip, tip + QPointF(w * 0.16, w * 0.02));
+      break;
+    }
+    case Glyph::pencil: {
+      p.drawLine(QPointF(box.left() + w * 0.25, box.bottom() - w * 0.25), QPointF(box.right() - w * 0.3, box.top() + w * 0.3));
+      p.drawLine(QPointF(box.left() + w * 0.2, box.bottom() - w * 0.2), QPointF(box.left() + w * 0.34, box.bottom() - w * 0.24));
+      p.drawLine(QPointF(box.right() - w * 0.38, box.top() + w * 0.22), QPointF(box.right() - w * 0.22, box.top() + w * 0.38));
+      break;
+    }
+    case Glyph::dots: {
+      p.setBrush(color);
+      p.setPen(Qt::NoPen);
+      for (int i = -1; i <= 1; ++i) p.drawEllipse(QPointF(c.x(), c.y() + i * w * 0.22), w * 0.07, w * 0.07);
+      break;
+    }
+    case Glyph::phone: {
+      QPainterPath path;
+      path.moveTo(box.left() + w * 0.28, box.top() + w * 0.18);
+      path.cubicTo(box.left() + w * 0.1, box.top() + w * 0.4, box.left() + w * 0.5, box.bottom() - w * 0.1,
+                   box.right() - w * 0.18, box.bottom() - w * 0.3);
+      p.drawPath(path);
+      break;
+    }
+    case Glyph::pin: {
+      QPainterPath path;
+      path.moveTo(c.x(), box.bottom() - w * 0.12);
+      path.cubicTo(box.left() + w * 0.1, c.y(), box.left() + w * 0.2, box.top() + w * 0.1, c.x(), box.top() + w * 0.12);
+      path.cubicTo(box.right() - w * 0.2, box.top() + w * 0.1, box.right() - w * 0.1, c.y(), c.x(), box.bottom() - w * 0.12);
+      p.drawPath(path);
+      p.drawEllipse(QPointF(c.x(), box.top() + w * 0.4), w * 0.1, w * 0.1);
+      break;
+    }
+  }
+  p.restore();
+}
+
+void GlyphButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (m_hover || hasFocus()) {
+    p.setPen(Qt::NoPen);
+    QColor tint = m_color;
+    tint.setAlphaF(0.12);
+    p.setBrush(tint);
+    p.drawEllipse(rect());
+  }
+  const double g = width() * 0.55;
+  paintGlyph(p, m_glyph, QRectF((width() - g) / 2, (height() - g) / 2, g, g), m_color);
+}
+
+void GlyphButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void GlyphButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space || event->key() == Qt::Key_Enter) && m_onTap) {
+    m_onTap();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void GlyphButton::enterEvent(QEnterEvent*) {
+  m_hover = true;
+  update();
+}
+
+void GlyphButton::leaveEvent(QEvent*) {
+  m_hover = false;
+  update();
+}
+
+GlyphView::GlyphView(GlyphButton::Glyph glyph, const QColor& color, int size, QWidget* parent)
+    : QWidget(parent), m_glyph(glyph), m_color(color) {
+  setFixedSize(size, size);
+}
+
+void GlyphView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  GlyphButton::paintGlyph(p, m_glyph, QRectF(rect()), m_color);
+}
+
+TapFrame::TapFrame(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TapFrame::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void clearLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+}
+
+namespace {
+
+QCoro::Task<> pushPage(AppRouter* router, QString location, std::any extra) {
+  QCoro::Task<std::any> page = router->push(std::move(location), std::move(extra));
+  co_await std::move(page);
+}
+
+}  // namespace
+
+void openPage(AppRouter& router, const QString& location, std::any extra) {
+  runDetached(pushPage(&router, location, std::move(extra)), "LocationUi.openPage");
+}
+
+QWidget* centredSpinner(int padding, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, padding, 0, padding);
+  layout->addStretch();
+  layout->addWidget(new BusySpinner(36, QColor(0x10, 0x70, 0xC5), row));
+  layout->addStretch();
+  return row;
+}
+
+}  // namespace LocationUi

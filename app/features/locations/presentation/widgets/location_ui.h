@@ -1,0 +1,112 @@
+#pragma once
+
+// Small building blocks of the location screens: tinted pills, bordered cards,
+// texts in a style, and the business currency of the amounts.
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+
+#include <any>
+
+#include <functional>
+
+class AppRouter;
+class ProviderContainer;
+class QLayout;
+class QLabel;
+class QPainter;
+class QWidget;
+struct TextStyle;
+
+namespace LocationUi {
+
+// A rounded label: the text in the colour on the colour at `alpha`.
+QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double alpha = 0.12, int radius = 6);
+// A rounded panel on the theme's surface with a border (neutral when invalid).
+QFrame* card(bool isDark, QWidget* parent, const QColor& border = {}, double borderWidth = 1, int radius = 14);
+QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool wrap = false);
+// The business currency's code ("LKR" while no business is held).
+QString currencyCode(ProviderContainer& container);
+// The amount in the business currency ("Rs. 1,234.50", "-Rs. 300.00").
+QString money(ProviderContainer& container, double amount);
+QColor muted(bool isDark);
+// "rgba(r,g,b,a)" for style sheets.
+QString rgba(const QColor& color, double alpha);
+
+
+// A panel that runs its action when clicked.
+class TapFrame : public QFrame {
+ public:
+  explicit TapFrame(std::function<void()> onTap, QWidget* parent = nullptr);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::function<void()> m_onTap;
+};
+
+// Takes every item out of the layout; its widgets go on the next turn of the loop
+// (one of them may be running the handler that asked for this).
+void clearLayout(QLayout* layout);
+
+// Puts the page above the current one, without waiting for it to close.
+void openPage(AppRouter& router, const QString& location, std::any extra = {});
+
+// A turning arc: the progress indicator of the location screens.
+class BusySpinner : public QWidget {
+ public:
+  BusySpinner(int size, const QColor& color, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  QColor m_color;
+  int m_angle = 0;
+};
+
+// The round icon buttons of the app bars that LineIcon has no picture for.
+class GlyphButton : public QWidget {
+ public:
+  enum class Glyph { refresh, pencil, dots, phone, pin };
+  GlyphButton(Glyph glyph, const QString& name, const QColor& color, std::function<void()> onTap,
+              QWidget* parent = nullptr, int size = 40);
+  // Draws the glyph into the box (also used beside texts).
+  static void paintGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color);
+  void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  Glyph m_glyph;
+  QColor m_color;
+  std::function<void()> m_onTap;
+  bool m_hover = false;
+};
+
+// A glyph as a fixed-size picture.
+class GlyphView : public QWidget {
+ public:
+  GlyphView(GlyphButton::Glyph glyph, const QColor& color, int size, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  GlyphButton::Glyph m_glyph;
+  QColor m_color;
+};
+
+// The spinner centred in a row with `padding` of space above and below.
+QWidget* centredSpinner(int padding, QWidget* parent);
+
+}  // namespace LocationUi

@@ -1,0 +1,275 @@
+// The demo back end's location routes over the seeded locations: the list with
+// stock summaries, deactivation (refused while a location holds stock), each
+// location's stock lines with filters and paging, the employees, the stock
+// transfers and the per-location revenue report (days counted back from today).
+
+#include "demo_store.h"
+#include "support/test_backend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kMain = QStringLiteral("64c000000000000000000001");
+const QString kWarehouse = QStringLiteral("64c000000000000000000002");
+const QString kWorkshop = QStringLiteral("64c000000000000000000003");
+
+struct LocationData {
+  QJsonArray stocks;  // each line carries "locationId" and a populated "productId"
+  QJsonArray employees;
+  QJsonArray transfers;
+};
+
+QJsonObject product(const char* id, const char* name, const char* sku, const char* barcode, double cost,
+                    const char* unit = "pcs") {
+  return QJsonObject{{"_id", id},     {"name", name},         {"sku", sku},
+                     {"barcode", barcode}, {"costPrice", cost}, {"measurementUnit", unit}};
+}
+
+QJsonObject line(const QString& location, const QString& id, const QJsonObject& item, double level, double reorder,
+                 double reserved, double averageCost) {
+  return QJsonObject{{"_id", id},          {"locationId", location},   {"productId", item},
+                     {"stockLevel", level}, {"reorderPoint", reorder}, {"reservedStock", reserved},
+                     {"averageCost", averageCost}};
+}
+
+void seed(LocationData& d) {
+  const QJsonObject cable = product("p1", "USB-C Cable 1m", "CBL-001", "4791234000011", 350);
+  const QJsonObject charger = product("p2", "Fast Charger 25W", "CHG-025", "4791234000028", 2200);
+  const QJsonObject case_ = product("p3", "Phone Case Clear", "CSE-010", "4791234000035", 450);
+  const QJsonObject rice = product("p4", "Basmati Rice", "RCE-005", "4791234000042", 640, "kg");
+  const QJsonObject glass = product("p5", "Screen Protector", "", "4791234000059", 180);
+  d.stocks = QJsonArray{
+      line(kMain, "s1", cable, 24, 10, 2, 350),      line(kMain, "s2", charger, 4, 5, 0, 2200),
+      line(kMain, "s3", case_, 0, 5, 0, 450),        line(kMain, "s4", rice, 12.5, 5, 0, 640),
+      line(kMain, "s5", glass, -3, 0, 0, 100),       line(kWarehouse, "s6", cable, 300, 50, 20, 340),
+      line(kWarehouse, "s7", charger, 3, 10, 0, 2150), line(kWarehouse, "s8", rice, 80.25, 20, 0, 620),
+  };
+  d.employees = QJsonArray{
+      QJsonObject{{"_id", "e1"},
+                  {"fullName", "Kasun Silva"},
+                  {"username", "kasun"},
+                  {"designation", "Cashier"},
+                  {"phone", "077 123 4567"},
+                  {"email", "kasun@demo.lk"},
+                  {"status", "active"},
+                  {"branchId", kMain},
+                  {"allowedBranchIds", QJsonArray{kMain}}},
+      QJsonObject{{"_id", "e2"},
+                  {"fullName", "Dilani Fernando"},
+                  {"username", "dilani"},
+                  {"phone", "071 555 1234"},
+                  {"status", "active"},
+                  {"branchId", QJsonObject{{"_id", kWarehouse}, {"name", "North Warehouse"}}},
+                  {"allowedBranchIds", QJsonArray{kWarehouse, kMain}}},
+      QJsonObject{{"_id", "e3"},
+                  {"fullName", "Ruwan Jayasuriya"},
+                  {"username", "ruwan"},
+                  {"designation", "Technician"},
+                  {"status", "suspended"},
+                  {"branchId", kMain}},
+  };
+  const auto transfer = [](const char* id, const char* number, const QString& from, const char* fromName,
+                           const QString& to, const char* toName, const char* status, QJsonArray items,
+                           const char* createdAt) {
+    return QJsonObject{{"_id", id},
+                       {"transferNumber", number},
+                       {"fromLocationId", QJsonObject{{"_id", from}, {"name", fromName}, {"type", "WAREHOUSE"}}},
+                       {"toLocationId", QJsonObject{{"_id", to}, {"name", toName}, {"type", "RETAIL_BRANCH"}}},
+                       {"status", status},
+                       {"items", items},
+                       {"createdAt", createdAt}};
+  };
+  d.transfers = QJsonArray{
+      transfer("t1", "TRF-0001", kWarehouse, "North Warehouse", kMain, "Main Branch", "RECEIVED",
+               QJsonArray{QJsonObject{{"productId", "p4"}, {"quantityDispatched", 2.5}},
+                          QJsonObject{{"productId", "p1"}, {"quantityDispatched", 1}}},
+               "2025-03-07T20:15:00Z"),
+      transfer("t2", "TRF-0002", kMain, "Main Branch", kWorkshop, "Kandy Workshop", "IN_TRANSIT",
+               QJsonArray{QJsonObject{{"productId", "p2"}, {"quantityDispatched", 3}}}, "2025-03-09T04:30:00Z"),
+  };
+}
+
+bool inLocation(const QJsonObject& stock, const QString& location) {
+  return stock.value("locationId").toString() == location;
+}
+
+bool isLow(const QJsonObject& s) {
+  const double level = s.value("stockLevel").toDouble();
+  const double reorder = s.value("reorderPoint").toDouble();
+  return level > 0 && reorder > 0 && level <= reorder;
+}
+
+QJsonObject summaryOf(const LocationData& d, const QString& location) {
+  double value = 0;
+  double units = 0;
+  int products = 0;
+  for (const QJsonValue& v : d.stocks) {
+    const QJsonObject s = v.toObject();
+    if (!inLocation(s, location)) continue;
+    value += s.value("stockLevel").toDouble() * s.value("averageCost").toDouble();
+    units += s.value("stockLevel").toDouble();
+    ++products;
+  }
+  return QJsonObject{{"totalStockValue", value}, {"totalUnits", units}, {"productCount", products}};
+}
+
+int indexOf(const QJsonArray& locations, const QString& id) {
+  for (int i = 0; i < locations.size(); ++i) {
+    if (locations.at(i).toObject().value("_id").toString() == id) return i;
+  }
+  return -1;
+}
+
+QString param(const RecordedRequest& r, const char* name) { return r.param(name); }
+
+// Ten days of sales ending today (Sri Lanka date), each day's figures fixed.
+QJsonArray revenueDays() {
+  const QDate today = QDateTime::currentDateTimeUtc().addSecs(19800).date();
+  QJsonArray days;
+  for (int back = 9; back >= 0; --back) {
+    const double revenue = back == 4 ? 0 : 12000 + back * 850;
+    const double cogs = back == 4 ? 0 : revenue * 0.62;
+    days.append(QJsonObject{{"date", today.addDays(-back).toString("yyyy-MM-dd")},
+                            {"revenue", revenue},
+                            {"cogs", cogs},
+                            {"profit", revenue - cogs - (back == 7 ? 9000 : 0)},
+                            {"transactions", back == 4 ? 0 : (back == 2 ? 1 : 10 + back)}});
+  }
+  return days;
+}
+
+}  // namespace
+
+void installLocationRoutes(TestBackend& backend, DemoStore& store) {
+  DemoStore* s = &store;
+  auto data = std::make_shared<LocationData>();
+  seed(*data);
+
+  backend.on("GET", "/api/v1/locations", [s, data](const RecordedRequest& request) {
+    const bool valuation = request.param("includeValuation") == QLatin1String("true");
+    std::scoped_lock lock(s->mutex);
+    QJsonArray list;
+    for (const QJsonValue& l : s->locations) {
+      QJsonObject location = l.toObject();
+      if (valuation) location.insert("stockSummary", summaryOf(*data, location.value("_id").toString()));
+      list.append(location);
+    }
+    return ScriptedResponse::data(list);
+  });
+  backend.on("GET", "/api/v1/locations/:id", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOf(s->locations, id);
+    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    QJsonObject location = s->locations.at(i).toObject();
+    location.insert("stockSummary", summaryOf(*data, id));
+    return ScriptedResponse::data(location);
+  });
+  backend.on("DELETE", "/api/v1/locations/:id", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOf(s->locations, id);
+    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    QJsonObject location = s->locations.at(i).toObject();
+    if (location.value("isDefault").toBool()) {
+      return ScriptedResponse::message(400, QStringLiteral("The default location cannot be deactivated"));
+    }
+    for (const QJsonValue& v : data->stocks) {
+      const QJsonObject stock = v.toObject();
+      if (inLocation(stock, id) && stock.value("stockLevel").toDouble() != 0) {
+        return ScriptedResponse::message(400, QStringLiteral("Locations holding existing inventory cannot be deactivated"));
+      }
+    }
+    location.insert("isActive", false);
+    s->locations.replace(i, location);
+    return ScriptedResponse::message(200, QStringLiteral("Location deactivated"));
+  });
+  backend.on("GET", "/api/v1/locations/:id/stock", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    if (indexOf(s->locations, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    const bool low = param(request, "lowStock") == QLatin1String("true");
+    const bool out = param(request, "outOfStock") == QLatin1String("true");
+    const bool in = param(request, "inStockOnly") == QLatin1String("true");
+    const QString search = param(request, "search").trimmed().toLower();
+    QJsonArray matching;
+    for (const QJsonValue& v : data->stocks) {
+      const QJsonObject stock = v.toObject();
+      if (!inLocation(stock, id)) continue;
+      const double level = stock.value("stockLevel").toDouble();
+      if (low && !isLow(stock)) continue;
+      if (out && level > 0) continue;
+      if (in && level <= 0) continue;
+      const QJsonObject item = stock.value("productId").toObject();
+      const QString text = (item.value("name").toString() + ' ' + item.value("sku").toString() + ' ' +
+                            item.value("barcode").toString())
+                               .toLower();
+      if (!search.isEmpty() && !text.contains(search)) continue;
+      matching.append(stock);
+    }
+    const int page = std::max(1, param(request, "page").toInt());
+    const int limit = std::max(1, param(request, "limit").isEmpty() ? 100 : param(request, "limit").toInt());
+    QJsonArray pageLines;
+    for (int i = (page - 1) * limit; i < matching.size() && i < page * limit; ++i) pageLines.append(matching.at(i));
+    return ScriptedResponse::data(QJsonObject{
+        {"stocks", pageLines},
+        {"pagination", QJsonObject{{"total", matching.size()}, {"page", page}, {"limit", limit}}}});
+  });
+  backend.on("GET", "/api/v1/employees", [s, data](const RecordedRequest&) {
+    std::scoped_lock lock(s->mutex);
+    return ScriptedResponse::data(QJsonObject{{"employees", data->employees}});
+  });
+  backend.on("GET", "/api/v1/stock-transfers", [s, data](const RecordedRequest& request) {
+    const QString location = param(request, "locationId");
+    std::scoped_lock lock(s->mutex);
+    QJsonArray out;
+    for (const QJsonValue& v : data->transfers) {
+      const QJsonObject t = v.toObject();
+      const QString from = t.value("fromLocationId").toObject().value("_id").toString();
+      const QString to = t.value("toLocationId").toObject().value("_id").toString();
+      if (!location.isEmpty() && from != location && to != location) continue;
+      out.append(t);
+    }
+    return ScriptedResponse::data(QJsonObject{{"transfers", out}, {"total", out.size()}});
+  });
+  backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [s](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOf(s->locations, id);
+    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    const QString from = param(request, "dateFrom");
+    const QString to = param(request, "dateTo");
+    QJsonArray timeline;
+    double revenue = 0, cogs = 0, profit = 0;
+    int transactions = 0;
+    // Only selling branches have sales; the warehouse reports none.
+    if (s->locations.at(i).toObject().value("type").toString() != QLatin1String("WAREHOUSE")) {
+      for (const QJsonValue& v : revenueDays()) {
+        const QJsonObject day = v.toObject();
+        const QString date = day.value("date").toString();
+        if ((!from.isEmpty() && date < from) || (!to.isEmpty() && date > to)) continue;
+        timeline.append(day);
+        revenue += day.value("revenue").toDouble();
+        cogs += day.value("cogs").toDouble();
+        profit += day.value("profit").toDouble();
+        transactions += day.value("transactions").toInt();
+      }
+    }
+    const double margin = revenue > 0 ? std::round(profit / revenue * 1000) / 10 : 0;
+    return ScriptedResponse::data(QJsonObject{
+        {"locationId", id},
+        {"locationName", s->locations.at(i).toObject().value("name")},
+        {"summary", QJsonObject{{"totalRevenue", revenue},
+                                {"totalCOGS", cogs},
+                                {"grossProfit", profit},
+                                {"grossMarginPct", margin},
+                                {"transactionCount", transactions}}},
+        {"timeline", timeline}});
+  });
+}
