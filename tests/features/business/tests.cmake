@@ -4,3 +4,6 @@ kavori_add_test(features_business_model_tests
 kavori_add_test(features_business_tests
   SOURCES business/business_repository_test.cpp business/business_notifier_test.cpp
   LIBS kavori_feature_business)
+kavori_add_test(features_business_setup_tests
+  SOURCES business/business_setup_rules_test.cpp business/business_setup_screen_test.cpp
+  LIBS kavori_feature_business_setup)
