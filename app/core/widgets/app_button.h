@@ -21,7 +21,7 @@ enum class AppButtonVariant { primary, secondary, outline, danger };
 
 struct AppButtonOptions {
   QString label;
-  std::optional<LineIcon> icon{};     // drawn in the text colour
+  std::optional<LineIcon> icon{};  // drawn in the text colour
   // An icon of the page's own, painted into the icon box in the text colour;
   // takes the place of `icon`.
   std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon{};

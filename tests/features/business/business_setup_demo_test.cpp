@@ -106,8 +106,7 @@ TEST_F(BusinessSetupDemoTest, TheDemoProfileOpensAndTheDemoBackEndRefusesBadValu
   EXPECT_EQ(screen()->companyStep->companyName->text(), "Demo Shop");
   EXPECT_EQ(screen()->companyStep->whatsapp->text(), "0771234567");
   ASSERT_NE(screen()->statusBanner, nullptr);
-  EXPECT_EQ(screen()->statusBanner->findChild<QLabel*>(QStringLiteral("setupBannerTitle"))->text(),
-            "Profile approved");
+  EXPECT_EQ(screen()->statusBanner->findChild<QLabel*>(QStringLiteral("setupBannerTitle"))->text(), "Profile approved");
   testui::saveScreenshot(root, QStringLiteral("business_setup_demo_shell"));
 
   tap(screen()->stepper->tapTargets(2).first());

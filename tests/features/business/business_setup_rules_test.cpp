@@ -31,8 +31,8 @@ TEST(SetupRules, EmailNeedsTextAtTextDotText) {
   const struct {
     const char* text;
     bool valid;
-  } table[] = {{"a@b.c", true},  {"a@b", false},          {"@b.c", false},    {"a@.c", false},
-               {"a@b.", false},  {" owner@shop.lk ", true}, {"a@b.c@", true}, {"", false}};
+  } table[] = {{"a@b.c", true},           {"a@b", false},   {"@b.c", false}, {"a@.c", false}, {"a@b.", false},
+               {" owner@shop.lk ", true}, {"a@b.c@", true}, {"", false}};
   for (const auto& row : table) EXPECT_EQ(SetupRules::isValidEmail(row.text), row.valid) << row.text;
 }
 
@@ -40,8 +40,9 @@ TEST(SetupRules, TaxRateReadsOnlyDecimalNumbers) {
   const struct {
     const char* text;
     std::optional<double> rate;
-  } table[] = {{"10", 10.0},       {" 7.5 ", 7.5},      {"0", 0.0},          {".5", 0.5},        {"150", 150.0},
-               {"abc", std::nullopt}, {"", std::nullopt}, {"10%", std::nullopt}, {"1,5", std::nullopt},
+  } table[] = {{"10", 10.0},          {" 7.5 ", 7.5},        {"0", 0.0},
+               {".5", 0.5},           {"150", 150.0},        {"abc", std::nullopt},
+               {"", std::nullopt},    {"10%", std::nullopt}, {"1,5", std::nullopt},
                {"nan", std::nullopt}, {"inf", std::nullopt}, {"1 0", std::nullopt}};
   for (const auto& row : table) EXPECT_EQ(SetupRules::readTaxRate(row.text), row.rate) << row.text;
 }
@@ -60,15 +61,19 @@ TEST(SetupRules, HeldProfileChangesAndTheirRows) {
   } table[] = {
       {"tax 10 with blanks is no change", [](BusinessSetupValues& v) { v.taxRate = " 10 "; }, {}},
       {"blanks around a text are no change", [](BusinessSetupValues& v) { v.city = "  Colombo "; }, {}},
-      {"second phone", [](BusinessSetupValues& v) { v.phone2 = "0112223344"; },
+      {"second phone",
+       [](BusinessSetupValues& v) { v.phone2 = "0112223344"; },
        {{"Business phone 2 (optional)", QString(), "0112223344"}}},
       {"tax rate", [](BusinessSetupValues& v) { v.taxRate = "12.5"; }, {{"Default tax rate", "10.0%", "12.5%"}}},
       {"currency", [](BusinessSetupValues& v) { v.currency = "USD"; }, {{"Billing currency", "LKR", "USD"}}},
-      {"terms without stored terms", [](BusinessSetupValues& v) { v.terms = " 1. Pay in 7 days \n"; },
+      {"terms without stored terms",
+       [](BusinessSetupValues& v) { v.terms = " 1. Pay in 7 days \n"; },
        {{"Terms & conditions", "(None)", "1. Pay in 7 days"}}},
-      {"facebook cleared", [](BusinessSetupValues& v) { v.facebook = " "; },
+      {"facebook cleared",
+       [](BusinessSetupValues& v) { v.facebook = " "; },
        {{"Facebook link", "fb.com/perera", "(None)"}}},
-      {"whatsapp added", [](BusinessSetupValues& v) { v.whatsapp = "0771112222"; },
+      {"whatsapp added",
+       [](BusinessSetupValues& v) { v.whatsapp = "0771112222"; },
        {{"WhatsApp number", "(None)", "0771112222"}}},
   };
   for (const auto& row : table) {

@@ -1,9 +1,10 @@
 // The business profile page on a router of its own, against the test back end
 // through the real profile holder: typed into, clicked and tapped offscreen.
 
+#include "features/business/presentation/screens/business_setup_screen.h"
+
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
-#include "features/business/presentation/screens/business_setup_screen.h"
 #include "features/business/presentation/widgets/billing_step_widget.h"
 #include "features/business/presentation/widgets/branding_step_widget.h"
 #include "features/business/presentation/widgets/company_info_step_widget.h"
@@ -124,7 +125,8 @@ class BusinessSetupScreenTest : public ::testing::Test {
 
   // The holder with the profile of the back end's reply (or in error for a new owner).
   void loadProfile(const QJsonObject& profile) {
-    backend.on("GET", "/api/v1/business/b1", [profile](const RecordedRequest&) { return ScriptedResponse::data(profile); });
+    backend.on("GET", "/api/v1/business/b1",
+               [profile](const RecordedRequest&) { return ScriptedResponse::data(profile); });
     makeContainer(QStringLiteral("b1"));
     QCoro::waitFor(holder().loadCachedBusiness(QStringLiteral("b1")));
     ASSERT_TRUE(holder().state().business.has_value());
@@ -325,8 +327,7 @@ TEST_F(BusinessSetupScreenTest, RegistrationReviewsElevenRowsSendsTheNewRecordAn
   EXPECT_NE(host->topContent()->findChild<QLabel*>(), nullptr);
   bool asked = false;
   for (QLabel* l : host->topContent()->findChildren<QLabel*>()) {
-    asked |= l->text() ==
-             "This will replace your current payment details with the selected template. Are you sure?";
+    asked |= l->text() == "This will replace your current payment details with the selected template. Are you sure?";
   }
   EXPECT_TRUE(asked);
   QTest::mouseClick(dialogButton(QStringLiteral("Cancel")), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "features/business/presentation/widgets/branding_step_widget.h"
 #include "features/business/presentation/widgets/company_info_step_widget.h"
 #include "features/business/presentation/widgets/location_step_widget.h"
+#include "features/business/presentation/widgets/setup_colors.h"
 #include "features/business/presentation/widgets/setup_progress_stepper.h"
 
 #include "core/providers/detached_task.h"
@@ -38,18 +39,11 @@
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kRed(0xEF, 0x44, 0x44);
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-QString rgba(const QColor& c) {
-  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
+using SetupColors::kAmber;
+using SetupColors::kGreen;
+using SetupColors::kRed;
+using SetupColors::rgba;
+using SetupColors::withAlpha;
 
 struct SectionLook {
   const char* title;
@@ -123,25 +117,25 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(roundBadge(SetupIcon::pencil, AppColors::kPrimary, 40, panel));
-  auto* title = new QLabel(registration ? QStringLiteral("Confirm registration")
-                                        : QStringLiteral("Review profile changes"),
-                           panel);
+  auto* title = new QLabel(
+      registration ? QStringLiteral("Confirm registration") : QStringLiteral("Review profile changes"), panel);
   title->setObjectName(QStringLiteral("setupReviewTitle"));
   AppTextStyles::h3(dark).applyTo(title);
   head->addWidget(title, 1);
   column->addLayout(head);
-  auto* text = new QLabel(registration
-                              ? QStringLiteral("Please verify your company registration details before saving.")
+  auto* text =
+      new QLabel(registration ? QStringLiteral("Please verify your company registration details before saving.")
                               : QStringLiteral("The following modifications will be updated on your business profile:"),
-                          panel);
+                 panel);
   text->setWordWrap(true);
   AppTextStyles::bodyMedium(dark, true).applyTo(text);
   column->addWidget(text);
 
   auto* box = new QFrame(panel);
   box->setObjectName(QStringLiteral("setupReviewBox"));
-  box->setStyleSheet(QStringLiteral("#setupReviewBox { border: 1px solid %1; border-radius: 12px; background: transparent; }")
-                         .arg(rgba(PanelParts::neutralBorder(dark))));
+  box->setStyleSheet(
+      QStringLiteral("#setupReviewBox { border: 1px solid %1; border-radius: 12px; background: transparent; }")
+          .arg(rgba(PanelParts::neutralBorder(dark))));
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(1, 1, 1, 1);
   auto* scroll = new QScrollArea(box);
@@ -197,8 +191,8 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(12);
-  QPushButton* cancel =
-      PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(dark), PanelParts::strongText(dark), panel);
+  QPushButton* cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(dark),
+                                                   PanelParts::strongText(dark), panel);
   QPushButton* confirm = PanelParts::filledButton(QStringLiteral("Confirm & Save"), AppColors::kPrimary, panel);
   QObject::connect(cancel, &QPushButton::clicked, panel, [panel] { OverlayHost::dismiss(panel); });
   QObject::connect(confirm, &QPushButton::clicked, panel, [panel] { OverlayHost::pop(panel, true); });
@@ -261,9 +255,8 @@ BusinessSetupScreen::BusinessSetupScreen(ProviderContainer& container, AppRouter
   // A profile load that failed before the page opened counts as a load failure.
   m_loadFailed = state.status == BusinessStatus::error && !state.business;
   m_watch = m_container.listenState<BusinessNotifier>(
-      businessProvider, [this](const BusinessState& previous, const BusinessState& next) {
-        onHolderChanged(previous, next);
-      });
+      businessProvider,
+      [this](const BusinessState& previous, const BusinessState& next) { onHolderChanged(previous, next); });
   refresh();
 }
 
@@ -566,14 +559,15 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
     color = kRed;
     icon = SetupIcon::shieldSlash;
     title = QStringLiteral("Profile rejected");
-    text = business.rejectionReason.value_or(
-        QStringLiteral("Company verification failed. Please review and resubmit."));
+    text =
+        business.rejectionReason.value_or(QStringLiteral("Company verification failed. Please review and resubmit."));
   }
   const bool dark = ThemeBrightness::isDark(this);
   auto* banner = new QFrame;
   banner->setObjectName(QStringLiteral("setupStatusBanner"));
-  banner->setStyleSheet(QStringLiteral("#setupStatusBanner { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                            .arg(rgba(withAlpha(color, 0.08)), rgba(withAlpha(color, 0.3))));
+  banner->setStyleSheet(
+      QStringLiteral("#setupStatusBanner { background: %1; border: 1px solid %2; border-radius: 14px; }")
+          .arg(rgba(withAlpha(color, 0.08)), rgba(withAlpha(color, 0.3))));
   auto* row = new QHBoxLayout(banner);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(14);
@@ -600,7 +594,8 @@ QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
   auto* card = new QFrame;
   card->setObjectName(QString::fromLatin1(look.key));
   card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                          .arg(QString::fromLatin1(look.key), dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
+                          .arg(QString::fromLatin1(look.key),
+                               dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
                                rgba(PanelParts::neutralBorder(dark))));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(0, 0, 0, 0);
@@ -611,8 +606,8 @@ QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
   auto* tile = new QFrame(card);
   tile->setObjectName(QStringLiteral("setupSectionTile"));
   tile->setFixedSize(40, 40);
-  tile->setStyleSheet(QStringLiteral("#setupSectionTile { background: %1; border-radius: 10px; }")
-                          .arg(look.tint.name()));
+  tile->setStyleSheet(
+      QStringLiteral("#setupSectionTile { background: %1; border-radius: 10px; }").arg(look.tint.name()));
   auto* tileLayout = new QHBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
   tileLayout->addWidget(new SetupIconView(look.icon, look.iconColor, 20, tile), 0, Qt::AlignCenter);
@@ -654,11 +649,11 @@ QWidget* BusinessSetupScreen::buildStepContent() {
       form = locationStep = new LocationStepWidget(m_values, changed, dark, this);
       break;
     case 2: {
-      BillingStepWidget::Inputs in{m_values, m_terms, m_payment,
-                                   [this](const QString& code) {
-                                     m_values.currency = code.isEmpty() ? QStringLiteral("LKR") : code;
-                                   },
-                                   changed, dark};
+      BillingStepWidget::Inputs in{
+          m_values,  m_terms,
+          m_payment, [this](const QString& code) {
+                                     m_values.currency = code.isEmpty() ? QStringLiteral("LKR") : code; },
+          changed,   dark};
       form = billingStep = new BillingStepWidget(std::move(in), this);
       break;
     }
@@ -724,7 +719,8 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
   primary.label = getPrimaryLabel();
   primary.variant = AppButtonVariant::primary;
   primary.isDark = dark;
-  const SetupIcon icon = m_step < 2 ? SetupIcon::arrowRight : (m_step == 2 ? SetupIcon::floppyDisk : SetupIcon::checkCircle);
+  const SetupIcon icon =
+      m_step < 2 ? SetupIcon::arrowRight : (m_step == 2 ? SetupIcon::floppyDisk : SetupIcon::checkCircle);
   primary.paintIcon = [icon](QPainter& p, const QRectF& box, const QColor& c) { SetupIcons::paint(p, icon, box, c); };
   primary.fullWidth = true;
   primaryButton = new AppButton(std::move(primary), bar);
@@ -760,8 +756,9 @@ void BusinessSetupScreen::placeStepper() {
   std::optional<SetupProgressStepper::Shown> before;
   if (m_stepperShown) before = SetupProgressStepper::Shown{m_stepperShown->step, m_stepperShown->completion};
   const bool narrow = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile;
-  stepper = new SetupProgressStepper(m_step, now.completion, [this](int target) { onStepTapped(target); },
-                                     narrow ? Qt::Horizontal : Qt::Vertical, ThemeBrightness::isDark(this), before);
+  stepper = new SetupProgressStepper(
+      m_step, now.completion, [this](int target) { onStepTapped(target); }, narrow ? Qt::Horizontal : Qt::Vertical,
+      ThemeBrightness::isDark(this), before);
   replaceIn(m_stepperSlot, stepper);
   m_stepperShown = now;
 }
@@ -832,8 +829,9 @@ void BusinessSetupScreen::refresh(Rebuild rebuild) {
   if (m_styledDark != dark) {
     // Set only on a change: a new style sheet restyles the whole page.
     m_styledDark = dark;
-    setStyleSheet(QStringLiteral("#businessSetupScreen, #setupScroll, #setupScroll > QWidget > QWidget { background: %1; }")
-                      .arg(dark ? QStringLiteral("#202021") : QStringLiteral("#FFFFFF")));
+    setStyleSheet(
+        QStringLiteral("#businessSetupScreen, #setupScroll, #setupScroll > QWidget > QWidget { background: %1; }")
+            .arg(dark ? QStringLiteral("#202021") : QStringLiteral("#FFFFFF")));
   }
   if (state.status == BusinessStatus::loading) {
     m_body->setCurrentWidget(m_loading);

@@ -55,9 +55,9 @@ BusinessSetupValues SetupRules::valuesOf(const BusinessModel& p) {
 
 bool SetupRules::hasChanges(const BusinessSetupValues& v, const std::optional<BusinessModel>& profile) {
   if (!profile) {
-    for (const QString* text : {&v.companyName, &v.businessCategory, &v.email, &v.phone, &v.address, &v.city,
-                                &v.province, &v.country, &v.registrationNumber, &v.taxRate, &v.terms,
-                                &v.paymentDetails}) {
+    for (const QString* text :
+         {&v.companyName, &v.businessCategory, &v.email, &v.phone, &v.address, &v.city, &v.province, &v.country,
+          &v.registrationNumber, &v.taxRate, &v.terms, &v.paymentDetails}) {
       if (!text->trimmed().isEmpty()) return true;
     }
     return false;
@@ -67,7 +67,8 @@ bool SetupRules::hasChanges(const BusinessSetupValues& v, const std::optional<Bu
   return !reviewRows(v, profile).isEmpty();
 }
 
-QList<SetupReviewRow> SetupRules::reviewRows(const BusinessSetupValues& v, const std::optional<BusinessModel>& profile) {
+QList<SetupReviewRow> SetupRules::reviewRows(const BusinessSetupValues& v,
+                                             const std::optional<BusinessModel>& profile) {
   QList<SetupReviewRow> rows;
   if (!profile) {
     const auto add = [&rows](const char* label, const QString& value) {

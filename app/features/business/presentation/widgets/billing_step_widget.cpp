@@ -73,8 +73,9 @@ BillingStepWidget::BillingStepWidget(Inputs in, QWidget* parent) : QWidget(paren
     currency = new CustomDropdownField<QString>(std::move(o), this);
     currency->comboBox()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
-  taxRate = boundField({QStringLiteral("Default tax rate (%)"), QStringLiteral("10"), KeyboardKind::decimal, taxRateRule},
-                       in.values.taxRate, in.onChanged, dark, this);
+  taxRate =
+      boundField({QStringLiteral("Default tax rate (%)"), QStringLiteral("10"), KeyboardKind::decimal, taxRateRule},
+                 in.values.taxRate, in.onChanged, dark, this);
 
   const auto changed = in.onChanged;
   SmartTermsEditor::Params terms;

@@ -1,5 +1,7 @@
 #include "features/business/presentation/widgets/branding_step_widget.h"
 
+#include "features/business/presentation/widgets/setup_colors.h"
+
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -14,16 +16,9 @@
 
 namespace {
 
-const QColor kGrey(0x9C, 0xA3, 0xAF);
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-QString rgba(const QColor& c) {
-  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
+using SetupColors::kGrey;
+using SetupColors::rgba;
+using SetupColors::withAlpha;
 
 // A grey icon centred in the space it is given.
 QWidget* centredIcon(SetupIcon icon, int size, QWidget* parent) {
@@ -46,7 +41,8 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   setFocusPolicy(Qt::StrongFocus);
   setCursor(isSubmitting ? Qt::ArrowCursor : Qt::PointingHandCursor);
   setAccessibleName(title);
-  const QColor border = m_hasImage ? withAlpha(AppColors::kPrimary, 0.4) : (isDark ? AppColors::kBorderDark : QColor(0xE5, 0xE7, 0xEB));
+  const QColor border =
+      m_hasImage ? withAlpha(AppColors::kPrimary, 0.4) : (isDark ? AppColors::kBorderDark : QColor(0xE5, 0xE7, 0xEB));
   setStyleSheet(QStringLiteral("#setupUploadCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
                     .arg(isDark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"))
                     .arg(m_hasImage ? QStringLiteral("1.5") : QStringLiteral("1"))
@@ -132,8 +128,8 @@ BrandingStepWidget::BrandingStepWidget(Inputs inputs, QWidget* parent) : QWidget
 
 QWidget* BrandingStepWidget::buildUploadCard(const QString& title, SetupIcon icon,
                                              const std::optional<QString>& address, bool logo) {
-  auto* card = new SetupUploadCard(title, icon, address, m_inputs.isSubmitting, m_inputs.isDark,
-                                   [this, logo] { handleImageSelection(logo); }, this);
+  auto* card = new SetupUploadCard(
+      title, icon, address, m_inputs.isSubmitting, m_inputs.isDark, [this, logo] { handleImageSelection(logo); }, this);
   (logo ? logoCard : signatureCard) = card;
   return card;
 }

@@ -35,15 +35,14 @@ CompanyInfoStepWidget::CompanyInfoStepWidget(BusinessSetupValues& v, std::functi
   businessCategory = make({QStringLiteral("Business category"), QStringLiteral("e.g. Consulting Services"),
                            KeyboardKind::text, required(QStringLiteral("Business category is required"))},
                           v.businessCategory);
-  businessEmail =
-      make({QStringLiteral("Business email"), QStringLiteral("hello@acme.com"), KeyboardKind::email, emailRule},
-           v.email);
+  businessEmail = make(
+      {QStringLiteral("Business email"), QStringLiteral("hello@acme.com"), KeyboardKind::email, emailRule}, v.email);
   businessPhone = make({QStringLiteral("Business phone"), QStringLiteral("+1 408 555 0199"), KeyboardKind::phone,
                         required(QStringLiteral("Phone is required"))},
                        v.phone);
-  secondPhone = make({QStringLiteral("Business phone 2 (optional)"), QStringLiteral("+1 408 555 0123"),
-                      KeyboardKind::phone},
-                     v.phone2);
+  secondPhone =
+      make({QStringLiteral("Business phone 2 (optional)"), QStringLiteral("+1 408 555 0123"), KeyboardKind::phone},
+           v.phone2);
   registrationNumber = make({QStringLiteral("Registration / licence number"), QStringLiteral("REG-9912A"),
                              KeyboardKind::text, required(QStringLiteral("Registration number is required"))},
                             v.registrationNumber);
@@ -56,9 +55,9 @@ CompanyInfoStepWidget::CompanyInfoStepWidget(BusinessSetupValues& v, std::functi
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(fieldGrid({companyName, businessCategory, businessEmail, businessPhone, secondPhone,
-                               registrationNumber},
-                              parent ? parent : this, this));
+  column->addWidget(
+      fieldGrid({companyName, businessCategory, businessEmail, businessPhone, secondPhone, registrationNumber},
+                parent ? parent : this, this));
   column->addSpacing(24);
   auto* heading = new QLabel(QStringLiteral("Social Media Links (Optional)"), this);
   AppTextStyles::bodyMedium(isDark).withWeight(700).applyTo(heading);

@@ -13,9 +13,9 @@ LocationStepWidget::LocationStepWidget(BusinessSetupValues& v, std::function<voi
                                        QWidget* parent)
     : QWidget(parent) {
   const auto make = [&](const char* label, const char* hint, const char* message, QString& text) {
-    CustomTextField* f = boundField({QString::fromUtf8(label), QString::fromUtf8(hint), KeyboardKind::text,
-                                     required(QString::fromUtf8(message))},
-                                    text, onChanged, isDark, this);
+    CustomTextField* f = boundField(
+        {QString::fromUtf8(label), QString::fromUtf8(hint), KeyboardKind::text, required(QString::fromUtf8(message))},
+        text, onChanged, isDark, this);
     m_fields.push_back(f);
     return f;
   };

@@ -51,8 +51,8 @@ void SetupIcons::paint(QPainter& painter, SetupIcon icon, const QRectF& box, con
         break;
       }
       case SetupIcon::document:
-        p.drawPolygon(QPolygonF({QPointF(6, 2.5), QPointF(14, 2.5), QPointF(19, 7.5), QPointF(19, 21.5),
-                                 QPointF(6, 21.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(6, 2.5), QPointF(14, 2.5), QPointF(19, 7.5), QPointF(19, 21.5), QPointF(6, 21.5)}));
         p.drawPolyline(QPolygonF({QPointF(14, 2.5), QPointF(14, 7.5), QPointF(19, 7.5)}));
         p.drawLine(QPointF(9, 12.5), QPointF(16, 12.5));
         p.drawLine(QPointF(9, 16.5), QPointF(16, 16.5));
@@ -71,8 +71,8 @@ void SetupIcons::paint(QPainter& painter, SetupIcon icon, const QRectF& box, con
         p.drawPolyline(QPolygonF({QPointF(13, 6), QPointF(19, 12), QPointF(13, 18)}));
         break;
       case SetupIcon::floppyDisk:
-        p.drawPolygon(QPolygonF({QPointF(4, 3.5), QPointF(17, 3.5), QPointF(20.5, 7), QPointF(20.5, 20.5),
-                                 QPointF(4, 20.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(4, 3.5), QPointF(17, 3.5), QPointF(20.5, 7), QPointF(20.5, 20.5), QPointF(4, 20.5)}));
         p.drawRect(QRectF(8, 3.5, 8, 5));
         p.drawRect(QRectF(7.5, 13, 9.5, 7.5));
         break;
@@ -85,8 +85,8 @@ void SetupIcons::paint(QPainter& painter, SetupIcon icon, const QRectF& box, con
         p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 7)}));
         break;
       case SetupIcon::pencil:
-        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(16, 4.5), QPointF(19.5, 8),
-                                 QPointF(8.5, 19)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(16, 4.5), QPointF(19.5, 8), QPointF(8.5, 19)}));
         p.drawLine(QPointF(13.5, 7), QPointF(17, 10.5));
         break;
       case SetupIcon::padlock:
@@ -99,8 +99,8 @@ void SetupIcons::paint(QPainter& painter, SetupIcon icon, const QRectF& box, con
       case SetupIcon::photo:
         p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
         p.drawEllipse(QPointF(8.5, 9.5), 1.8, 1.8);
-        p.drawPolyline(QPolygonF({QPointF(3.5, 18), QPointF(9.5, 12.5), QPointF(13.5, 16), QPointF(16, 13.5),
-                                  QPointF(20.5, 18)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(3.5, 18), QPointF(9.5, 12.5), QPointF(13.5, 16), QPointF(16, 13.5), QPointF(20.5, 18)}));
         break;
       case SetupIcon::signature: {
         QPainterPath line;
@@ -133,8 +133,7 @@ void SetupIcons::paint(QPainter& painter, SetupIcon icon, const QRectF& box, con
         p.drawLine(QPointF(6, 3), QPointF(18, 3));
         p.drawLine(QPointF(6, 21), QPointF(18, 21));
         p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 6), QPointF(12, 12), QPointF(7, 18), QPointF(7, 21)}));
-        p.drawPolyline(
-            QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
+        p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
         break;
       case SetupIcon::shieldSlash: {
         QPainterPath shield;

@@ -1,5 +1,7 @@
 #include "features/business/presentation/widgets/setup_progress_stepper.h"
 
+#include "features/business/presentation/widgets/setup_colors.h"
+
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 
@@ -9,19 +11,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kGreyLight(0xE5, 0xE7, 0xEB);
-const QColor kMutedText(0x9C, 0xA3, 0xAF);
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
+using SetupColors::kGreen;
+using SetupColors::withAlpha;
+const QColor& kGreyLight = SetupColors::kGreyLine;
+const QColor& kMutedText = SetupColors::kGrey;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
   return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -209,8 +207,8 @@ void SetupProgressStepper::buildVertical() {
     texts->setSpacing(2);
     auto* name = new QLabel(info.name, row);
     const QColor nameColor =
-        current ? AppColors::kPrimary : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
-                                                  : kMutedText);
+        current ? AppColors::kPrimary
+                : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight) : kMutedText);
     AppTextStyles::bodyMedium(m_dark).withWeight(current || complete ? 700 : 400).withColor(nameColor).applyTo(name);
     auto* status = new QLabel(row);
     if (current) {
@@ -283,8 +281,8 @@ void SetupProgressStepper::buildHorizontal() {
     auto* name = new QLabel(info.name, this);
     name->setAlignment(Qt::AlignCenter);
     const QColor nameColor =
-        current ? AppColors::kPrimary : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
-                                                  : kMutedText);
+        current ? AppColors::kPrimary
+                : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight) : kMutedText);
     AppTextStyles::bodySmall(m_dark).withWeight(current || complete ? 700 : 400).withColor(nameColor).applyTo(name);
     names->addWidget(tappable(name, i), 1);
   }
