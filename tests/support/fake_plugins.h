@@ -3,6 +3,7 @@
 // Fakes of the plug-ins, published into a PluginRegistry under the real names so
 // production code finds them exactly where it finds the real ones.
 
+#include "file_open_dialog/file_open_dialog_plugin.h"
 #include "network_status/network_status_plugin.h"
 #include "screen_geometry/screen_geometry_plugin.h"
 #include "url_launching/url_launching_plugin.h"
@@ -96,4 +97,17 @@ class FakeUrlLaunching : public UrlLaunchingApi {
 
   std::vector<std::string> launched;
   bool opens = true;
+};
+
+// The file-open dialog: answers each image request with the prepared path (none:
+// the user cancelled) and counts the requests.
+class FakeFileOpenDialog : public FileOpenDialogApi {
+ public:
+  void openImage(const std::string& title, PickCallback done) override {
+    titles.push_back(title);
+    done(nextImage);
+  }
+
+  std::optional<std::string> nextImage;
+  std::vector<std::string> titles;
 };

@@ -152,6 +152,9 @@ struct TestBackend::Impl {
     for (const auto& [k, v] : req.params) rec.params[k] = v;
     for (const auto& [k, v] : req.headers) rec.headers.emplace(lower(k), v);
     rec.body = req.body;
+    for (const auto& [name, part] : req.files) {
+      rec.parts.push_back(RecordedPart{part.name, part.filename, part.content_type, part.content});
+    }
 
     Handler handler;
     {

@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+// One part of a multipart form, as the server parsed it.
+struct RecordedPart {
+  std::string field;
+  std::string fileName;  // empty for a plain field
+  std::string contentType;
+  std::string bytes;
+};
+
 struct RecordedRequest {
   std::string method;
   std::string path;
@@ -20,7 +28,8 @@ struct RecordedRequest {
   std::map<std::string, std::string> params;        // decoded query parameters
   std::map<std::string, std::string> pathParams;    // ":name" segments of the matched route
   std::multimap<std::string, std::string> headers;  // names in lower case
-  std::string body;
+  std::string body;                                 // empty for a multipart form: see parts
+  std::vector<RecordedPart> parts;                  // a multipart form's parts, by field name
 
   [[nodiscard]] bool hasHeader(const std::string& name) const;
   [[nodiscard]] QString header(const std::string& name) const;

@@ -93,7 +93,7 @@ AppButton::Colors AppButton::currentColors() const { return colorsFor(m_options.
 
 int AppButton::labelWidth() const {
   int w = width() - 2 * kPaddingH;
-  if (m_options.icon) w -= kIconSize + kIconGap;
+  if (hasIcon()) w -= kIconSize + kIconGap;
   return std::max(10, w);
 }
 
@@ -109,7 +109,7 @@ QStringList AppButton::shownLabelLines() const { return TextWrap::lines(m_option
 
 QSize AppButton::sizeHint() const {
   int w = fontMetrics().horizontalAdvance(m_options.label) + 2 * kPaddingH + 2;
-  if (m_options.icon) w += kIconSize + kIconGap;
+  if (hasIcon()) w += kIconSize + kIconGap;
   return {w, m_options.height};
 }
 
@@ -158,11 +158,16 @@ void AppButton::paintEvent(QPaintEvent*) {
   const QFontMetrics fm(font());
   int textW = 0;
   for (const QString& l : lines) textW = std::max(textW, fm.horizontalAdvance(l));
-  const int contentW = textW + (m_options.icon ? kIconSize + kIconGap : 0);
+  const int contentW = textW + (hasIcon() ? kIconSize + kIconGap : 0);
   int x = (width() - contentW) / 2;
   const QColor iconColor = isEnabled() ? c.text : (m_dark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75));
-  if (m_options.icon) {
-    LineIcons::paint(p, *m_options.icon, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), iconColor);
+  if (hasIcon()) {
+    const QRectF iconBox(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+    if (m_options.paintIcon) {
+      m_options.paintIcon(p, iconBox, iconColor);
+    } else {
+      LineIcons::paint(p, *m_options.icon, iconBox, iconColor);
+    }
     x += kIconSize + kIconGap;
   }
   p.setFont(font());

@@ -13,13 +13,18 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+class QRectF;
 class QVariantAnimation;
 
 enum class AppButtonVariant { primary, secondary, outline, danger };
 
 struct AppButtonOptions {
   QString label;
-  std::optional<LineIcon> icon{};     // drawn in the text colour
+  std::optional<LineIcon> icon{};  // drawn in the text colour
+  // An icon of the page's own, painted into the icon box in the text colour;
+  // takes the place of `icon`.
+  std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon{};
   std::function<void()> onPressed{};  // none disables the button
   bool isLoading = false;
   AppButtonVariant variant = AppButtonVariant::primary;
@@ -62,6 +67,7 @@ class AppButton : public QPushButton {
  private:
   void refreshState();
   [[nodiscard]] int labelWidth() const;
+  [[nodiscard]] bool hasIcon() const { return m_options.icon || m_options.paintIcon; }
 
   AppButtonOptions m_options;
   bool m_dark;

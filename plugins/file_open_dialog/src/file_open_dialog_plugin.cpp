@@ -1,6 +1,49 @@
 #include "file_open_dialog/file_open_dialog_plugin.h"
 
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// The system's file dialog over the main window, opened without a nested event
+// loop: the answer comes from its signals.
+class FileOpenDialogPlugin final : public FileOpenDialogApi {
+ public:
+  explicit FileOpenDialogPlugin(QWidget* window) : m_window(window) {}
+
+  void openImage(const std::string& title, PickCallback done) override {
+    auto* dialog = new QFileDialog(m_window, QString::fromStdString(title));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters({QStringLiteral("Images (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.webp *.gif *.bmp)"),
+                            QStringLiteral("All files (*)")});
+    // Exactly one answer, whichever way the dialog ends.
+    auto answer = std::make_shared<PickCallback>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) {
+      if (!*answer) return;
+      auto callback = std::move(*answer);
+      *answer = nullptr;
+      callback(path.toStdString());
+    });
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [answer](int) {
+      if (!*answer) return;
+      auto callback = std::move(*answer);
+      *answer = nullptr;
+      callback(std::nullopt);
+    });
+    dialog->open();
+  }
+
+ private:
+  QPointer<QWidget> m_window;
+};
+
+}  // namespace
+
 extern "C" void FileOpenDialogPluginRegisterWithRegistrar(PluginRegistrarRef registrar) {
-  // Nothing to publish yet: the registrar records that the plug-in is present.
-  (void)registrar;
+  registrar->publish(std::make_shared<FileOpenDialogPlugin>(static_cast<QWidget*>(registrar->window())));
 }

@@ -4,3 +4,14 @@ kavori_add_test(features_business_model_tests
 kavori_add_test(features_business_tests
   SOURCES business/business_repository_test.cpp business/business_notifier_test.cpp
   LIBS kavori_feature_business)
+kavori_add_test(features_business_setup_tests
+  SOURCES business/business_setup_rules_test.cpp business/business_setup_screen_test.cpp
+    business/image_file_picker_test.cpp
+  LIBS kavori_feature_business_setup kavori_plugin_file_open_dialog)
+kavori_add_test(features_business_setup_demo_tests
+  SOURCES business/business_setup_demo_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_auth.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
+  LIBS kavori_app_static)

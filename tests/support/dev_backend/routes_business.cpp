@@ -1,6 +1,6 @@
 // The demo back end's business profile, PDF template and location routes, over
 // the seeded business and locations of the DemoStore. Uploaded images are kept in
-// memory and served under /uploads/ when the server passes their bytes on.
+// memory (up to 2 MB each) and served under /uploads/.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -38,26 +39,23 @@ QJsonObject systemTemplate(const char* id, const char* name, const char* primary
 
 ScriptedResponse notFound(const char* what) { return ScriptedResponse::message(404, QString::fromUtf8(what)); }
 
-// The first file part of a multipart form: its bytes.
-std::string fileOfForm(const RecordedRequest& request) {
-  const QString type = request.header("content-type");
-  const int at = type.indexOf(QStringLiteral("boundary="));
-  if (at < 0) return {};
-  QString boundary = type.mid(at + 9).trimmed();
-  if (boundary.startsWith(QLatin1Char('"'))) boundary = boundary.mid(1, boundary.size() - 2);
-  const std::string delimiter = "--" + boundary.toStdString();
-  const std::string& body = request.body;
-  size_t part = body.find(delimiter);
-  while (part != std::string::npos) {
-    const size_t headersEnd = body.find("\r\n\r\n", part);
-    if (headersEnd == std::string::npos) return {};
-    const std::string headers = body.substr(part, headersEnd - part);
-    const size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
-    if (next == std::string::npos) return {};
-    if (headers.find("filename=") != std::string::npos) return body.substr(headersEnd + 4, next - headersEnd - 4);
-    part = next + 2;
+// The largest image the upload routes take.
+constexpr size_t kMaxUploadBytes = 2 * 1024 * 1024;
+
+// The first file part of a multipart form, or none.
+const RecordedPart* fileOfForm(const RecordedRequest& request) {
+  for (const RecordedPart& part : request.parts) {
+    if (!part.fileName.empty()) return &part;
   }
-  return {};
+  return nullptr;
+}
+
+// A profile change whose tax rate is out of range, or none.
+std::optional<ScriptedResponse> refusedTaxRate(const QJsonObject& body) {
+  if (!body.contains("defaultTaxRate")) return std::nullopt;
+  const QJsonValue rate = body.value("defaultTaxRate");
+  if (rate.isDouble() && rate.toDouble() >= 0 && rate.toDouble() <= 100) return std::nullopt;
+  return ScriptedResponse::message(400, QStringLiteral("Default tax rate must be between 0 and 100"));
 }
 
 // A location as the list shows it, with a stock summary when valuation was asked.
@@ -99,6 +97,7 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("POST", "/api/v1/business", [s](const RecordedRequest& request) {
     QJsonObject created = request.json().toObject();
+    if (auto refused = refusedTaxRate(created)) return *refused;
     std::scoped_lock lock(s->mutex);
     created.insert("_id", s->business.value("_id").toString(newId()));
     created.insert("status", "pending");
@@ -114,6 +113,7 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("PUT", "/api/v1/business/:id", [s](const RecordedRequest& request) {
     const QJsonObject changes = request.json().toObject();
+    if (auto refused = refusedTaxRate(changes)) return *refused;
     std::scoped_lock lock(s->mutex);
     if (QString::fromStdString(request.pathParams.at("id")) != s->business.value("_id").toString()) {
       return notFound("Business not found");
@@ -146,12 +146,14 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
       if (!request.header("content-type").startsWith(QLatin1String("multipart/form-data"))) {
         return ScriptedResponse::message(400, QStringLiteral("No file uploaded"));
       }
-      // The server hands the file parts to its own parser, so the recorded body
-      // may be empty: then the address is given but serves nothing.
-      const std::string bytes = fileOfForm(request);
+      const RecordedPart* file = fileOfForm(request);
+      if (!file) return ScriptedResponse::message(400, QStringLiteral("No file uploaded"));
+      if (file->bytes.size() > kMaxUploadBytes) {
+        return ScriptedResponse::message(400, QStringLiteral("File too large. Max 2 MB"));
+      }
       const std::string name = std::string(prefix) + "-" + newId().toStdString() + ".png";
       std::scoped_lock lock(state->mutex);
-      if (!bytes.empty()) state->uploads[name] = bytes;
+      state->uploads[name] = file->bytes;
       return ScriptedResponse::data(QJsonObject{{resultKey, QString::fromStdString("/uploads/" + name)}});
     };
   };

@@ -1,11 +1,19 @@
 #include "core/routes/modules/settings_routes.h"
 
+#include "features/business/presentation/screens/business_setup_screen.h"
+
+#include "core/routes/app_router.h"
 #include "core/routes/modules/unavailable_route.h"
+
+#include <QWidget>
 
 // A row is added here with its screen, in the branch's order.
 RouteList getSettingsBranchRoutes() {
   RouteList routes;
   routes.push_back(unavailableRoute("/settings", "Manage"));
+  routes.push_back(AppRoute(QStringLiteral("/business-setup"), [](const PageContext& context) -> QWidget* {
+    return new BusinessSetupScreen(context.container, context.router);
+  }));
   routes.push_back(unavailableRoute("/products", "Products & Services"));
   routes.push_back(unavailableRoute("/customers", "Customers"));
   routes.push_back(unavailableRoute("/vendors", "Suppliers"));

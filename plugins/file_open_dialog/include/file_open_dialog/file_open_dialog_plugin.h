@@ -2,12 +2,23 @@
 
 #include "engine/plugin_registrar.h"
 
-// File-open dialog plug-in.
-// Registered by the host in its fixed order; its operations are added by the
-// feature that first uses them.
+#include <functional>
+#include <optional>
+#include <string>
+
+// File-open dialog plug-in. Registered by the host in its fixed order. Every
+// operation answers through its callback on the caller's event loop, possibly
+// before the call returns; the dialog never runs an event loop of its own.
 class FileOpenDialogApi : public PluginApi {
  public:
   static constexpr const char* kRegistrarName = "FileOpenDialogPlugin";
+
+  // The picked file's path (UTF-8), or none when the user cancelled.
+  using PickCallback = std::function<void(std::optional<std::string>)>;
+
+  // Lets the user pick one image file; it is handed over as it is on disk (no
+  // size or quality reduction).
+  virtual void openImage(const std::string& title, PickCallback done) = 0;
 };
 
 extern "C" void FileOpenDialogPluginRegisterWithRegistrar(PluginRegistrarRef registrar);
