@@ -216,6 +216,19 @@ TEST(CartCheckout, AFailedQueueWriteLeavesTheStockAndTheCart) {
   EXPECT_EQ(s.cart().state().items.size(), 1);
 }
 
+TEST(CartCheckout, AnAcceptedSaleIsDoneEvenWhenTheStockCannotBeWritten) {
+  CheckoutEnv s;
+  s.env.backend.onJson("POST", "/api/v1/pos-sales", 201,
+                       QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-0043"}}}});
+  s.fillRowThree();
+  cart_test::dropTable(*s.env.hive, "c_pos_products");
+  const QJsonObject result = awaitTask(s.cart().checkout());
+  EXPECT_TRUE(result.value("isSynced").toBool());
+  EXPECT_EQ(result.value("saleNumber").toString(), "POS-0043");
+  EXPECT_TRUE(s.cart().state().items.isEmpty());
+  EXPECT_TRUE(s.env.queue().isEmpty());
+}
+
 TEST(CartEditing, AFailedEditIsQueuedAsAChangeAndKeepsItsLines) {
   CheckoutEnv s;
   s.env.backend.stop();
