@@ -6,6 +6,7 @@
 // without a receipt and without a drawer kick.
 
 #include "features/business/data/models/pos_pdf_settings_model.h"
+#include "features/locations/data/models/location_model.h"
 #include "features/pos/domain/models/cart_state.h"
 
 #include "core/providers/provider.h"
@@ -16,6 +17,8 @@
 
 #include <memory>
 #include <optional>
+
+struct BusinessModel;
 
 // The receipt's contents, in the order the receipt builder takes them.
 struct ReceiptArguments {
@@ -31,6 +34,17 @@ struct ReceiptArguments {
   std::optional<PosPdfSettingsModel> settings{};
   QString address{};
   std::optional<QString> taxNumber{};
+
+  // The store name when no business profile is loaded.
+  static inline const QString kDefaultStoreName = QStringLiteral("Kavori Store");
+
+  // The arguments of one recorded sale: with multi-branch on, the active
+  // branch's name, and its address and phone first; otherwise the business's
+  // address and phone first. "Cashier" when nobody is signed in.
+  [[nodiscard]] static ReceiptArguments forSale(const BusinessModel* business,
+                                                const std::optional<LocationModel>& location, bool multiBranch,
+                                                const std::optional<QString>& cashierName, CartState cart,
+                                                QString currencySymbol, QString saleNumber);
 };
 
 class PosReceiptOutput {
