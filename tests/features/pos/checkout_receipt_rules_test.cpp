@@ -99,4 +99,24 @@ TEST(CheckoutRulesTest, TheTenderCoversTheTotalAsShown) {
   EXPECT_FALSE(checkout_rules::canCheckout(empty));
 }
 
+TEST(CheckoutRulesTest, AmountTextAndNumberPadKeys) {
+  const struct {
+    double amount;
+    const char* text;
+  } amounts[] = {{0, ""}, {1500, "1500"}, {1234.5, "1234.50"}, {0.125, "0.13"}, {2500, "2500"}};
+  for (const auto& a : amounts) EXPECT_EQ(checkout_rules::amountText(a.amount), a.text) << a.amount;
+
+  const QString backspace = QStringLiteral("\u232B");
+  const struct {
+    const char* before;
+    QString key;
+    const char* after;
+  } keys[] = {{"", ".", "0."},       {"0.", ".", "0."},     {"", backspace, ""},
+              {"12", backspace, "1"}, {"1,234", "5", "1,2345"}, {"12.5", "0", "12.50"}};
+  for (const auto& k : keys) {
+    EXPECT_EQ(checkout_rules::applyNumPadKey(QString::fromUtf8(k.before), k.key), QString::fromUtf8(k.after))
+        << k.before << " + " << k.key.toStdString();
+  }
+}
+
 }  // namespace
