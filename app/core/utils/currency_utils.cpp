@@ -49,6 +49,11 @@ QString CurrencyUtils::getSymbol(const QString& code) {
   return it != symbols().constEnd() ? it.value() : upper;
 }
 
+double CurrencyUtils::roundToCents(double amount) {
+  if (!std::isfinite(amount)) return amount;
+  return QString::number(amount, 'f', 2).toDouble();
+}
+
 QString CurrencyUtils::formatNumber(double number) {
   // QString::number rounds the exact binary value (0.125 -> 0.13, 2.675 -> 2.67).
   const QString fixed = QString::number(number, 'f', 2);

@@ -23,6 +23,9 @@ struct CurrencyUtils {
   static QString getSymbol(const QString& code);
   // Grouped text with two decimals, without symbol: 1234567.891 -> "1,234,567.89".
   static QString formatNumber(double number);
+  // The amount rounded to cents the way formatNumber rounds it (3 x 33.35,
+  // 100.05000000000001, gives 100.05), for comparing amounts as they are shown.
+  static double roundToCents(double amount);
   // The amount with the symbol of the code: 10, "usd" -> "$ 10.00".
   static QString format(double amount, const QString& code);
   // The amount with the symbol; "Rs." when the symbol is empty.

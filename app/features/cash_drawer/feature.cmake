@@ -4,6 +4,12 @@ set(_drawer "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_cash_drawer_records
   SOURCES
     ${_drawer}/data/models/drawer_model.h ${_drawer}/data/models/drawer_model.cpp
+    ${_drawer}/data/models/cash_account_model.h ${_drawer}/data/models/cash_account_model.cpp
+    ${_drawer}/domain/cash_account_repository.h
+    ${_drawer}/data/repositories/cash_account_repository_impl.h
+    ${_drawer}/data/repositories/cash_account_repository_impl.cpp
+    ${_drawer}/presentation/providers/cash_account_provider.h
+    ${_drawer}/presentation/providers/cash_account_provider.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer_records)
 

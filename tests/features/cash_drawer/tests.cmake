@@ -7,3 +7,6 @@ kavori_add_test(features_cash_drawer_holder_tests
 kavori_add_test(features_cash_drawer_dialog_tests
   SOURCES cash_drawer/shift_start_dialog_test.cpp
   LIBS kavori_feature_cash_drawer)
+kavori_add_test(features_cash_account_tests
+  SOURCES cash_drawer/cash_account_test.cpp
+  LIBS kavori_feature_cash_drawer_records)

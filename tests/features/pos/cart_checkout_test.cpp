@@ -123,6 +123,26 @@ TEST(CartCheckout, UploadsTheSaleAndTakesItsStockOff) {
   EXPECT_TRUE(s.env.queue().isEmpty());
 }
 
+TEST(CartCheckout, OnlyACardOrBankPaymentCarriesItsBankAccount) {
+  CheckoutEnv s;
+  s.env.backend.onJson("POST", "/api/v1/pos-sales", 201, QJsonObject{{"data", QJsonObject{{"saleNumber", "POS-1"}}}});
+  const struct {
+    const char* method;
+    bool carriesAccount;
+  } cases[] = {{"cash", false}, {"credit", false}, {"card", true}, {"bank_transfer", true}};
+  for (const auto& c : cases) {
+    s.cart().addProduct(s.stored());
+    s.cart().setPaymentMethod(QStringLiteral("card"));
+    s.cart().setBankAccountId(QStringLiteral("bank-1"));
+    s.cart().setPaymentMethod(QString::fromLatin1(c.method));
+    s.cart().setAmountTendered(5000);
+    (void)awaitTask(s.cart().checkout());
+    const QJsonObject body = s.env.backend.requestsTo("POST", "/api/v1/pos-sales").back().json().toObject();
+    EXPECT_EQ(body.contains("bankAccountId"), c.carriesAccount) << c.method;
+    if (c.carriesAccount) EXPECT_EQ(body.value("bankAccountId").toString(), "bank-1");
+  }
+}
+
 TEST(CartCheckout, BackEndDownQueuesTheSaleWithItsStockAndStartsADrain) {
   CheckoutEnv s;
   s.signIn();

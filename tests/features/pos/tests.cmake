@@ -19,3 +19,6 @@ kavori_add_test(features_pos_screen_tests SOURCES pos/pos_screen_test.cpp
 kavori_add_test(features_pos_entry_tests
   SOURCES pos/pos_cache_notifier_test.cpp pos/pos_loading_screen_test.cpp
   LIBS kavori_feature_pos_entry kavori_app_wiring SQLite::SQLite3)
+kavori_add_test(features_pos_checkout_tests
+  SOURCES pos/checkout_tender_test.cpp pos/checkout_receipt_rules_test.cpp
+  LIBS kavori_feature_pos_checkout)

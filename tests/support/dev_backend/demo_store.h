@@ -33,3 +33,4 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
 void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 // Locations with their stock, employees, transfers and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
+void installCashAccountRoutes(TestBackend& backend, DemoStore& store);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
+  installCashAccountRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -823,7 +823,10 @@ OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& loc
   const QString method = cart.paymentMethod.trimmed().toLower();
   payload.insert(QStringLiteral("paymentMethod"), methods.contains(method) ? method : QStringLiteral("cash"));
   payload.insert(QStringLiteral("cashSource"), QStringLiteral("TILL"));
-  if (cart.bankAccountId && !cart.bankAccountId->isEmpty()) {
+  // The receiving account belongs to a card or bank payment only: a payment
+  // switched from card to cash keeps the account chosen for the card.
+  const bool paidIntoBank = method == QLatin1String("card") || method == QLatin1String("bank_transfer");
+  if (paidIntoBank && cart.bankAccountId && !cart.bankAccountId->isEmpty()) {
     payload.insert(QStringLiteral("bankAccountId"), *cart.bankAccountId);
   }
   payload.insert(QStringLiteral("paymentStatus"),

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the checkout needs of the receipt printer: the drawer kick, the receipt
+// PDF and the system print dialog. The receipt printer provides it; until a
+// build carries one, posReceiptOutputProvider holds none and a sale is recorded
+// without a receipt and without a drawer kick.
+
+#include "features/business/data/models/pos_pdf_settings_model.h"
+#include "features/locations/data/models/location_model.h"
+#include "features/pos/domain/models/cart_state.h"
+
+#include "core/providers/provider.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct BusinessModel;
+
+// The receipt's contents, in the order the receipt builder takes them.
+struct ReceiptArguments {
+  std::optional<QString> branchName{};
+  QString storeName{};
+  CartState cart{};
+  QString cashierName{};
+  QString phone{};
+  QString currencySymbol{};
+  QString saleNumber{};
+  std::optional<QString> logoUrl{};
+  std::optional<QString> termsAndConditions{};
+  std::optional<PosPdfSettingsModel> settings{};
+  QString address{};
+  std::optional<QString> taxNumber{};
+
+  // The store name when no business profile is loaded.
+  static inline const QString kDefaultStoreName = QStringLiteral("Kavori Store");
+
+  // The arguments of one recorded sale: with multi-branch on, the active
+  // branch's name, and its address and phone first; otherwise the business's
+  // address and phone first. "Cashier" when nobody is signed in.
+  [[nodiscard]] static ReceiptArguments forSale(const BusinessModel* business,
+                                                const std::optional<LocationModel>& location, bool multiBranch,
+                                                const std::optional<QString>& cashierName, CartState cart,
+                                                QString currencySymbol, QString saleNumber);
+};
+
+class PosReceiptOutput {
+ public:
+  virtual ~PosReceiptOutput() = default;
+
+  // Opens the cash drawer; with showToast, tells the cashier whether it opened.
+  // Never fails.
+  virtual QCoro::Task<> triggerDrawer(bool showToast) = 0;
+  // The receipt as the bytes of a one-page PDF.
+  virtual QCoro::Task<QByteArray> buildReceipt(ReceiptArguments arguments) = 0;
+  // Shows the system print dialog for the PDF; completes when it is finished
+  // (printed or cancelled).
+  virtual QCoro::Task<> printPdf(QByteArray pdf, QString jobName) = 0;
+};
+
+// Holds the receipt printer of this build, or none.
+struct PosReceiptOutputHolder {
+  std::shared_ptr<PosReceiptOutput> output{};
+};
+
+extern const Provider<PosReceiptOutputHolder> posReceiptOutputProvider;

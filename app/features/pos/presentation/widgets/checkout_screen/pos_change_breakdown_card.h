@@ -1,0 +1,34 @@
+#pragma once
+
+// The suggested notes for the change to return: the change rounded to a whole
+// amount (halves away from zero), then taken greedily from the largest note
+// down. Shows nothing when no note is suggested.
+
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+#include <functional>
+
+class QGridLayout;
+class QLabel;
+
+class PosChangeBreakdownCard : public QWidget {
+ public:
+  using MoneyFormatter = std::function<QString(double)>;
+
+  PosChangeBreakdownCard(MoneyFormatter formatMoney, QList<int> changeDenominations, QWidget* parent = nullptr);
+
+  // Note value and count, largest note first; notes with no count are absent.
+  [[nodiscard]] static QList<QPair<int, int>> calculateBreakdown(double changeAmount, QList<int> denominations);
+
+  void setChangeAmount(double changeAmount);
+  // The tiles' texts, largest note first ("Rs. 100.00 x 2").
+  [[nodiscard]] QStringList tileTexts() const;
+
+ private:
+  MoneyFormatter m_formatMoney;
+  QList<int> m_denominations;
+  QGridLayout* m_tiles = nullptr;
+  QList<QLabel*> m_tileLabels;
+};
