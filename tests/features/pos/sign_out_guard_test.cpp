@@ -83,6 +83,9 @@ TEST_F(SignOutGuardTest, WithTheBackEndDownTheDialogNamesTheSalesAndEnterKeepsTh
   EXPECT_EQ(discard->text(), "Delete 2 sales and sign out");
   EXPECT_EQ(stay->text(), "Stay signed in");
   testui::saveScreenshot(&root, QStringLiteral("pos_unsent_sales_sign_out_dialog"));
+  EXPECT_EQ(UnsentSalesDialog::messageFor(1),
+            "1 sale has not reached the server yet. Signing out now deletes them from this computer.");
+  EXPECT_EQ(UnsentSalesDialog::deleteLabelFor(1), "Delete 1 sale and sign out");
 
   QWidget* focused = QApplication::focusWidget();
   QTest::keyClick(focused ? focused : host->topContent(), Qt::Key_Return);
