@@ -1,10 +1,14 @@
 #include "app.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/presentation/providers/sync_provider.h"
+
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/utils/app_toast.h"
 #include "core/utils/design_size.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/app_lock_overlay.h"
@@ -13,6 +17,7 @@
 #include "shared/widgets/rate_limit_banner.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -65,6 +70,28 @@ TessaroApp::TessaroApp(ProviderContainer& container, const QWidget* firstView, Q
   m_theme = container.listen(themeProvider, [this] { applyTheme(); });
   build();
   scaffoldMessengerKey.attach(this);
+  m_session = container.listen(authProvider, [this] { followSaleQueue(); });
+  followSaleQueue();
+}
+
+void TessaroApp::followSaleQueue() {
+  if (m_saleQueue.isActive()) return;
+  if (m_container.read(authProvider).state().status != AuthStatus::authenticated) return;
+  try {
+    m_saleQueue = m_container.listen(
+        syncNotifierProvider, [this] { showRefusedSales(); }, true);
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "[TessaroApp] The sale queue's upload did not start:" << e.what();
+  }
+}
+
+void TessaroApp::showRefusedSales() {
+  for (const RejectedSale& sale : m_container.read(syncNotifierProvider).state().rejectedSales) {
+    if (m_refusalsShown.contains(sale.localId)) continue;
+    m_refusalsShown.insert(sale.localId);
+    AppToast::showError(QStringLiteral("Sale ") + sale.saleNumber + QStringLiteral(" was refused by the server: ") +
+                        sale.message);
+  }
 }
 
 TessaroApp::~TessaroApp() { scaffoldMessengerKey.detach(this); }

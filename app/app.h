@@ -7,12 +7,17 @@
 // root snack-bar host) and around the router's output, in this stacking order:
 // the page, the in-window dialogs and sheets over it, the toasts above them (the
 // router's view holds both), the rate-limit banner pinned to the top edge, and
-// the app-lock overlay, whose lock screen covers all of them.
+// the app-lock overlay, whose lock screen covers all of them. Once a user is
+// signed in it starts the offline sale queue's upload and names every sale the
+// server refused ("Sale POS-0042 was refused by the server: " and the reason)
+// once.
 
 #include "core/providers/provider.h"
 #include "core/utils/global_keys.h"
 
+#include <QSet>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -49,6 +54,10 @@ class TessaroApp : public QWidget, public SnackBarHost {
   void build();
   void applyTheme();
   void fadeFromCurrentLook();
+  // Once signed in, the sale-queue upload runs (a sale queued before an exit goes
+  // up now) and each sale the server refused is named once.
+  void followSaleQueue();
+  void showRefusedSales();
 
   ProviderContainer& m_container;
   const QWidget* m_firstView;
@@ -62,4 +71,7 @@ class TessaroApp : public QWidget, public SnackBarHost {
   IdleWatcher* m_idle = nullptr;
   QPointer<QLabel> m_bar;
   Subscription m_theme;
+  Subscription m_session;
+  Subscription m_saleQueue;
+  QSet<QString> m_refusalsShown;  // local ids of refused sales already named
 };

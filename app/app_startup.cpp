@@ -2,6 +2,7 @@
 
 #include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/sync_provider.h"
 
 #include "app.h"
 #include "core/providers/branch_context_provider.h"
@@ -106,6 +107,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
         return *openedStore;
       }),
       clearableStoreFromPosHive(),
+      unsentSalesFromSaleQueue(),
       activeLocationFromBranchContext(),
       notificationBadgeOverride(),
       navigationBranchFromBranchContext(),

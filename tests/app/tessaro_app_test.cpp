@@ -4,6 +4,8 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/app_lock_screen.h"
 #include "features/auth/presentation/screens/splash_screen.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/sync_provider.h"
 
 #include "app.h"
 #include "core/config/api_config.h"
@@ -66,8 +68,9 @@ class TessaroAppTest : public ::testing::Test {
   }
 
   void open() {
-    container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store)});
+    std::vector<Override> overrides{secureStorageServiceProvider.overrideWithValue(store)};
+    for (const Override& o : extraOverrides) overrides.push_back(o);
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
     firstView.resize(1280, 720);
     root = new TessaroApp(*container, &firstView);
     root->resize(1280, 720);
@@ -76,6 +79,7 @@ class TessaroAppTest : public ::testing::Test {
   }
 
   TestBackend backend;
+  std::vector<Override> extraOverrides;
   std::shared_ptr<SecureStorageService> store;
   std::unique_ptr<ProviderContainer> container;
   QWidget firstView;
@@ -171,6 +175,29 @@ TEST_F(TessaroAppTest, ASignedInOwnerReachesTheNavigationShell) {
     return false;
   }));
   testui::saveScreenshot(root, QStringLiteral("root_view_navigation_shell"));
+}
+
+TEST_F(TessaroAppTest, ASaleTheServerRefusedIsNamedOnceAfterSignIn) {
+  testsession::storeOwnerSession(*store);
+  auto hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("refused-store")));
+  hive->unSyncedInvoicesBox().putNow(QStringLiteral("L42"), QJsonObject{{"localId", "L42"},
+                                                                        {"saleNumber", "POS-0042"},
+                                                                        {"status", "rejected"},
+                                                                        {"lastError", "Duplicate serial number IMEI-1"},
+                                                                        {"businessId", "b1"},
+                                                                        {"invoiceJson", R"({"localId":"L42"})"}});
+  extraOverrides.push_back(posHiveProvider.overrideWithValue(hive));
+  open();
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return AppToast::current() &&
+           AppToast::current()->message() == "Sale POS-0042 was refused by the server: Duplicate serial number IMEI-1";
+  }));
+  ToastCard* shown = AppToast::current();
+  // The queue's state is published again: the same sale is not named again.
+  container->read(syncNotifierProvider).initPendingCount();
+  QApplication::processEvents();
+  EXPECT_EQ(AppToast::current(), shown);
+  EXPECT_EQ(backend.count("POST", "/api/v1/pos-sales"), 0);  // automatic runs leave it alone
 }
 
 TEST_F(TessaroAppTest, AThemeChangeRebuildsTheFrameAndKeepsTheRouter) {

@@ -26,10 +26,11 @@ DataCleanupService::DataCleanupService(std::shared_ptr<SecureStorageService> sec
       m_preferences(std::move(preferences)) {}
 
 QCoro::Task<> DataCleanupService::wipeAllData() {
-  // 1. The point of sale's local store, queued sales included.
+  // 1. The point of sale's local store. Sales not uploaded yet stay: deleting
+  // them takes the user's own consent, asked before the sign-out begins.
   try {
     if (!m_localStore) throw std::runtime_error("no local store");
-    co_await m_localStore->clearAllData();
+    co_await m_localStore->clearForSignOut();
     qCDebug(lcCleanup) << "POS local store cleared.";
   } catch (const std::exception& e) {
     qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing POS local store: ") + errorText(e);

@@ -3,8 +3,8 @@
 // The sign-out wipe: removes what the signed-in session left on the machine, so
 // the next user of the same account starts clean. Five steps, each guarded on
 // its own (a failure is logged and the next step runs):
-//   1. the local store (the point of sale's eight collections, through
-//      clearableStoreProvider),
+//   1. the local store (the point of sale's collections, through
+//      clearableStoreProvider; its queue of sales not uploaded yet stays),
 //   2. the secure store,
 //   3. every preference,
 //   4. the application's export files in its own temp folder (names with the

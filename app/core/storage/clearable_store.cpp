@@ -14,6 +14,8 @@ class NoLocalStore final : public ClearableStore {
 
 }  // namespace
 
+QCoro::Task<> ClearableStore::clearForSignOut() { co_await clearAllData(); }
+
 const Provider<ClearableStore> clearableStoreProvider("clearableStoreProvider",
                                                       [](Ref&) -> std::shared_ptr<ClearableStore> {
                                                         return std::make_shared<NoLocalStore>();

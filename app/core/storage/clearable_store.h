@@ -14,6 +14,9 @@ class ClearableStore {
 
   // Empties every collection of the store; throws when the store cannot be cleared.
   virtual QCoro::Task<> clearAllData() = 0;
+  // What the sign-out wipe empties: everything but data that must survive a
+  // sign-out (sales not uploaded yet). By default, everything.
+  virtual QCoro::Task<> clearForSignOut();
 };
 
 // Until bound, a store that has nothing to clear and says so: its clearAllData()

@@ -14,6 +14,8 @@ kavori_add_library(kavori_feature_auth GUI
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/feature_gate_providers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.h
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/sign_out.h
+    ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/sign_out.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/app_lock_screen.h
     ${CMAKE_CURRENT_LIST_DIR}/presentation/screens/app_lock_screen.cpp
   LIBS kavori_core kavori_feature_business kavori_feature_settings)

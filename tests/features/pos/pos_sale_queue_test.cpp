@@ -78,6 +78,14 @@ TEST_F(PosSaleQueueTest, RecordsTheNumberTheEntryAndTheCallersWritesInOneCommit)
   EXPECT_FALSE(QUuid::fromString(third.localId).isNull());
   EXPECT_EQ(lastNumber(), "POS-0044");
 
+  // A sale another writer queued meanwhile counts (its number is higher), and a
+  // removed one no longer does once the stored number is lower again.
+  hive->unSyncedInvoicesBox().putNow(QStringLiteral("X"), QJsonObject{{"localId", "X"}, {"saleNumber", "KT-0100"}});
+  EXPECT_EQ(awaitTask(queue.recordOfflineSale(newSale(QStringLiteral("L4")))).saleNumber, "KT-0101");
+  hive->syncMetaBox().putNow(QStringLiteral("last_pos_sale_number"), QStringLiteral("POS-0044"));
+  for (const char* key : {"X", "L4"}) hive->unSyncedInvoicesBox().removeNow(QString::fromLatin1(key));
+  EXPECT_EQ(awaitTask(queue.recordOfflineSale(newSale(QStringLiteral("L5")))).saleNumber, "POS-0045");
+
   // A change of a saved sale keeps its number and leaves the series alone.
   OfflineSale change = newSale(QStringLiteral("L9"));
   change.isEdit = true;
@@ -86,7 +94,7 @@ TEST_F(PosSaleQueueTest, RecordsTheNumberTheEntryAndTheCallersWritesInOneCommit)
   EXPECT_EQ(awaitTask(queue.recordOfflineSale(std::move(change))).saleNumber, "POS-0007");
   EXPECT_EQ(entry(QStringLiteral("L9")).value("saleId"), "S1");
   EXPECT_EQ(entry(QStringLiteral("L9")).value("isEdit"), true);
-  EXPECT_EQ(lastNumber(), "POS-0044");
+  EXPECT_EQ(lastNumber(), "POS-0045");
 }
 
 TEST_F(PosSaleQueueTest, AFailedCommitLeavesNothingOfTheSale) {

@@ -4,16 +4,24 @@
 // the point of sale's store in a fresh folder of the test's own, and small
 // builders of sale payloads and queue entries.
 
+#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_sale_queue.h"
 #include "features/products/products_test_support.h"
 
 #include "core/config/api_config.h"
 #include "core/providers/provider.h"
+#include "core/services/network_service.h"
 #include "core/storage/secure_storage_service.h"
+#include "core/utils/global_keys.h"
 #include "support/backend_container.h"
+#include "support/pos_sales_server.h"
+#include "support/scripted_reachability.h"
+#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/widget_fixture.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -49,6 +57,49 @@ struct PosEnv {
   }
 
   LocalCollection& queue() { return hive->unSyncedInvoicesBox(); }
+};
+
+// A signed-in owner of business "b1" over the point of sale's sale routes, with
+// a network status the test sets.
+struct SignedInPosEnv : PosEnv {
+  PosSalesServer server{backend};
+  std::shared_ptr<testenv::ScriptedChecker> network = std::make_shared<testenv::ScriptedChecker>();
+
+  explicit SignedInPosEnv(std::vector<Override> extra = {}, QString hiveFolder = {})
+      : PosEnv(std::move(extra), std::move(hiveFolder)) {
+    NetworkService::instance().initialize(scaffoldMessengerKey, network);
+    network->report(true);
+    testsession::storeOwnerSession(*storage);
+    AuthNotifier& auth = container->read(authProvider);
+    EXPECT_TRUE(testui::waitUntil([&] { return auth.state().status == AuthStatus::authenticated; }, 10000));
+  }
+
+  // A new sale of the checkout, recorded in the queue.
+  RecordedOfflineSale queueSale(const QString& localId, const QString& location = QStringLiteral("B1"),
+                                double total = 100) {
+    OfflineSale sale;
+    sale.payload = OrderedJson::object();
+    sale.payload.insert(QStringLiteral("localId"), localId);
+    if (!location.isEmpty()) sale.payload.insert(QStringLiteral("locationId"), location);
+    sale.payload.insert(QStringLiteral("customerName"), QStringLiteral("Walk-in Customer"));
+    sale.payload.insert(QStringLiteral("grandTotal"), total);
+    sale.prefix = QStringLiteral("POS");
+    return awaitTask(container->read(posSaleQueueProvider).recordOfflineSale(std::move(sale)));
+  }
+
+  // A change of the saved sale `saleId`.
+  void queueChange(const QString& localId, const QString& saleId, const QString& number) {
+    OfflineSale sale;
+    sale.payload = OrderedJson::object();
+    sale.payload.insert(QStringLiteral("localId"), localId);
+    sale.payload.insert(QStringLiteral("grandTotal"), 90);
+    sale.isEdit = true;
+    sale.saleId = saleId;
+    sale.savedSaleNumber = number;
+    (void)awaitTask(container->read(posSaleQueueProvider).recordOfflineSale(std::move(sale)));
+  }
+
+  QJsonObject entry(const QString& key) { return queue().get(key).value_or(QJsonValue()).toObject(); }
 };
 
 // n catalogue items with ids from `first`.

@@ -22,3 +22,12 @@ kavori_add_test(features_pos_entry_tests
 kavori_add_test(features_pos_checkout_tests
   SOURCES pos/checkout_tender_test.cpp pos/checkout_receipt_rules_test.cpp
   LIBS kavori_feature_pos_checkout)
+kavori_add_test(features_pos_sync_tests SOURCES pos/sync_notifier_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)
+kavori_add_test(features_pos_sign_out_tests SOURCES pos/sign_out_guard_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)
+add_executable(pos_queue_process pos/pos_queue_process.cpp)
+target_link_libraries(pos_queue_process PRIVATE kavori_feature_pos)
+set_target_properties(pos_queue_process PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+kavori_add_test(features_pos_queue_crash_tests SOURCES pos/pos_queue_crash_test.cpp LIBS kavori_feature_pos)
+target_compile_definitions(features_pos_queue_crash_tests PRIVATE
+  KAVORI_POS_QUEUE_PROCESS="$<TARGET_FILE:pos_queue_process>")
+add_dependencies(features_pos_queue_crash_tests pos_queue_process)

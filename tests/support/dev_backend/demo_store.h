@@ -9,6 +9,7 @@
 
 class TestBackend;
 class UpdateServer;
+class PosSalesServer;
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -34,3 +35,5 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 // Locations with their stock, employees, transfers and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
+// The point of sale's sales (one per "localId") and business days.
+std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore& store);

@@ -3,6 +3,7 @@
 // (prints "listening <base url>" when ready)
 
 #include "demo_store.h"
+#include "support/pos_sales_server.h"
 #include "support/test_backend.h"
 #include "support/update_server.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  const auto posSales = installPosRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
+#include "core/providers/unsent_sales.h"
 #include "core/services/data_cleanup_service.h"
 #include "core/services/fcm_service.h"
 
@@ -269,38 +270,53 @@ QCoro::Task<> AuthNotifier::syncPermissions() {
   }
 }
 
-QCoro::Task<> AuthNotifier::logout() {
+QCoro::Task<bool> AuthNotifier::logout(UnsentSalesChoice unsentSales) {
   const OperationGuard alive = guard();
   auto repository = m_repository;
   Ref ref = m_ref;
+  std::shared_ptr<UnsentSales> sales = ref.readShared(unsentSalesProvider);
+  if (unsentSales == UnsentSalesChoice::none && sales->count() > 0) {
+    qCWarning(lcAuth) << "[AuthNotifier] Sign-out refused:" << sales->count() << "sales have not reached the server";
+    co_return false;
+  }
+  // Deleted while the session still names their business.
+  if (unsentSales == UnsentSalesChoice::deleteThem) {
+    try {
+      co_await sales->discard();
+    } catch (const std::exception& e) {
+      qCWarning(lcAuth) << "[AuthNotifier] Unsent sales could not be deleted (kept):" << e.what();
+    }
+    if (alive.lost()) co_return true;
+  }
   setState(state().copyWith({.status = AuthStatus::loading}));
   try {
     co_await ref.read(fcmServiceProvider).unregisterTokenWithBackend();
   } catch (const std::exception& e) {
     qCDebug(lcAuth) << "[AuthNotifier] Push token unregistration failed (ignored):" << e.what();
   }
-  if (alive.lost()) co_return;
+  if (alive.lost()) co_return true;
   try {
     co_await repository->logout();
   } catch (const std::exception& e) {
     // The local data is still wiped below and the session ends.
     qCWarning(lcAuth) << "[AuthNotifier] The secure store could not be cleared at sign-out:" << e.what();
   }
-  if (alive.lost()) co_return;
+  if (alive.lost()) co_return true;
   try {
     co_await ref.read(dataCleanupServiceProvider).wipeAllData();
   } catch (const std::exception& e) {
     qCWarning(lcAuth) << "[AuthNotifier] Local data wipe failed:" << e.what();
   }
-  if (alive.lost()) co_return;
+  if (alive.lost()) co_return true;
   // Every holder of the signed-out business's data empties itself.
   try {
     ref.read(signOutNoticeProvider).signedOut();
   } catch (const std::exception& e) {
     qCWarning(lcAuth) << "[AuthNotifier] A holder failed to reset at sign-out:" << e.what();
   }
-  if (alive.lost()) co_return;
+  if (alive.lost()) co_return true;
   setState(AuthState{.status = AuthStatus::unauthenticated});
+  co_return true;
 }
 
 QCoro::Task<> AuthNotifier::loadBusinessFor(std::optional<QString> businessId) {

@@ -17,6 +17,18 @@
 
 class AuthRepository;
 
+// What a sign-out does with sales of the business that have not reached the
+// server yet (unsentSalesProvider).
+enum class UnsentSalesChoice {
+  // Nobody agreed to lose them: while any wait, the sign-out does not happen.
+  none,
+  // The user agreed: they are deleted with the rest.
+  deleteThem,
+  // A sign-out the user could not answer for (the lock screen's "Forgot PIN?"):
+  // they stay on this computer and go up after the next sign-in to the business.
+  keepThem,
+};
+
 class AuthNotifier : public StateNotifier<AuthState> {
  public:
   // Does not start anything; authProvider starts checkSession() at creation.
@@ -37,8 +49,11 @@ class AuthNotifier : public StateNotifier<AuthState> {
   QCoro::Task<> changeFirstLoginPassword(QString newPassword);
   // Never raises.
   QCoro::Task<> syncPermissions();
-  // Never raises; always ends unauthenticated with the local data wiped.
-  QCoro::Task<> logout();
+  // Never raises. With sales still waiting and no choice made, changes nothing
+  // (no request, the session and the queue stay) and returns false; otherwise
+  // ends unauthenticated with the local data wiped and returns true. The queue
+  // survives the wipe unless the choice deletes it.
+  QCoro::Task<bool> logout(UnsentSalesChoice unsentSales = UnsentSalesChoice::none);
 
   // The text shown for a failed session operation: the message of the back-end
   // client's error types, else the error's text without the type prefixes.

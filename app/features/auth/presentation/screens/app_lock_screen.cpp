@@ -1,6 +1,7 @@
 #include "features/auth/presentation/screens/app_lock_screen.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/sign_out.h"
 #include "features/settings/presentation/providers/security_provider.h"
 
 #include "core/providers/detached_task.h"
@@ -630,12 +631,20 @@ void AppLockScreen::triggerBiometrics() {
   runDetached(awaitUnlock(m_security->authenticateBiometrically()), "[AppLockScreen] biometric unlock");
 }
 
+namespace {
+// "Forgot PIN?": the sign-out keeps what has not been uploaded for the next
+// sign-in to the business.
+QCoro::Task<> forgotPinSignOut(ProviderContainer* container) {
+  (void)co_await UnsentSalesSignOut::signOutKeepingUnsentSales(*container);
+}
+}  // namespace
+
 void AppLockScreen::showLogoutDialog() {
   if (logoutDialog()) return;
   ProviderContainer* container = &m_container;
-  auto* dialog = new ForgotPinDialog(
-      this, isDark(), LocalizationRefExtension::tr(m_container, QStringLiteral("cancel")),
-      [container] { runDetached(container->read(authProvider).logout(), "[AppLockScreen] sign-out"); });
+  auto* dialog =
+      new ForgotPinDialog(this, isDark(), LocalizationRefExtension::tr(m_container, QStringLiteral("cancel")),
+                          [container] { runDetached(forgotPinSignOut(container), "[AppLockScreen] sign-out"); });
   dialog->place();
   dialog->show();
   dialog->raise();

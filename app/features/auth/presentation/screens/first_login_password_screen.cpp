@@ -1,6 +1,7 @@
 #include "features/auth/presentation/screens/first_login_password_screen.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/sign_out.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
 
 #include "core/errors/error_text.h"
@@ -66,10 +67,11 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   m_signOut->setStyleSheet(m_signOut->styleSheet() + QStringLiteral(" QPushButton { text-decoration: underline; }"));
   connect(m_signOut, &QPushButton::clicked, this, [this] {
     runDetached(
-        [](QPointer<FirstLoginPasswordScreen> self, std::shared_ptr<AuthNotifier> auth) -> QCoro::Task<> {
-          co_await auth->logout();
-          if (self) self->m_router.go(QStringLiteral("/login"));
-        }(QPointer<FirstLoginPasswordScreen>(this), m_container.readShared(authProvider)),
+        [](QPointer<FirstLoginPasswordScreen> self, ProviderContainer* container) -> QCoro::Task<> {
+          QPointer<QWidget> context(self.data());
+          const bool signedOut = co_await UnsentSalesSignOut::signOut(context, *container);
+          if (self && signedOut) self->m_router.go(QStringLiteral("/login"));
+        }(QPointer<FirstLoginPasswordScreen>(this), &m_container),
         "first-login sign-out");
   });
   col->addWidget(m_signOut, 0, Qt::AlignHCenter);

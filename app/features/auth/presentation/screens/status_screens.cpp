@@ -1,6 +1,7 @@
 #include "features/auth/presentation/screens/status_screens.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/sign_out.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
 #include "features/auth/presentation/widgets/entrance_timeline.h"
 
@@ -158,10 +159,16 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   button.onPressed = [this, self, r] {
     m_button->setLoading(true);
     runDetached(
-        [](QPointer<AccountStatusScreen> self, std::shared_ptr<AuthNotifier> auth, AppRouter* router) -> QCoro::Task<> {
-          co_await auth->logout();
-          if (self) router->go(QStringLiteral("/login"));
-        }(self, m_container.readShared(authProvider), r),
+        [](QPointer<AccountStatusScreen> self, ProviderContainer* container, AppRouter* router) -> QCoro::Task<> {
+          QPointer<QWidget> context(self.data());
+          const bool signedOut = co_await UnsentSalesSignOut::signOut(context, *container);
+          if (!self) co_return;
+          if (signedOut) {
+            router->go(QStringLiteral("/login"));
+          } else {
+            self->m_button->setLoading(false);
+          }
+        }(self, &m_container, r),
         "status sign-out");
   };
   m_button = new AppButton(std::move(button), page);

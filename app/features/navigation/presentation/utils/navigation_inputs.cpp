@@ -2,6 +2,7 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/feature_gates.h"
+#include "features/auth/presentation/providers/sign_out.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
@@ -78,10 +79,17 @@ ShellIdentity readIdentity(ProviderContainer& container) {
 
 namespace navigation_menu {
 
+namespace {
+QCoro::Task<> signOutAsked(ProviderContainer* container) {
+  QPointer<QWidget> anywhere;
+  (void)co_await UnsentSalesSignOut::signOut(anywhere, *container);
+}
+}  // namespace
+
 void signOut(ProviderContainer& container) {
-  // The cash drawer's open-shift check (ShiftLogoutGuard::checkAndLogout) and the
-  // offline sale queue's unsent-sales question go in front of this once they exist.
-  runDetached(container.read(authProvider).logout(), "navigation.signOut");
+  // The cash drawer's open-shift check (ShiftLogoutGuard::checkAndLogout) goes in
+  // front of this once it exists; the unsent-sales question is asked here.
+  runDetached(signOutAsked(&container), "navigation.signOut");
 }
 
 }  // namespace navigation_menu

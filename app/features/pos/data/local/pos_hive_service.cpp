@@ -49,6 +49,12 @@ QCoro::Task<> PosHiveService::clearAllData() {
   for (LocalCollection* box : boxes()) co_await box->clear();
 }
 
+QCoro::Task<> PosHiveService::clearForSignOut() {
+  for (LocalCollection* box : boxes()) {
+    if (box != m_unSyncedInvoicesBox) co_await box->clear();
+  }
+}
+
 const Provider<PosHiveService> posHiveProvider("posHiveProvider", [](Ref&) -> std::shared_ptr<PosHiveService> {
   throw std::logic_error("posHiveProvider must be overridden in main");
 });

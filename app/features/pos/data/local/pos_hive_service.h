@@ -62,6 +62,9 @@ class PosHiveService final : public ClearableStore {
   // Empties the eight collections one after the other; a failing clear ends
   // the operation with its error and the collections after it keep their content.
   QCoro::Task<> clearAllData() override;
+  // The sign-out wipe: the same, but the queue of sales not uploaded yet
+  // ("pos_un_synced_invoices") stays.
+  QCoro::Task<> clearForSignOut() override;
 
   [[nodiscard]] LocalStore& store() const { return *m_store; }
 

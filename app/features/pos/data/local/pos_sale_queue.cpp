@@ -3,13 +3,34 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/models/pos_queue_entry.h"
 #include "features/pos/data/local/pos_hive_service.h"
-#include "features/pos/domain/services/pos_sale_number_helper.h"
 
 #include <QDateTime>
 #include <QUuid>
 
 PosSaleQueue::PosSaleQueue(std::shared_ptr<PosHiveService> hive, std::function<std::optional<QString>()> businessId)
-    : m_hive(std::move(hive)), m_businessId(std::move(businessId)) {}
+    : m_hive(std::move(hive)), m_businessId(std::move(businessId)), m_context(std::make_unique<QObject>()) {
+  QObject::connect(&m_hive->unSyncedInvoicesBox(), &LocalCollection::changed, m_context.get(),
+                   [this](const LocalStoreEvent& event) { queueChanged(event); });
+}
+
+void PosSaleQueue::queueChanged(const LocalStoreEvent& event) {
+  if (!m_queuedKnown) return;
+  if (event.kind == LocalStoreEvent::Kind::remove || event.kind == LocalStoreEvent::Kind::clear) {
+    m_queuedKnown = false;
+    return;
+  }
+  const LocalCollection& queue = m_hive->unSyncedInvoicesBox();
+  for (const QString& key : event.keys) {
+    // A rewritten entry may have lost the number that led: read it all again.
+    if (m_queued && m_queued->key == key) {
+      m_queuedKnown = false;
+      return;
+    }
+    const std::optional<QJsonValue> value = queue.get(key);
+    if (!value) continue;
+    if (auto better = PosSaleNumberHelper::betterQueued(m_queued, key, *value)) m_queued = std::move(better);
+  }
+}
 
 QCoro::Task<> PosSaleQueue::commit(LocalStore::Transaction transaction) { co_await transaction.commit(); }
 
@@ -33,8 +54,12 @@ QCoro::Task<RecordedOfflineSale> PosSaleQueue::recordOfflineSale(OfflineSale sal
       inFlight.saleNumber = *m_inFlightNumber;
       candidates.append(inFlight);
     }
-    number = PosSaleNumberHelper::getNextSaleNumber(sale.prefix,
-                                                    PosSaleNumberHelper::resolveLastSaleNumber(candidates, hive));
+    if (!m_queuedKnown) {
+      m_queued = PosSaleNumberHelper::bestQueuedSaleNumber(hive);
+      m_queuedKnown = true;
+    }
+    number = PosSaleNumberHelper::getNextSaleNumber(
+        sale.prefix, PosSaleNumberHelper::resolveLastSaleNumber(candidates, hive, m_queued));
   }
   payload.insert(QStringLiteral("saleNumber"), number);
 

@@ -12,6 +12,7 @@
 // SyncNotifier::drainQueue without waiting.
 
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/pos/domain/services/pos_sale_number_helper.h"
 
 #include "core/providers/provider.h"
 #include "core/storage/local_store.h"
@@ -19,6 +20,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -56,7 +58,15 @@ class PosSaleQueue {
  private:
   static QCoro::Task<> commit(LocalStore::Transaction transaction);
 
+  void queueChanged(const LocalStoreEvent& event);
+
   std::shared_ptr<PosHiveService> m_hive;
+  // The queue's own number candidate, kept up to date from the queue's changes
+  // so that recording a sale does not read the whole queue each time; a removal
+  // makes it read the queue again at the next sale.
+  std::optional<PosSaleNumberHelper::QueuedCandidate> m_queued;
+  bool m_queuedKnown = false;
+  std::unique_ptr<QObject> m_context;  // the queue's change connection
   std::function<std::optional<QString>()> m_businessId;
   // The last number handed out whose transaction has not committed yet, so a
   // second sale recorded meanwhile gets the number after it.

@@ -115,27 +115,39 @@ bool isPlainLabel(const QString& lower) {
 
 }  // namespace
 
-QString PosSaleItem::warrantyPeriodText() const {
+namespace pos_warranty {
+
+QString periodText(int durationDays, bool isWarrantyIncluded, const std::optional<QString>& saleOptionLabel) {
   const QString label = saleOptionLabel.value_or(QString()).trimmed();
   const QString lower = label.toLower();
-  if (warrantyDurationDays <= 0) {
+  if (durationDays <= 0) {
     if (!isWarrantyIncluded) return {};
     if (label.isEmpty() || isPlainLabel(lower)) return QStringLiteral("Warranty Included");
     return label;
   }
   if (!label.isEmpty() && !lower.startsWith(QLatin1String("with warranty (")) && !isPlainLabel(lower)) return label;
-  if (warrantyDurationDays % 365 != 0) return QStringLiteral("%1 Days Warranty").arg(warrantyDurationDays);
-  const int years = warrantyDurationDays / 365;
+  if (durationDays % 365 != 0) return QStringLiteral("%1 Days Warranty").arg(durationDays);
+  const int years = durationDays / 365;
   return QStringLiteral("%1 Year%2 Warranty").arg(years).arg(years >= 2 ? QStringLiteral("s") : QString());
 }
 
-QString PosSaleItem::displayNameWithWarranty() const {
+QString nameWithWarranty(const QString& name, const QString& period) {
   static const QRegularExpression noWarranty(QStringLiteral(R"(\s*\((?:without|no)\s+warranty\))"),
                                              QRegularExpression::CaseInsensitiveOption);
-  QString name = title;
-  name.remove(noWarranty);
-  const QString period = warrantyPeriodText();
-  if (period.isEmpty()) return name;
-  if (name.toLower().contains(period.toLower())) return name;
-  return name + QStringLiteral(" (") + period + QLatin1Char(')');
+  QString shown = name;
+  shown.remove(noWarranty);
+  if (period.isEmpty()) return shown;
+  // "(W)" and "(W" hold "W": one test covers the three forms.
+  if (shown.toLower().contains(period.toLower())) return shown;
+  return shown + QStringLiteral(" (") + period + QLatin1Char(')');
+}
+
+}  // namespace pos_warranty
+
+QString PosSaleItem::warrantyPeriodText() const {
+  return pos_warranty::periodText(warrantyDurationDays, isWarrantyIncluded, saleOptionLabel);
+}
+
+QString PosSaleItem::displayNameWithWarranty() const {
+  return pos_warranty::nameWithWarranty(title, warrantyPeriodText());
 }

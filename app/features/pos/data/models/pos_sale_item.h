@@ -18,6 +18,17 @@
 
 #include <optional>
 
+// The warranty wording of a sale line, shared by the cart's lines and the sale
+// record's.
+namespace pos_warranty {
+// "1 Year Warranty", "2 Years Warranty", "90 Days Warranty", "Warranty
+// Included", the selling option's own label, or "" without a warranty.
+QString periodText(int durationDays, bool isWarrantyIncluded, const std::optional<QString>& saleOptionLabel);
+// The name without "(No Warranty)" or "(Without Warranty)", with the period in
+// parentheses unless the name already holds it.
+QString nameWithWarranty(const QString& name, const QString& periodText);
+}  // namespace pos_warranty
+
 class PosSaleItem {
  public:
   std::optional<QString> productId;

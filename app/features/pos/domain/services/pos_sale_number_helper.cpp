@@ -71,8 +71,39 @@ QString PosSaleNumberHelper::getNextSaleNumber(const QString& prefix, const std:
   return last.left(runStart) + next.rightJustified(digits.size(), QLatin1Char('0'));
 }
 
+std::optional<PosSaleNumberHelper::QueuedCandidate> PosSaleNumberHelper::betterQueued(
+    const std::optional<QueuedCandidate>& best, const QString& key, const QJsonValue& entry) {
+  if (!entry.isObject()) return std::nullopt;
+  const QJsonValue number = entry.toObject().value(QStringLiteral("saleNumber"));
+  if (!number.isString()) return std::nullopt;
+  const QString trimmed = number.toString().trimmed();
+  const std::optional<qint64> sequence = extractSequence(trimmed);
+  if (trimmed.isEmpty() || !sequence) return std::nullopt;
+  if (best && (*sequence < best->sequence || (*sequence == best->sequence && best->key < key))) return std::nullopt;
+  return QueuedCandidate{key, trimmed, *sequence};
+}
+
+std::optional<PosSaleNumberHelper::QueuedCandidate> PosSaleNumberHelper::bestQueuedSaleNumber(
+    const PosHiveService& hive) {
+  std::optional<QueuedCandidate> best;
+  try {
+    for (const auto& [key, value] : hive.unSyncedInvoicesBox().entries()) {
+      if (std::optional<QueuedCandidate> better = betterQueued(best, key, value)) best = std::move(better);
+    }
+  } catch (const std::exception& e) {
+    qCDebug(lcSaleNumber) << "[PosSaleNumberHelper] queue unreadable:" << e.what();
+  }
+  return best;
+}
+
 std::optional<QString> PosSaleNumberHelper::resolveLastSaleNumber(const QList<PosSaleModel>& historySales,
                                                                   const PosHiveService& hive) {
+  return resolveLastSaleNumber(historySales, hive, bestQueuedSaleNumber(hive));
+}
+
+std::optional<QString> PosSaleNumberHelper::resolveLastSaleNumber(const QList<PosSaleModel>& historySales,
+                                                                  const PosHiveService& hive,
+                                                                  const std::optional<QueuedCandidate>& queued) {
   std::optional<QString> best;
   qint64 bestSequence = -1;
   auto consider = [&](const QString& candidate) {
@@ -90,15 +121,7 @@ std::optional<QString> PosSaleNumberHelper::resolveLastSaleNumber(const QList<Po
   } catch (const std::exception& e) {
     qCDebug(lcSaleNumber) << "[PosSaleNumberHelper] stored number unreadable:" << e.what();
   }
-  try {
-    for (const auto& [key, value] : hive.unSyncedInvoicesBox().entries()) {
-      if (!value.isObject()) continue;
-      const QJsonValue number = value.toObject().value(QStringLiteral("saleNumber"));
-      if (number.isString()) consider(number.toString());
-    }
-  } catch (const std::exception& e) {
-    qCDebug(lcSaleNumber) << "[PosSaleNumberHelper] queue unreadable:" << e.what();
-  }
+  if (queued) consider(queued->number);
   for (const PosSaleModel& sale : historySales) consider(sale.saleNumber);
   return best;
 }

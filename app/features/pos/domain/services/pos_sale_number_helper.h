@@ -12,6 +12,7 @@
 // than the largest 64-bit signed integer.
 
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -35,6 +36,23 @@ struct PosSaleNumberHelper {
   // candidates.
   [[nodiscard]] static std::optional<QString> resolveLastSaleNumber(const QList<PosSaleModel>& historySales,
                                                                     const PosHiveService& hive);
+
+  // The queue's candidate alone: the highest sequence among the queued sales'
+  // numbers, the first in key order on a tie; none without one.
+  struct QueuedCandidate {
+    QString key;
+    QString number;  // trimmed
+    qint64 sequence = 0;
+  };
+  [[nodiscard]] static std::optional<QueuedCandidate> bestQueuedSaleNumber(const PosHiveService& hive);
+  // Whether `challenger` (of the queue entry `key`) replaces `best` under the
+  // queue's rule; none when its number has no sequence.
+  [[nodiscard]] static std::optional<QueuedCandidate> betterQueued(const std::optional<QueuedCandidate>& best,
+                                                                   const QString& key, const QJsonValue& entry);
+  // resolveLastSaleNumber with the queue's candidate already known.
+  [[nodiscard]] static std::optional<QString> resolveLastSaleNumber(const QList<PosSaleModel>& historySales,
+                                                                    const PosHiveService& hive,
+                                                                    const std::optional<QueuedCandidate>& queued);
 
   // getNextSaleNumber of resolveLastSaleNumber, stored as the last number (a
   // failed write is logged and the number still returned).

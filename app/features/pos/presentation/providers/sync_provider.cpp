@@ -11,9 +11,11 @@
 #include "core/errors/error_text.h"
 #include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/unsent_sales.h"
 #include "core/services/network_service.h"
 #include "core/utils/json_reader.h"
 
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -241,10 +243,35 @@ void SyncNotifier::sessionChanged() {
   if (business) runDetached(drainQueue(false), "[SyncNotifier] drain after sign-in");
 }
 
+int SyncNotifier::signedInBusinessCount() const {
+  const Session session = sessionOf(m_ref);
+  if (!session.signedIn) return 0;
+  int n = 0;
+  for (const auto& [key, value] : m_ref.read(posHiveProvider).unSyncedInvoicesBox().entries()) {
+    if (!value.isObject() || belongsTo(value.toObject(), session)) ++n;
+  }
+  return n;
+}
+
+QCoro::Task<> SyncNotifier::discardSignedInBusinessSales() {
+  const OperationGuard alive = guard();
+  const Session session = sessionOf(m_ref);
+  if (!session.signedIn) co_return;
+  std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  LocalStore::Transaction transaction = hive->transaction();
+  for (const auto& [key, value] : hive->unSyncedInvoicesBox().entries()) {
+    if (!value.isObject() || belongsTo(value.toObject(), session)) transaction.remove(hive->unSyncedInvoicesBox(), key);
+  }
+  co_await transaction.commit();
+  if (alive.lost()) co_return;
+  publishCounts(std::nullopt, true);
+}
+
 void SyncNotifier::initPendingCount() {
   try {
     auto hive = m_ref.readShared(posHiveProvider);
     LocalCollection& queue = hive->unSyncedInvoicesBox();
+    LocalStoreEntries resets;
     for (const auto& [key, value] : queue.entries()) {
       if (!value.isObject()) continue;
       const QJsonObject entry = value.toObject();
@@ -254,8 +281,11 @@ void SyncNotifier::initPendingCount() {
       if (!change || !change->to) continue;
       QJsonObject reset = withStatus(entry, *change->to);
       reset.insert(QStringLiteral("retryCount"), 0);
-      runDetached(putEntry(queue, key, reset), "[SyncNotifier] start-up reset");
+      resets.emplace_back(key, reset);
     }
+    // One small write, finished before any run reads the queue again (a run
+    // must not write an entry back from before its reset).
+    if (!resets.empty()) queue.putAllNow(resets);
     publishCounts(std::nullopt, false);
   } catch (const std::exception& e) {
     qCDebug(lcSync) << "[SyncNotifier] pending count not read:" << e.what();
@@ -453,3 +483,46 @@ const Provider<SyncNotifier> syncNotifierProvider("syncNotifierProvider", [](Ref
   });
   return notifier;
 });
+
+namespace {
+
+// The sign-out's view of the queue.
+class SaleQueueUnsentSales final : public UnsentSales {
+ public:
+  explicit SaleQueueUnsentSales(Ref ref) : m_ref(std::move(ref)) {}
+
+  [[nodiscard]] int count() const override { return m_ref.read(syncNotifierProvider).signedInBusinessCount(); }
+
+  QCoro::Task<int> drainBeforeSignOut() override {
+    std::shared_ptr<SyncNotifier> sync = m_ref.readShared(syncNotifierProvider);
+    // A run in progress may have started before the last sale was queued:
+    // wait for it, then run once more.
+    while (sync->isRunning()) {
+      QTimer wait;
+      wait.setSingleShot(true);
+      wait.start(50);
+      co_await wait;
+    }
+    try {
+      co_await sync->drainQueue(false);
+    } catch (const std::exception& e) {
+      qCWarning(lcSync) << "[SyncNotifier] upload before sign-out failed:" << e.what();
+    }
+    co_return sync->signedInBusinessCount();
+  }
+
+  QCoro::Task<> discard() override {
+    std::shared_ptr<SyncNotifier> sync = m_ref.readShared(syncNotifierProvider);
+    co_await sync->discardSignedInBusinessSales();
+  }
+
+ private:
+  Ref m_ref;
+};
+
+}  // namespace
+
+Override unsentSalesFromSaleQueue() {
+  return unsentSalesProvider.overrideWith(
+      [](Ref& ref) -> std::shared_ptr<UnsentSales> { return std::make_shared<SaleQueueUnsentSales>(ref); });
+}

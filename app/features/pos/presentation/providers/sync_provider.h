@@ -77,8 +77,8 @@ class SyncNotifier : public StateNotifier<SyncState> {
   // One upload run. Failures per entry are absorbed; a failure of the store ends
   // the run and reaches the caller.
   QCoro::Task<> drainQueue(bool includeRejected = false);
-  // Entries left "syncing" or "dead_letter" go back to "pending" with no retries;
-  // publishes the counts. Never fails.
+  // Entries left "syncing" or "dead_letter" go back to "pending" with no retries
+  // (one write, finished on return); publishes the counts. Never fails.
   void initPendingCount();
   // Subscribes to the network status: each report of a connection (re)arms the
   // 800 ms timer; a report of none does nothing.
@@ -87,6 +87,11 @@ class SyncNotifier : public StateNotifier<SyncState> {
   void dispose();
 
   [[nodiscard]] bool isRunning() const { return m_running; }
+
+  // Entries of the signed-in business now (none while nobody is signed in).
+  [[nodiscard]] int signedInBusinessCount() const;
+  // Deletes the signed-in business's entries (the user agreed to lose them).
+  QCoro::Task<> discardSignedInBusinessSales();
 
   // The session changed: after a sign-in to a business, its entries are counted
   // and a run starts.
@@ -105,3 +110,7 @@ class SyncNotifier : public StateNotifier<SyncState> {
 };
 
 extern const Provider<SyncNotifier> syncNotifierProvider;
+
+// Binds the sign-out's unsent sales (unsentSalesProvider) to this queue;
+// start-up passes it with its other overrides.
+[[nodiscard]] Override unsentSalesFromSaleQueue();

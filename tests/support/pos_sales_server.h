@@ -1,0 +1,68 @@
+#pragma once
+
+// The point of sale's sale routes on a TestBackend, with the back end's reply
+// shapes and its one rule that matters most: one sale per "localId". A new sale
+// (POST "/api/v1/pos-sales") or a batch element whose "Idempotency-Key" or
+// "localId" is already stored answers the stored sale instead of a second one.
+//
+//   POST "/api/v1/pos-sales"                    {"success", "data": sale}, 201 (200 for a repeat)
+//   POST "/api/v1/pos-sales/sync-batch"         {"success", "data": {"synced": [...], "conflicts": []}}
+//   GET  "/api/v1/pos-sales"                    {"data": {"docs", "total", "page", "pages"}}, newest first
+//   GET  "/api/v1/pos-sales/:id"                {"data": sale}
+//   PUT  "/api/v1/pos-sales/:id"                {"success", "data": sale} (the payload's fields replace the sale's)
+//   POST "/api/v1/pos-sales/:id/void"           {"success", "data": sale} with "isVoided" true
+//   PUT  "/api/v1/pos-sales/:id/resolve-conflict" {"success", "data": sale} with "syncStatus" "SYNCED"
+//   GET  "/api/v1/business-days/history"        {"data": {"businessDays": [...]}}
+//
+// Tests script the next replies of a route (a status and message, a delay, and
+// whether the sale is stored before a failed or delayed reply) and count the
+// requests and the stored sales. Thread-safe: handlers run on the server's
+// threads.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class TestBackend;
+
+struct PosScriptedReply {
+  int status = 500;
+  QString message = QStringLiteral("Internal server error");
+  int delayMs = 0;
+  // Store the sale (as a success would) before answering with this reply.
+  bool storeFirst = false;
+};
+
+class PosSalesServer {
+ public:
+  // The routes a script can name.
+  enum class Route { create, batch, update };
+
+  explicit PosSalesServer(TestBackend& backend);
+  ~PosSalesServer();
+  PosSalesServer(const PosSalesServer&) = delete;
+  PosSalesServer& operator=(const PosSalesServer&) = delete;
+
+  // The next request to the route gets this reply; scripts queue up in order.
+  void script(Route route, PosScriptedReply reply);
+
+  // Sales stored, all of them or those of one local id.
+  [[nodiscard]] int saleCount() const;
+  [[nodiscard]] int salesWithLocalId(const QString& localId) const;
+  [[nodiscard]] QJsonArray sales() const;
+  // Requests that reached the route (scripted ones included).
+  [[nodiscard]] int requestCount(Route route) const;
+  // Requests of the route whose payload (or batch element) carries the local id.
+  [[nodiscard]] int requestsCarrying(const QString& localId) const;
+
+  // Sales and business days already on the server.
+  void seedSale(QJsonObject sale);
+  void seedBusinessDays(QJsonArray days);
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> d;
+};
