@@ -122,6 +122,9 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   m_categoryLayout->setSpacing(8);
   auto* categories = new MouseHorizontalScroll(m_categoryRow);
   categories->setFixedHeight(40);
+  // The row scrolls by wheel and drag; a scroll bar would cover the lower edge of the chips.
+  categories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  categories->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   categories->setObjectName(QStringLiteral("categoryBar"));
   header->addWidget(categories, 3);
 
