@@ -3,6 +3,7 @@
 
 #include "demo_store.h"
 #include "support/pos_sales_server.h"
+#include "support/test_backend.h"
 
 #include <QDate>
 #include <QJsonArray>
