@@ -13,12 +13,15 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
 #include "core/routes/modules/pos_routes.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "pos_screen_test_support.h"
+#include "support/fake_plugins.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -70,11 +73,13 @@ class PosScreenTest : public ::testing::Test {
  protected:
   void start(QSize size, AuthState auth = signedIn("business_owner"), BusinessModel profile = business(),
              bool dark = false) {
-    fx = std::make_unique<postest::PosScreenFixture>(
-        size, std::vector<Override>{
-                  preferencesProvider.overrideWithValue(std::make_shared<Preferences>(
-                      testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
-                  authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })});
+    std::vector<Override> overrides{
+        preferencesProvider.overrideWithValue(
+            std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
+        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })};
+    for (Override& o : extraOverrides) overrides.push_back(std::move(o));
+    extraOverrides.clear();
+    fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));
     PosProduct cola = postest::product("cola", "Coca Cola 1L", 350);
     cola.barcode = "4791234567890";
     PosProduct charger = postest::product("charger", "Charger", 200);
@@ -113,6 +118,8 @@ class PosScreenTest : public ::testing::Test {
   }
 
   PosScreen* screen() const { return fx ? fx->root->findChild<PosScreen*>() : nullptr; }
+  // Overrides the next start() adds to its own.
+  std::vector<Override> extraOverrides;
   CartNotifier& cart() const { return fx->container->read(cartNotifierProvider); }
 
   std::unique_ptr<postest::PosScreenFixture> fx;
@@ -163,6 +170,22 @@ TEST_F(PosScreenTest, SplitsTheGridAndCartByWindowSize) {
     EXPECT_EQ(s->cartPanel()->isVisible(), !c.phone);
     TearDown();
   }
+}
+
+// A refresh while the device is offline fetched nothing: the cashier is told so,
+// never that the products were updated.
+TEST_F(PosScreenTest, AnOfflineRefreshSaysTheProductsWereNotRefreshed) {
+  auto plugins = std::make_shared<PluginRegistry>();
+  auto network = std::make_shared<FakeNetworkStatus>();
+  network->kinds = {ConnectionKind::None};
+  plugins->add(NetworkStatusApi::kRegistrarName, network);
+  extraOverrides.push_back(pluginRegistryProvider.overrideWithValue(plugins));
+  start(QSize(1366, 768));
+  PosScreen* s = screen();
+  ASSERT_TRUE(s->grid()->refreshButton()->isVisible());
+  QTest::mouseClick(s->grid()->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([] { return postest::toastText() == "Offline: products were not refreshed."; }));
+  EXPECT_EQ(fx->backend.count("GET", "/api/v1/products"), 0);
 }
 
 TEST_F(PosScreenTest, AScanOnACardBecomesTheNewestCartLineWithItsNotice) {

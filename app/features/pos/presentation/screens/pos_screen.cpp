@@ -1,5 +1,7 @@
 #include "features/pos/presentation/screens/pos_screen.h"
 
+#include "features/pos/presentation/providers/pos_cache_notifier.h"
+
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/auth/presentation/providers/feature_gates.h"
@@ -131,6 +133,23 @@ void PosScreen::buildDenied() {
   column->addStretch(2);
 }
 
+namespace {
+
+// A forced refill of the cached catalogue, and how it ended: offline when the
+// warm-up kept the stored catalogue because the device has no network.
+QCoro::Task<PosRefreshOutcome> refreshCatalogueOf(ProviderContainer* c) {
+  PosCacheNotifier& cache = c->read(posCacheNotifierProvider);
+  QCoro::Task<> warm = cache.warmCache(true);
+  co_await std::move(warm);
+  const PosCacheState& state = c->read(posCacheNotifierProvider).state();
+  PosRefreshOutcome outcome;
+  outcome.offline = state.message == QLatin1String("Offline Mode Active");
+  if (!outcome.offline && state.error) outcome.error = *state.error;
+  co_return outcome;
+}
+
+}  // namespace
+
 PosSaleActions PosScreen::saleActions() {
   PosSaleActions actions;
   ProviderContainer* c = &m_container;
@@ -148,6 +167,8 @@ PosSaleActions PosScreen::saleActions() {
   };
   actions.openPicker = [self, c](PosProduct product) { return pickFor(self, c, std::move(product)); };
   actions.printDialogOpen = [c] { return c->read(posFocusControllerProvider).isSuspended; };
+  actions.refreshCatalogue = [c] { return refreshCatalogueOf(c); };
+  actions.isRefreshing = [c] { return c->read(posCacheNotifierProvider).state().isWarming; };
   return actions;
 }
 
