@@ -463,13 +463,8 @@ QWidget* LocationDetailScreen::buildKpis(const LocationModel& location) {
   grid->setSpacing(12);
   for (int i = 0; i < 4; ++i) {
     const auto& c = cards[i];
-    auto* card = new LocationUi::TapFrame(c.onTap);
-    card->setParent(holder);
-    card->setObjectName(QStringLiteral("kpiCard"));
+    auto* card = LocationUi::tapCard(QStringLiteral("kpiCard"), m_dark, c.onTap, holder);
     card->setAccessibleName(wide ? c.title : c.narrowTitle);
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#kpiCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                            .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);

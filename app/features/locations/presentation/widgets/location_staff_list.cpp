@@ -137,12 +137,7 @@ void LocationStaffList::render() {
     const bool home = e.branchId == m_locationId;
     const QColor tone = home ? kBlue : kIndigo;
     const QString editPath = QStringLiteral("/employees/edit/") + e.id;
-    auto* card = new LocationUi::TapFrame([this, editPath, e] { openForm(editPath, e); });
-    card->setParent(m_body);
-    card->setObjectName(QStringLiteral("staffCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#staffCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                            .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    auto* card = LocationUi::tapCard(QStringLiteral("staffCard"), m_dark, [this, editPath, e] { openForm(editPath, e); }, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 12, 8, 12);
     cardCol->setSpacing(8);

@@ -146,12 +146,7 @@ void LocationTransfersTab::render() {
   for (const StockTransferModel& t : value.value()) {
     const bool outgoing = t.fromLocationId == m_location.id;
     const QString path = QStringLiteral("/stock-transfers/") + t.id;
-    auto* card = new LocationUi::TapFrame([this, path, t] { LocationUi::openPage(m_router, path, t); });
-    card->setParent(m_body);
-    card->setObjectName(QStringLiteral("transferCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#transferCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                            .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    auto* card = LocationUi::tapCard(QStringLiteral("transferCard"), m_dark, [this, path, t] { LocationUi::openPage(m_router, path, t); }, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 12, 14, 12);
     cardCol->setSpacing(6);

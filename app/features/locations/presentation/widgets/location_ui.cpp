@@ -194,6 +194,16 @@ void TapFrame::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
 }
 
+TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> onTap, QWidget* parent) {
+  auto* card = new TapFrame(std::move(onTap));
+  card->setParent(parent);
+  card->setObjectName(objectName);
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+                          .arg(objectName, PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
+  return card;
+}
+
 void clearLayout(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (item->widget()) item->widget()->deleteLater();

@@ -48,6 +48,10 @@ class TapFrame : public QFrame {
   std::function<void()> m_onTap;
 };
 
+// A rounded card on the page's surface with the neutral border, named `objectName`
+// for its style sheet, that runs `onTap` when clicked.
+TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> onTap, QWidget* parent);
+
 // Takes every item out of the layout; its widgets go on the next turn of the loop
 // (one of them may be running the handler that asked for this).
 void clearLayout(QLayout* layout);
