@@ -26,11 +26,15 @@ kavori_add_library(kavori_feature_pos GUI
        kavori_feature_cash_drawer_records kavori_feature_auth)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
 
-# The cart holder: above the catalogue holders, whose batch lookups a scan uses.
+# The cart holder (above the catalogue holders, whose batch lookups a scan uses),
+# the held carts, and the sale flow's focus ring and layout choice, which the sale
+# screen and the payment panel share.
 kavori_add_library(kavori_feature_pos_cart GUI
   SOURCES
     ${_pos}/presentation/providers/cart_notifier.h ${_pos}/presentation/providers/cart_notifier.cpp
     ${_pos}/presentation/providers/held_carts_provider.h ${_pos}/presentation/providers/held_carts_provider.cpp
+    ${_pos}/presentation/providers/pos_focus_controller.h ${_pos}/presentation/providers/pos_focus_controller.cpp
+    ${_pos}/presentation/providers/pos_layout_provider.h ${_pos}/presentation/providers/pos_layout_provider.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_products kavori_feature_auth kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
 
@@ -38,8 +42,6 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
 set(_sale "${_pos}/presentation")
 kavori_add_library(kavori_feature_pos_screen GUI
   SOURCES
-    ${_sale}/providers/pos_focus_controller.h ${_sale}/providers/pos_focus_controller.cpp
-    ${_sale}/providers/pos_layout_provider.h ${_sale}/providers/pos_layout_provider.cpp
     ${_sale}/providers/product_grid_providers.h ${_sale}/providers/product_grid_providers.cpp
     ${_sale}/widgets/pos_screen/pos_sale_actions.h
     ${_sale}/widgets/pos_screen/pos_screen_parts.h ${_sale}/widgets/pos_screen/pos_screen_parts.cpp
@@ -73,8 +75,9 @@ kavori_add_library(kavori_feature_pos_checkout GUI
   SOURCES
     ${_pos}/domain/services/pos_receipt_output.h ${_pos}/domain/services/pos_receipt_output.cpp
     ${_pos}/domain/services/checkout_rules.h ${_pos}/domain/services/checkout_rules.cpp
+    ${_checkout}/money_formatter.h
     ${_checkout}/currency_input_formatter.h ${_checkout}/currency_input_formatter.cpp
     ${_checkout}/pos_change_breakdown_card.h ${_checkout}/pos_change_breakdown_card.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
-    kavori_feature_business kavori_feature_auth kavori_feature_locations)
+    kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)

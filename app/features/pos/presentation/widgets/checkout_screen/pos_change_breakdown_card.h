@@ -4,19 +4,17 @@
 // amount (halves away from zero), then taken greedily from the largest note
 // down. Shows nothing when no note is suggested.
 
+#include "features/pos/presentation/widgets/checkout_screen/money_formatter.h"
+
 #include <QList>
 #include <QPair>
 #include <QWidget>
-
-#include <functional>
 
 class QGridLayout;
 class QLabel;
 
 class PosChangeBreakdownCard : public QWidget {
  public:
-  using MoneyFormatter = std::function<QString(double)>;
-
   PosChangeBreakdownCard(MoneyFormatter formatMoney, QList<int> changeDenominations, QWidget* parent = nullptr);
 
   // Note value and count, largest note first; notes with no count are absent.
