@@ -237,6 +237,11 @@ int PosSalesServer::requestsCarrying(const QString& localId) const {
   return it == d->carried.end() ? 0 : it->second;
 }
 
+void PosSalesServer::setNextNumber(int number) {
+  std::lock_guard lock(d->mutex);
+  d->nextNumber = number;
+}
+
 void PosSalesServer::seedSale(QJsonObject sale) {
   std::lock_guard lock(d->mutex);
   if (!sale.contains(QStringLiteral("_id")))

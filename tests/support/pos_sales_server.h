@@ -58,6 +58,9 @@ class PosSalesServer {
   // Requests of the route whose payload (or batch element) carries the local id.
   [[nodiscard]] int requestsCarrying(const QString& localId) const;
 
+  // The number the next new sale gets ("POS-0041" for 41).
+  void setNextNumber(int number);
+
   // Sales and business days already on the server.
   void seedSale(QJsonObject sale);
   void seedBusinessDays(QJsonArray days);

@@ -68,8 +68,8 @@ kavori_add_library(kavori_feature_pos_entry GUI
   LIBS kavori_core kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_entry)
 
-# The checkout: the payment panel's controls, the bill cards and the receipt
-# printer's place.
+# The checkout: the checkout page, the payment panel with its controls and the
+# checkout itself, the bill cards and the receipt printer's place.
 set(_checkout "${_pos}/presentation/widgets/checkout_screen")
 kavori_add_library(kavori_feature_pos_checkout GUI
   SOURCES
@@ -78,6 +78,8 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/money_formatter.h
     ${_checkout}/currency_input_formatter.h ${_checkout}/currency_input_formatter.cpp
     ${_checkout}/pos_change_breakdown_card.h ${_checkout}/pos_change_breakdown_card.cpp
+    ${_pos}/presentation/screens/checkout_summary_panel.h ${_pos}/presentation/screens/checkout_summary_panel.cpp
+    ${_pos}/presentation/screens/checkout_screen.h ${_pos}/presentation/screens/checkout_screen.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
     kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)

@@ -1,5 +1,6 @@
 #include "core/routes/modules/pos_routes.h"
 
+#include "features/pos/presentation/screens/checkout_screen.h"
 #include "features/pos/presentation/screens/pos_loading_screen.h"
 #include "features/pos/presentation/screens/pos_screen.h"
 
@@ -19,7 +20,9 @@ RouteList getPosRoutes() {
   }));
   routes.push_back(AppRoute(
       "/pos/main", [](const PageContext& ctx) -> QWidget* { return new PosScreen(ctx.container, &ctx.router); }));
-  routes.push_back(unavailableRoute("/pos/checkout", "Checkout"));
+  routes.push_back(AppRoute("/pos/checkout", [](const PageContext& ctx) -> QWidget* {
+    return new CheckoutScreen(ctx.container, &ctx.router);
+  }));
   routes.push_back(unavailableRoute("/pos/history", "Sale History"));
   routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
   return routes;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QWidget;
+struct DrawerState;
 
 // What the shift start dialog is opened with (fixed while it is open).
 struct ShiftStartDialogArgs {
@@ -20,6 +21,11 @@ struct ShiftStartDialogArgs {
   std::optional<QJsonObject> lastClosedShift{};  // the current-shift answer's "lastClosedShift"
   std::optional<QString> locationId{};           // none: the active branch
   double suggestedFloat = 0;                     // 0 or less: no suggestion
+
+  // The arguments for the drawer state as it stands: the current-shift answer's
+  // last closed shift and suggested float, else the drawer day's suggestion.
+  [[nodiscard]] static ShiftStartDialogArgs fromDrawer(const DrawerState& drawer, QString currencySymbol,
+                                                       std::optional<QString> locationId);
 };
 
 class ShiftStartPrompt {

@@ -225,6 +225,7 @@ double CartNotifier::computeLineDiscount(const PosProduct& product, const QStrin
 }
 
 void CartNotifier::addProduct(const PosProduct& product, const AddOptions& options) {
+  if (m_checkoutBusy) return;
   const double q = CartItem::roundQuantity(options.qty);
   const double price = options.customPrice.value_or(product.sellingPrice);
   std::optional<QString> batchId = options.batchId;
@@ -282,6 +283,7 @@ void CartNotifier::addProduct(const PosProduct& product, const AddOptions& optio
 }
 
 QCoro::Task<bool> CartNotifier::addByBarcode(QString code, MultiplePricesCallback onMultiplePrices, double qty) {
+  if (m_checkoutBusy) co_return false;
   code = code.trimmed();
   if (code.isEmpty()) co_return false;
   // The guard is set before anything waits, so a second identical scan during
@@ -372,6 +374,7 @@ QCoro::Task<bool> CartNotifier::addMatched(OperationGuard alive, PosProduct prod
 }
 
 void CartNotifier::updateQuantity(const QString& id, double quantity) {
+  if (m_checkoutBusy) return;
   if (quantity <= 0) {
     removeItem(id);
     return;
@@ -384,6 +387,7 @@ void CartNotifier::updateQuantity(const QString& id, double quantity) {
 }
 
 void CartNotifier::incrementQty(const QString& id) {
+  if (m_checkoutBusy) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -395,6 +399,7 @@ void CartNotifier::incrementQty(const QString& id) {
 }
 
 void CartNotifier::decrementQty(const QString& id) {
+  if (m_checkoutBusy) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -411,18 +416,21 @@ void CartNotifier::decrementQty(const QString& id) {
 }
 
 bool CartNotifier::incrementLastItemQty() {
+  if (m_checkoutBusy) return false;
   if (state().items.isEmpty()) return false;
   incrementQty(state().items.first().id);
   return true;
 }
 
 bool CartNotifier::decrementLastItemQty() {
+  if (m_checkoutBusy) return false;
   if (state().items.isEmpty()) return false;
   decrementQty(state().items.first().id);
   return true;
 }
 
 void CartNotifier::removeItem(const QString& id) {
+  if (m_checkoutBusy) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -448,6 +456,7 @@ CartItem repriced(const CartItem& line, double newPrice, const CartPriceChoice& 
 }  // namespace
 
 void CartNotifier::updateUnitPrice(const QString& id, double newPrice, const PriceChoice& choice) {
+  if (m_checkoutBusy) return;
   if (newPrice < 0) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
@@ -458,6 +467,7 @@ void CartNotifier::updateUnitPrice(const QString& id, double newPrice, const Pri
 
 void CartNotifier::splitItemToNewPrice(const QString& id, double newPrice, double qtyToMove,
                                        const PriceChoice& choice) {
+  if (m_checkoutBusy) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   const double moved = CartItem::roundQuantity(qtyToMove);
@@ -502,6 +512,7 @@ void CartNotifier::splitItemToNewPrice(const QString& id, double newPrice, doubl
 }
 
 void CartNotifier::updateItemSerials(const QString& id, QStringList serialNumbers) {
+  if (m_checkoutBusy) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -510,6 +521,7 @@ void CartNotifier::updateItemSerials(const QString& id, QStringList serialNumber
 }
 
 void CartNotifier::updateLineDiscount(const QString& id, double discount) {
+  if (m_checkoutBusy) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -518,6 +530,7 @@ void CartNotifier::updateLineDiscount(const QString& id, double discount) {
 }
 
 void CartNotifier::setPaymentMethod(const QString& method) {
+  if (m_checkoutBusy) return;
   if (method == state().paymentMethod) return;
   QList<CartItem> items = state().items;
   for (CartItem& line : items) {
@@ -563,10 +576,16 @@ void CartNotifier::replaceCart(CartState next, QSet<QString> placeholders) {
   setState(std::move(next));
 }
 
-void CartNotifier::cancelEditing() { replaceCart(CartState{}); }
+void CartNotifier::cancelEditing() {
+  if (m_checkoutBusy) return;
+  replaceCart(CartState{});
+}
+
+void CartNotifier::setCheckoutBusy(bool busy) { m_checkoutBusy = busy; }
 
 void CartNotifier::reset() {
   dropOperations();
+  m_checkoutBusy = false;
   m_lastScannedCode.reset();
   m_lastScanTime.reset();
   replaceCart(CartState{});
@@ -729,6 +748,7 @@ QCoro::Task<QJsonObject> CartNotifier::recordSale() {
 }
 
 void CartNotifier::loadSaleForEditing(const PosSaleModel& sale) {
+  if (m_checkoutBusy) return;
   const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
   CartState next;
   QSet<QString> placeholders;
@@ -846,6 +866,7 @@ OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& loc
 }
 
 QCoro::Task<QString> CartNotifier::holdCart() {
+  if (m_checkoutBusy) co_return QString();
   const CartState cart = state();
   if (cart.items.isEmpty()) co_return QString();
   const OperationGuard alive = guard();
@@ -883,6 +904,7 @@ QCoro::Task<QString> CartNotifier::holdCart() {
 }
 
 QCoro::Task<> CartNotifier::resumeCart(QString holdId) {
+  if (m_checkoutBusy) co_return;
   const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
   const std::optional<QJsonValue> stored = hive->heldCartsBox().get(holdId);
   if (!stored || !stored->isObject()) co_return;

@@ -151,8 +151,16 @@ class CartNotifier : public StateNotifier<CartState> {
   // nothing.
   QCoro::Task<> resumeCart(QString holdId);
 
-  // Sign-out: the empty cart, no last scanned code, and the replies of scans
-  // still waiting are dropped.
+  // While the payment panel completes a sale, the bill must stay as it was read:
+  // line changes (adding, quantities, prices, serials, line discounts, the
+  // payment method, which prices the lines again), holds, resumes and loading a
+  // sale are refused until the panel clears the flag. The tender, the order
+  // discount and the tax rate stay open to the panel itself.
+  void setCheckoutBusy(bool busy);
+  [[nodiscard]] bool isCheckoutBusy() const { return m_checkoutBusy; }
+
+  // Sign-out: the empty cart, no last scanned code, no checkout busy, and the
+  // replies of scans still waiting are dropped.
   void reset();
 
  private:
@@ -186,6 +194,7 @@ class CartNotifier : public StateNotifier<CartState> {
   QSet<QString> m_placeholderIds{};
   // The checkout running now, shared by every caller meanwhile.
   std::optional<QFuture<QJsonObject>> m_checkout{};
+  bool m_checkoutBusy = false;
 };
 
 extern const Provider<CartNotifier> cartNotifierProvider;

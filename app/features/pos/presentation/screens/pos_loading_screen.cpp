@@ -144,15 +144,8 @@ QCoro::Task<> PosLoadingScreen::proceedInternal(QPointer<PosLoadingScreen> self,
     co_return;
   }
   const auto& business = container->read(businessProvider).state().business;
-  ShiftStartDialogArgs args;
-  args.currencySymbol = CurrencyUtils::getSymbol(business ? business->currency : QStringLiteral("LKR"));
-  args.locationId = branch;
-  if (state.currentShift) {
-    args.lastClosedShift = state.currentShift->lastClosedShift;
-    args.suggestedFloat = state.currentShift->suggestedOpeningBalance;
-  } else if (state.data) {
-    args.suggestedFloat = state.data->suggestedOpeningBalance;
-  }
+  ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
+      state, CurrencyUtils::getSymbol(business ? business->currency : QStringLiteral("LKR")), branch);
   const ShiftStartPrompt& prompt = container->read(shiftStartPromptProvider);
   const bool started = co_await prompt.show(self.data(), *container, std::move(args));
   if (!self) co_return;

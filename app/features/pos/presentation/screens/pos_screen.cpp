@@ -150,14 +150,30 @@ QCoro::Task<PosRefreshOutcome> refreshCatalogueOf(ProviderContainer* c) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kSaleBeingSaved = "Please wait: the sale is being saved.";
+}  // namespace
+
 PosSaleActions PosScreen::saleActions() {
   PosSaleActions actions;
   ProviderContainer* c = &m_container;
   QPointer<QWidget> self(this);
-  actions.addByBarcode = [c](QString code, PosSaleActions::Picker picker) {
-    return c->read(cartNotifierProvider).addByBarcode(std::move(code), std::move(picker));
+  // While the payment panel saves a sale the cart takes no new lines: a scan or
+  // a tap then says so rather than "not found" (and the code is not lost
+  // silently).
+  actions.addByBarcode = [c](QString code, PosSaleActions::Picker picker) -> QCoro::Task<bool> {
+    CartNotifier& cart = c->read(cartNotifierProvider);
+    if (cart.isCheckoutBusy()) {
+      AppToast::showWarning(QString::fromUtf8(kSaleBeingSaved));
+      return []() -> QCoro::Task<bool> { co_return true; }();
+    }
+    return cart.addByBarcode(std::move(code), std::move(picker));
   };
   actions.addProduct = [c](PosProduct product, PosAddChoice choice) {
+    if (c->read(cartNotifierProvider).isCheckoutBusy()) {
+      AppToast::showWarning(QString::fromUtf8(kSaleBeingSaved));
+      return;
+    }
     c->read(cartNotifierProvider)
         .addProduct(product, CartAddOptions{.batchId = choice.batchId,
                                             .batchNumber = choice.batchNumber,
@@ -517,16 +533,8 @@ void PosScreen::refreshShiftChip() {
 QCoro::Task<bool> PosScreen::promptShiftStart() {
   QPointer<PosScreen> self(this);
   ProviderContainer* c = &m_container;
-  const DrawerState& drawer = c->read(drawerProvider).state();
-  ShiftStartDialogArgs args;
-  args.currencySymbol = CurrencyUtils::getSymbol(pos_parts::currencyCode(*c));
-  args.locationId = locationId();
-  if (drawer.currentShift) {
-    args.lastClosedShift = drawer.currentShift->lastClosedShift;
-    args.suggestedFloat = drawer.currentShift->suggestedOpeningBalance;
-  } else if (drawer.data) {
-    args.suggestedFloat = drawer.data->suggestedOpeningBalance;
-  }
+  ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
+      c->read(drawerProvider).state(), CurrencyUtils::getSymbol(pos_parts::currencyCode(*c)), locationId());
   QCoro::Task<bool> shown = c->read(shiftStartPromptProvider).show(this, *c, std::move(args));
   const bool started = co_await std::move(shown);
   co_return started&& self;

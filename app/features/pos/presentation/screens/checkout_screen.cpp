@@ -1,0 +1,151 @@
+#include "features/pos/presentation/screens/checkout_screen.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/domain/models/cart_state.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
+
+#include "core/routes/app_router.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/app_bar_config.h"
+#include "core/widgets/app_bar_leading.h"
+#include "core/widgets/custom_app_bar.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+
+namespace {
+
+QString currencyCodeOf(ProviderContainer& container) {
+  const auto& business = container.read(businessProvider).state().business;
+  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+}
+
+QScrollArea* verticalScroll(QWidget* content) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  if (content) scroll->setWidget(content);
+  return scroll;
+}
+
+}  // namespace
+
+CheckoutScreen::CheckoutScreen(ProviderContainer& container, AppRouter* router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router) {
+  setObjectName(QStringLiteral("checkoutScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  CustomAppBarOptions bar;
+  bar.title = QStringLiteral("Checkout & Payment");
+  QPointer<CheckoutScreen> self(this);
+  bar.leading = makeAppBarElement([self]() -> QWidget* {
+    if (!self) return nullptr;
+    return AppBarLeading::build(self, std::nullopt, [self] {
+      if (self) self->goBack();
+    });
+  });
+  column->addWidget(new CustomAppBar(container, std::move(bar), this));
+
+  const QString code = currencyCodeOf(container);
+  m_preview = new PosBillPreviewCard([code](double amount) { return CurrencyUtils::format(amount, code); },
+                                     CurrencyUtils::getSymbol(code));
+  CheckoutSummaryPanelOptions wide;
+  wide.onCheckoutComplete = [self] {
+    if (self && self->m_router) self->m_router->go(QStringLiteral("/pos/main"));
+  };
+  wide.contentInsets = QMargins(0, 0, 0, 0);
+  wide.isScrollable = true;
+  m_panel = new CheckoutSummaryPanel(container, wide);
+
+  m_body = new QWidget;
+  m_body->setObjectName(QStringLiteral("checkoutBody"));
+  column->addWidget(m_body, 1);
+
+  // F7 only: the sale screen's keys are not bound on this page.
+  auto* discounts = new QShortcut(QKeySequence(Qt::Key_F7), this);
+  discounts->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(discounts, &QShortcut::activated, this, [this] {
+    CartNotifier& cart = m_container.read(cartNotifierProvider);
+    cart.setDiscountsEnabled(!cart.state().discountsEnabled);
+  });
+
+  m_cartSub = container.listen(cartNotifierProvider, [this] { refresh(); });
+  m_businessSub = container.listen(businessProvider, [this] { refresh(); });
+  applyLayout();
+  refresh();
+}
+
+CheckoutScreen::~CheckoutScreen() = default;
+
+void CheckoutScreen::goBack() {
+  if (!m_router) return;
+  if (m_router->canPop()) {
+    m_router->pop();
+  } else {
+    m_router->go(QStringLiteral("/pos/main"));
+  }
+}
+
+void CheckoutScreen::refresh() {
+  const QString code = currencyCodeOf(m_container);
+  m_preview->setCurrency([code](double amount) { return CurrencyUtils::format(amount, code); },
+                         CurrencyUtils::getSymbol(code));
+  m_preview->setCart(m_container.read(cartNotifierProvider).state());
+}
+
+void CheckoutScreen::applyLayout() {
+  const bool narrow = width() < kPhoneWidth;
+  if (m_built && narrow == m_narrow) return;
+  m_built = true;
+  m_narrow = narrow;
+  // Take the two parts out of the old arrangement before it goes.
+  m_preview->setParent(nullptr);
+  m_panel->setParent(nullptr);
+  delete m_body->layout();
+  qDeleteAll(m_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  m_previewScroll = nullptr;
+  m_pageScroll = nullptr;
+  auto* outer = new QVBoxLayout(m_body);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (narrow) {
+    // One scroll view: the bill, a gap of 24 and the panel at its full height.
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(24);
+    stack->addWidget(m_preview);
+    stack->addWidget(m_panel);
+    m_pageScroll = verticalScroll(content);
+    outer->addWidget(m_pageScroll);
+  } else {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(32);
+    auto* previewContent = new QWidget;
+    auto* previewColumn = new QVBoxLayout(previewContent);
+    previewColumn->setContentsMargins(0, 0, 0, 0);
+    previewColumn->addWidget(m_preview);
+    previewColumn->addStretch(1);
+    m_previewScroll = verticalScroll(previewContent);
+    row->addWidget(m_previewScroll, 5);
+    row->addWidget(m_panel, 7);
+    outer->addLayout(row);
+  }
+  m_panel->setScrollable(!narrow);
+  m_panel->show();
+  m_preview->show();
+}
+
+void CheckoutScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyLayout();
+}

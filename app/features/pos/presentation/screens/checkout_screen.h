@@ -1,0 +1,50 @@
+#pragma once
+
+// The checkout page at "/pos/checkout": the bill preview beside the payment
+// panel (one above the other below 600 logical pixels of width). F7 switches
+// the cart's discounts on and off; no other key is bound here. A completed sale
+// goes back to the sale screen.
+
+#include "core/providers/provider.h"
+
+#include <QWidget>
+
+class AppRouter;
+class CheckoutSummaryPanel;
+class PosBillPreviewCard;
+class QBoxLayout;
+class QScrollArea;
+
+class CheckoutScreen final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPhoneWidth = 600;
+
+  CheckoutScreen(ProviderContainer& container, AppRouter* router, QWidget* parent = nullptr);
+  ~CheckoutScreen() override;
+
+  [[nodiscard]] CheckoutSummaryPanel* panel() const { return m_panel; }
+  [[nodiscard]] PosBillPreviewCard* preview() const { return m_preview; }
+  [[nodiscard]] bool isNarrow() const { return m_narrow; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void goBack();
+  void refresh();
+  void applyLayout();
+
+  ProviderContainer& m_container;
+  AppRouter* m_router;
+  Subscription m_cartSub;
+  Subscription m_businessSub;
+  QWidget* m_body = nullptr;
+  QScrollArea* m_previewScroll = nullptr;
+  QScrollArea* m_pageScroll = nullptr;
+  PosBillPreviewCard* m_preview = nullptr;
+  CheckoutSummaryPanel* m_panel = nullptr;
+  bool m_narrow = false;
+  bool m_built = false;
+};

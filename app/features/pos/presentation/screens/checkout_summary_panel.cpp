@@ -1,0 +1,801 @@
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/cash_account_provider.h"
+#include "features/cash_drawer/presentation/providers/drawer_provider.h"
+#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/pos/domain/models/cart_state.h"
+#include "features/pos/domain/services/checkout_rules.h"
+#include "features/pos/domain/services/pos_receipt_output.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/widgets/checkout_screen/currency_input_formatter.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_calculations_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_note_chip.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_change_breakdown_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
+
+#include "core/providers/active_location_id.h"
+#include "core/providers/branch_context_provider.h"
+#include "core/providers/detached_task.h"
+#include "core/theme/app_text_styles.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/currency_utils.h"
+#include "core/utils/error_text.h"
+#include "core/utils/global_keys.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcCheckout, "kavori.pos.checkout")
+
+namespace {
+
+const QList<double> kNoteRowOne{1, 2, 5, 10, 20, 50};
+const QList<double> kNoteRowTwo{100, 500, 1000, 2000, 5000};
+const QList<int> kChangeNotes{1, 2, 5, 10, 20, 50, 100, 500, 1000, 2000, 5000};
+
+const QColor kAmber(0xB4, 0x53, 0x09);
+const QColor kSyncedGreen(0x2E, 0x7D, 0x32);
+const QColor kOfflineAmber(0xB2, 0x6A, 0x00);
+const QColor kErrorRed(0xC6, 0x28, 0x28);
+
+void showSnackBar(const QString& text, const QColor& background, const QString& iconName = {}) {
+  if (SnackBarHost* host = scaffoldMessengerKey.currentState()) {
+    SnackBar bar;
+    bar.text = text;
+    bar.background = background;
+    bar.iconName = iconName;
+    host->showSnackBar(bar);
+  }
+}
+
+QString errorTextOf(const std::exception_ptr& failure) { return ErrorText::of(failure); }
+
+// The card shown while a sale is recorded and its receipt built: a spinner
+// and one line, over a barrier that a tap does not close.
+QWidget* progressNotice() {
+  auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("checkoutProgress"));
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(24, 20, 24, 20);
+  row->setSpacing(16);
+  auto* spinner = new QProgressBar;
+  spinner->setRange(0, 0);
+  spinner->setTextVisible(false);
+  spinner->setFixedSize(36, 8);
+  row->addWidget(spinner);
+  auto* text = new QLabel(QStringLiteral("Saving sale & generating PDF..."));
+  QFont bold = text->font();
+  bold.setBold(true);
+  text->setFont(bold);
+  row->addWidget(text);
+  return card;
+}
+
+// Where the checkout action that this panel gave the focus ring came from, so
+// the panel removes it only while it is still its own.
+struct PanelCheckoutAction {
+  QPointer<CheckoutSummaryPanel> panel;
+  const CheckoutSummaryPanel* owner = nullptr;
+  void operator()(bool openDrawer) const {
+    if (panel) runDetached(panel->handleCheckout(openDrawer), "pos.checkout.key");
+  }
+};
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = PanelParts::label(text, AppTextStyles::bodySmall(PanelParts::isDark(parent), true).withWeight(700),
+                                  parent);
+  return label;
+}
+
+}  // namespace
+
+// Marks the panel and the cart busy for as long as one checkout runs, on every
+// path out of it (early ends, failures and the panel going away included).
+struct CheckoutSummaryPanel::Busy {
+  QPointer<CheckoutSummaryPanel> panel;
+  std::shared_ptr<CartNotifier> cart;
+  Busy(QPointer<CheckoutSummaryPanel> p, std::shared_ptr<CartNotifier> c) : panel(std::move(p)), cart(std::move(c)) {
+    cart->setCheckoutBusy(true);
+    if (panel) panel->setBusy(true);
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+  ~Busy() {
+    cart->setCheckoutBusy(false);
+    if (panel) panel->setBusy(false);
+  }
+};
+
+CheckoutSummaryPanel::CheckoutSummaryPanel(ProviderContainer& container, CheckoutSummaryPanelOptions options,
+                                           QWidget* parent)
+    : QWidget(parent), m_container(container), m_options(std::move(options)) {
+  setObjectName(QStringLiteral("checkoutSummaryPanel"));
+  m_currencyCode = currencyCode();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  m_content = buildContent();
+  m_scroll = new QScrollArea;
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setFocusPolicy(Qt::NoFocus);
+  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  outer->addWidget(m_scroll);
+  m_scroll->hide();
+  outer->addWidget(m_content);
+  setScrollable(m_options.isScrollable);
+
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  focus.registerTarget(PosFocusTarget::cash, m_cashField->lineEdit());
+  focus.registerTarget(PosFocusTarget::checkout, m_print);
+  focus.onCheckout = PanelCheckoutAction{QPointer<CheckoutSummaryPanel>(this), this};
+
+  const double tendered = m_container.read(cartNotifierProvider).state().amountTendered;
+  if (tendered > 0) m_cashField->setText(checkout_rules::amountText(tendered));
+
+  m_cartSub = m_container.listen(cartNotifierProvider, [this] { refresh(); });
+  m_businessSub = m_container.listen(businessProvider, [this] {
+    m_currencyCode = currencyCode();
+    refresh();
+  });
+  m_banksSub = m_container.listen(activeBankAccountsProvider, [this] { refresh(); });
+  refresh();
+}
+
+CheckoutSummaryPanel::~CheckoutSummaryPanel() {
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  if (const auto* action = focus.onCheckout.target<PanelCheckoutAction>(); action && action->owner == this) {
+    focus.onCheckout = nullptr;
+  }
+}
+
+void CheckoutSummaryPanel::setScrollable(bool scrollable) {
+  m_options.isScrollable = scrollable;
+  const bool inScroll = m_scroll->widget() == m_content;
+  if (scrollable && !inScroll) {
+    layout()->removeWidget(m_content);
+    m_scroll->setWidget(m_content);
+    m_scroll->show();
+  } else if (!scrollable && inScroll) {
+    m_scroll->takeWidget();
+    m_content->setParent(this);
+    layout()->addWidget(m_content);
+    m_content->show();
+    m_scroll->hide();
+  }
+}
+
+QString CheckoutSummaryPanel::currencyCode() const {
+  const auto& business = m_container.read(businessProvider).state().business;
+  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+}
+
+QWidget* CheckoutSummaryPanel::buildContent() {
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("checkoutPanelContent"));
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(m_options.contentInsets.value_or(QMargins(16, 16, 16, 16)));
+  column->setSpacing(14);
+  column->addWidget(buildTotalRow());
+
+  column->addWidget(caption(QStringLiteral("Payment Method"), content));
+  auto* methods = new QHBoxLayout;
+  methods->setSpacing(10);
+  struct Method {
+    const char* key;
+    const char* text;
+    LineIcon icon;
+    std::optional<QString> shortcut;
+  };
+  const bool dark = PanelParts::isDark(this);
+  for (const Method& m : {Method{"cash", "Cash", LineIcon::dollarCircle, QStringLiteral("F5")},
+                          Method{"card", "Card", LineIcon::creditCard, QStringLiteral("F6")},
+                          Method{"credit", "Credit / Later", LineIcon::clock, std::nullopt}}) {
+    auto* button = new PosPaymentMethodButton(m_container, QString::fromLatin1(m.key), QString::fromUtf8(m.text),
+                                              LineIcons::icon(m.icon, PanelParts::strongText(dark), 18), m.shortcut);
+    m_methods.append(button);
+    methods->addWidget(button, 1);
+  }
+  column->addLayout(methods);
+
+  column->addWidget(buildBankBox());
+  column->addWidget(buildCashSection());
+
+  m_serialWarning = new QFrame;
+  m_serialWarning->setObjectName(QStringLiteral("serialWarning"));
+  m_serialWarning->setStyleSheet(QStringLiteral("QFrame#serialWarning { background: rgba(245, 158, 11, 40);"
+                                                " border: 1px solid #F59E0B; border-radius: 8px; }"));
+  auto* warningRow = new QHBoxLayout(m_serialWarning);
+  warningRow->setContentsMargins(12, 10, 12, 10);
+  warningRow->addWidget(new IconView(LineIcon::qrScanner, kAmber, 20));
+  auto* warningText = new QLabel(QStringLiteral("Scan required serial numbers for all serialized items to proceed."));
+  warningText->setWordWrap(true);
+  warningText->setStyleSheet(QStringLiteral("QLabel { color: #B45309; font-weight: 600; border: none; }"));
+  warningRow->addWidget(warningText, 1);
+  column->addWidget(m_serialWarning);
+
+  column->addWidget(buildActions());
+  column->addStretch(1);
+  return content;
+}
+
+QWidget* CheckoutSummaryPanel::buildTotalRow() {
+  auto* row = new QWidget;
+  m_totalRow = new QHBoxLayout(row);
+  m_totalRow->setContentsMargins(0, 0, 0, 0);
+  m_totalRow->setSpacing(12);
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("totalBox"));
+  box->setStyleSheet(QStringLiteral("QFrame#totalBox { background: #1070C5; border-radius: 12px; }"
+                                    " QFrame#totalBox QLabel { color: white; }"));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(18, 14, 18, 14);
+  column->setSpacing(6);
+  auto* head = new QHBoxLayout;
+  auto* captionLabel = new QLabel(QStringLiteral("TOTAL AMOUNT DUE:"));
+  captionLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: 700; font-size: 12px; }"));
+  head->addWidget(captionLabel);
+  head->addStretch(1);
+  m_items = new QLabel;
+  m_items->setObjectName(QStringLiteral("itemsBadge"));
+  m_items->setStyleSheet(QStringLiteral("QLabel#itemsBadge { background: rgba(255, 255, 255, 50);"
+                                        " border-radius: 9px; padding: 2px 10px; font-weight: 700; }"));
+  head->addWidget(m_items);
+  column->addLayout(head);
+  m_total = new QLabel;
+  m_total->setObjectName(QStringLiteral("totalAmount"));
+  m_total->setStyleSheet(QStringLiteral("QLabel#totalAmount { font-size: 30px; font-weight: 800; }"));
+  m_total->setMinimumWidth(1);
+  column->addWidget(m_total);
+  column->addStretch(1);
+  m_totalRow->addWidget(box, 5);
+  return row;
+}
+
+QWidget* CheckoutSummaryPanel::buildBankBox() {
+  m_bankBox = new QFrame;
+  m_bankBox->setObjectName(QStringLiteral("bankBox"));
+  auto* column = new QVBoxLayout(m_bankBox);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* title = new QHBoxLayout;
+  title->setSpacing(6);
+  title->addWidget(new IconView(LineIcon::building, AppTheme::kPrimary, 16));
+  title->addWidget(caption(QStringLiteral("Receiving Bank Account"), m_bankBox));
+  title->addStretch(1);
+  column->addLayout(title);
+  m_bankCombo = new QComboBox;
+  m_bankCombo->setObjectName(QStringLiteral("bankAccountCombo"));
+  m_bankCombo->setMinimumHeight(40);
+  m_bankCombo->setMinimumContentsLength(12);
+  m_bankCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(m_bankCombo, &QComboBox::activated, this, [this](int index) {
+    const QString id = m_bankCombo->itemData(index).toString();
+    if (id.isEmpty()) return;
+    m_container.read(cartNotifierProvider).setBankAccountId(id);
+  });
+  column->addWidget(m_bankCombo);
+  m_bankBox->hide();
+  return m_bankBox;
+}
+
+QWidget* CheckoutSummaryPanel::buildCashSection() {
+  m_cashSection = new QWidget;
+  m_cashSection->setObjectName(QStringLiteral("cashSection"));
+  auto* column = new QVBoxLayout(m_cashSection);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  auto* head = new QHBoxLayout;
+  head->addWidget(caption(QStringLiteral("Denominations"), m_cashSection));
+  head->addStretch(1);
+  m_clearSelection = PanelParts::textButton(QStringLiteral("Clear Selection"), AppTheme::kError, m_cashSection);
+  m_clearSelection->setObjectName(QStringLiteral("clearSelection"));
+  m_clearSelection->setFocusPolicy(Qt::NoFocus);
+  connect(m_clearSelection, &QPushButton::clicked, this, [this] { clearNotes(); });
+  head->addWidget(m_clearSelection);
+  column->addLayout(head);
+
+  const MoneyFormatter money = [this](double amount) { return CurrencyUtils::format(amount, m_currencyCode); };
+  m_exactChip = new PosCashNoteChip(0, money, true);
+  m_exactChip->setObjectName(QStringLiteral("exactAmountChip"));
+  connect(m_exactChip, &PosCashNoteChip::tapped, this,
+          [this] { setExactAmount(m_container.read(cartNotifierProvider).state().grandTotal()); });
+  column->addWidget(m_exactChip);
+  for (const QList<double>& values : {kNoteRowOne, kNoteRowTwo}) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (const double value : values) {
+      auto* chip = new PosCashNoteChip(value, money, false);
+      connect(chip, &PosCashNoteChip::tapped, this, [this, value] { addNote(value); });
+      connect(chip, &PosCashNoteChip::longPressed, this, [this, value] { removeNote(value); });
+      m_noteChips.append(chip);
+      row->addWidget(chip, 1);
+    }
+    column->addLayout(row);
+  }
+
+  m_tenderRow = new QBoxLayout(QBoxLayout::LeftToRight);
+  m_tenderRow->setSpacing(20);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(8);
+  left->addWidget(caption(QStringLiteral("Cash Received"), m_cashSection));
+  m_cashField = new PosCashReceivedTextField(CurrencyUtils::getSymbol(m_currencyCode));
+  connect(m_cashField, &PosCashReceivedTextField::amountChanged, this, [this](double amount) {
+    m_container.read(cartNotifierProvider).setAmountTendered(amount);
+    if (!m_selectedNotes.isEmpty()) {
+      m_selectedNotes.clear();
+      refresh();
+    }
+  });
+  connect(m_cashField, &PosCashReceivedTextField::cleared, this, [this] { updateAmount(); });
+  connect(m_cashField, &PosCashReceivedTextField::submitted, this, [this](const QString&) {
+    const CartState& cart = m_container.read(cartNotifierProvider).state();
+    if (cart.items.isEmpty()) return;
+    if (cart.paymentMethod == QLatin1String("cash") && !checkout_rules::isTenderSufficient(cart)) return;
+    runDetached(handleCheckout(false), "pos.checkout.enter");
+  });
+  left->addWidget(m_cashField);
+  m_pad = new PosNumberPad;
+  connect(m_pad, &PosNumberPad::keyTapped, this, [this](const QString& key) { onNumPadTap(key); });
+  left->addWidget(m_pad);
+  left->addStretch(1);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(10);
+  m_calculations = new PosCalculationsCard(money);
+  right->addWidget(m_calculations);
+  m_change = new PosChangeBreakdownCard(money, kChangeNotes);
+  right->addWidget(m_change);
+  right->addStretch(1);
+  m_tenderRow->addLayout(left, 1);
+  m_tenderRow->addLayout(right, 1);
+  column->addLayout(m_tenderRow);
+  return m_cashSection;
+}
+
+QWidget* CheckoutSummaryPanel::buildActions() {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("checkoutActions"));
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 4, 0, 0);
+  column->setSpacing(10);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(10);
+  const QString filled = QStringLiteral(
+      "QPushButton { background: %1; color: white; border: none; border-radius: 10px; font-weight: 700;"
+      " font-size: 14px; padding: 0 12px; }"
+      " QPushButton:disabled { background: rgba(128, 128, 128, 70); color: rgba(128, 128, 128, 200); }"
+      " QPushButton:focus { border: 2px solid #0B3D91; }");
+  m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save & Open Drawer"));
+  m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
+  m_openDrawer->setMinimumHeight(52);
+  m_openDrawer->setStyleSheet(filled.arg(QStringLiteral("#0F766E")));
+  connect(m_openDrawer, &QPushButton::clicked, this,
+          [this] { runDetached(handleCheckout(true), "pos.checkout.drawer"); });
+  row->addWidget(m_openDrawer, 1);
+  m_print = new QPushButton;
+  m_print->setObjectName(QStringLiteral("printReceipt"));
+  m_print->setMinimumHeight(52);
+  m_print->setStyleSheet(filled.arg(AppTheme::kPrimary.name()));
+  connect(m_print, &QPushButton::clicked, this, [this] { runDetached(handleCheckout(false), "pos.checkout.print"); });
+  row->addWidget(m_print, 1);
+  column->addLayout(row);
+  m_manualDrawer = PanelParts::outlinedButton(QStringLiteral("Manual Open Drawer (No Sale) [F11]"),
+                                              QColor(0x0F, 0x76, 0x6E), QColor(0x0F, 0x76, 0x6E), block);
+  m_manualDrawer->setObjectName(QStringLiteral("manualOpenDrawer"));
+  m_manualDrawer->setMinimumHeight(44);
+  m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, QColor(0x0F, 0x76, 0x6E), 16));
+  connect(m_manualDrawer, &QPushButton::clicked, this, [this] {
+    if (const std::shared_ptr<PosReceiptOutput> output = m_container.read(posReceiptOutputProvider).output) {
+      runDetached(output->triggerDrawer(true), "pos.checkout.manualDrawer");
+    }
+  });
+  column->addWidget(m_manualDrawer);
+  return block;
+}
+
+void CheckoutSummaryPanel::refresh() {
+  const CartState cart = m_container.read(cartNotifierProvider).state();
+  const bool cash = cart.paymentMethod == QLatin1String("cash");
+  const bool sufficient = checkout_rules::isTenderSufficient(cart);
+  const MoneyFormatter money = [code = m_currencyCode](double amount) { return CurrencyUtils::format(amount, code); };
+  syncTaxRate();
+
+  m_total->setText(CurrencyUtils::format(cart.grandTotal(), m_currencyCode));
+  const qsizetype lines = cart.items.size();
+  m_items->setText(QString::number(lines) + (lines == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
+
+  if (cart.discountsEnabled && !m_discountCard) {
+    m_discountCard = new PosBillDiscountCard(m_container, CurrencyUtils::getSymbol(m_currencyCode), money);
+    m_totalRow->addWidget(m_discountCard, 6);
+  } else if (!cart.discountsEnabled && m_discountCard) {
+    delete m_discountCard.data();
+  }
+
+  refreshBankBox(cart);
+
+  m_cashSection->setVisible(cash);
+  m_cashField->setCurrencySymbol(CurrencyUtils::getSymbol(m_currencyCode));
+  m_clearSelection->setVisible(!m_selectedNotes.isEmpty());
+  m_exactChip->setNoteValue(cart.grandTotal());
+  m_exactChip->setSelectedNote(cart.amountTendered == cart.grandTotal() && m_selectedNotes.isEmpty());
+  const QList<double> values = kNoteRowOne + kNoteRowTwo;
+  for (qsizetype i = 0; i < m_noteChips.size(); ++i) {
+    int count = 0;
+    for (const auto& [value, n] : m_selectedNotes) {
+      if (value == values[i]) count = n;
+    }
+    m_noteChips[i]->setNoteCount(count);
+    m_noteChips[i]->setSelectedNote(count > 0);
+  }
+  m_calculations->setCurrency(money);
+  m_calculations->setCart(cart, sufficient);
+  m_change->setChangeAmount(cart.change());
+
+  bool serialsMissing = false;
+  for (const CartItem& line : cart.items) serialsMissing = serialsMissing || !line.hasValidSerials();
+  m_serialWarning->setVisible(serialsMissing);
+
+  const bool enabled = !m_busy && checkout_rules::canCheckout(cart);
+  m_openDrawer->setEnabled(enabled);
+  m_print->setEnabled(enabled);
+  const bool editing = cart.editingSaleId && !cart.editingSaleId->isEmpty();
+  m_print->setText(editing ? QStringLiteral("Save Bill") : QStringLiteral("Print Receipt [F12]"));
+  m_print->setIcon(LineIcons::icon(editing ? LineIcon::document : LineIcon::listBullet, Qt::white, 18));
+  // Without a receipt printer in this build there is no drawer to kick.
+  const bool hasOutput = m_container.read(posReceiptOutputProvider).output != nullptr;
+  m_openDrawer->setVisible(hasOutput);
+  m_manualDrawer->setVisible(hasOutput);
+  applyWidth();
+}
+
+void CheckoutSummaryPanel::refreshBankBox(const CartState& cart) {
+  const bool card = cart.paymentMethod == QLatin1String("card");
+  if (!card) {
+    m_bankBox->hide();
+    return;
+  }
+  const auto& accounts = m_container.read(activeBankAccountsProvider).state();
+  if (!accounts.hasValue() || accounts.value().isEmpty()) {
+    m_bankBox->hide();
+    return;
+  }
+  const QList<BankAccountModel>& list = accounts.value();
+  QString current;
+  if (cart.bankAccountId) {
+    current = *cart.bankAccountId;
+  } else {
+    const auto active = std::find_if(list.begin(), list.end(), [](const BankAccountModel& a) { return a.isActive; });
+    current = active != list.end() ? active->id : list.first().id;
+    // The default account goes into the cart after this frame, read anew then.
+    QPointer<CheckoutSummaryPanel> self(this);
+    QTimer::singleShot(0, this, [self, current] {
+      if (!self) return;
+      CartNotifier& cart = self->m_container.read(cartNotifierProvider);
+      if (!cart.state().bankAccountId) cart.setBankAccountId(current);
+    });
+  }
+  bool same = m_bankCombo->count() == list.size();
+  for (qsizetype i = 0; same && i < list.size(); ++i) {
+    same = m_bankCombo->itemData(static_cast<int>(i)).toString() == list[i].id &&
+           m_bankCombo->itemText(static_cast<int>(i)) == list[i].displayLabel();
+  }
+  if (!same) {
+    m_bankCombo->clear();
+    for (const BankAccountModel& account : list) m_bankCombo->addItem(account.displayLabel(), account.id);
+  }
+  const int index = m_bankCombo->findData(current);
+  m_bankCombo->setCurrentIndex(index >= 0 ? index : 0);
+  m_bankBox->show();
+}
+
+void CheckoutSummaryPanel::syncTaxRate() {
+  const auto& business = m_container.read(businessProvider).state().business;
+  if (!business) return;
+  if (m_container.read(cartNotifierProvider).state().taxRate == business->defaultTaxRate) return;
+  // After this frame, with the cart and the profile read anew.
+  QPointer<CheckoutSummaryPanel> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    const auto& profile = self->m_container.read(businessProvider).state().business;
+    CartNotifier& cart = self->m_container.read(cartNotifierProvider);
+    if (profile && cart.state().taxRate != profile->defaultTaxRate) cart.setTaxRate(profile->defaultTaxRate);
+  });
+}
+
+void CheckoutSummaryPanel::applyWidth() {
+  const bool narrow = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile;
+  if (narrow == m_narrow && m_tenderRow->direction() == (narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight))
+    return;
+  m_narrow = narrow;
+  m_tenderRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  m_pad->setVisible(!narrow);
+}
+
+void CheckoutSummaryPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyWidth();
+}
+
+void CheckoutSummaryPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A failed load of the bank accounts is not kept: showing the panel asks again.
+  reloadBankAccountsAfterFailure(m_container);
+  applyWidth();
+}
+
+void CheckoutSummaryPanel::writeCashText(double amount) { m_cashField->setText(checkout_rules::amountText(amount)); }
+
+void CheckoutSummaryPanel::onNumPadTap(const QString& key) {
+  const QString text = checkout_rules::applyNumPadKey(m_cashField->text(), key);
+  m_cashField->setText(text);
+  m_selectedNotes.clear();
+  m_container.read(cartNotifierProvider).setAmountTendered(CurrencyInputFormatter::parseAmount(text));
+  refresh();
+}
+
+void CheckoutSummaryPanel::updateAmount() {
+  m_selectedNotes.clear();
+  m_cashField->setText(QString());
+  m_container.read(cartNotifierProvider).setAmountTendered(0);
+  refresh();
+}
+
+void CheckoutSummaryPanel::addNote(double value) {
+  bool found = false;
+  for (auto& [note, count] : m_selectedNotes) {
+    if (note == value) {
+      ++count;
+      found = true;
+    }
+  }
+  if (!found) m_selectedNotes.append({value, 1});
+  recalculateTenderedFromNotes();
+}
+
+void CheckoutSummaryPanel::removeNote(double value) {
+  for (qsizetype i = 0; i < m_selectedNotes.size(); ++i) {
+    if (m_selectedNotes[i].first != value) continue;
+    if (m_selectedNotes[i].second <= 1) {
+      m_selectedNotes.removeAt(i);
+    } else {
+      --m_selectedNotes[i].second;
+    }
+    recalculateTenderedFromNotes();
+    return;
+  }
+}
+
+void CheckoutSummaryPanel::recalculateTenderedFromNotes() {
+  double total = 0;
+  for (const auto& [value, count] : m_selectedNotes) total += value * count;
+  m_container.read(cartNotifierProvider).setAmountTendered(total);
+  writeCashText(total);
+  refresh();
+}
+
+void CheckoutSummaryPanel::setExactAmount(double amount) {
+  m_selectedNotes.clear();
+  m_container.read(cartNotifierProvider).setAmountTendered(amount);
+  writeCashText(amount);
+  refresh();
+}
+
+void CheckoutSummaryPanel::clearNotes() {
+  m_selectedNotes.clear();
+  m_container.read(cartNotifierProvider).setAmountTendered(0);
+  m_cashField->setText(QString());
+  refresh();
+}
+
+QString CheckoutSummaryPanel::totalText() const { return m_total->text(); }
+QString CheckoutSummaryPanel::itemsBadgeText() const { return m_items->text(); }
+
+PosPaymentMethodButton* CheckoutSummaryPanel::methodButton(const QString& methodKey) const {
+  static const QStringList keys{QStringLiteral("cash"), QStringLiteral("card"), QStringLiteral("credit")};
+  const qsizetype i = keys.indexOf(methodKey);
+  return i >= 0 && i < m_methods.size() ? m_methods[i] : nullptr;
+}
+
+PosCashNoteChip* CheckoutSummaryPanel::noteChip(double value) const {
+  const QList<double> values = kNoteRowOne + kNoteRowTwo;
+  const qsizetype i = values.indexOf(value);
+  return i >= 0 && i < m_noteChips.size() ? m_noteChips[i] : nullptr;
+}
+
+void CheckoutSummaryPanel::setBusy(bool busy) {
+  m_busy = busy;
+  refresh();
+}
+
+bool CheckoutSummaryPanel::onScreen() const { return isVisible(); }
+
+QCoro::Task<> CheckoutSummaryPanel::handleCheckout(bool openDrawer) {
+  return runCheckout(QPointer<CheckoutSummaryPanel>(this), &m_container, openDrawer);
+}
+
+QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> self, ProviderContainer* c,
+                                                bool openDrawer) {
+  // One checkout at a time: a second press, Enter or key meanwhile starts nothing.
+  if (!self || self->m_busy) co_return;
+  const std::shared_ptr<CartNotifier> cart = c->readShared(cartNotifierProvider);
+  const CartState snapshot = cart->state();
+  if (!checkout_rules::canCheckout(snapshot)) co_return;
+  const Busy busy(self, cart);
+
+  const auto& business = c->read(businessProvider).state().business;
+  const QString code = business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+  const QString symbol = CurrencyUtils::getSymbol(code);
+  const auto locationId = [c]() -> std::optional<QString> {
+    std::optional<QString> id = c->read(activeLocationIdProvider).currentLocationId();
+    if (id && id->isEmpty()) id.reset();
+    return id;
+  };
+  const auto promptShift = [c, symbol, locationId](QWidget* context) -> QCoro::Task<bool> {
+    ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(c->read(drawerProvider).state(), symbol, locationId());
+    return c->read(shiftStartPromptProvider).show(context, *c, std::move(args));
+  };
+
+  if (snapshot.paymentMethod != QLatin1String("cash")) cart->setAmountTendered(snapshot.grandTotal());
+
+  // The shift gate, with the cash drawer module only.
+  if (c->read(businessModuleProvider(QStringLiteral("module_cash_drawer")))) {
+    const auto active = [c] {
+      const auto& shift = c->read(drawerProvider).state().currentShift;
+      return shift && shift->hasActiveShift;
+    };
+    if (!active()) {
+      QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(locationId());
+      co_await std::move(fetch);
+      if (!active()) {
+        if (!self || !self->onScreen()) co_return;
+        QCoro::Task<bool> prompt = promptShift(self);
+        const bool started = co_await std::move(prompt);
+        if (!started) co_return;
+      }
+    }
+  }
+
+  if (!self || !self->onScreen()) co_return;
+  QPointer<QWidget> notice = progressNotice();
+  {
+    OverlayOptions options;
+    options.title = QStringLiteral("Saving sale");
+    options.barrierDismissible = false;
+    options.escapeDismissible = false;
+    QWidget* context = self;
+    runDetached([](QWidget* ctx, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
+      QCoro::Task<std::optional<bool>> shown = OverlayHost::showDialog<bool>(ctx, content, std::move(o));
+      co_await std::move(shown);
+    }(context, notice, std::move(options)),
+                "pos.checkout.notice");
+  }
+  const auto closeNotice = [&notice] {
+    if (notice) OverlayHost::dismiss(notice);
+  };
+
+  // Recording the sale. A failure here leaves nothing recorded; one about the
+  // drawer or the shift opens the shift dialog (the cashier checks out again).
+  QJsonObject result;
+  std::optional<QString> recordingFailure;
+  try {
+    QCoro::Task<QJsonObject> recording = cart->checkout();
+    result = co_await std::move(recording);
+  } catch (...) {
+    recordingFailure = errorTextOf(std::current_exception());
+  }
+  if (recordingFailure) {
+    if (!self) co_return;
+    closeNotice();
+    const QString lower = recordingFailure->toLower();
+    if (lower.contains(QLatin1String("drawer")) || lower.contains(QLatin1String("shift"))) {
+      QCoro::Task<bool> prompt = promptShift(self);
+      co_await std::move(prompt);
+    } else {
+      showSnackBar(QStringLiteral("Error: ") + *recordingFailure, kErrorRed);
+    }
+    co_return;
+  }
+  const QJsonValue numberValue = result.value(QStringLiteral("saleNumber"));
+  const QString saleNumber = numberValue.isString() ? numberValue.toString() : QString();
+  const bool synced = result.value(QStringLiteral("isSynced")) == QJsonValue(true);
+  const bool edited = result.value(QStringLiteral("isEdit")) == QJsonValue(true);
+
+  // The receipt. The sale is recorded whatever happens from here on: a failure
+  // of the receipt or the print dialog is reported after the sale's own message.
+  const std::shared_ptr<PosReceiptOutput> output = c->read(posReceiptOutputProvider).output;
+  const std::shared_ptr<PosFocusController> focus = c->readShared(posFocusControllerProvider);
+  std::optional<QString> receiptFailure;
+  if (output) {
+    if (openDrawer) runDetached(output->triggerDrawer(false), "pos.checkout.drawerKick");
+    bool suspended = false;
+    try {
+      const auto& branch = c->read(activeLocationProvider).state();
+      const auto& user = c->read(authProvider).state().user;
+      const auto& profile = c->read(businessProvider).state().business;
+      ReceiptArguments arguments = ReceiptArguments::forSale(
+          profile ? &*profile : nullptr, branch.activeLocation(), branch.isMultiBranchEnabled,
+          user ? std::optional<QString>(user->fullName) : std::nullopt, snapshot, symbol, saleNumber);
+      QCoro::Task<QByteArray> building = output->buildReceipt(std::move(arguments));
+      const QByteArray pdf = co_await std::move(building);
+      if (!self || !self->onScreen()) {
+        closeNotice();
+        co_return;
+      }
+      focus->isSuspended = true;
+      suspended = true;
+      if (QWidget* holder = QApplication::focusWidget()) holder->clearFocus();
+      closeNotice();
+      QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(kPrintDialogPauseMs));
+      co_await std::move(pause);
+      QCoro::Task<> printing = output->printPdf(pdf, QStringLiteral("Receipt_") + saleNumber);
+      co_await std::move(printing);
+    } catch (...) {
+      receiptFailure = errorTextOf(std::current_exception());
+      closeNotice();
+      // The print dialog never came back: the focus ring must not stay locked.
+      if (suspended) {
+        focus->isSuspended = false;
+        focus->resetToStart();
+      }
+    }
+  } else {
+    closeNotice();
+    qCInfo(lcCheckout).noquote() << "Receipt printing is not available in this version: sale" << saleNumber
+                                 << "recorded without a receipt";
+  }
+
+  if (!self || !self->onScreen()) co_return;
+  const QString number = QStringLiteral("Bill #") + saleNumber;
+  if (edited) {
+    showSnackBar(number + QStringLiteral(" updated successfully!"), synced ? kSyncedGreen : kOfflineAmber,
+                 synced ? QString() : QStringLiteral("cloud-off"));
+  } else if (synced) {
+    showSnackBar(number + QStringLiteral(" created successfully!"), kSyncedGreen);
+  } else {
+    showSnackBar(number + QStringLiteral(" saved offline (Not Synced)"), kOfflineAmber, QStringLiteral("cloud-off"));
+  }
+  if (receiptFailure) AppToast::showWarning(QStringLiteral("Receipt could not be printed: ") + *receiptFailure);
+
+  // The focus goes back to the product search a moment after the message, also
+  // when this panel has gone meanwhile.
+  const std::weak_ptr<PosFocusController> ring = focus;
+  const bool printed = output != nullptr;
+  QTimer::singleShot(kReturnFocusMs, qApp, [ring, printed] {
+    const std::shared_ptr<PosFocusController> f = ring.lock();
+    if (!f) return;
+    if (!printed) {
+      f->resetToStart();
+    } else if (f->isSuspended) {
+      f->isSuspended = false;
+      f->resetToStart();
+    }
+  });
+
+  const std::function<void()> complete = self->m_options.onCheckoutComplete;
+  if (complete) complete();
+}

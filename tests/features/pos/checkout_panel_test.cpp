@@ -1,0 +1,652 @@
+// The payment panel and the checkout page, driven offscreen against the test back
+// end: the tender rules, the note chips and the number pad, the bank account
+// box, and the checkout itself from the press to the message, with its failure
+// paths and the guards that keep one sale from being recorded twice or with
+// lines it never billed.
+
+#include "features/pos/presentation/screens/checkout_screen.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/auth/presentation/providers/auth_state.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/pos/domain/services/pos_receipt_output.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_calculations_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_note_chip.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_change_breakdown_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
+
+#include "core/routes/app_router.h"
+#include "core/storage/preferences.h"
+#include "core/theme/app_theme.h"
+#include "pos_screen_test_support.h"
+#include "support/pos_sales_server.h"
+#include "support/widget_fixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+class TestAuth : public AuthNotifier {
+ public:
+  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
+};
+
+AuthState signedIn() {
+  UserModel user;
+  user.id = QStringLiteral("u1");
+  user.fullName = QStringLiteral("Nimal Perera");
+  user.role = QStringLiteral("business_owner");
+  return AuthState{.user = user, .status = AuthStatus::authenticated};
+}
+
+BusinessModel business(std::optional<QJsonObject> modules = std::nullopt, double taxRate = 0) {
+  BusinessModel b;
+  b.id = QStringLiteral("b1");
+  b.businessName = QStringLiteral("Perera Stores");
+  b.currency = QStringLiteral("LKR");
+  b.phone = QStringLiteral("0112345678");
+  b.address = QStringLiteral("12 Galle Road, Colombo");
+  b.defaultTaxRate = taxRate;
+  b.modules = std::move(modules);
+  return b;
+}
+
+// The shift start dialog, as the flow sees it: how often it was opened, with
+// what, and the answer the test chose.
+struct ShiftPromptLog {
+  int calls = 0;
+  bool answer = false;
+  ShiftStartDialogArgs last{};
+};
+ShiftPromptLog gShiftPrompt;
+
+QCoro::Task<bool> fakeShiftPrompt(QWidget*, ProviderContainer&, ShiftStartDialogArgs args) {
+  ++gShiftPrompt.calls;
+  gShiftPrompt.last = std::move(args);
+  co_return gShiftPrompt.answer;
+}
+
+// A receipt printer that records what it was asked; its print dialog can fail.
+class RecordingReceiptOutput final : public PosReceiptOutput {
+ public:
+  QCoro::Task<> triggerDrawer(bool showToast) override {
+    kicks.push_back(showToast);
+    co_return;
+  }
+  QCoro::Task<QByteArray> buildReceipt(ReceiptArguments arguments) override {
+    built.push_back(std::move(arguments));
+    co_return QByteArrayLiteral("%PDF-1.4 receipt");
+  }
+  QCoro::Task<> printPdf(QByteArray pdf, QString jobName) override {
+    suspendedWhilePrinting = suspendedProbe ? suspendedProbe() : false;
+    jobs << jobName;
+    if (!failPrint.isEmpty()) throw std::runtime_error(failPrint.toStdString());
+    (void)pdf;
+    co_return;
+  }
+  std::vector<bool> kicks;
+  std::vector<ReceiptArguments> built;
+  QStringList jobs;
+  QString failPrint;
+  std::function<bool()> suspendedProbe;
+  bool suspendedWhilePrinting = false;
+};
+
+class CheckoutPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gShiftPrompt = {}; }
+  void TearDown() override {
+    if (fx) fx->root.reset();
+    router.reset();
+    server.reset();
+    fx.reset();
+  }
+
+  // A shown page with the panel (or, with a router, the checkout page) over a
+  // signed-in owner, a cached catalogue and the sale routes.
+  void start(BusinessModel profile = business(), bool withPrinter = true, QSize size = QSize(1366, 900),
+             bool dark = false) {
+    std::vector<Override> overrides{
+        preferencesProvider.overrideWithValue(
+            std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
+        authProvider.overrideWith([](Ref& ref) { return std::make_shared<TestAuth>(ref, signedIn()); }),
+        shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakeShiftPrompt))};
+    if (withPrinter) {
+      printer = std::make_shared<RecordingReceiptOutput>();
+      overrides.push_back(
+          posReceiptOutputProvider.overrideWithValue(std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
+    }
+    fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));
+    server = std::make_unique<PosSalesServer>(fx->backend);
+    PosProduct tea = postest::product("tea", "Ceylon Tea 400g", 450);
+    tea.barcode = "4790001000011";
+    PosProduct rice = postest::product("rice", "Basmati Rice 5kg", 1300);
+    rice.barcode = "4790001000028";
+    PosProduct soap = postest::product("soap", "Soap", 33.35);
+    fx->put({tea, rice, soap});
+    fx->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [this](const RecordedRequest&) {
+      std::lock_guard lock(mutex);
+      return ScriptedResponse::data(backendShift);
+    });
+    fx->backend.on("GET", "/api/v1/cash-accounts/banks", [this](const RecordedRequest&) {
+      std::lock_guard lock(mutex);
+      return ScriptedResponse::data(banks);
+    });
+    fx->container->read(businessProvider).updateBusinessState(profile);
+    AppTheme::apply(fx->root.get(), dark ? AppTheme::darkTheme(fx->root.get()) : AppTheme::lightTheme(fx->root.get()));
+    new QVBoxLayout(fx->page);
+    fx->page->layout()->setContentsMargins(0, 0, 0, 0);
+  }
+  void showPanel() {
+    CheckoutSummaryPanelOptions options;
+    options.onCheckoutComplete = [this] { ++completed; };
+    options.isScrollable = true;
+    panel = new CheckoutSummaryPanel(*fx->container, options);
+    fx->page->layout()->addWidget(panel);
+    fx->root->show();
+    QApplication::processEvents();
+  }
+  void showPage() {
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/pos/checkout");
+    config.routes.push_back(AppRoute("/pos/main", [](const PageContext&) -> QWidget* {
+      auto* sale = new QWidget;
+      sale->setObjectName(QStringLiteral("saleScreenStandIn"));
+      return sale;
+    }));
+    config.routes.push_back(AppRoute("/pos/checkout", [](const PageContext& ctx) -> QWidget* {
+      return new CheckoutScreen(ctx.container, &ctx.router);
+    }));
+    router = std::make_unique<AppRouter>(std::move(config));
+    fx->page->layout()->addWidget(router->createView(*fx->container, fx->page));
+    fx->root->show();
+    ASSERT_TRUE(testui::waitUntil([&] { return page() != nullptr; }));
+    panel = page()->panel();
+  }
+  CheckoutScreen* page() const { return fx->root->findChild<CheckoutScreen*>(); }
+  CartNotifier& cart() const { return fx->container->read(cartNotifierProvider); }
+  PosProduct cached(const QString& id) const {
+    return PosProduct::fromJson(fx->hive->productsBox().get(id)->toObject());
+  }
+  void addLines() {
+    cart().addProduct(cached("tea"));
+    cart().addProduct(cached("rice"));
+  }
+  int posts() const { return fx->backend.count("POST", "/api/v1/pos-sales"); }
+  QJsonObject lastPost() const {
+    const auto all = fx->backend.requestsTo("POST", "/api/v1/pos-sales");
+    return all.empty() ? QJsonObject{} : all.back().json().toObject();
+  }
+  void setShift(QJsonObject shift) {
+    std::lock_guard lock(mutex);
+    backendShift = std::move(shift);
+  }
+  // Types into the cash field as the cashier does.
+  void typeCash(const QString& text) {
+    QLineEdit* field = panel->cashField()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, text);
+  }
+
+  std::unique_ptr<postest::PosScreenFixture> fx;
+  std::unique_ptr<PosSalesServer> server;
+  std::unique_ptr<AppRouter> router;
+  std::shared_ptr<RecordingReceiptOutput> printer;
+  CheckoutSummaryPanel* panel = nullptr;
+  int completed = 0;
+  std::mutex mutex;
+  QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
+  QJsonArray banks;
+};
+
+}  // namespace
+
+TEST_F(CheckoutPanelTest, TheButtonsFollowTheCartAndTheTender) {
+  start();
+  showPanel();
+  EXPECT_EQ(panel->itemsBadgeText(), "0 Items");
+  EXPECT_FALSE(panel->printButton()->isEnabled());
+  EXPECT_FALSE(panel->openDrawerButton()->isEnabled());
+  EXPECT_TRUE(panel->manualDrawerButton()->isEnabled());
+  testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_panel_empty"));
+
+  addLines();  // 450 + 1,300
+  EXPECT_EQ(panel->itemsBadgeText(), "2 Items");
+  EXPECT_EQ(panel->totalText(), "Rs. 1,750.00");
+  struct Case {
+    const char* method;
+    double tender;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"cash", 1750, true}, Case{"cash", 1749.99, false}, Case{"cash", 0, false},
+                        Case{"card", 0, true}, Case{"credit", 0, true}}) {
+    cart().setPaymentMethod(QString::fromLatin1(c.method));
+    cart().setAmountTendered(c.tender);
+    EXPECT_EQ(panel->printButton()->isEnabled(), c.enabled) << c.method << " " << c.tender;
+    EXPECT_EQ(panel->openDrawerButton()->isEnabled(), c.enabled) << c.method << " " << c.tender;
+  }
+  cart().setPaymentMethod(QStringLiteral("cash"));
+  cart().removeItem(cart().state().items[0].id);
+  EXPECT_EQ(panel->itemsBadgeText(), "1 Item");
+}
+
+// 3 x 33.35 adds up to 100.05000000000001: the typed 100.05 covers it, as the
+// total on screen says.
+TEST_F(CheckoutPanelTest, TheExactTotalTypedCoversTheBill) {
+  start();
+  showPanel();
+  cart().addProduct(cached("soap"), {.qty = 3});
+  ASSERT_GT(cart().state().grandTotal(), 100.05);
+  typeCash("100.05");
+  EXPECT_DOUBLE_EQ(cart().state().amountTendered, 100.05);
+  EXPECT_TRUE(panel->printButton()->isEnabled());
+  QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return posts() == 1; }));
+}
+
+TEST_F(CheckoutPanelTest, NotesExactAmountAndNumberPadWriteTheCashText) {
+  start();
+  showPanel();
+  cart().addProduct(cached("rice"));
+  cart().addProduct(cached("tea"), {.customPrice = 200});  // 1,500 in all
+  PosCashNoteChip* thousand = panel->noteChip(1000);
+  ASSERT_NE(thousand, nullptr);
+  QTest::mouseClick(thousand, Qt::LeftButton);
+  QTest::mouseClick(thousand, Qt::LeftButton);
+  QTest::mouseClick(panel->noteChip(500), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "2500");
+  EXPECT_DOUBLE_EQ(cart().state().amountTendered, 2500);
+  EXPECT_EQ(thousand->badgeText(), "x2");
+  EXPECT_TRUE(panel->clearSelectionLink()->isVisible());
+  emit thousand->longPressed();
+  EXPECT_EQ(panel->cashField()->text(), "1500");
+  emit thousand->longPressed();
+  EXPECT_EQ(panel->cashField()->text(), "500");
+  EXPECT_EQ(panel->selectedNotes(), (QList<QPair<double, int>>{{500, 1}}));
+
+  EXPECT_EQ(panel->exactChip()->labelText(), "Exact Amount [F8] (Rs. 1,500.00)");
+  QTest::mouseClick(panel->exactChip(), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "1500");
+  EXPECT_TRUE(panel->exactChip()->isHighlighted());
+  EXPECT_TRUE(panel->selectedNotes().isEmpty());
+  QTest::mouseClick(panel->noteChip(100), Qt::LeftButton);
+  EXPECT_FALSE(panel->exactChip()->isHighlighted());
+  QTest::mouseClick(panel->clearSelectionLink(), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "");
+  EXPECT_DOUBLE_EQ(cart().state().amountTendered, 0);
+  EXPECT_FALSE(panel->clearSelectionLink()->isVisible());
+
+  cart().updateUnitPrice(cart().state().items[0].id, 1034.5);  // 1,234.50 in all
+  QTest::mouseClick(panel->exactChip(), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "1234.50");
+
+  // The pad: "." on an empty text, then typed digits regrouped, then a pad digit
+  // appended as it stands.
+  panel->updateAmount();
+  QTest::mouseClick(panel->numberPad()->key("."), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "0.");
+  QTest::mouseClick(panel->numberPad()->key("."), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "0.");
+  panel->updateAmount();
+  QTest::mouseClick(panel->numberPad()->key("⌫"), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "");
+  typeCash("1234");
+  EXPECT_EQ(panel->cashField()->text(), "1,234");
+  QTest::mouseClick(panel->numberPad()->key("5"), Qt::LeftButton);
+  EXPECT_EQ(panel->cashField()->text(), "1,2345");
+  EXPECT_DOUBLE_EQ(cart().state().amountTendered, 12345);
+  EXPECT_TRUE(panel->cashField()->lineEdit()->hasFocus());
+
+  // Typing after notes clears the notes and keeps the typed text.
+  QTest::mouseClick(panel->noteChip(50), Qt::LeftButton);
+  panel->cashField()->lineEdit()->end(false);
+  QTest::keyClicks(panel->cashField()->lineEdit(), "0");
+  EXPECT_TRUE(panel->selectedNotes().isEmpty());
+  EXPECT_EQ(panel->cashField()->text(), "500");
+}
+
+TEST_F(CheckoutPanelTest, EditingTaxAndTheCheckoutActionOfTheFocusRing) {
+  start(business(std::nullopt, 8));
+  showPanel();
+  // The business's default tax goes into the fresh cart after the first frame.
+  EXPECT_TRUE(testui::waitUntil([&] { return cart().state().taxRate == 8; }));
+  EXPECT_EQ(panel->printButton()->text(), "Print Receipt [F12]");
+  PosSaleModel sale;
+  sale.id = QStringLiteral("S1");
+  sale.saleNumber = QStringLiteral("POS-0007");
+  cart().loadSaleForEditing(sale);
+  EXPECT_EQ(panel->printButton()->text(), "Save Bill");
+
+  // Leaving the screen removes only the panel's own checkout action.
+  PosFocusController& focus = fx->container->read(posFocusControllerProvider);
+  EXPECT_TRUE(static_cast<bool>(focus.onCheckout));
+  delete panel;
+  EXPECT_FALSE(static_cast<bool>(focus.onCheckout));
+  showPanel();
+  int other = 0;
+  focus.onCheckout = [&other](bool) { ++other; };
+  delete panel;
+  ASSERT_TRUE(static_cast<bool>(focus.onCheckout));
+  focus.triggerCheckout();
+  EXPECT_EQ(other, 1);
+  panel = nullptr;
+}
+
+TEST_F(CheckoutPanelTest, ACardPaymentTakesTheFirstActiveBankAccount) {
+  start();
+  banks = QJsonArray{
+      QJsonObject{{"_id", "a0"}, {"bankName", "HNB"}, {"accountName", "Old"}, {"accountNumber", "000"},
+                  {"isActive", false}},
+      QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"},
+                  {"isActive", true}},
+      QJsonObject{{"_id", "a2"}, {"bankName", "HNB"}, {"accountName", "Card"}, {"accountNumber", "5678"},
+                  {"isActive", true}}};
+  showPanel();
+  addLines();
+  EXPECT_FALSE(panel->bankBox()->isVisible());
+  QTest::mouseClick(panel->methodButton("card"), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->bankBox()->isVisible(); }));
+  EXPECT_EQ(panel->bankCombo()->itemText(1), "BOC - Main (1234)");
+  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().bankAccountId == QStringLiteral("a1"); }));
+  EXPECT_EQ(panel->bankCombo()->currentData().toString(), "a1");
+  EXPECT_FALSE(panel->cashSection()->isVisible());
+  testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_panel_card"));
+  panel->bankCombo()->setCurrentIndex(2);
+  emit panel->bankCombo()->activated(2);
+  EXPECT_EQ(cart().state().bankAccountId, QStringLiteral("a2"));
+}
+
+// A list whose "isActive" is not a boolean fails the load: nothing is shown, and
+// the failure is not kept: the next showing of a panel asks again.
+TEST_F(CheckoutPanelTest, AFailedBankListShowsNothingAndIsAskedAgain) {
+  start();
+  banks = QJsonArray{QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"},
+                                 {"accountNumber", "1234"}, {"isActive", "yes"}}};
+  showPanel();
+  addLines();
+  cart().setPaymentMethod(QStringLiteral("card"));
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->backend.count("GET", "/api/v1/cash-accounts/banks") == 1; }));
+  QTest::qWait(50);
+  EXPECT_FALSE(panel->bankBox()->isVisible());
+  EXPECT_FALSE(cart().state().bankAccountId.has_value());
+  EXPECT_TRUE(panel->printButton()->isEnabled());
+  {
+    std::lock_guard lock(mutex);
+    banks[0] = QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"},
+                           {"isActive", true}};
+  }
+  delete panel;
+  showPanel();
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->bankBox()->isVisible(); }));
+  EXPECT_EQ(fx->backend.count("GET", "/api/v1/cash-accounts/banks"), 2);
+}
+
+TEST_F(CheckoutPanelTest, ACardSaleIsRecordedAtTheTotalAndPrintedFromTheCartAsItWas) {
+  start();
+  showPanel();
+  server->setNextNumber(42);
+  addLines();
+  cart().setPaymentMethod(QStringLiteral("card"));
+  PosFocusController& focus = fx->container->read(posFocusControllerProvider);
+  printer->suspendedProbe = [&focus] { return focus.isSuspended; };
+  QTest::mouseClick(panel->openDrawerButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  EXPECT_EQ(posts(), 1);
+  EXPECT_DOUBLE_EQ(lastPost().value("amountTendered").toDouble(), 1750);
+  ASSERT_EQ(printer->built.size(), 1u);
+  const ReceiptArguments& receipt = printer->built[0];
+  EXPECT_DOUBLE_EQ(receipt.cart.amountTendered, 0);  // the cart as it stood when the press came
+  EXPECT_EQ(receipt.storeName, "Perera Stores");
+  EXPECT_EQ(receipt.cashierName, "Nimal Perera");
+  EXPECT_EQ(receipt.phone, "0112345678");
+  EXPECT_EQ(receipt.address, "12 Galle Road, Colombo");
+  EXPECT_EQ(receipt.saleNumber, "POS-0042");
+  EXPECT_EQ(printer->jobs, QStringList{"Receipt_POS-0042"});
+  EXPECT_EQ(printer->kicks, std::vector<bool>{false});
+  EXPECT_TRUE(printer->suspendedWhilePrinting);
+  ASSERT_EQ(fx->snackBars.shown.size(), 1u);
+  EXPECT_EQ(fx->snackBars.shown[0].bar.text, "Bill #POS-0042 created successfully!");
+  EXPECT_TRUE(cart().state().items.isEmpty());
+
+  // The focus goes back to the product search about 1.2 s after the message.
+  auto* search = new QLineEdit(fx->page);
+  search->show();
+  focus.registerTarget(PosFocusTarget::search, search);
+  QTest::qWait(800);
+  EXPECT_FALSE(search->hasFocus());
+  EXPECT_TRUE(focus.isSuspended);
+  ASSERT_TRUE(testui::waitUntil([&] { return search->hasFocus(); }, 3000));
+  EXPECT_FALSE(focus.isSuspended);
+}
+
+TEST_F(CheckoutPanelTest, TheShiftGateOpensTheDialogOnlyWhenNeeded) {
+  // No open shift and the dialog cancelled: nothing is recorded; the card's
+  // tender stays.
+  start();
+  setShift(QJsonObject{{"hasActiveShift", false}, {"suggestedOpeningBalance", 5000}});
+  showPanel();
+  addLines();
+  cart().setPaymentMethod(QStringLiteral("card"));
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return gShiftPrompt.calls == 1; }));
+  QTest::qWait(50);
+  EXPECT_EQ(posts(), 0);
+  EXPECT_DOUBLE_EQ(gShiftPrompt.last.suggestedFloat, 5000);
+  EXPECT_EQ(gShiftPrompt.last.currencySymbol, "Rs.");
+  EXPECT_EQ(cart().state().items.size(), 2);
+  EXPECT_DOUBLE_EQ(cart().state().amountTendered, 1750);
+  EXPECT_TRUE(panel->printButton()->isEnabled());
+
+  // The refresh finds a shift: the sale goes on without a dialog.
+  setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s2"}}}});
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  EXPECT_EQ(gShiftPrompt.calls, 1);
+  EXPECT_EQ(posts(), 1);
+  TearDown();
+
+  // Without the cash drawer module there is no shift check at all.
+  start(business(QJsonObject{{"module_cash_drawer", false}}));
+  setShift(QJsonObject{{"hasActiveShift", false}});
+  showPanel();
+  addLines();
+  cart().setAmountTendered(2000);
+  QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  EXPECT_EQ(fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"), 0);
+  EXPECT_EQ(gShiftPrompt.calls, 0);
+}
+
+TEST_F(CheckoutPanelTest, ARefusedSaleIsReportedOrSentToTheShiftDialog) {
+  struct Case {
+    const char* message;
+    int prompts;
+    QString snack;
+  };
+  for (const Case& c : {Case{"No active shift", 1, {}}, Case{"Insufficient stock", 0, "Error: Insufficient stock"}}) {
+    start();
+    showPanel();
+    server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 400, .message = c.message});
+    addLines();
+    cart().setAmountTendered(2000);
+    QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return !panel->isCheckoutBusy() && posts() == 1; })) << c.message;
+    QTest::qWait(50);
+    EXPECT_EQ(posts(), 1) << c.message;  // never sent again by itself
+    EXPECT_EQ(gShiftPrompt.calls, c.prompts) << c.message;
+    EXPECT_EQ(fx->snackBars.texts(), c.snack.isEmpty() ? QStringList{} : QStringList{c.snack}) << c.message;
+    EXPECT_EQ(fx->overlays->count(), 0) << c.message;  // the progress notice closed
+    EXPECT_EQ(cart().state().items.size(), 2) << c.message;
+    EXPECT_EQ(completed, 0);
+    EXPECT_TRUE(printer->built.empty());
+    TearDown();
+    gShiftPrompt = {};
+  }
+}
+
+TEST_F(CheckoutPanelTest, AnAnswerWithoutASaleNumberStillReportsTheSale) {
+  start();
+  fx->backend.on("POST", "/api/v1/pos-sales", [](const RecordedRequest&) {
+    return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", QJsonObject{{"_id", "x1"}}}});
+  });
+  showPanel();
+  addLines();
+  cart().setAmountTendered(1750);
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  EXPECT_EQ(printer->jobs, QStringList{"Receipt_"});
+  EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill # created successfully!"});
+}
+
+// A second press, Enter or F12 while the first checkout waits for the back end
+// starts nothing; the cart takes no new lines until the checkout ends.
+TEST_F(CheckoutPanelTest, OneCheckoutAtATimeAndTheCartHoldsStill) {
+  start();
+  server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 201, .delayMs = 600, .storeFirst = true});
+  showPanel();
+  addLines();
+  cart().setAmountTendered(1750);
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return posts() == 1; }));
+  EXPECT_TRUE(panel->isCheckoutBusy());
+  EXPECT_FALSE(panel->printButton()->isEnabled());
+  EXPECT_FALSE(panel->openDrawerButton()->isEnabled());
+  runDetached(panel->handleCheckout(false), "test.second");
+  fx->container->read(posFocusControllerProvider).triggerCheckout();
+  cart().addProduct(cached("soap"));
+  EXPECT_EQ(cart().state().items.size(), 2);
+  EXPECT_TRUE(cart().isCheckoutBusy());
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  QTest::qWait(100);
+  EXPECT_EQ(posts(), 1);
+  EXPECT_EQ(server->saleCount(), 1);
+  EXPECT_EQ(printer->built.size(), 1u);
+  EXPECT_FALSE(cart().isCheckoutBusy());
+  cart().addProduct(cached("soap"));
+  EXPECT_EQ(cart().state().items.size(), 1);
+}
+
+// A sale recorded and then not printed is reported as recorded, with a warning
+// about the receipt; the focus ring is not left locked by the failed dialog.
+TEST_F(CheckoutPanelTest, APrintFailureAfterTheSaleIsAWarningAndFreesTheFocus) {
+  start();
+  showPanel();
+  server->setNextNumber(42);
+  printer->failPrint = QStringLiteral("Printer offline");
+  addLines();
+  cart().setAmountTendered(2000);
+  PosFocusController& focus = fx->container->read(posFocusControllerProvider);
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
+  EXPECT_EQ(postest::toastText(), "Receipt could not be printed: Printer offline");
+  EXPECT_EQ(gShiftPrompt.calls, 0);
+  EXPECT_FALSE(focus.isSuspended);
+  EXPECT_EQ(posts(), 1);
+}
+
+// A build without a receipt printer records the sale without one, says so in
+// the log, and offers no drawer buttons.
+TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
+  start(business(), false);
+  showPanel();
+  server->setNextNumber(42);
+  EXPECT_FALSE(panel->openDrawerButton()->isVisible());
+  EXPECT_FALSE(panel->manualDrawerButton()->isVisible());
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& m) {
+    if (QByteArray(ctx.category) == "kavori.pos.checkout") logged << m;
+  });
+  QLoggingCategory::setFilterRules(QStringLiteral("kavori.pos.checkout.info=true"));
+  addLines();
+  cart().setAmountTendered(1750);
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  const bool done = testui::waitUntil([&] { return completed == 1; });
+  qInstallMessageHandler(previous);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(logged, QStringList{"Receipt printing is not available in this version: sale POS-0042 recorded without a receipt"});
+  EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
+  EXPECT_EQ(fx->overlays->count(), 0);
+}
+
+TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
+  start();
+  showPanel();
+  addLines();
+  cart().setAmountTendered(1750);
+  fx->backend.stop();
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }, 10000));
+  ASSERT_EQ(fx->snackBars.shown.size(), 1u);
+  const SnackBar& bar = fx->snackBars.shown[0].bar;
+  EXPECT_TRUE(bar.text.startsWith("Bill #POS-")) << bar.text.toStdString();
+  EXPECT_TRUE(bar.text.endsWith(" saved offline (Not Synced)")) << bar.text.toStdString();
+  EXPECT_EQ(bar.iconName, "cloud-off");
+  EXPECT_EQ(fx->hive->unSyncedInvoicesBox().length(), 1);
+}
+
+TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscounts) {
+  for (const bool dark : {false, true}) {
+    for (const QSize size : {QSize(1366, 900), QSize(500, 900)}) {
+      start(business(std::nullopt, 7.5), true, size, dark);
+      showPage();
+      CheckoutScreen* s = page();
+      EXPECT_EQ(s->isNarrow(), size.width() < 600);
+      EXPECT_EQ(panel->numberPad()->isVisible(), size.width() >= 600);
+      PosProduct tea = cached("tea");
+      tea.hasServiceCharge = true;
+      tea.serviceChargePercentage = 10;
+      cart().addProduct(tea, {.qty = 2});
+      cart().addProduct(cached("rice"));
+      ASSERT_TRUE(testui::waitUntil([&] { return cart().state().taxRate == 7.5; }));
+      EXPECT_EQ(s->preview()->customerText(), "Walk-in Customer (Default)");
+      ASSERT_NE(panel->discountCard(), nullptr);
+      const QString suffix = QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
+      typeCash("3000");
+      testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_cash_") + suffix);
+      cart().setPaymentMethod(QStringLiteral("card"));
+      QApplication::processEvents();
+      testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_card_") + suffix);
+
+      // F7 hides the discount card and shows it again.
+      QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_F7);
+      EXPECT_FALSE(cart().state().discountsEnabled);
+      EXPECT_EQ(panel->discountCard(), nullptr);
+      QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_F7);
+      EXPECT_TRUE(cart().state().discountsEnabled);
+      EXPECT_NE(panel->discountCard(), nullptr);
+      TearDown();
+    }
+  }
+}
+
+TEST_F(CheckoutPanelTest, ACompletedSaleOnThePageGoesBackToTheSaleScreen) {
+  start();
+  showPage();
+  addLines();
+  cart().setAmountTendered(2000);
+  EXPECT_EQ(panel->calculationsCard()->rows().last().first, "Change to Return:");
+  EXPECT_EQ(panel->changeCard()->tileTexts(), (QStringList{"Rs. 100.00 x 2", "Rs. 50.00 x 1"}));
+  QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->root->findChild<QWidget*>("saleScreenStandIn") != nullptr; }));
+  EXPECT_EQ(posts(), 1);
+  EXPECT_DOUBLE_EQ(lastPost().value("change").toDouble(), 250);
+}
