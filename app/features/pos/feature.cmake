@@ -78,6 +78,11 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/money_formatter.h
     ${_checkout}/currency_input_formatter.h ${_checkout}/currency_input_formatter.cpp
     ${_checkout}/pos_change_breakdown_card.h ${_checkout}/pos_change_breakdown_card.cpp
+    ${_checkout}/pos_payment_method_button.h ${_checkout}/pos_payment_method_button.cpp
+    ${_checkout}/pos_cash_received_text_field.h ${_checkout}/pos_cash_received_text_field.cpp
+    ${_checkout}/pos_cash_note_chip.h ${_checkout}/pos_cash_note_chip.cpp
+    ${_checkout}/pos_number_pad.h ${_checkout}/pos_number_pad.cpp
+    ${_checkout}/pos_calculations_card.h ${_checkout}/pos_calculations_card.cpp
     ${_pos}/presentation/screens/checkout_summary_panel.h ${_pos}/presentation/screens/checkout_summary_panel.cpp
     ${_pos}/presentation/screens/checkout_screen.h ${_pos}/presentation/screens/checkout_screen.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records

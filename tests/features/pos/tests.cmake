@@ -22,6 +22,8 @@ kavori_add_test(features_pos_entry_tests
 kavori_add_test(features_pos_checkout_tests
   SOURCES pos/checkout_tender_test.cpp pos/checkout_receipt_rules_test.cpp
   LIBS kavori_feature_pos_checkout)
+kavori_add_test(features_pos_checkout_controls_tests SOURCES pos/checkout_controls_test.cpp
+  LIBS kavori_feature_pos_checkout)
 kavori_add_test(features_pos_checkout_panel_tests SOURCES pos/checkout_panel_test.cpp
   LIBS kavori_feature_pos_checkout kavori_app_wiring)
 kavori_add_test(features_pos_sync_tests SOURCES pos/sync_notifier_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)

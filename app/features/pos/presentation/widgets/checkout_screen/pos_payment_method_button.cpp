@@ -1,0 +1,132 @@
+#include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
+
+#include "features/pos/presentation/providers/cart_notifier.h"
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kHeight = 52;
+constexpr int kIconSize = 20;
+constexpr int kGap = 8;
+constexpr int kRadius = 12;
+
+QFont labelFont() { return AppTextStyles::bodyMedium(false).withWeight(700).font(); }
+
+QFont badgeFont() { return AppTextStyles::bodySmall(false).withSize(11).withWeight(700).font(); }
+
+}  // namespace
+
+PosPaymentMethodButton::PosPaymentMethodButton(ProviderContainer& container, QString methodKey, QString methodLabel,
+                                               QIcon methodIcon, std::optional<QString> shortcutLabel,
+                                               QWidget* parent)
+    : QAbstractButton(parent),
+      m_container(container),
+      m_methodKey(std::move(methodKey)),
+      m_methodLabel(std::move(methodLabel)),
+      m_methodIcon(std::move(methodIcon)),
+      m_shortcutLabel(std::move(shortcutLabel)) {
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setText(m_methodLabel);
+  setAccessibleName(m_methodLabel);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(this, &QAbstractButton::clicked, this,
+          [this] { m_container.read(cartNotifierProvider).setPaymentMethod(m_methodKey); });
+  m_cartSub = m_container.listen(cartNotifierProvider, [this] { followCart(); });
+  m_selected = m_container.read(cartNotifierProvider).state().paymentMethod == m_methodKey;
+}
+
+void PosPaymentMethodButton::followCart() {
+  const bool selected = m_container.read(cartNotifierProvider).state().paymentMethod == m_methodKey;
+  if (selected == m_selected) return;  // another cart change: nothing to redraw here
+  m_selected = selected;
+  update();
+}
+
+QSize PosPaymentMethodButton::sizeHint() const {
+  const QFontMetrics label(labelFont());
+  int width = 2 * 14 + kIconSize + kGap + label.horizontalAdvance(m_methodLabel);
+  if (m_shortcutLabel) width += kGap + QFontMetrics(badgeFont()).horizontalAdvance(*m_shortcutLabel) + 10;
+  width += kIconSize + kGap;  // room for the check mark
+  return {width, kHeight};
+}
+
+QSize PosPaymentMethodButton::minimumSizeHint() const { return {60, kHeight}; }
+
+void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool dark = PanelParts::isDark(this);
+  const QColor primary = AppColors::kPrimary;
+  const QColor white(0xFF, 0xFF, 0xFF);
+  const QColor content = m_selected ? white : PanelParts::strongText(dark);
+
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath shape;
+  shape.addRoundedRect(box, kRadius, kRadius);
+  if (m_selected) {
+    p.fillPath(shape, isDown() ? primary.darker(115) : primary);
+  } else {
+    p.fillPath(shape, isDown() ? PanelParts::surface(dark).darker(105) : PanelParts::surface(dark));
+    p.setPen(QPen(dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1), 1));
+    p.drawPath(shape);
+  }
+
+  // Measure the row, then centre it.
+  const QFont label = labelFont();
+  const QFont badge = badgeFont();
+  const QFontMetrics labelMetrics(label);
+  const QFontMetrics badgeMetrics(badge);
+  const int badgeWidth = m_shortcutLabel ? badgeMetrics.horizontalAdvance(*m_shortcutLabel) + 10 : 0;
+  const int checkWidth = m_selected ? kIconSize + kGap - 2 : 0;
+  const int fixed = checkWidth + kIconSize + kGap + (m_shortcutLabel ? kGap + badgeWidth : 0);
+  const int labelRoom = qMax(0, width() - 16 - fixed);
+  const QString shownLabel = labelMetrics.elidedText(m_methodLabel, Qt::ElideRight, labelRoom);
+  const int total = fixed + labelMetrics.horizontalAdvance(shownLabel);
+  int x = (width() - total) / 2;
+  const int midY = height() / 2;
+
+  if (m_selected) {
+    LineIcons::paint(p, LineIcon::check, QRectF(x, midY - kIconSize / 2.0 + 1, kIconSize - 2, kIconSize - 2), white);
+    x += checkWidth;
+  }
+  const QColor iconColor = m_selected ? white : primary;
+  const QPixmap icon = m_methodIcon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF());
+  if (!icon.isNull()) {
+    // Tinted: the icon's shape in the button's icon colour.
+    QPixmap tinted(icon.size());
+    tinted.setDevicePixelRatio(icon.devicePixelRatio());
+    tinted.fill(Qt::transparent);
+    QPainter tint(&tinted);
+    tint.drawPixmap(0, 0, icon);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(tinted.rect(), iconColor);
+    tint.end();
+    p.drawPixmap(QPoint(x, midY - kIconSize / 2), tinted);
+  }
+  x += kIconSize + kGap;
+
+  p.setFont(label);
+  p.setPen(content);
+  const int labelWidth = labelMetrics.horizontalAdvance(shownLabel);
+  p.drawText(QRect(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shownLabel);
+  x += labelWidth + kGap;
+
+  if (m_shortcutLabel) {
+    const QRectF pill(x, midY - 10, badgeWidth, 20);
+    QPainterPath pillPath;
+    pillPath.addRoundedRect(pill, 6, 6);
+    p.fillPath(pillPath, m_selected ? QColor(255, 255, 255, 60)
+                                    : (dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9)));
+    p.setFont(badge);
+    p.setPen(m_selected ? white : (dark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x47, 0x55, 0x69)));
+    p.drawText(pill, Qt::AlignCenter, *m_shortcutLabel);
+  }
+}
