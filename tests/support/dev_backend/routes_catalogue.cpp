@@ -142,6 +142,8 @@ void seed(CatalogueDemo& d) {
   p.append(item("prd23", "Soap Bar 100g", 160, "", 5, {{"category", cat(1)}}));
   p.append(item("prd24", "Old Stock Candles", 90, "", 7, {{"category", cat(1)}, {"isActive", false}}));
   p.append(item("prd25", "Bottled Soda 500ml", 150, "", 0, {{"category", cat(0)}}));
+  p.append(item("prd26", "Red Lentils 1kg", 450, "", 30, {{"category", cat(1)}, {"barcode", "4790002000027"}}));
+  p.append(item("prd27", "Basmati Rice 5kg", 1300, "", 30, {{"category", cat(1)}, {"barcode", "4790002000034"}}));
 }
 
 int indexOf(const QJsonArray& list, const QString& id) {

@@ -1,0 +1,188 @@
+// End to end: the demo owner sells two items through the real root view, sale
+// screen, wedge scanner, checkout page and payment panel against the demo back
+// end; once online, once with the back end stopped, then the offline bill is
+// synced from the sale screen.
+
+#include "features/auth/presentation/screens/login_screen.h"
+#include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/screens/checkout_screen.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+#include "features/pos/presentation/screens/pos_screen.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_calculations_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_change_breakdown_card.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/product_grid.h"
+
+#include "app.h"
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/toast_card.h"
+#include "support/dev_backend/demo_store.h"
+#include "support/pos_sales_server.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString snackBarText(QWidget* root) {
+  auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
+  return bar ? bar->text() : QString();
+}
+
+QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+
+TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
+  DemoStore demo;
+  TestBackend backend;
+  seedDemoStore(demo);
+  installCoreRoutes(backend, demo);
+  installAuthRoutes(backend, demo);
+  installBusinessRoutes(backend, demo);
+  installCatalogueRoutes(backend, demo);
+  installDrawerRoutes(backend, demo);
+  installCashAccountRoutes(backend, demo);
+  const auto sales = installPosRoutes(backend, demo);
+  ApiConfig::setBaseUrl(backend.baseUrl());
+  qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
+  auto store = std::make_shared<SecureStorageService>(
+      SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+  auto hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pos-checkout-flow"))));
+  auto container = std::make_unique<ProviderContainer>(
+      std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store),
+                            posHiveProvider.overrideWithValue(hive)});
+  QWidget firstView;
+  auto* root = new TessaroApp(*container, &firstView);
+  root->resize(1366, 768);
+  root->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  const auto at = [&](const char* location) {
+    const QString want = QString::fromLatin1(location);
+    return testui::waitUntil([&] { return root->router().location() == want; }, 15000);
+  };
+
+  ASSERT_TRUE(at("/welcome"));
+  root->router().go(QStringLiteral("/login"));
+  LoginScreen* login = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (login = root->findChild<LoginScreen*>()) != nullptr; }));
+  login->identifierField()->lineEdit()->setFocus();
+  QTest::keyClicks(login->identifierField()->lineEdit(), QStringLiteral("demo@kavori.app"));
+  login->passwordField()->lineEdit()->setFocus();
+  QTest::keyClicks(login->passwordField()->lineEdit(), QStringLiteral("Demo@1234"));
+  QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+  ASSERT_TRUE(at("/"));
+
+  root->router().go(QStringLiteral("/pos"));
+  ShiftStartDialogState* dialog = nullptr;
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        OverlayHost* host = OverlayHost::of(root);
+        dialog = host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr;
+        return dialog != nullptr;
+      },
+      15000));
+  dialog->totalField()->selectAll();
+  QTest::keyClicks(dialog->totalField(), QStringLiteral("5000"));
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(at("/pos/main"));
+  PosScreen* sale = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = root->findChild<PosScreen*>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
+  CartNotifier& cart = container->read(cartNotifierProvider);
+
+  // One sale: the two codes typed as a wedge scanner types them, to whatever
+  // holds the focus, then the checkout page, 2000 in cash and Enter.
+  const auto sell = [&](const QString& expectedMessage) {
+    for (const char* code : {"4790002000027", "4790002000034"}) {
+      ASSERT_TRUE(testui::waitUntil([] { return QApplication::focusWidget() != nullptr; }));
+      QWidget* target = QApplication::focusWidget();
+      QTest::keyClicks(target, QString::fromLatin1(code), Qt::NoModifier, 5);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 2; }));
+    EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 1750);
+    ASSERT_TRUE(testui::waitUntil([&] { return sale->cartPanel()->checkoutButton()->isEnabled(); }));
+    QTest::mouseClick(sale->cartPanel()->checkoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(at("/pos/checkout"));
+    CheckoutScreen* page = nullptr;
+    ASSERT_TRUE(testui::waitUntil([&] { return (page = root->findChild<CheckoutScreen*>()) != nullptr; }));
+    CheckoutSummaryPanel* panel = page->panel();
+    QLineEdit* cash = panel->cashField()->lineEdit();
+    QTest::mouseClick(cash, Qt::LeftButton);
+    QTest::keyClicks(cash, QStringLiteral("2000"));
+    EXPECT_EQ(cash->text(), "2,000");
+    const auto rows = panel->calculationsCard()->rows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last(), (QPair<QString, QString>{"Change to Return:", "Rs. 250.00"}));
+    EXPECT_EQ(panel->changeCard()->tileTexts(), (QStringList{"Rs. 100.00 x 2", "Rs. 50.00 x 1"}));
+    QTest::keyClick(cash, Qt::Key_Return);
+    ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == expectedMessage; }, 15000))
+        << snackBarText(root).toStdString();
+    ASSERT_TRUE(at("/pos/main"));
+    ASSERT_TRUE(testui::waitUntil([&] { return (sale = root->findChild<PosScreen*>()) != nullptr; }));
+    EXPECT_TRUE(cart.state().items.isEmpty());
+  };
+
+  sell(QStringLiteral("Bill #POS-0041 created successfully!"));
+  testui::saveScreenshot(root, QStringLiteral("flow_checkout_online_done"));
+  const auto posts = backend.requestsTo("POST", "/api/v1/pos-sales");
+  ASSERT_EQ(posts.size(), 1u);
+  const QJsonObject body = posts[0].json().toObject();
+  EXPECT_DOUBLE_EQ(body.value("amountTendered").toDouble(), 2000);
+  EXPECT_DOUBLE_EQ(body.value("change").toDouble(), 250);
+  EXPECT_EQ(sales->salesWithLocalId(body.value("localId").toString()), 1);
+
+  // The back end stopped: the same sale is kept on the device under the next number.
+  backend.stop();
+  sell(QStringLiteral("Bill #POS-0042 saved offline (Not Synced)"));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->syncChip()->isVisible(); }, 10000));
+  EXPECT_EQ(sale->syncChip()->text(), "1 pending • Sync Now");
+  testui::saveScreenshot(root, QStringLiteral("flow_checkout_offline_pending"));
+  const QStringList queued = hive->unSyncedInvoicesBox().keys();
+  ASSERT_EQ(queued.size(), 1);
+  const QJsonObject entry = hive->unSyncedInvoicesBox().get(queued.first())->toObject();
+  const QString offlineId =
+      QJsonDocument::fromJson(entry.value("invoiceJson").toString().toUtf8()).object().value("localId").toString();
+  ASSERT_FALSE(offlineId.isEmpty());
+
+  // Back online, the chip sends it once; the sync button then has nothing to send.
+  backend.start();
+  QTest::mouseClick(sale->syncChip(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return hive->unSyncedInvoicesBox().keys().isEmpty(); }, 15000));
+  EXPECT_EQ(sales->saleCount(), 2);
+  EXPECT_EQ(sales->salesWithLocalId(offlineId), 1);
+  const int before = static_cast<int>(backend.requests().size());
+  QTest::mouseClick(sale->syncButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText() == "All offline bills are already synced"; }));
+  QTest::qWait(100);
+  int salesCalls = 0;
+  const auto all = backend.requests();
+  for (std::size_t i = static_cast<std::size_t>(before); i < all.size(); ++i) {
+    if (all[i].path.rfind("/api/v1/pos-sales", 0) == 0) ++salesCalls;
+  }
+  EXPECT_EQ(salesCalls, 0);
+
+  delete root;
+  QApplication::processEvents();
+  container.reset();
+}
+
+}  // namespace
