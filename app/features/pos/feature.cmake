@@ -85,6 +85,9 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/pos_calculations_card.h ${_checkout}/pos_calculations_card.cpp
     ${_pos}/presentation/screens/checkout_summary_panel.h ${_pos}/presentation/screens/checkout_summary_panel.cpp
     ${_pos}/presentation/screens/checkout_screen.h ${_pos}/presentation/screens/checkout_screen.cpp
+    ${_checkout}/checkout_card_parts.h ${_checkout}/checkout_card_parts.cpp
+    ${_checkout}/pos_bill_preview_card.h ${_checkout}/pos_bill_preview_card.cpp
+    ${_checkout}/pos_bill_discount_card.h ${_checkout}/pos_bill_discount_card.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
     kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)
