@@ -11,6 +11,7 @@
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/pos/data/models/pos_sale_model.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
@@ -23,6 +24,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
+#include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
@@ -34,6 +36,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -293,7 +296,8 @@ TEST_F(CheckoutPanelTest, NotesExactAmountAndNumberPadWriteTheCashText) {
   EXPECT_DOUBLE_EQ(cart().state().amountTendered, 0);
   EXPECT_FALSE(panel->clearSelectionLink()->isVisible());
 
-  cart().updateUnitPrice(cart().state().items[0].id, 1034.5);  // 1,234.50 in all
+  cart().cancelEditing();
+  cart().addProduct(cached("rice"), {.customPrice = 1234.5});
   QTest::mouseClick(panel->exactChip(), Qt::LeftButton);
   EXPECT_EQ(panel->cashField()->text(), "1234.50");
 
@@ -463,6 +467,7 @@ TEST_F(CheckoutPanelTest, TheShiftGateOpensTheDialogOnlyWhenNeeded) {
   TearDown();
 
   // Without the cash drawer module there is no shift check at all.
+  gShiftPrompt = {};
   start(business(QJsonObject{{"module_cash_drawer", false}}));
   setShift(QJsonObject{{"hasActiveShift", false}});
   showPanel();
@@ -588,7 +593,7 @@ TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
 }
 
 TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
-  start();
+  start(business(QJsonObject{{"module_cash_drawer", false}}));
   showPanel();
   addLines();
   cart().setAmountTendered(1750);
@@ -605,7 +610,7 @@ TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
 
 TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscounts) {
   for (const bool dark : {false, true}) {
-    for (const QSize size : {QSize(1366, 900), QSize(500, 900)}) {
+    for (const QSize size : {QSize(1366, 768), QSize(500, 900)}) {
       start(business(std::nullopt, 7.5), true, size, dark);
       showPage();
       CheckoutScreen* s = page();
@@ -621,9 +626,10 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       ASSERT_NE(panel->discountCard(), nullptr);
       const QString suffix = QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
       typeCash("3000");
+      QTest::qWait(50);
       testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_cash_") + suffix);
       cart().setPaymentMethod(QStringLiteral("card"));
-      QApplication::processEvents();
+      QTest::qWait(50);
       testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_card_") + suffix);
 
       // F7 hides the discount card and shows it again.

@@ -743,7 +743,7 @@ QCoro::Task<QJsonObject> CartNotifier::recordSale() {
   }
   for (const auto& change : changes) ref.invalidate(productBatchesProvider(change.first));
 
-  if (!alive.lost()) cancelEditing();
+  if (!alive.lost()) replaceCart(CartState{});
   co_return QJsonObject{{"localId", localId}, {"saleNumber", number}, {"isEdit", editing}, {"isSynced", synced}};
 }
 
@@ -899,7 +899,7 @@ QCoro::Task<QString> CartNotifier::holdCart() {
   const QJsonValue stored = record.toQJson();
   QCoro::Task<> write = hive->heldCartsBox().put(holdId, stored);
   co_await std::move(write);
-  if (!alive.lost()) cancelEditing();
+  if (!alive.lost()) replaceCart(CartState{});
   co_return holdId;
 }
 

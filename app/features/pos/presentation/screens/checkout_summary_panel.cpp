@@ -24,9 +24,10 @@
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
-#include "core/utils/error_text.h"
+#include "core/errors/error_text.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/line_icons.h"
@@ -73,7 +74,7 @@ void showSnackBar(const QString& text, const QColor& background, const QString& 
   }
 }
 
-QString errorTextOf(const std::exception_ptr& failure) { return ErrorText::of(failure); }
+QString errorTextOf(const std::exception_ptr& failure) { return ErrorText::userMessage(failure); }
 
 // The card shown while a sale is recorded and its receipt built: a spinner
 // and one line, over a barrier that a tap does not close.
@@ -176,6 +177,15 @@ CheckoutSummaryPanel::~CheckoutSummaryPanel() {
 
 void CheckoutSummaryPanel::setScrollable(bool scrollable) {
   m_options.isScrollable = scrollable;
+  // When the panel scrolls, its closing actions stay in view under the scrolled
+  // part; otherwise they end the panel.
+  m_contentColumn->removeWidget(m_actions);
+  layout()->removeWidget(m_actions);
+  if (scrollable) {
+    layout()->addWidget(m_actions);
+  } else {
+    m_contentColumn->insertWidget(m_contentColumn->count() - 1, m_actions);
+  }
   const bool inScroll = m_scroll->widget() == m_content;
   if (scrollable && !inScroll) {
     layout()->removeWidget(m_content);
@@ -184,6 +194,8 @@ void CheckoutSummaryPanel::setScrollable(bool scrollable) {
   } else if (!scrollable && inScroll) {
     m_scroll->takeWidget();
     m_content->setParent(this);
+    // The scroll view made it paint its own background; outside it the page's shows.
+    m_content->setAutoFillBackground(false);
     layout()->addWidget(m_content);
     m_content->show();
     m_scroll->hide();
@@ -239,14 +251,16 @@ QWidget* CheckoutSummaryPanel::buildContent() {
   warningRow->addWidget(warningText, 1);
   column->addWidget(m_serialWarning);
 
-  column->addWidget(buildActions());
+  m_actions = buildActions();
+  column->addWidget(m_actions);
   column->addStretch(1);
+  m_contentColumn = column;
   return content;
 }
 
 QWidget* CheckoutSummaryPanel::buildTotalRow() {
   auto* row = new QWidget;
-  m_totalRow = new QHBoxLayout(row);
+  m_totalRow = new QBoxLayout(QBoxLayout::LeftToRight, row);
   m_totalRow->setContentsMargins(0, 0, 0, 0);
   m_totalRow->setSpacing(12);
   auto* box = new QFrame;
@@ -285,7 +299,7 @@ QWidget* CheckoutSummaryPanel::buildBankBox() {
   column->setSpacing(6);
   auto* title = new QHBoxLayout;
   title->setSpacing(6);
-  title->addWidget(new IconView(LineIcon::building, AppTheme::kPrimary, 16));
+  title->addWidget(new IconView(LineIcon::building, AppColors::kPrimary, 16));
   title->addWidget(caption(QStringLiteral("Receiving Bank Account"), m_bankBox));
   title->addStretch(1);
   column->addLayout(title);
@@ -313,7 +327,7 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
   auto* head = new QHBoxLayout;
   head->addWidget(caption(QStringLiteral("Denominations"), m_cashSection));
   head->addStretch(1);
-  m_clearSelection = PanelParts::textButton(QStringLiteral("Clear Selection"), AppTheme::kError, m_cashSection);
+  m_clearSelection = PanelParts::textButton(QStringLiteral("Clear Selection"), AppColors::kError, m_cashSection);
   m_clearSelection->setObjectName(QStringLiteral("clearSelection"));
   m_clearSelection->setFocusPolicy(Qt::NoFocus);
   connect(m_clearSelection, &QPushButton::clicked, this, [this] { clearNotes(); });
@@ -390,7 +404,7 @@ QWidget* CheckoutSummaryPanel::buildActions() {
       " font-size: 14px; padding: 0 12px; }"
       " QPushButton:disabled { background: rgba(128, 128, 128, 70); color: rgba(128, 128, 128, 200); }"
       " QPushButton:focus { border: 2px solid #0B3D91; }");
-  m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save & Open Drawer"));
+  m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save && Open Drawer"));
   m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
   m_openDrawer->setMinimumHeight(52);
   m_openDrawer->setStyleSheet(filled.arg(QStringLiteral("#0F766E")));
@@ -400,7 +414,7 @@ QWidget* CheckoutSummaryPanel::buildActions() {
   m_print = new QPushButton;
   m_print->setObjectName(QStringLiteral("printReceipt"));
   m_print->setMinimumHeight(52);
-  m_print->setStyleSheet(filled.arg(AppTheme::kPrimary.name()));
+  m_print->setStyleSheet(filled.arg(AppColors::kPrimary.name()));
   connect(m_print, &QPushButton::clicked, this, [this] { runDetached(handleCheckout(false), "pos.checkout.print"); });
   row->addWidget(m_print, 1);
   column->addLayout(row);
@@ -533,6 +547,9 @@ void CheckoutSummaryPanel::applyWidth() {
     return;
   m_narrow = narrow;
   m_tenderRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  // On a phone the bill discount goes under the total rather than beside it:
+  // side by side neither fits.
+  m_totalRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   m_pad->setVisible(!narrow);
 }
 
@@ -611,6 +628,8 @@ void CheckoutSummaryPanel::clearNotes() {
   m_cashField->setText(QString());
   refresh();
 }
+
+PosBillDiscountCard* CheckoutSummaryPanel::discountCard() const { return m_discountCard.data(); }
 
 QString CheckoutSummaryPanel::totalText() const { return m_total->text(); }
 QString CheckoutSummaryPanel::itemsBadgeText() const { return m_items->text(); }

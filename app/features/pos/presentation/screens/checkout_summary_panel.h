@@ -87,7 +87,7 @@ class CheckoutSummaryPanel final : public QWidget {
   [[nodiscard]] PosNumberPad* numberPad() const { return m_pad; }
   [[nodiscard]] PosCalculationsCard* calculationsCard() const { return m_calculations; }
   [[nodiscard]] PosChangeBreakdownCard* changeCard() const { return m_change; }
-  [[nodiscard]] PosBillDiscountCard* discountCard() const { return m_discountCard; }
+  [[nodiscard]] PosBillDiscountCard* discountCard() const;
   [[nodiscard]] QWidget* bankBox() const { return m_bankBox; }
   [[nodiscard]] QComboBox* bankCombo() const { return m_bankCombo; }
   [[nodiscard]] QWidget* cashSection() const { return m_cashSection; }
@@ -131,10 +131,12 @@ class CheckoutSummaryPanel final : public QWidget {
   Subscription m_banksSub;
 
   QWidget* m_content = nullptr;
+  QVBoxLayout* m_contentColumn = nullptr;
+  QWidget* m_actions = nullptr;
   class QScrollArea* m_scroll = nullptr;
   QLabel* m_total = nullptr;
   QLabel* m_items = nullptr;
-  QHBoxLayout* m_totalRow = nullptr;
+  QBoxLayout* m_totalRow = nullptr;
   QPointer<PosBillDiscountCard> m_discountCard;
   QList<PosPaymentMethodButton*> m_methods;
   QWidget* m_bankBox = nullptr;
