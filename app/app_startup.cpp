@@ -8,6 +8,7 @@
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
+#include "core/providers/pos_receipt_branch_binding.h"
 #include "core/providers/provider.h"
 #include "core/routes/modules/navigation_branch_binding.h"
 #include "core/services/business_logo_storage_service.h"
@@ -109,6 +110,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
       clearableStoreFromPosHive(),
       unsentSalesFromSaleQueue(),
       activeLocationFromBranchContext(),
+      receiptBranchFromBranchContext(),
       notificationBadgeOverride(),
       navigationBranchFromBranchContext(),
   };

@@ -21,6 +21,7 @@
 #include "core/routes/app_router.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/app_toast.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
@@ -48,12 +49,21 @@ QString snackBarText(QWidget* root) {
   return bar ? bar->text() : QString();
 }
 
+template <class T>
+T* currentPage(TessaroApp* root) {
+  QWidget* page = root->router().currentPage();
+  if (auto* s = dynamic_cast<T*>(page)) return s;
+  return page ? page->findChild<T*>() : nullptr;
+}
+
 QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   DemoStore demo;
   TestBackend backend;
   seedDemoStore(demo);
+  // A shop that charges no tax, so the bill is the two prices: 450 + 1,300.
+  demo.business.insert(QStringLiteral("defaultTaxRate"), 0);
   installCoreRoutes(backend, demo);
   installAuthRoutes(backend, demo);
   installBusinessRoutes(backend, demo);
@@ -74,6 +84,10 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   root->resize(1366, 768);
   root->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  // The wedge scanner types into whatever has the keyboard focus: the window
+  // must be the active one.
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
   const auto at = [&](const char* location) {
     const QString want = QString::fromLatin1(location);
     return testui::waitUntil([&] { return root->router().location() == want; }, 15000);
@@ -82,7 +96,7 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   ASSERT_TRUE(at("/welcome"));
   root->router().go(QStringLiteral("/login"));
   LoginScreen* login = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (login = root->findChild<LoginScreen*>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return (login = currentPage<LoginScreen>(root)) != nullptr; }));
   login->identifierField()->lineEdit()->setFocus();
   QTest::keyClicks(login->identifierField()->lineEdit(), QStringLiteral("demo@kavori.app"));
   login->passwordField()->lineEdit()->setFocus();
@@ -104,13 +118,17 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
   ASSERT_TRUE(at("/pos/main"));
   PosScreen* sale = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (sale = root->findChild<PosScreen*>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = currentPage<PosScreen>(root)) != nullptr; }));
   ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
   CartNotifier& cart = container->read(cartNotifierProvider);
 
   // One sale: the two codes typed as a wedge scanner types them, to whatever
   // holds the focus, then the checkout page, 2000 in cash and Enter.
   const auto sell = [&](const QString& expectedMessage) {
+    // As the cashier's window is: the active one (the offscreen platform lets
+    // it lose that when a page changes).
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
     for (const char* code : {"4790002000027", "4790002000034"}) {
       ASSERT_TRUE(testui::waitUntil([] { return QApplication::focusWidget() != nullptr; }));
       QWidget* target = QApplication::focusWidget();
@@ -123,7 +141,7 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     QTest::mouseClick(sale->cartPanel()->checkoutButton(), Qt::LeftButton);
     ASSERT_TRUE(at("/pos/checkout"));
     CheckoutScreen* page = nullptr;
-    ASSERT_TRUE(testui::waitUntil([&] { return (page = root->findChild<CheckoutScreen*>()) != nullptr; }));
+    ASSERT_TRUE(testui::waitUntil([&] { return (page = currentPage<CheckoutScreen>(root)) != nullptr; }));
     CheckoutSummaryPanel* panel = page->panel();
     QLineEdit* cash = panel->cashField()->lineEdit();
     QTest::mouseClick(cash, Qt::LeftButton);
@@ -137,7 +155,7 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == expectedMessage; }, 15000))
         << snackBarText(root).toStdString();
     ASSERT_TRUE(at("/pos/main"));
-    ASSERT_TRUE(testui::waitUntil([&] { return (sale = root->findChild<PosScreen*>()) != nullptr; }));
+    ASSERT_TRUE(testui::waitUntil([&] { return (sale = currentPage<PosScreen>(root)) != nullptr; }));
     EXPECT_TRUE(cart.state().items.isEmpty());
   };
 

@@ -80,6 +80,10 @@ class CloseButton : public QToolButton {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Close"));
     setAutoRaise(true);
+    // A toast never takes the keyboard focus: typing (and a wedge scanner's
+    // keys) must stay where the user left them, also when the focused widget
+    // goes away while a toast is up.
+    setFocusPolicy(Qt::NoFocus);
   }
 
  protected:

@@ -44,3 +44,6 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
 // No receipt printer in this build: the holder stays empty.
 const Provider<PosReceiptOutputHolder> posReceiptOutputProvider(
     "posReceiptOutputProvider", [](Ref&) { return std::make_shared<PosReceiptOutputHolder>(); });
+
+const Provider<PosReceiptBranchSource> posReceiptBranchProvider(
+    "posReceiptBranchProvider", [](Ref&) { return std::make_shared<PosReceiptBranchSource>(); });

@@ -21,7 +21,6 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
 #include "core/providers/active_location_id.h"
-#include "core/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -753,11 +752,11 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     if (openDrawer) runDetached(output->triggerDrawer(false), "pos.checkout.drawerKick");
     bool suspended = false;
     try {
-      const auto& branch = c->read(activeLocationProvider).state();
+      const PosReceiptBranch branch = c->read(posReceiptBranchProvider).current();
       const auto& user = c->read(authProvider).state().user;
       const auto& profile = c->read(businessProvider).state().business;
       ReceiptArguments arguments = ReceiptArguments::forSale(
-          profile ? &*profile : nullptr, branch.activeLocation(), branch.isMultiBranchEnabled,
+          profile ? &*profile : nullptr, branch.location, branch.multiBranch,
           user ? std::optional<QString>(user->fullName) : std::nullopt, snapshot, symbol, saleNumber);
       QCoro::Task<QByteArray> building = output->buildReceipt(std::move(arguments));
       const QByteArray pdf = co_await std::move(building);
