@@ -270,6 +270,11 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.drawLine(g(12, 5), g(12, 19));
       p.drawLine(g(5, 12), g(19, 12));
       break;
+    case LineIcon::refresh:
+      // Three quarters of a circle, open at the top right, the arrow head at its end.
+      p.drawArc(QRectF(g(4, 4), g(20, 20)), 60 * 16, 300 * 16);
+      p.drawPolyline(QPolygonF({g(15, 3), g(16, 5.1), g(13.8, 6.5)}));
+      break;
   }
   p.restore();
 }

@@ -46,6 +46,7 @@ enum class LineIcon {
   questionCircle,
   trash,  // filled
   plus,
+  refresh,  // a circular arrow
 };
 
 namespace LineIcons {

@@ -1,7 +1,7 @@
 // The sale screen's keyboard entry: the one key dispatcher, the wedge scanner on
 // a test page, the focus ring and the stored layout choice.
 
-#include "features/pos/data/local/pos_product_index.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/providers/pos_layout_provider.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
@@ -11,6 +11,7 @@
 #include "pos_screen_test_support.h"
 #include "support/widget_fixture.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,20 +113,20 @@ TEST(PosKeyDispatcher, HandlesAPressIgnoredByNestedWidgetsOnceAndLeavesOtherWind
   EXPECT_EQ(field->text(), QStringLiteral("c"));
 }
 
-// The scanner around a focused button on a test page, with a cart lookup over
-// the real code index of the test's own store.
+// The scanner around a focused button on a test page, over the real cart and
+// the code index of the test's own store; the cart's repeated-scan guard reads
+// a clock the test moves.
 class ScannerTest : public ::testing::Test {
  protected:
   ScannerTest() {
     auto p = postest::product(QStringLiteral("p1"), QStringLiteral("Ceylon Tea"), 450);
     p.barcode = QStringLiteral("4791234567890");
     fixture.put({p});
-    index = fixture.container->readShared(posProductIndexProvider);
     button = new CountingButton(QStringLiteral("Pay"));
     dispatcher = new PosKeyDispatcher(fixture.page);
     BarcodeScanActions actions;
-    actions.addByBarcode = [this](QString code, BarcodeScanActions::Picker) -> QCoro::Task<bool> {
-      return lookUp(this, std::move(code));
+    actions.addByBarcode = [this](QString code, BarcodeScanActions::Picker picker) -> QCoro::Task<bool> {
+      return cart().addByBarcode(std::move(code), std::move(picker));
     };
     actions.focusSearch = [this] { ++searchFocused; };
     wrapper = new BarcodeScannerWrapper(button, dispatcher, actions, fixture.page);
@@ -133,32 +134,42 @@ class ScannerTest : public ::testing::Test {
     layout->addWidget(wrapper);
     search = new QLineEdit(fixture.page);
     layout->addWidget(search);
+    fixture.snackBars.displayOn = fixture.page;
     fixture.root->show();
     button->setFocus();
   }
 
-  static QCoro::Task<bool> lookUp(ScannerTest* self, QString code) {
-    const QStringList keys = self->index->exactMatches(code);
-    if (!keys.isEmpty()) self->added << keys.first();
-    co_return !keys.isEmpty();
+  CartNotifier& cart() const { return fixture.container->read(cartNotifierProvider); }
+  // The cart's lines: product id and quantity.
+  [[nodiscard]] QStringList lines() const {
+    QStringList out;
+    for (const CartItem& item : cart().state().items) {
+      out << item.product.serverId + QStringLiteral(" x") + QString::number(item.quantity);
+    }
+    return out;
+  }
+  // A scanner's burst: the characters 5 ms apart, then Return.
+  void scanCode(const QString& code) {
+    typeSlowly(button, code, 5);
+    QTest::keyClick(button, Qt::Key_Return);
   }
 
-  postest::PosScreenFixture fixture;
-  std::shared_ptr<PosProductIndex> index;
+  std::shared_ptr<qint64> clockMs = std::make_shared<qint64>(1000000);
+  postest::PosScreenFixture fixture{QSize(800, 600), {cartNotifierProvider.overrideWith([clock = clockMs](Ref& ref) {
+                                      return std::make_shared<CartNotifier>(ref, [clock] { return *clock; });
+                                    })}};
   PosKeyDispatcher* dispatcher = nullptr;
   CountingButton* button = nullptr;
   BarcodeScannerWrapper* wrapper = nullptr;
   QLineEdit* search = nullptr;
-  QStringList added;
   int searchFocused = 0;
 };
 
 TEST_F(ScannerTest, AScanEndedByReturnAddsTheProductAndConsumesReturn) {
-  typeSlowly(button, QStringLiteral("4791234567890"), 5);
-  QTest::keyClick(button, Qt::Key_Return);
-  ASSERT_TRUE(testui::waitUntil([&] { return !added.isEmpty(); }));
-  EXPECT_EQ(added, QStringList{"p1"});
-  EXPECT_EQ(searchFocused, 1);
+  scanCode(QStringLiteral("4791234567890"));
+  ASSERT_TRUE(testui::waitUntil([&] { return !lines().isEmpty(); }));
+  EXPECT_EQ(lines(), QStringList{"p1 x1"});
+  ASSERT_TRUE(testui::waitUntil([&] { return searchFocused == 1; }));
   // The characters reached the button too; the Return did not.
   EXPECT_EQ(button->pressed.join(QString()), QStringLiteral("4791234567890"));
   EXPECT_TRUE(wrapper->buffer().isEmpty());
@@ -175,16 +186,46 @@ TEST_F(ScannerTest, APauseEmptiesTheBufferAndKeypadEnterOrAnEmptyBufferPassesOn)
   QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_TRUE(button->pressed.endsWith(QStringLiteral("Enter")));
   QTest::qWait(50);
-  EXPECT_TRUE(added.isEmpty());
+  EXPECT_TRUE(lines().isEmpty());
 }
 
 TEST_F(ScannerTest, AnUnknownCodeShowsItsNoticeForTwoSeconds) {
   typeSlowly(button, QStringLiteral("999"), 5);
+  // The notice cannot be up before the Return: its age is at most the time since.
+  QElapsedTimer sinceReturn;
+  sinceReturn.start();
   QTest::keyClick(button, Qt::Key_Return);
-  ASSERT_TRUE(testui::waitUntil([&] { return !fixture.snackBars.shown.empty(); }));
-  EXPECT_EQ(fixture.snackBars.shown.front().bar.text, QStringLiteral("Barcode not found: 999"));
-  EXPECT_EQ(fixture.snackBars.shown.front().bar.durationMs, 2000);
+  ASSERT_TRUE(testui::waitUntil([&] { return !fixture.snackBars.showing().isEmpty(); }));
+  EXPECT_EQ(fixture.snackBars.showing(), QStringLiteral("Barcode not found: 999"));
   EXPECT_EQ(searchFocused, 1);
+  EXPECT_TRUE(lines().isEmpty());
+  // Still there shortly before 2 s (unless a loaded machine overslept), gone after.
+  QTest::qWait(1700 - static_cast<int>(std::min<qint64>(sinceReturn.elapsed(), 1700)));
+  if (sinceReturn.elapsed() < 1950) {
+    EXPECT_EQ(fixture.snackBars.showing(), QStringLiteral("Barcode not found: 999"));
+  }
+  // A timer of 2 s may fire up to 5 % early; a snack bar's default of 4 s would still be up at 3.5 s.
+  ASSERT_TRUE(testui::waitUntil([&] { return fixture.snackBars.showing().isEmpty(); }, 5000));
+  EXPECT_GE(sinceReturn.elapsed(), 1900);
+  EXPECT_LT(sinceReturn.elapsed(), 3500);
+  EXPECT_EQ(fixture.snackBars.shown.size(), 1u);
+}
+
+// The same code read again 250 ms after the last scan taken is a new scan; 249 ms
+// after it, a scanner's double read, dropped without a "not found".
+TEST_F(ScannerTest, TheSameCodeWithinTheRepeatWindowIsDroppedAndAtItsEndTaken) {
+  const QString code = QStringLiteral("4791234567890");
+  scanCode(code);
+  ASSERT_TRUE(testui::waitUntil([&] { return lines() == QStringList{"p1 x1"}; }));
+  *clockMs += 250;
+  scanCode(code);
+  ASSERT_TRUE(testui::waitUntil([&] { return lines() == QStringList{"p1 x2"}; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return searchFocused == 2; }));
+  *clockMs += 249;
+  scanCode(code);
+  ASSERT_TRUE(testui::waitUntil([&] { return searchFocused == 3; }));
+  EXPECT_EQ(lines(), QStringList{"p1 x2"});
+  EXPECT_TRUE(fixture.snackBars.shown.empty());
 }
 
 TEST_F(ScannerTest, CollectsNothingWhileATextFieldHasTheFocus) {
@@ -194,7 +235,7 @@ TEST_F(ScannerTest, CollectsNothingWhileATextFieldHasTheFocus) {
   QTest::keyClick(search, Qt::Key_Return);
   QTest::qWait(50);
   EXPECT_TRUE(wrapper->buffer().isEmpty());
-  EXPECT_TRUE(added.isEmpty());
+  EXPECT_TRUE(lines().isEmpty());
   EXPECT_EQ(search->text(), QStringLiteral("4791234567890"));
 }
 

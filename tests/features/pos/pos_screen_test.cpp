@@ -7,7 +7,10 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/data/local/pos_sale_queue.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/sync_provider.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
@@ -22,6 +25,8 @@
 #include "core/widgets/app_search_bar.h"
 #include "pos_screen_test_support.h"
 #include "support/fake_plugins.h"
+#include "support/pos_sales_server.h"
+#include "support/task_result.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -33,6 +38,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -354,13 +360,172 @@ TEST_F(PosScreenTest, WithoutTheDrawerModuleThereIsNoShiftChipOrShiftRequest) {
   EXPECT_EQ(fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"), 0);
 }
 
-TEST_F(PosScreenTest, TheSyncButtonWithNothingPendingSaysSo) {
+TEST_F(PosScreenTest, TheSyncButtonWithNothingPendingSaysSoAndSendsNothing) {
   start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
   PosScreen* s = screen();
+  SyncNotifier& sync = fx->container->read(syncNotifierProvider);
+  ASSERT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
   EXPECT_FALSE(s->syncChip()->isVisibleTo(s));
   EXPECT_EQ(s->syncButton()->toolTip(), "Sync offline bills");
+  fx->backend.clearRequests();
   QTest::mouseClick(s->syncButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "All offline bills are already synced"; }));
+  EXPECT_EQ(postest::toastText(), "All offline bills are already synced");
+  QTest::qWait(200);
+  EXPECT_EQ(postest::toastText(), "All offline bills are already synced");
+  EXPECT_TRUE(fx->backend.requests().empty());
+}
+
+// Sales the checkout queued while the back end did not take them: the chip
+// counts them, and a sync the user starts names how many go up and how many
+// are still waiting when it ends (refused sales not among them).
+TEST_F(PosScreenTest, ThePendingChipAndTheSyncToastsFollowTheQueuedSales) {
+  using Route = PosSalesServer::Route;
+  enum class Press { chip, button };
+  struct Case {
+    const char* name;
+    int queued;
+    // Sets up the back end for the user's sync.
+    std::function<void(PosSalesServer&, TestBackend&)> serve;
+    Press press;
+    const char* closing;
+  };
+  const Case cases[] = {
+      {"slow uploads, all taken", 3,
+       [](PosSalesServer& server, TestBackend&) {
+         server.script(Route::batch, {.status = 503, .message = "Busy", .delayMs = 1500});
+       },
+       Press::chip, "All offline bills synced successfully!"},
+      {"one refused, two answered with errors", 3,
+       [](PosSalesServer& server, TestBackend&) {
+         server.script(Route::batch, {.status = 503, .message = "Busy"});
+         server.script(Route::create, {.status = 400, .message = "Duplicate serial number IMEI-1"});
+         server.script(Route::create, {.status = 503, .message = "Service Unavailable"});
+         server.script(Route::create, {.status = 503, .message = "Service Unavailable"});
+       },
+       Press::button, "2 bill(s) could not be synced. Check connection."},
+      {"back end stopped", 2, [](PosSalesServer&, TestBackend& backend) { backend.stop(); }, Press::chip,
+       "2 bill(s) could not be synced. Check connection."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
+    PosScreen* s = screen();
+    PosSalesServer server(fx->backend);
+    SyncNotifier& sync = fx->container->read(syncNotifierProvider);
+    ASSERT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
+    // The checkout's offline path: the sale is queued and an upload tried, which fails.
+    for (int i = 1; i <= c.queued; ++i) {
+      server.script(Route::batch, {.status = 503, .message = "Busy"});
+      for (int k = 0; k < i; ++k) server.script(Route::create, {.status = 503, .message = "Busy"});
+      OfflineSale sale;
+      sale.payload = OrderedJson::object();
+      sale.payload.insert(QStringLiteral("localId"), QStringLiteral("L%1").arg(i));
+      sale.payload.insert(QStringLiteral("grandTotal"), 100);
+      (void)tasktest::awaitTask(fx->container->read(posSaleQueueProvider).recordOfflineSale(std::move(sale)));
+      tasktest::awaitTask(sync.drainQueue());
+    }
+    const QString count = QString::number(c.queued);
+    ASSERT_EQ(sync.state().pendingCount, c.queued);
+    ASSERT_TRUE(testui::waitUntil([&] { return s->syncChip()->isVisible(); }));
+    EXPECT_EQ(s->syncChip()->text(), count + " pending • Sync Now");
+    EXPECT_EQ(s->syncButton()->toolTip(), "Sync " + count + " offline bill(s) now");
+    auto* ring = s->findChild<QLabel*>("syncRing");
+    EXPECT_FALSE(ring->isVisible());
+
+    c.serve(server, fx->backend);
+    QTest::mouseClick(c.press == Press::chip ? static_cast<QWidget*>(s->syncChip()) : s->syncButton(),
+                      Qt::LeftButton);
+    EXPECT_EQ(postest::toastText(), "Syncing " + count + " offline bill(s)...");
+    if (c.queued == 3 && c.press == Press::chip) {
+      // While the slow batch is out: a ring in place of the chip, and no second run.
+      ASSERT_TRUE(testui::waitUntil([&] { return ring->isVisible(); }));
+      EXPECT_FALSE(s->syncChip()->isVisible());
+      EXPECT_FALSE(s->syncButton()->isEnabled());
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == c.closing; }, 15000))
+        << postest::toastText().toStdString();
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(s->syncButton()->isEnabled());
+    TearDown();
+  }
+}
+
+// The header's refresh refills the cached catalogue from the back end; while it
+// runs the button shows a ring and takes no second press.
+TEST_F(PosScreenTest, TheHeaderRefreshRefillsTheCatalogueAndSaysHowItEnded) {
+  struct Case {
+    const char* name;
+    bool offline;
+    int categoriesStatus;
+    const char* closing;
+  };
+  for (const Case& c : {Case{"refilled", false, 200, "Products updated successfully!"},
+                        Case{"categories failed", false, 500, "Failed to refresh: Catalogue down"},
+                        Case{"offline", true, 200, "Offline: products were not refreshed."}}) {
+    SCOPED_TRACE(c.name);
+    auto plugins = std::make_shared<PluginRegistry>();
+    auto network = std::make_shared<FakeNetworkStatus>();
+    network->kinds = {c.offline ? ConnectionKind::None : ConnectionKind::Wifi};
+    plugins->add(NetworkStatusApi::kRegistrarName, network);
+    extraOverrides.push_back(pluginRegistryProvider.overrideWithValue(plugins));
+    start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
+    PosScreen* s = screen();
+    fx->backend.on("GET", "/api/v1/categories", [status = c.categoriesStatus](const RecordedRequest&) {
+      ScriptedResponse r = status == 200 ? ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Tea"}}})
+                                         : ScriptedResponse::message(status, "Catalogue down");
+      r.delayMs = 800;
+      return r;
+    });
+    fx->backend.onJson("GET", "/api/v1/customers", 200, QJsonObject{{"data", QJsonArray{}}});
+    fx->backend.on("GET", "/api/v1/products", [](const RecordedRequest&) {
+      return ScriptedResponse::data(QJsonObject{
+          {"docs", QJsonArray{QJsonObject{{"_id", "milk"}, {"name", "Fresh Milk"}, {"sellingPrice", 420}}}},
+          {"total", 1},
+          {"pages", 1}});
+    });
+    QToolButton* refresh = s->refreshButton();
+    EXPECT_EQ(refresh->toolTip(), "Refresh Products & Data");
+    EXPECT_EQ(refresh->focusPolicy(), Qt::NoFocus);
+    ASSERT_TRUE(refresh->isEnabled());
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    // Offline the warm-up ends at once, and its closing toast replaces this one.
+    if (!c.offline) {
+      EXPECT_EQ(postest::toastText(), "Fetching updated products...");
+      ASSERT_TRUE(testui::waitUntil([&] { return !refresh->isEnabled(); }));
+      EXPECT_TRUE(refresh->property("busy").toBool());
+      QTest::mouseClick(refresh, Qt::LeftButton);
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == c.closing; }, 10000))
+        << postest::toastText().toStdString();
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_FALSE(refresh->property("busy").toBool());
+    EXPECT_EQ(fx->backend.count("GET", "/api/v1/categories"), c.offline ? 0 : 1);
+    // The stored catalogue is replaced only by a refill that came through.
+    EXPECT_EQ(fx->hive->productsBox().containsKey("milk"), c.categoriesStatus == 200 && !c.offline);
+    EXPECT_EQ(fx->hive->productsBox().containsKey("cola"), c.categoriesStatus != 200 || c.offline);
+    TearDown();
+  }
+}
+
+TEST_F(PosScreenTest, ScreenshotsOfTheHeaderWithThePendingChip) {
+  for (const bool dark : {false, true}) {
+    start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}), dark);
+    PosSalesServer server(fx->backend);
+    SyncNotifier& sync = fx->container->read(syncNotifierProvider);
+    ASSERT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
+    fx->backend.stop();
+    for (int i = 1; i <= 3; ++i) {
+      OfflineSale sale;
+      sale.payload = OrderedJson::object();
+      sale.payload.insert(QStringLiteral("localId"), QStringLiteral("L%1").arg(i));
+      (void)tasktest::awaitTask(fx->container->read(posSaleQueueProvider).recordOfflineSale(std::move(sale)));
+    }
+    tasktest::awaitTask(sync.drainQueue());
+    ASSERT_TRUE(testui::waitUntil([&] { return screen()->syncChip()->isVisible(); }));
+    QTest::qWait(200);
+    testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_header_pending_%1").arg(dark ? "dark" : "light"));
+    TearDown();
+  }
 }
 
 }  // namespace

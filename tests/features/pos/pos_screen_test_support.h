@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -29,7 +32,8 @@
 
 namespace postest {
 
-// The snack bars shown, with the time each was shown.
+// The snack bars shown, with the time each was shown. Given a page, each is
+// also put on it as a label for its duration, the way the root view shows them.
 class RecordingSnackBars final : public SnackBarHost {
  public:
   struct Shown {
@@ -37,7 +41,19 @@ class RecordingSnackBars final : public SnackBarHost {
     qint64 atMs;
   };
   RecordingSnackBars() { m_clock.start(); }
-  void showSnackBar(const SnackBar& bar) override { shown.push_back({bar, m_clock.elapsed()}); }
+  void showSnackBar(const SnackBar& bar) override {
+    shown.push_back({bar, m_clock.elapsed()});
+    if (!displayOn) return;
+    delete shownLabel.data();
+    auto* label = new QLabel(bar.text, displayOn);
+    label->setObjectName(QStringLiteral("snackBar"));
+    label->show();
+    shownLabel = label;
+    QTimer::singleShot(bar.durationMs, label, &QObject::deleteLater);
+  }
+  // The text on display, empty when none.
+  [[nodiscard]] QString showing() const { return shownLabel ? shownLabel->text() : QString(); }
+  QPointer<QWidget> displayOn;
   [[nodiscard]] QStringList texts() const {
     QStringList out;
     for (const Shown& s : shown) out << s.bar.text;
@@ -47,6 +63,7 @@ class RecordingSnackBars final : public SnackBarHost {
 
  private:
   QElapsedTimer m_clock;
+  QPointer<QLabel> shownLabel;
 };
 
 inline QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -72,6 +73,48 @@ QToolButton* headerAction(LineIcon icon, const QString& tooltip, QWidget* parent
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
+
+// A header action whose icon gives way to a spinning ring while its work runs.
+class BusyIconButton final : public AppIconButton {
+ public:
+  using AppIconButton::AppIconButton;
+
+  void setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    setProperty("busy", busy);
+    if (busy) {
+      m_timer = startTimer(40);
+    } else if (m_timer != 0) {
+      killTimer(m_timer);
+      m_timer = 0;
+    }
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!m_busy) {
+      AppIconButton::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(iconColor(), 2.2, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18);
+    p.drawArc(ring, -m_angle * 16, 270 * 16);
+  }
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != m_timer) return AppIconButton::timerEvent(event);
+    m_angle = (m_angle + 30) % 360;
+    update();
+  }
+
+ private:
+  bool m_busy = false;
+  int m_timer = 0;
+  int m_angle = 0;
+};
 
 }  // namespace
 
@@ -269,6 +312,13 @@ QWidget* PosScreen::buildHeader() {
   m_syncButton->setObjectName(QStringLiteral("syncButton"));
   connect(m_syncButton, &QToolButton::clicked, this, [this] { runDetached(syncNow(true), "pos.screen.sync"); });
   row->addWidget(m_syncButton);
+  auto* refresh = new BusyIconButton(QStringLiteral("Refresh Products & Data"), LineIcon::refresh,
+                                     header->palette().text().color(), 40, 22, header);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setFocusPolicy(Qt::NoFocus);
+  m_refreshButton = refresh;
+  connect(m_refreshButton, &QToolButton::clicked, this, [this] { runDetached(refreshProducts(), "pos.screen.refresh"); });
+  row->addWidget(m_refreshButton);
   auto* history = headerAction(LineIcon::document, QStringLiteral("Sales History"), header);
   connect(history, &QToolButton::clicked, this, [this] {
     if (m_router)
@@ -351,8 +401,10 @@ void PosScreen::buildSaleScreen() {
   m_cartSub = m_container.listen(cartNotifierProvider, [this] { syncCartView(); });
   m_syncSub = m_container.listen(syncNotifierProvider, [this] { refreshSyncState(); });
   m_drawerSub = m_container.listen(drawerProvider, [this] { refreshShiftChip(); });
+  m_cacheSub = m_container.listen(posCacheNotifierProvider, [this] { refreshCacheState(); });
   refreshSyncState();
   refreshShiftChip();
+  refreshCacheState();
   m_businessSub = m_container.listen(businessProvider, [this] { applyTaxRate(); });
   syncCartView();
   applyTaxRate();
@@ -442,6 +494,10 @@ void PosScreen::showEvent(QShowEvent* event) {
   setStyleSheet(
       QStringLiteral("QLabel { color: %1; } QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
           .arg(PanelParts::strongText(dark).name()));
+  // The header's icons too: they were drawn before the screen knew its theme.
+  if (auto* header = findChild<QWidget*>(QStringLiteral("posHeader"))) {
+    for (auto* action : header->findChildren<AppIconButton*>()) action->setIconColor(PanelParts::strongText(dark));
+  }
   applyLayout();
   QTimer::singleShot(0, this, [this] { keepFocus(); });
   // Once, after the first frame of a screen the user may use.
@@ -503,6 +559,13 @@ void PosScreen::refreshSyncState() {
                                                   QStringLiteral(" offline bill(s) now")
                                             : QStringLiteral("Sync offline bills");
   m_syncButton->setToolTip(tip);
+}
+
+void PosScreen::refreshCacheState() {
+  if (!m_refreshButton) return;
+  const bool warming = m_container.read(posCacheNotifierProvider).state().isWarming;
+  m_refreshButton->setEnabled(!warming);
+  static_cast<BusyIconButton*>(m_refreshButton)->setBusy(warming);
 }
 
 void PosScreen::refreshShiftChip() {
@@ -595,4 +658,14 @@ QCoro::Task<> PosScreen::syncNow(bool fromButton) {
   } else {
     AppToast::showSuccess(QStringLiteral("All offline bills synced successfully!"));
   }
+}
+
+QCoro::Task<> PosScreen::refreshProducts() {
+  ProviderContainer* c = &m_container;
+  // One warm-up at a time, whoever started it.
+  if (c->read(posCacheNotifierProvider).state().isWarming) co_return;
+  AppToast::show(QStringLiteral("Fetching updated products..."));
+  QCoro::Task<PosRefreshOutcome> refill = refreshCatalogueOf(c);
+  const PosRefreshOutcome outcome = co_await std::move(refill);
+  pos_parts::showRefreshOutcome(outcome, QStringLiteral("Products updated successfully!"));
 }

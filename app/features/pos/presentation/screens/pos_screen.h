@@ -55,10 +55,14 @@ class PosScreen final : public QWidget {
   QCoro::Task<bool> ensureShift();
   // A sync the user asked for (the pending chip or the sync button).
   QCoro::Task<> syncNow(bool fromButton);
+  // The header's refresh: a forced refill of the cached catalogue, with its toasts.
+  QCoro::Task<> refreshProducts();
 
   [[nodiscard]] QPushButton* shiftChip() const { return m_shiftChip; }
   [[nodiscard]] QPushButton* syncChip() const { return m_syncChip; }
   [[nodiscard]] QToolButton* syncButton() const { return m_syncButton; }
+  // Disabled, with a spinning ring in place of its icon, while the catalogue warms.
+  [[nodiscard]] QToolButton* refreshButton() const { return m_refreshButton; }
 
   // The user chip's initials: the first characters of the first two words,
   // upper-cased; "JD" when that gives nothing.
@@ -82,6 +86,7 @@ class PosScreen final : public QWidget {
   static QCoro::Task<> openCartSheet(QPointer<PosScreen> self);
   void refreshSyncState();
   void refreshShiftChip();
+  void refreshCacheState();
   [[nodiscard]] bool drawerModuleOn() const;
   [[nodiscard]] std::optional<QString> locationId() const;
   QCoro::Task<bool> promptShiftStart();
@@ -109,6 +114,8 @@ class PosScreen final : public QWidget {
   QToolButton* m_syncButton = nullptr;
   Subscription m_syncSub;
   Subscription m_drawerSub;
+  QToolButton* m_refreshButton = nullptr;
+  Subscription m_cacheSub;
   bool m_shiftChecked = false;
   // Header parts left out of the phone layout.
   QList<QPointer<QWidget>> m_wideOnly;

@@ -1,6 +1,9 @@
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_sale_actions.h"
+
+#include "core/utils/app_toast.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -39,6 +42,17 @@ DialogButtons addDialogButtons(QBoxLayout* into, const QString& confirmText, boo
   row->addWidget(cancel);
   row->addWidget(confirm);
   return {cancel, confirm};
+}
+
+void showRefreshOutcome(const PosRefreshOutcome& outcome, const QString& doneText) {
+  if (!outcome.error.isEmpty()) {
+    AppToast::showError(QStringLiteral("Failed to refresh: ") + outcome.error);
+  } else if (outcome.offline) {
+    // Nothing was fetched: saying "updated" would claim a refresh that never happened.
+    AppToast::showWarning(QStringLiteral("Offline: products were not refreshed."));
+  } else {
+    AppToast::showSuccess(doneText);
+  }
 }
 
 }  // namespace pos_parts

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small pieces the sale screen's parts share: the business currency code, the
-// quick weight chips of the weight dialogs and the Cancel / Apply row of its
-// small dialogs.
+// quick weight chips of the weight dialogs, the Cancel / Apply row of its small
+// dialogs and the closing toast of a catalogue refresh.
 
 #include "core/providers/provider.h"
 
@@ -11,6 +11,7 @@
 class QBoxLayout;
 class QLineEdit;
 class QPushButton;
+struct PosRefreshOutcome;
 
 namespace pos_parts {
 
@@ -25,5 +26,8 @@ struct DialogButtons {
   QPushButton* confirm;
 };
 DialogButtons addDialogButtons(QBoxLayout* into, const QString& confirmText, bool stretchFirst = true);
+// How a catalogue refresh ended: "Failed to refresh: " and the error, the
+// warning that nothing was refreshed while offline, else `doneText` as success.
+void showRefreshOutcome(const PosRefreshOutcome& outcome, const QString& doneText);
 
 }  // namespace pos_parts

@@ -416,14 +416,7 @@ QCoro::Task<> ProductGrid::refresh(QPointer<ProductGrid> self, PosSaleActions ac
   QCoro::Task<PosRefreshOutcome> refill = actions.refreshCatalogue();
   const PosRefreshOutcome outcome = co_await std::move(refill);
   if (self) self->m_refresh->setEnabled(true);
-  if (!outcome.error.isEmpty()) {
-    AppToast::showError(QStringLiteral("Failed to refresh: ") + outcome.error);
-  } else if (outcome.offline) {
-    // Nothing was fetched: saying "updated" would claim a refresh that never happened.
-    AppToast::showWarning(QStringLiteral("Offline: products were not refreshed."));
-  } else {
-    AppToast::showSuccess(QStringLiteral("Product catalog updated!"));
-  }
+  pos_parts::showRefreshOutcome(outcome, QStringLiteral("Product catalog updated!"));
 }
 
 void ProductGrid::showScaleWeightDialog(const PosProduct& product) {
