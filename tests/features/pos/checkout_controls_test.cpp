@@ -283,6 +283,23 @@ TEST(NumberPadTest, EveryKeyReportsItsTextAndTakesNoFocus) {
   EXPECT_LE(std::abs(pad->key("0")->width() - pad->key("⌫")->width()), 1);
 }
 
+TEST(TenderControlsLayout, ChipsAndPadKeysAreLowerInAWindowOfCompactHeight) {
+  ControlsPage page(false, QSize(900, 900));
+  auto* chip = new PosCashNoteChip(100, lkr(), false);
+  auto* pad = new PosNumberPad;
+  page.layout->addWidget(chip);
+  page.layout->addWidget(pad);
+  page.layout->addStretch(1);
+  page.show();
+  const int chipHeight = chip->height();
+  const int keyHeight = pad->key("5")->height();
+  page.root->resize(900, 700);
+  EXPECT_TRUE(testui::waitUntil([&] { return chip->height() < chipHeight && pad->key("5")->height() < keyHeight; }))
+      << chip->height() << " " << pad->key("5")->height();
+  page.root->resize(900, 860);
+  EXPECT_TRUE(testui::waitUntil([&] { return chip->height() == chipHeight && pad->key("5")->height() == keyHeight; }));
+}
+
 class CalculationsCardTest : public ::testing::Test {
  protected:
   CartNotifier& cart() { return container.read(cartNotifierProvider); }
