@@ -78,6 +78,7 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/money_formatter.h
     ${_checkout}/currency_input_formatter.h ${_checkout}/currency_input_formatter.cpp
     ${_checkout}/pos_change_breakdown_card.h ${_checkout}/pos_change_breakdown_card.cpp
+    ${_checkout}/compact_height_watch.h ${_checkout}/compact_height_watch.cpp
     ${_checkout}/pos_payment_method_button.h ${_checkout}/pos_payment_method_button.cpp
     ${_checkout}/pos_cash_received_text_field.h ${_checkout}/pos_cash_received_text_field.cpp
     ${_checkout}/pos_cash_note_chip.h ${_checkout}/pos_cash_note_chip.cpp

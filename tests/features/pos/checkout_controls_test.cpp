@@ -13,6 +13,8 @@
 #include "features/pos/domain/services/checkout_rules.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 
+#include "features/pos/cart_test_support.h"
+
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
@@ -38,16 +40,7 @@ MoneyFormatter lkr() {
   return [](double amount) { return CurrencyUtils::format(amount, QStringLiteral("LKR")); };
 }
 
-PosProduct product(const QString& id, double price) {
-  PosProduct p;
-  p.serverId = id;
-  p.name = id;
-  p.sellingPrice = price;
-  p.currentStock = 50;
-  p.cashDiscount = 0;
-  p.discount = 0;
-  return p;
-}
+using cart_test::item;
 
 // A shown window holding the controls under test, themed light or dark.
 class ControlsPage {
@@ -290,6 +283,23 @@ TEST(NumberPadTest, EveryKeyReportsItsTextAndTakesNoFocus) {
   EXPECT_LE(std::abs(pad->key("0")->width() - pad->key("⌫")->width()), 1);
 }
 
+TEST(TenderControlsLayout, ChipsAndPadKeysAreLowerInAWindowOfCompactHeight) {
+  ControlsPage page(false, QSize(900, 900));
+  auto* chip = new PosCashNoteChip(100, lkr(), false);
+  auto* pad = new PosNumberPad;
+  page.layout->addWidget(chip);
+  page.layout->addWidget(pad);
+  page.layout->addStretch(1);
+  page.show();
+  const int chipHeight = chip->height();
+  const int keyHeight = pad->key("5")->height();
+  page.root->resize(900, 700);
+  EXPECT_TRUE(testui::waitUntil([&] { return chip->height() < chipHeight && pad->key("5")->height() < keyHeight; }))
+      << chip->height() << " " << pad->key("5")->height();
+  page.root->resize(900, 860);
+  EXPECT_TRUE(testui::waitUntil([&] { return chip->height() == chipHeight && pad->key("5")->height() == keyHeight; }));
+}
+
 class CalculationsCardTest : public ::testing::Test {
  protected:
   CartNotifier& cart() { return container.read(cartNotifierProvider); }
@@ -299,17 +309,24 @@ class CalculationsCardTest : public ::testing::Test {
     return out;
   }
   void show() { card.setCart(cart().state(), checkout_rules::isTenderSufficient(cart().state())); }
+  // The colour the card is painted in, beside its rows.
+  QColor paintedColor() {
+    card.resize(360, 220);
+    const QImage image = card.grab().toImage();
+    return image.pixelColor(8, image.height() / 2);
+  }
 
   ProviderContainer container;
   PosCalculationsCard card{lkr()};
 };
 
 TEST_F(CalculationsCardTest, WithoutDiscountsOnlyTheBillTheTenderAndTheBalance) {
-  cart().addProduct(product("tea", 100));
+  cart().addProduct(item("tea", 100));
   show();
   EXPECT_EQ(labels(), (QStringList{"Total Bill:", "Amount Tendered:", "Balance Due:"}));
   EXPECT_EQ(card.rows().last().second, "Rs. 100.00");
   EXPECT_FALSE(card.showsSufficient());
+  EXPECT_EQ(paintedColor(), PosCalculationsCard::insufficientColor());
 
   cart().setAmountTendered(250);
   show();
@@ -317,11 +334,12 @@ TEST_F(CalculationsCardTest, WithoutDiscountsOnlyTheBillTheTenderAndTheBalance) 
   EXPECT_EQ(card.rows().at(1).second, "Rs. 250.00");
   EXPECT_EQ(card.rows().last().second, "Rs. 150.00");
   EXPECT_TRUE(card.showsSufficient());
+  EXPECT_EQ(paintedColor(), PosCalculationsCard::sufficientColor());
   EXPECT_NE(PosCalculationsCard::sufficientColor(), PosCalculationsCard::insufficientColor());
 }
 
 TEST_F(CalculationsCardTest, DiscountRowsStandAboveTheBillWithAMinus) {
-  PosProduct tea = product("tea", 200);
+  PosProduct tea = item("tea", 200);
   tea.cashDiscount = 10;
   tea.cashDiscountType = QStringLiteral("fixed");
   cart().addProduct(tea, {.qty = 2});
@@ -398,8 +416,8 @@ TEST(TenderFocusTest, TappingTheOtherControlsLeavesTheFocusInTheCashInput) {
 // The controls together as the payment panel places them: for looking at.
 void buildShowcase(ProviderContainer& container, ControlsPage& page, bool sufficient, bool dark) {
   CartNotifier& cart = container.read(cartNotifierProvider);
-  cart.addProduct(product("tea", 1250));
-  cart.addProduct(product("cake", 250));
+  cart.addProduct(item("tea", 1250));
+  cart.addProduct(item("cake", 250));
   cart.setAmountTendered(sufficient ? 2000 : 500);
 
   auto* methods = new QHBoxLayout;

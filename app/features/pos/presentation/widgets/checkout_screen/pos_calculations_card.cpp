@@ -13,11 +13,14 @@ namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
-// One line of text that shrinks its font to fit its width instead of wrapping
-// or being cut.
-class FitLabel final : public QLabel {
+// One line of text that never wraps: too long, it shrinks its font to fit
+// (amounts) or is cut with an ellipsis (labels).
+class OneLineLabel final : public QLabel {
  public:
-  FitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  enum class Overflow { shrink, elide };
+
+  OneLineLabel(const QString& text, Overflow overflow, QWidget* parent)
+      : QLabel(text, parent), m_overflow(overflow) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setMinimumWidth(24);
   }
@@ -30,40 +33,28 @@ class FitLabel final : public QLabel {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QFont f = font();
-    const int natural = QFontMetrics(f).horizontalAdvance(text());
-    if (natural > width() && natural > 0) {
-      f.setPixelSize(qMax(8, f.pixelSize() * width() / natural));
-      while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(text()) > width()) {
-        f.setPixelSize(f.pixelSize() - 1);
+    QString shown = text();
+    if (m_overflow == Overflow::elide) {
+      shown = fontMetrics().elidedText(shown, Qt::ElideRight, width());
+    } else {
+      const int natural = QFontMetrics(f).horizontalAdvance(shown);
+      if (natural > width() && natural > 0) {
+        f.setPixelSize(qMax(8, f.pixelSize() * width() / natural));
+        while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > width()) {
+          f.setPixelSize(f.pixelSize() - 1);
+        }
       }
     }
     p.setFont(f);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), static_cast<int>(alignment()) | Qt::TextSingleLine, text());
-  }
-};
-
-// A label cut with an ellipsis when its room is short.
-class ElidedLabel final : public QLabel {
- public:
-  ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(24);
-  }
-  [[nodiscard]] QSize sizeHint() const override {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
+    p.drawText(rect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
   }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-  }
+ private:
+  Overflow m_overflow;
 };
+
+using Overflow = OneLineLabel::Overflow;
 
 void whiteText(QLabel* label, int size, int weight) {
   AppTextStyles::bodyMedium(true).withColor(kWhite).withSize(size).withWeight(weight).applyTo(label);
@@ -81,9 +72,6 @@ PosCalculationsCard::PosCalculationsCard(MoneyFormatter formatMoney, QWidget* pa
   whiteText(title, 12, 800);
   title->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 210); letter-spacing: 1px; }"));
   column->addWidget(title);
-  m_rowsLayout = new QVBoxLayout;
-  m_rowsLayout->setSpacing(6);
-  column->addLayout(m_rowsLayout);
   column->addStretch(1);
   setCart(CartState{}, false);
 }
@@ -101,25 +89,22 @@ const QColor& PosCalculationsCard::insufficientColor() {
 void PosCalculationsCard::setCurrency(MoneyFormatter formatMoney) { m_formatMoney = std::move(formatMoney); }
 
 void PosCalculationsCard::clearRows() {
-  while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-    if (QLayout* inner = item->layout()) {
-      while (QLayoutItem* child = inner->takeAt(0)) {
-        delete child->widget();
-        delete child;
-      }
-    }
-    delete item->widget();
-    delete item;
-  }
+  // The rows are rebuilt from every cart: a fresh body replaces the old one.
+  delete m_body;
+  m_body = new QWidget(this);
+  m_rowsLayout = new QVBoxLayout(m_body);
+  m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+  m_rowsLayout->setSpacing(6);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_body);
   m_rows.clear();
 }
 
 void PosCalculationsCard::addRow(const QString& label, const QString& amount, int size, int weight) {
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  auto* l = new ElidedLabel(label, this);
+  auto* l = new OneLineLabel(label, Overflow::elide, m_body);
   whiteText(l, size, weight);
-  auto* a = new FitLabel(amount, this);
+  auto* a = new OneLineLabel(amount, Overflow::shrink, m_body);
   a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   whiteText(a, size, weight == 400 ? 600 : weight);
   row->addWidget(l, 1);
@@ -131,10 +116,10 @@ void PosCalculationsCard::addRow(const QString& label, const QString& amount, in
 void PosCalculationsCard::addResultRow(const QString& label, const QString& amount) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(new IconView(m_sufficient ? LineIcon::check : LineIcon::warning, kWhite, 24, this));
-  auto* l = new ElidedLabel(label, this);
+  row->addWidget(new IconView(m_sufficient ? LineIcon::check : LineIcon::warning, kWhite, 24, m_body));
+  auto* l = new OneLineLabel(label, Overflow::elide, m_body);
   whiteText(l, 18, 800);
-  auto* a = new FitLabel(amount, this);
+  auto* a = new OneLineLabel(amount, Overflow::shrink, m_body);
   a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   whiteText(a, 24, 800);
   row->addWidget(l, 1);
@@ -160,7 +145,7 @@ void PosCalculationsCard::setCart(const CartState& cart, bool isSufficient) {
   }
   addRow(QStringLiteral("Total Bill:"), money(cart.grandTotal()), 15, 600);
   addRow(QStringLiteral("Amount Tendered:"), money(cart.amountTendered), 15, 600);
-  auto* line = new QFrame(this);
+  auto* line = new QFrame(m_body);
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("QFrame { background: rgba(255, 255, 255, 90); border: none; }"));
   m_rowsLayout->addWidget(line);

@@ -38,6 +38,7 @@ class PosCalculationsCard final : public QFrame {
   void clearRows();
 
   MoneyFormatter m_formatMoney;
+  QWidget* m_body = nullptr;
   QVBoxLayout* m_rowsLayout = nullptr;
   QList<QPair<QString, QString>> m_rows;
   bool m_sufficient = false;

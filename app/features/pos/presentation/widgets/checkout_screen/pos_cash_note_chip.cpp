@@ -1,5 +1,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_cash_note_chip.h"
 
+#include "features/pos/presentation/widgets/checkout_screen/compact_height_watch.h"
+
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/responsive_utils.h"
@@ -43,6 +45,12 @@ PosCashNoteChip::PosCashNoteChip(double noteValue, MoneyFormatter formatMoney, b
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (!m_holdFired) emit tapped();
   });
+  m_compactWatch = new CompactHeightWatch(this, [this](bool) { updateGeometry(); });
+}
+
+void PosCashNoteChip::showEvent(QShowEvent* event) {
+  m_compactWatch->attach();
+  QAbstractButton::showEvent(event);
 }
 
 void PosCashNoteChip::setNoteValue(double value) {

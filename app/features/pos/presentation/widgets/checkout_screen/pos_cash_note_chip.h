@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 
+class CompactHeightWatch;
 class QTimer;
 
 class PosCashNoteChip final : public QAbstractButton {
@@ -47,6 +48,7 @@ class PosCashNoteChip final : public QAbstractButton {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   [[nodiscard]] int chipHeight() const;
@@ -59,4 +61,5 @@ class PosCashNoteChip final : public QAbstractButton {
   QTimer* m_hold = nullptr;
   // The press in progress became a long press: its release is no tap.
   bool m_holdFired = false;
+  CompactHeightWatch* m_compactWatch = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
 
+#include "features/pos/presentation/widgets/checkout_screen/compact_height_watch.h"
+
 #include "core/theme/app_text_styles.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -42,6 +44,7 @@ PosNumberPad::PosNumberPad(QWidget* parent) : QWidget(parent) {
     ++index;
   }
   for (int column = 0; column < kColumns; ++column) grid->setColumnStretch(column, 1);
+  m_compactWatch = new CompactHeightWatch(this, [this](bool) { applyLook(); });
   applyLook();
 }
 
@@ -52,6 +55,7 @@ QAbstractButton* PosNumberPad::key(const QString& text) const {
 
 void PosNumberPad::showEvent(QShowEvent* event) {
   // The window is known now: its theme and whether it is of compact height.
+  m_compactWatch->attach();
   applyLook();
   QWidget::showEvent(event);
 }

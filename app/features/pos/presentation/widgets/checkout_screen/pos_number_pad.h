@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class CompactHeightWatch;
 class QAbstractButton;
 
 class PosNumberPad final : public QWidget {
@@ -28,4 +29,5 @@ class PosNumberPad final : public QWidget {
   void applyLook();
 
   QList<QAbstractButton*> m_keys;
+  CompactHeightWatch* m_compactWatch = nullptr;
 };
