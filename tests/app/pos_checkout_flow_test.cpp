@@ -22,6 +22,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
@@ -129,10 +130,14 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     // it lose that when a page changes).
     root->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    // The focus is back in the product search (after a sale, a moment after
+    // its message); the scanner's keys go to whatever holds the focus.
+    ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->searchBar()->lineEdit()->hasFocus(); }, 5000));
     for (const char* code : {"4790002000027", "4790002000034"}) {
-      ASSERT_TRUE(testui::waitUntil([] { return QApplication::focusWidget() != nullptr; }));
-      QWidget* target = QApplication::focusWidget();
-      QTest::keyClicks(target, QString::fromLatin1(code), Qt::NoModifier, 5);
+      for (const QChar ch : QString::fromLatin1(code)) {
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::qWait(5);
+      }
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 2; }));
