@@ -529,3 +529,24 @@ TEST_F(PosScreenTest, ScreenshotsOfTheHeaderWithThePendingChip) {
 }
 
 }  // namespace
+
+// While the payment panel saves a sale the cart takes no lines: a scan or a
+// typed code says so instead of "not found", and nothing is added.
+TEST_F(PosScreenTest, AScanWhileASaleIsSavedSaysToWait) {
+  start(QSize(1366, 768));
+  PosScreen* s = screen();
+  QLineEdit* search = s->grid()->searchBar()->lineEdit();
+  ASSERT_TRUE(testui::waitUntil([&] { return search->hasFocus(); }));
+  cart().setCheckoutBusy(true);
+  for (const QChar ch : QStringLiteral("4791234567890")) QTest::keyClick(search, ch.toLatin1());
+  QTest::keyClick(search, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "Please wait: the sale is being saved."; }));
+  QTest::qWait(50);
+  EXPECT_TRUE(cart().state().items.isEmpty());
+  EXPECT_TRUE(fx->snackBars.texts().filter("not found").isEmpty());
+  cart().setCheckoutBusy(false);
+  QTest::keyClicks(search, QString());
+  for (const QChar ch : QStringLiteral("4791234567890")) QTest::keyClick(search, ch.toLatin1());
+  QTest::keyClick(search, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.size() == 1; }));
+}
