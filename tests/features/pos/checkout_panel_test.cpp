@@ -125,7 +125,7 @@ class CheckoutPanelTest : public ::testing::Test {
   // A shown page with the panel (or, with a router, the checkout page) over a
   // signed-in owner, a cached catalogue and the sale routes.
   void start(BusinessModel profile = business(), bool withPrinter = true, QSize size = QSize(1366, 900),
-             bool dark = false) {
+             bool dark = false, std::optional<PosReceiptBranch> branch = std::nullopt) {
     std::vector<Override> overrides{
         preferencesProvider.overrideWithValue(
             std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
@@ -135,6 +135,10 @@ class CheckoutPanelTest : public ::testing::Test {
       printer = std::make_shared<RecordingReceiptOutput>();
       overrides.push_back(
           posReceiptOutputProvider.overrideWithValue(std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
+    }
+    if (branch) {
+      overrides.push_back(posReceiptBranchProvider.overrideWithValue(
+          std::make_shared<PosReceiptBranchSource>(PosReceiptBranchSource{[b = *branch] { return b; }})));
     }
     fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));
     server = std::make_unique<PosSalesServer>(fx->backend);
@@ -655,4 +659,40 @@ TEST_F(CheckoutPanelTest, ACompletedSaleOnThePageGoesBackToTheSaleScreen) {
   ASSERT_TRUE(testui::waitUntil([&] { return fx->root->findChild<QWidget*>("saleScreenStandIn") != nullptr; }));
   EXPECT_EQ(posts(), 1);
   EXPECT_DOUBLE_EQ(lastPost().value("change").toDouble(), 250);
+}
+
+// The receipt names the branch and puts its phone first only when the business
+// works with several branches.
+TEST_F(CheckoutPanelTest, TheReceiptTakesTheBranchOnlyWithSeveralBranches) {
+  LocationModel branch;
+  branch.id = QStringLiteral("B1");
+  branch.name = QStringLiteral(" Kandy Branch ");
+  branch.phone = QStringLiteral("0812223344");
+  branch.address = QStringLiteral("5 Peradeniya Road");
+  struct Case {
+    bool multiBranch;
+    std::optional<QString> branchName;
+    QString phone;
+    QString address;
+  };
+  for (const Case& c : {Case{true, QStringLiteral("Kandy Branch"), "0812223344 / 0112345678", "5 Peradeniya Road"},
+                        Case{false, std::nullopt, "0112345678", "12 Galle Road, Colombo"}}) {
+    start(business(), true, QSize(1366, 900), false, PosReceiptBranch{.location = branch, .multiBranch = c.multiBranch});
+    showPanel();
+    server->setNextNumber(42);
+    addLines();
+    cart().setAmountTendered(1750);
+    QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+    ASSERT_EQ(printer->built.size(), 1u);
+    const ReceiptArguments& receipt = printer->built[0];
+    EXPECT_EQ(receipt.branchName, c.branchName) << c.multiBranch;
+    EXPECT_EQ(receipt.phone, c.phone) << c.multiBranch;
+    EXPECT_EQ(receipt.address, c.address) << c.multiBranch;
+    EXPECT_EQ(receipt.storeName, "Perera Stores");
+    EXPECT_EQ(receipt.currencySymbol, "Rs.");
+    EXPECT_EQ(printer->jobs, QStringList{"Receipt_POS-0042"});
+    TearDown();
+    completed = 0;
+  }
 }
