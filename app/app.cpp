@@ -10,6 +10,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/design_size.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/app_lock_overlay.h"
 #include "shared/widgets/idle_update_action.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
@@ -154,12 +157,24 @@ void TessaroApp::fadeFromCurrentLook() {
 void TessaroApp::showSnackBar(const SnackBar& snackBar) {
   // On the page stack: above the page, beneath the lock screen.
   delete m_bar.data();
-  auto* bar = new QLabel(snackBar.text, m_stack);
-  bar->setObjectName(QStringLiteral("snackBar"));
+  auto* bar = new QFrame(m_stack);
+  bar->setObjectName(QStringLiteral("snackBarFrame"));
   const QColor background = snackBar.background.isValid() ? snackBar.background : QColor(0x32, 0x32, 0x32);
-  bar->setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: %2; padding: 12px 16px;"
-                                    " border-radius: 8px; }")
+  bar->setStyleSheet(QStringLiteral("QFrame#snackBarFrame { background: %1; border-radius: 8px; }"
+                                    " QLabel#snackBar { color: %2; background: transparent; }")
                          .arg(background.name(), snackBar.foreground.name()));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(16, 12, 16, 12);
+  row->setSpacing(10);
+  // The one icon the app's snack bars name: a sale kept on the device, not sent.
+  if (snackBar.iconName == QLatin1String("cloud-off")) {
+    auto* icon = new IconView(LineIcon::wifiOff, snackBar.foreground, 18);
+    icon->setObjectName(QStringLiteral("snackBarIcon"));
+    row->addWidget(icon);
+  }
+  auto* text = new QLabel(snackBar.text);
+  text->setObjectName(QStringLiteral("snackBar"));
+  row->addWidget(text);
   bar->adjustSize();
   bar->move((m_stack->width() - bar->width()) / 2, m_stack->height() - bar->height() - 24);
   bar->show();

@@ -69,7 +69,7 @@ class TessaroApp : public QWidget, public SnackBarHost {
   QWidget* m_routerView = nullptr;
   RateLimitBanner* m_banner = nullptr;
   IdleWatcher* m_idle = nullptr;
-  QPointer<QLabel> m_bar;
+  QPointer<QWidget> m_bar;
   Subscription m_theme;
   Subscription m_session;
   Subscription m_saleQueue;

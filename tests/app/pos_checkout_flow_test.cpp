@@ -24,6 +24,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
 #include "support/dev_backend/demo_store.h"
@@ -165,6 +166,8 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   };
 
   sell(QStringLiteral("Bill #POS-0041 created successfully!"));
+  ASSERT_NE(root->findChild<QWidget*>(QStringLiteral("snackBarFrame")), nullptr);
+  EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("snackBarFrame"))->findChild<QWidget*>(QStringLiteral("snackBarIcon")), nullptr);
   testui::saveScreenshot(root, QStringLiteral("flow_checkout_online_done"));
   const auto posts = backend.requestsTo("POST", "/api/v1/pos-sales");
   ASSERT_EQ(posts.size(), 1u);
@@ -176,6 +179,10 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   // The back end stopped: the same sale is kept on the device under the next number.
   backend.stop();
   sell(QStringLiteral("Bill #POS-0042 saved offline (Not Synced)"));
+  // The offline bill's message carries the not-sent mark; the online one had none.
+  auto* frame = root->findChild<QWidget*>(QStringLiteral("snackBarFrame"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(frame->findChild<QWidget*>(QStringLiteral("snackBarIcon")), nullptr);
   ASSERT_TRUE(testui::waitUntil([&] { return sale->syncChip()->isVisible(); }, 10000));
   EXPECT_EQ(sale->syncChip()->text(), "1 pending • Sync Now");
   testui::saveScreenshot(root, QStringLiteral("flow_checkout_offline_pending"));
