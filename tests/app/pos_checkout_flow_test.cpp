@@ -3,9 +3,6 @@
 // end; once online, once with the back end stopped, then the offline bill is
 // synced from the sale screen.
 
-#include "features/auth/presentation/screens/login_screen.h"
-#include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
-#include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/screens/checkout_screen.h"
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
@@ -16,33 +13,17 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
-#include "app.h"
-#include "core/config/api_config.h"
-#include "core/routes/app_router.h"
-#include "core/storage/secure_storage_service.h"
 #include "core/utils/app_toast.h"
-#include "core/widgets/app_button.h"
 #include "core/widgets/app_search_bar.h"
-#include "core/widgets/custom_text_field.h"
-#include "core/widgets/line_icons.h"
-#include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
-#include "support/dev_backend/demo_store.h"
-#include "support/pos_sales_server.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
-#include "support/widget_fixture.h"
+#include "pos_flow_support.h"
 
-#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,78 +32,24 @@ QString snackBarText(QWidget* root) {
   return bar ? bar->text() : QString();
 }
 
-template <class T>
-T* currentPage(TessaroApp* root) {
-  QWidget* page = root->router().currentPage();
-  if (auto* s = dynamic_cast<T*>(page)) return s;
-  return page ? page->findChild<T*>() : nullptr;
-}
-
 QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
 
 TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
-  DemoStore demo;
-  TestBackend backend;
-  seedDemoStore(demo);
   // A shop that charges no tax, so the bill is the two prices: 450 + 1,300.
-  demo.business.insert(QStringLiteral("defaultTaxRate"), 0);
-  installCoreRoutes(backend, demo);
-  installAuthRoutes(backend, demo);
-  installBusinessRoutes(backend, demo);
-  installCatalogueRoutes(backend, demo);
-  installDrawerRoutes(backend, demo);
-  installCashAccountRoutes(backend, demo);
-  const auto sales = installPosRoutes(backend, demo);
-  ApiConfig::setBaseUrl(backend.baseUrl());
-  qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
-  auto store = std::make_shared<SecureStorageService>(
-      SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
-  auto hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pos-checkout-flow"))));
-  auto container = std::make_unique<ProviderContainer>(
-      std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store),
-                            posHiveProvider.overrideWithValue(hive)});
-  QWidget firstView;
-  auto* root = new TessaroApp(*container, &firstView);
-  root->resize(1366, 768);
-  root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
-  // The wedge scanner types into whatever has the keyboard focus: the window
-  // must be the active one.
-  root->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
-  const auto at = [&](const char* location) {
-    const QString want = QString::fromLatin1(location);
-    return testui::waitUntil([&] { return root->router().location() == want; }, 15000);
-  };
-
-  ASSERT_TRUE(at("/welcome"));
-  root->router().go(QStringLiteral("/login"));
-  LoginScreen* login = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (login = currentPage<LoginScreen>(root)) != nullptr; }));
-  login->identifierField()->lineEdit()->setFocus();
-  QTest::keyClicks(login->identifierField()->lineEdit(), QStringLiteral("demo@kavori.app"));
-  login->passwordField()->lineEdit()->setFocus();
-  QTest::keyClicks(login->passwordField()->lineEdit(), QStringLiteral("Demo@1234"));
-  QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-  ASSERT_TRUE(at("/"));
-
-  root->router().go(QStringLiteral("/pos"));
-  ShiftStartDialogState* dialog = nullptr;
-  ASSERT_TRUE(testui::waitUntil(
-      [&] {
-        OverlayHost* host = OverlayHost::of(root);
-        dialog = host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr;
-        return dialog != nullptr;
-      },
-      15000));
-  dialog->totalField()->selectAll();
-  QTest::keyClicks(dialog->totalField(), QStringLiteral("5000"));
-  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(at("/pos/main"));
+  posflow::DemoPosFlow flow(QStringLiteral("pos-checkout-flow"), [](DemoStore& demo) {
+    demo.business.insert(QStringLiteral("defaultTaxRate"), 0);
+  });
+  TessaroApp* root = flow.root;
+  TestBackend& backend = flow.backend;
+  const auto& sales = flow.sales;
+  const auto& hive = flow.hive;
+  flow.openPosWithShift(QStringLiteral("5000"));
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto at = [&flow](const char* location) { return flow.at(location); };
   PosScreen* sale = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (sale = currentPage<PosScreen>(root)) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
   ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
-  CartNotifier& cart = container->read(cartNotifierProvider);
+  CartNotifier& cart = flow.container->read(cartNotifierProvider);
 
   // One sale: the two codes typed as a wedge scanner types them, to whatever
   // holds the focus, then the checkout page, 2000 in cash and Enter.
@@ -147,7 +74,7 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     QTest::mouseClick(sale->cartPanel()->checkoutButton(), Qt::LeftButton);
     ASSERT_TRUE(at("/pos/checkout"));
     CheckoutScreen* page = nullptr;
-    ASSERT_TRUE(testui::waitUntil([&] { return (page = currentPage<CheckoutScreen>(root)) != nullptr; }));
+    ASSERT_TRUE(testui::waitUntil([&] { return (page = flow.currentPage<CheckoutScreen>()) != nullptr; }));
     CheckoutSummaryPanel* panel = page->panel();
     QLineEdit* cash = panel->cashField()->lineEdit();
     QTest::mouseClick(cash, Qt::LeftButton);
@@ -161,7 +88,7 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == expectedMessage; }, 15000))
         << snackBarText(root).toStdString();
     ASSERT_TRUE(at("/pos/main"));
-    ASSERT_TRUE(testui::waitUntil([&] { return (sale = currentPage<PosScreen>(root)) != nullptr; }));
+    ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
     EXPECT_TRUE(cart.state().items.isEmpty());
   };
 
@@ -210,9 +137,6 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   }
   EXPECT_EQ(salesCalls, 0);
 
-  delete root;
-  QApplication::processEvents();
-  container.reset();
 }
 
 }  // namespace

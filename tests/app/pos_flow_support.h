@@ -1,0 +1,122 @@
+#pragma once
+
+// What the point of sale's end-to-end tests share: the demo back end on
+// 127.0.0.1, the real root view over a container of the test's own, and the
+// steps every such test starts with (the demo owner signs in, opens "/pos" and
+// starts a shift with the float the dialog is given).
+
+#include "features/auth/presentation/screens/login_screen.h"
+#include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
+#include "features/pos/data/local/pos_hive_service.h"
+
+#include "app.h"
+#include "core/config/api_config.h"
+#include "core/routes/app_router.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "support/dev_backend/demo_store.h"
+#include "support/pos_sales_server.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace posflow {
+
+class DemoPosFlow {
+ public:
+  // `adjust` changes the seeded demo data before the routes serve it.
+  explicit DemoPosFlow(const QString& storeFolder, const std::function<void(DemoStore&)>& adjust = {}) {
+    seedDemoStore(demo);
+    if (adjust) adjust(demo);
+    installCoreRoutes(backend, demo);
+    installAuthRoutes(backend, demo);
+    installBusinessRoutes(backend, demo);
+    installCatalogueRoutes(backend, demo);
+    installDrawerRoutes(backend, demo);
+    installCashAccountRoutes(backend, demo);
+    sales = installPosRoutes(backend, demo);
+    ApiConfig::setBaseUrl(backend.baseUrl());
+    qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
+    store = std::make_shared<SecureStorageService>(
+        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
+    container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        secureStorageServiceProvider.overrideWithValue(store), posHiveProvider.overrideWithValue(hive)});
+    root = new TessaroApp(*container, &firstView);
+    root->resize(1366, 768);
+    root->show();
+  }
+  ~DemoPosFlow() {
+    delete root;
+    QApplication::processEvents();
+    container.reset();
+  }
+  DemoPosFlow(const DemoPosFlow&) = delete;
+  DemoPosFlow& operator=(const DemoPosFlow&) = delete;
+
+  [[nodiscard]] bool at(const char* location) const {
+    const QString want = QString::fromLatin1(location);
+    return testui::waitUntil([&] { return root->router().location() == want; }, 15000);
+  }
+
+  // The page on top of the router, or the widget of that type inside it.
+  template <class T>
+  [[nodiscard]] T* currentPage() const {
+    QWidget* page = root->router().currentPage();
+    if (auto* s = dynamic_cast<T*>(page)) return s;
+    return page ? page->findChild<T*>() : nullptr;
+  }
+
+  // The demo owner signs in, opens the point of sale and starts a shift with
+  // `openingFloat`; the sale screen is then on top.
+  void openPosWithShift(const QString& openingFloat) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+    ASSERT_TRUE(at("/welcome"));
+    root->router().go(QStringLiteral("/login"));
+    LoginScreen* login = nullptr;
+    ASSERT_TRUE(testui::waitUntil([&] { return (login = currentPage<LoginScreen>()) != nullptr; }));
+    login->identifierField()->lineEdit()->setFocus();
+    QTest::keyClicks(login->identifierField()->lineEdit(), QStringLiteral("demo@kavori.app"));
+    login->passwordField()->lineEdit()->setFocus();
+    QTest::keyClicks(login->passwordField()->lineEdit(), QStringLiteral("Demo@1234"));
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(at("/"));
+
+    root->router().go(QStringLiteral("/pos"));
+    // The demo owner has no open shift: the loading screen asks for the opening float.
+    ShiftStartDialogState* dialog = nullptr;
+    ASSERT_TRUE(testui::waitUntil(
+        [&] {
+          OverlayHost* host = OverlayHost::of(root);
+          dialog = host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr;
+          return dialog != nullptr;
+        },
+        15000))
+        << root->router().location().toStdString();
+    dialog->totalField()->selectAll();
+    QTest::keyClicks(dialog->totalField(), openingFloat);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(at("/pos/main"));
+  }
+
+  DemoStore demo;
+  TestBackend backend;
+  std::unique_ptr<PosSalesServer> sales;
+  std::shared_ptr<SecureStorageService> store;
+  std::shared_ptr<PosHiveService> hive;
+  std::unique_ptr<ProviderContainer> container;
+  QWidget firstView;
+  TessaroApp* root = nullptr;
+};
+
+}  // namespace posflow
