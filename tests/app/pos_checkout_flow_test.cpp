@@ -4,6 +4,7 @@
 // synced from the sale screen.
 
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/screens/checkout_screen.h"
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
 #include "features/pos/presentation/screens/pos_screen.h"
@@ -90,6 +91,9 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     ASSERT_TRUE(at("/pos/main"));
     ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
     EXPECT_TRUE(cart.state().items.isEmpty());
+    // The sale screen's own checkout button is the focus ring's checkout point again.
+    EXPECT_EQ(flow.container->read(posFocusControllerProvider).target(PosFocusTarget::checkout),
+              sale->cartPanel()->checkoutButton());
   };
 
   sell(QStringLiteral("Bill #POS-0041 created successfully!"));

@@ -499,6 +499,13 @@ void PosScreen::showEvent(QShowEvent* event) {
     for (auto* action : header->findChildren<AppIconButton*>()) action->setIconColor(PanelParts::strongText(dark));
   }
   applyLayout();
+  // Back from a page that registered its own focus points (the checkout's
+  // panel): the sale screen's are the ones in use again.
+  if (m_granted && m_grid && m_cart) {
+    PosFocusController& focus = m_container.read(posFocusControllerProvider);
+    focus.registerTarget(PosFocusTarget::search, m_grid->searchBar()->lineEdit());
+    focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
+  }
   QTimer::singleShot(0, this, [this] { keepFocus(); });
   // Once, after the first frame of a screen the user may use.
   if (m_granted && !m_shiftChecked) {
