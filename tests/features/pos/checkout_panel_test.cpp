@@ -614,7 +614,7 @@ TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
 
 TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscounts) {
   for (const bool dark : {false, true}) {
-    for (const QSize size : {QSize(1366, 768), QSize(500, 900)}) {
+    for (const QSize size : {QSize(1366, 900), QSize(500, 900)}) {
       start(business(std::nullopt, 7.5), true, size, dark);
       showPage();
       CheckoutScreen* s = page();

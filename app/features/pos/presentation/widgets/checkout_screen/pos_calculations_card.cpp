@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
@@ -107,7 +109,9 @@ void PosCalculationsCard::addRow(const QString& label, const QString& amount, in
   auto* a = new OneLineLabel(amount, Overflow::shrink, m_body);
   a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   whiteText(a, size, weight == 400 ? 600 : weight);
-  row->addWidget(l, 1);
+  // The label keeps its words while the amount shrinks to the room left.
+  l->setMinimumWidth(std::min(l->fontMetrics().horizontalAdvance(label) + 2, 180));
+  row->addWidget(l, 0);
   row->addWidget(a, 1);
   m_rowsLayout->addLayout(row);
   m_rows.append({label, amount});
@@ -122,7 +126,9 @@ void PosCalculationsCard::addResultRow(const QString& label, const QString& amou
   auto* a = new OneLineLabel(amount, Overflow::shrink, m_body);
   a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   whiteText(a, 24, 800);
-  row->addWidget(l, 1);
+  // The label keeps its words while the amount shrinks to the room left.
+  l->setMinimumWidth(std::min(l->fontMetrics().horizontalAdvance(label) + 2, 180));
+  row->addWidget(l, 0);
   row->addWidget(a, 1);
   m_rowsLayout->addLayout(row);
   m_rows.append({label, amount});
