@@ -35,6 +35,7 @@ kavori_add_library(kavori_feature_pos_cart GUI
     ${_pos}/presentation/providers/held_carts_provider.h ${_pos}/presentation/providers/held_carts_provider.cpp
     ${_pos}/presentation/providers/pos_focus_controller.h ${_pos}/presentation/providers/pos_focus_controller.cpp
     ${_pos}/presentation/providers/pos_layout_provider.h ${_pos}/presentation/providers/pos_layout_provider.cpp
+    ${_pos}/presentation/utils/pos_rate_text.h ${_pos}/presentation/utils/pos_rate_text.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_products kavori_feature_auth kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
 

@@ -233,17 +233,48 @@ TEST_F(DiscountFixture, PercentAboveAHundredAppliesAllAndKeepsTheTypedText) {
 TEST_F(DiscountFixture, TextThatIsNoNumberAppliesNothingAndGoesOnceFocusLeaves) {
   fill(3000);
   open();
-  for (const char* text : {"abc", "nan", "inf"}) {
-    type("100");
-    ASSERT_DOUBLE_EQ(cart.state().orderDiscount(), 100);
+  // "nan" and "inf" read as numbers to Qt: taken as they are they would wipe
+  // out the bill (a NaN total shows as 0) or take all of it.
+  const struct {
+    bool percent;
+    const char* text;
+  } cases[] = {{false, "abc"}, {false, "nan"}, {false, "inf"}, {true, "nan"}, {true, "inf"}, {true, "1,5"}};
+  for (const auto& c : cases) {
+    click(c.percent ? card->percentModeButton() : card->fixedModeButton());
+    type("10");
+    ASSERT_GT(cart.state().orderDiscount(), 0);
     card->field()->selectAll();
-    QTest::keyClicks(card->field(), text);
-    EXPECT_DOUBLE_EQ(cart.state().discountAmount, 0) << text;
-    EXPECT_FALSE(std::isnan(cart.state().grandTotal())) << text;
-    EXPECT_EQ(card->field()->text(), text);  // never rewritten while typed in
+    QTest::keyClicks(card->field(), c.text);
+    EXPECT_DOUBLE_EQ(cart.state().orderDiscount(), 0) << c.text;
+    EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 3000) << c.text;
+    EXPECT_EQ(card->field()->text(), c.text);  // never rewritten while typed in
     blur();
-    EXPECT_EQ(card->field()->text(), "") << text;
+    EXPECT_EQ(card->field()->text(), "") << c.text;
   }
+}
+
+TEST_F(DiscountFixture, DiscountsReachTheFormatterAsNegativeAmounts) {
+  // A formatter that shows the sign its own way: the cards must not write one.
+  const MoneyFormatter signed_ = [](double amount) {
+    return (amount < 0 ? QStringLiteral("minus ") : QString()) + CurrencyUtils::formatNumber(std::abs(amount));
+  };
+  PosProduct tea = item("tea", 500);
+  tea.cashDiscount = 20;
+  cart.addProduct(tea, {.qty = 2});
+  card = new PosBillDiscountCard(container, QStringLiteral("Rs."), signed_, window.root.get());
+  window.column->addWidget(card);
+  window.show();
+  type("60");
+  EXPECT_EQ(card->appliedChipText(), "minus 60.00");
+  EXPECT_EQ(card->noteText(), "Saving 60.00 on total bill");
+
+  auto* preview = new PosBillPreviewCard(signed_, QStringLiteral("Rs."), window.root.get());
+  preview->setCart(cart.state());
+  EXPECT_EQ(preview->lineRows()[0][0], "1) Item tea\nItem Disc: minus 40.00 (20.00/unit)");
+  const auto rows = preview->summaryRows();
+  EXPECT_EQ(rows[1], (QPair<QString, QString>{"Item Discounts", "minus 40.00"}));
+  EXPECT_EQ(rows[2], (QPair<QString, QString>{"Order Discount", "minus 60.00"}));
+  EXPECT_EQ(rows[3], (QPair<QString, QString>{"Total Discounts", "minus 100.00"}));
 }
 
 TEST_F(DiscountFixture, PresetChipsClearChipAndModeSwitch) {
@@ -371,6 +402,15 @@ TEST(CheckoutCardsScreenshots, BothCardsFilledLightAndDark) {
     preview->setCart(cart.state());
     QApplication::processEvents();
     testui::saveScreenshot(window.root.get(), QStringLiteral("checkout_cards_capped_%1").arg(dark ? "dark" : "light"));
+
+    // Narrow: the long name wraps and the rows grow with it.
+    CardWindow narrow(dark, {380, 900});
+    auto* small = new PosBillPreviewCard(formatter(), QStringLiteral("Rs."), narrow.root.get());
+    narrow.column->addWidget(small);
+    small->setCart(cart.state());
+    narrow.show();
+    QApplication::processEvents();
+    testui::saveScreenshot(narrow.root.get(), QStringLiteral("checkout_cards_narrow_%1").arg(dark ? "dark" : "light"));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
 
+#include "features/pos/presentation/utils/pos_rate_text.h"
 #include "features/pos/presentation/widgets/checkout_screen/checkout_card_parts.h"
 
 #include "core/theme/app_text_styles.h"
@@ -44,8 +45,6 @@ QList<QPair<int, int>> columns(int width) {
   }
   return out;
 }
-
-bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; }
 
 }  // namespace
 
@@ -277,12 +276,6 @@ class PosBillLinesView final : public QListView {
     if (event->size().width() != event->oldSize().width()) fitToRows();
   }
 };
-
-QString PosBillPreviewCard::taxRateText(double rate) {
-  if (isWhole(rate)) return QString::number(static_cast<qint64>(std::llround(rate)));
-  if (isWhole(rate * 10)) return QString::number(rate, 'f', 1);
-  return QString::number(rate, 'f', 2);
-}
 
 PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString currencySymbol, QWidget* parent)
     : QWidget(parent), m_formatMoney(std::move(formatMoney)), m_symbol(std::move(currencySymbol)) {
@@ -537,7 +530,7 @@ void PosBillPreviewCard::render() {
   if (serviceCharge > 0) rows.append({QStringLiteral("Service Charge"), m_formatMoney(serviceCharge)});
   const double tax = cart.taxAmount();
   if (cart.taxRate > 0 && tax > 0)
-    rows.append({QStringLiteral("Tax (") + taxRateText(cart.taxRate) + QStringLiteral("%)"), m_formatMoney(tax)});
+    rows.append({QStringLiteral("Tax (") + pos_text::rate(cart.taxRate) + QStringLiteral("%)"), m_formatMoney(tax)});
   int row = 0;
   for (const auto& [labelText, amountText] : rows) {
     const bool discount = amountText.startsWith(QLatin1Char('-'));

@@ -42,9 +42,6 @@ class PosBillPreviewCard final : public QWidget {
   // Value" last).
   [[nodiscard]] QList<QPair<QString, QString>> summaryRows() const;
 
-  // The tax rate as the tax label writes it: 15, 7.5, 8.25.
-  [[nodiscard]] static QString taxRateText(double rate);
-
  private:
   void render();
   void applyColours();

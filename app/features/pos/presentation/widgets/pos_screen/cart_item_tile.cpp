@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
 
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/utils/pos_rate_text.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "core/providers/detached_task.h"
@@ -68,11 +69,7 @@ class DialogPanel final : public QWidget {
 
 }  // namespace
 
-QString CartItemTile::rateText(double rate) {
-  if (std::abs(rate - std::round(rate)) < 1e-9) return QString::number(static_cast<qint64>(std::llround(rate)));
-  if (std::abs(rate * 10 - std::round(rate * 10)) < 1e-9) return QString::number(rate, 'f', 1);
-  return QString::number(rate, 'f', 2);
-}
+QString CartItemTile::rateText(double rate) { return pos_text::rate(rate); }
 
 double CartItemTile::lineTotal(const CartItem& item, bool discountsEnabled) {
   return (discountsEnabled ? item.unitPrice - item.lineDiscount : item.unitPrice) * item.quantity;
