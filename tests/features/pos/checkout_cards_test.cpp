@@ -173,7 +173,7 @@ TEST(BillPreviewCard, TaxLabelForms) {
 
 // ---------------------------------------------------------------- discount
 
-struct DiscountFixture : ::testing::Test {
+struct BillDiscountCardTest : ::testing::Test {
   ProviderContainer container;
   CartNotifier& cart = container.read(cartNotifierProvider);
   CardWindow window;
@@ -201,7 +201,7 @@ struct DiscountFixture : ::testing::Test {
   }
 };
 
-TEST_F(DiscountFixture, FixedAmountAboveTheSubtotalIsCappedAndSaysSo) {
+TEST_F(BillDiscountCardTest, FixedAmountAboveTheSubtotalIsCappedAndSaysSo) {
   fill(3000);
   open();
   type("5000");
@@ -216,7 +216,7 @@ TEST_F(DiscountFixture, FixedAmountAboveTheSubtotalIsCappedAndSaysSo) {
   EXPECT_EQ(card->noteText(), "Saving Rs. 500.00 on total bill");
 }
 
-TEST_F(DiscountFixture, PercentAboveAHundredAppliesAllAndKeepsTheTypedText) {
+TEST_F(BillDiscountCardTest, PercentAboveAHundredAppliesAllAndKeepsTheTypedText) {
   fill(3000);
   open();
   click(card->percentModeButton());
@@ -230,7 +230,7 @@ TEST_F(DiscountFixture, PercentAboveAHundredAppliesAllAndKeepsTheTypedText) {
   EXPECT_EQ(card->noteText(), "Saving Rs. 3,000.00 on total bill");
 }
 
-TEST_F(DiscountFixture, TextThatIsNoNumberAppliesNothingAndGoesOnceFocusLeaves) {
+TEST_F(BillDiscountCardTest, TextThatIsNoNumberAppliesNothingAndGoesOnceFocusLeaves) {
   fill(3000);
   open();
   // "nan" and "inf" read as numbers to Qt: taken as they are they would wipe
@@ -253,7 +253,7 @@ TEST_F(DiscountFixture, TextThatIsNoNumberAppliesNothingAndGoesOnceFocusLeaves) 
   }
 }
 
-TEST_F(DiscountFixture, DiscountsReachTheFormatterAsNegativeAmounts) {
+TEST_F(BillDiscountCardTest, DiscountsReachTheFormatterAsNegativeAmounts) {
   // A formatter that shows the sign its own way: the cards must not write one.
   const MoneyFormatter signed_ = [](double amount) {
     return (amount < 0 ? QStringLiteral("minus ") : QString()) + CurrencyUtils::formatNumber(std::abs(amount));
@@ -277,7 +277,7 @@ TEST_F(DiscountFixture, DiscountsReachTheFormatterAsNegativeAmounts) {
   EXPECT_EQ(rows[3], (QPair<QString, QString>{"Total Discounts", "minus 100.00"}));
 }
 
-TEST_F(DiscountFixture, PresetChipsClearChipAndModeSwitch) {
+TEST_F(BillDiscountCardTest, PresetChipsClearChipAndModeSwitch) {
   fill(3000);
   open();
   // The mode switch and the chips take no keyboard focus.
@@ -316,7 +316,7 @@ TEST_F(DiscountFixture, PresetChipsClearChipAndModeSwitch) {
   EXPECT_DOUBLE_EQ(cart.state().discountAmount, 250);
 }
 
-TEST_F(DiscountFixture, OpensFromTheCartAndFollowsOutsideChangesOnlyWhileUnfocused) {
+TEST_F(BillDiscountCardTest, OpensFromTheCartAndFollowsOutsideChangesOnlyWhileUnfocused) {
   fill(3000);
   cart.setDiscountPercent(12.5);
   open();

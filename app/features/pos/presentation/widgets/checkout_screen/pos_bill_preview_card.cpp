@@ -103,6 +103,25 @@ LineFonts lineFonts(bool dark) {
   return f;
 }
 
+// The font made smaller (to 60 % at most) until the text fits the width: an
+// amount is never wrapped or cut in a narrow column.
+QFont fitted(QFont font, const QString& text, int width) {
+  const int full = font.pixelSize();
+  for (int size = full; size > full * 6 / 10; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) break;
+  }
+  return font;
+}
+
+// The discount chip's text box: one line when it fits the item cell, else
+// wrapped inside it.
+QRect chipTextRect(const QFont& font, const QString& text, int itemW) {
+  const QFontMetrics fm(font);
+  const int inner = std::max(20, itemW - 12);
+  return fm.boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap, text);
+}
+
 // Paints one bill line across the four columns; its height follows the item
 // cell's wrapped name and extra lines.
 class BillLineDelegate final : public QStyledItemDelegate {
@@ -153,8 +172,8 @@ class BillLineDelegate final : public QStyledItemDelegate {
     int itemY = y + nameBox.height();
     if (!l.discountChip.isEmpty()) {
       itemY += kLineGap;
-      const QFontMetrics cm(f.chip);
-      const QRect chip(itemX, itemY, std::min(itemW, cm.horizontalAdvance(l.discountChip) + 12), cm.height() + 4);
+      const QRect text = chipTextRect(f.chip, l.discountChip, itemW);
+      const QRect chip(itemX, itemY, text.width() + 12, text.height() + 4);
       QColor fill = checkout_parts::orange(m_dark);
       fill.setAlpha(m_dark ? 55 : 32);
       p->setPen(Qt::NoPen);
@@ -162,8 +181,7 @@ class BillLineDelegate final : public QStyledItemDelegate {
       p->drawRoundedRect(chip, 5, 5);
       p->setFont(f.chip);
       p->setPen(checkout_parts::orange(m_dark));
-      p->drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                  cm.elidedText(l.discountChip, Qt::ElideRight, chip.width() - 12));
+      p->drawText(chip.adjusted(6, 2, -6, -2), Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeft, l.discountChip);
       itemY += chip.height();
     }
     if (!l.serviceLine.isEmpty()) {
@@ -178,24 +196,31 @@ class BillLineDelegate final : public QStyledItemDelegate {
     const int lineH = QFontMetrics(f.body).height();
     p->setFont(f.body);
     p->setPen(strong);
-    p->drawText(QRect(r.left() + cols[1].first, y, cols[1].second, lineH), Qt::AlignHCenter | Qt::AlignVCenter,
-                l.qty);
+    int qtyY = y;
+    for (const QString& part : qtyLines(l, cols[1].second)) {
+      p->setFont(fitted(f.body, part, cols[1].second));
+      p->drawText(QRect(r.left() + cols[1].first, qtyY, cols[1].second, lineH), Qt::AlignHCenter | Qt::AlignVCenter,
+                  part);
+      qtyY += lineH;
+    }
+    p->setFont(f.body);
     const QRect priceBox(r.left() + cols[2].first, y, cols[2].second, lineH);
     if (!l.wasPrice.isEmpty()) {
       QFont struck = f.small;
       struck.setStrikeOut(true);
       const int smallH = QFontMetrics(struck).height();
-      p->setFont(struck);
+      p->setFont(fitted(struck, l.wasPrice, priceBox.width()));
       p->setPen(checkout_parts::muted(m_dark));
       p->drawText(QRect(priceBox.left(), y, priceBox.width(), smallH), Qt::AlignRight | Qt::AlignVCenter, l.wasPrice);
-      p->setFont(f.bold);
+      p->setFont(fitted(f.bold, l.unitPrice, priceBox.width()));
       p->setPen(checkout_parts::orange(m_dark));
       p->drawText(QRect(priceBox.left(), y + smallH + 2, priceBox.width(), lineH), Qt::AlignRight | Qt::AlignVCenter,
                   l.unitPrice);
     } else {
+      p->setFont(fitted(f.body, l.unitPrice, priceBox.width()));
       p->drawText(priceBox, Qt::AlignRight | Qt::AlignVCenter, l.unitPrice);
     }
-    p->setFont(f.bold);
+    p->setFont(fitted(f.bold, l.total, cols[3].second));
     p->setPen(strong);
     p->drawText(QRect(r.left() + cols[3].first, y, cols[3].second, lineH), Qt::AlignRight | Qt::AlignVCenter,
                 l.total);
@@ -221,15 +246,24 @@ class BillLineDelegate final : public QStyledItemDelegate {
     const QRect bound = QFontMetrics(f.name).boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, l.name);
     return {0, 0, std::min(w, bound.width()), bound.height()};
   }
+  // The quantity on one line, or the number over its unit when the column is
+  // too narrow for both.
+  [[nodiscard]] QStringList qtyLines(const BillLine& l, int qtyW) const {
+    if (QFontMetrics(lineFonts(m_dark).body).horizontalAdvance(l.qty) <= qtyW) return {l.qty};
+    return l.qty.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  }
+  [[nodiscard]] int qtyHeight(const BillLine& l, int qtyW) const {
+    return static_cast<int>(qtyLines(l, qtyW).size()) * QFontMetrics(lineFonts(m_dark).body).height();
+  }
   [[nodiscard]] int rowHeight(const BillLine& l, int width) const {
     const LineFonts f = lineFonts(m_dark);
     const auto cols = columns(width);
     int item = nameRect(l, cols[0].second).height();
-    if (!l.discountChip.isEmpty()) item += kLineGap + QFontMetrics(f.chip).height() + 4;
+    if (!l.discountChip.isEmpty()) item += kLineGap + chipTextRect(f.chip, l.discountChip, cols[0].second).height() + 4;
     if (!l.serviceLine.isEmpty()) item += kLineGap + QFontMetrics(f.chip).height();
     int price = QFontMetrics(f.body).height();
     if (!l.wasPrice.isEmpty()) price = QFontMetrics(f.small).height() + 2 + QFontMetrics(f.bold).height();
-    return std::max(item, price) + 2 * kRowPadding;
+    return std::max({item, price, qtyHeight(l, cols[1].second)}) + 2 * kRowPadding;
   }
 
   const PosBillLinesModel* m_model;
@@ -344,6 +378,7 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
     auto* head = new QLabel(m_card);
     head->setAlignment(aligns[i] | Qt::AlignVCenter);
     head->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head->setWordWrap(true);
     heads->addWidget(head, kShares[i]);
     m_heads.append(head);
   }
@@ -380,7 +415,11 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
   totalRow->setContentsMargins(14, 10, 14, 10);
   totalRow->setSpacing(16);
   m_totalLabel = new QLabel(QStringLiteral("Total Order Value"), m_totalBox);
-  totalRow->addWidget(m_totalLabel);
+  // The label and the amount share the box; a narrow box wraps the label and
+  // shrinks the amount rather than cutting either.
+  m_totalLabel->setWordWrap(true);
+  m_totalLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  totalRow->addWidget(m_totalLabel, 1);
   auto* amount = new checkout_parts::FitTextLabel(m_totalBox);
   amount->setObjectName(QStringLiteral("billTotalAmount"));
   amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
