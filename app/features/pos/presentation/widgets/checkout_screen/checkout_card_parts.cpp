@@ -13,20 +13,16 @@ QColor green(bool isDark) { return isDark ? QColor(0x4A, 0xDE, 0x80) : QColor(0x
 QColor purple(bool isDark) { return isDark ? QColor(0xC4, 0xB5, 0xFD) : QColor(0x7C, 0x3A, 0xED); }
 QColor muted(bool isDark) { return isDark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B); }
 
-CardIconView::CardIconView(CardIcon icon, const QColor& color, int size, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_color(color) {
-  setFixedSize(size, size);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
+QLabel* iconLabel(CardIcon which, const QColor& color, int size, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setFixedSize(size, size);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setIconColor(label, which, color, size);
+  return label;
 }
 
-void CardIconView::setColor(const QColor& color) {
-  m_color = color;
-  update();
-}
-
-void CardIconView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paintIcon(p, m_icon, rect(), m_color);
+void setIconColor(QLabel* label, CardIcon which, const QColor& color, int size) {
+  label->setPixmap(icon(which, color, size).pixmap(size, size, QIcon::Normal, QIcon::On));
 }
 
 QIcon icon(CardIcon which, const QColor& color, int size) {

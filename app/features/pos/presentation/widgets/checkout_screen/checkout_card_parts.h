@@ -28,19 +28,9 @@ enum class CardIcon { phone, percent, info, tag };
 void paintIcon(QPainter& painter, CardIcon icon, const QRectF& box, const QColor& color);
 [[nodiscard]] QIcon icon(CardIcon icon, const QColor& color, int size);
 
-// One of the icons above, painted in one colour into a square of the size.
-class CardIconView final : public QWidget {
- public:
-  CardIconView(CardIcon icon, const QColor& color, int size, QWidget* parent = nullptr);
-  void setColor(const QColor& color);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  CardIcon m_icon;
-  QColor m_color;
-};
+// One of the icons above as a label of the size; setIconColor repaints it.
+QLabel* iconLabel(CardIcon icon, const QColor& color, int size, QWidget* parent);
+void setIconColor(QLabel* label, CardIcon icon, const QColor& color, int size);
 
 // A one-line label whose font shrinks (down to half its size) until the text
 // fits its width; text() stays the whole text.

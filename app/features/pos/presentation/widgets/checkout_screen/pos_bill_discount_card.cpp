@@ -22,7 +22,6 @@
 #include <cmath>
 
 using checkout_parts::CardIcon;
-using checkout_parts::CardIconView;
 
 namespace {
 
@@ -72,7 +71,7 @@ PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString c
   // Header.
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(new CardIconView(CardIcon::tag, checkout_parts::amber(), 18, this));
+  header->addWidget(checkout_parts::iconLabel(CardIcon::tag, checkout_parts::amber(), 18, this));
   m_title = new QLabel(QStringLiteral("Bill Discount"), this);
   header->addWidget(m_title);
   m_keyBadge = new QLabel(QStringLiteral("F3"), this);
@@ -153,7 +152,7 @@ PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString c
   auto* noteRow = new QHBoxLayout(m_note);
   noteRow->setContentsMargins(0, 0, 0, 0);
   noteRow->setSpacing(6);
-  m_cappedIcon = new CardIconView(CardIcon::info, checkout_parts::orange(false), 16, m_note);
+  m_cappedIcon = checkout_parts::iconLabel(CardIcon::info, checkout_parts::orange(false), 16, m_note);
   noteRow->addWidget(m_cappedIcon, 0, Qt::AlignTop);
   m_savingIcon = new IconView(LineIcon::check, checkout_parts::green(false), 16, m_note);
   noteRow->addWidget(m_savingIcon, 0, Qt::AlignTop);
@@ -367,7 +366,7 @@ void PosBillDiscountCard::redraw() {
     note = QStringLiteral("Saving ") + m_formatMoney(orderDiscount) + QStringLiteral(" on total bill");
   }
   const QColor noteColour = capped ? checkout_parts::orange(dark) : checkout_parts::green(dark);
-  m_cappedIcon->setColor(noteColour);
+  checkout_parts::setIconColor(m_cappedIcon, CardIcon::info, noteColour, 16);
   m_savingIcon->setColor(noteColour);
   PanelParts::showWhen(m_cappedIcon, capped);
   PanelParts::showWhen(m_savingIcon, !capped);

@@ -24,9 +24,6 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 struct CartState;
-namespace checkout_parts {
-class CardIconView;
-}
 
 // The part of the cart the card follows; the card redraws only when it changes.
 // A value that is not a number equals nothing (not even itself).
@@ -111,7 +108,7 @@ class PosBillDiscountCard final : public QFrame {
   QList<QPair<int, QPushButton*>> m_presets{};
   QPushButton* m_clearChip = nullptr;
   QWidget* m_note = nullptr;
-  checkout_parts::CardIconView* m_cappedIcon = nullptr;
+  QLabel* m_cappedIcon = nullptr;
   IconView* m_savingIcon = nullptr;
   QLabel* m_noteText = nullptr;
 };

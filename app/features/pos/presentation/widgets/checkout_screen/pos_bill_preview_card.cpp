@@ -22,7 +22,6 @@
 #include <cmath>
 
 using checkout_parts::CardIcon;
-using checkout_parts::CardIconView;
 
 namespace {
 
@@ -356,8 +355,7 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
   m_customer->setObjectName(QStringLiteral("billCustomer"));
   m_customer->setWordWrap(true);
   customerLine->addWidget(m_customer);
-  auto* phoneIcon = new CardIconView(CardIcon::phone, AppColors::kPrimary, 16, m_customerBox);
-  m_phoneIcon = phoneIcon;
+  m_phoneIcon = checkout_parts::iconLabel(CardIcon::phone, AppColors::kPrimary, 16, m_customerBox);
   customerLine->addWidget(m_phoneIcon);
   m_phone = new QLabel(m_customerBox);
   m_phone->setObjectName(QStringLiteral("billCustomerPhone"));
