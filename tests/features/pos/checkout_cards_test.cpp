@@ -5,12 +5,14 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -383,11 +385,19 @@ TEST(CheckoutCardsScreenshots, BothCardsFilledLightAndDark) {
     CardWindow window(dark, {1100, 760});
     auto* row = new QHBoxLayout;
     window.column->addLayout(row);
-    auto* preview = new PosBillPreviewCard(formatter(), QStringLiteral("Rs."), window.root.get());
-    auto* discount = new PosBillDiscountCard(container, QStringLiteral("Rs."), formatter(), window.root.get());
+    // Made before they are placed, as the checkout page and the payment panel
+    // make them: they take the theme of the window they are shown in.
+    auto* preview = new PosBillPreviewCard(formatter(), QStringLiteral("Rs."));
+    auto* discount = new PosBillDiscountCard(container, QStringLiteral("Rs."), formatter());
     row->addWidget(preview, 7);
     row->addWidget(discount, 4, Qt::AlignTop);
     window.show();
+    for (QWidget* card : {static_cast<QWidget*>(preview), static_cast<QWidget*>(discount)}) {
+      for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text() != "Bill Discount" && label->text() != "Order Summary") continue;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), AppTextStyles::bodyLarge(dark).color) << label->text().toStdString() << (dark ? " dark" : " light");
+      }
+    }
     QTest::mouseClick(discount->percentModeButton(), Qt::LeftButton);
     QTest::mouseClick(discount->presetChip(10), Qt::LeftButton);
     preview->setCart(cart.state());

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 #include <cmath>
@@ -283,6 +284,17 @@ void PosBillDiscountCard::redraw() {
       m_field->setText(fieldText(c.discountAmount));
     }
   }
+  showState();
+}
+
+void PosBillDiscountCard::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  showState();
+}
+
+void PosBillDiscountCard::showState() {
+  const CartState& c = cart();
+  const double orderDiscount = c.orderDiscount();
 
   const bool dark = PanelParts::isDark(this);
   const QColor strong = PanelParts::strongText(dark);
@@ -322,7 +334,12 @@ void PosBillDiscountCard::redraw() {
   m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : AppColors::kPrimary, 16));
   m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? AppColors::kPrimary : modeIcon, 16));
 
-  // Field.
+  // Field (the box's style sheet before the prefix's text style, which setting
+  // the sheet again would undo).
+  const QColor fieldFill = dark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC);
+  m_fieldBox->setStyleSheet(QStringLiteral("QWidget#discountFieldBox { background: %1; border: 1px solid %2;"
+                                           " border-radius: 10px; }")
+                                .arg(fieldFill.name(), m_field->hasFocus() ? AppColors::kPrimary.name() : border.name()));
   m_prefix->setText(m_percent ? QStringLiteral("% ") : m_symbol + QStringLiteral(" "));
   AppTextStyles::bodyLarge(dark, true).withWeight(700).applyTo(m_prefix);
   m_field->setPlaceholderText(m_percent ? QStringLiteral("e.g. 10") : QStringLiteral("e.g. 250.00"));
@@ -330,10 +347,6 @@ void PosBillDiscountCard::redraw() {
   m_field->setStyleSheet(QStringLiteral("QLineEdit#discountField { background: transparent; color: %1; border: none;"
                                         " padding: 0px; margin: 0px; font-weight: 700; }")
                              .arg(strong.name()));
-  const QColor fieldFill = dark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC);
-  m_fieldBox->setStyleSheet(QStringLiteral("QWidget#discountFieldBox { background: %1; border: 1px solid %2;"
-                                           " border-radius: 10px; }")
-                                .arg(fieldFill.name(), m_field->hasFocus() ? AppColors::kPrimary.name() : border.name()));
   m_clearButton->setIcon(LineIcons::icon(LineIcon::clearCircle, checkout_parts::muted(dark), 18));
   PanelParts::showWhen(m_clearButton, !m_field->text().isEmpty());
 

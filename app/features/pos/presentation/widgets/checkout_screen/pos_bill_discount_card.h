@@ -75,6 +75,8 @@ class PosBillDiscountCard final : public QFrame {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // A card made before it is placed takes the theme of where it is shown.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void applyDiscountFromInput();
@@ -85,6 +87,8 @@ class PosBillDiscountCard final : public QFrame {
   // Brings the field in line with the cart (only while it is not focused) and
   // shows the current state.
   void redraw();
+  // Shows the current state in the theme's colours; leaves the field alone.
+  void showState();
   [[nodiscard]] const CartState& cart() const;
 
   ProviderContainer& m_container;

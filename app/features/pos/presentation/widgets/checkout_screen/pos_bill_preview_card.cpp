@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -444,6 +445,11 @@ void PosBillPreviewCard::setCurrency(MoneyFormatter formatMoney, QString currenc
   render();
 }
 
+void PosBillPreviewCard::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (PanelParts::isDark(this) != m_dark) render();
+}
+
 void PosBillPreviewCard::setCart(const CartState& cart) {
   m_cart = cart;
   render();
@@ -451,13 +457,8 @@ void PosBillPreviewCard::setCart(const CartState& cart) {
 
 void PosBillPreviewCard::applyColours() {
   const bool dark = m_dark;
-  AppTextStyles::h3(dark).applyTo(m_heading);
-  AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_title);
-  AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(m_customerCaption);
-  AppTextStyles::bodyMedium(dark).withWeight(700).applyTo(m_customer);
-  AppTextStyles::bodyMedium(dark, true).applyTo(m_phone);
-  for (QLabel* head : m_heads)
-    AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(head);
+  // Style sheets first: setting one again restores the palettes its widgets had
+  // when it was first applied, so the text styles go on after them.
   const QColor surface = PanelParts::surface(dark);
   const QColor border = PanelParts::neutralBorder(dark);
   m_card->setStyleSheet(QStringLiteral("QWidget#billPreviewBody { background: %1; border: 1px solid %2;"
@@ -471,11 +472,20 @@ void PosBillPreviewCard::applyColours() {
   totalTint.setAlpha(dark ? 60 : 26);
   m_totalBox->setStyleSheet(QStringLiteral("QWidget#billTotalBox { background: %1; border-radius: 10px; }")
                                 .arg(totalTint.name(QColor::HexArgb)));
+  for (QWidget* divider : m_dividers)
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(border.name()));
+
+  AppTextStyles::h3(dark).applyTo(m_heading);
+  AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_title);
+  AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(m_customerCaption);
+  AppTextStyles::bodyMedium(dark).withWeight(700).applyTo(m_customer);
+  AppTextStyles::bodyMedium(dark, true).applyTo(m_phone);
+  for (QLabel* head : m_heads)
+    AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(head);
   AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_totalLabel);
   AppTextStyles::h3(dark).withWeight(800).withColor(dark ? QColor(0x93, 0xC5, 0xFD) : AppColors::kPrimary)
       .applyTo(m_totalAmount);
-  for (QWidget* divider : m_dividers)
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(border.name()));
+  checkout_parts::setIconColor(m_phoneIcon, CardIcon::phone, AppColors::kPrimary, 16);
 }
 
 void PosBillPreviewCard::render() {

@@ -44,6 +44,8 @@ class PosBillPreviewCard final : public QWidget {
 
  private:
   void render();
+  // A card made before it is placed takes the theme of where it is shown.
+  void showEvent(QShowEvent* event) override;
   void applyColours();
 
   MoneyFormatter m_formatMoney;
@@ -57,7 +59,7 @@ class PosBillPreviewCard final : public QWidget {
   QWidget* m_customerBox = nullptr;
   QLabel* m_customerCaption = nullptr;
   QLabel* m_customer = nullptr;
-  QWidget* m_phoneIcon = nullptr;
+  QLabel* m_phoneIcon = nullptr;
   QLabel* m_phone = nullptr;
   QList<QLabel*> m_heads{};
   QList<QWidget*> m_dividers{};
