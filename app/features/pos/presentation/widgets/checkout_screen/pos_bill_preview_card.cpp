@@ -355,13 +355,14 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
   m_customer = new QLabel(m_customerBox);
   m_customer->setObjectName(QStringLiteral("billCustomer"));
   m_customer->setWordWrap(true);
-  customerLine->addWidget(m_customer);
+  // The name takes the room there is and wraps only when it must; the phone
+  // follows at the end of the line.
+  customerLine->addWidget(m_customer, 1);
   m_phoneIcon = checkout_parts::iconLabel(CardIcon::phone, AppColors::kPrimary, 16, m_customerBox);
   customerLine->addWidget(m_phoneIcon);
   m_phone = new QLabel(m_customerBox);
   m_phone->setObjectName(QStringLiteral("billCustomerPhone"));
   customerLine->addWidget(m_phone);
-  customerLine->addStretch(1);
   customerText->addLayout(customerLine);
   customerRow->addLayout(customerText, 1);
   column->addWidget(m_customerBox);
