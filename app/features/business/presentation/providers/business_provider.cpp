@@ -189,6 +189,10 @@ QCoro::Task<BusinessModel> watermarkChange(std::shared_ptr<BusinessRepository> r
 
 }  // namespace
 
+QString BusinessState::currencyCode() const {
+  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+}
+
 BusinessState BusinessState::copyWith(const Changes& c) const {
   BusinessState next = *this;
   if (c.business) next.business = c.business;

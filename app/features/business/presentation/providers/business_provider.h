@@ -34,6 +34,8 @@ struct BusinessState {
     std::optional<QString> errorMessage{};
   };
   [[nodiscard]] BusinessState copyWith(const Changes& changes) const;
+  // The profile's currency code; "LKR" without a profile or with an empty code.
+  [[nodiscard]] QString currencyCode() const;
 };
 
 // The profile's editable fields, as the setup wizard collects them.

@@ -21,8 +21,7 @@
 namespace {
 
 QString currencyCodeOf(ProviderContainer& container) {
-  const auto& business = container.read(businessProvider).state().business;
-  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+  return container.read(businessProvider).state().currencyCode();
 }
 
 QScrollArea* verticalScroll(QWidget* content) {

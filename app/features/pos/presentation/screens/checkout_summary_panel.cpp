@@ -202,8 +202,7 @@ void CheckoutSummaryPanel::setScrollable(bool scrollable) {
 }
 
 QString CheckoutSummaryPanel::currencyCode() const {
-  const auto& business = m_container.read(businessProvider).state().business;
-  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+  return m_container.read(businessProvider).state().currencyCode();
 }
 
 QWidget* CheckoutSummaryPanel::buildContent() {
@@ -665,9 +664,7 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
   if (!checkout_rules::canCheckout(snapshot)) co_return;
   const Busy busy(self, cart);
 
-  const auto& business = c->read(businessProvider).state().business;
-  const QString code = business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
-  const QString symbol = CurrencyUtils::getSymbol(code);
+  const QString symbol = CurrencyUtils::getSymbol(c->read(businessProvider).state().currencyCode());
   const auto locationId = [c]() -> std::optional<QString> {
     std::optional<QString> id = c->read(activeLocationIdProvider).currentLocationId();
     if (id && id->isEmpty()) id.reset();

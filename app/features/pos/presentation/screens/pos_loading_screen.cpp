@@ -143,9 +143,8 @@ QCoro::Task<> PosLoadingScreen::proceedInternal(QPointer<PosLoadingScreen> self,
     router->go(kSaleScreen);
     co_return;
   }
-  const auto& business = container->read(businessProvider).state().business;
   ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
-      state, CurrencyUtils::getSymbol(business ? business->currency : QStringLiteral("LKR")), branch);
+      state, CurrencyUtils::getSymbol(container->read(businessProvider).state().currencyCode()), branch);
   const ShiftStartPrompt& prompt = container->read(shiftStartPromptProvider);
   const bool started = co_await prompt.show(self.data(), *container, std::move(args));
   if (!self) co_return;

@@ -14,8 +14,7 @@
 namespace pos_parts {
 
 QString currencyCode(ProviderContainer& container) {
-  const auto& business = container.read(businessProvider).state().business;
-  return business && !business->currency.isEmpty() ? business->currency : QStringLiteral("LKR");
+  return container.read(businessProvider).state().currencyCode();
 }
 
 void addWeightChips(QBoxLayout* into, QLineEdit* field, const QString& unit) {
