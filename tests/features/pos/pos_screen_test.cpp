@@ -431,6 +431,8 @@ TEST_F(PosScreenTest, ThePendingChipAndTheSyncToastsFollowTheQueuedSales) {
     EXPECT_EQ(s->syncButton()->toolTip(), "Sync " + count + " offline bill(s) now");
     auto* ring = s->findChild<QLabel*>("syncRing");
     EXPECT_FALSE(ring->isVisible());
+    EXPECT_EQ(s->syncButton()->property("badge").toInt(), c.queued);
+    EXPECT_FALSE(s->syncButton()->property("busy").toBool());
 
     c.serve(server, fx->backend);
     QTest::mouseClick(c.press == Press::chip ? static_cast<QWidget*>(s->syncChip()) : s->syncButton(),
@@ -441,11 +443,15 @@ TEST_F(PosScreenTest, ThePendingChipAndTheSyncToastsFollowTheQueuedSales) {
       ASSERT_TRUE(testui::waitUntil([&] { return ring->isVisible(); }));
       EXPECT_FALSE(s->syncChip()->isVisible());
       EXPECT_FALSE(s->syncButton()->isEnabled());
+      EXPECT_TRUE(s->syncButton()->property("busy").toBool());
+      testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_header_syncing"));
     }
     ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == c.closing; }, 15000))
         << postest::toastText().toStdString();
     EXPECT_FALSE(ring->isVisible());
     EXPECT_TRUE(s->syncButton()->isEnabled());
+    EXPECT_FALSE(s->syncButton()->property("busy").toBool());
+    EXPECT_EQ(s->syncButton()->property("badge").toInt(), sync.state().pendingCount);
     TearDown();
   }
 }

@@ -37,10 +37,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,14 @@ class BusyIconButton final : public AppIconButton {
  public:
   using AppIconButton::AppIconButton;
 
+  // An amber count in the top right corner while not busy; 0 shows none.
+  void setBadge(int count) {
+    if (count == m_badge) return;
+    m_badge = count;
+    setProperty("badge", count);
+    update();
+  }
+
   void setBusy(bool busy) {
     if (busy == m_busy) return;
     m_busy = busy;
@@ -96,6 +107,22 @@ class BusyIconButton final : public AppIconButton {
   void paintEvent(QPaintEvent* event) override {
     if (!m_busy) {
       AppIconButton::paintEvent(event);
+      if (m_badge > 0) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QString text = m_badge > 99 ? QStringLiteral("99+") : QString::number(m_badge);
+        QFont font = p.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        const int w = std::max(16, QFontMetrics(font).horizontalAdvance(text) + 8);
+        const QRectF badge(width() - w - 1, 1, w, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF5, 0x9E, 0x0B));
+        p.drawRoundedRect(badge, 8, 8);
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, text);
+      }
       return;
     }
     QPainter p(this);
@@ -112,6 +139,7 @@ class BusyIconButton final : public AppIconButton {
 
  private:
   bool m_busy = false;
+  int m_badge = 0;
   int m_timer = 0;
   int m_angle = 0;
 };
@@ -308,7 +336,10 @@ QWidget* PosScreen::buildHeader() {
     row->addWidget(settings);
     m_wideOnly << settings;
   }
-  m_syncButton = headerAction(LineIcon::swapArrows, QStringLiteral("Sync offline bills"), header);
+  // The sync button: a ring while a run goes on, the pending count as a badge.
+  m_syncButton = new BusyIconButton(QStringLiteral("Sync offline bills"), LineIcon::swapArrows,
+                                    header->palette().text().color(), 40, 22, header);
+  m_syncButton->setFocusPolicy(Qt::NoFocus);
   m_syncButton->setObjectName(QStringLiteral("syncButton"));
   connect(m_syncButton, &QToolButton::clicked, this, [this] { runDetached(syncNow(true), "pos.screen.sync"); });
   row->addWidget(m_syncButton);
@@ -562,6 +593,8 @@ void PosScreen::refreshSyncState() {
   m_syncChip->setVisible(!sync.isSyncing && sync.pendingCount > 0);
   m_syncChip->setText(QString::number(sync.pendingCount) + QStringLiteral(" pending • Sync Now"));
   m_syncButton->setEnabled(!sync.isSyncing);
+  static_cast<BusyIconButton*>(m_syncButton)->setBusy(sync.isSyncing);
+  static_cast<BusyIconButton*>(m_syncButton)->setBadge(sync.isSyncing ? 0 : sync.pendingCount);
   const QString tip = sync.pendingCount > 0 ? QStringLiteral("Sync ") + QString::number(sync.pendingCount) +
                                                   QStringLiteral(" offline bill(s) now")
                                             : QStringLiteral("Sync offline bills");
