@@ -14,6 +14,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/theme_brightness.h"
@@ -204,7 +205,7 @@ ProductGrid::~ProductGrid() = default;
 void ProductGrid::applyTheme() {
   const bool dark = ThemeBrightness::isDark(this);
   m_tile->setDark(dark);
-  m_refresh->setIconColor(palette().text().color());
+  m_refresh->setIconColor(PanelParts::strongText(dark));
   m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   m_view->viewport()->update();
 }
