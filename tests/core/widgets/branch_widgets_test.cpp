@@ -11,6 +11,7 @@
 #include "core/widgets/branch_selector_bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "support/widget_fixture.h"
+#include "support/test_auth.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,11 +33,6 @@ class TestBranch : public BranchContextNotifier {
 };
 
 // The session with a fixed user.
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
-
 class RecordingSnackBars : public SnackBarHost {
  public:
   void showSnackBar(const SnackBar& bar) override { shown.append(bar); }

@@ -31,6 +31,7 @@
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+#include "support/test_auth.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -50,11 +51,6 @@
 namespace {
 
 const QSize kWide(1280, 900);
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 AuthState owner(std::optional<QString> businessId) {
   UserModel user;

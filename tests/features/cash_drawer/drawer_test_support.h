@@ -11,6 +11,7 @@
 #include "core/providers/active_location_id.h"
 #include "support/backend_container.h"
 #include "support/task_result.h"
+#include "support/test_auth.h"
 
 #include <QJsonObject>
 #include <QMutex>
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace drawer_test {
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 inline AuthState signedIn(const QString& role) {
   UserModel user;

@@ -25,6 +25,7 @@
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+#include "support/test_auth.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,11 +39,6 @@ namespace locationstest {
 inline const QString kMain = QStringLiteral("64c000000000000000000001");
 inline const QString kWarehouse = QStringLiteral("64c000000000000000000002");
 inline const QString kWorkshop = QStringLiteral("64c000000000000000000003");
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 inline AuthState owner() {
   UserModel user;

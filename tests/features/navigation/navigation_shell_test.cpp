@@ -35,6 +35,7 @@
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+#include "support/test_auth.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,12 +45,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-  void set(AuthState state) { setState(std::move(state)); }
-};
 
 AuthState owner() {
   UserModel user;

@@ -31,6 +31,7 @@
 #include "pos_screen_test_support.h"
 #include "support/pos_sales_server.h"
 #include "support/widget_fixture.h"
+#include "support/test_auth.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -45,11 +46,6 @@
 #include <stdexcept>
 
 namespace {
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 AuthState signedIn() {
   UserModel user;

@@ -8,6 +8,7 @@
 #include "support/backend_container.h"
 #include "support/fake_plugins.h"
 #include "support/task_result.h"
+#include "support/test_auth.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@
 namespace {
 
 using tasktest::awaitTask;
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 QJsonArray productPage(int from, int count) {
   QJsonArray list;

@@ -28,6 +28,7 @@
 #include "support/pos_sales_server.h"
 #include "support/task_result.h"
 #include "support/widget_fixture.h"
+#include "support/test_auth.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -42,11 +43,6 @@
 #include <mutex>
 
 namespace {
-
-class TestAuth : public AuthNotifier {
- public:
-  TestAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 AuthState signedIn(const QString& role, std::optional<QJsonObject> permissions = std::nullopt) {
   UserModel user;

@@ -52,12 +52,7 @@ void LocationStaffList::openForm(const QString& path, std::any employee) {
 }
 
 void LocationStaffList::render() {
-  delete m_body;
-  m_body = new QWidget(this);
-  layout()->addWidget(m_body);
-  auto* col = new QVBoxLayout(m_body);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(12);
+  QVBoxLayout* col = LocationUi::freshBody(this, m_body, 12);
   const AsyncValue<QList<EmployeeModel>>& value = m_container.read(employeesProvider).state();
   QList<EmployeeModel> here;
   if (value.hasValue()) {

@@ -61,12 +61,7 @@ LocationTransfersTab::LocationTransfersTab(ProviderContainer& container, AppRout
 LocationTransfersTab::~LocationTransfersTab() = default;
 
 void LocationTransfersTab::render() {
-  delete m_body;
-  m_body = new QWidget(this);
-  layout()->addWidget(m_body);
-  auto* col = new QVBoxLayout(m_body);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  QVBoxLayout* col = LocationUi::freshBody(this, m_body, 10);
 
   const AuthState& auth = m_container.read(authProvider).state();
   const bool allowed = m_container.read(featureProvider(QStringLiteral("stockTransfers")));

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace LocationUi {
 
@@ -209,6 +210,16 @@ void clearLayout(QLayout* layout) {
     if (item->widget()) item->widget()->deleteLater();
     delete item;
   }
+}
+
+QVBoxLayout* freshBody(QWidget* host, QWidget*& body, int spacing) {
+  delete body;
+  body = new QWidget(host);
+  host->layout()->addWidget(body);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
 }
 
 namespace {

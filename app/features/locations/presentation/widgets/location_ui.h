@@ -16,6 +16,7 @@ class AppRouter;
 class ProviderContainer;
 class QLayout;
 class QLabel;
+class QVBoxLayout;
 class QPainter;
 class QWidget;
 struct TextStyle;
@@ -55,6 +56,10 @@ TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> 
 // Takes every item out of the layout; its widgets go on the next turn of the loop
 // (one of them may be running the handler that asked for this).
 void clearLayout(QLayout* layout);
+
+// Replaces `body`, the host's one content widget, with a new empty one at the
+// end of the host's layout; answers its column (no margins, the spacing given).
+QVBoxLayout* freshBody(QWidget* host, QWidget*& body, int spacing);
 
 // Puts the page above the current one, without waiting for it to close.
 void openPage(AppRouter& router, const QString& location, std::any extra = {});

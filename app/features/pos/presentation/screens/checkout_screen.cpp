@@ -20,10 +20,6 @@
 
 namespace {
 
-QString currencyCodeOf(ProviderContainer& container) {
-  return container.read(businessProvider).state().currencyCode();
-}
-
 QScrollArea* verticalScroll(QWidget* content) {
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
@@ -54,7 +50,7 @@ CheckoutScreen::CheckoutScreen(ProviderContainer& container, AppRouter* router, 
   });
   column->addWidget(new CustomAppBar(container, std::move(bar), this));
 
-  const QString code = currencyCodeOf(container);
+  const QString code = container.read(businessProvider).state().currencyCode();
   m_preview = new PosBillPreviewCard([code](double amount) { return CurrencyUtils::format(amount, code); },
                                      CurrencyUtils::getSymbol(code));
   CheckoutSummaryPanelOptions wide;
@@ -95,7 +91,7 @@ void CheckoutScreen::goBack() {
 }
 
 void CheckoutScreen::refresh() {
-  const QString code = currencyCodeOf(m_container);
+  const QString code = m_container.read(businessProvider).state().currencyCode();
   m_preview->setCurrency([code](double amount) { return CurrencyUtils::format(amount, code); },
                          CurrencyUtils::getSymbol(code));
   m_preview->setCart(m_container.read(cartNotifierProvider).state());
@@ -111,8 +107,6 @@ void CheckoutScreen::applyLayout() {
   m_panel->setParent(nullptr);
   delete m_body->layout();
   qDeleteAll(m_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-  m_previewScroll = nullptr;
-  m_pageScroll = nullptr;
   auto* outer = new QVBoxLayout(m_body);
   outer->setContentsMargins(0, 0, 0, 0);
   if (narrow) {
@@ -123,8 +117,7 @@ void CheckoutScreen::applyLayout() {
     stack->setSpacing(24);
     stack->addWidget(m_preview);
     stack->addWidget(m_panel);
-    m_pageScroll = verticalScroll(content);
-    outer->addWidget(m_pageScroll);
+    outer->addWidget(verticalScroll(content));
   } else {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(24, 24, 24, 24);
@@ -134,8 +127,7 @@ void CheckoutScreen::applyLayout() {
     previewColumn->setContentsMargins(0, 0, 0, 0);
     previewColumn->addWidget(m_preview);
     previewColumn->addStretch(1);
-    m_previewScroll = verticalScroll(previewContent);
-    row->addWidget(m_previewScroll, 5);
+    row->addWidget(verticalScroll(previewContent), 5);
     row->addWidget(m_panel, 7);
     outer->addLayout(row);
   }

@@ -13,7 +13,6 @@ class AppRouter;
 class CheckoutSummaryPanel;
 class PosBillPreviewCard;
 class QBoxLayout;
-class QScrollArea;
 
 class CheckoutScreen final : public QWidget {
   Q_OBJECT
@@ -41,8 +40,6 @@ class CheckoutScreen final : public QWidget {
   Subscription m_cartSub;
   Subscription m_businessSub;
   QWidget* m_body = nullptr;
-  QScrollArea* m_previewScroll = nullptr;
-  QScrollArea* m_pageScroll = nullptr;
   PosBillPreviewCard* m_preview = nullptr;
   CheckoutSummaryPanel* m_panel = nullptr;
   bool m_narrow = false;

@@ -73,8 +73,6 @@ void showSnackBar(const QString& text, const QColor& background, const QString& 
   }
 }
 
-QString errorTextOf(const std::exception_ptr& failure) { return ErrorText::userMessage(failure); }
-
 // The card shown while a sale is recorded and its receipt built: a spinner
 // and one line, over a barrier that a tap does not close.
 QWidget* progressNotice() {
@@ -107,9 +105,7 @@ struct PanelCheckoutAction {
 };
 
 QLabel* caption(const QString& text, QWidget* parent) {
-  auto* label = PanelParts::label(text, AppTextStyles::bodySmall(PanelParts::isDark(parent), true).withWeight(700),
-                                  parent);
-  return label;
+  return PanelParts::label(text, AppTextStyles::bodySmall(PanelParts::isDark(parent), true).withWeight(700), parent);
 }
 
 }  // namespace
@@ -434,7 +430,6 @@ void CheckoutSummaryPanel::refresh() {
   const CartState cart = m_container.read(cartNotifierProvider).state();
   const bool cash = cart.paymentMethod == QLatin1String("cash");
   const bool sufficient = checkout_rules::isTenderSufficient(cart);
-  const MoneyFormatter money = [code = m_currencyCode](double amount) { return CurrencyUtils::format(amount, code); };
   syncTaxRate();
 
   m_total->setText(CurrencyUtils::format(cart.grandTotal(), m_currencyCode));
@@ -442,7 +437,9 @@ void CheckoutSummaryPanel::refresh() {
   m_items->setText(QString::number(lines) + (lines == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
 
   if (cart.discountsEnabled && !m_discountCard) {
-    m_discountCard = new PosBillDiscountCard(m_container, CurrencyUtils::getSymbol(m_currencyCode), money);
+    m_discountCard = new PosBillDiscountCard(
+        m_container, CurrencyUtils::getSymbol(m_currencyCode),
+        [code = m_currencyCode](double amount) { return CurrencyUtils::format(amount, code); });
     m_totalRow->addWidget(m_discountCard, 6);
   } else if (!cart.discountsEnabled && m_discountCard) {
     delete m_discountCard.data();
@@ -464,7 +461,6 @@ void CheckoutSummaryPanel::refresh() {
     m_noteChips[i]->setNoteCount(count);
     m_noteChips[i]->setSelectedNote(count > 0);
   }
-  m_calculations->setCurrency(money);
   m_calculations->setCart(cart, sufficient);
   m_change->setChangeAmount(cart.change());
 
@@ -541,8 +537,7 @@ void CheckoutSummaryPanel::syncTaxRate() {
 
 void CheckoutSummaryPanel::applyWidth() {
   const bool narrow = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile;
-  if (narrow == m_narrow && m_tenderRow->direction() == (narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight))
-    return;
+  if (narrow == m_narrow) return;
   m_narrow = narrow;
   m_tenderRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   // On a phone the bill discount goes under the total rather than beside it:
@@ -721,7 +716,7 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     QCoro::Task<QJsonObject> recording = cart->checkout();
     result = co_await std::move(recording);
   } catch (...) {
-    recordingFailure = errorTextOf(std::current_exception());
+    recordingFailure = ErrorText::userMessage(std::current_exception());
   }
   if (recordingFailure) {
     if (!self) co_return;
@@ -770,7 +765,7 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
       QCoro::Task<> printing = output->printPdf(pdf, QStringLiteral("Receipt_") + saleNumber);
       co_await std::move(printing);
     } catch (...) {
-      receiptFailure = errorTextOf(std::current_exception());
+      receiptFailure = ErrorText::userMessage(std::current_exception());
       closeNotice();
       // The print dialog never came back: the focus ring must not stay locked.
       if (suspended) {
