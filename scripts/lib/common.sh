@@ -11,6 +11,7 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
+# Builds the given targets, or everything when none are named.
 build_client() {
   bash "$ROOT/scripts/setup"
   cmake --preset dev -S "$ROOT" >/dev/null
@@ -18,7 +19,9 @@ build_client() {
   # moc step's dependency file; dropping its stamps makes it look again (it re-runs
   # moc only for headers that changed).
   find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-  cmake --build "$BUILD_DIR" -j"$JOBS"
+  local targets=()
+  if [ $# -gt 0 ]; then targets=(--target "$@"); fi
+  cmake --build "$BUILD_DIR" -j"$JOBS" "${targets[@]}"
 }
 
 # The core tests (app/core: the state layer, the network, storage) and what they
