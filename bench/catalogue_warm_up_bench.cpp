@@ -143,10 +143,11 @@ int main(int argc, char** argv) {
   user.role = QStringLiteral("business_owner");
   user.branchId = QStringLiteral("B1");
   const AuthState auth{.user = user, .status = AuthStatus::authenticated};
-  ProviderContainer container({secureStorageProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive),
-                               authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<BenchAuth>(ref, auth); }),
-                               activeLocationIdProvider.overrideWithValue(std::make_shared<ActiveLocationIdSource>(
-                                   [] { return std::optional<QString>(QStringLiteral("B1")); }))});
+  ProviderContainer container(
+      {secureStorageProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive),
+       authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<BenchAuth>(ref, auth); }),
+       activeLocationIdProvider.overrideWithValue(
+           std::make_shared<ActiveLocationIdSource>([] { return std::optional<QString>(QStringLiteral("B1")); }))});
   // The scanner's code index follows the refill, as on the sale screen.
   PosProductIndex& index = container.read(posProductIndexProvider);
 
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
   const double warmMs = double(clock.nsecsElapsed()) / 1e6;
   const long warmPeak = peakKb();
   const PosCacheState& state = container.read(posCacheNotifierProvider).state();
-  if (state.error || hive->productsBox().length() != kProducts || index.exactMatches(QStringLiteral("SKU-99999")).size() != 1) {
+  if (state.error || hive->productsBox().length() != kProducts ||
+      index.exactMatches(QStringLiteral("SKU-99999")).size() != 1) {
     std::fprintf(stderr, "warm-up did not fill the store: %s\n", state.message.toUtf8().constData());
     return 1;
   }
@@ -168,7 +170,8 @@ int main(int argc, char** argv) {
 
   std::printf("warmCache(forceRefresh) of %d products in pages of %d: %.0f ms, peak RSS %ld kB\n", kProducts, kPage,
               warmMs, warmPeak);
-  std::printf("parse the same pages + raw SQLite insert in one transaction: %.0f ms, peak RSS %ld kB\n", rawMs, rawPeak);
+  std::printf("parse the same pages + raw SQLite insert in one transaction: %.0f ms, peak RSS %ld kB\n", rawMs,
+              rawPeak);
   std::printf("ratio %.2fx (target <= 3)\n", warmMs / rawMs);
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "pch_core.h"
+
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>

@@ -1,9 +1,9 @@
-#include <windows.h>
-
 #include "engine/engine_project.h"
 #include "host_logic.h"
 #include "main_window.h"
 #include "utils.h"
+
+#include <windows.h>
 
 int APIENTRY wWinMain(_In_ HINSTANCE instance, _In_opt_ HINSTANCE prev, _In_ wchar_t* command_line,
                       _In_ int show_command) {

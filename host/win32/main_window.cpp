@@ -11,8 +11,7 @@ bool MainWindow::OnCreate() {
   if (!Win32Window::OnCreate()) return false;
 
   RECT frame = GetClientArea();
-  view_controller_ = std::make_unique<ViewController>(frame.right - frame.left,
-                                                      frame.bottom - frame.top, project_);
+  view_controller_ = std::make_unique<ViewController>(frame.right - frame.left, frame.bottom - frame.top, project_);
   if (!view_controller_->engine() || !view_controller_->view()) return false;
 
   view_controller_->engine()->setWindows(GetHandle(), view_controller_->nativeView());
@@ -29,8 +28,7 @@ void MainWindow::OnDestroy() {
   Win32Window::OnDestroy();
 }
 
-LRESULT MainWindow::HandleMessage(HWND hwnd, UINT const message, WPARAM const wparam,
-                                  LPARAM const lparam) noexcept {
+LRESULT MainWindow::HandleMessage(HWND hwnd, UINT const message, WPARAM const wparam, LPARAM const lparam) noexcept {
   if (view_controller_) {
     std::optional<std::intptr_t> result = view_controller_->handleTopLevelWindowMessage(
         hwnd, message, static_cast<std::uintptr_t>(wparam), static_cast<std::intptr_t>(lparam));

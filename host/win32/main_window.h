@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/engine_project.h"
 #include "engine/view_controller.h"
 #include "win32_window.h"
+
+#include <memory>
 
 // The main window: hosts the engine view that the app module draws into.
 class MainWindow : public Win32Window {
@@ -15,8 +15,7 @@ class MainWindow : public Win32Window {
  protected:
   bool OnCreate() override;
   void OnDestroy() override;
-  LRESULT HandleMessage(HWND window, UINT const message, WPARAM const wparam,
-                        LPARAM const lparam) noexcept override;
+  LRESULT HandleMessage(HWND window, UINT const message, WPARAM const wparam, LPARAM const lparam) noexcept override;
 
  private:
   EngineProject project_;

@@ -1,12 +1,10 @@
 #include "utils.h"
 
-#include <windows.h>
-
 #include <io.h>
+#include <iostream>
 #include <shellapi.h>
 #include <stdio.h>
-
-#include <iostream>
+#include <windows.h>
 
 void OpenDebugConsole() {
   if (!::AllocConsole()) return;
@@ -37,18 +35,17 @@ std::vector<std::string> CollectEntryArguments() {
 
 std::string WideToUtf8(const wchar_t* utf16_string) {
   if (utf16_string == nullptr) return std::string();
-  const int target_length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16_string, -1,
-                                                   nullptr, 0, nullptr, nullptr) -
-                            1;  // the measure counts the terminating null
+  const int target_length =
+      ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16_string, -1, nullptr, 0, nullptr, nullptr) -
+      1;  // the measure counts the terminating null
   const int input_length = static_cast<int>(wcslen(utf16_string));
   std::string utf8_string;
   if (target_length <= 0 || target_length > static_cast<int>(utf8_string.max_size())) {
     return utf8_string;
   }
   utf8_string.resize(target_length);
-  const int converted_length =
-      ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16_string, input_length,
-                            utf8_string.data(), target_length, nullptr, nullptr);
+  const int converted_length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16_string, input_length,
+                                                     utf8_string.data(), target_length, nullptr, nullptr);
   if (converted_length == 0) return std::string();
   return utf8_string;
 }

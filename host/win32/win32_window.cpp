@@ -1,14 +1,13 @@
 #include "win32_window.h"
 
-#include <dwmapi.h>
-
 #include "resource.h"
+
+#include <dwmapi.h>
 
 namespace {
 
 constexpr const wchar_t kWindowClassName[] = L"KAVORI_MAIN_WINDOW";
-constexpr const wchar_t kThemeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr const wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr const wchar_t kThemeValue[] = L"AppsUseLightTheme";
 constexpr DWORD kImmersiveDarkModeAttribute = 20;
 
@@ -20,8 +19,7 @@ using EnableNonClientDpiScaling = BOOL __stdcall(HWND hwnd);
 void EnableFullDpiSupportIfAvailable(HWND hwnd) {
   HMODULE user32 = LoadLibraryA("User32.dll");
   if (!user32) return;
-  auto enable = reinterpret_cast<EnableNonClientDpiScaling*>(
-      GetProcAddress(user32, "EnableNonClientDpiScaling"));
+  auto enable = reinterpret_cast<EnableNonClientDpiScaling*>(GetProcAddress(user32, "EnableNonClientDpiScaling"));
   if (enable != nullptr) enable(hwnd);
   FreeLibrary(user32);
 }
@@ -49,14 +47,12 @@ class Win32Window::Target : public host::WindowMessageTarget {
   bool quitWhenClosed() const override { return w_->quit_when_closed_; }
   void postQuit(int exit_code) override { PostQuitMessage(exit_code); }
   void moveToRect(const host::Rect& r) override {
-    SetWindowPos(w_->window_handle_, nullptr, r.x, r.y, r.width, r.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(w_->window_handle_, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   void fitChildToClient() override {
     if (!w_->child_content_) return;
     RECT rect = w_->GetClientArea();
-    MoveWindow(w_->child_content_, rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, TRUE);
+    MoveWindow(w_->child_content_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
   }
   void focusChild() override {
     if (w_->child_content_) SetFocus(w_->child_content_);
@@ -74,8 +70,7 @@ Win32Window::~Win32Window() {
   Destroy();
 }
 
-bool Win32Window::Create(const std::wstring& title, const host::Point& origin,
-                         const host::Size& size) {
+bool Win32Window::Create(const std::wstring& title, const host::Point& origin, const host::Size& size) {
   Destroy();
 
   if (!g_class_registered) {
@@ -96,9 +91,8 @@ bool Win32Window::Create(const std::wstring& title, const host::Point& origin,
   HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const host::Rect scaled = host::ScaledWindowRect(origin, size, DpiForMonitor(monitor));
 
-  HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(),
-                                WS_OVERLAPPEDWINDOW, scaled.x, scaled.y, scaled.width,
-                                scaled.height, nullptr, nullptr, GetModuleHandle(nullptr), this);
+  HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, scaled.x, scaled.y,
+                                scaled.width, scaled.height, nullptr, nullptr, GetModuleHandle(nullptr), this);
   if (!window) return false;
 
   HICON icon = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDI_APP_ICON));
@@ -113,12 +107,11 @@ bool Win32Window::Create(const std::wstring& title, const host::Point& origin,
 
 bool Win32Window::Show() { return ShowWindow(window_handle_, SW_SHOWMAXIMIZED); }
 
-LRESULT CALLBACK Win32Window::WindowProc(HWND const window, UINT const message,
-                                         WPARAM const wparam, LPARAM const lparam) noexcept {
+LRESULT CALLBACK Win32Window::WindowProc(HWND const window, UINT const message, WPARAM const wparam,
+                                         LPARAM const lparam) noexcept {
   if (message == WM_NCCREATE) {
     auto window_struct = reinterpret_cast<CREATESTRUCT*>(lparam);
-    SetWindowLongPtr(window, GWLP_USERDATA,
-                     reinterpret_cast<LONG_PTR>(window_struct->lpCreateParams));
+    SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window_struct->lpCreateParams));
     auto that = static_cast<Win32Window*>(window_struct->lpCreateParams);
     EnableFullDpiSupportIfAvailable(window);
     that->window_handle_ = window;
@@ -128,14 +121,15 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND const window, UINT const message,
   return DefWindowProc(window, message, wparam, lparam);
 }
 
-LRESULT Win32Window::HandleMessage(HWND hwnd, UINT const message, WPARAM const wparam,
-                                   LPARAM const lparam) noexcept {
+LRESULT Win32Window::HandleMessage(HWND hwnd, UINT const message, WPARAM const wparam, LPARAM const lparam) noexcept {
   Target target(this);
   host::WindowMessage kind = host::WindowMessage::Other;
   host::Rect suggested;
   const host::Rect* suggested_ptr = nullptr;
   switch (message) {
-    case WM_DESTROY: kind = host::WindowMessage::Destroy; break;
+    case WM_DESTROY:
+      kind = host::WindowMessage::Destroy;
+      break;
     case WM_DPICHANGED: {
       kind = host::WindowMessage::DpiChanged;
       auto rect = reinterpret_cast<RECT*>(lparam);
@@ -143,10 +137,17 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT const message, WPARAM const w
       suggested_ptr = &suggested;
       break;
     }
-    case WM_SIZE: kind = host::WindowMessage::Size; break;
-    case WM_ACTIVATE: kind = host::WindowMessage::Activate; break;
-    case WM_DWMCOLORIZATIONCOLORCHANGED: kind = host::WindowMessage::ColorizationChanged; break;
-    default: break;
+    case WM_SIZE:
+      kind = host::WindowMessage::Size;
+      break;
+    case WM_ACTIVATE:
+      kind = host::WindowMessage::Activate;
+      break;
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      kind = host::WindowMessage::ColorizationChanged;
+      break;
+    default:
+      break;
   }
   const host::MessageResult result = host::DispatchWindowMessage(kind, suggested_ptr, target);
   if (result.handled) return result.result;
@@ -173,8 +174,7 @@ void Win32Window::AttachChildContent(HWND content) {
   child_content_ = content;
   SetParent(content, window_handle_);
   RECT frame = GetClientArea();
-  MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-             true);
+  MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, true);
   SetFocus(child_content_);
 }
 
@@ -193,12 +193,11 @@ void Win32Window::OnDestroy() {}
 void ApplySystemTheme(HWND window) {
   DWORD light_mode = 0;
   DWORD light_mode_size = sizeof(light_mode);
-  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kThemeValue, RRF_RT_REG_DWORD,
-                                      nullptr, &light_mode, &light_mode_size);
-  const auto attribute = host::DarkModeAttributeFor(
-      status == ERROR_SUCCESS ? std::optional<std::uint32_t>(light_mode) : std::nullopt);
+  const LSTATUS status =
+      RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kThemeValue, RRF_RT_REG_DWORD, nullptr, &light_mode, &light_mode_size);
+  const auto attribute =
+      host::DarkModeAttributeFor(status == ERROR_SUCCESS ? std::optional<std::uint32_t>(light_mode) : std::nullopt);
   if (!attribute) return;
   BOOL enable_dark_mode = *attribute;
-  DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &enable_dark_mode,
-                        sizeof(enable_dark_mode));
+  DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &enable_dark_mode, sizeof(enable_dark_mode));
 }

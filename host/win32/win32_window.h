@@ -1,10 +1,9 @@
 #pragma once
 
-#include <windows.h>
+#include "host_logic.h"
 
 #include <string>
-
-#include "host_logic.h"
+#include <windows.h>
 
 // The top-level Win32 window. Its message table is the portable one of
 // host_logic.h; this class supplies the Win32 calls it acts through.
@@ -23,8 +22,7 @@ class Win32Window {
   RECT GetClientArea() const;
 
  protected:
-  virtual LRESULT HandleMessage(HWND window, UINT const message, WPARAM const wparam,
-                                LPARAM const lparam) noexcept;
+  virtual LRESULT HandleMessage(HWND window, UINT const message, WPARAM const wparam, LPARAM const lparam) noexcept;
   virtual bool OnCreate();
   virtual void OnDestroy();
 

@@ -37,9 +37,8 @@ QString toastText() { return AppToast::current() ? AppToast::current()->message(
 
 TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   // A shop that charges no tax, so the bill is the two prices: 450 + 1,300.
-  posflow::DemoPosFlow flow(QStringLiteral("pos-checkout-flow"), [](DemoStore& demo) {
-    demo.business.insert(QStringLiteral("defaultTaxRate"), 0);
-  });
+  posflow::DemoPosFlow flow(QStringLiteral("pos-checkout-flow"),
+                            [](DemoStore& demo) { demo.business.insert(QStringLiteral("defaultTaxRate"), 0); });
   TessaroApp* root = flow.root;
   TestBackend& backend = flow.backend;
   const auto& sales = flow.sales;
@@ -98,7 +97,9 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
 
   sell(QStringLiteral("Bill #POS-0041 created successfully!"));
   ASSERT_NE(root->findChild<QWidget*>(QStringLiteral("snackBarFrame")), nullptr);
-  EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("snackBarFrame"))->findChild<QWidget*>(QStringLiteral("snackBarIcon")), nullptr);
+  EXPECT_EQ(
+      root->findChild<QWidget*>(QStringLiteral("snackBarFrame"))->findChild<QWidget*>(QStringLiteral("snackBarIcon")),
+      nullptr);
   testui::saveScreenshot(root, QStringLiteral("flow_checkout_online_done"));
   const auto posts = backend.requestsTo("POST", "/api/v1/pos-sales");
   ASSERT_EQ(posts.size(), 1u);
@@ -140,7 +141,6 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     if (all[i].path.rfind("/api/v1/pos-sales", 0) == 0) ++salesCalls;
   }
   EXPECT_EQ(salesCalls, 0);
-
 }
 
 }  // namespace

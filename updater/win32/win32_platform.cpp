@@ -4,11 +4,10 @@
 #include "src/sha256.h"
 #include "src/text_encoding.h"
 
+#include <bcrypt.h>
 #include <cstdlib>
 #include <vector>
-
 #include <windows.h>
-#include <bcrypt.h>
 
 #ifndef BCRYPT_SUCCESS
 #define BCRYPT_SUCCESS(status) (((NTSTATUS)(status)) >= 0)
@@ -32,8 +31,8 @@ bool Start(const ProgramCall& call, DWORD flags, PROCESS_INFORMATION* info) {
   std::wstring commandLine = Wide(CommandLineText(call));
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
-  return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                        &startup, info) != FALSE;
+  return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                        info) != FALSE;
 }
 
 // Releases what the digest holds, on every path out of Sha256OfFile.
@@ -51,8 +50,8 @@ struct HashResources {
 
 bool ReadProperty(BCRYPT_ALG_HANDLE algorithm, LPCWSTR name, DWORD* value) {
   ULONG written = 0;
-  return BCRYPT_SUCCESS(BCryptGetProperty(algorithm, name, reinterpret_cast<PUCHAR>(value), sizeof(*value),
-                                          &written, 0));
+  return BCRYPT_SUCCESS(
+      BCryptGetProperty(algorithm, name, reinterpret_cast<PUCHAR>(value), sizeof(*value), &written, 0));
 }
 
 }  // namespace

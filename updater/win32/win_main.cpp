@@ -6,11 +6,10 @@
 #include "src/update_sequence.h"
 #include "win32/win32_platform.h"
 
+#include <shellapi.h>
 #include <string>
 #include <vector>
-
 #include <windows.h>
-#include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The command line comes from the system and is split by its standard rules;

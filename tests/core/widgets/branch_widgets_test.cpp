@@ -10,8 +10,8 @@
 #include "core/widgets/branch_filter_chip.h"
 #include "core/widgets/branch_selector_bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
-#include "support/widget_fixture.h"
 #include "support/test_auth.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -28,10 +28,10 @@
 #include "core/widgets/toast_card.h"
 #include "shared/widgets/app_network_image.h"
 #include "support/fake_plugins.h"
+#include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
-#include "support/test_auth.h"
 
 #include <QApplication>
 #include <QBuffer>

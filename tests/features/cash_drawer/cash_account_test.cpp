@@ -17,7 +17,7 @@ namespace {
 using tasktest::awaitTask;
 
 QJsonObject account(const char* id, const char* bank, const char* name, const char* number, bool active = true) {
-  return QJsonObject{{"_id", id},          {"bankName", bank}, {"accountName", name}, {"accountNumber", number},
+  return QJsonObject{{"_id", id},          {"bankName", bank},  {"accountName", name},     {"accountNumber", number},
                      {"isActive", active}, {"currency", "LKR"}, {"currentBalance", 1200.5}};
 }
 
@@ -27,7 +27,9 @@ struct CashAccountTest : ::testing::Test {
   const AsyncValue<QList<BankAccountModel>>& accounts() {
     return env.container->read(activeBankAccountsProvider).state();
   }
-  bool settled() { return testui::waitUntil([&] { return !accounts().isLoading(); }); }
+  bool settled() {
+    return testui::waitUntil([&] { return !accounts().isLoading(); });
+  }
 };
 
 TEST_F(CashAccountTest, ListAsksForActiveAccountsAndReadsThemInOrder) {
@@ -62,8 +64,12 @@ TEST_F(CashAccountTest, AFieldOfTheWrongKindFailsTheWholeList) {
   const struct {
     const char* key;
     QJsonValue value;
-  } cases[] = {{"bankName", 12}, {"accountName", QJsonObject{}}, {"accountNumber", QJsonArray{}},
-               {"isActive", "yes"}, {"isActive", 1}, {"currency", 5}};
+  } cases[] = {{"bankName", 12},
+               {"accountName", QJsonObject{}},
+               {"accountNumber", QJsonArray{}},
+               {"isActive", "yes"},
+               {"isActive", 1},
+               {"currency", 5}};
   for (const auto& c : cases) {
     QJsonObject bad = account("b9", "NSB", "Bad", "009");
     bad.insert(c.key, c.value);

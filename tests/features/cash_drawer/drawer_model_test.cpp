@@ -50,8 +50,8 @@ TEST(DrawerShiftModelTest, CashVariancePrefersTheBackEndsOwn) {
       parse(R"({"variance":{"Cash":0},"physicalCount":{"Cash":900},"expectedCount":{"Cash":1000}})"));
   EXPECT_EQ(withOwn.cashVariance(), 0);
   EXPECT_TRUE(withOwn.isBalanced());
-  const auto computed =
-      DrawerShiftModel::fromJson(parse(R"({"variance":{"Card":5},"physicalCount":{"Cash":900},"expectedCount":{"Cash":1000}})"));
+  const auto computed = DrawerShiftModel::fromJson(
+      parse(R"({"variance":{"Card":5},"physicalCount":{"Cash":900},"expectedCount":{"Cash":1000}})"));
   EXPECT_EQ(computed.cashVariance(), -100);
   EXPECT_FALSE(computed.isBalanced());
   EXPECT_EQ(DrawerShiftModel::fromJson(parse(R"({"physicalCount":{"Cash":null,"Card":500}})")).physicalCash(), 0);
@@ -61,14 +61,14 @@ TEST(DrawerShiftModelTest, CashVariancePrefersTheBackEndsOwn) {
 
 TEST(DrawerRecordsTest, WrongKindsFailTheParseEvenInKeysNotKept) {
   const char* shiftFailures[] = {
-      R"({"openingBalance":"5000"})",
-      R"({"physicalCount":{"Cash":"1"}})",
+      R"({"openingBalance":"5000"})", R"({"physicalCount":{"Cash":"1"}})",
       R"({"chequeTotal":"0"})",                      // not kept, still checked
       R"({"openingDenominations":{"5000":"one"}})",  // likewise
   };
   for (const char* json : shiftFailures) EXPECT_THROW(DrawerShiftModel::fromJson(parse(json)), JsonReadError) << json;
   // Texts, flags and per-method maps of another shape fall back instead.
-  const auto lenient = DrawerShiftModel::fromJson(parse(R"({"status":7,"physicalCount":[1],"openingDenominations":5})"));
+  const auto lenient =
+      DrawerShiftModel::fromJson(parse(R"({"status":7,"physicalCount":[1],"openingDenominations":5})"));
   EXPECT_EQ(lenient.status, "7");
   EXPECT_TRUE(lenient.physicalCount.isEmpty());
 
@@ -115,12 +115,9 @@ TEST(TodayDrawerModelTest, EmptyDayAndStrictKinds) {
   EXPECT_TRUE(day.shiftsToday.isEmpty());
 
   const char* failures[] = {
-      R"({"openingBalanceConfirmed":"yes"})",
-      R"({"eodRecord":{"physicalCount":{"Cash":null}}})",
-      R"({"drawerEvents":[{"id":5}]})",
-      R"({"transactions":[1]})",
-      R"({"cashExpenses":[{"amount":"5"}]})",
-      R"({"byMethod":{"Cash":3}})",
+      R"({"openingBalanceConfirmed":"yes"})", R"({"eodRecord":{"physicalCount":{"Cash":null}}})",
+      R"({"drawerEvents":[{"id":5}]})",       R"({"transactions":[1]})",
+      R"({"cashExpenses":[{"amount":"5"}]})", R"({"byMethod":{"Cash":3}})",
       R"({"openingBalanceSetBy":4})",
   };
   for (const char* json : failures) EXPECT_THROW(TodayDrawerModel::fromJson(parse(json)), JsonReadError) << json;
@@ -146,7 +143,8 @@ TEST(DrawerEODHistoryItemTest, FinerBalanceLimitAndLooseMaps) {
       {R"({"variance":{"Cash":0.001}})", false},
       {R"({"physicalCount":{"Cash":1000},"expectedCount":{"Cash":999.9995}})", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(DrawerEODHistoryItem::fromJson(parse(c.json)).isBalanced(), c.balanced) << c.json;
+  for (const Case& c : cases)
+    EXPECT_EQ(DrawerEODHistoryItem::fromJson(parse(c.json)).isBalanced(), c.balanced) << c.json;
 
   const auto item = DrawerEODHistoryItem::fromJson(parse(R"({"id":"x","locationId":{"_id":"L1","name":"Kandy"},
       "physicalCount":{"Cash":null},"savedBy":{"fullName":"Nimal"},"shiftNumber":2})"));

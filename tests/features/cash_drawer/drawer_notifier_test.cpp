@@ -79,7 +79,8 @@ TEST(DrawerNotifierTest, WhoGetsTheBranchOverviewAndTheEmptyLocation) {
 
 TEST(DrawerNotifierTest, FailedPartsOfALoad) {
   DrawerEnv env;
-  env.serveDay(QStringLiteral("2025-05-07"), QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
+  env.serveDay(QStringLiteral("2025-05-07"),
+               QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
   awaitTask(env.drawer().fetchDrawer(may7()));
   ASSERT_EQ(env.state().currentShift->shift->id, "S1");
 
@@ -95,8 +96,8 @@ TEST(DrawerNotifierTest, FailedPartsOfALoad) {
   EXPECT_EQ(env.state().status, DrawerStatus::error);
   EXPECT_EQ(env.state().errorMessage, "Branch closed");
   EXPECT_EQ(env.state().data->drawerDate, "2025-05-07");
-  for (const QJsonObject& malformed : {QJsonObject{{"data", QJsonObject{{"openingBalance", "5000"}}}},
-                                       QJsonObject{{"data", QJsonArray{}}}}) {
+  for (const QJsonObject& malformed :
+       {QJsonObject{{"data", QJsonObject{{"openingBalance", "5000"}}}}, QJsonObject{{"data", QJsonArray{}}}}) {
     env.backend.onJson("GET", kDrawer + "/today", 200, malformed);
     awaitTask(env.drawer().fetchDrawer());
     EXPECT_EQ(env.state().status, DrawerStatus::error);
@@ -161,11 +162,13 @@ TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
     std::string method, path, body, query;
   };
   const std::vector<Case> cases = {
-      {[&] { return d.startShift(5000, DrawerAmountMap{{"5000", 1}}, QString()); }, "POST", "/shift/start",
+      {[&] {
+         return d.startShift(5000, DrawerAmountMap{{"5000", 1}}, QString());
+       },
+       "POST", "/shift/start",
        R"({"openingBalance":5000,"openingDenominations":{"5000":1},"startBusinessDayIfNone":true,"locationId":"L1"})"},
       {[&] {
-         return d.closeShift("S1", DrawerAmountMap{{"Cash", 12500}}, {}, 5000, 7500, QString(), false, true,
-                             "OWNER");
+         return d.closeShift("S1", DrawerAmountMap{{"Cash", 12500}}, {}, 5000, 7500, QString(), false, true, "OWNER");
        },
        "POST", "/shift/close",
        R"({"shiftId":"S1","physicalCount":{"Cash":12500},"cashDenominations":{},"handoverAmount":5000,)"
@@ -175,7 +178,9 @@ TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
       {[&] { return d.deleteDrawerEvent("E1"); }, "DELETE", "/event/E1", "", "locationId=L1"},
       {[&] { return d.recordPettyCashExpense("S1", 150, "OTHER", "Tea"); }, "POST", "/drawer-shifts/S1/expenses",
        R"({"amount":150,"category":"OTHER","reason":"Tea"})"},
-      {[&] { return d.saveEOD(DrawerAmountMap{{"Cash", 10000}}, DrawerAmountMap{{"5000", 2}}, QString(), false); },
+      {[&] {
+         return d.saveEOD(DrawerAmountMap{{"Cash", 10000}}, DrawerAmountMap{{"5000", 2}}, QString(), false);
+       },
        "POST", "/eod",
        R"({"drawerDate":"2025-05-07","physicalCount":{"Cash":10000},"notes":"","cashDenominations":{"5000":2},)"
        R"("wasBlindCount":false,"locationId":"L1"})"},
@@ -240,7 +245,8 @@ TEST(DrawerNotifierTest, CashMovementsInvalidateTheDashboardAndExpenses) {
 
 TEST(DrawerNotifierTest, BranchSwitchReloadsAndSignOutForgets) {
   DrawerEnv env;
-  env.serveDay(QStringLiteral("2025-05-07"), QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
+  env.serveDay(QStringLiteral("2025-05-07"),
+               QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
   env.drawer();  // created: loads nothing
   EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 0);
   env.branch.set(QStringLiteral("L1"));  // the same branch

@@ -32,9 +32,8 @@ inline AuthState signedIn(const QString& role) {
 // The active branch the test chooses; tells the holder when it changes.
 struct ActiveBranch {
   std::shared_ptr<QString> id = std::make_shared<QString>(QStringLiteral("L1"));
-  std::shared_ptr<ActiveLocationIdSource> source = std::make_shared<ActiveLocationIdSource>([id = id] {
-    return id->isEmpty() ? std::nullopt : std::optional<QString>(*id);
-  });
+  std::shared_ptr<ActiveLocationIdSource> source = std::make_shared<ActiveLocationIdSource>(
+      [id = id] { return id->isEmpty() ? std::nullopt : std::optional<QString>(*id); });
   void set(const QString& next) {
     *id = next;
     source->activeLocationChanged();

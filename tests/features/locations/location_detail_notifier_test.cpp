@@ -51,7 +51,8 @@ class LocationDetailNotifierTest : public ::testing::Test {
 };
 
 TEST_F(LocationDetailNotifierTest, AFreshEntryLoadsTheLocationThePageAndTheLowStockCount) {
-  env.backend.onJson("GET", "/api/v1/locations/L1", 200, QJsonObject{{"data", QJsonObject{{"_id", "L1"}, {"name", "Main"}}}});
+  env.backend.onJson("GET", "/api/v1/locations/L1", 200,
+                     QJsonObject{{"data", QJsonObject{{"_id", "L1"}, {"name", "Main"}}}});
   env.backend.on("GET", "/api/v1/locations/L1/stock", [](const RecordedRequest& r) {
     if (r.param("lowStock") == "true") return stockReply({stockLine("low", 2, 5)}, 0, 7);
     return stockReply({stockLine("a", 1), stockLine("b", 2), stockLine("c", 3)});
@@ -59,9 +60,8 @@ TEST_F(LocationDetailNotifierTest, AFreshEntryLoadsTheLocationThePageAndTheLowSt
   LocationDetailNotifier& n = holder();
   EXPECT_TRUE(n.state().isLoadingLocation);
   EXPECT_TRUE(n.state().isLoadingStock);
-  ASSERT_TRUE(testui::waitUntil([&] {
-    return !n.state().isLoadingLocation && !n.state().isLoadingStock && n.state().lowStockCount == 7;
-  }));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return !n.state().isLoadingLocation && !n.state().isLoadingStock && n.state().lowStockCount == 7; }));
   EXPECT_EQ(n.state().location->name, QStringLiteral("Main"));
   // Without "pagination" the count is the lines read.
   EXPECT_EQ(n.state().totalStockCount, 3);
@@ -128,7 +128,7 @@ TEST(LocationStockItemModelTest, DerivedValuesAndProductDefaults) {
     bool out, low;
     double available;
   } cases[] = {
-      {5, 7, 0, false, false, 0}, {5, 0, 5, false, true, 5}, {0, 0, 5, true, false, 0},
+      {5, 7, 0, false, false, 0}, {5, 0, 5, false, true, 5},  {0, 0, 5, true, false, 0},
       {3, 0, 0, false, false, 3}, {-2, 0, 5, true, false, 0}, {2.5, 1, 3, false, true, 1.5},
   };
   for (const Case& c : cases) {
@@ -146,7 +146,9 @@ TEST(LocationStockItemModelTest, DerivedValuesAndProductDefaults) {
   EXPECT_TRUE(plain.sku.isEmpty());
   EXPECT_DOUBLE_EQ(plain.totalValuation(), 250.0);
   const auto populated = LocationStockItemModel::fromJson(QJsonObject{
-      {"productId", QJsonObject{{"title", "Tea"}, {"itemCode", "T1"}, {"costPrice", 40}, {"category", QJsonObject{{"name", "Drinks"}}}}}});
+      {"productId",
+       QJsonObject{
+           {"title", "Tea"}, {"itemCode", "T1"}, {"costPrice", 40}, {"category", QJsonObject{{"name", "Drinks"}}}}}});
   EXPECT_EQ(populated.productName, QStringLiteral("Tea"));
   EXPECT_EQ(populated.sku, QStringLiteral("T1"));
   EXPECT_DOUBLE_EQ(populated.averageCost, 40.0);
@@ -171,10 +173,10 @@ TEST(NeighbourRecordsTest, TransfersAndEmployeesReadAsTheLocationTabsNeedThem) {
   EXPECT_FALSE(t.createdAt.has_value());
   EXPECT_THROW(StockTransferModel::fromJson(QJsonObject{{"items", QJsonArray{1}}}), std::exception);
 
-  const auto floater = EmployeeModel::fromJson(QJsonObject{
-      {"id", "e1"},
-      {"branchId", QJsonObject{{"_id", "H"}}},
-      {"allowedBranchIds", QJsonArray{QJsonObject{{"_id", "X"}}, "Y", ""}}});
+  const auto floater =
+      EmployeeModel::fromJson(QJsonObject{{"id", "e1"},
+                                          {"branchId", QJsonObject{{"_id", "H"}}},
+                                          {"allowedBranchIds", QJsonArray{QJsonObject{{"_id", "X"}}, "Y", ""}}});
   EXPECT_EQ(floater.branchId, QStringLiteral("H"));
   EXPECT_EQ(floater.allowedBranchIds, (QStringList{"X", "Y"}));
   EXPECT_EQ(floater.status, QStringLiteral("active"));
@@ -220,7 +222,8 @@ TEST(NeighbourHoldersTest, OfOverlappingEmployeeAndRevenueLoadsTheLatestWins) {
 
   env.backend.on("GET", "/api/v1/analytics/locations/L1/revenue", [](const RecordedRequest& r) {
     const bool all = r.param("dateFrom").isEmpty();
-    ScriptedResponse reply = ScriptedResponse::data(QJsonObject{{"summary", QJsonObject{{"totalRevenue", all ? 1 : 2}}}});
+    ScriptedResponse reply =
+        ScriptedResponse::data(QJsonObject{{"summary", QJsonObject{{"totalRevenue", all ? 1 : 2}}}});
     reply.delayMs = all ? 600 : 0;
     return reply;
   });

@@ -1,8 +1,9 @@
 // The location page and its tabs as the router shows them, against the demo
 // back end.
 
-#include "features/locations/presentation/providers/location_detail_provider.h"
 #include "features/locations/presentation/screens/location_detail_screen.h"
+
+#include "features/locations/presentation/providers/location_detail_provider.h"
 #include "features/locations/presentation/widgets/location_analytics_tab.h"
 #include "features/locations/presentation/widgets/location_stock_table.h"
 #include "features/locations/presentation/widgets/location_ui.h"
@@ -80,8 +81,8 @@ TEST_F(LocationDetailScreenTest, ByPathTheLoadingViewThenThePageWithTheLowStockC
     counted = counted || r.query == "page=1&limit=1&lowStock=true";
   }
   EXPECT_TRUE(counted);
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return container->read(locationDetailProvider(kMain)).state().lowStockCount == 1; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return container->read(locationDetailProvider(kMain)).state().lowStockCount == 1; }));
   settle();
   EXPECT_NE(shownText(QStringLiteral("Requires restocking")), nullptr);
   EXPECT_EQ(detail()->tabBar()->tabText(2), QStringLiteral("Stock (5)"));
@@ -114,8 +115,8 @@ TEST_F(LocationDetailScreenTest, AnUnknownIdByPathEndsInTheErrorViewAndRetries) 
   shot(QStringLiteral("location_detail_error"));
   const size_t before = backend.requestsTo("GET", "/api/v1/locations/missing").size();
   QTest::mouseClick(retry, Qt::LeftButton);
-  EXPECT_TRUE(testui::waitUntil(
-      [&] { return backend.requestsTo("GET", "/api/v1/locations/missing").size() == before + 1; }));
+  EXPECT_TRUE(
+      testui::waitUntil([&] { return backend.requestsTo("GET", "/api/v1/locations/missing").size() == before + 1; }));
 }
 
 TEST_F(LocationDetailScreenTest, StockSearchReachesTheBackEndOnceAfterTheLastKeyAndBadgesRead) {
@@ -123,7 +124,8 @@ TEST_F(LocationDetailScreenTest, StockSearchReachesTheBackEndOnceAfterTheLastKey
   open(kMain);
   ASSERT_TRUE(mainView());
   detail()->selectTab(2);
-  ASSERT_TRUE(testui::waitUntil([&] { return detail()->stockTable() && detail()->stockTable()->shownContent() == "rows"; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return detail()->stockTable() && detail()->stockTable()->shownContent() == "rows"; }));
   LocationStockTable* table = detail()->stockTable();
   EXPECT_TRUE(testui::waitUntil([&] { return table->showsTable(); }));
   // Lines in the back end's order: cable, charger, case, rice, protector.
@@ -217,8 +219,8 @@ TEST_F(LocationDetailScreenTest, FailedStaffAndTransferLoadsOfferAnotherTry) {
   shot(QStringLiteral("location_detail_staff_error_dark"));
   const size_t staffBefore = backend.requestsTo("GET", "/api/v1/employees").size();
   QTest::mouseClick(qobject_cast<AppButton*>(shownText(QStringLiteral("Try Again"))), Qt::LeftButton);
-  EXPECT_TRUE(testui::waitUntil(
-      [&] { return backend.requestsTo("GET", "/api/v1/employees").size() == staffBefore + 1; }));
+  EXPECT_TRUE(
+      testui::waitUntil([&] { return backend.requestsTo("GET", "/api/v1/employees").size() == staffBefore + 1; }));
 
   detail()->selectTab(3);
   ASSERT_TRUE(waitForText(QStringLiteral("Failed to load transfers: Transfers service down")));
@@ -261,11 +263,9 @@ TEST_F(LocationDetailScreenTest, AnalyticsPeriodsFollowTheSriLankaDateAndTheLate
                                 {"grossProfit", all ? 400 : 240},
                                 {"grossMarginPct", all ? 40 : 120},
                                 {"transactionCount", all ? 9 : 1}}},
-        {"timeline", QJsonArray{QJsonObject{{"date", "2025-04-01"},
-                                            {"revenue", 200},
-                                            {"cogs", 250},
-                                            {"profit", -50},
-                                            {"transactions", 1}}}}});
+        {"timeline",
+         QJsonArray{QJsonObject{
+             {"date", "2025-04-01"}, {"revenue", 200}, {"cogs", 250}, {"profit", -50}, {"transactions", 1}}}}});
     reply.delayMs = all ? 900 : 0;
     return reply;
   });

@@ -1,6 +1,7 @@
 // The location form as the router shows it, against the demo back end.
 
 #include "features/locations/presentation/screens/location_form_screen.h"
+
 #include "features/locations/presentation/screens/locations_list_screen.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 
@@ -32,11 +33,12 @@ TEST_F(LocationFormScreenTest, NewLocationStartsAsRetailBranchAndPostsTheElevenK
   start(1280, 860);
   router->go(QStringLiteral("/locations"));
   settle();
-  runDetached([](AppRouter* r) -> QCoro::Task<> {
-    QCoro::Task<std::any> pageDone = r->push(QStringLiteral("/locations/create"));
-    co_await std::move(pageDone);
-  }(router.get()),
-              "test.push");
+  runDetached(
+      [](AppRouter* r) -> QCoro::Task<> {
+        QCoro::Task<std::any> pageDone = r->push(QStringLiteral("/locations/create"));
+        co_await std::move(pageDone);
+      }(router.get()),
+      "test.push");
   ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
   LocationFormScreen* f = form();
   EXPECT_TRUE(f->isReady());
@@ -79,9 +81,10 @@ TEST_F(LocationFormScreenTest, NewLocationStartsAsRetailBranchAndPostsTheElevenK
   ASSERT_TRUE(testui::waitUntil([&] { return form() == nullptr; }));
   const auto posts = backend.requestsTo("POST", "/api/v1/locations");
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(posts[0].body,
-            R"({"name":"Kandy","type":"RETAIL_BRANCH","canSell":true,"isWorkshop":false,"canReceiveGRN":false,)"
-            R"("address":"","phone":"","grnPrefix":"GRN","repairPrefix":"REP","posPrefix":"POS","transferPrefix":"TRF"})");
+  EXPECT_EQ(
+      posts[0].body,
+      R"({"name":"Kandy","type":"RETAIL_BRANCH","canSell":true,"isWorkshop":false,"canReceiveGRN":false,)"
+      R"("address":"","phone":"","grnPrefix":"GRN","repairPrefix":"REP","posPrefix":"POS","transferPrefix":"TRF"})");
   ASSERT_NE(AppToast::current(), nullptr);
   EXPECT_EQ(AppToast::current()->message(), QStringLiteral("Location created and stock initialized!"));
   // Back on the list, which loads again and shows the new branch.

@@ -1,15 +1,16 @@
 // The locations list as the router shows it, against the demo back end.
 
-#include "features/locations/presentation/providers/locations_provider.h"
 #include "features/locations/presentation/screens/locations_list_screen.h"
+
+#include "features/locations/presentation/providers/locations_provider.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 
 #include "core/providers/active_location_id.h"
+#include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card_table_row.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
-#include "core/utils/app_toast.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
 
@@ -130,8 +131,8 @@ TEST_F(LocationsListScreenTest, TableNumbersDownToOneWithCountsOverTheWholeList)
 TEST_F(LocationsListScreenTest, MenusFollowTheDefaultAndTheActiveBranch) {
   start(1280, 860);
   ASSERT_TRUE(listed());
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return container->read(activeLocationIdProvider).currentLocationId() == kMain; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return container->read(activeLocationIdProvider).currentLocationId() == kMain; }));
   settle(50);
   const auto entries = [&](const QString& id, bool table) {
     QStringList out;

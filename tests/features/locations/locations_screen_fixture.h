@@ -22,10 +22,10 @@
 #include "core/widgets/overlay_host.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/fake_plugins.h"
+#include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
-#include "support/test_auth.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,8 @@
-#include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
-#include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
-
 #include "features/pos/cart_test_support.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -28,7 +27,9 @@ using cart_test::item;
 
 QString money(double amount) { return CurrencyUtils::format(amount, QStringLiteral("LKR")); }
 
-MoneyFormatter formatter() { return [](double amount) { return money(amount); }; }
+MoneyFormatter formatter() {
+  return [](double amount) { return money(amount); };
+}
 
 // A themed window holding a card, with a second field to move the focus to.
 struct CardWindow {
@@ -79,8 +80,7 @@ TEST(BillPreviewCard, CustomerLineAndPhone) {
   } cases[] = {
       {"no customer", std::nullopt, "Walk-in Customer (Default)", ""},
       {"named with phone", PosCustomer{.name = "Nimal", .phone = QStringLiteral("0771234567")}, "Nimal", "0771234567"},
-      {"name equals phone", PosCustomer{.name = "0771234567", .phone = QStringLiteral("0771234567")}, "0771234567",
-       ""},
+      {"name equals phone", PosCustomer{.name = "0771234567", .phone = QStringLiteral("0771234567")}, "0771234567", ""},
       {"no name, a phone", PosCustomer{.name = "", .phone = QStringLiteral("0779")}, "0779", "0779"},
       {"no name, no phone", PosCustomer{.name = ""}, "Unnamed Customer", ""},
       {"no name, empty phone", PosCustomer{.name = "", .phone = QString()}, "Unnamed Customer", ""},
@@ -395,7 +395,8 @@ TEST(CheckoutCardsScreenshots, BothCardsFilledLightAndDark) {
     for (QWidget* card : {static_cast<QWidget*>(preview), static_cast<QWidget*>(discount)}) {
       for (QLabel* label : card->findChildren<QLabel*>()) {
         if (label->text() != "Bill Discount" && label->text() != "Order Summary") continue;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), AppTextStyles::bodyLarge(dark).color) << label->text().toStdString() << (dark ? " dark" : " light");
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), AppTextStyles::bodyLarge(dark).color)
+            << label->text().toStdString() << (dark ? " dark" : " light");
       }
     }
     QTest::mouseClick(discount->percentModeButton(), Qt::LeftButton);

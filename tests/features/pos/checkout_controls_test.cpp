@@ -3,17 +3,15 @@
 // number pad, the payment summary card and the payment method buttons over a
 // real cart; and the focus staying in the cash input while the others are tapped.
 
+#include "features/pos/cart_test_support.h"
+#include "features/pos/domain/services/checkout_rules.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_calculations_card.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_cash_note_chip.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_change_breakdown_card.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
-
-#include "features/pos/domain/services/checkout_rules.h"
-#include "features/pos/presentation/providers/cart_notifier.h"
-
-#include "features/pos/cart_test_support.h"
 
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
@@ -89,12 +87,8 @@ TEST(CashFieldTyping, GroupsRefusesAndCutsWhatIsTyped) {
     int caret;
     double lastAmount;
   } cases[] = {
-      {"1234567", "1,234,567", 9, 1234567},
-      {"12a", "12", 2, 12},
-      {"1.5.", "1.5", 3, 1.5},
-      {"12.345", "12.34", 5, 12.34},
-      {"0.", "0.", 2, 0},
-      {".5", ".5", 2, 0.5},
+      {"1234567", "1,234,567", 9, 1234567}, {"12a", "12", 2, 12}, {"1.5.", "1.5", 3, 1.5},
+      {"12.345", "12.34", 5, 12.34},        {"0.", "0.", 2, 0},   {".5", ".5", 2, 0.5},
   };
   for (const auto& c : cases) {
     ControlsPage page;
@@ -347,9 +341,8 @@ TEST_F(CalculationsCardTest, DiscountRowsStandAboveTheBillWithAMinus) {
   cart().setAmountTendered(100);
   show();
   const QList<QPair<QString, QString>> expected{
-      {"Gross Subtotal:", "Rs. 400.00"},  {"Item Discounts:", "- Rs. 20.00"},
-      {"Order Discount:", "- Rs. 30.00"}, {"Total Discounts:", "- Rs. 50.00"},
-      {"Total Bill:", "Rs. 350.00"},      {"Amount Tendered:", "Rs. 100.00"},
+      {"Gross Subtotal:", "Rs. 400.00"},   {"Item Discounts:", "- Rs. 20.00"}, {"Order Discount:", "- Rs. 30.00"},
+      {"Total Discounts:", "- Rs. 50.00"}, {"Total Bill:", "Rs. 350.00"},      {"Amount Tendered:", "Rs. 100.00"},
       {"Balance Due:", "Rs. 250.00"},
   };
   EXPECT_EQ(card.rows(), expected);
@@ -365,10 +358,10 @@ TEST(PaymentMethodButtonTest, ATapSetsTheCartsMethodAndTheSelectionFollowsTheCar
   ProviderContainer container;
   ControlsPage page;
   auto* row = new QHBoxLayout;
-  auto* cash = new PosPaymentMethodButton(container, "cash", "Cash", LineIcons::icon(LineIcon::dollarCircle, Qt::black, 20),
-                                          QStringLiteral("F5"));
-  auto* card = new PosPaymentMethodButton(container, "card", "Card", LineIcons::icon(LineIcon::creditCard, Qt::black, 20),
-                                          QStringLiteral("F6"));
+  auto* cash = new PosPaymentMethodButton(container, "cash", "Cash",
+                                          LineIcons::icon(LineIcon::dollarCircle, Qt::black, 20), QStringLiteral("F5"));
+  auto* card = new PosPaymentMethodButton(container, "card", "Card",
+                                          LineIcons::icon(LineIcon::creditCard, Qt::black, 20), QStringLiteral("F6"));
   auto* credit = new PosPaymentMethodButton(container, "credit", "Credit / Later",
                                             LineIcons::icon(LineIcon::clock, Qt::black, 20), std::nullopt);
   row->addWidget(cash);
@@ -448,8 +441,8 @@ void buildShowcase(ProviderContainer& container, ControlsPage& page, bool suffic
   auto* columns = new QHBoxLayout;
   columns->setSpacing(20);
   auto* left = new QVBoxLayout;
-  left->addWidget(PanelParts::label(QStringLiteral("Cash Received"), AppTextStyles::bodySmall(dark, true).withWeight(700),
-                                    nullptr));
+  left->addWidget(PanelParts::label(QStringLiteral("Cash Received"),
+                                    AppTextStyles::bodySmall(dark, true).withWeight(700), nullptr));
   auto* field = new PosCashReceivedTextField(CurrencyUtils::getSymbol(QStringLiteral("LKR")));
   field->setText(sufficient ? QStringLiteral("2,000") : QString());
   left->addWidget(field);
@@ -480,8 +473,9 @@ TEST(TenderControlsScreenshots, LightAndDarkSufficientAndShort) {
       ASSERT_NE(card, nullptr);
       EXPECT_EQ(card->showsSufficient(), sufficient);
       QTest::qWait(50);
-      testui::saveScreenshot(page.root.get(), QStringLiteral("checkout_controls_%1_%2")
-                                                  .arg(dark ? "dark" : "light", sufficient ? "change" : "due"));
+      testui::saveScreenshot(
+          page.root.get(),
+          QStringLiteral("checkout_controls_%1_%2").arg(dark ? "dark" : "light", sufficient ? "change" : "due"));
     }
   }
 }

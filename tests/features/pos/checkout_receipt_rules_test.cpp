@@ -88,7 +88,7 @@ TEST(CheckoutRulesTest, TheTenderCoversTheTotalAsShown) {
     double tender;
     bool allowed;
   } cases[] = {{"cash", 100.05, true}, {"cash", 100.04, false}, {"cash", 0, false},
-               {"card", 0, true},      {"credit", 0, true},      {"cash", 150, true}};
+               {"card", 0, true},      {"credit", 0, true},     {"cash", 150, true}};
   for (const auto& c : cases) {
     cart.paymentMethod = QString::fromLatin1(c.method);
     cart.amountTendered = c.tender;
@@ -111,7 +111,7 @@ TEST(CheckoutRulesTest, AmountTextAndNumberPadKeys) {
     const char* before;
     QString key;
     const char* after;
-  } keys[] = {{"", ".", "0."},       {"0.", ".", "0."},     {"", backspace, ""},
+  } keys[] = {{"", ".", "0."},        {"0.", ".", "0."},        {"", backspace, ""},
               {"12", backspace, "1"}, {"1,234", "5", "1,2345"}, {"12.5", "0", "12.50"}};
   for (const auto& k : keys) {
     EXPECT_EQ(checkout_rules::applyNumPadKey(QString::fromUtf8(k.before), k.key), QString::fromUtf8(k.after))

@@ -1,8 +1,9 @@
+#include "features/pos/presentation/screens/pos_loading_screen.h"
+
 #include "features/cash_drawer/drawer_test_support.h"
 #include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
-#include "features/pos/presentation/screens/pos_loading_screen.h"
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
@@ -29,8 +30,10 @@ const std::string kDrawer = "/api/v1/dashboard/drawer";
 
 std::vector<Override> overrides(std::shared_ptr<PosHiveService> hive, std::shared_ptr<PluginRegistry> plugins,
                                 bool drawerModule) {
-  return {posHiveProvider.overrideWithValue(std::move(hive)), pluginRegistryProvider.overrideWithValue(std::move(plugins)),
-          businessModuleProvider(QStringLiteral("module_cash_drawer")).overrideWithValue(std::make_shared<bool>(drawerModule))};
+  return {posHiveProvider.overrideWithValue(std::move(hive)),
+          pluginRegistryProvider.overrideWithValue(std::move(plugins)),
+          businessModuleProvider(QStringLiteral("module_cash_drawer"))
+              .overrideWithValue(std::make_shared<bool>(drawerModule))};
 }
 
 class PosLoadingScreenTest : public ::testing::Test {
@@ -39,14 +42,15 @@ class PosLoadingScreenTest : public ::testing::Test {
     hive = QCoro::waitFor(PosHiveService::init(testenv::freshDir(QStringLiteral("loading-pos"))));
     plugins = std::make_shared<PluginRegistry>();
     network = std::make_shared<FakeNetworkStatus>();
-    network->kinds = online ? std::vector<ConnectionKind>{ConnectionKind::Wifi}
-                            : std::vector<ConnectionKind>{ConnectionKind::None};
+    network->kinds =
+        online ? std::vector<ConnectionKind>{ConnectionKind::Wifi} : std::vector<ConnectionKind>{ConnectionKind::None};
     plugins->add(NetworkStatusApi::kRegistrarName, network);
     env = std::make_unique<DrawerEnv>(QStringLiteral("business_owner"), true, overrides(hive, plugins, drawerModule));
     env->serveDay();
     RouterConfig config;
     config.initialLocation = QStringLiteral("/home");
-    config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel("home"); }));
+    config.routes.push_back(
+        AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel("home"); }));
     config.routes.push_back(
         AppRoute(QStringLiteral("/home"), [](const PageContext&) -> QWidget* { return new QLabel("start"); }));
     // The sale screen itself is tested on its own: here a stand-in marks the arrival.
@@ -105,7 +109,8 @@ TEST_F(PosLoadingScreenTest, WithoutTheDrawerModuleItGoesStraightToTheSaleScreen
 
 TEST_F(PosLoadingScreenTest, AnOpenShiftGoesOnWithoutTheDialog) {
   start(true);
-  env->serveDay(QStringLiteral("2025-05-07"), QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
+  env->serveDay(QStringLiteral("2025-05-07"),
+                QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
   openPos();
   EXPECT_TRUE(at(QStringLiteral("/pos/main")));
   EXPECT_EQ(host->count(), 0);
@@ -115,7 +120,8 @@ TEST_F(PosLoadingScreenTest, AnOpenShiftGoesOnWithoutTheDialog) {
 TEST_F(PosLoadingScreenTest, NoShiftOffersTheDialogAndCancelLeadsHome) {
   start(true);
   env->serveDay(QStringLiteral("2025-05-07"),
-                QJsonObject{{"hasActiveShift", false}, {"suggestedOpeningBalance", 3000},
+                QJsonObject{{"hasActiveShift", false},
+                            {"suggestedOpeningBalance", 3000},
                             {"lastClosedShift", QJsonObject{{"shiftNumber", 4}, {"closedBy", "Kamal"}}}});
   openPos();
   ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
@@ -151,7 +157,8 @@ TEST_F(PosLoadingScreenTest, SkippingTwiceWhileTheDownloadRunsProceedsOnce) {
   QTest::mouseClick(screen()->skipButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
   // The download ends meanwhile (failed on the other routes): still one dialog.
-  ASSERT_TRUE(testui::waitUntil([&] { return !env->container->read(posCacheNotifierProvider).state().isWarming; }, 8000));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return !env->container->read(posCacheNotifierProvider).state().isWarming; }, 8000));
   testui::waitUntil([] { return false; }, 200);
   EXPECT_EQ(host->count(), 1);
   EXPECT_EQ(screen()->proceedCount(), 1);

@@ -27,14 +27,18 @@ struct LocationData {
 
 QJsonObject product(const char* id, const char* name, const char* sku, const char* barcode, double cost,
                     const char* unit = "pcs") {
-  return QJsonObject{{"_id", id},     {"name", name},         {"sku", sku},
+  return QJsonObject{{"_id", id},          {"name", name},      {"sku", sku},
                      {"barcode", barcode}, {"costPrice", cost}, {"measurementUnit", unit}};
 }
 
 QJsonObject line(const QString& location, const QString& id, const QJsonObject& item, double level, double reorder,
                  double reserved, double averageCost) {
-  return QJsonObject{{"_id", id},          {"locationId", location},   {"productId", item},
-                     {"stockLevel", level}, {"reorderPoint", reorder}, {"reservedStock", reserved},
+  return QJsonObject{{"_id", id},
+                     {"locationId", location},
+                     {"productId", item},
+                     {"stockLevel", level},
+                     {"reorderPoint", reorder},
+                     {"reservedStock", reserved},
                      {"averageCost", averageCost}};
 }
 
@@ -45,9 +49,9 @@ void seed(LocationData& d) {
   const QJsonObject rice = product("p4", "Basmati Rice", "RCE-005", "4791234000042", 640, "kg");
   const QJsonObject glass = product("p5", "Screen Protector", "", "4791234000059", 180);
   d.stocks = QJsonArray{
-      line(kMain, "s1", cable, 24, 10, 2, 350),      line(kMain, "s2", charger, 4, 5, 0, 2200),
-      line(kMain, "s3", case_, 0, 5, 0, 450),        line(kMain, "s4", rice, 12.5, 5, 0, 640),
-      line(kMain, "s5", glass, -3, 0, 0, 100),       line(kWarehouse, "s6", cable, 300, 50, 20, 340),
+      line(kMain, "s1", cable, 24, 10, 2, 350),        line(kMain, "s2", charger, 4, 5, 0, 2200),
+      line(kMain, "s3", case_, 0, 5, 0, 450),          line(kMain, "s4", rice, 12.5, 5, 0, 640),
+      line(kMain, "s5", glass, -3, 0, 0, 100),         line(kWarehouse, "s6", cable, 300, 50, 20, 340),
       line(kWarehouse, "s7", charger, 3, 10, 0, 2150), line(kWarehouse, "s8", rice, 80.25, 20, 0, 620),
   };
   d.employees = QJsonArray{
@@ -183,7 +187,8 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
     for (const QJsonValue& v : data->stocks) {
       const QJsonObject stock = v.toObject();
       if (inLocation(stock, id) && stock.value("stockLevel").toDouble() != 0) {
-        return ScriptedResponse::message(400, QStringLiteral("Locations holding existing inventory cannot be deactivated"));
+        return ScriptedResponse::message(400,
+                                         QStringLiteral("Locations holding existing inventory cannot be deactivated"));
       }
     }
     location.insert("isActive", false);
@@ -207,9 +212,9 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
       if (out && level > 0) continue;
       if (in && level <= 0) continue;
       const QJsonObject item = stock.value("productId").toObject();
-      const QString text = (item.value("name").toString() + ' ' + item.value("sku").toString() + ' ' +
-                            item.value("barcode").toString())
-                               .toLower();
+      const QString text =
+          (item.value("name").toString() + ' ' + item.value("sku").toString() + ' ' + item.value("barcode").toString())
+              .toLower();
       if (!search.isEmpty() && !text.contains(search)) continue;
       matching.append(stock);
     }
@@ -217,9 +222,9 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
     const int limit = std::max(1, param(request, "limit").isEmpty() ? 100 : param(request, "limit").toInt());
     QJsonArray pageLines;
     for (int i = (page - 1) * limit; i < matching.size() && i < page * limit; ++i) pageLines.append(matching.at(i));
-    return ScriptedResponse::data(QJsonObject{
-        {"stocks", pageLines},
-        {"pagination", QJsonObject{{"total", matching.size()}, {"page", page}, {"limit", limit}}}});
+    return ScriptedResponse::data(
+        QJsonObject{{"stocks", pageLines},
+                    {"pagination", QJsonObject{{"total", matching.size()}, {"page", page}, {"limit", limit}}}});
   });
   backend.on("GET", "/api/v1/employees", [s, data](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);
@@ -262,14 +267,13 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
       }
     }
     const double margin = revenue > 0 ? std::round(profit / revenue * 1000) / 10 : 0;
-    return ScriptedResponse::data(QJsonObject{
-        {"locationId", id},
-        {"locationName", s->locations.at(i).toObject().value("name")},
-        {"summary", QJsonObject{{"totalRevenue", revenue},
-                                {"totalCOGS", cogs},
-                                {"grossProfit", profit},
-                                {"grossMarginPct", margin},
-                                {"transactionCount", transactions}}},
-        {"timeline", timeline}});
+    return ScriptedResponse::data(QJsonObject{{"locationId", id},
+                                              {"locationName", s->locations.at(i).toObject().value("name")},
+                                              {"summary", QJsonObject{{"totalRevenue", revenue},
+                                                                      {"totalCOGS", cogs},
+                                                                      {"grossProfit", profit},
+                                                                      {"grossMarginPct", margin},
+                                                                      {"transactionCount", transactions}}},
+                                              {"timeline", timeline}});
   });
 }

@@ -13,12 +13,11 @@ QCoro::Task<LocationRevenueModel> MultiBranchAnalyticsApi::getLocationRevenue(QS
   QueryParams query{{QStringLiteral("groupBy"), QStringLiteral("day")}};
   if (dateFrom && !dateFrom->isEmpty()) query.append({QStringLiteral("dateFrom"), *dateFrom});
   if (dateTo && !dateTo->isEmpty()) query.append({QStringLiteral("dateTo"), *dateTo});
-  const QString path = ApiConfig::path(
-      {QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("analytics"), QStringLiteral("locations"),
-       locationId, QStringLiteral("revenue")});
+  const QString path = ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("analytics"),
+                                        QStringLiteral("locations"), locationId, QStringLiteral("revenue")});
   const ApiResponse response = co_await m_client->get(path, query);
-  const QJsonValue data = response.body.isObject() ? response.body.toObject().value(QStringLiteral("data"))
-                                                   : QJsonValue();
+  const QJsonValue data =
+      response.body.isObject() ? response.body.toObject().value(QStringLiteral("data")) : QJsonValue();
   if (!data.isObject()) throw std::runtime_error("Unexpected reply from the server: no revenue report");
   co_return LocationRevenueModel::fromJson(data.toObject());
 }

@@ -23,8 +23,9 @@ QCoro::Task<> LocationRevenueNotifier::fetchRevenue(std::optional<QString> dateF
     setState(LocationRevenueState{.data = std::move(report), .isLoading = false});
   } catch (const std::exception& e) {
     if (latest.lost()) co_return;
-    setState(LocationRevenueState{
-        .data = state().data, .isLoading = false, .errorMessage = ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed()});
+    setState(LocationRevenueState{.data = state().data,
+                                  .isLoading = false,
+                                  .errorMessage = ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed()});
   }
 }
 
@@ -32,8 +33,8 @@ const ProviderFamily<LocationRevenueNotifier, QString> locationRevenueProvider(
     "locationRevenueProvider",
     [](Ref& ref, const QString& locationId) -> std::shared_ptr<LocationRevenueNotifier> {
       ref.watch(multiBranchAnalyticsApiProvider);
-      auto notifier = std::make_shared<LocationRevenueNotifier>(ref.readShared(multiBranchAnalyticsApiProvider),
-                                                                locationId);
+      auto notifier =
+          std::make_shared<LocationRevenueNotifier>(ref.readShared(multiBranchAnalyticsApiProvider), locationId);
       runDetached(notifier->fetchRevenue(), "locationRevenueProvider.fetchRevenue");
       return notifier;
     },

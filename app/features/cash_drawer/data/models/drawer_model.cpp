@@ -237,7 +237,8 @@ CurrentShiftStatusModel CurrentShiftStatusModel::fromJson(const QJsonObject& jso
   const DrawerReader r(json);
   CurrentShiftStatusModel m;
   m.hasActiveShift = r.flag(QStringLiteral("hasActiveShift"));
-  if (const auto day = r.object(QStringLiteral("activeBusinessDay"))) m.activeBusinessDay = BusinessDayModel::fromJson(*day);
+  if (const auto day = r.object(QStringLiteral("activeBusinessDay")))
+    m.activeBusinessDay = BusinessDayModel::fromJson(*day);
   if (const auto shift = r.object(QStringLiteral("shift"))) m.shift = DrawerShiftModel::fromJson(*shift);
   if (const auto totals = r.object(QStringLiteral("runningTotals"))) {
     m.runningTotals = ActiveShiftRunningTotals::fromJson(*totals);

@@ -17,12 +17,11 @@ const QString kBanksPath = QStringLiteral("/api/v1/cash-accounts/banks");
 
 }  // namespace
 
-CashAccountRepositoryImpl::CashAccountRepositoryImpl(std::shared_ptr<ApiClient> client)
-    : m_client(std::move(client)) {}
+CashAccountRepositoryImpl::CashAccountRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
 QCoro::Task<QList<BankAccountModel>> CashAccountRepositoryImpl::listBankAccounts(bool includeInactive) {
-  const QueryParams query{{QStringLiteral("includeInactive"), includeInactive ? QStringLiteral("true")
-                                                                              : QStringLiteral("false")}};
+  const QueryParams query{
+      {QStringLiteral("includeInactive"), includeInactive ? QStringLiteral("true") : QStringLiteral("false")}};
   const ApiResponse response = co_await m_client->get(kBanksPath, query);
   const QJsonValue data =
       response.body.isObject() ? response.body.toObject().value(QStringLiteral("data")) : QJsonValue();

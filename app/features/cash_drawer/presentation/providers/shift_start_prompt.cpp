@@ -17,5 +17,6 @@ ShiftStartDialogArgs ShiftStartDialogArgs::fromDrawer(const DrawerState& drawer,
   return args;
 }
 
-const Provider<ShiftStartPrompt> shiftStartPromptProvider(
-    "shiftStartPromptProvider", [](Ref&) { return std::make_shared<ShiftStartPrompt>(&ShiftStartDialog::show); });
+const Provider<ShiftStartPrompt> shiftStartPromptProvider("shiftStartPromptProvider", [](Ref&) {
+  return std::make_shared<ShiftStartPrompt>(&ShiftStartDialog::show);
+});

@@ -17,7 +17,7 @@ struct DrawerState;
 
 // What the shift start dialog is opened with (fixed while it is open).
 struct ShiftStartDialogArgs {
-  QString currencySymbol{};                     // empty: the business currency's symbol
+  QString currencySymbol{};                      // empty: the business currency's symbol
   std::optional<QJsonObject> lastClosedShift{};  // the current-shift answer's "lastClosedShift"
   std::optional<QString> locationId{};           // none: the active branch
   double suggestedFloat = 0;                     // 0 or less: no suggestion
@@ -34,7 +34,8 @@ class ShiftStartPrompt {
   explicit ShiftStartPrompt(Show show) : m_show(show) {}
 
   // Opens the dialog over the context's page; true only when a shift was started.
-  [[nodiscard]] QCoro::Task<bool> show(QWidget* context, ProviderContainer& container, ShiftStartDialogArgs args) const {
+  [[nodiscard]] QCoro::Task<bool> show(QWidget* context, ProviderContainer& container,
+                                       ShiftStartDialogArgs args) const {
     return m_show(context, container, std::move(args));
   }
 

@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
 
 const Provider<DashboardNotifier> dashboardProvider(
-    "dashboardProvider", [](Ref&) { return std::make_shared<DashboardNotifier>(); }, ProviderOptions{.autoDispose = true});
+    "dashboardProvider", [](Ref&) { return std::make_shared<DashboardNotifier>(); },
+    ProviderOptions{.autoDispose = true});

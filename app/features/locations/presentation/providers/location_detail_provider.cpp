@@ -75,8 +75,8 @@ QCoro::Task<> LocationDetailNotifier::loadLocation() {
     QCoro::Task<LocationModel> request = repository->getLocationById(m_locationId);
     LocationModel location = co_await std::move(request);
     if (latest.lost()) co_return;
-    setState(state().copyWith({.location = std::optional<LocationModel>(std::move(location)),
-                               .isLoadingLocation = false}));
+    setState(
+        state().copyWith({.location = std::optional<LocationModel>(std::move(location)), .isLoadingLocation = false}));
   } catch (const std::exception& e) {
     if (latest.lost()) co_return;
     setState(state().copyWith(

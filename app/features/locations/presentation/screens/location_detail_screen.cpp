@@ -61,8 +61,7 @@ QString unitsGrouped(const StockSummaryModel& summary) {
 }  // namespace
 
 struct LocationDetailTasks {
-  static QCoro::Task<> afterPage(QPointer<LocationDetailScreen> self, AppRouter* router, QString path,
-                                 std::any extra) {
+  static QCoro::Task<> afterPage(QPointer<LocationDetailScreen> self, AppRouter* router, QString path, std::any extra) {
     QCoro::Task<std::any> page = router->push(std::move(path), std::move(extra));
     co_await std::move(page);
     if (!self) co_return;
@@ -366,9 +365,11 @@ QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
   auto* marks = new QHBoxLayout;
   marks->setSpacing(6);
   marks->addWidget(new LocationTypeBadge(location.type, false, m_dark, card));
-  if (location.isDefault) marks->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), QColor(0xB4, 0x83, 0x00), card));
+  if (location.isDefault)
+    marks->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), QColor(0xB4, 0x83, 0x00), card));
   if (active) marks->addWidget(LocationUi::pill(QStringLiteral("✓ ACTIVE WORKSPACE"), kBlue, card));
-  if (!location.isActive) marks->addWidget(LocationUi::pill(QStringLiteral("DEACTIVATED"), QColor(0xF4, 0x43, 0x36), card));
+  if (!location.isActive)
+    marks->addWidget(LocationUi::pill(QStringLiteral("DEACTIVATED"), QColor(0xF4, 0x43, 0x36), card));
   marks->addStretch();
   titles->addLayout(marks);
   top->addLayout(titles, 1);
@@ -379,7 +380,8 @@ QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
     auto* contact = new QHBoxLayout;
     contact->setSpacing(16);
     if (!location.address.isEmpty()) {
-      contact->addWidget(new LocationUi::GlyphView(LocationUi::GlyphButton::Glyph::pin, LocationUi::muted(m_dark), 16, card));
+      contact->addWidget(
+          new LocationUi::GlyphView(LocationUi::GlyphButton::Glyph::pin, LocationUi::muted(m_dark), 16, card));
       contact->addWidget(LocationUi::text(location.address, AppTextStyles::bodySmall(m_dark, true), card));
     }
     if (!location.phone.isEmpty()) {
@@ -396,7 +398,8 @@ QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(10);
-  const auto button = [&](const QString& label, LineIcon icon, AppButtonVariant variant, std::function<void()> onPressed) {
+  const auto button = [&](const QString& label, LineIcon icon, AppButtonVariant variant,
+                          std::function<void()> onPressed) {
     AppButtonOptions o;
     o.label = label;
     o.icon = icon;
@@ -469,7 +472,9 @@ QWidget* LocationDetailScreen::buildKpis(const LocationModel& location) {
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);
     auto* top = new QHBoxLayout;
-    top->addWidget(LocationUi::text(wide ? c.title : c.narrowTitle, AppTextStyles::bodySmall(m_dark, true).withWeight(700), card), 1);
+    top->addWidget(
+        LocationUi::text(wide ? c.title : c.narrowTitle, AppTextStyles::bodySmall(m_dark, true).withWeight(700), card),
+        1);
     auto* dot = new QLabel(card);
     dot->setFixedSize(10, 10);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(c.color.name()));
@@ -480,7 +485,8 @@ QWidget* LocationDetailScreen::buildKpis(const LocationModel& location) {
     value->setMinimumWidth(0);
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(value);
-    col->addWidget(LocationUi::text(wide ? c.sub : c.narrowSub, AppTextStyles::bodySmall(m_dark).withColor(c.color), card));
+    col->addWidget(
+        LocationUi::text(wide ? c.sub : c.narrowSub, AppTextStyles::bodySmall(m_dark).withColor(c.color), card));
     if (wide) {
       grid->addWidget(card, 0, i);
     } else {
@@ -523,11 +529,14 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
   for (const auto& r : rows) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new IconView(LineIcon::check, r.on ? r.color : QColor(0x9E, 0x9E, 0x9E), 22, capsCard), 0, Qt::AlignTop);
+    row->addWidget(new IconView(LineIcon::check, r.on ? r.color : QColor(0x9E, 0x9E, 0x9E), 22, capsCard), 0,
+                   Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(LocationUi::text(QString::fromLatin1(r.title), AppTextStyles::bodyMedium(m_dark).withWeight(600), capsCard));
-    texts->addWidget(LocationUi::text(QString::fromLatin1(r.description), AppTextStyles::bodySmall(m_dark, true), capsCard, true));
+    texts->addWidget(
+        LocationUi::text(QString::fromLatin1(r.title), AppTextStyles::bodyMedium(m_dark).withWeight(600), capsCard));
+    texts->addWidget(
+        LocationUi::text(QString::fromLatin1(r.description), AppTextStyles::bodySmall(m_dark, true), capsCard, true));
     row->addLayout(texts, 1);
     row->addWidget(LocationUi::pill(r.on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"),
                                     r.on ? kTeal : QColor(0x9E, 0x9E, 0x9E), capsCard),

@@ -48,7 +48,8 @@ class LocationFormTextField : public CustomTextField {
     TextCapitalization textCapitalization = TextCapitalization::none;
     std::function<std::optional<QString>(const QString&)> validator{};
   };
-  LocationFormTextField(const Spec& spec, bool isDark, QWidget* parent) : CustomTextField(optionsOf(spec, isDark), parent) {}
+  LocationFormTextField(const Spec& spec, bool isDark, QWidget* parent)
+      : CustomTextField(optionsOf(spec, isDark), parent) {}
 
  private:
   static CustomTextFieldOptions optionsOf(const Spec& spec, bool isDark) {
@@ -188,20 +189,21 @@ void LocationFormScreen::buildForm() {
   m_basicCard = formCard(QStringLiteral("Basic Information"),
                          QStringLiteral("Branch identity, category, and workspace classification"), LineIcon::building,
                          dark, body);
-  m_name = new LocationFormTextField(
-      {.label = QStringLiteral("Location / Branch Name *"),
-       .hint = QStringLiteral("e.g. Colombo Branch 1, Central Warehouse"),
-       .icon = LineIcon::building,
-       .validator = [](const QString& text) -> std::optional<QString> {
-         if (text.trimmed().isEmpty()) return QStringLiteral("Please enter location name");
-         return std::nullopt;
-       }},
-      dark, m_basicCard);
+  m_name = new LocationFormTextField({.label = QStringLiteral("Location / Branch Name *"),
+                                      .hint = QStringLiteral("e.g. Colombo Branch 1, Central Warehouse"),
+                                      .icon = LineIcon::building,
+                                      .validator = [](const QString& text) -> std::optional<QString> {
+                                        if (text.trimmed().isEmpty())
+                                          return QStringLiteral("Please enter location name");
+                                        return std::nullopt;
+                                      }},
+                                     dark, m_basicCard);
   body->addWidget(m_name);
   CustomDropdownField<QString>::Options typeOptions;
   typeOptions.label = QStringLiteral("Location Type *");
   typeOptions.value = m_type;
-  for (const TypeEntry& t : kTypes) typeOptions.items.push_back({QString::fromLatin1(t.value), QString::fromLatin1(t.text)});
+  for (const TypeEntry& t : kTypes)
+    typeOptions.items.push_back({QString::fromLatin1(t.value), QString::fromLatin1(t.text)});
   typeOptions.onChanged = [this](const QString& type) { applyTypeDefaults(type); };
   typeOptions.isDark = dark;
   auto* selector = new CustomDropdownField<QString>(std::move(typeOptions), m_basicCard);
@@ -247,8 +249,9 @@ void LocationFormScreen::buildForm() {
     toggle->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; }"));
     // The title is emphasised in blue while its switch is on.
     connect(toggle, &QCheckBox::toggled, title, [title, dark](bool on) {
-      const TextStyle style =
-          AppTextStyles::bodyMedium(dark).withWeight(on ? 700 : 500).withColor(on ? kBlue : PanelParts::strongText(dark));
+      const TextStyle style = AppTextStyles::bodyMedium(dark)
+                                  .withWeight(on ? 700 : 500)
+                                  .withColor(on ? kBlue : PanelParts::strongText(dark));
       style.applyTo(title);
       title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
     });
@@ -343,7 +346,9 @@ void LocationFormScreen::layOutColumns() {
     right->addStretch();
     row->addLayout(right, 1);
   } else {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_basicCard, m_capabilitiesCard, m_contactCard, m_prefixesCard, m_submit}) left->addWidget(w);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_basicCard, m_capabilitiesCard, m_contactCard, m_prefixesCard, m_submit})
+      left->addWidget(w);
     left->addStretch();
   }
   if (old) {

@@ -80,7 +80,8 @@ void showSnack(QWidget* screen, const QString& text, bool error) {
 // A change was made but the list could not be fetched again afterwards.
 void showReloadWarning(const LocationsNotifier& notifier) {
   if (const std::optional<QString>& warning = notifier.state().warningMessage) {
-    AppToast::showWarning(QStringLiteral("The list could not be refreshed: ") + ErrorText::withoutTypePrefixes(*warning));
+    AppToast::showWarning(QStringLiteral("The list could not be refreshed: ") +
+                          ErrorText::withoutTypePrefixes(*warning));
   }
 }
 
@@ -280,9 +281,11 @@ void LocationsListScreen::render() {
   const bool spinning = state.isLoading && !state.locations.isEmpty();
   bar.actions = makeAppBarActions({[this, spinning]() -> QWidget* {
     if (spinning) return new LocationUi::BusySpinner(20, kActiveBlue);
-    return new LocationUi::GlyphButton(
-        LocationUi::GlyphButton::Glyph::refresh, QStringLiteral("Refresh"), m_dark ? Qt::white : QColor(0x33, 0x41, 0x55),
-        [this] { runDetached(m_container.read(locationsProvider).loadLocations(true), "LocationsListScreen.refresh"); });
+    return new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::refresh, QStringLiteral("Refresh"),
+                                       m_dark ? Qt::white : QColor(0x33, 0x41, 0x55), [this] {
+                                         runDetached(m_container.read(locationsProvider).loadLocations(true),
+                                                     "LocationsListScreen.refresh");
+                                       });
   }});
   m_appBar->setOptions(bar);
   auto* filters = static_cast<QBoxLayout*>(m_filterBar->layout());
@@ -301,11 +304,10 @@ void LocationsListScreen::renderChips() {
     const QString value = QString::fromLatin1(chip.value);
     int count = 0;
     for (const LocationModel& l : state.locations) count += value == QLatin1String("ALL") || l.type == value;
-    const QString label = QString::fromLatin1(chip.label) + QStringLiteral(" (") + QString::number(count) +
-                          QStringLiteral(")");
-    row->addWidget(new AppFilterChip(label, state.filterType == value, m_dark, [this, value] {
-      m_container.read(locationsProvider).setFilterType(value);
-    }));
+    const QString label =
+        QString::fromLatin1(chip.label) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")");
+    row->addWidget(new AppFilterChip(label, state.filterType == value, m_dark,
+                                     [this, value] { m_container.read(locationsProvider).setFilterType(value); }));
   }
   row->addStretch();
 }
@@ -401,7 +403,8 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
   auto* nameRow = new QHBoxLayout;
   nameRow->setSpacing(8);
   nameRow->addWidget(LocationUi::text(location.name, AppTextStyles::bodyLarge(m_dark).withWeight(700), card));
-  if (location.isDefault) nameRow->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), QColor(0xB4, 0x83, 0x00), card));
+  if (location.isDefault)
+    nameRow->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), QColor(0xB4, 0x83, 0x00), card));
   nameRow->addStretch();
   titles->addLayout(nameRow);
   auto* badges = new QHBoxLayout;
@@ -476,8 +479,9 @@ QWidget* LocationsListScreen::buildEmptyView(bool filtered) {
   col->addWidget(disc, 0, Qt::AlignHCenter);
   const QString title = filtered ? QStringLiteral("No matching locations") : QStringLiteral("No locations found");
   const QString body = filtered ? QStringLiteral("Try clearing your filters or changing your search term.")
-                                : QStringLiteral("Create branch shops, warehouses, and storage hubs to distribute "
-                                                 "your inventory.");
+                                : QStringLiteral(
+                                      "Create branch shops, warehouses, and storage hubs to distribute "
+                                      "your inventory.");
   auto* titleLabel = LocationUi::text(title, AppTextStyles::h3(m_dark), view);
   titleLabel->setAlignment(Qt::AlignCenter);
   col->addWidget(titleLabel);
@@ -488,8 +492,8 @@ QWidget* LocationsListScreen::buildEmptyView(bool filtered) {
   button.label = filtered ? QStringLiteral("Clear Filters") : QStringLiteral("Add First Location");
   button.icon = filtered ? LineIcon::close : LineIcon::plus;
   button.isDark = m_dark;
-  button.onPressed = filtered ? std::function<void()>([this] { clearFilters(); })
-                              : std::function<void()>([this] { openCreate(); });
+  button.onPressed =
+      filtered ? std::function<void()>([this] { clearFilters(); }) : std::function<void()>([this] { openCreate(); });
   auto* action = new AppButton(std::move(button), view);
   action->setMinimumWidth(220);
   col->addWidget(action, 0, Qt::AlignHCenter);
@@ -514,8 +518,8 @@ void LocationsListScreen::renderContent() {
   } else if (state.errorMessage && state.locations.isEmpty()) {
     col->addStretch();
     col->addWidget(new IconView(LineIcon::warning, QColor(0xFF, 0x98, 0x00), 56, page), 0, Qt::AlignHCenter);
-    auto* error = LocationUi::text(ErrorText::withoutTypePrefixes(*state.errorMessage), AppTextStyles::bodyMedium(m_dark),
-                                   page, true);
+    auto* error = LocationUi::text(ErrorText::withoutTypePrefixes(*state.errorMessage),
+                                   AppTextStyles::bodyMedium(m_dark), page, true);
     error->setAlignment(Qt::AlignCenter);
     col->addWidget(error);
     AppButtonOptions retry;
@@ -559,7 +563,8 @@ void LocationsListScreen::renderContent() {
       if (!l.address.isEmpty()) contact << l.address;
       if (!l.phone.isEmpty()) contact << l.phone;
       if (!contact.isEmpty()) {
-        nameCol->addWidget(LocationUi::text(contact.join(QStringLiteral(" • ")), AppTextStyles::bodySmall(m_dark, true), name));
+        nameCol->addWidget(
+            LocationUi::text(contact.join(QStringLiteral(" • ")), AppTextStyles::bodySmall(m_dark, true), name));
       }
       auto* typeCell = new QWidget;
       auto* typeRow = new QHBoxLayout(typeCell);
@@ -575,7 +580,8 @@ void LocationsListScreen::renderContent() {
       for (const auto& [capName, on, color] : caps) {
         auto* tag = LocationUi::pill(QString::fromLatin1(capName), on ? color : QColor(0xBD, 0xBD, 0xBD), capsCell,
                                      on ? 0.14 : 0.2);
-        tag->setStyleSheet(tag->styleSheet().replace(QStringLiteral("padding: 2px 6px"), QStringLiteral("padding: 1px 4px"))
+        tag->setStyleSheet(tag->styleSheet()
+                               .replace(QStringLiteral("padding: 2px 6px"), QStringLiteral("padding: 1px 4px"))
                                .replace(QStringLiteral("font-size: 11px"), QStringLiteral("font-size: 10px")));
         tag->setToolTip(QString::fromLatin1(capName) + QStringLiteral(": ") +
                         (on ? QStringLiteral("Enabled") : QStringLiteral("Disabled")));

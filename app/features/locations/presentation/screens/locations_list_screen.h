@@ -30,8 +30,7 @@ class LocationsListScreen : public QWidget {
 
   // The menu entries of a location, as (text, action value), under the screen's
   // conditions; `inTable` leaves out "View Details".
-  [[nodiscard]] std::vector<std::pair<QString, QString>> menuEntries(const LocationModel& location,
-                                                                     bool inTable) const;
+  [[nodiscard]] std::vector<std::pair<QString, QString>> menuEntries(const LocationModel& location, bool inTable) const;
   // Runs one action value ("view", "edit", "set_default", "switch_to",
   // "deactivate") for the location.
   void runAction(const QString& action, const LocationModel& location);

@@ -44,7 +44,7 @@ struct Preset {
   const char* key;
   const char* label;
 };
-constexpr Preset kPresets[] = {{"all", "All Time"},     {"today", "Today"},     {"this_week", "This Week"},
+constexpr Preset kPresets[] = {{"all", "All Time"},          {"today", "Today"},     {"this_week", "This Week"},
                                {"this_month", "This Month"}, {"last_30", "30 Days"}, {"this_year", "This Year"}};
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -92,11 +92,13 @@ class DayDelegate : public QStyledItemDelegate {
     QFont bold = base;
     bold.setWeight(QFont::Bold);
     const QDate date = QDate::fromString(d.date, QStringLiteral("yyyy-MM-dd"));
-    const QString label = date.isValid() ? AppDateUtils::formatWith(QDateTime(date, QTime(0, 0)), QStringLiteral("dd MMM yyyy"))
-                                         : d.date;
-    const QString dayName = date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd")) : QString();
+    const QString label =
+        date.isValid() ? AppDateUtils::formatWith(QDateTime(date, QTime(0, 0)), QStringLiteral("dd MMM yyyy")) : d.date;
+    const QString dayName =
+        date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("dddd")) : QString();
     const QColor profitColor = d.profit >= 0 ? kGreen : kRed;
-    const QString margin = d.revenue > 0 ? oneDecimal(d.profit / d.revenue * 100) + QLatin1Char('%') : QStringLiteral("0.0%");
+    const QString margin =
+        d.revenue > 0 ? oneDecimal(d.profit / d.revenue * 100) + QLatin1Char('%') : QStringLiteral("0.0%");
     // Top line: the date chip, the day name, the sales count; the profit pill at the end.
     p->setFont(bold);
     const QFontMetrics fm(bold);
@@ -116,7 +118,8 @@ class DayDelegate : public QStyledItemDelegate {
       p->drawText(QRect(x, chip.top(), w, 24), Qt::AlignVCenter, dayName);
       x += w + 8;
     }
-    const QString sales = QString::number(d.transactions) + (d.transactions == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
+    const QString sales =
+        QString::number(d.transactions) + (d.transactions == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
     const QRect salesChip(x, chip.top(), QFontMetrics(base).horizontalAdvance(sales) + 14, 24);
     QColor grey = LocationUi::muted(m_dark);
     grey.setAlphaF(0.15);
@@ -149,8 +152,10 @@ class DayDelegate : public QStyledItemDelegate {
     p->drawRoundedRect(panel, 10, 10);
     const int third = panel.width() / 3;
     const std::tuple<QString, QString, QColor, Qt::Alignment> cols[] = {
-        {QStringLiteral("TOTAL SALES"), CurrencyUtils::format(d.revenue, currency), PanelParts::strongText(m_dark), Qt::AlignLeft},
-        {QStringLiteral("PRODUCT COST"), CurrencyUtils::format(d.cogs, currency), PanelParts::strongText(m_dark), Qt::AlignLeft},
+        {QStringLiteral("TOTAL SALES"), CurrencyUtils::format(d.revenue, currency), PanelParts::strongText(m_dark),
+         Qt::AlignLeft},
+        {QStringLiteral("PRODUCT COST"), CurrencyUtils::format(d.cogs, currency), PanelParts::strongText(m_dark),
+         Qt::AlignLeft},
         {QStringLiteral("NET PROFIT"), CurrencyUtils::format(d.profit, currency), profitColor, Qt::AlignRight}};
     for (int i = 0; i < 3; ++i) {
       const auto& [caption, amount, color, align] = cols[i];
@@ -279,8 +284,9 @@ void LocationAnalyticsTab::render() {
   chips->addWidget(new IconView(LineIcon::calendar, LocationUi::muted(m_dark), 18, m_chipRow));
   for (const Preset& preset : kPresets) {
     const QString key = QString::fromLatin1(preset.key);
-    chips->addWidget(new AppFilterChip(QString::fromLatin1(preset.label), key == m_state.selectedPreset, m_dark,
-                                       [this, key] { onSelectPreset(key); }, m_chipRow));
+    chips->addWidget(new AppFilterChip(
+        QString::fromLatin1(preset.label), key == m_state.selectedPreset, m_dark, [this, key] { onSelectPreset(key); },
+        m_chipRow));
   }
   chips->addStretch();
 
@@ -339,13 +345,16 @@ void LocationAnalyticsTab::render() {
     LineIcon icon;
     QString label, narrowLabel, value, sub, narrowSub;
   } metrics[] = {
-      {QColor(0x3B, 0x82, 0xF6), LineIcon::dollarCircle, QStringLiteral("Total Revenue"), QStringLiteral("Total Revenue"),
-       CurrencyUtils::format(d.totalRevenue, currency), QString::number(d.transactionCount) + QStringLiteral(" transactions"),
+      {QColor(0x3B, 0x82, 0xF6), LineIcon::dollarCircle, QStringLiteral("Total Revenue"),
+       QStringLiteral("Total Revenue"), CurrencyUtils::format(d.totalRevenue, currency),
+       QString::number(d.transactionCount) + QStringLiteral(" transactions"),
        QString::number(d.transactionCount) + QStringLiteral(" transactions")},
       {kSlate, LineIcon::cube, QStringLiteral("Cost of Goods (COGS)"), QStringLiteral("Cost of Goods"),
-       CurrencyUtils::format(d.totalCOGS, currency), QStringLiteral("Direct product cost"), QStringLiteral("Direct unit cost")},
+       CurrencyUtils::format(d.totalCOGS, currency), QStringLiteral("Direct product cost"),
+       QStringLiteral("Direct unit cost")},
       {kGreen, LineIcon::layers, QStringLiteral("Gross Profit"), QStringLiteral("Gross Profit"),
-       CurrencyUtils::format(d.grossProfit, currency), pct + QStringLiteral("% gross margin"), pct + QStringLiteral("% margin")},
+       CurrencyUtils::format(d.grossProfit, currency), pct + QStringLiteral("% gross margin"),
+       pct + QStringLiteral("% margin")},
       {QColor(0x0D, 0x94, 0x88), LineIcon::listNumber, QStringLiteral("Gross Margin"), QStringLiteral("Gross Margin"),
        pct + QLatin1Char('%'), QStringLiteral("Profit / Revenue ratio"), QStringLiteral("Margin ratio")},
   };
@@ -359,7 +368,8 @@ void LocationAnalyticsTab::render() {
     cardCol->setContentsMargins(14, 12, 14, 12);
     cardCol->setSpacing(4);
     auto* top = new QHBoxLayout;
-    auto* label = LocationUi::text(wide ? m.label : m.narrowLabel, AppTextStyles::bodySmall(m_dark, true).withWeight(700), card);
+    auto* label =
+        LocationUi::text(wide ? m.label : m.narrowLabel, AppTextStyles::bodySmall(m_dark, true).withWeight(700), card);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(label, 1);
@@ -402,8 +412,9 @@ void LocationAnalyticsTab::render() {
   marginCol->addWidget(new RetentionBar(marginShare > 0 ? int(marginShare * 10) : 0,
                                         costShare > 0 ? int(costShare * 10) : 0, m_dark, marginCard));
   auto* legend = new QHBoxLayout;
-  legend->addWidget(LocationUi::text(QStringLiteral("■ Gross Profit (") + oneDecimal(marginShare) + QStringLiteral("%)"),
-                                     AppTextStyles::bodySmall(m_dark).withColor(kGreen), marginCard));
+  legend->addWidget(
+      LocationUi::text(QStringLiteral("■ Gross Profit (") + oneDecimal(marginShare) + QStringLiteral("%)"),
+                       AppTextStyles::bodySmall(m_dark).withColor(kGreen), marginCard));
   legend->addStretch();
   legend->addWidget(LocationUi::text(QStringLiteral("■ Cost of Goods (") + oneDecimal(costShare) + QStringLiteral("%)"),
                                      AppTextStyles::bodySmall(m_dark).withColor(kSlate), marginCard));

@@ -61,10 +61,10 @@ void LocationStaffList::render() {
     }
   }
   auto* header = new QHBoxLayout;
-  header->addWidget(LocationUi::text(QStringLiteral("Assigned Team Members (") + QString::number(here.size()) +
-                                         QLatin1Char(')'),
-                                     AppTextStyles::bodyLarge(m_dark).withWeight(700), m_body),
-                    1);
+  header->addWidget(
+      LocationUi::text(QStringLiteral("Assigned Team Members (") + QString::number(here.size()) + QLatin1Char(')'),
+                       AppTextStyles::bodyLarge(m_dark).withWeight(700), m_body),
+      1);
   AppButtonOptions add;
   add.label = QStringLiteral("Add Employee");
   add.icon = LineIcon::person;
@@ -132,7 +132,8 @@ void LocationStaffList::render() {
     const bool home = e.branchId == m_locationId;
     const QColor tone = home ? kBlue : kIndigo;
     const QString editPath = QStringLiteral("/employees/edit/") + e.id;
-    auto* card = LocationUi::tapCard(QStringLiteral("staffCard"), m_dark, [this, editPath, e] { openForm(editPath, e); }, m_body);
+    auto* card = LocationUi::tapCard(
+        QStringLiteral("staffCard"), m_dark, [this, editPath, e] { openForm(editPath, e); }, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 12, 8, 12);
     cardCol->setSpacing(8);
@@ -152,9 +153,10 @@ void LocationStaffList::render() {
     nameRow->setSpacing(6);
     auto* name = LocationUi::text(e.fullName, AppTextStyles::bodyMedium(m_dark).withWeight(700), card);
     nameRow->addWidget(name);
-    nameRow->addWidget(LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone,
-                                        card, 0.15));
-    const QColor statusColor = e.status == QLatin1String("suspended") ? QColor(0xEF, 0x44, 0x44) : QColor(0x10, 0xB9, 0x81);
+    nameRow->addWidget(
+        LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone, card, 0.15));
+    const QColor statusColor =
+        e.status == QLatin1String("suspended") ? QColor(0xEF, 0x44, 0x44) : QColor(0x10, 0xB9, 0x81);
     nameRow->addWidget(LocationUi::pill(e.status.toUpper(), statusColor, card));
     nameRow->addStretch();
     texts->addLayout(nameRow);
@@ -163,9 +165,9 @@ void LocationStaffList::render() {
                                : e.designation + QStringLiteral(" (@") + e.username + QLatin1Char(')');
     texts->addWidget(LocationUi::text(second, AppTextStyles::bodySmall(m_dark, true), card));
     top->addLayout(texts, 1);
-    top->addWidget(new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"),
-                                               LocationUi::muted(m_dark),
-                                               [this, editPath, e] { openForm(editPath, e); }, card, 36),
+    top->addWidget(new LocationUi::GlyphButton(
+                       LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"),
+                       LocationUi::muted(m_dark), [this, editPath, e] { openForm(editPath, e); }, card, 36),
                    0, Qt::AlignTop);
     cardCol->addLayout(top);
     if (!e.phone.isEmpty() || !e.email.isEmpty()) {
@@ -179,7 +181,8 @@ void LocationStaffList::render() {
         connect(phone, &QPushButton::clicked, this, [this, url] { UrlLauncher::launch(m_container, url); });
         contact->addWidget(phone);
       }
-      if (!e.email.isEmpty()) contact->addWidget(LocationUi::text(e.email, AppTextStyles::bodySmall(m_dark, true), card));
+      if (!e.email.isEmpty())
+        contact->addWidget(LocationUi::text(e.email, AppTextStyles::bodySmall(m_dark, true), card));
       contact->addStretch();
       cardCol->addLayout(contact);
     }

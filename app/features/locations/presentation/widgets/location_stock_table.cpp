@@ -133,8 +133,8 @@ class StockDelegate : public QStyledItemDelegate {
       p->setPen(strong);
       const QString sku = index.data(LocationStockListModel::CardSkuRole).toString();
       const int textWidth = top.width() - 130;
-      p->drawText(QRect(top.left(), top.top(), textWidth, sku.isEmpty() ? 44 : 22),
-                  Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(bold).elidedText(name, Qt::ElideRight, textWidth));
+      p->drawText(QRect(top.left(), top.top(), textWidth, sku.isEmpty() ? 44 : 22), Qt::AlignLeft | Qt::AlignVCenter,
+                  QFontMetrics(bold).elidedText(name, Qt::ElideRight, textWidth));
       if (!sku.isEmpty()) {
         p->setFont(small);
         p->setPen(muted);
@@ -227,7 +227,10 @@ LocationStockTable::Badge LocationStockTable::badgeOf(const LocationStockItemMod
 LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
                                        std::function<void(const QString&)> onSearchChanged,
                                        std::function<void(const QString&)> onFilterChanged, QWidget* parent)
-    : QWidget(parent), m_dark(isDark), m_currency(std::move(currencyCode)), m_onFilterChanged(std::move(onFilterChanged)) {
+    : QWidget(parent),
+      m_dark(isDark),
+      m_currency(std::move(currencyCode)),
+      m_onFilterChanged(std::move(onFilterChanged)) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(12);
@@ -257,8 +260,8 @@ LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
   auto* emptyCol = new QVBoxLayout(empty);
   emptyCol->setContentsMargins(24, 28, 24, 28);
   emptyCol->addWidget(new IconView(LineIcon::cube, LocationUi::muted(isDark), 40, empty), 0, Qt::AlignHCenter);
-  auto* title = LocationUi::text(QStringLiteral("No stock items found"), AppTextStyles::bodyLarge(isDark).withWeight(700),
-                                 empty);
+  auto* title =
+      LocationUi::text(QStringLiteral("No stock items found"), AppTextStyles::bodyLarge(isDark).withWeight(700), empty);
   title->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(title);
   m_emptyText = LocationUi::text(QString(), AppTextStyles::bodyMedium(isDark, true), empty, true);

@@ -28,12 +28,12 @@ class LocationStockListModel : public QAbstractListModel {
   enum Role {
     BadgeTextRole = Qt::UserRole + 1,
     BadgeColorRole,
-    SubtitleRole,      // the table's line under the name
-    AvailableRole,     // "<available> <unit>"
-    AverageCostRole,   // amount
-    TotalValueRole,    // amount
-    ReservedRole,      // "Reserved: <n>", empty when nothing is reserved
-    CardSkuRole,       // "SKU: <sku>", empty without a SKU
+    SubtitleRole,     // the table's line under the name
+    AvailableRole,    // "<available> <unit>"
+    AverageCostRole,  // amount
+    TotalValueRole,   // amount
+    ReservedRole,     // "Reserved: <n>", empty when nothing is reserved
+    CardSkuRole,      // "SKU: <sku>", empty without a SKU
   };
 
   explicit LocationStockListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}

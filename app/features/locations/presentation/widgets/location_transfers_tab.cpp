@@ -38,7 +38,8 @@ bool LocationTransfersTab::canTransfer(bool transfersAllowed, const UserModel* u
 }
 
 QString LocationTransfersTab::createdAtText(const QDateTime& utc) {
-  return AppDateUtils::formatWith(TimeSyncService::toSriLanka(utc), QString::fromLatin1(AppDateUtils::kDateTimePattern));
+  return AppDateUtils::formatWith(TimeSyncService::toSriLanka(utc),
+                                  QString::fromLatin1(AppDateUtils::kDateTimePattern));
 }
 
 LocationTransfersTab::LocationTransfersTab(ProviderContainer& container, AppRouter& router, LocationModel location,
@@ -73,14 +74,16 @@ void LocationTransfersTab::render() {
   headerRow->setSpacing(12);
   auto* tile = new QLabel(header);
   tile->setFixedSize(40, 40);
-  tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(LocationUi::rgba(QColor(0x10, 0x70, 0xC5), 0.12)));
+  tile->setStyleSheet(
+      QStringLiteral("background: %1; border-radius: 10px;").arg(LocationUi::rgba(QColor(0x10, 0x70, 0xC5), 0.12)));
   auto* tileLayout = new QVBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
   tileLayout->addWidget(new IconView(LineIcon::swapArrows, QColor(0x10, 0x70, 0xC5), 22, tile), 0, Qt::AlignCenter);
   headerRow->addWidget(tile);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(LocationUi::text(QStringLiteral("Stock Movement"), AppTextStyles::bodyLarge(m_dark).withWeight(700), header));
+  titles->addWidget(
+      LocationUi::text(QStringLiteral("Stock Movement"), AppTextStyles::bodyLarge(m_dark).withWeight(700), header));
   titles->addWidget(LocationUi::text(QStringLiteral("Transfer inventory to or from ") + m_location.name,
                                      AppTextStyles::bodySmall(m_dark, true), header));
   headerRow->addLayout(titles, 1);
@@ -107,8 +110,9 @@ void LocationTransfersTab::render() {
     QFrame* card = LocationUi::card(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(20, 18, 20, 18);
-    auto* text = LocationUi::text(QStringLiteral("Failed to load transfers: ") + ErrorText::withoutTypePrefixes(value.error()),
-                                  AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
+    auto* text =
+        LocationUi::text(QStringLiteral("Failed to load transfers: ") + ErrorText::withoutTypePrefixes(value.error()),
+                         AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
     text->setAlignment(Qt::AlignCenter);
     cardCol->addWidget(text);
     AppButtonOptions retry;
@@ -131,8 +135,9 @@ void LocationTransfersTab::render() {
                                    AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
     title->setAlignment(Qt::AlignCenter);
     cardCol->addWidget(title);
-    auto* hint = LocationUi::text(QStringLiteral("Tap \"Transfer Stock\" above to move inventory with serial tracking."),
-                                  AppTextStyles::bodyMedium(m_dark, true), card, true);
+    auto* hint =
+        LocationUi::text(QStringLiteral("Tap \"Transfer Stock\" above to move inventory with serial tracking."),
+                         AppTextStyles::bodyMedium(m_dark, true), card, true);
     hint->setAlignment(Qt::AlignCenter);
     cardCol->addWidget(hint);
     col->addWidget(card);
@@ -141,7 +146,8 @@ void LocationTransfersTab::render() {
   for (const StockTransferModel& t : value.value()) {
     const bool outgoing = t.fromLocationId == m_location.id;
     const QString path = QStringLiteral("/stock-transfers/") + t.id;
-    auto* card = LocationUi::tapCard(QStringLiteral("transferCard"), m_dark, [this, path, t] { LocationUi::openPage(m_router, path, t); }, m_body);
+    auto* card = LocationUi::tapCard(
+        QStringLiteral("transferCard"), m_dark, [this, path, t] { LocationUi::openPage(m_router, path, t); }, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 12, 14, 12);
     cardCol->setSpacing(6);
@@ -157,9 +163,9 @@ void LocationTransfersTab::render() {
     first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
     first->addWidget(new TransferStatusBadge(t.status, true, m_dark, card));
     cardCol->addLayout(first);
-    cardCol->addWidget(LocationUi::text(outgoing ? QStringLiteral("To: ") + t.toLocationName
-                                                 : QStringLiteral("From: ") + t.fromLocationName,
-                                        AppTextStyles::bodySmall(m_dark), card));
+    cardCol->addWidget(LocationUi::text(
+        outgoing ? QStringLiteral("To: ") + t.toLocationName : QStringLiteral("From: ") + t.fromLocationName,
+        AppTextStyles::bodySmall(m_dark), card));
     auto* third = new QHBoxLayout;
     const qint64 units = qint64(std::trunc(t.totalDispatchedQuantity()));
     third->addWidget(LocationUi::text(QString::number(t.items.size()) + QStringLiteral(" product(s) · ") +

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <any>
-
 #include <functional>
 
 class AppRouter;
@@ -35,7 +34,6 @@ QString money(ProviderContainer& container, double amount);
 QColor muted(bool isDark);
 // "rgba(r,g,b,a)" for style sheets.
 QString rgba(const QColor& color, double alpha);
-
 
 // A panel that runs its action when clicked.
 class TapFrame : public QFrame {

@@ -3,8 +3,8 @@
 #include "features/business/data/models/business_model.h"
 
 ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const std::optional<LocationModel>& location,
-                                           bool multiBranch, const std::optional<QString>& cashierName,
-                                           CartState cart, QString currencySymbol, QString saleNumber) {
+                                           bool multiBranch, const std::optional<QString>& cashierName, CartState cart,
+                                           QString currencySymbol, QString saleNumber) {
   ReceiptArguments a;
   if (multiBranch && location && !location->name.trimmed().isEmpty()) a.branchName = location->name.trimmed();
   a.storeName = business ? business->businessName : kDefaultStoreName;
@@ -42,8 +42,10 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
 }
 
 // No receipt printer in this build: the holder stays empty.
-const Provider<PosReceiptOutputHolder> posReceiptOutputProvider(
-    "posReceiptOutputProvider", [](Ref&) { return std::make_shared<PosReceiptOutputHolder>(); });
+const Provider<PosReceiptOutputHolder> posReceiptOutputProvider("posReceiptOutputProvider", [](Ref&) {
+  return std::make_shared<PosReceiptOutputHolder>();
+});
 
-const Provider<PosReceiptBranchSource> posReceiptBranchProvider(
-    "posReceiptBranchProvider", [](Ref&) { return std::make_shared<PosReceiptBranchSource>(); });
+const Provider<PosReceiptBranchSource> posReceiptBranchProvider("posReceiptBranchProvider", [](Ref&) {
+  return std::make_shared<PosReceiptBranchSource>();
+});

@@ -1,7 +1,5 @@
 #include "features/pos/presentation/screens/pos_screen.h"
 
-#include "features/pos/presentation/providers/pos_cache_notifier.h"
-
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/auth/presentation/providers/feature_gates.h"
@@ -9,6 +7,7 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
@@ -34,10 +33,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -348,7 +347,8 @@ QWidget* PosScreen::buildHeader() {
   refresh->setObjectName(QStringLiteral("refreshButton"));
   refresh->setFocusPolicy(Qt::NoFocus);
   m_refreshButton = refresh;
-  connect(m_refreshButton, &QToolButton::clicked, this, [this] { runDetached(refreshProducts(), "pos.screen.refresh"); });
+  connect(m_refreshButton, &QToolButton::clicked, this,
+          [this] { runDetached(refreshProducts(), "pos.screen.refresh"); });
   row->addWidget(m_refreshButton);
   auto* history = headerAction(LineIcon::document, QStringLiteral("Sales History"), header);
   connect(history, &QToolButton::clicked, this, [this] {

@@ -157,9 +157,8 @@ class BillLineDelegate final : public QStyledItemDelegate {
     if (!l.badge.isEmpty()) {
       const QFontMetrics bm(f.badge);
       // The badge follows the name (after its widest line when it wraps).
-      const QRect badge(drawnName.right() + 7,
-                        y + (QFontMetrics(f.name).height() - bm.height() - 4) / 2, bm.horizontalAdvance(l.badge) + 10,
-                        bm.height() + 4);
+      const QRect badge(drawnName.right() + 7, y + (QFontMetrics(f.name).height() - bm.height() - 4) / 2,
+                        bm.horizontalAdvance(l.badge) + 10, bm.height() + 4);
       QColor fill = checkout_parts::purple(m_dark);
       fill.setAlpha(m_dark ? 60 : 30);
       p->setPen(Qt::NoPen);
@@ -222,8 +221,7 @@ class BillLineDelegate final : public QStyledItemDelegate {
     }
     p->setFont(fitted(f.bold, l.total, cols[3].second));
     p->setPen(strong);
-    p->drawText(QRect(r.left() + cols[3].first, y, cols[3].second, lineH), Qt::AlignRight | Qt::AlignVCenter,
-                l.total);
+    p->drawText(QRect(r.left() + cols[3].first, y, cols[3].second, lineH), Qt::AlignRight | Qt::AlignVCenter, l.total);
 
     // A faint rule between rows.
     if (index.row() + 1 < m_model->rowCount()) {
@@ -473,18 +471,18 @@ void PosBillPreviewCard::applyColours() {
   totalTint.setAlpha(dark ? 60 : 26);
   m_totalBox->setStyleSheet(QStringLiteral("QWidget#billTotalBox { background: %1; border-radius: 10px; }")
                                 .arg(totalTint.name(QColor::HexArgb)));
-  for (QWidget* divider : m_dividers)
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(border.name()));
+  for (QWidget* divider : m_dividers) divider->setStyleSheet(QStringLiteral("background: %1;").arg(border.name()));
 
   AppTextStyles::h3(dark).applyTo(m_heading);
   AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_title);
   AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(m_customerCaption);
   AppTextStyles::bodyMedium(dark).withWeight(700).applyTo(m_customer);
   AppTextStyles::bodyMedium(dark, true).applyTo(m_phone);
-  for (QLabel* head : m_heads)
-    AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(head);
+  for (QLabel* head : m_heads) AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700).applyTo(head);
   AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_totalLabel);
-  AppTextStyles::h3(dark).withWeight(800).withColor(dark ? QColor(0x93, 0xC5, 0xFD) : AppColors::kPrimary)
+  AppTextStyles::h3(dark)
+      .withWeight(800)
+      .withColor(dark ? QColor(0x93, 0xC5, 0xFD) : AppColors::kPrimary)
       .applyTo(m_totalAmount);
   checkout_parts::setIconColor(m_phoneIcon, CardIcon::phone, AppColors::kPrimary, 16);
 }

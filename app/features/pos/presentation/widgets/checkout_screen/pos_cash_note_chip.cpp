@@ -83,9 +83,7 @@ QString PosCashNoteChip::badgeText() const {
   return m_count > 0 ? QStringLiteral("x") + QString::number(m_count) : QString();
 }
 
-int PosCashNoteChip::chipHeight() const {
-  return ResponsiveUtils::isCompactHeight(this) ? kCompactHeight : kHeight;
-}
+int PosCashNoteChip::chipHeight() const { return ResponsiveUtils::isCompactHeight(this) ? kCompactHeight : kHeight; }
 
 QSize PosCashNoteChip::sizeHint() const {
   const int width = QFontMetrics(labelFont()).horizontalAdvance(labelText()) + 28 + (m_count > 0 ? 34 : 0);

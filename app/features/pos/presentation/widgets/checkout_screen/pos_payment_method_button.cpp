@@ -24,8 +24,7 @@ QFont badgeFont() { return AppTextStyles::bodySmall(false).withSize(11).withWeig
 }  // namespace
 
 PosPaymentMethodButton::PosPaymentMethodButton(ProviderContainer& container, QString methodKey, QString methodLabel,
-                                               QIcon methodIcon, std::optional<QString> shortcutLabel,
-                                               QWidget* parent)
+                                               QIcon methodIcon, std::optional<QString> shortcutLabel, QWidget* parent)
     : QAbstractButton(parent),
       m_container(container),
       m_methodKey(std::move(methodKey)),
@@ -123,8 +122,8 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
     const QRectF pill(x, midY - 10, badgeWidth, 20);
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, 6, 6);
-    p.fillPath(pillPath, m_selected ? QColor(255, 255, 255, 60)
-                                    : (dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9)));
+    p.fillPath(pillPath,
+               m_selected ? QColor(255, 255, 255, 60) : (dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9)));
     p.setFont(badge);
     p.setPen(m_selected ? white : (dark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x47, 0x55, 0x69)));
     p.drawText(pill, Qt::AlignCenter, *m_shortcutLabel);

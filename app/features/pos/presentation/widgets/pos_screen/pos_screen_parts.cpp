@@ -13,9 +13,7 @@
 
 namespace pos_parts {
 
-QString currencyCode(ProviderContainer& container) {
-  return container.read(businessProvider).state().currencyCode();
-}
+QString currencyCode(ProviderContainer& container) { return container.read(businessProvider).state().currencyCode(); }
 
 void addWeightChips(QBoxLayout* into, QLineEdit* field, const QString& unit) {
   auto* chips = new QHBoxLayout;

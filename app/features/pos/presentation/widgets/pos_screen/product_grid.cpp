@@ -14,9 +14,9 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
-#include "core/widgets/panel_parts.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 #include "core/widgets/theme_brightness.h"
 
 #include <QApplication>
