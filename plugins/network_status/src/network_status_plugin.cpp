@@ -13,7 +13,7 @@ class NetworkStatusPlugin final : public NetworkStatusApi {
  public:
   NetworkStatusPlugin() {
     if (!QNetworkInformation::loadDefaultBackend()) {
-      QNetworkInformation::load(QStringLiteral("glib"));
+      QNetworkInformation::loadBackendByName(QStringLiteral("glib"));
     }
     if (auto* info = QNetworkInformation::instance()) {
       QObject::connect(info, &QNetworkInformation::reachabilityChanged, &m_context, [this] { notify(); });
