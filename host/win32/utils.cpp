@@ -1,10 +1,14 @@
 #include "utils.h"
 
+// windows.h comes first: the other Windows headers use its types.
+// clang-format off
+#include <windows.h>
 #include <io.h>
-#include <iostream>
 #include <shellapi.h>
 #include <stdio.h>
-#include <windows.h>
+// clang-format on
+
+#include <iostream>
 
 void OpenDebugConsole() {
   if (!::AllocConsole()) return;

@@ -4,10 +4,14 @@
 #include "src/sha256.h"
 #include "src/text_encoding.h"
 
-#include <bcrypt.h>
 #include <cstdlib>
 #include <vector>
+
+// windows.h comes first: the other Windows headers use its types.
+// clang-format off
 #include <windows.h>
+#include <bcrypt.h>
+// clang-format on
 
 #ifndef BCRYPT_SUCCESS
 #define BCRYPT_SUCCESS(status) (((NTSTATUS)(status)) >= 0)

@@ -6,10 +6,14 @@
 #include "src/update_sequence.h"
 #include "win32/win32_platform.h"
 
-#include <shellapi.h>
 #include <string>
 #include <vector>
+
+// windows.h comes first: the other Windows headers use its types.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The command line comes from the system and is split by its standard rules;
