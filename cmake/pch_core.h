@@ -1,5 +1,4 @@
 #pragma once
-#include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -14,6 +13,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <map>

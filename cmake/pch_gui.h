@@ -1,6 +1,5 @@
 #pragma once
 #include "pch_core.h"
-
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>

@@ -1,5 +1,4 @@
 #pragma once
 #include "pch_gui.h"
-#include "support/test_backend.h"
-
 #include <gtest/gtest.h>
+#include "support/test_backend.h"
