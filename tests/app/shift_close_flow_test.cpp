@@ -8,8 +8,6 @@
 #include "features/cash_drawer/presentation/widgets/denomination_entry_widget.h"
 #include "features/cash_drawer/presentation/widgets/shift_close_dialog.h"
 #include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
-#include "features/navigation/presentation/widgets/navigation_sidebar.h"
-#include "features/navigation/presentation/widgets/navigation_user_footer.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 #include "features/pos/presentation/screens/checkout_screen.h"
@@ -27,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -85,12 +84,20 @@ void sellLentils(posflow::DemoPosFlow& flow) {
 void signOutFromSidebar(posflow::DemoPosFlow& flow) {
   flow.root->router().go(QStringLiteral("/"));
   ASSERT_TRUE(flow.at("/"));
-  NavigationSidebar* sidebar = nullptr;
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return (sidebar = flow.root->findChild<NavigationSidebar*>()) != nullptr && sidebar->isVisible(); }));
-  NavigationUserFooter* footer = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (footer = sidebar->findChild<NavigationUserFooter*>()) != nullptr; }));
-  QTest::mouseClick(footer->signOutButton(), Qt::LeftButton);
+  // The shell rebuilds its sidebar and the sidebar its footer as the profile
+  // loads: the button standing once things have settled, found afresh.
+  QTest::qWait(800);
+  QPointer<QAbstractButton> button;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    button = nullptr;
+    // The footer's sign-out button, named "Sign out" (the sidebar's views carry
+    // no meta-object of their own to search by).
+    for (auto* b : flow.root->findChildren<QAbstractButton*>()) {
+      if (b->accessibleName() == QLatin1String("Sign out") && b->isVisible()) button = b;
+    }
+    return !button.isNull();
+  }));
+  QTest::mouseClick(button.data(), Qt::LeftButton);
 }
 
 TEST(ShiftCloseFlowTest, SigningOutWithAnOpenShiftClosesItFirstWithTheDaysCashSales) {

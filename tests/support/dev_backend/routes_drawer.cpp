@@ -85,8 +85,7 @@ QJsonObject liveShift(const BranchDrawer& drawer, const DemoStore& store, const 
 }
 
 QJsonObject currentShift(const BranchDrawer& drawer, const DemoStore& store, const QString& branch) {
-  QJsonObject answer{{"hasActiveShift", !drawer.openShift.isEmpty()},
-                     {"suggestedOpeningBalance", drawer.lastHandover}};
+  QJsonObject answer{{"hasActiveShift", !drawer.openShift.isEmpty()}, {"suggestedOpeningBalance", drawer.lastHandover}};
   if (!drawer.openShift.isEmpty()) {
     const QJsonObject shift = liveShift(drawer, store, branch);
     answer.insert("shift", shift);
@@ -98,7 +97,8 @@ QJsonObject currentShift(const BranchDrawer& drawer, const DemoStore& store, con
   if (!drawer.businessDay.isEmpty()) answer.insert("activeBusinessDay", drawer.businessDay);
   if (!drawer.closedShifts.isEmpty()) {
     const QJsonObject last = drawer.closedShifts.last().toObject();
-    answer.insert("lastClosedShift", QJsonObject{{"shiftNumber", last.value("shiftNumber")}, {"closedBy", "Demo Owner"}});
+    answer.insert("lastClosedShift",
+                  QJsonObject{{"shiftNumber", last.value("shiftNumber")}, {"closedBy", "Demo Owner"}});
   }
   return answer;
 }
@@ -192,8 +192,11 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     if (!d.openShift.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("A shift is already open"));
     const QJsonObject body = r.json().toObject();
     if (d.businessDay.isEmpty()) {
-      d.businessDay = QJsonObject{{"_id", newId()}, {"logicalDate", today()}, {"sequenceNumber", ++d.daySequence},
-                                  {"status", "ACTIVE"}, {"openedAt", nowText()}};
+      d.businessDay = QJsonObject{{"_id", newId()},
+                                  {"logicalDate", today()},
+                                  {"sequenceNumber", ++d.daySequence},
+                                  {"status", "ACTIVE"},
+                                  {"openedAt", nowText()}};
     }
     const double opening = body.value("openingBalance").toDouble();
     d.openShift = QJsonObject{{"id", newId()},
@@ -260,10 +263,12 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", drawer + "/eod", [state](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
     const QJsonObject body = r.json().toObject();
-    state->branches[branchOf(r)].eodRecord =
-        QJsonObject{{"savedBy", "Demo Owner"},          {"physicalCount", body.value("physicalCount")},
-                    {"cashDenominations", body.value("cashDenominations")}, {"notes", body.value("notes")},
-                    {"wasBlindCount", body.value("wasBlindCount")},         {"isApproved", false}};
+    state->branches[branchOf(r)].eodRecord = QJsonObject{{"savedBy", "Demo Owner"},
+                                                         {"physicalCount", body.value("physicalCount")},
+                                                         {"cashDenominations", body.value("cashDenominations")},
+                                                         {"notes", body.value("notes")},
+                                                         {"wasBlindCount", body.value("wasBlindCount")},
+                                                         {"isApproved", false}};
     return ok();
   });
   backend.on("POST", drawer + "/approve", [state](const RecordedRequest& r) {

@@ -211,6 +211,10 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   chain << m_cancel << m_record << m_close;
   PanelParts::setTabChain(chain);
   render();
+  // The sheet takes its content's height (the host caps it at the window's); the
+  // content scrolls only when the window is lower than that.
+  body->adjustSize();
+  scroll->setMinimumHeight(std::min(body->sizeHint().height(), 720));
 }
 
 QPushButton* PettyCashDialogState::chip(const QString& code) const {

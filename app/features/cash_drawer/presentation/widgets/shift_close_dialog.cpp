@@ -269,7 +269,11 @@ QWidget* ShiftCloseDialogState::buildStepIndicator(QWidget* parent) {
       auto* line = new QFrame(row);
       line->setObjectName(QStringLiteral("shiftCloseStepLine%1").arg(i));
       line->setFixedHeight(2);
-      layout->addWidget(line, 1, Qt::AlignTop);
+      auto* holder = new QVBoxLayout;
+      holder->addSpacing(12);  // level with the middle of the circles
+      holder->addWidget(line);
+      holder->addStretch(1);
+      layout->addLayout(holder, 1);
       m_badgeLines << line;
     }
   }
