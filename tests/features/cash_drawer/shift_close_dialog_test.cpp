@@ -31,7 +31,7 @@ DrawerShiftModel shiftS1(double opening, const QString& mode = QStringLiteral("S
 }
 
 std::optional<ActiveShiftRunningTotals> expecting(double expectedCash) {
-  return ActiveShiftRunningTotals{.cardSales = 1200, .bankSales = 0, .expectedCash = expectedCash};
+  return ActiveShiftRunningTotals{.cardSales = 0, .bankSales = 0, .expectedCash = expectedCash};
 }
 
 class ShiftCloseDialogTest : public ::testing::Test {
@@ -96,7 +96,7 @@ TEST_F(ShiftCloseDialogTest, SimpleCloseOpensBalancedAndSendsTheCountAsItStands)
   EXPECT_EQ(result, std::optional<bool>(true));
   EXPECT_EQ(toast(), QStringLiteral("Shift closed and reconciled successfully!"));
   const QJsonObject want = QJsonDocument::fromJson(R"({"shiftId":"S1",
-      "physicalCount":{"Cash":12500,"Card":1200,"Bank Transfer":0},"cashDenominations":{},
+      "physicalCount":{"Cash":12500,"Card":0,"Bank Transfer":0},"cashDenominations":{},
       "handoverAmount":5000,"safeDropAtClose":7500,"notes":"","wasBlindCount":false,
       "closeBusinessDay":false,"transferDestination":"OWNER"})")
                                .object();
