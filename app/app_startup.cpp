@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
 #include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
@@ -109,6 +110,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
       }),
       clearableStoreFromPosHive(),
       unsentSalesFromSaleQueue(),
+      signOutThroughShiftGuard(),
       activeLocationFromBranchContext(),
       receiptBranchFromBranchContext(),
       notificationBadgeOverride(),

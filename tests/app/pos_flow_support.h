@@ -29,13 +29,16 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace posflow {
 
 class DemoPosFlow {
  public:
   // `adjust` changes the seeded demo data before the routes serve it.
-  explicit DemoPosFlow(const QString& storeFolder, const std::function<void(DemoStore&)>& adjust = {}) {
+  // `extra` adds values to the root scope (the bindings start-up makes).
+  explicit DemoPosFlow(const QString& storeFolder, const std::function<void(DemoStore&)>& adjust = {},
+                       std::vector<Override> extra = {}) {
     seedDemoStore(demo);
     if (adjust) adjust(demo);
     installCoreRoutes(backend, demo);
@@ -50,8 +53,9 @@ class DemoPosFlow {
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageServiceProvider.overrideWithValue(store), posHiveProvider.overrideWithValue(hive)});
+    extra.push_back(secureStorageServiceProvider.overrideWithValue(store));
+    extra.push_back(posHiveProvider.overrideWithValue(hive));
+    container = std::make_unique<ProviderContainer>(std::move(extra));
     root = new TessaroApp(*container, &firstView);
     root->resize(1366, 768);
     root->show();

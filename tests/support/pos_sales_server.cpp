@@ -237,6 +237,16 @@ int PosSalesServer::requestsCarrying(const QString& localId) const {
   return it == d->carried.end() ? 0 : it->second;
 }
 
+std::function<QJsonArray()> PosSalesServer::salesReader() const {
+  std::weak_ptr<Shared> weak = d;
+  return [weak] {
+    auto shared = weak.lock();
+    if (!shared) return QJsonArray();
+    std::lock_guard lock(shared->mutex);
+    return shared->sales;
+  };
+}
+
 void PosSalesServer::setNextNumber(int number) {
   std::lock_guard lock(d->mutex);
   d->nextNumber = number;

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,9 @@ class PosSalesServer {
   [[nodiscard]] int saleCount() const;
   [[nodiscard]] int salesWithLocalId(const QString& localId) const;
   [[nodiscard]] QJsonArray sales() const;
+  // The same as sales(), callable from other routes for as long as the server
+  // lives (an empty list after).
+  [[nodiscard]] std::function<QJsonArray()> salesReader() const;
   // Requests that reached the route (scripted ones included).
   [[nodiscard]] int requestCount(Route route) const;
   // Requests of the route whose payload (or batch element) carries the local id.

@@ -54,6 +54,21 @@ double CurrencyUtils::roundToCents(double amount) {
   return QString::number(amount, 'f', 2).toDouble();
 }
 
+qint64 CurrencyUtils::toCents(double amount) {
+  if (!std::isfinite(amount)) return 0;
+  // The two-decimal text is exact: read it as digits, not as a binary fraction.
+  QString fixed = QString::number(amount, 'f', 2);
+  const bool negative = fixed.startsWith(QLatin1Char('-'));
+  if (negative) fixed.remove(0, 1);
+  fixed.remove(QLatin1Char('.'));
+  bool ok = false;
+  const qint64 cents = fixed.toLongLong(&ok);
+  if (!ok) return 0;
+  return negative ? -cents : cents;
+}
+
+double CurrencyUtils::fromCents(qint64 cents) { return static_cast<double>(cents) / 100.0; }
+
 QString CurrencyUtils::formatNumber(double number) {
   // QString::number rounds the exact binary value (0.125 -> 0.13, 2.675 -> 2.67).
   const QString fixed = QString::number(number, 'f', 2);

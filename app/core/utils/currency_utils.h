@@ -5,6 +5,7 @@
 // binary value decides the rounding), toCurrencyDisplay adds sign and symbol.
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 // One entry of the currency catalogue offered by the currency pickers.
@@ -26,6 +27,12 @@ struct CurrencyUtils {
   // The amount rounded to cents the way formatNumber rounds it (3 x 33.35,
   // 100.05000000000001, gives 100.05), for comparing amounts as they are shown.
   static double roundToCents(double amount);
+  // Money worked exactly: the amount as whole cents, rounded as roundToCents
+  // rounds it (1000.10 -> 100010), and back. Sums and differences of amounts are
+  // taken in cents, so 1000.10 - 1000.09 is one cent and 100.10 + 200.20 is
+  // 300.30. A value that is no finite number counts as 0 cents.
+  static qint64 toCents(double amount);
+  static double fromCents(qint64 cents);
   // The amount with the symbol of the code: 10, "usd" -> "$ 10.00".
   static QString format(double amount, const QString& code);
   // The amount with the symbol; "Rs." when the symbol is empty.

@@ -18,6 +18,17 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/providers/drawer_provider.h ${_drawer}/presentation/providers/drawer_provider.cpp
     ${_drawer}/presentation/providers/shift_start_prompt.h ${_drawer}/presentation/providers/shift_start_prompt.cpp
     ${_drawer}/presentation/widgets/shift_start_dialog.h ${_drawer}/presentation/widgets/shift_start_dialog.cpp
+    ${_drawer}/presentation/widgets/variance_indicator_widget.h
+    ${_drawer}/presentation/widgets/variance_indicator_widget.cpp
+    ${_drawer}/presentation/widgets/denomination_entry_widget.h
+    ${_drawer}/presentation/widgets/denomination_entry_widget.cpp
+    ${_drawer}/presentation/widgets/shift_close_dialog.h ${_drawer}/presentation/widgets/shift_close_dialog.cpp
+    ${_drawer}/presentation/widgets/shift_logout_guard.h ${_drawer}/presentation/widgets/shift_logout_guard.cpp
+    ${_drawer}/presentation/widgets/add_event_bottom_sheet.h
+    ${_drawer}/presentation/widgets/add_event_bottom_sheet.cpp
+    ${_drawer}/presentation/widgets/drawer_events_card.h ${_drawer}/presentation/widgets/drawer_events_card.cpp
+    ${_drawer}/presentation/widgets/petty_cash_dialog.h ${_drawer}/presentation/widgets/petty_cash_dialog.cpp
+    ${_drawer}/presentation/widgets/active_shift_banner.h ${_drawer}/presentation/widgets/active_shift_banner.cpp
   LIBS kavori_core kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
        kavori_feature_dashboard kavori_feature_expenses)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

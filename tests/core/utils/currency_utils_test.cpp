@@ -85,6 +85,19 @@ TEST(CurrencyUtils, CatalogueHoldsSeventeenCurrenciesWithFlags) {
   EXPECT_EQ(list.last().symbol, QString::fromUtf8("\uFDFC"));
 }
 
+TEST(CurrencyUtils, WholeCentsMakeSumsAndDifferencesExact) {
+  // In doubles 1000.10 - 1000.09 is 0.0099999... and 100.10 + 200.20 is 300.2999...
+  EXPECT_EQ(CurrencyUtils::toCents(1000.10) - CurrencyUtils::toCents(1000.09), 1);
+  EXPECT_EQ(CurrencyUtils::toCents(100.10) + CurrencyUtils::toCents(200.20), CurrencyUtils::toCents(300.30));
+  EXPECT_EQ(CurrencyUtils::toCents(-15.5), -1550);
+  EXPECT_EQ(CurrencyUtils::toCents(0.125), 13);  // rounded as the amount is shown
+  EXPECT_EQ(CurrencyUtils::toCents(10000.004), 1000000);
+  EXPECT_EQ(CurrencyUtils::toCents(1500000), 150000000);
+  EXPECT_EQ(CurrencyUtils::toCents(std::nan("")), 0);
+  EXPECT_EQ(CurrencyUtils::fromCents(-1), -0.01);
+  EXPECT_EQ(CurrencyUtils::fromCents(435000), 4350.0);
+}
+
 TEST(NumberText, WholeDoublesKeepPointZero) {
   EXPECT_EQ(NumberText::keepingPointZero(15.0), QStringLiteral("15.0"));
   EXPECT_EQ(NumberText::keepingPointZero(-3.0), QStringLiteral("-3.0"));

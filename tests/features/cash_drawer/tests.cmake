@@ -5,7 +5,9 @@ kavori_add_test(features_cash_drawer_holder_tests
   SOURCES cash_drawer/drawer_notifier_test.cpp
   LIBS kavori_feature_cash_drawer)
 kavori_add_test(features_cash_drawer_dialog_tests
-  SOURCES cash_drawer/shift_start_dialog_test.cpp
+  SOURCES cash_drawer/shift_start_dialog_test.cpp cash_drawer/drawer_counting_test.cpp
+    cash_drawer/shift_close_dialog_test.cpp cash_drawer/shift_logout_guard_test.cpp
+    cash_drawer/drawer_actions_test.cpp
   LIBS kavori_feature_cash_drawer)
 kavori_add_test(features_cash_account_tests
   SOURCES cash_drawer/cash_account_test.cpp

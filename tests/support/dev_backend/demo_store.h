@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,9 @@ struct DemoStore {
   QJsonObject business;
   QJsonObject owner;
   QJsonArray locations;
+  // The point of sale's stored sales, oldest first (set by installPosRoutes;
+  // none before). Called without `mutex` held.
+  std::function<QJsonArray()> posSales;
 };
 
 // Seeds the demo business and account.

@@ -1,6 +1,8 @@
 // The demo back end's cash drawer: per branch, the day's shifts (one open shift at
 // a time), the cash movements, the saved end of day and the business day, kept in
-// memory. The demo owner is the cashier of every shift.
+// memory. The demo owner is the cashier of every shift. A branch's cash sales
+// since its open shift began count into that shift ("cashSalesTotal") and its
+// running "expectedCash"; shifts of "Kandy Workshop" are closed in custody mode.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -53,26 +55,57 @@ double eventTotal(const BranchDrawer& drawer, const char* type) {
   return total;
 }
 
-QJsonObject currentShift(const BranchDrawer& drawer) {
-  QJsonObject answer{{"hasActiveShift", !drawer.openShift.isEmpty()},
-                     {"suggestedOpeningBalance", drawer.lastHandover}};
+const QString kMainBranch = QStringLiteral("64c000000000000000000001");
+const QString kWorkshop = QStringLiteral("64c000000000000000000003");
+
+// The branch's sales paid in cash since the shift opened.
+double cashSalesSince(const DemoStore& store, const QString& branch, const QString& openedAt) {
+  if (!store.posSales) return 0;
+  double total = 0;
+  for (const QJsonValue& v : store.posSales()) {
+    const QJsonObject sale = v.toObject();
+    QString location = sale.value("locationId").toString();
+    if (location.isEmpty()) location = kMainBranch;
+    if (location != branch || sale.value("paymentMethod").toString() != QLatin1String("cash")) continue;
+    if (sale.value("createdAt").toString() < openedAt) continue;
+    total += sale.value("grandTotal").toDouble();
+  }
+  return total;
+}
+
+// The open shift with its cash sales, or an empty object.
+QJsonObject liveShift(const BranchDrawer& drawer, const DemoStore& store, const QString& branch) {
+  if (drawer.openShift.isEmpty()) return {};
+  QJsonObject shift = drawer.openShift;
+  shift.insert("cashSalesTotal", cashSalesSince(store, branch, shift.value("openedAt").toString()));
+  shift.insert("safeDropTotal", eventTotal(drawer, "safe_drop"));
+  shift.insert("floatTopupTotal", eventTotal(drawer, "float_topup"));
+  shift.insert("cashExpenseTotal", eventTotal(drawer, "misc"));
+  return shift;
+}
+
+QJsonObject currentShift(const BranchDrawer& drawer, const DemoStore& store, const QString& branch) {
+  QJsonObject answer{{"hasActiveShift", !drawer.openShift.isEmpty()}, {"suggestedOpeningBalance", drawer.lastHandover}};
   if (!drawer.openShift.isEmpty()) {
-    answer.insert("shift", drawer.openShift);
-    const double opening = drawer.openShift.value("openingBalance").toDouble();
-    answer.insert("runningTotals", QJsonObject{{"cardSales", 0}, {"bankSales", 0},
-                                               {"expectedCash", opening - eventTotal(drawer, "safe_drop")}});
+    const QJsonObject shift = liveShift(drawer, store, branch);
+    answer.insert("shift", shift);
+    const double expected = shift.value("openingBalance").toDouble() + shift.value("cashSalesTotal").toDouble() +
+                            shift.value("floatTopupTotal").toDouble() - shift.value("safeDropTotal").toDouble() -
+                            shift.value("cashExpenseTotal").toDouble();
+    answer.insert("runningTotals", QJsonObject{{"cardSales", 0}, {"bankSales", 0}, {"expectedCash", expected}});
   }
   if (!drawer.businessDay.isEmpty()) answer.insert("activeBusinessDay", drawer.businessDay);
   if (!drawer.closedShifts.isEmpty()) {
     const QJsonObject last = drawer.closedShifts.last().toObject();
-    answer.insert("lastClosedShift", QJsonObject{{"shiftNumber", last.value("shiftNumber")}, {"closedBy", "Demo Owner"}});
+    answer.insert("lastClosedShift",
+                  QJsonObject{{"shiftNumber", last.value("shiftNumber")}, {"closedBy", "Demo Owner"}});
   }
   return answer;
 }
 
-QJsonObject dayOf(const BranchDrawer& drawer, const QString& date) {
+QJsonObject dayOf(const BranchDrawer& drawer, const DemoStore& store, const QString& branch, const QString& date) {
   QJsonArray shifts = drawer.closedShifts;
-  if (!drawer.openShift.isEmpty()) shifts.append(drawer.openShift);
+  if (!drawer.openShift.isEmpty()) shifts.append(liveShift(drawer, store, branch));
   QJsonObject day{{"drawerDate", date},
                   {"totalReceivedToday", 0},
                   {"byMethod", QJsonObject{}},
@@ -99,10 +132,11 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   const std::string drawer = "/api/v1/dashboard/drawer";
   DemoStore* shop = &store;
 
-  backend.on("GET", drawer + "/today", [state](const RecordedRequest& r) {
+  backend.on("GET", drawer + "/today", [state, shop](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
     const QString date = r.param("date").isEmpty() ? today() : r.param("date");
-    return ok(dayOf(state->branches[branchOf(r)], date));
+    const QString branch = branchOf(r);
+    return ok(dayOf(state->branches[branch], *shop, branch, date));
   });
   backend.on("GET", drawer + "/chart-data", [](const RecordedRequest& r) {
     QJsonArray days;
@@ -131,9 +165,10 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     }
     return ScriptedResponse::data(items);
   });
-  backend.on("GET", drawer + "/shift/current", [state](const RecordedRequest& r) {
+  backend.on("GET", drawer + "/shift/current", [state, shop](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
-    return ok(currentShift(state->branches[branchOf(r)]));
+    const QString branch = branchOf(r);
+    return ok(currentShift(state->branches[branch], *shop, branch));
   });
   backend.on("GET", drawer + "/branches-summary", [state, shop](const RecordedRequest&) {
     std::scoped_lock lock(state->mutex, shop->mutex);
@@ -152,12 +187,16 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
 
   backend.on("POST", drawer + "/shift/start", [state](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
-    BranchDrawer& d = state->branches[branchOf(r)];
+    const QString branch = branchOf(r);
+    BranchDrawer& d = state->branches[branch];
     if (!d.openShift.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("A shift is already open"));
     const QJsonObject body = r.json().toObject();
     if (d.businessDay.isEmpty()) {
-      d.businessDay = QJsonObject{{"_id", newId()}, {"logicalDate", today()}, {"sequenceNumber", ++d.daySequence},
-                                  {"status", "ACTIVE"}, {"openedAt", nowText()}};
+      d.businessDay = QJsonObject{{"_id", newId()},
+                                  {"logicalDate", today()},
+                                  {"sequenceNumber", ++d.daySequence},
+                                  {"status", "ACTIVE"},
+                                  {"openedAt", nowText()}};
     }
     const double opening = body.value("openingBalance").toDouble();
     d.openShift = QJsonObject{{"id", newId()},
@@ -170,21 +209,24 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
                               {"suggestedOpeningBalance", d.lastHandover},
                               {"openingVariance", opening - d.lastHandover},
                               {"logicalDate", d.businessDay.value("logicalDate")},
+                              {"cashDrawerMode", branch == kWorkshop ? "CUSTODY" : "SIMPLE"},
                               {"openingDenominations", body.value("openingDenominations")}};
     return ok(d.openShift);
   });
-  backend.on("POST", drawer + "/shift/close", [state](const RecordedRequest& r) {
+  backend.on("POST", drawer + "/shift/close", [state, shop](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
     const QJsonObject body = r.json().toObject();
     for (auto& [id, d] : state->branches) {
       if (d.openShift.value("id").toString() != body.value("shiftId").toString()) continue;
-      QJsonObject closed = d.openShift;
+      QJsonObject closed = liveShift(d, *shop, id);
       closed.insert("status", "CLOSED");
       closed.insert("closedAt", nowText());
       closed.insert("physicalCount", body.value("physicalCount"));
       closed.insert("handoverAmount", body.value("handoverAmount"));
       closed.insert("safeDropAtClose", body.value("safeDropAtClose"));
       closed.insert("closingNotes", body.value("notes"));
+      closed.insert("transferDestination", body.value("transferDestination"));
+      closed.insert("wasBlindCount", body.value("wasBlindCount"));
       d.closedShifts.append(closed);
       d.lastHandover = body.value("handoverAmount").toDouble();
       d.openShift = {};
@@ -221,10 +263,12 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", drawer + "/eod", [state](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
     const QJsonObject body = r.json().toObject();
-    state->branches[branchOf(r)].eodRecord =
-        QJsonObject{{"savedBy", "Demo Owner"},          {"physicalCount", body.value("physicalCount")},
-                    {"cashDenominations", body.value("cashDenominations")}, {"notes", body.value("notes")},
-                    {"wasBlindCount", body.value("wasBlindCount")},         {"isApproved", false}};
+    state->branches[branchOf(r)].eodRecord = QJsonObject{{"savedBy", "Demo Owner"},
+                                                         {"physicalCount", body.value("physicalCount")},
+                                                         {"cashDenominations", body.value("cashDenominations")},
+                                                         {"notes", body.value("notes")},
+                                                         {"wasBlindCount", body.value("wasBlindCount")},
+                                                         {"isApproved", false}};
     return ok();
   });
   backend.on("POST", drawer + "/approve", [state](const RecordedRequest& r) {

@@ -14,6 +14,7 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
   auto server = std::make_unique<PosSalesServer>(backend);
   // The demo shop has sold 40 bills already: the next is "POS-0041".
   server->setNextNumber(41);
+  store.posSales = server->salesReader();
   QString branch;
   {
     std::lock_guard lock(store.mutex);

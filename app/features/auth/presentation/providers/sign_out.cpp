@@ -31,3 +31,7 @@ QCoro::Task<bool> signOutKeepingUnsentSales(ProviderContainer& container) {
 }
 
 }  // namespace UnsentSalesSignOut
+
+const Provider<SignOutSequence> signOutSequenceProvider("signOutSequenceProvider", [](Ref&) {
+  return std::make_shared<SignOutSequence>(&UnsentSalesSignOut::signOut);
+});

@@ -5,11 +5,11 @@
 // unsent-sales dialog asks whether to delete them (the default keeps them and
 // the user signed in).
 
+#include "core/providers/provider.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-
-class ProviderContainer;
 
 namespace UnsentSalesSignOut {
 
@@ -23,3 +23,23 @@ QCoro::Task<bool> signOut(QPointer<QWidget> context, ProviderContainer& containe
 QCoro::Task<bool> signOutKeepingUnsentSales(ProviderContainer& container);
 
 }  // namespace UnsentSalesSignOut
+
+// The sign-out the navigation menu (and later the settings sheet) runs when the
+// user asks for it. Start-up binds it to the cash drawer's sequence, which checks
+// for an open shift first; unbound (no cash drawer) it is
+// UnsentSalesSignOut::signOut.
+class SignOutSequence {
+ public:
+  using Run = QCoro::Task<bool> (*)(QPointer<QWidget> context, ProviderContainer& container);
+  explicit SignOutSequence(Run run) : m_run(run) {}
+
+  // True when signed out; false when a step was abandoned (still signed in).
+  [[nodiscard]] QCoro::Task<bool> run(QPointer<QWidget> context, ProviderContainer& container) const {
+    return m_run(std::move(context), container);
+  }
+
+ private:
+  Run m_run;
+};
+
+extern const Provider<SignOutSequence> signOutSequenceProvider;

@@ -80,16 +80,15 @@ ShellIdentity readIdentity(ProviderContainer& container) {
 namespace navigation_menu {
 
 namespace {
-QCoro::Task<> signOutAsked(ProviderContainer* container) {
-  QPointer<QWidget> anywhere;
-  (void)co_await UnsentSalesSignOut::signOut(anywhere, *container);
+QCoro::Task<> signOutAsked(QPointer<QWidget> context, ProviderContainer* container) {
+  const SignOutSequence& sequence = container->read(signOutSequenceProvider);
+  (void)co_await sequence.run(std::move(context), *container);
 }
 }  // namespace
 
-void signOut(ProviderContainer& container) {
-  // The cash drawer's open-shift check (ShiftLogoutGuard::checkAndLogout) goes in
-  // front of this once it exists; the unsent-sales question is asked here.
-  runDetached(signOutAsked(&container), "navigation.signOut");
+void signOut(ProviderContainer& container, QWidget* context) {
+  // The sequence start-up binds: the open-shift check, then the unsent sales.
+  runDetached(signOutAsked(QPointer<QWidget>(context), &container), "navigation.signOut");
 }
 
 }  // namespace navigation_menu

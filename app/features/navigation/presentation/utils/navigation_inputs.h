@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 namespace navigation_menu {
 
 [[nodiscard]] Access readAccess(ProviderContainer& container);
@@ -52,5 +54,5 @@ struct ShellIdentity {
 
 namespace navigation_menu {
 // The sign-out of the sidebar and the drawer.
-void signOut(ProviderContainer& container);
+void signOut(ProviderContainer& container, QWidget* context = nullptr);
 }  // namespace navigation_menu

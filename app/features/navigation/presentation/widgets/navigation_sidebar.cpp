@@ -200,7 +200,7 @@ void NavigationSidebar::rebuildColumn() {
   column->addWidget(m_menu, 1);
   column->addWidget(hairline(m_dark, false, parts));
   m_footer = new NavigationUserFooter(
-      id, m_expanded, m_dark, [c] { navigation_menu::signOut(*c); }, parts);
+      id, m_expanded, m_dark, [c, this] { navigation_menu::signOut(*c, this); }, parts);
   column->addWidget(m_footer);
   // Made after the sidebar was shown: shown here.
   parts->show();
