@@ -261,7 +261,7 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
   AppRouter& router = flow.root->router();
 
   // The sale screen's header.
-  salesHistoryAndBack(flow, BackBy::escape, QStringLiteral("navigation_unavailable_in_shell"));
+  salesHistoryAndBack(flow, BackBy::escape);
   salesHistoryAndBack(flow, BackBy::mouse);
   salesHistoryAndBack(flow, BackBy::altLeft);
   PosScreen* sale = flow.currentPage<PosScreen>();
@@ -298,6 +298,28 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
   for (const char* page : {"/pos/main", "/pos/history", "/pos/held-orders", "/cash-drawer/history", "/locations"}) {
     EXPECT_TRUE(landed.contains(QString::fromLatin1(page))) << page;
   }
+
+  // Pictures of a not-available page inside the shell, wide and narrow (no
+  // notice over it by now): pushed from the sale screen, with its back button.
+  router.go(QStringLiteral("/pos"));
+  ASSERT_TRUE(flow.at("/pos/main"));
+  salesHistoryAndBack(flow, BackBy::altLeft, QStringLiteral("navigation_unavailable_in_shell"));
+  // Opened from the menu on a narrow window: the app bar's menu button opens the drawer.
+  flow.root->resize(420, 800);
+  router.go(QStringLiteral("/pos/held-orders"));
+  settle(400);
+  QToolButton* menuButton = nullptr;
+  for (auto* button : flow.root->findChildren<QToolButton*>(QStringLiteral("appBarMenu"))) {
+    if (button->isVisible()) menuButton = button;
+  }
+  ASSERT_NE(menuButton, nullptr);
+  testui::saveScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_menu_narrow"));
+  QTest::mouseClick(menuButton, Qt::LeftButton);
+  settle(300);
+  MainNavigationShell* shell = visibleShell(flow);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->isDrawerOpen());
+  testui::saveScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_drawer_narrow"));
 }
 
 TEST(NavigationWalkTest, TheDemoCashierSellsAtMainBranchAndEveryEntryHasAWayBack) {

@@ -28,7 +28,6 @@ RouterErrorPage::RouterErrorPage(const RouteState& state, QWidget* parent) : QWi
 
   AppButtonOptions home;
   home.label = QStringLiteral("Go to Home");
-  home.variant = AppButtonVariant::outline;
   home.height = 44;
   home.onPressed = [this] {
     if (AppRouter* router = AppRouter::of(this)) router->go(QStringLiteral("/"));
