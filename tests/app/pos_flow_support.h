@@ -7,10 +7,15 @@
 
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
+#include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/sync_provider.h"
 
 #include "app.h"
 #include "core/config/api_config.h"
+#include "core/providers/branch_context_provider.h"
+#include "core/providers/pos_receipt_branch_binding.h"
+#include "core/routes/modules/navigation_branch_binding.h"
 #include "core/routes/app_router.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/app_button.h"
@@ -53,9 +58,19 @@ class DemoPosFlow {
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
-    extra.push_back(secureStorageServiceProvider.overrideWithValue(store));
-    extra.push_back(posHiveProvider.overrideWithValue(hive));
-    container = std::make_unique<ProviderContainer>(std::move(extra));
+    // Bound as start-up binds them: the branch header and the drawer follow the
+    // branch context, the sign-out wipe reaches the POS store; a test's own
+    // bindings come last and win.
+    std::vector<Override> bindings{secureStorageServiceProvider.overrideWithValue(store),
+                                   posHiveProvider.overrideWithValue(hive),
+                                   clearableStoreFromPosHive(),
+                                   unsentSalesFromSaleQueue(),
+                                   activeLocationFromBranchContext(),
+                                   receiptBranchFromBranchContext(),
+                                   notificationBadgeOverride(),
+                                   navigationBranchFromBranchContext()};
+    for (auto& o : extra) bindings.push_back(std::move(o));
+    container = std::make_unique<ProviderContainer>(std::move(bindings));
     root = new TessaroApp(*container, &firstView);
     root->resize(1366, 768);
     root->show();
@@ -81,23 +96,25 @@ class DemoPosFlow {
     return page ? page->findChild<T*>() : nullptr;
   }
 
-  // The demo owner signs in, opens the point of sale and starts a shift with
-  // `openingFloat`; the sale screen is then on top.
-  void openPosWithShift(const QString& openingFloat) {
+  // The account signs in on the sign-in page; home ("/") is then on screen.
+  void signIn(const QString& email, const QString& password) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
     ASSERT_TRUE(at("/welcome"));
     root->router().go(QStringLiteral("/login"));
     LoginScreen* login = nullptr;
     ASSERT_TRUE(testui::waitUntil([&] { return (login = currentPage<LoginScreen>()) != nullptr; }));
     login->identifierField()->lineEdit()->setFocus();
-    QTest::keyClicks(login->identifierField()->lineEdit(), QStringLiteral("demo@kavori.app"));
+    QTest::keyClicks(login->identifierField()->lineEdit(), email);
     login->passwordField()->lineEdit()->setFocus();
-    QTest::keyClicks(login->passwordField()->lineEdit(), QStringLiteral("Demo@1234"));
+    QTest::keyClicks(login->passwordField()->lineEdit(), password);
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-    ASSERT_TRUE(at("/"));
+    ASSERT_TRUE(at("/")) << root->router().location().toStdString();
+  }
 
+  // Opens "/pos" with no shift open for the branch: the loading screen asks for
+  // the opening float, and the sale screen is then on top.
+  void openPosStartingAShift(const QString& openingFloat) {
     root->router().go(QStringLiteral("/pos"));
-    // The demo owner has no open shift: the loading screen asks for the opening float.
     ShiftStartDialogState* dialog = nullptr;
     ASSERT_TRUE(testui::waitUntil(
         [&] {
@@ -111,6 +128,15 @@ class DemoPosFlow {
     QTest::keyClicks(dialog->totalField(), openingFloat);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(at("/pos/main"));
+  }
+
+  // The demo owner signs in, opens the point of sale and starts a shift with
+  // `openingFloat`; the sale screen is then on top.
+  void openPosWithShift(const QString& openingFloat) {
+    signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+    if (::testing::Test::HasFatalFailure()) return;
+    // The demo owner has no open shift: the loading screen asks for the opening float.
+    openPosStartingAShift(openingFloat);
   }
 
   DemoStore demo;

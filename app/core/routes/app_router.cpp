@@ -1,5 +1,6 @@
 #include "core/routes/app_router.h"
 
+#include "core/routes/back_navigation.h"
 #include "core/routes/route_matcher.h"
 #include "core/routes/router_error_page.h"
 #include "core/utils/global_keys.h"
@@ -708,6 +709,8 @@ QWidget* AppRouter::createView(ProviderContainer& container, QWidget* parent) {
   if (d->view) return d->view;
   d->container = &container;
   d->view = new RouterView(this, parent);
+  // Alt+Left, the mouse's back button and Escape on a pushed page go back.
+  new BackRequestFilter(*this, d->view);
   if (d->config.navigatorKey) d->config.navigatorKey->attach(d->view);
   d->run([] {});
   return d->view;

@@ -94,7 +94,8 @@ class AppRouter : public Listenable {
   [[nodiscard]] QStringList rootLocations() const;
 
   // The view of the router; created once, shown by the root view. The screens are
-  // built with the container.
+  // built with the container. On the view, Alt+Left, the mouse's back button and
+  // Escape on a pushed page are back requests (BackNavigation).
   QWidget* createView(ProviderContainer& container, QWidget* parent = nullptr);
   [[nodiscard]] QWidget* view() const;
   // The widget of the page on screen (null without a view).

@@ -1,7 +1,8 @@
 // The demo back end's session routes under /api/v1/auth: the demo owner
 // (demo@kavori.app, the owner of the seeded business) and a few seeded accounts
 // that show the other states (a pending owner, a suspended owner, an employee
-// who must change the first password, a platform administrator); accounts
+// who must change the first password, a cashier of "Main Branch" with the
+// point-of-sale and cash-drawer rights, a platform administrator); accounts
 // created by registration are pending. Tokens are kept in memory; codes are
 // accepted when they are "123456".
 
@@ -10,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -59,6 +61,25 @@ void seedAccounts(AuthDemoState& auth) {
   staff.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
   staff.insert(QStringLiteral("isPasswordChangeRequired"), true);
   auth.accounts[QStringLiteral("staff@kavori.app")] = {staff, QStringLiteral("Temp@1234")};
+  // A cashier who can sell at once: "Main Branch" only, with the point-of-sale
+  // and cash-drawer permissions and nothing else.
+  const QString mainBranch = QStringLiteral("64c000000000000000000001");
+  QJsonObject cashier =
+      seededUser("64a000000000000000000006", "Kasun Silva", "cashier@kavori.app", "employee", "active");
+  cashier.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  cashier.insert(QStringLiteral("branchId"), mainBranch);
+  cashier.insert(QStringLiteral("allowedBranchIds"), QJsonArray{mainBranch});
+  cashier.insert(QStringLiteral("permissions"), QJsonObject{{"module_pos", true},
+                                                            {"pos", true},
+                                                            {"pos_view", true},
+                                                            {"pos_sell", true},
+                                                            {"pos_view_sales_history", true},
+                                                            {"module_cash_drawer", true},
+                                                            {"cash_drawer", true},
+                                                            {"cash_drawer_view", true},
+                                                            {"cash_drawer_open_shift", true},
+                                                            {"cash_drawer_close_shift", true}});
+  auth.accounts[QStringLiteral("cashier@kavori.app")] = {cashier, QStringLiteral("Demo@1234")};
   auth.accounts[QStringLiteral("admin@kavori.app")] = {
       seededUser("64a000000000000000000005", "Platform Admin", "admin@kavori.app", "admin", "active"),
       QStringLiteral("Demo@1234")};

@@ -28,7 +28,10 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
     return new AdminPendingScreen(context.container, context.router);
   }));
+  routes.push_back(unavailableRoute("/notifications", "Notifications"));
   routes.push_back(unavailableRoute("/employees", "Employees"));
+  routes.push_back(unavailableRoute("/employees/create", "New Employee"));
+  routes.push_back(unavailableRoute("/employees/edit/:id", "Edit Employee"));
   routes.push_back(AppRoute(QStringLiteral("/locations"), [](const PageContext& c) -> QWidget* {
     return new LocationsListScreen(c.container, c.router);
   }));
@@ -44,9 +47,15 @@ RouteList getDashboardBranchRoutes() {
                                     passedLocation(c.state));
   }));
   routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
+  routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
+  routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
   routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
   routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
+  // Point-of-sale screens that are not built yet: shown here, inside the shell,
+  // until they take their full-window places among the point-of-sale routes.
+  routes.push_back(unavailableRoute("/pos/history", "Sale History"));
+  routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
 
   // No page of its own: always on to the finance hub, which passes the global
   // redirect (and its analytics gate) again.

@@ -5,14 +5,15 @@
 #include "features/pos/presentation/screens/pos_screen.h"
 
 #include "core/routes/app_router.h"
-#include "core/routes/modules/unavailable_route.h"
 
 #include <QWidget>
 
 // One row per point-of-sale screen, in this order: "/pos", "/pos/main",
 // "/pos/checkout", "/pos/history" (query "dateFrom" and "dateTo"),
 // "/pos/held-orders", "/pos/analytics", "/pos/history/:id" (a separate top-level
-// route). A row is added here with its screen.
+// route). A row is added here with its screen; until then the sales history and
+// the held bills are not-available pages of the dashboard branch, inside the
+// shell with its menu and back button.
 RouteList getPosRoutes() {
   RouteList routes;
   routes.push_back(AppRoute(QStringLiteral("/pos"), [](const PageContext& context) -> QWidget* {
@@ -23,7 +24,5 @@ RouteList getPosRoutes() {
   routes.push_back(AppRoute("/pos/checkout", [](const PageContext& ctx) -> QWidget* {
     return new CheckoutScreen(ctx.container, &ctx.router);
   }));
-  routes.push_back(unavailableRoute("/pos/history", "Sale History"));
-  routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
   return routes;
 }

@@ -19,5 +19,6 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(unavailableRoute("/vendors", "Suppliers"));
   routes.push_back(unavailableRoute("/expenses", "Expenses"));
   routes.push_back(unavailableRoute("/trash", "Trash Bin"));
+  routes.push_back(unavailableRoute("/analytics/branch/:id", "Branch Analytics"));
   return routes;
 }
