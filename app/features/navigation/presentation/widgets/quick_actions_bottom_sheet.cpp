@@ -95,7 +95,7 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 12, 20, 24);
   column->setSpacing(16);
-  column->addWidget(new DragHandle(this), 0, Qt::AlignHCenter);
+  column->addWidget(new DragHandle(isDark, this), 0, Qt::AlignHCenter);
   auto* title = PanelParts::label(LocalizationRefExtension::tr(container, QStringLiteral("quick_actions")),
                                   AppTextStyles::h3(isDark).withSize(20).withWeight(700), this, Qt::AlignHCenter);
   title->setObjectName(QStringLiteral("quickActionsTitle"));
