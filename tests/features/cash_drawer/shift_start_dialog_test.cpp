@@ -275,7 +275,8 @@ TEST_F(ShiftStartDialogTest, AKeyboardOnlyShiftStart) {
   EXPECT_EQ(d->notesField()->toPlainText(), QStringLiteral("Till\t2"));
 
   // Back to the float field: an amount that is no amount is refused, a valid one starts.
-  while (focused() != d->totalField()) press(Qt::Key_Backtab, Qt::ShiftModifier);
+  for (int i = 0; i < 20 && focused() != d->totalField(); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), d->totalField());
   press(Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(focused(), QStringLiteral("abc"));
   press(Qt::Key_Return);

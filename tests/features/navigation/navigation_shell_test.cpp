@@ -11,6 +11,7 @@
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
@@ -422,6 +423,10 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetsHandleFollowsTheTheme) {
     ASSERT_NE(handle, nullptr) << c.dark;
     const QImage drawn = handle->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(drawn.rect().center()).rgb(), c.handle.rgb()) << (c.dark ? "dark" : "light");
+    // Without cards the list area shows the sheet's own fill.
+    const QImage whole = sheet->grab().toImage();
+    EXPECT_EQ(whole.pixelColor(whole.width() / 2, whole.height() - 40).rgb(), NavColors::surface(c.dark).rgb())
+        << (c.dark ? "dark" : "light");
     shot(c.dark ? QStringLiteral("navigation_quick_actions_handle_dark")
                 : QStringLiteral("navigation_quick_actions_handle_light"));
     OverlayHost::dismiss(sheet);

@@ -107,11 +107,11 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + NavColors::scrollBarStyle(isDark));
   m_list = new QWidget();
-  m_list->setAutoFillBackground(false);
   new QVBoxLayout(m_list);
   m_list->layout()->setContentsMargins(0, 0, 0, 0);
   m_list->layout()->setSpacing(14);
   scroll->setWidget(m_list);
+  m_list->setAutoFillBackground(false);  // after setWidget, which turns it on: the sheet's own fill shows
   column->addWidget(scroll, 1);
   const auto again = [this] { rebuild(); };
   m_subscriptions.push_back(container.listen(authProvider, again));
