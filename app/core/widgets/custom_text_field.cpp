@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/mobile_scanner_sheet.h"
+#include "core/widgets/multi_line_tab.h"
 #include "core/widgets/theme_brightness.h"
 
 #include <QEvent>
@@ -73,7 +74,7 @@ CustomTextField::CustomTextField(CustomTextFieldOptions options, QWidget* parent
     m_multi = new QPlainTextEdit(m_box);
     m_multi->setPlainText(m_options.initialText);
     m_multi->setPlaceholderText(m_options.hintText.value_or(QString()));
-    m_multi->setTabChangesFocus(true);
+    MultiLineTab::apply(m_multi);
     m_multi->setFrameShape(QFrame::NoFrame);
     const int lineH = QFontMetrics(font).lineSpacing();
     const int lines = std::max(m_options.minLines.value_or(m_options.maxLines), 1);

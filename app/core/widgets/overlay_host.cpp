@@ -1,15 +1,22 @@
 #include "core/widgets/overlay_host.h"
 
+#include "core/widgets/accessible_adoption.h"
 #include "core/widgets/toast_card.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +33,16 @@ bool isInside(const QObject* object, const QWidget* container) {
   for (const QObject* o = object; o; o = o->parent()) {
     if (o == container) return true;
   }
+  return false;
+}
+
+// A control that takes typed text: where a dialog's first focus goes.
+bool isTextInput(const QWidget* w) {
+  if (auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  if (auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+  if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+  if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
   return false;
 }
 
@@ -86,10 +103,80 @@ class OverlayPanel : public QWidget {
 
 namespace {
 
-QAccessibleInterface* overlayAccessible(const QString&, QObject* object) {
-  if (auto* panel = dynamic_cast<OverlayPanel*>(object)) return new QAccessibleWidget(panel, QAccessible::Dialog);
-  return nullptr;
-}
+using AccessibleAdoption::adopt;
+using AccessibleAdoption::notify;
+
+// An overlay's panel: a modal dialog named by the overlay's title.
+class OverlayPanelAccessible : public QAccessibleWidget {
+ public:
+  explicit OverlayPanelAccessible(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Dialog) {}
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.modal = true;
+    return state;
+  }
+};
+
+// A list of child widgets as accessible children.
+class FilteredChildren : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+  [[nodiscard]] int childCount() const override { return static_cast<int>(shownChildren().size()); }
+  [[nodiscard]] QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> list = shownChildren();
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+  }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    return static_cast<int>(shownChildren().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+ protected:
+  [[nodiscard]] virtual QList<QWidget*> shownChildren() const = 0;
+};
+
+// The widget an overlay host covers (the page's container): its pages, the host
+// and the toasts; while an overlay is open only the host and the toasts, so the
+// page beneath is out of reach for assistive technology as it is for the mouse.
+class OverlayRootAccessible : public FilteredChildren {
+ public:
+  OverlayRootAccessible(QWidget* root, OverlayHost* host) : FilteredChildren(root), m_host(host) {}
+  void setHost(OverlayHost* host) { m_host = host; }
+  void setRole(QAccessible::Role role) { m_role = role; }
+  [[nodiscard]] QAccessible::Role role() const override { return m_role; }
+
+ protected:
+  [[nodiscard]] QList<QWidget*> shownChildren() const override {
+    QList<QWidget*> list;
+    const bool modal = m_host && m_host->count() > 0;
+    for (QObject* object : widget()->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (!child || child->isWindow()) continue;
+      if (modal && child != m_host && !qobject_cast<ToastCard*>(child)) continue;
+      list.append(child);
+    }
+    return list;
+  }
+
+ private:
+  QPointer<OverlayHost> m_host;
+  QAccessible::Role m_role = QAccessible::Client;
+};
+
+// The host: only the top overlay; the ones beneath wait like the page.
+class OverlayHostAccessible : public FilteredChildren {
+ public:
+  explicit OverlayHostAccessible(OverlayHost* host) : FilteredChildren(host), m_host(host) {}
+
+ protected:
+  [[nodiscard]] QList<QWidget*> shownChildren() const override {
+    QWidget* top = m_host ? m_host->topLayerWidget() : nullptr;
+    return top ? QList<QWidget*>{top} : QList<QWidget*>{};
+  }
+
+ private:
+  QPointer<OverlayHost> m_host;
+};
 
 }  // namespace
 
@@ -105,6 +192,7 @@ class OverlayLayer : public QWidget {
         m_previousFocus(host->window()->focusWidget()) {
     setFocusPolicy(Qt::ClickFocus);
     m_panel = new OverlayPanel(this, content, kind, m_options);
+    adopt(new OverlayPanelAccessible(m_panel));
     m_content = content;
     m_panel->onDrag = [this](int offset) {
       m_dragOffset = offset;
@@ -157,6 +245,7 @@ class OverlayLayer : public QWidget {
   // opened, unless the page that opened it is going.
   void finish(std::any value, bool restoreFocus = true) {
     if (m_completion->done) return;
+    notify(m_panel, QAccessible::DialogEnd);
     hide();
     const bool wasTop = m_host && m_host->topLayer() == this;
     if (m_host) m_host->layerClosed(this);
@@ -167,22 +256,28 @@ class OverlayLayer : public QWidget {
     deleteLater();
   }
 
-  // The controls that take keyboard focus, in focus-chain (reading) order.
+  // The controls that take keyboard focus, in focus-chain (reading) order. A
+  // scroll area is no stop of its own (nothing on it shows the focus; the
+  // controls inside are scrolled into view as they take it).
   [[nodiscard]] QList<QWidget*> focusables() const {
     QList<QWidget*> list;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
       if (!isAncestorOf(w)) continue;
       if ((w->focusPolicy() & Qt::TabFocus) == 0 || !w->isEnabled() || !w->isVisibleTo(this)) continue;
-      if (w->focusProxy()) continue;
+      if (w->focusProxy() || qobject_cast<QScrollArea*>(w)) continue;
       list.append(w);
     }
     return list;
   }
 
+  // The first field to type into, else the first control, else the layer.
   void focusFirst() {
     const QList<QWidget*> list = focusables();
-    if (!list.isEmpty()) {
-      list.first()->setFocus(Qt::PopupFocusReason);
+    const auto input = std::find_if(list.begin(), list.end(), [](QWidget* w) { return isTextInput(w); });
+    if (input != list.end()) {
+      focusOn(*input, Qt::PopupFocusReason);
+    } else if (!list.isEmpty()) {
+      focusOn(list.first(), Qt::PopupFocusReason);
     } else {
       setFocus(Qt::PopupFocusReason);
     }
@@ -258,8 +353,16 @@ class OverlayLayer : public QWidget {
     const int n = static_cast<int>(list.size());
     const int i = static_cast<int>(list.indexOf(window()->focusWidget()));
     const int target = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n;
-    list[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusOn(list[target], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+  }
+
+  // Focuses the control and scrolls it into view in every scroll area around it.
+  void focusOn(QWidget* target, Qt::FocusReason reason) {
+    target->setFocus(reason);
+    for (QWidget* w = target->parentWidget(); w && w != this; w = w->parentWidget()) {
+      if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(target);
+    }
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -294,11 +397,15 @@ void overlay_detail::Completion::complete(std::any result) {
 
 OverlayHost::OverlayHost(QWidget* root) : QWidget(root), m_root(root) {
   setObjectName(QStringLiteral("overlayHost"));
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(overlayAccessible);
-    return true;
-  }();
-  (void)factoryInstalled;
+  adopt(new OverlayHostAccessible(this));
+  // The root's own interface (a stacked widget's lists only its pages) would
+  // leave the host and the toasts out of the tree.
+  if (auto* own = dynamic_cast<OverlayRootAccessible*>(QAccessible::queryAccessibleInterface(root))) {
+    own->setHost(this);
+  } else {
+    auto* rootInterface = new OverlayRootAccessible(root, this);
+    rootInterface->setRole(adopt(rootInterface));
+  }
   setGeometry(root->rect());
   root->installEventFilter(this);
   hide();
@@ -339,6 +446,9 @@ overlay_detail::Awaiter OverlayHost::push(QWidget* context, QWidget* content, Ov
   stackOnTop();
   layer->raise();
   layer->focusFirst();
+  // The tree under the root changed: the page left it, the dialog came.
+  if (m_root) notify(m_root, QAccessible::ObjectReorder);
+  notify(layer->panel(), QAccessible::DialogStart);
   return layer->awaiter();
 }
 
@@ -375,7 +485,10 @@ void OverlayHost::layerClosed(OverlayLayer* layer) {
   } else {
     m_layers.last()->focusFirst();
   }
+  if (m_root) notify(m_root, QAccessible::ObjectReorder);
 }
+
+QWidget* OverlayHost::topLayerWidget() const { return topLayer(); }
 
 void OverlayHost::stackOnTop() {
   raise();

@@ -119,6 +119,8 @@ class OverlayHost : public QWidget {
   // The panel holding the top overlay's content (its geometry on the host, its
   // accessible name and role), or none.
   [[nodiscard]] QWidget* topPanel() const;
+  // The top overlay's layer (its barrier, holding the panel), or none.
+  [[nodiscard]] QWidget* topLayerWidget() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

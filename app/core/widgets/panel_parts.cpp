@@ -148,7 +148,10 @@ void SurfacePanel::paintEvent(QPaintEvent*) {
   p.fillPath(path, m_fill);
 }
 
-DragHandle::DragHandle(bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) { setFixedSize(40, 4); }
+DragHandle::DragHandle(bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) {
+  setObjectName(QStringLiteral("dragHandle"));
+  setFixedSize(40, 4);
+}
 
 void DragHandle::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -67,10 +67,13 @@ class SurfacePanel : public QWidget {
   bool m_topOnly;
 };
 
-// The small grey pill at the top of a bottom sheet.
+// The small grey pill at the top of a bottom sheet, in the theme's shade
+// (object name "dragHandle").
 class DragHandle : public QWidget {
  public:
   explicit DragHandle(bool isDark, QWidget* parent = nullptr);
+  // The theme must be given: a parent alone would be taken as "dark".
+  explicit DragHandle(const QWidget* parent) = delete;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/multi_line_tab.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
@@ -318,7 +319,7 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
   m_field->setAcceptRichText(false);
   m_field->setPlaceholderText(m_params.hintText);
   m_field->setAccessibleName(m_params.label);
-  m_field->setTabChangesFocus(true);
+  MultiLineTab::apply(m_field);
   m_field->setFont(fieldFont());
   m_field->setFrameShape(QFrame::NoFrame);
   m_field->setStyleSheet(QStringLiteral("QTextEdit, QTextEdit:focus { border: none; background: transparent;"

@@ -1,8 +1,10 @@
 #include "core/widgets/toast_card.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/accessible_adoption.h"
 #include "core/widgets/text_wrap.h"
 
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetrics>
@@ -102,6 +104,16 @@ class CloseButton : public QToolButton {
   }
 };
 
+// A toast to assistive technology: an alert whose name is its message.
+class ToastAccessible : public QAccessibleWidget {
+ public:
+  explicit ToastAccessible(ToastCard* card) : QAccessibleWidget(card, QAccessible::AlertMessage) {}
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<const ToastCard*>(widget())->message();
+    return QAccessibleWidget::text(t);
+  }
+};
+
 }  // namespace
 
 ToastStyle ToastStyle::of(ToastType type) {
@@ -135,6 +147,7 @@ ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
   setGraphicsEffect(m_opacity);
   m_opacity->setOpacity(0.0);
   setAccessibleName(m_message);
+  AccessibleAdoption::adopt(new ToastAccessible(this));
 
   connect(m_close, &QToolButton::clicked, this, &ToastCard::dismiss);
 
@@ -159,6 +172,8 @@ ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
   place();
   raise();
   show();
+  // Read out at once, as a notice that needs no focus.
+  AccessibleAdoption::notify(this, QAccessible::Alert);
 
   m_animation->setDuration(kEnterMs);
   m_animation->setDirection(QAbstractAnimation::Forward);

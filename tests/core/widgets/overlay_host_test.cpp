@@ -6,6 +6,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/toast_card.h"
+#include "support/accessibility_tree.h"
 #include "support/widget_fixture.h"
 
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -325,6 +327,58 @@ TEST_F(OverlayHostTest, AResizableSheetKeepsTheHeightItIsDraggedTo) {
   drag(100);  // a third of the smallest height below it: closed
   ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
   EXPECT_EQ(out->value, std::nullopt);
+}
+
+// Over a stacked page container, as the router's view is: while a dialog is open
+// the tree holds the dialog with its controls and not the page; a toast is an
+// alert with its text, announced when it appears, above the page or a dialog.
+TEST(OverlayHostAccessibilityTest, OpenDialogsReplaceThePageInTheTreeAndToastsAreAlerts) {
+  QStackedWidget root;
+  root.resize(900, 640);
+  auto* page = new QWidget;
+  new QPushButton(QStringLiteral("Page button"), page);
+  root.addWidget(page);
+  auto* host = new OverlayHost(&root);
+  appNavigatorKey.attach(&root);
+  root.show();
+  QApplication::processEvents();
+  const auto has = [&](QAccessible::Role role, const QString& name) {
+    return testui::findNode(testui::accessibleTree(&root), role, name) != nullptr;
+  };
+  EXPECT_TRUE(has(QAccessible::Button, QStringLiteral("Page button")));
+
+  auto out = std::make_shared<Outcome>();
+  OverlayOptions options;
+  options.title = QStringLiteral("Sample dialog");
+  openAndRecord(page, OverlayKind::dialog, options, out);
+  ASSERT_EQ(host->count(), 1);
+  const QList<testui::AccessibleNode> open = testui::accessibleTree(&root);
+  const testui::AccessibleNode* dialog = testui::findNode(open, QAccessible::Dialog, QStringLiteral("Sample dialog"));
+  ASSERT_NE(dialog, nullptr);
+  QAccessibleInterface* dialogInterface = QAccessible::queryAccessibleInterface(dialog->object);
+  EXPECT_TRUE(dialogInterface->state().modal);
+  EXPECT_NE(testui::findNode(open, QAccessible::EditableText, QStringLiteral("First")), nullptr);
+  EXPECT_NE(testui::findNode(open, QAccessible::EditableText, QStringLiteral("Second")), nullptr);
+  EXPECT_NE(testui::findNode(open, QAccessible::Button, QStringLiteral("OK")), nullptr);
+  EXPECT_EQ(testui::findNode(open, QAccessible::Button, QStringLiteral("Page button")), nullptr);
+  // The focused field's parents lead up through the dialog.
+  QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(root.focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text(QAccessible::Name), QStringLiteral("First"));
+  bool underDialog = false;
+  for (QAccessibleInterface* up = focused->parent(); up; up = up->parent()) underDialog |= up == dialogInterface;
+  EXPECT_TRUE(underDialog);
+
+  AppToast::showSuccess(QStringLiteral("Saved while open"));
+  ASSERT_NE(AppToast::current(), nullptr);
+  EXPECT_TRUE(has(QAccessible::AlertMessage, QStringLiteral("Saved while open")));
+
+  OverlayHost::pop(host->topContent(), 1);
+  ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
+  EXPECT_TRUE(has(QAccessible::Button, QStringLiteral("Page button")));
+  EXPECT_FALSE(has(QAccessible::Dialog, QStringLiteral("Sample dialog")));
+  EXPECT_TRUE(has(QAccessible::AlertMessage, QStringLiteral("Saved while open")));
+  appNavigatorKey.attach(nullptr);
 }
 
 TEST_F(OverlayHostTest, WithoutAHostTheResultIsNoneAtOnce) {

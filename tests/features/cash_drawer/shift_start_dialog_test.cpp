@@ -6,6 +6,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/accessibility_tree.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -195,6 +196,103 @@ TEST_F(ShiftStartDialogTest, RefusalStaysOpenWithTheMessage) {
   QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(*result);
+}
+
+// A screen-reader cashier: the open dialog, its fields and buttons are on the
+// tree with their names and the page beneath is not; the success toast is read.
+TEST_F(ShiftStartDialogTest, TheOpenDialogAndItsControlsAreOnTheAccessibilityTree) {
+  open({.suggestedFloat = 1500});
+  auto* pageButton = new QPushButton(QStringLiteral("Page below"), root.get());
+  pageButton->show();
+  settle();
+  using testui::findNode;
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+  const testui::AccessibleNode* dialogNode = findNode(tree, QAccessible::Dialog, QStringLiteral("Start Cashier Shift"));
+  ASSERT_NE(dialogNode, nullptr);
+  const testui::AccessibleNode* floatField =
+      findNode(tree, QAccessible::EditableText, QStringLiteral("Actual Counted Float (Rs.)"));
+  ASSERT_NE(floatField, nullptr);
+  EXPECT_EQ(floatField->object, dialog()->totalField());
+  EXPECT_EQ(floatField->value, QStringLiteral("1500.00"));
+  EXPECT_GT(floatField->depth, dialogNode->depth);
+  for (const char* button : {"Confirm & Start Shift", "Cancel", "Close"}) {
+    EXPECT_NE(findNode(tree, QAccessible::Button, QString::fromUtf8(button)), nullptr) << button;
+  }
+  // The calculator shows or hides the note counter: a toggle.
+  EXPECT_NE(findNode(tree, QAccessible::CheckBox, QStringLiteral("Denomination Calculator")), nullptr);
+  EXPECT_NE(findNode(tree, QAccessible::EditableText, QStringLiteral("Shift Notes (Optional)")), nullptr);
+  EXPECT_EQ(findNode(tree, QAccessible::Button, QStringLiteral("Page below")), nullptr);
+
+  confirm();
+  ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  const QList<testui::AccessibleNode> after = testui::accessibleTree(root.get());
+  const testui::AccessibleNode* notice =
+      findNode(after, QAccessible::AlertMessage, QStringLiteral("Shift started successfully!"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_NE(findNode(after, QAccessible::Button, QStringLiteral("Page below")), nullptr);
+}
+
+// A keyboard-only start: the focus starts in the float field, Tab and Shift+Tab
+// go round the visible controls (out of the notes too), Ctrl+Tab types a tab in
+// the notes, and Return in the float field confirms a valid amount only.
+TEST_F(ShiftStartDialogTest, AKeyboardOnlyShiftStart) {
+  open({.suggestedFloat = 1500});
+  settle();
+  ShiftStartDialogState* d = dialog();
+  const auto focused = [&] { return root->focusWidget(); };
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(focused(), key, modifiers);
+  };
+  EXPECT_EQ(focused(), d->totalField());
+
+  const QList<QWidget*> forward{d->calculatorButton(), d->notesField(),  d->cancelButton(),
+                                d->confirmButton(),    d->closeButton(), d->totalField()};
+  for (QWidget* expected : forward) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), expected) << expected->objectName().toStdString();
+  }
+  const QList<QWidget*> backward{d->closeButton(), d->confirmButton(),    d->cancelButton(),
+                                 d->notesField(),  d->calculatorButton(), d->totalField()};
+  for (QWidget* expected : backward) {
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), expected) << expected->objectName().toStdString();
+  }
+
+  // The note counter, while shown, lies between the calculator and the notes.
+  press(Qt::Key_Tab);
+  press(Qt::Key_Space);
+  ASSERT_TRUE(d->counterPanel()->isVisible());
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), d->clearButton());
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), d->countField(QStringLiteral("5000")));
+  for (int i = 0; i < 7; ++i) press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), d->notesField());
+  QTest::keyClicks(focused(), QStringLiteral("Till"));
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyClicks(focused(), QStringLiteral("2"));
+  EXPECT_EQ(d->notesField()->toPlainText(), QStringLiteral("Till\t2"));
+
+  // Back to the float field: an amount that is no amount is refused, a valid one starts.
+  for (int i = 0; i < 20 && focused() != d->totalField(); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), d->totalField());
+  press(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focused(), QStringLiteral("abc"));
+  press(Qt::Key_Return);
+  settle();
+  EXPECT_EQ(toast(), "Please enter a valid opening balance");
+  EXPECT_EQ(env.backend.count("POST", kDrawer + "/shift/start"), 0);
+  ASSERT_TRUE(dialog());
+  press(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focused(), QStringLiteral("2000"));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.front().json().toObject().value("openingBalance").toDouble(), 2000);
+  EXPECT_EQ(sent.front().json().toObject().value("openingNotes").toString(), QStringLiteral("Till\t2"));
 }
 
 }  // namespace

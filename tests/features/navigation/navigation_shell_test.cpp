@@ -11,6 +11,7 @@
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
@@ -39,6 +40,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
@@ -404,6 +406,32 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensThe
   router->pop();
   settle();
   EXPECT_EQ(router->location(), QStringLiteral("/"));
+}
+
+TEST_F(NavigationShellTest, TheQuickCreateSheetsHandleFollowsTheTheme) {
+  struct Case {
+    bool dark;
+    QColor handle;
+  };
+  for (const Case& c : {Case{false, QColor(0xCB, 0xD5, 0xE1)}, Case{true, QColor(0x47, 0x55, 0x69)}}) {
+    start(owner(), true, colomboBranch(), c.dark);
+    QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
+    settle();
+    QWidget* sheet = host->topContent();
+    ASSERT_NE(sheet, nullptr);
+    auto* handle = sheet->findChild<QWidget*>(QStringLiteral("dragHandle"));
+    ASSERT_NE(handle, nullptr) << c.dark;
+    const QImage drawn = handle->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.rect().center()).rgb(), c.handle.rgb()) << (c.dark ? "dark" : "light");
+    // Without cards the list area shows the sheet's own fill.
+    const QImage whole = sheet->grab().toImage();
+    EXPECT_EQ(whole.pixelColor(whole.width() / 2, whole.height() - 40).rgb(), NavColors::surface(c.dark).rgb())
+        << (c.dark ? "dark" : "light");
+    shot(c.dark ? QStringLiteral("navigation_quick_actions_handle_dark")
+                : QStringLiteral("navigation_quick_actions_handle_light"));
+    OverlayHost::dismiss(sheet);
+    settle();
+  }
 }
 
 TEST_F(NavigationShellTest, TheProfileLoadsAtStartAndAtASignInWhileTheShellIsUp) {

@@ -11,6 +11,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
+#include "core/widgets/multi_line_tab.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QFrame>
@@ -234,6 +235,7 @@ void ShiftStartDialogState::build() {
   m_total->setPlaceholderText(QStringLiteral("0.00"));
   m_total->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   if (m_args.suggestedFloat > 0) m_total->setText(amountText(m_args.suggestedFloat));
+  m_totalLabel->setBuddy(m_total);  // the field's accessible name
   connect(m_total, &QLineEdit::textChanged, this, [this] { rebuild(); });
   totalRow->addWidget(m_total, 1);
   m_calculator = PanelParts::iconButton(LineIcon::listNumber, QStringLiteral("Denomination Calculator"),
@@ -276,6 +278,7 @@ void ShiftStartDialogState::build() {
     row->addStretch(1);
     row->addWidget(amount);
     counterLayout->addLayout(row);
+    name->setBuddy(count);
     m_counts.insert(note, count);
     m_rowLabels.insert(note, name);
     m_rowAmounts.insert(note, amount);
@@ -293,6 +296,8 @@ void ShiftStartDialogState::build() {
   m_notes->setObjectName(QStringLiteral("shiftStartNotes"));
   m_notes->setPlaceholderText(QStringLiteral("e.g., Lunch break relief, Opening morning register..."));
   m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 24);
+  m_notes->setAccessibleName(QStringLiteral("Shift Notes (Optional)"));
+  MultiLineTab::apply(m_notes);
   column->addWidget(m_notes);
   column->addStretch(1);
   outer->addWidget(scroll, 1);
@@ -311,7 +316,16 @@ void ShiftStartDialogState::build() {
   buttons->addWidget(m_cancel, 1);
   buttons->addWidget(m_confirm, 2);
   outer->addLayout(buttons);
-  PanelParts::setTabChain({m_close, m_total, m_calculator, m_notes, m_cancel, m_confirm});
+  // Return in the counted float confirms, as the button does (which refuses an
+  // amount that is no amount).
+  connect(m_total, &QLineEdit::returnPressed, this, [this] {
+    if (m_confirm->isEnabled()) m_confirm->click();
+  });
+  // Reading order; the note counts (while shown) between the calculator and the notes.
+  QList<QWidget*> chain{m_close, m_total, m_calculator, m_clear};
+  for (const QString& note : denominations()) chain.append(m_counts.value(note));
+  chain.append({m_notes, m_cancel, m_confirm});
+  PanelParts::setTabChain(chain);
 }
 
 void ShiftStartDialogState::rebuild() {

@@ -95,7 +95,7 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 12, 20, 24);
   column->setSpacing(16);
-  column->addWidget(new DragHandle(this), 0, Qt::AlignHCenter);
+  column->addWidget(new DragHandle(isDark, this), 0, Qt::AlignHCenter);
   auto* title = PanelParts::label(LocalizationRefExtension::tr(container, QStringLiteral("quick_actions")),
                                   AppTextStyles::h3(isDark).withSize(20).withWeight(700), this, Qt::AlignHCenter);
   title->setObjectName(QStringLiteral("quickActionsTitle"));
@@ -107,11 +107,11 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + NavColors::scrollBarStyle(isDark));
   m_list = new QWidget();
-  m_list->setAutoFillBackground(false);
   new QVBoxLayout(m_list);
   m_list->layout()->setContentsMargins(0, 0, 0, 0);
   m_list->layout()->setSpacing(14);
   scroll->setWidget(m_list);
+  m_list->setAutoFillBackground(false);  // after setWidget, which turns it on: the sheet's own fill shows
   column->addWidget(scroll, 1);
   const auto again = [this] { rebuild(); };
   m_subscriptions.push_back(container.listen(authProvider, again));
