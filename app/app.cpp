@@ -3,6 +3,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 
+#include "core/errors/error_text.h"
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_fonts.h"
@@ -172,7 +173,7 @@ void TessaroApp::showSnackBar(const SnackBar& snackBar) {
     icon->setObjectName(QStringLiteral("snackBarIcon"));
     row->addWidget(icon);
   }
-  auto* text = new QLabel(snackBar.text);
+  auto* text = new QLabel(ErrorText::bounded(snackBar.text));
   text->setObjectName(QStringLiteral("snackBar"));
   row->addWidget(text);
   bar->adjustSize();

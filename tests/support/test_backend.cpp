@@ -134,6 +134,32 @@ ScriptedResponse ScriptedResponse::message(int status, const QString& message) {
   return json(status, QJsonObject{{QStringLiteral("success"), status < 400}, {QStringLiteral("message"), message}});
 }
 
+ScriptedResponse ScriptedResponse::cutOff(int status, std::string body, std::size_t sentBytes) {
+  ScriptedResponse r;
+  r.status = status;
+  r.streamLength = body.size();
+  r.stream = [whole = std::move(body), sentBytes](std::size_t offset) {
+    return offset < sentBytes ? whole.substr(offset, sentBytes - offset) : std::string();
+  };
+  return r;
+}
+
+ScriptedResponse ScriptedResponse::hugeMessage(int status, std::size_t messageBytes) {
+  const std::string head = R"({"success":false,"message":")";
+  const std::string tail = R"("})";
+  ScriptedResponse r;
+  r.status = status;
+  r.streamLength = head.size() + messageBytes + tail.size();
+  r.stream = [head, tail, messageBytes](std::size_t offset) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    if (offset < head.size()) return head.substr(offset);
+    const std::size_t inMessage = offset - head.size();
+    if (inMessage < messageBytes) return std::string(std::min(kPiece, messageBytes - inMessage), 'x');
+    return tail.substr(inMessage - messageBytes);
+  };
+  return r;
+}
+
 struct TestBackend::Impl {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
@@ -175,7 +201,27 @@ struct TestBackend::Impl {
     if (out.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMs));
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k, v);
-    if (!out.body.empty() || out.status != 304) res.set_content(out.body, out.contentType);
+    if (out.stream && out.streamLength == 0) {
+      res.set_chunked_content_provider(out.contentType,
+                                       [stream = out.stream](std::size_t offset, httplib::DataSink& sink) {
+                                         const std::string piece = stream(offset);
+                                         if (piece.empty()) {
+                                           sink.done();
+                                           return true;
+                                         }
+                                         return sink.write(piece.data(), piece.size());
+                                       });
+    } else if (out.stream) {
+      res.set_content_provider(out.streamLength, out.contentType,
+                               [stream = out.stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 std::string piece = stream(offset);
+                                 if (piece.empty()) return false;  // ends the connection here
+                                 if (piece.size() > length) piece.resize(length);
+                                 return sink.write(piece.data(), piece.size());
+                               });
+    } else if (!out.body.empty() || out.status != 304) {
+      res.set_content(out.body, out.contentType);
+    }
   }
 
   void listen(int wantedPort) {

@@ -43,11 +43,25 @@ struct ScriptedResponse {
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
   int delayMs = 0;
+  // A body made while it is sent, in place of `body`: `streamLength` bytes are
+  // announced ("Content-Length") and stream(offset) gives the next piece. An empty
+  // piece closes the connection there, before the announced end. With a
+  // streamLength of 0 the body goes in chunks, without a length, and an empty piece
+  // ends it. Only the piece being sent is held, so a reply of any size costs the
+  // test no memory.
+  std::size_t streamLength = 0;
+  std::function<std::string(std::size_t offset)> stream;
 
   static ScriptedResponse json(int status, const QJsonValue& body);
   // {"data": data} with status 200, as the back end wraps its payloads.
   static ScriptedResponse data(const QJsonValue& data);
   static ScriptedResponse message(int status, const QString& message);
+  // `body` sent as far as `sentBytes`, with the whole body's length announced:
+  // the reply is cut off.
+  static ScriptedResponse cutOff(int status, std::string body, std::size_t sentBytes);
+  // {"success": false, "message": "xxx…"} with a message of `messageBytes` letters,
+  // sent as a stream.
+  static ScriptedResponse hugeMessage(int status, std::size_t messageBytes);
 };
 
 class TestBackend {

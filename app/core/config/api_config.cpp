@@ -23,6 +23,11 @@ QString& baseUrlStorage() {
   return value;
 }
 
+qint64& replyLimitStorage() {
+  static qint64 value = ApiConfig::kDefaultReplyLimit;
+  return value;
+}
+
 QString withId(const char* prefix, const QString& id, const char* suffix = "") {
   return QString::fromUtf8(prefix) + ApiConfig::segment(id) + QString::fromUtf8(suffix);
 }
@@ -32,6 +37,10 @@ QString withId(const char* prefix, const QString& id, const char* suffix = "") {
 QString ApiConfig::baseUrl() { return baseUrlStorage(); }
 
 void ApiConfig::setBaseUrl(QString url) { baseUrlStorage() = normalized(std::move(url)); }
+
+qint64 ApiConfig::replyLimit() { return replyLimitStorage(); }
+
+void ApiConfig::setReplyLimit(qint64 bytes) { replyLimitStorage() = bytes > 0 ? bytes : kDefaultReplyLimit; }
 
 QCoro::Task<> ApiConfig::initialize() {
   setBaseUrl(configuredBaseUrl());

@@ -12,15 +12,29 @@
 // path() or segment():
 //   ApiConfig::path({"api", "v1", "invoices", id, "payments"})  -> "/api/v1/invoices/<id>/payments"
 //   "/api/v1/invoices/" + ApiConfig::segment(id)
+//
+// Reply limits: no reply body is read past replyLimit() bytes (the back-end
+// client and every plain request abort the reply and fail). The largest replies
+// are catalogue pages, about 1.3 MB for 1,000 products; calls whose replies are
+// small (sign-in, permissions, the clock, the token refresh) ask for
+// kSmallReplyLimit through their request options.
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class ApiConfig {
  public:
   [[nodiscard]] static QString baseUrl();
   static void setBaseUrl(QString url);  // trailing slashes are dropped
+
+  // The most bytes of one reply body that are read: 32 MB unless set.
+  static constexpr qint64 kDefaultReplyLimit = qint64(32) * 1024 * 1024;
+  // The limit of the calls whose replies are small.
+  static constexpr qint64 kSmallReplyLimit = qint64(1) * 1024 * 1024;
+  [[nodiscard]] static qint64 replyLimit();
+  static void setReplyLimit(qint64 bytes);  // a value below 1 restores the default
 
   // Sets the base address from its setting again and logs it. Never fails.
   static QCoro::Task<> initialize();

@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
+#include "core/errors/error_text.h"
 #include "core/network/api_interceptor.h"
 #include "core/network/interceptors/auth_interceptor.h"
 #include "core/network/interceptors/branch_interceptor.h"
@@ -9,6 +10,7 @@
 #include "core/network/interceptors/rate_limit_interceptor.h"
 #include "core/network/interceptors/unauthorized_interceptor.h"
 #include "core/network/plain_request.h"
+#include "core/network/reply_limit.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
 
@@ -63,11 +65,6 @@ std::optional<QFuture<QString>>& refreshSlot() {
   return slot;
 }
 
-bool isTimeout(QNetworkReply::NetworkError error) {
-  // The transfer time-out aborts the reply; the client never cancels a request itself.
-  return error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
-}
-
 bool isSocketError(QNetworkReply::NetworkError error) {
   switch (error) {
     case QNetworkReply::ConnectionRefusedError:
@@ -117,9 +114,19 @@ ApiResponse responseOf(QNetworkReply& reply, bool asBytes) {
 }
 
 // The outcome of one finished reply: a response with a 2xx status, else a failure.
+// A reply over its limit or cut off before its end is a failure without a reply,
+// so that nothing reads or stores the part that came.
 ApiOutcome outcomeOf(QNetworkReply& reply, ApiRequest request) {
   const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid() && status.toInt() > 0) {
+  if (const std::optional<QString> unusable = ReplyLimit::failureText(reply)) {
+    ApiFailure failure;
+    failure.kind = ApiFailure::Kind::unknown;
+    failure.message = *unusable;
+    failure.error = std::make_exception_ptr(ApiException(*unusable, status.toInt()));
+    failure.request = std::move(request);
+    return failure;
+  }
+  if (status.isValid() && status.toInt() > 0 && !ReplyLimit::timedOut(reply)) {
     ApiResponse response = responseOf(reply, request.responseAsBytes);
     if (response.statusCode >= 200 && response.statusCode < 300) return response;
     ApiFailure failure;
@@ -133,7 +140,7 @@ ApiOutcome outcomeOf(QNetworkReply& reply, ApiRequest request) {
   failure.request = std::move(request);
   failure.message = reply.errorString();
   const auto error = reply.error();
-  if (isTimeout(error)) {
+  if (ReplyLimit::timedOut(reply)) {
     failure.kind = ApiFailure::Kind::receiveTimeout;
   } else if (isSocketError(error)) {
     failure.kind = ApiFailure::Kind::connectionError;
@@ -314,7 +321,8 @@ std::exception_ptr ApiClient::handleError(const ApiFailure& failure) {
     if (response.statusCode == 304) {
       return std::make_exception_ptr(ApiException(QString::fromUtf8(ErrorMessages::kNotModified), 304));
     }
-    const QString message = messageOf(response.body);
+    // The server's words, cut to what a screen or a log line shows.
+    const QString message = ErrorText::bounded(messageOf(response.body));
     if (response.statusCode == 401) return std::make_exception_ptr(UnauthorizedException(message));
     QJsonValue errors;
     if (response.body.isObject()) errors = response.body.toObject().value(QStringLiteral("errors"));
@@ -407,6 +415,7 @@ QCoro::Task<ApiOutcome> ApiClient::transport(ApiRequest request) {
     raw = m_network->sendCustomRequest(net, verb);
   }
   std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+  ReplyLimit::watch(raw, request.replyLimit > 0 ? request.replyLimit : ApiConfig::replyLimit());
   co_await reply.get();
   co_return outcomeOf(*reply, std::move(request));
 }
@@ -425,6 +434,7 @@ ApiRequest makeRequest(const char* method, QString path, QueryParams query, ApiR
   request.path = std::move(path);
   request.query = std::move(query);
   request.responseAsBytes = options.responseAsBytes;
+  request.replyLimit = options.replyLimit;
   for (auto it = options.headers.begin(); it != options.headers.end(); ++it) {
     request.setHeader(it.key(), it.value());
   }
@@ -526,7 +536,8 @@ QCoro::Task<QString> ApiClient::performTokenRefresh(std::shared_ptr<SecureStorag
     ApiRequest request;
     request.method = QStringLiteral("POST");
     request.path = QStringLiteral("/api/v1/auth/refresh-token");
-    PlainRequest plain{QUrl(baseUrl + request.path), std::chrono::milliseconds(timeoutMs)};
+    // Its reply holds two tokens: the small limit.
+    PlainRequest plain{QUrl(baseUrl + request.path), std::chrono::milliseconds(timeoutMs), ApiConfig::kSmallReplyLimit};
     plain.request().setRawHeader("Content-Type", "application/json");
     const QByteArray body = OrderedJson::object().insert(QStringLiteral("refreshToken"), *refreshToken).toJson();
     QNetworkReply* reply = co_await plain.post(body);

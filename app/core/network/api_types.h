@@ -35,6 +35,9 @@ struct ApiResponse {
 struct ApiRequestOptions {
   QMap<QString, QString> headers;  // extra headers, e.g. "Idempotency-Key", "x-location-id"
   bool responseAsBytes = false;    // keep the reply as bytes (file exports)
+  // The most bytes of the reply body that are read; 0: ApiConfig::replyLimit().
+  // Calls with small replies pass ApiConfig::kSmallReplyLimit.
+  qint64 replyLimit = 0;
 };
 
 // A file sent as one multipart form.
@@ -54,6 +57,7 @@ struct ApiRequest {
   std::optional<QByteArray> body;  // JSON text
   std::shared_ptr<const ApiMultipartFile> multipart;
   bool responseAsBytes = false;
+  qint64 replyLimit = 0;          // as in ApiRequestOptions
   bool isAuthRetry = false;       // a repeat made by the unauthorised handler
   bool isRateLimitRetry = false;  // a repeat made after a 429
 

@@ -2,9 +2,10 @@
 
 // One request outside the ApiClient chain (no token, no offline gate, no branch
 // header), for the few calls that must not go through it: the token refresh, the
-// clock sync and the logo download. Each request has a network manager of its
-// own and a transfer time-out; the reply is deleted later, since replies finish
-// inside their own signal.
+// clock sync, the logo download and the update check. Each request has a network
+// manager of its own, a transfer time-out and a reply limit (ReplyLimit: the body
+// is not read past it); the reply is deleted later, since replies finish inside
+// their own signal.
 
 #include <QCoroTask>
 #include <QNetworkRequest>
@@ -27,7 +28,8 @@ struct DeleteLater {
 
 class PlainRequest {
  public:
-  PlainRequest(const QUrl& url, std::chrono::milliseconds timeout);
+  // replyLimit in bytes; 0: ApiConfig::replyLimit().
+  PlainRequest(const QUrl& url, std::chrono::milliseconds timeout, qint64 replyLimit = 0);
   ~PlainRequest();
   PlainRequest(const PlainRequest&) = delete;
   PlainRequest& operator=(const PlainRequest&) = delete;
@@ -40,10 +42,11 @@ class PlainRequest {
   QCoro::Task<QNetworkReply*> get();
   QCoro::Task<QNetworkReply*> post(QByteArray body);
 
-  // The finished reply's HTTP status; 0 when no HTTP reply came.
+  // The finished reply's HTTP status; 0 when no complete HTTP reply came (none at
+  // all, or one over the limit, cut off or timed out before its end).
   [[nodiscard]] int status() const;
-  // Why no HTTP reply came (refused, unreachable, timed out): the transport's
-  // text; none when the server answered.
+  // Why no complete HTTP reply came (refused, unreachable, timed out, too large,
+  // cut off): the transport's text or the limit's; none when the server answered.
   [[nodiscard]] std::optional<QString> transportFailure() const;
 
  private:
@@ -52,4 +55,5 @@ class PlainRequest {
   std::unique_ptr<QNetworkAccessManager, DeleteLater> m_network;
   std::unique_ptr<QNetworkReply, DeleteLater> m_reply;
   QNetworkRequest m_request;
+  qint64 m_replyLimit;
 };

@@ -70,7 +70,8 @@ std::optional<QDateTime> TimeSyncService::parseSriLanka(const QJsonValue& value)
 QCoro::Task<> TimeSyncService::syncTime() {
   QString error;
   try {
-    PlainRequest plain{QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")), m_syncLimit};
+    PlainRequest plain{QUrl(ApiConfig::baseUrl() + QStringLiteral("/api/v1/auth/time")), m_syncLimit,
+                       ApiConfig::kSmallReplyLimit};
     plain.request().setRawHeader("Accept", "application/json");
 
     QElapsedTimer roundTrip;

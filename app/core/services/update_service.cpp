@@ -1,6 +1,7 @@
 #include "core/services/update_service.h"
 
 #include "core/config/api_config.h"
+#include "core/errors/error_text.h"
 #include "core/network/plain_request.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/preferences.h"
@@ -344,13 +345,18 @@ QCoro::Task<> UpdateService::checkForUpdates(bool allowAutoDownload) {
   QNetworkReply* reply = co_await request.get();
   if (alive.expired()) co_return;
 
+  if (const auto failure = request.transportFailure()) {
+    qCWarning(lcUpdate).noquote() << "[UpdateService] check failed:" << *failure;
+    update({.phase = UpdatePhase::failed, .errorMessage = kServerUnreachableText});
+    co_return;
+  }
   const QByteArray bytes = reply->readAll();
   if (request.status() < 200 || request.status() >= 300) {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     const QJsonValue message = doc.isObject() ? doc.object().value(QStringLiteral("message")) : QJsonValue();
     update({.phase = UpdatePhase::failed,
-            .errorMessage =
-                message.isString() && !message.toString().isEmpty() ? message.toString() : kServerUnreachableText});
+            .errorMessage = message.isString() && !message.toString().isEmpty() ? ErrorText::bounded(message.toString())
+                                                                                : kServerUnreachableText});
     co_return;
   }
 

@@ -5,7 +5,8 @@
 // each leaves after 3 s, by its close button or by dismiss(). Toasts sit on the
 // root overlay host (appNavigatorKey.overlayHost()), above every page and
 // in-window dialog; before the root view exists they are dropped. Messages are
-// shown unchanged. Everything returns at once.
+// shown as given, cut to ErrorText::kMaxShownLength characters (ending "…").
+// Everything returns at once.
 
 #include <QString>
 

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,7 +90,13 @@ std::optional<qint64> JsonReader::optInteger(const QString& key) const {
 
 int JsonReader::integer(const QString& key, int fallback) const {
   const auto v = optInteger(key);
-  return v ? static_cast<int>(*v) : fallback;
+  if (!v) return fallback;
+  // Never wrapped into another number: a value an int cannot hold is of the wrong kind.
+  if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) {
+    wrongKind(key, "an integer in range");
+    return fallback;
+  }
+  return static_cast<int>(*v);
 }
 
 std::optional<qint64> JsonReader::optTruncated(const QString& key) const {

@@ -69,6 +69,7 @@ class JsonReader {
   // A JSON integer; a number with a fraction is of the wrong kind.
   [[nodiscard]] bool holdsInteger(const QString& key) const;
   [[nodiscard]] std::optional<qint64> optInteger(const QString& key) const;
+  // integer(): one that fits an int; a larger one is of the wrong kind too.
   [[nodiscard]] int integer(const QString& key, int fallback = 0) const;
   // Any JSON number cut to its whole part (towards zero): 2.9 reads 2, -2.9 reads -2.
   [[nodiscard]] std::optional<qint64> optTruncated(const QString& key) const;

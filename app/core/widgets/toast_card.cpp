@@ -1,5 +1,6 @@
 #include "core/widgets/toast_card.h"
 
+#include "core/errors/error_text.h"
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/accessible_adoption.h"
 #include "core/widgets/text_wrap.h"
@@ -135,7 +136,7 @@ int ToastCard::cardWidthFor(int hostWidth) { return hostWidth >= 400 ? 340 : hos
 ToastCard::ToastCard(QWidget* host, QString message, ToastType type)
     : QWidget(host),
       m_host(host),
-      m_message(std::move(message)),
+      m_message(ErrorText::bounded(message)),
       m_type(type),
       m_timer(new QTimer(this)),
       m_animation(new QVariantAnimation(this)),

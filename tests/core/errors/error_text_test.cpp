@@ -52,4 +52,33 @@ TEST(ErrorTextTest, TextFormOfAFailure) {
   EXPECT_EQ(ErrorText::of(std::make_exception_ptr(42)), "Unknown error");
 }
 
+TEST(ErrorTextTest, ShownTextsAreBoundedAndEndWithAnEllipsis) {
+  const QChar ellipsis(0x2026);
+  const QString exact(300, QLatin1Char('a'));
+  const QString longer = QStringLiteral("Server says: ") + QString(40 * 1024 * 1024, QLatin1Char('b'));
+  // A character outside the basic plane where the cut falls: kept whole or left out.
+  const QString pair = QString(298, QLatin1Char('c')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("tail");
+  EXPECT_EQ(ErrorText::bounded(exact), exact);
+  EXPECT_EQ(ErrorText::bounded(QStringLiteral("short")), QStringLiteral("short"));
+  for (const QString& text : {longer, exact + QLatin1Char('z'), pair}) {
+    const QString shown = ErrorText::bounded(text);
+    EXPECT_LE(shown.size(), ErrorText::kMaxShownLength);
+    EXPECT_GE(shown.size(), ErrorText::kMaxShownLength - 1);
+    EXPECT_TRUE(shown.endsWith(ellipsis));
+    EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+    EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate());
+  }
+  // Every text the holders keep is bounded, whatever the failure carries.
+  const std::string huge = "ApiException: " + std::string(5 * 1024 * 1024, 'd');
+  for (const QString& kept :
+       {ErrorText::userMessage(ApiException(longer)), ErrorText::userMessage(std::runtime_error(huge)),
+        ErrorText::of(std::make_exception_ptr(std::runtime_error(huge))),
+        ErrorText::withoutApiPrefix(QString::fromStdString(huge)),
+        ErrorText::withoutTypePrefixes(QString::fromStdString(huge))}) {
+    EXPECT_LE(kept.size(), ErrorText::kMaxShownLength);
+    EXPECT_GT(kept.size(), 250);
+    EXPECT_TRUE(kept.endsWith(ellipsis));
+  }
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/errors/error_text.h"
 #include "core/network/api_fixture.h"
 #include "core/services/network_service.h"
 #include "core/utils/global_keys.h"
@@ -12,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -500,3 +502,122 @@ TEST_F(ApiClientTest, NoTokenReachesTheLogOrTheStoreFileInClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JSON body of about `bytes` bytes: {"data":{"pad":"xxxx…"}}, as a stream.
+ScriptedResponse paddedReply(std::size_t bytes, bool announceLength) {
+  const std::string head = R"({"data":{"pad":")";
+  const std::string tail = R"("}})";
+  const std::size_t pad = bytes - head.size() - tail.size();
+  ScriptedResponse r;
+  r.streamLength = announceLength ? bytes : 0;
+  r.stream = [head, tail, pad](std::size_t offset) {
+    if (offset < head.size()) return head;
+    const std::size_t inPad = offset - head.size();
+    if (inPad < pad) return std::string(std::min<std::size_t>(64 * 1024, pad - inPad), 'x');
+    return inPad == pad ? tail : std::string();
+  };
+  return r;
+}
+
+}  // namespace
+
+TEST_F(ApiClientTest, RepliesOverTheirLimitAreRefusedUnreadAndCutOffRepliesFail) {
+  constexpr qint64 kMb = 1024 * 1024;
+  EXPECT_EQ(ApiConfig::replyLimit(), 32 * kMb);
+  struct Case {
+    const char* name;
+    ScriptedResponse reply;
+    qint64 requestLimit;  // 0: the setting
+    qint64 setting;
+    std::optional<QString> error;  // none: the reply is taken
+  };
+  const QString cutOff = QStringLiteral("The server's reply ended before it was complete.");
+  const Case cases[] = {
+      {"announced length over the request's limit", paddedReply(40 * kMb, true), ApiConfig::kSmallReplyLimit, 0,
+       QStringLiteral("The server's reply is too large (over 1 MB).")},
+      {"chunks without a length over the limit", paddedReply(40 * kMb, false), ApiConfig::kSmallReplyLimit, 0,
+       QStringLiteral("The server's reply is too large (over 1 MB).")},
+      {"an error reply over the limit", ScriptedResponse::hugeMessage(400, 3 * kMb), 2 * kMb, 0,
+       QStringLiteral("The server's reply is too large (over 2 MB).")},
+      {"over the setting", paddedReply(100 * 1024, true), 0, 64 * 1024,
+       QStringLiteral("The server's reply is too large (over 64 KB).")},
+      {"exactly the setting", paddedReply(64 * 1024, true), 0, 64 * 1024, std::nullopt},
+      {"under the default", paddedReply(5 * kMb, true), 0, 0, std::nullopt},
+      {"cut off before its length", ScriptedResponse::cutOff(200, R"({"data":{"id":"p1","name":"Tea"}})", 12), 0, 0,
+       cutOff},
+      {"an error reply cut off", ScriptedResponse::cutOff(500, R"({"message":"Server busy, try later"})", 8), 0, 0,
+       cutOff},
+  };
+  for (const Case& c : cases) {
+    ApiConfig::setReplyLimit(c.setting);
+    backend.on("GET", "/api/v1/big", [reply = c.reply](const RecordedRequest&) { return reply; });
+    QElapsedTimer clock;
+    clock.start();
+    ApiRequestOptions options;
+    options.replyLimit = c.requestLimit;
+    const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/big"), {}, options));
+    if (!c.error) {
+      ASSERT_FALSE(result.error) << c.name << ": " << ErrorText::of(result.error).toStdString();
+      EXPECT_GT(result.value->data().toObject().value("pad").toString().size(), 60000) << c.name;
+      continue;
+    }
+    const auto error = errorAs<ApiException>(result.error);
+    ASSERT_TRUE(error.has_value()) << c.name << ": " << ErrorText::of(result.error).toStdString();
+    EXPECT_EQ(error->message(), *c.error) << c.name;
+    // Refused at its announced length, not after reading the 40 MB (chunks come
+    // as fast as the machine sends them).
+    if (c.reply.streamLength > 0) {
+      EXPECT_LT(clock.elapsed(), 2000) << c.name;
+    }
+  }
+  ApiConfig::setReplyLimit(0);
+  EXPECT_EQ(ApiConfig::replyLimit(), 32 * kMb);
+}
+
+TEST_F(ApiClientTest, AnOversizedRefreshReplyStoresNothing) {
+  const QString stale = jwt(3600, QStringLiteral("stale"));
+  storeTokens(stale, QStringLiteral("refresh-1"));
+  backend.on("GET", "/api/v1/items",
+             [](const RecordedRequest&) { return ScriptedResponse::message(401, QStringLiteral("jwt expired")); });
+  // A reply that starts like a good one, then goes on past the small limit.
+  backend.on("POST", "/api/v1/auth/refresh-token", [](const RecordedRequest&) {
+    ScriptedResponse r;
+    const std::string head = R"({"data":{"accessToken":"h.eyJzdWIiOiJ1MiJ9.new","refreshToken":"refresh-2","pad":")";
+    r.streamLength = head.size() + 2 * 1024 * 1024 + 3;
+    r.stream = [head](std::size_t offset) { return offset == 0 ? head : std::string(64 * 1024, 'x'); };
+    return r;
+  });
+  // The refresh could not be served: the call ends with its own 401.
+  const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/items")));
+  const auto error = errorAs<UnauthorizedException>(result.error);
+  ASSERT_TRUE(error.has_value()) << ErrorText::of(result.error).toStdString();
+  EXPECT_EQ(error->message(), QStringLiteral("jwt expired"));
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/refresh-token"), 1);
+  EXPECT_EQ(storedAccess(), stale);
+  EXPECT_EQ(storedRefresh(), QStringLiteral("refresh-1"));
+  EXPECT_EQ(backend.count("GET", "/api/v1/items"), 1);
+}
+
+TEST_F(ApiClientTest, LongServerMessagesAreCutWhereverTheyLeaveTheClient) {
+  const QString longText = QStringLiteral("Stock check failed for item ") + QString(5000, QLatin1Char('y'));
+  LogCapture log;
+  backend.onJson("GET", "/api/v1/long", 400, QJsonObject{{"message", longText}});
+  backend.onJson("POST", "/api/v1/auth/login", 401, QJsonObject{{"message", longText}});
+  const auto api400 = errorAs<ApiException>(tasktest::run(api().get(QStringLiteral("/api/v1/long"))).error);
+  // A 429 on a POST is not repeated, so it fails at once.
+  backend.onJson("POST", "/api/v1/limited", 429, QJsonObject{{"message", longText}});
+  const auto limited =
+      errorAs<RateLimitedException>(tasktest::run(api().post(QStringLiteral("/api/v1/limited"))).error);
+  const auto login =
+      errorAs<UnauthorizedException>(tasktest::run(api().post(QStringLiteral("/api/v1/auth/login"))).error);
+  ASSERT_TRUE(api400 && limited && login);
+  for (const QString& message : {api400->message(), limited->message(), login->message()}) {
+    EXPECT_EQ(message.size(), ErrorText::kMaxShownLength);
+    EXPECT_TRUE(message.endsWith(QChar(0x2026))) << message.right(5).toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Stock check failed for item yyy")));
+  }
+  EXPECT_LE(QString::fromUtf8(api400->what()).size(), ErrorText::kMaxShownLength + 20);
+  for (const QString& line : LogCapture::snapshot()) EXPECT_LT(line.size(), 1000) << line.left(80).toStdString();
+}

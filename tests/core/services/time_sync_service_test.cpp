@@ -94,6 +94,30 @@ TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
   }
   EXPECT_LE(std::abs(QDateTime::currentDateTime().msecsTo(clock.nowLocal())), 50);
 
+  // A good reply padded past the clock's small limit, and one cut off before its end.
+  const std::string good = R"({"data":{"serverTime":")" +
+                           QDateTime::currentDateTimeUtc().addSecs(90).toString(Qt::ISODate).toStdString() + R"(")";
+  backend.on("GET", "/api/v1/auth/time", [good](const RecordedRequest&) {
+    ScriptedResponse r;
+    const std::size_t pad = 2 * 1024 * 1024;
+    r.streamLength = good.size() + 8 + pad + 3;
+    r.stream = [head = good + R"(,"pad":")", pad](std::size_t offset) {
+      if (offset == 0) return head;
+      return offset < head.size() + pad ? std::string(64 * 1024, 'x') : std::string(R"("}})");
+    };
+    return r;
+  });
+  for (const char* why :
+       {"The server's reply is too large (over 1 MB).", "The server's reply ended before it was complete."}) {
+    LogCapture log;
+    sync();
+    EXPECT_EQ(clock.offsetMs(), 0) << why;
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back(), failed + QString::fromUtf8(why));
+    backend.on("GET", "/api/v1/auth/time",
+               [good](const RecordedRequest&) { return ScriptedResponse::cutOff(200, good + "}}", good.size()); });
+  }
+
   backend.stop();
   LogCapture log;
   sync();

@@ -24,6 +24,9 @@ TEST(JsonReaderTest, WrongKindThrowsNamingTheKeyWhenStrictAndReadsAsAbsentWhenLe
       {R"({"k":"true"})", "flag", [](const JsonReader& r) { return r.flag("k", true); }},
       {R"({"k":"12"})", "number", [](const JsonReader& r) { return r.number("k", 3.0) == 3.0; }},
       {R"({"k":2.5})", "integer", [](const JsonReader& r) { return r.integer("k", 9) == 9; }},
+      // Never wrapped: 5,000,000,000 would read 705,032,704 as an int.
+      {R"({"k":5000000000})", "integer in range", [](const JsonReader& r) { return r.integer("k", 9) == 9; }},
+      {R"({"k":-2147483649})", "integer in range below", [](const JsonReader& r) { return r.integer("k", 9) == 9; }},
       {R"({"k":"7"})", "truncated", [](const JsonReader& r) { return r.truncated("k", 9) == 9; }},
       {R"({"k":"a"})", "text list", [](const JsonReader& r) { return r.textList("k").isEmpty(); }},
       {R"({"k":["a",1,"b"]})", "text list entry",

@@ -1,6 +1,7 @@
 // The sign-in, code, registration and status pages on the real router, typed
 // into and clicked offscreen, against the test back end.
 
+#include "features/auth/data/repositories/auth_repository_impl.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/first_login_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
@@ -11,6 +12,8 @@
 #include "features/auth/presentation/screens/welcome_screen.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
 #include "features/auth/presentation/widgets/entrance_timeline.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/business/presentation/screens/business_setup_screen.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "auth_screen_fixture.h"
@@ -31,6 +34,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +45,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -127,36 +134,196 @@ TEST_F(AuthScreensTest, SignInTrimsAndGoesHomeOrToTheStatusItGets) {
   shot(QStringLiteral("otp_narrow"));
 }
 
+// A reply with this status, body and type, as sent.
+ScriptedResponse rawReply(int status, std::string body, std::string contentType = "application/json") {
+  ScriptedResponse r;
+  r.status = status;
+  r.body = std::move(body);
+  r.contentType = std::move(contentType);
+  return r;
+}
+
+std::string compact(const QJsonObject& object) {
+  return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 when unreadable.
+qint64 processMemory(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray name = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+  }
+  return 0;
+}
+
+// Starts the peak (VmHWM) afresh from the current resident size; false when the
+// kernel does not allow it.
+bool resetPeakMemory() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
 TEST_F(AuthScreensTest, BadRepliesLeaveTheFormUsableWithAReadableMessage) {
-  std::atomic<int> mode{0};
-  backend.on("POST", "/api/v1/auth/login", [&](const RecordedRequest&) {
-    if (mode == 0) return ScriptedResponse::message(500, QStringLiteral("Internal server error"));
-    ScriptedResponse r;
-    r.status = 200;
-    r.contentType = "text/html";
-    r.body = "<html>gateway</html>";
-    return r;
-  });
+  const QString unreadable = QString::fromUtf8(AuthRepositoryImpl::kUnreadableSignInReply);
+  const std::string token = "h.eyJzdWIiOiJ1MSJ9.access";
+  const std::string user = compact(userJson());
+  const std::string session = compact(QJsonObject{
+      {"success", true},
+      {"data",
+       QJsonObject{{"accessToken", QString::fromStdString(token)}, {"refreshToken", "r1"}, {"user", userJson()}}}});
+  struct Case {
+    const char* name;
+    ScriptedResponse reply;
+    QString message;  // the toast
+  };
+  const std::vector<Case> cases = {
+      {"server error", ScriptedResponse::message(500, QStringLiteral("Internal server error")),
+       QStringLiteral("Internal server error")},
+      {"not JSON", rawReply(200, "<html>gateway</html>", "text/html"), unreadable},
+      {"null data", rawReply(200, R"({"success":true,"data":null})"), unreadable},
+      {"wrong types", rawReply(200, R"({"data":{"accessToken":42,"refreshToken":["r"],"user":"owner"}})"), unreadable},
+      {"wrong types in the user record",
+       rawReply(200, R"({"data":{"accessToken":")" + token +
+                         R"(","refreshToken":"r1","user":{"_id":7,"email":{"a":1},"role":["business_owner"]}}})"),
+       unreadable},
+      {"200,000-deep nesting", rawReply(200, R"({"data":)" + std::string(200000, '[') + std::string(200000, ']') + "}"),
+       unreadable},
+      {"invalid UTF-8",
+       rawReply(200, R"({"data":{"accessToken":"h.)" + std::string("\xff\xfe") +
+                         R"(.access","refreshToken":"r1","user":)" + user + "}}"),
+       unreadable},
+      {"empty body", rawReply(200, ""), unreadable},
+      {"cut off before its length", ScriptedResponse::cutOff(200, session, session.size() / 2),
+       QStringLiteral("The server's reply ended before it was complete.")},
+      {"out-of-range numbers",
+       rawReply(200, R"({"data":{"accessToken":")" + token + R"(","refreshToken":"r1","expiresIn":1e999,"user":)" +
+                         user + "}}"),
+       unreadable},
+      {"a 401 with a 40 MB message", ScriptedResponse::hugeMessage(401, std::size_t(40) * 1024 * 1024),
+       QStringLiteral("The server's reply is too large (over 1 MB).")},
+  };
+  std::atomic<std::size_t> mode{0};
+  backend.on("POST", "/api/v1/auth/login", [&](const RecordedRequest&) { return cases[mode].reply; });
+  backend.onJson("GET", "/api/v1/auth/permissions", 200,
+                 QJsonObject{{"data", QJsonObject{{"updated", false}, {"user", userJson()}}}});
   open(QStringLiteral("/login"));
   auto* login = page<LoginScreen>();
   type(login->identifierField(), QStringLiteral("owner@shop.lk"));
   type(login->passwordField(), QStringLiteral("Secret@123"));
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    mode = attempt;
-    if (attempt == 2) backend.stop();
+  for (std::size_t attempt = 0; attempt <= cases.size(); ++attempt) {
+    const bool down = attempt == cases.size();
+    const std::string name = down ? "back end down" : cases[attempt].name;
+    if (down) {
+      backend.stop();
+    } else {
+      mode = attempt;
+    }
+    const bool huge = !down && QByteArray(cases[attempt].name).contains("40 MB");
     AppToast::dismiss();
     QTest::qWait(50);
+    const qint64 before = processMemory("VmRSS");
+    const bool peakKnown = huge && resetPeakMemory();
+    QElapsedTimer clock;
+    clock.start();
     press(login->signInButton());
     ASSERT_TRUE(
         testui::waitUntil([&] { return auth().state().status == AuthStatus::error && !toast().isEmpty(); }, 15000))
-        << attempt;
+        << name;
+    if (huge) {
+      // Refused at its announced length: the form is back at once and the body never sat in memory.
+      EXPECT_LT(clock.elapsed(), 2000) << name;
+      const qint64 after = peakKnown ? processMemory("VmHWM") : processMemory("VmRSS");
+      EXPECT_LT(after - before, qint64(200) * 1024 * 1024) << name << ": " << (after - before) / 1024 << " KB more";
+    }
     const QString message = toast();
+    if (!down) {
+      EXPECT_EQ(message, cases[attempt].message) << name;
+    }
     EXPECT_FALSE(message.contains(QLatin1String("Exception"))) << message.toStdString();
-    EXPECT_EQ(router().location(), QStringLiteral("/login"));
+    EXPECT_EQ(router().location(), QStringLiteral("/login")) << name;
     EXPECT_EQ(login->passwordField()->text(), QStringLiteral("Secret@123"));
-    EXPECT_TRUE(login->signInButton()->isEnabled());
-    EXPECT_FALSE(login->signInButton()->isLoading());
+    EXPECT_TRUE(login->signInButton()->isEnabled()) << name;
+    EXPECT_FALSE(login->signInButton()->isLoading()) << name;
+    EXPECT_FALSE(auth().state().user.has_value()) << name;
+    // Nothing of a bad reply is kept, and no request goes out without a token.
+    EXPECT_FALSE(QCoro::waitFor(store->getAccessToken()).has_value()) << name;
+    EXPECT_FALSE(QCoro::waitFor(store->getRefreshToken()).has_value()) << name;
+    EXPECT_FALSE(QCoro::waitFor(store->getUser()).has_value()) << name;
+    EXPECT_EQ(backend.count("GET", "/api/v1/auth/permissions"), 0) << name;
     if (attempt == 0) shot(QStringLiteral("login_wide_server_error"));
+  }
+}
+
+TEST_F(AuthScreensTest, ALongServerMessageIsShownCutWithAnEllipsis) {
+  const QString longMessage = QStringLiteral("Invalid email or password. ") + QString(1200, QLatin1Char('z'));
+  backend.on("POST", "/api/v1/auth/login",
+             [&](const RecordedRequest&) { return ScriptedResponse::message(401, longMessage); });
+  open(QStringLiteral("/login"));
+  auto* login = page<LoginScreen>();
+  type(login->identifierField(), QStringLiteral("owner@shop.lk"));
+  type(login->passwordField(), QStringLiteral("Secret@123"));
+  press(login->signInButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::error && !toast().isEmpty(); }));
+  const QString shown = toast();
+  EXPECT_EQ(shown.size(), 300);
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.right(3).toStdString();
+  EXPECT_TRUE(longMessage.startsWith(shown.chopped(1)));
+  EXPECT_EQ(auth().state().errorMessage, shown);
+  // The card shows at most two lines of it, the last one elided.
+  EXPECT_LE(AppToast::current()->accessibleName().size(), 300);
+  QTest::qWait(400);  // the card's entrance
+  shot(QStringLiteral("login_wide_long_message"));
+}
+
+TEST_F(AuthScreensTest, BadProfileRepliesAfterAGoodSignInKeepTheSessionAndShowTheProfileError) {
+  struct Case {
+    const char* name;
+    ScriptedResponse reply;
+    QString shown;  // on the business profile page
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", rawReply(200, "<html>gateway</html>", "text/html"),
+       QStringLiteral("Unexpected reply from the server: the body is not an object")},
+      {"out-of-range numbers",
+       rawReply(200, R"({"data":{"_id":"b1","businessName":"Perera Stores","invoiceStartNumber":5000000000}})"),
+       QStringLiteral(R"(Invalid value under "invoiceStartNumber": expected an integer in range)")},
+      {"a 500 with a 40 MB message", ScriptedResponse::hugeMessage(500, std::size_t(40) * 1024 * 1024),
+       QStringLiteral("The server's reply is too large (over 32 MB).")},
+  };
+  std::atomic<std::size_t> mode{0};
+  backend.on("POST", "/api/v1/auth/login", [](const RecordedRequest&) { return sessionReply(userJson()); });
+  for (const char* path : {"/api/v1/business/:id", "/api/v1/business/profile/me"}) {
+    backend.on("GET", path, [&](const RecordedRequest&) { return cases[mode].reply; });
+  }
+  open(QStringLiteral("/login"));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    mode = i;
+    const char* name = cases[i].name;
+    if (i > 0) {
+      QCoro::waitFor(auth().logout());
+      router().go(QStringLiteral("/login"));
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return page<LoginScreen>() != nullptr; })) << name;
+    auto* login = page<LoginScreen>();
+    type(login->identifierField(), QStringLiteral("owner@shop.lk"));
+    type(login->passwordField(), QStringLiteral("Secret@123"));
+    press(login->signInButton());
+    ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::authenticated; }, 15000)) << name;
+    EXPECT_EQ(QCoro::waitFor(store->getAccessToken()), QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access")) << name;
+    const BusinessState& business = container->read(businessProvider).state();
+    EXPECT_EQ(business.status, BusinessStatus::error) << name;
+    EXPECT_FALSE(business.business.has_value()) << name;
+    ASSERT_TRUE(testui::waitUntil([&] { return router().location() != QStringLiteral("/login"); })) << name;
+
+    router().go(QStringLiteral("/business-setup"));
+    ASSERT_TRUE(testui::waitUntil([&] { return page<BusinessSetupScreen>() != nullptr; })) << name;
+    auto* setup = page<BusinessSetupScreen>();
+    ASSERT_TRUE(testui::waitUntil([&] { return setup->loadErrorText->isVisible(); })) << name;
+    EXPECT_EQ(setup->loadErrorText->text(), cases[i].shown) << name;
+    EXPECT_EQ(auth().state().status, AuthStatus::authenticated) << name;
+    if (i == 0) shot(QStringLiteral("business_setup_profile_error_after_sign_in"));
   }
 }
 

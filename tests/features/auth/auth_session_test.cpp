@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -188,8 +189,11 @@ TEST_F(AuthSessionTest, PhoneSignInSendsTheNumberAsEnteredAndTakesTheUserFromPer
   EXPECT_EQ(stored("user_role"), QString("employee"));
 }
 
-TEST_F(AuthSessionTest, SignInWithoutAnyUserRecordFailsAndKeepsEarlierToken) {
-  backend.on("POST", "/api/v1/auth/login", [](const RecordedRequest&) {
+TEST_F(AuthSessionTest, SignInWithoutATokenOrAnyUserRecordFailsAndKeepsEarlierToken) {
+  std::atomic<bool> withAccessToken{false};
+  backend.on("POST", "/api/v1/auth/login", [&](const RecordedRequest&) {
+    if (withAccessToken)
+      return ScriptedResponse::data(QJsonObject{{"accessToken", kAccess}, {"refreshToken", kRefresh}});
     return ScriptedResponse::data(QJsonObject{{"refreshToken", kRefresh}});
   });
   backend.onJson("GET", "/api/v1/auth/permissions", 200, QJsonObject{{"data", QJsonObject{}}});
@@ -197,11 +201,20 @@ TEST_F(AuthSessionTest, SignInWithoutAnyUserRecordFailsAndKeepsEarlierToken) {
   QCoro::waitFor(store->saveUser(QStringLiteral("not json")));
   startSignedOut();  // the stored user is unreadable: no session
 
+  // No access token: refused at once; nothing stored, no permissions asked without a token.
   QCoro::waitFor(auth().login(QStringLiteral("owner@shop.lk"), QStringLiteral("x")));
-
   EXPECT_EQ(auth().state().status, AuthStatus::error);
-  EXPECT_FALSE(auth().state().errorMessage.value_or("").isEmpty());
+  EXPECT_EQ(auth().state().errorMessage, QString::fromUtf8(AuthRepositoryImpl::kUnreadableSignInReply));
   EXPECT_EQ(stored("access_token"), QString("h.eyJzdWIiOiJvbGQifQ.old"));
+  EXPECT_FALSE(stored("refresh_token").has_value());
+  EXPECT_EQ(backend.count("GET", "/api/v1/auth/permissions"), 0);
+
+  // Tokens but no user anywhere: the permissions call is asked, and the sign-in fails.
+  withAccessToken = true;
+  QCoro::waitFor(auth().login(QStringLiteral("owner@shop.lk"), QStringLiteral("x")));
+  EXPECT_EQ(auth().state().status, AuthStatus::error);
+  EXPECT_EQ(auth().state().errorMessage, QString("Sign-in failed: the server did not return the user account."));
+  EXPECT_EQ(backend.count("GET", "/api/v1/auth/permissions"), 1);
 }
 
 TEST_F(AuthSessionTest, RefusalsEndInSuspendedOrError) {

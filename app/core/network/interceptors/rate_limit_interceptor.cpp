@@ -1,6 +1,7 @@
 #include "core/network/interceptors/rate_limit_interceptor.h"
 
 #include "core/errors/app_exception.h"
+#include "core/errors/error_text.h"
 #include "core/network/api_client.h"
 #include "core/services/rate_limit_service.h"
 
@@ -49,7 +50,7 @@ QCoro::Task<ResponseStep> RateLimitInterceptor::onError(ApiFailure failure) {
   if (body.isObject()) {
     const QJsonObject object = body.toObject();
     const QJsonValue text = object.value(QStringLiteral("message"));
-    if (text.isString()) message = text.toString();
+    if (text.isString()) message = ErrorText::bounded(text.toString());
     const QJsonValue errors = object.value(QStringLiteral("errors"));
     if (errors.isObject()) {
       const QJsonObject e = errors.toObject();

@@ -1,5 +1,6 @@
 #include "auth_repository_impl.h"
 
+#include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
 #include "core/providers/detached_task.h"
@@ -23,6 +24,13 @@ const QString kResetPassword = QStringLiteral("/api/v1/auth/reset-password");
 const QString kFirstLoginChange = QStringLiteral("/api/v1/auth/first-login-change-password");
 const QString kPermissions = QStringLiteral("/api/v1/auth/permissions");
 const QString kLogout = QStringLiteral("/api/v1/auth/logout");
+
+// Every reply of the session calls is small; a larger one is refused unread.
+ApiRequestOptions smallReply() {
+  ApiRequestOptions options;
+  options.replyLimit = ApiConfig::kSmallReplyLimit;
+  return options;
+}
 
 // The reply's "data" as an object with text keys.
 QJsonObject payloadOf(const ApiResponse& response) {
@@ -69,24 +77,37 @@ QCoro::Task<UserModel> AuthRepositoryImpl::login(QString identifier, QString pas
   OrderedJson body = OrderedJson::object();
   body.insert("email", identifier);
   body.insert("password", password);
-  const ApiResponse response = co_await api->post(kLogin, body);
+  const ApiResponse response = co_await api->post(kLogin, body, {}, smallReply());
   const QJsonObject payload = payloadOf(response);
+  // A session needs its access token: a reply without one (or with a user record
+  // that cannot be read) is refused before anything is stored.
+  const std::optional<QString> access = tokenOf(payload, "accessToken");
+  if (!access || access->isEmpty()) throw ApiException(QString::fromUtf8(kUnreadableSignInReply), response.statusCode);
+  std::optional<UserModel> user;
+  if (const std::optional<QJsonObject> userJson = userObjectOf(payload)) {
+    try {
+      user = UserModel::fromJson(*userJson);
+    } catch (const std::exception& e) {
+      qCWarning(lcAuthRepo) << "[AuthRepository] Sign-in reply with an unreadable user record:" << e.what();
+      throw ApiException(QString::fromUtf8(kUnreadableSignInReply), response.statusCode);
+    }
+  }
   co_await storeTokens(storage, payload);
   co_await storage->saveRememberMe();
 
-  std::optional<QJsonObject> userJson = userObjectOf(payload);
-  if (!userJson) {
+  if (!user) {
     // Some replies carry only the tokens; the account comes from the permissions call.
-    const ApiResponse permissions = co_await api->get(kPermissions);
-    userJson = userObjectOf(payloadOf(permissions));
+    const ApiResponse permissions = co_await api->get(kPermissions, {}, smallReply());
+    if (const std::optional<QJsonObject> userJson = userObjectOf(payloadOf(permissions))) {
+      user = UserModel::fromJson(*userJson);
+    }
   }
-  if (!userJson) {
+  if (!user) {
     throw ApiException(QStringLiteral("Sign-in failed: the server did not return the user account."),
                        response.statusCode);
   }
-  const UserModel user = UserModel::fromJson(*userJson);
-  co_await storeUser(storage, user, true);
-  co_return user;
+  co_await storeUser(storage, *user, true);
+  co_return *user;
 }
 
 QCoro::Task<UserModel> AuthRepositoryImpl::register_(std::optional<QString> dob, QString email, QString fullName,
@@ -103,7 +124,7 @@ QCoro::Task<UserModel> AuthRepositoryImpl::register_(std::optional<QString> dob,
   body.insert("role", role);
   if (dob) body.insert("dob", *dob);
   if (gender) body.insert("gender", *gender);
-  const ApiResponse response = co_await api->post(kRegister, body);
+  const ApiResponse response = co_await api->post(kRegister, body, {}, smallReply());
   const QJsonObject payload = payloadOf(response);
   co_await storeTokens(storage, payload);
 
@@ -121,7 +142,7 @@ QCoro::Task<> AuthRepositoryImpl::sendOtp(std::optional<QString> email, std::opt
   auto api = m_api;
   OrderedJson body = OrderedJson::object();
   insertContact(body, email, phone);
-  co_await api->post(kSendOtp, body);
+  co_await api->post(kSendOtp, body, {}, smallReply());
 }
 
 QCoro::Task<> AuthRepositoryImpl::verifyOtp(QString code, std::optional<QString> email, std::optional<QString> phone) {
@@ -130,7 +151,7 @@ QCoro::Task<> AuthRepositoryImpl::verifyOtp(QString code, std::optional<QString>
   OrderedJson body = OrderedJson::object();
   insertContact(body, email, phone);
   body.insert("code", code);
-  const ApiResponse response = co_await api->post(kVerifyOtp, body);
+  const ApiResponse response = co_await api->post(kVerifyOtp, body, {}, smallReply());
 
   // The code was accepted; what follows only keeps the local copy current.
   try {
@@ -159,7 +180,7 @@ QCoro::Task<> AuthRepositoryImpl::forgotPassword(std::optional<QString> email, s
   auto api = m_api;
   OrderedJson body = OrderedJson::object();
   insertContact(body, email, phone);
-  co_await api->post(kForgotPassword, body);
+  co_await api->post(kForgotPassword, body, {}, smallReply());
 }
 
 QCoro::Task<> AuthRepositoryImpl::resetPassword(QString code, std::optional<QString> email, QString password,
@@ -169,7 +190,7 @@ QCoro::Task<> AuthRepositoryImpl::resetPassword(QString code, std::optional<QStr
   insertContact(body, email, phone);
   body.insert("code", code);
   body.insert("password", password);
-  co_await api->post(kResetPassword, body);
+  co_await api->post(kResetPassword, body, {}, smallReply());
 }
 
 QCoro::Task<UserModel> AuthRepositoryImpl::changeFirstLoginPassword(QString password) {
@@ -177,7 +198,7 @@ QCoro::Task<UserModel> AuthRepositoryImpl::changeFirstLoginPassword(QString pass
   auto storage = m_storage;
   OrderedJson body = OrderedJson::object();
   body.insert("password", password);
-  const ApiResponse response = co_await api->post(kFirstLoginChange, body);
+  const ApiResponse response = co_await api->post(kFirstLoginChange, body, {}, smallReply());
   const QJsonObject payload = payloadOf(response);
   co_await storeTokens(storage, payload);
   const UserModel user = UserModel::fromJson(userObjectOf(payload).value_or(QJsonObject()));
@@ -191,7 +212,7 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::syncPermissions(UserMo
   try {
     QueryParams query;
     if (user.updatedAt) query.append({QStringLiteral("updatedAt"), *user.updatedAt});
-    const ApiResponse response = co_await api->get(kPermissions, query);
+    const ApiResponse response = co_await api->get(kPermissions, query, smallReply());
     const QJsonValue data = response.body.toObject().value(QLatin1String("data"));
     if (!data.isObject()) co_return std::nullopt;
     const QJsonObject payload = safeMap(data);
@@ -231,7 +252,7 @@ QCoro::Task<> AuthRepositoryImpl::refreshUserInBackground() { return refreshStor
 QCoro::Task<> AuthRepositoryImpl::refreshStoredUser(std::shared_ptr<ApiClient> api,
                                                     std::shared_ptr<SecureStorageService> storage) {
   try {
-    const ApiResponse response = co_await api->get(kPermissions);
+    const ApiResponse response = co_await api->get(kPermissions, {}, smallReply());
     const std::optional<QJsonObject> userJson = userObjectOf(payloadOf(response));
     if (!userJson) co_return;
     const UserModel user = UserModel::fromJson(*userJson);
@@ -259,7 +280,7 @@ QCoro::Task<> AuthRepositoryImpl::logout() {
   auto api = m_api;
   auto storage = m_storage;
   try {
-    co_await api->post(kLogout);
+    co_await api->post(kLogout, {}, {}, smallReply());
   } catch (const std::exception& e) {
     qCDebug(lcAuthRepo) << "[AuthRepository] Back-end sign-out failed (ignored):" << e.what();
   }

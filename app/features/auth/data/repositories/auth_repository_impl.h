@@ -20,6 +20,10 @@ class AuthRepositoryImpl : public AuthRepository {
  public:
   AuthRepositoryImpl(std::shared_ptr<ApiClient> api, std::shared_ptr<SecureStorageService> storage);
 
+  // The failure of a sign-in whose reply holds no access token or an unreadable
+  // user record; nothing of such a reply is stored.
+  static constexpr const char* kUnreadableSignInReply = "Sign-in failed: the server's reply could not be read.";
+
   QCoro::Task<UserModel> login(QString identifier, QString password) override;
   QCoro::Task<UserModel> register_(std::optional<QString> dob, QString email, QString fullName,
                                    std::optional<QString> gender, QString password, QString phone,

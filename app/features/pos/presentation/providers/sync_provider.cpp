@@ -138,7 +138,7 @@ bool saysNotAccepted(const QJsonObject& reply) { return reply.value(QStringLiter
 
 QString refusalMessage(const QJsonObject& reply) {
   const QJsonValue message = reply.value(QStringLiteral("message"));
-  if (message.isString() && !message.toString().isEmpty()) return message.toString();
+  if (message.isString() && !message.toString().isEmpty()) return ErrorText::bounded(message.toString());
   return QStringLiteral("The server did not accept the sale.");
 }
 
