@@ -3,6 +3,7 @@
 
 #include "app_startup.h"
 
+#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "app.h"
@@ -13,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/engine_view.h"
 #include "support/fake_plugins.h"
+#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
@@ -101,10 +103,47 @@ TEST_F(AppStartupTest, TheFirstStartEmptiesTheSecureStoreAndTheSecondLeavesIt) {
   EXPECT_EQ(awaitTask(store->read(QStringLiteral("access_token"))), QStringLiteral("mine"));
   EXPECT_EQ(window->calls, (std::vector<std::string>{"maximize", "show", "focus", "maximize", "show", "focus"}));
 
-  // The sign-out wipe clears the preferences: the next start counts as a first run.
+  // Preferences lost some other way (a new installation over the old store): a first run again.
   rootProviderContainer()->read(preferencesProvider).clearAll();
   start();
   EXPECT_FALSE(awaitTask(store->read(QStringLiteral("access_token"))).has_value());
+}
+
+// Sign out, sign in again, restart: the sign-out wipe keeps the installation's
+// first-run mark, so the restart takes the new session as it is.
+TEST_F(AppStartupTest, ASessionStartedAfterASignOutSurvivesTheRestart) {
+  const QString access = QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access");
+  backend.onJson("POST", "/api/v1/auth/login", 200,
+                 QJsonObject{{"data", QJsonObject{{"accessToken", access},
+                                                  {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"},
+                                                  {"user", testsession::ownerJson()}}}});
+  backend.onJson("POST", "/api/v1/auth/logout", 200, QJsonObject{{"message", "bye"}});
+  backend.onJson("GET", "/api/v1/business/:id", 200,
+                 QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
+  const auto auth = [] { return &rootProviderContainer()->read(authProvider); };
+  const auto settled = [&] {
+    return testui::waitUntil([&] {
+      const AuthStatus s = auth()->state().status;
+      return s != AuthStatus::initial && s != AuthStatus::loading;
+    });
+  };
+
+  start();
+  ASSERT_TRUE(settled());
+  awaitTask(auth()->login(QStringLiteral("owner@shop.lk"), QStringLiteral("Secret@123")));
+  ASSERT_EQ(auth()->state().status, AuthStatus::authenticated);
+  ASSERT_TRUE(awaitTask(auth()->logout()));
+  ASSERT_EQ(auth()->state().status, AuthStatus::unauthenticated);
+  EXPECT_EQ(rootProviderContainer()->read(preferencesProvider).isAppInstalledFirstRun(), false);
+  awaitTask(auth()->login(QStringLiteral("owner@shop.lk"), QStringLiteral("Secret@123")));
+  ASSERT_EQ(auth()->state().status, AuthStatus::authenticated);
+
+  start();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(auth()->state().status, AuthStatus::authenticated);
+  EXPECT_EQ(auth()->state().user->id, QStringLiteral("u1"));
+  EXPECT_EQ(awaitTask(store->getAccessToken()), access);
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/login"), 2);
 }
 
 TEST_F(AppStartupTest, TheRootViewComesAfterTheStoreAndTheBootstrapLine) {

@@ -7,6 +7,7 @@
 #include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
+#include "core/services/network_service.h"
 #include "core/storage/preferences.h"
 
 #include <QLoggingCategory>
@@ -94,7 +95,9 @@ bool operator==(const BranchContextState& a, const BranchContextState& b) {
 BranchContextNotifier::BranchContextNotifier(Ref ref, BranchContextState initial)
     : StateNotifier<BranchContextState>(std::move(initial)), m_ref(std::move(ref)) {}
 
-BranchContextNotifier::~BranchContextNotifier() = default;
+BranchContextNotifier::~BranchContextNotifier() {
+  if (m_networkListener != 0) NetworkService::instance().connectionStatusStream().cancel(m_networkListener);
+}
 
 QString BranchContextNotifier::signatureOf(const QList<LocationModel>& locations) {
   QStringList parts;
@@ -141,6 +144,20 @@ void BranchContextNotifier::clearForSignOut() {
   m_initializations.supersede();
   m_reloadForNextUser = true;
   setState(BranchContextState{.isMultiBranchEnabled = m_ref.read(isMultiBranchEnabledProvider), .isLoading = false});
+}
+
+void BranchContextNotifier::noteLocationList(const LocationsState& list) {
+  if (!list.locations.isEmpty()) {
+    m_locationLoadFailed = false;
+  } else if (!list.isLoading && list.errorMessage) {
+    m_locationLoadFailed = true;
+  }
+}
+
+void BranchContextNotifier::retryFailedLocationLoad() {
+  if (!m_locationLoadFailed || !signedInUser(m_ref.read(authProvider).state())) return;
+  qCInfo(lcBranch) << "[BranchContext] The back end is reachable again: loading the location list";
+  runDetached(refreshBranches(), "[BranchContext] location list after the back end returned");
 }
 
 QCoro::Task<> BranchContextNotifier::refreshBranches() { return initializeFromSession(std::nullopt); }
@@ -250,9 +267,12 @@ struct BranchContextWiring {
     n->m_lastSignature = BranchContextNotifier::signatureOf(r.read(locationsProvider).state().locations);
     n->m_lastUserId = signedInUserId(r.read(authProvider).state());
     n->m_lastMultiBranch = r.read(isMultiBranchEnabledProvider);
+    // The list's first load may already have failed (offline, refused at once).
+    n->noteLocationList(r.read(locationsProvider).state());
 
     r.listen(locationsProvider, [r, n, alive] {
       if (alive.lost()) return;
+      n->noteLocationList(r.read(locationsProvider).state());
       const QList<LocationModel> locations = r.read(locationsProvider).state().locations;
       const QString signature = BranchContextNotifier::signatureOf(locations);
       if (signature == n->m_lastSignature) return;
@@ -276,6 +296,13 @@ struct BranchContextWiring {
       if (enabled == n->m_lastMultiBranch) return;
       n->m_lastMultiBranch = enabled;
       runDetached(n->refreshBranches(), "[BranchContext] multi-branch change");
+    });
+
+    // The report that the network is back (the one that sends the waiting sales)
+    // also retries a location list that could not be loaded: without it no
+    // request would carry the branch for the rest of the run.
+    n->m_networkListener = NetworkService::instance().connectionStatusStream().listen([n, alive](bool online) {
+      if (online && !alive.lost()) n->retryFailedLocationLoad();
     });
 
     runDetached(n->initializeFromSession(std::nullopt), "[BranchContext] first initialisation");

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+struct LocationsState;
+
 struct BranchContextState {
   // The active branch's id; none in the all-branches view and before initialisation.
   std::optional<QString> currentLocationId{};
@@ -91,6 +93,12 @@ class BranchContextNotifier : public StateNotifier<BranchContextState> {
   QCoro::Task<> initializeFromSession(std::optional<QList<LocationModel>> given);
   // At sign-out: no branch, no list, and the next user's list is loaded afresh.
   void clearForSignOut();
+  // Follows the location list: a load that ended in an error with the list still
+  // empty (an offline start) is to be tried again.
+  void noteLocationList(const LocationsState& list);
+  // When the back end is reachable again: loads a list whose load failed and
+  // initialises from it.
+  void retryFailedLocationLoad();
 
   Ref m_ref;
   LatestRequest m_initializations;
@@ -100,6 +108,8 @@ class BranchContextNotifier : public StateNotifier<BranchContextState> {
   QString m_lastSignature;
   std::optional<QString> m_lastUserId;
   bool m_lastMultiBranch = false;
+  bool m_locationLoadFailed = false;
+  int m_networkListener = 0;
 };
 
 extern const Provider<BranchContextNotifier> branchContextProvider;

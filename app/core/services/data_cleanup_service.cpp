@@ -45,10 +45,17 @@ QCoro::Task<> DataCleanupService::wipeAllData() {
     qCDebug(lcCleanup).noquote() << QStringLiteral("⚠️ Error clearing secure storage: ") + errorText(e);
   }
 
-  // 3. Every preference.
+  // 3. Every preference but the installation's first-run mark: the mark belongs
+  // to the installation, not to the session. Without it the next start would
+  // count as a first run and empty the secure store, session of the next user
+  // included.
   try {
     if (!m_preferences) throw std::runtime_error("no preferences store");
+    const std::optional<bool> firstRun = m_preferences->isAppInstalledFirstRun();
     if (!m_preferences->clearAll()) throw std::runtime_error("the preferences file could not be written");
+    if (firstRun && !m_preferences->setIsAppInstalledFirstRun(*firstRun)) {
+      throw std::runtime_error("the first-run mark could not be written back");
+    }
     qCDebug(lcCleanup) << "Preferences cleared.";
   } catch (const std::exception& e) {
     qCDebug(lcCleanup).noquote() << QStringLiteral("Error clearing preferences: ") + errorText(e);

@@ -6,7 +6,9 @@
 //   1. the local store (the point of sale's collections, through
 //      clearableStoreProvider; its queue of sales not uploaded yet stays),
 //   2. the secure store,
-//   3. every preference,
+//   3. every preference but the first-run mark "is_app_installed_first_run",
+//      which belongs to the installation: only a true first run resets the
+//      secure store at start-up,
 //   4. the application's export files in its own temp folder (names with the
 //      export prefixes of AppTempFiles; nothing else there or elsewhere),
 //   5. the logo cache: "business_branding" in the documents folder and the

@@ -33,8 +33,10 @@ class NetworkStatusChecker final : public ReachabilityChecker {
 }  // namespace
 
 NetworkService& NetworkService::instance() {
-  static NetworkService service;
-  return service;
+  // Never destroyed: holders kept in static scopes cancel their subscriptions
+  // when they go at exit, which may be after function-local statics are gone.
+  static NetworkService* const service = new NetworkService();
+  return *service;
 }
 
 std::shared_ptr<ReachabilityChecker> NetworkService::checkerFor(const PluginRegistry& registry) {

@@ -8,15 +8,22 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 class SecureStorageApi;
 
 class KeychainKeySource : public SecureStoreKeySource {
  public:
   static constexpr const char* kDefaultService = "Kavori";
   static constexpr const char* kDefaultKey = "secure_store_key";
+  // How long one keychain call may take before it counts as failed.
+  static constexpr std::chrono::milliseconds kDefaultTimeLimit{10000};
 
   // keychain none: no keychain is available; reading and writing the key fail.
-  explicit KeychainKeySource(SecureStorageApi* keychain, QString service = kDefaultService, QString key = kDefaultKey);
+  // A call the keychain has not answered within timeLimit fails with
+  // SecureStorageException; its late answer is ignored.
+  explicit KeychainKeySource(SecureStorageApi* keychain, QString service = kDefaultService, QString key = kDefaultKey,
+                             std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
 
   QCoro::Task<std::optional<QByteArray>> readKey() override;
   QCoro::Task<> writeKey(QByteArray key) override;
@@ -25,6 +32,7 @@ class KeychainKeySource : public SecureStoreKeySource {
   SecureStorageApi* m_keychain;
   QString m_service;
   QString m_key;
+  std::chrono::milliseconds m_timeLimit;
 };
 
 class FixedKeySource : public SecureStoreKeySource {

@@ -10,9 +10,12 @@
 #include "core/network/api_client.h"
 #include "core/providers/branch_context_provider.h"
 #include "core/providers/sign_out_notice.h"
+#include "core/services/network_service.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
+#include "core/utils/global_keys.h"
 #include "support/app_container.h"
+#include "support/scripted_reachability.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
@@ -23,6 +26,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -282,6 +286,63 @@ TEST_F(BranchContextTest, MultiBranchSwitchAndSignOutReinitialise) {
   QCoro::waitFor(container->read(authProvider).login(QStringLiteral("two@shop.lk"), QStringLiteral("x")));
   ASSERT_TRUE(testui::waitUntil([this] { return state().currentLocationId == QString("m1"); }));
   EXPECT_EQ(idsOf(state().availableBranches), QStringList({"m1"}));
+}
+
+// An offline start: the first location load fails. The report that the network
+// is back loads the list again, and the branch travels from then on.
+TEST_F(BranchContextTest, AListThatCouldNotLoadAtAnOfflineStartLoadsWhenTheNetworkReturns) {
+  auto checker = std::make_shared<testenv::ScriptedChecker>();
+  NetworkService::instance().initialize(scaffoldMessengerKey, checker);
+  checker->report(false);
+  signIn(owner());
+  start();
+  EXPECT_EQ(container->read(authProvider).state().status, AuthStatus::authenticated);
+  EXPECT_TRUE(container->read(locationsProvider).state().errorMessage.has_value());
+  EXPECT_FALSE(state().currentLocationId.has_value());
+  EXPECT_EQ(state().activeLocationName, QString("Main Branch"));
+  EXPECT_EQ(backend.count("GET", "/api/v1/locations"), 0);
+
+  // Still offline: nothing to try.
+  checker->report(false);
+  EXPECT_EQ(backend.count("GET", "/api/v1/locations"), 0);
+
+  checker->report(true);
+  ASSERT_TRUE(testui::waitUntil([this] { return state().currentLocationId == QString("l1"); }));
+  EXPECT_EQ(state().activeLocationName, QString("Colombo"));
+  EXPECT_EQ(idsOf(state().availableBranches), QStringList({"l1", "l2", "l3"}));
+  EXPECT_EQ(sentLocationHeader(), QString("l1"));
+
+  // A list that loaded is not fetched again on the next report.
+  const int loads = backend.count("GET", "/api/v1/locations");
+  checker->report(true);
+  QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(100)));
+  EXPECT_EQ(backend.count("GET", "/api/v1/locations"), loads);
+}
+
+// A failed load (here the back end refusing) is also tried again at the next
+// sign-in, and the new user's branch travels.
+TEST_F(BranchContextTest, AListThatCouldNotLoadIsLoadedAgainAtTheNextSignIn) {
+  std::atomic<bool> refuse{true};
+  backend.on("GET", "/api/v1/locations", [this, &refuse](const RecordedRequest&) {
+    if (refuse) return ScriptedResponse::message(503, QStringLiteral("Service unavailable"));
+    std::lock_guard lock(mutex);
+    return ScriptedResponse::data(locations);
+  });
+  backend.onJson("POST", "/api/v1/auth/logout", 200, QJsonObject{{"message", "bye"}});
+  backend.onJson("POST", "/api/v1/auth/login", 200,
+                 QJsonObject{{"data", QJsonObject{{"accessToken", kAccess}, {"user", owner()}}}});
+  backend.onJson("GET", "/api/v1/business/:id", 200, QJsonObject{{"data", QJsonObject{{"_id", "b1"}}}});
+  signIn(owner());
+  start();
+  EXPECT_TRUE(container->read(locationsProvider).state().errorMessage.has_value());
+  EXPECT_FALSE(state().currentLocationId.has_value());
+  EXPECT_EQ(sentLocationHeader(), std::nullopt);
+
+  QCoro::waitFor(container->read(authProvider).logout());
+  refuse = false;
+  QCoro::waitFor(container->read(authProvider).login(QStringLiteral("owner@shop.lk"), QStringLiteral("x")));
+  ASSERT_TRUE(testui::waitUntil([this] { return state().currentLocationId == QString("l1"); }));
+  EXPECT_EQ(sentLocationHeader(), QString("l1"));
 }
 
 // Signed out: no branch, no list, and no branch header on what is still sent.

@@ -107,8 +107,9 @@ TEST_F(DataCleanupTest, RemovesExactlyWhatTheApplicationWrote) {
   auto reopened = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
   EXPECT_FALSE(QCoro::waitFor(reopened.getAccessToken()).has_value());
   EXPECT_FALSE(QCoro::waitFor(reopened.getRole()).has_value());
-  EXPECT_TRUE(prefs->keys().isEmpty());
-  EXPECT_TRUE(Preferences(prefs->filePath()).keys().isEmpty());
+  // Only the installation's first-run mark stays: the next start is no first run.
+  EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
+  EXPECT_EQ(Preferences(prefs->filePath()).isAppInstalledFirstRun(), false);
 
   EXPECT_EQ(tempEntries(), (QStringList{QStringLiteral("Invoice_folder"), QStringLiteral("invoice_lowercase.pdf"),
                                         QStringLiteral("notes.txt")}));
@@ -133,7 +134,7 @@ TEST_F(DataCleanupTest, AFailingStepDoesNotStopTheNext) {
   QCoro::waitFor(service.wipeAllData());
 
   EXPECT_TRUE(QFileInfo(file).isDir());
-  EXPECT_TRUE(prefs->keys().isEmpty());
+  EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
   EXPECT_EQ(tempEntries().size(), 3);
   EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
 }
@@ -153,7 +154,7 @@ TEST_F(DataCleanupTest, ProviderBuildsFromTheStoresOfTheContainer) {
                                preferencesProvider.overrideWithValue(prefs)});
   QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
   EXPECT_TRUE(pos->collection("sales_queue").isEmpty());
-  EXPECT_TRUE(prefs->keys().isEmpty());
+  EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
 }
 
 // With no local store bound the first step fails on its own; the rest still runs.
@@ -165,7 +166,7 @@ TEST_F(DataCleanupTest, ProviderWithoutABoundLocalStoreStillWipesTheRest) {
   QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
   EXPECT_FALSE(pos->collection("sales_queue").isEmpty());
   EXPECT_FALSE(QCoro::waitFor(secure->getAccessToken()).has_value());
-  EXPECT_TRUE(prefs->keys().isEmpty());
+  EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
   EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
 }
 

@@ -1,12 +1,17 @@
 #include "core/storage/secure_storage_service.h"
 
+#include "core/storage/keychain_key_source.h"
 #include "secure_storage/secure_storage_plugin.h"
+#include "support/silent_keychain.h"
 #include "support/task_result.h"
 #include "support/test_env.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -258,6 +263,58 @@ TEST(SecureStorageServiceTest, WithoutAKeychainSavingFailsAndNothingIsWritten) {
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(QCoro::waitFor(store.getAccessToken()), std::nullopt);
   }
+}
+
+// A keychain that never answers: each call gives up at the time limit with the
+// store's message; its late answers change nothing, and once it answers again
+// the store works.
+TEST(SecureStorageServiceTest, AKeychainThatNeverAnswersFailsAtTheTimeLimit) {
+  using namespace std::chrono_literals;
+  testenv::SilentKeychain keychain;
+  const QString folder = testenv::makeDir("store");
+  const auto storeOver = [&] {
+    return std::make_unique<SecureStorageService>(
+        std::make_shared<KeychainKeySource>(&keychain, QStringLiteral("Kavori"), QStringLiteral("key"), 200ms), folder);
+  };
+  const auto expectTimedOut = [](const auto& outcome, const char* what) {
+    ASSERT_TRUE(outcome.has_value()) << what << ": still waiting after 5 s";
+    const auto error = tasktest::errorAs<SecureStorageException>(outcome->error);
+    ASSERT_TRUE(error.has_value()) << what;
+    EXPECT_TRUE(
+        error->message().startsWith(QStringLiteral("Secure storage is unavailable: the OS keychain did "
+                                                   "not answer within 0.2 s")))
+        << error->what();
+  };
+
+  // Saving the first value: the key cannot be read.
+  auto store = storeOver();
+  QElapsedTimer clock;
+  clock.start();
+  expectTimedOut(tasktest::runWithin(store->saveAccessToken(QStringLiteral("a")), 5000), "save");
+  EXPECT_GE(clock.elapsed(), 190);
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  keychain.answerLate();
+  QCoro::waitFor(QCoro::sleepFor(50ms));
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(keychain.secrets.empty());
+
+  // The keychain answers: the next save works. Silent again, a new run cannot
+  // open what was saved, and says so in time.
+  keychain.setAnswering(true);
+  QCoro::waitFor(store->saveAccessToken(QStringLiteral("a")));
+  keychain.setAnswering(false);
+  auto restarted = storeOver();
+  expectTimedOut(tasktest::runWithin(restarted->getAccessToken(), 5000), "read");
+  keychain.setAnswering(true);
+  EXPECT_EQ(QCoro::waitFor(restarted->getAccessToken()), QStringLiteral("a"));
+
+  // A new key that the keychain never confirms storing: nothing is sealed with it.
+  QDir(folder).removeRecursively();
+  keychain.secrets.clear();
+  keychain.answerWrites = false;
+  auto fresh = storeOver();
+  expectTimedOut(tasktest::runWithin(fresh->saveAccessToken(QStringLiteral("b")), 5000), "key write");
+  EXPECT_FALSE(QFileInfo::exists(fresh->filePath()));
 }
 
 }  // namespace

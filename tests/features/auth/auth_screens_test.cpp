@@ -20,6 +20,7 @@
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
 #include "core/services/update_service.h"
+#include "core/storage/keychain_key_source.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_dropdown_field.h"
@@ -27,6 +28,7 @@
 #include "core/widgets/toast_card.h"
 #include "support/app_container.h"
 #include "support/signed_in_session.h"
+#include "support/silent_keychain.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/update_server.h"
@@ -36,6 +38,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,6 +328,58 @@ TEST_F(AuthScreensTest, BadProfileRepliesAfterAGoodSignInKeepTheSessionAndShowTh
     EXPECT_EQ(auth().state().status, AuthStatus::authenticated) << name;
     if (i == 0) shot(QStringLiteral("business_setup_profile_error_after_sign_in"));
   }
+}
+
+// The back end accepts the sign-in but the keychain never answers: the sign-in
+// ends at the time limit with the secure store's message on a usable page, and
+// nothing of the session is stored, not even once the keychain answers late.
+TEST_F(AuthScreensTest, ASignInWhoseKeychainNeverAnswersEndsWithTheStoresMessage) {
+  using namespace std::chrono_literals;
+  testenv::SilentKeychain keychain;
+  store = std::make_shared<SecureStorageService>(
+      std::make_shared<KeychainKeySource>(&keychain, QStringLiteral("Kavori"), QStringLiteral("key"), 300ms),
+      testenv::makeDir("silent-keychain"));
+  backend.on("POST", "/api/v1/auth/login", [](const RecordedRequest&) { return sessionReply(userJson()); });
+  backend.on("GET", "/api/v1/auth/permissions", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"updated", false}, {"user", userJson()}});
+  });
+  open(QStringLiteral("/login"));
+  auto* login = page<LoginScreen>();
+  ASSERT_NE(login, nullptr);
+  type(login->identifierField(), QStringLiteral("owner@shop.lk"));
+  type(login->passwordField(), QStringLiteral("Secret@123"));
+  press(login->signInButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::error && !toast().isEmpty(); }, 5000))
+      << "still signing in";
+  EXPECT_EQ(backend.count("POST", "/api/v1/auth/login"), 1);
+  EXPECT_TRUE(toast().startsWith(QStringLiteral("Secure storage is unavailable: the OS keychain did not answer")))
+      << toast().toStdString();
+  EXPECT_EQ(router().location(), QStringLiteral("/login"));
+  EXPECT_TRUE(login->signInButton()->isEnabled());
+  EXPECT_FALSE(login->signInButton()->isLoading());
+  EXPECT_EQ(login->passwordField()->text(), QStringLiteral("Secret@123"));
+  shot(QStringLiteral("login_wide_keychain_silent"));
+
+  keychain.answerLate();
+  QTest::qWait(100);
+  EXPECT_EQ(router().location(), QStringLiteral("/login"));
+  EXPECT_EQ(auth().state().status, AuthStatus::error);
+  EXPECT_FALSE(QFileInfo::exists(store->filePath()));
+  EXPECT_FALSE(QCoro::waitFor(store->getAccessToken()).has_value());
+  EXPECT_FALSE(QCoro::waitFor(store->getUser()).has_value());
+
+  // Once the keychain answers, the same page signs in.
+  keychain.setAnswering(true);
+  AppToast::dismiss();
+  press(login->signInButton());
+  ASSERT_TRUE(testui::waitUntil([&] { return auth().state().status == AuthStatus::authenticated; }, 5000));
+  EXPECT_EQ(QCoro::waitFor(store->getAccessToken()), QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access"));
+
+  // The holders that point at the keychain go before it does.
+  delete window;
+  window = nullptr;
+  QApplication::processEvents();
+  container.reset();
 }
 
 TEST_F(AuthScreensTest, CodeStepOnWideWindowsSubmitsOnTheSixthDigitAndCountsDown) {

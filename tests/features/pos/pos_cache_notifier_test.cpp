@@ -123,6 +123,7 @@ TEST(PosCacheNotifierTest, WhenTheStoredCatalogueIsKept) {
     QJsonObject meta;
     int products;
     bool downloads;
+    QString activeLocation = QStringLiteral("L1");
   };
   QJsonObject noTime = meta(0);
   noTime.remove("lastSyncedAt");
@@ -136,13 +137,17 @@ TEST(PosCacheNotifierTest, WhenTheStoredCatalogueIsKept) {
       {"stored without a branch", meta(60, QString()), 2, false},
       {"another user's branch", meta(60, QStringLiteral("B2")), 2, true},
       {"another active branch", meta(60, QStringLiteral("B1"), QStringLiteral("L2")), 2, true},
+      // After an offline start the active branch is not known yet: no other branch.
+      {"active branch unknown", meta(60), 2, false, QString()},
+      {"active branch unknown, stale", meta(24 * 3600), 2, true, QString()},
+      {"stored without a location, active branch known", meta(60, QStringLiteral("B1"), QString()), 2, true},
       {"no products", meta(60), 0, true},
       {"no time", noTime, 2, true},
       {"unreadable time", badTime, 2, true},
       {"incomplete", incomplete, 2, true},
   };
   for (const Case& c : cases) {
-    CacheEnv env;
+    CacheEnv env(c.activeLocation);
     env.storeCatalogue(c.meta, c.products);
     awaitTask(env.cache().warmCache());
     EXPECT_EQ(env.downloads(), c.downloads ? 1 : 0) << c.what;

@@ -105,9 +105,12 @@ QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
   const bool fresh = lastSynced && lastSynced->secsTo(QDateTime::currentDateTime()) / 3600 < 24;
   const QString storedBranch = JsonReader::lenient(meta).optAnyText(QStringLiteral("branchId")).value_or(QString());
   // The catalogue follows the branch the download named in "x-location-id"; a
-  // catalogue of another active branch is not this branch's stock.
+  // catalogue of another active branch is not this branch's stock. An active
+  // branch not known yet (an offline start, before the location list came) is no
+  // other branch: the stored catalogue stays.
   const QString storedLocation = JsonReader::lenient(meta).optAnyText(kActiveLocationKey).value_or(QString());
-  const bool sameBranch = (storedBranch.isEmpty() || storedBranch == branch) && storedLocation == activeLocation;
+  const bool sameLocation = activeLocation.isEmpty() || storedLocation == activeLocation;
+  const bool sameBranch = (storedBranch.isEmpty() || storedBranch == branch) && sameLocation;
 
   if (offline || (!forceRefresh && hive.productsBox().isNotEmpty() && complete && fresh && sameBranch)) {
     setState(state().copyWith(offline ? QStringLiteral("Offline Mode Active") : QStringLiteral("Loaded from Local DB"),
