@@ -21,6 +21,10 @@ namespace {
 
 constexpr double kEps = 0.01;
 constexpr double kUnbounded = 1e6;
+// Texts are shaped at ten times their size and drawn scaled back: the writer's
+// font engines work in whole pixels, so a 7.2-point text laid out at 72 dpi
+// would come out at 7 points.
+constexpr double kTextScale = 10.0;
 
 // A node laid out: its rectangle relative to its parent's origin.
 struct Laid {
@@ -33,11 +37,15 @@ struct Laid {
 QFont fontFor(const TextStyle& style) {
   QFont font;
   if (!style.families.isEmpty()) font.setFamilies(style.families);
-  font.setPointSizeF(std::max(0.1, style.size));
+  font.setPointSizeF(std::max(0.1, style.size) * kTextScale);
   font.setWeight(style.weight);
   font.setKerning(true);
   font.setHintingPreference(QFont::PreferNoHinting);
-  if (style.letterSpacing != 0.0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
+  // Latin texts skip the fonts' contextual alternates (their glyphs have no
+  // character map entry, so the PDF's text would lose hyphens and brackets);
+  // scripts that need shaping (Sinhala, Tamil) are shaped all the same.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  if (style.letterSpacing != 0.0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * kTextScale);
   return font;
 }
 
@@ -57,7 +65,7 @@ class Layouter {
         auto tl = shape(n, kUnbounded);
         double w = 0;
         for (int i = 0; i < tl->lineCount(); ++i) w = std::max(w, tl->lineAt(i).naturalTextWidth());
-        return std::ceil(w * 100.0) / 100.0 + kEps;
+        return std::ceil(w / kTextScale * 100.0) / 100.0 + kEps;
       }
       case Node::Kind::column: {
         double w = 0;
@@ -118,6 +126,8 @@ class Layouter {
     return out;
   }
 
+  // The text laid out in lines of the width; its positions and sizes are in
+  // points × kTextScale.
   std::shared_ptr<QTextLayout> shape(const Node& n, double width) {
     QString all;
     QList<QTextLayout::FormatRange> ranges;
@@ -150,8 +160,8 @@ class Layouter {
     while (true) {
       QTextLine line = tl->createLine();
       if (!line.isValid()) break;
-      line.setLineWidth(width);
-      if (!first) y += base.extraLineSpacing;
+      line.setLineWidth(width >= kUnbounded ? width : width * kTextScale);
+      if (!first) y += base.extraLineSpacing * kTextScale;
       line.setPosition(QPointF(0, y));
       y += line.height() * base.lineSpacing;
       first = false;
@@ -166,16 +176,17 @@ class Layouter {
     double natural = 0, height = 0;
     for (int i = 0; i < tl->lineCount(); ++i) {
       const QTextLine line = tl->lineAt(i);
-      natural = std::max(natural, line.naturalTextWidth());
-      height = std::max(height, line.position().y() + line.height());
+      natural = std::max(natural, line.naturalTextWidth() / kTextScale);
+      height = std::max(height, (line.position().y() + line.height()) / kTextScale);
     }
     const double w = tight ? avail : std::min(avail, natural + kEps);
     for (int i = 0; i < tl->lineCount(); ++i) {
       QTextLine line = tl->lineAt(i);
+      const double lineWidth = line.naturalTextWidth() / kTextScale;
       double x = 0;
-      if (n.textAlign == TextAlign::right) x = w - line.naturalTextWidth();
-      if (n.textAlign == TextAlign::center) x = (w - line.naturalTextWidth()) / 2;
-      line.setPosition(QPointF(std::max(0.0, x), line.position().y()));
+      if (n.textAlign == TextAlign::right) x = w - lineWidth;
+      if (n.textAlign == TextAlign::center) x = (w - lineWidth) / 2;
+      line.setPosition(QPointF(std::max(0.0, x) * kTextScale, line.position().y()));
     }
     out.rect = QRectF(0, 0, w, height);
     out.textLayout = std::move(tl);
@@ -345,15 +356,19 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
     }
     case Node::Kind::text:
       if (laid.textLayout) {
+        p.save();
+        p.translate(r.topLeft());
+        p.scale(1 / kTextScale, 1 / kTextScale);
         if (!band) {
-          laid.textLayout->draw(&p, r.topLeft());
-          break;
+          laid.textLayout->draw(&p, QPointF(0, 0));
+        } else {
+          for (int i = 0; i < laid.textLayout->lineCount(); ++i) {
+            const QTextLine line = laid.textLayout->lineAt(i);
+            const double middle = r.top() + (line.position().y() + line.height() / 2) / kTextScale;
+            if (middle >= band->top() && middle < band->bottom()) line.draw(&p, QPointF(0, 0));
+          }
         }
-        for (int i = 0; i < laid.textLayout->lineCount(); ++i) {
-          const QTextLine line = laid.textLayout->lineAt(i);
-          const double middle = r.top() + line.position().y() + line.height() / 2;
-          if (middle >= band->top() && middle < band->bottom()) line.draw(&p, r.topLeft());
-        }
+        p.restore();
       }
       break;
     case Node::Kind::image:
@@ -404,7 +419,7 @@ void collectSolid(const Laid& laid, double top, std::vector<std::pair<double, do
   if (n.kind == Node::Kind::text && laid.textLayout) {
     for (int i = 0; i < laid.textLayout->lineCount(); ++i) {
       const QTextLine line = laid.textLayout->lineAt(i);
-      out.emplace_back(y + line.position().y(), y + line.position().y() + line.height());
+      out.emplace_back(y + line.position().y() / kTextScale, y + (line.position().y() + line.height()) / kTextScale);
     }
   } else if (n.kind == Node::Kind::image || n.kind == Node::Kind::barcode) {
     out.emplace_back(y, y + laid.rect.height());

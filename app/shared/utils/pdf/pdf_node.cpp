@@ -106,6 +106,15 @@ NodePtr barcode(const QString& data, double width, double height) {
   return n;
 }
 
+NodePtr disc(double diameter, QColor fill) {
+  auto n = make(Node::Kind::box);
+  n->width = diameter;
+  n->height = diameter;
+  n->fill = fill;
+  n->radius = diameter / 2;
+  return n;
+}
+
 NodePtr spacer(double height) { return sized(0.0, height); }
 NodePtr hspacer(double width) { return sized(width, 0.0); }
 

@@ -112,6 +112,8 @@ NodePtr rule(double height, QColor color);
 NodePtr dashedLine(double width, double height, QColor color, double lineWidth, QVector<qreal> dashes);
 // A Code 128 symbol of the data, bars filling the box, no human-readable line.
 NodePtr barcode(const QString& data, double width, double height);
+// A filled circle.
+NodePtr disc(double diameter, QColor fill);
 NodePtr spacer(double height);
 NodePtr hspacer(double width);
 // An empty box of a fixed size.

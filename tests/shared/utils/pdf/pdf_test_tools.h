@@ -23,10 +23,11 @@ inline QString run(const QString& program, const QStringList& args) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// A folder for one test's files, kept until the process ends.
+// The folder of the files the tests write (kept for a person to look at).
 inline QString workDir() {
-  static QTemporaryDir dir;
-  return dir.path();
+  const QString dir = testenv::artifactsDir() + QStringLiteral("/pdf/work");
+  QDir().mkpath(dir);
+  return dir;
 }
 
 inline QString save(const QByteArray& bytes, const QString& name) {
