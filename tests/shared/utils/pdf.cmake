@@ -7,3 +7,6 @@ target_include_directories(shared_pdf_engine_tests PRIVATE "${CMAKE_CURRENT_SOUR
 kavori_add_test(shared_pdf_documents_tests
   SOURCES utils/pdf/pdf_documents_test.cpp utils/pdf/pdf_test_tools.h
   LIBS kavori_pdf_documents)
+kavori_add_test(shared_pdf_printing_tests
+  SOURCES utils/pdf/pdf_printing_test.cpp utils/pdf/pdf_test_tools.h
+  LIBS kavori_pdf kavori_plugin_printing Qt6::PrintSupport)
