@@ -4,7 +4,11 @@
 #  - no feature includes another feature's presentation/screens or
 #    presentation/widgets (features meet through providers and records);
 #  - neither the core nor a feature includes a header of kavori_app_wiring, the
-#    library above them both.
+#    library above them both;
+#  - the PDF libraries (app/shared/utils/pdf), which features may include, stay
+#    below them: the engine includes no feature at all, the document layouts only
+#    features' records (data/), and neither includes the shell views of app/shared,
+#    a feature's presentation or the wiring.
 # Usage: layering_check.sh <source root> <kavori_core's sources> <kavori_app_wiring's sources>
 set -uo pipefail
 
@@ -53,8 +57,22 @@ for dir in "$root"/app/features/*/; do
   fi
 done
 
+pdf_dir="$root/app/shared/utils/pdf"
+if [ -d "$pdf_dir" ]; then
+  if hits=$(grep -nHE "$include[<\"]features/" "$pdf_dir"/*.h "$pdf_dir"/*.cpp 2>/dev/null); then
+    report "the PDF engine includes a feature" "$hits"
+  fi
+  if hits=$(grep -rnE "$include[<\"](features/[^/]+/(presentation|domain)/|shared/widgets/|app\.h)" \
+              --include='*.h' --include='*.cpp' "$pdf_dir"); then
+    report "the PDF libraries include a screen, a holder or a shell view" "$hits"
+  fi
+  if hits=$(grep -rnF -f "$wiring_headers" --include='*.h' --include='*.cpp' "$pdf_dir" | grep -E "$included"); then
+    report "the PDF libraries include the wiring" "$hits"
+  fi
+fi
+
 if [ "$status" -eq 0 ]; then
   echo "layering: $checked core files include no feature and no wiring; no feature includes" \
-       "another's screens or widgets, or the wiring"
+       "another's screens or widgets, or the wiring; the PDF libraries stay below the features"
 fi
 exit "$status"

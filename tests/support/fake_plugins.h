@@ -5,6 +5,7 @@
 
 #include "file_open_dialog/file_open_dialog_plugin.h"
 #include "network_status/network_status_plugin.h"
+#include "printing/printing_plugin.h"
 #include "screen_geometry/screen_geometry_plugin.h"
 #include "url_launching/url_launching_plugin.h"
 #include "user_verification/user_verification_plugin.h"
@@ -42,6 +43,24 @@ class FakeWindowManagement : public WindowManagementApi {
   bool maximized = false;
   std::map<int, std::function<void()>> listeners;
   int nextId = 0;
+};
+
+// Printing that records each job and answers as told, without a dialog.
+class FakePrinting : public PrintingApi {
+ public:
+  struct Job {
+    std::string bytes;
+    std::string jobName;
+  };
+  void printPdf(const std::string& bytes, const std::string& jobName, PrintCallback done) override {
+    jobs.push_back({bytes, jobName});
+    done(accept);
+  }
+  std::vector<PrinterInfo> listPrinters() override { return printers; }
+
+  std::vector<Job> jobs;
+  bool accept = true;
+  std::vector<PrinterInfo> printers{{"Office Laser", true}, {"Receipts", false}};
 };
 
 class FakeNetworkStatus : public NetworkStatusApi {

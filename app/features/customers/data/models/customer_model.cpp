@@ -20,6 +20,7 @@ CustomerModel CustomerModel::fromJson(const QJsonObject& json) {
   c.customerName = textOf(json, QStringLiteral("customerName"));
   c.email = textOf(json, QStringLiteral("email"));
   c.phone = textOf(json, QStringLiteral("phone"));
+  c.address = textOf(json, QStringLiteral("address"));
   const QString created = textOf(json, QStringLiteral("createdAt"));
   if (!created.isEmpty()) {
     QDateTime parsed = QDateTime::fromString(created, Qt::ISODateWithMs);
@@ -27,4 +28,15 @@ CustomerModel CustomerModel::fromJson(const QJsonObject& json) {
     if (parsed.isValid()) c.createdAt = parsed;
   }
   return c;
+}
+
+OrderedJson CustomerModel::toJson() const {
+  OrderedJson o = OrderedJson::object();
+  o.insert(QStringLiteral("_id"), id);
+  o.insert(QStringLiteral("customerName"), customerName);
+  o.insert(QStringLiteral("email"), email);
+  o.insert(QStringLiteral("phone"), phone);
+  o.insert(QStringLiteral("address"), address);
+  o.insert(QStringLiteral("createdAt"), OrderedJson::instantOrNull(createdAt));
+  return o;
 }

@@ -3,6 +3,8 @@
 // The customer record as it travels through the client. Texts take the value's
 // text form ("" when missing); dates that do not parse are absent.
 
+#include "core/utils/ordered_json.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -15,7 +17,10 @@ class CustomerModel {
   QString customerName;
   QString email;
   QString phone;
+  QString address;
   std::optional<QDateTime> createdAt;
 
   [[nodiscard]] static CustomerModel fromJson(const QJsonObject& json);
+  // "_id", "customerName", "email", "phone", "address", "createdAt" (UTC, or null).
+  [[nodiscard]] OrderedJson toJson() const;
 };

@@ -1,0 +1,113 @@
+// A 200-line A4 invoice with a logo, its barcode and a Sinhala customer through
+// OfflinePdfGenerator::generateOfflinePdf, beside a plain QPdfWriter/QPainter
+// drawing the same 200 texts in one column and one font; and the longest stall
+// of the GUI thread meanwhile (the largest gap of a 1 ms timer), caches warm.
+// Run from the build folder: QT_QPA_PLATFORM=offscreen ./bench/document_pdf_bench [repetitions]
+
+#include "shared/utils/pdf/documents/offline_pdf_generator.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QVariantMap invoice() {
+  QVariantList items;
+  for (int i = 1; i <= 200; ++i) {
+    items << QVariantMap{{QStringLiteral("title"), QStringLiteral("Line item %1").arg(i)},
+                         {QStringLiteral("quantity"), 2.0},
+                         {QStringLiteral("unitPrice"), 100.0},
+                         {QStringLiteral("total"), 200.0}};
+  }
+  return {{QStringLiteral("invoiceNumber"), QStringLiteral("INV-0042")},
+          {QStringLiteral("items"), items},
+          {QStringLiteral("subtotal"), 40000.0},
+          {QStringLiteral("grandTotal"), 40000.0},
+          {QStringLiteral("customerId"),
+           QVariantMap{{QStringLiteral("customerName"),
+                        QString::fromUtf8("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF")}}}};
+}
+
+QByteArray plainPdf() {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(72);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  QPainter p(&writer);
+  QFont f(QStringLiteral("Inter"));
+  f.setPointSizeF(9);
+  p.setFont(f);
+  double y = 20;
+  for (int i = 1; i <= 200; ++i) {
+    if (y > 800) {
+      writer.newPage();
+      y = 20;
+    }
+    p.drawText(QPointF(50, y), QStringLiteral("Line item %1").arg(i));
+    y += 14;
+  }
+  p.end();
+  return bytes;
+}
+
+struct Stats {
+  double median, min, max;
+};
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const int reps = argc > 1 ? std::max(15, atoi(argv[1])) : 15;
+  QImage logo(400, 200, QImage::Format_ARGB32);
+  logo.fill(Qt::darkBlue);
+  BusinessModel business;
+  business.businessName = QStringLiteral("Acme Stores");
+  OfflinePdfGenerator generator;
+  const QVariantMap doc = invoice();
+  (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));  // warm the caches
+  std::vector<double> generated, plain, stalls;
+  for (int r = 0; r < reps; ++r) {
+    QElapsedTimer gap, clock;
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    gap.start();
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longest = std::max(longest, gap.nsecsElapsed() / 1e6);
+      gap.restart();
+    });
+    tick.start();
+    clock.start();
+    (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));
+    generated.push_back(clock.nsecsElapsed() / 1e6);
+    tick.stop();
+    stalls.push_back(longest);
+    clock.restart();
+    (void)plainPdf();
+    plain.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  const Stats g = stats(generated), p = stats(plain), s = stats(stalls);
+  std::printf("repetitions: %d\n", reps);
+  std::printf("generateOfflinePdf, 200 lines: median %.1f ms, min %.1f, max %.1f\n", g.median, g.min, g.max);
+  std::printf("plain QPdfWriter, 200 texts:   median %.1f ms, min %.1f, max %.1f\n", p.median, p.min, p.max);
+  std::printf("ratio (median): %.2fx (target within 4x)\n", g.median / p.median);
+  std::printf("longest GUI-thread gap: median %.1f ms, max %.1f (target <= 16 ms)\n", s.median, s.max);
+  return 0;
+}

@@ -1,0 +1,3 @@
+kavori_add_test(features_repairs_model_tests
+  SOURCES repairs/repair_model_test.cpp
+  LIBS kavori_feature_repairs_records)

@@ -1,0 +1,61 @@
+// Printing PDF bytes: each page rendered onto the printer at its resolution
+// looks like the original page.
+
+#include "printing/printing_plugin.h"
+#include "shared/utils/pdf/pdf_document.h"
+#include "shared/utils/pdf/pdf_test_tools.h"
+#include "support/fake_plugins.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+namespace {
+
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_Grayscale8).scaled(200, 283);
+  const QImage y = b.convertToFormat(QImage::Format_Grayscale8).scaled(200, 283);
+  double sum = 0;
+  for (int j = 0; j < x.height(); ++j) {
+    for (int i = 0; i < x.width(); ++i) sum += std::abs(qGray(x.pixel(i, j)) - qGray(y.pixel(i, j)));
+  }
+  return sum / (x.width() * x.height());
+}
+
+TEST(PdfPrinting, PagesPrintedOntoAPdfPrinterLookLikeTheOriginal) {
+  pdf::Document d;
+  d.margins = QMarginsF(50, 50, 50, 50);
+  pdf::TextStyle st;
+  st.size = 24;
+  d.body = {pdf::text(QStringLiteral("Printed page one"), st), pdf::bar(200, 80, Qt::black), pdf::pageBreak(),
+            pdf::text(QStringLiteral("Page two"), st)};
+  const QByteArray bytes = pdf::render(d);
+  const QString original = pdftest::save(bytes, QStringLiteral("print-original.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString printed = pdftest::workDir() + QStringLiteral("/print-printed.pdf");
+  printer.setOutputFileName(printed);
+  printer.setResolution(150);
+  ASSERT_TRUE(printPdfPages(printer, bytes));
+  EXPECT_TRUE(pdftest::pdfinfo(printed).contains(QStringLiteral("Pages:           2")));
+  EXPECT_TRUE(pdftest::pdfinfo(printed).contains(QStringLiteral("595 x 842 pts")));
+  for (int page = 1; page <= 2; ++page) {
+    const QImage a = pdftest::raster(original, page, 50);
+    const QImage b = pdftest::raster(printed, page, 50);
+    EXPECT_LT(meanDifference(a, b), 3.0) << page;
+  }
+  // Different pages do not pass for each other.
+  EXPECT_GT(meanDifference(pdftest::raster(original, 1, 50), pdftest::raster(printed, 2, 50)), 3.0);
+  EXPECT_FALSE(printPdfPages(printer, QByteArray("not a pdf")));
+}
+
+TEST(PdfPrinting, TheFakeRecordsJobs) {
+  FakePrinting fake;
+  bool printed = false;
+  fake.printPdf("%PDF", "Quotation_QTN-1", [&](bool ok) { printed = ok; });
+  ASSERT_EQ(fake.jobs.size(), 1u);
+  EXPECT_EQ(fake.jobs[0].jobName, "Quotation_QTN-1");
+  EXPECT_TRUE(printed);
+  EXPECT_TRUE(fake.listPrinters().front().isDefault);
+}
+
+}  // namespace
