@@ -19,17 +19,26 @@ QWidget* track(bool isDark, QWidget* parent) {
   row->setContentsMargins(3, 3, 3, 3);
   row->setSpacing(3);
   track->setStyleSheet(QStringLiteral("QWidget#segmentedTrack { background: %1; border: 1px solid %2;"
-                                      " border-radius: 10px; }"
-                                      " QWidget#segmentedTrack QPushButton { background: transparent; color: %3;"
-                                      " border: none; border-radius: 8px; padding: 6px 12px; font-size: 14px;"
-                                      " font-weight: 600; }"
-                                      " QWidget#segmentedTrack QPushButton:hover:!checked {"
-                                      " background: rgba(148, 163, 184, 50); }"
-                                      " QWidget#segmentedTrack QPushButton:checked { background: %4; color: #FFFFFF; }")
-                           .arg(trackColor(isDark).name(), PanelParts::neutralBorder(isDark).name(),
-                                PanelParts::strongText(isDark).name(), AppColors::kPrimary.name()));
+                                      " border-radius: 10px; }")
+                           .arg(trackColor(isDark).name(), PanelParts::neutralBorder(isDark).name()));
+  track->setProperty("segmentsDark", isDark);
   return track;
 }
+
+namespace {
+
+// Each segment's sheet follows its state (rather than a ":checked" rule), so its
+// palette holds the colour it is drawn in.
+void styleSegment(QPushButton* segment, bool isDark) {
+  const bool on = segment->isChecked();
+  segment->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                                        " padding: 6px 12px; font-size: 14px; font-weight: %3; }")
+                             .arg(on ? AppColors::kPrimary.name() : QStringLiteral("transparent"),
+                                  on ? QStringLiteral("#FFFFFF") : PanelParts::strongText(isDark).name(),
+                                  on ? QStringLiteral("700") : QStringLiteral("500")));
+}
+
+}  // namespace
 
 QPushButton* addSegment(QWidget* track, const QString& text) {
   auto* segment = new QPushButton(PanelParts::shownText(text), track);
@@ -38,6 +47,9 @@ QPushButton* addSegment(QWidget* track, const QString& text) {
   segment->setAutoExclusive(true);
   segment->setCursor(Qt::PointingHandCursor);
   if (auto* row = qobject_cast<QBoxLayout*>(track->layout())) row->addWidget(segment, 1);
+  const bool dark = track->property("segmentsDark").toBool();
+  styleSegment(segment, dark);
+  QObject::connect(segment, &QPushButton::toggled, segment, [segment, dark] { styleSegment(segment, dark); });
   return segment;
 }
 

@@ -2,7 +2,7 @@
 
 // A segmented control: a track holding checkable, mutually exclusive push
 // buttons (the segments). The chosen segment is filled with the primary colour
-// and its text is white, the others are plain text on the track, so which one
+// and its text is white and bold, the others are plain text on the track, so which one
 // is on reads at a glance in both themes (the fill keeps 3:1 against the track,
 // every text 4.5:1 against what is behind it).
 

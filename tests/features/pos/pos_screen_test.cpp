@@ -269,7 +269,7 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
 // panel is drawn in the theme's colours, every text keeps 4.5:1 against what is
 // behind it and none is cut, and the chosen discount mode is the filled segment
 // (the mark moves with the choice).
-TEST_F(PosScreenTest, DISABLED_TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
+TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
   for (const bool dark : {false, true}) {
     start(QSize(1366, 768), signedIn("business_owner"), business(), dark);
     cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("dhal")->toObject()), {.qty = 0.25});

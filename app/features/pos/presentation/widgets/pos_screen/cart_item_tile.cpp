@@ -65,11 +65,9 @@ class DialogPanel final : public SurfacePanel {
  public:
   explicit DialogPanel(bool isDark) : SurfacePanel(PanelParts::surface(isDark), 16, false) {
     setMinimumWidth(380);
-    // Its texts in the theme's strong colour (the overlay does not pass the
-    // page's palette down).
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, PanelParts::strongText(isDark));
-    setPalette(p);
+    // Its texts in the theme's strong colour: under the window's style sheet a
+    // plain label takes the application's palette, not the page's.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::strongText(isDark).name()));
   }
 };
 
