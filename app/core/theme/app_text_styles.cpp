@@ -11,9 +11,10 @@ namespace {
 const QColor kStrongLight(0x0F, 0x17, 0x2A);
 const QColor kStrongDark(0xF8, 0xFA, 0xFC);
 const QColor kBodyLight(0x47, 0x55, 0x69);
-const QColor kBodyLightMuted(0x94, 0xA3, 0xB8);
+// Muted texts keep 4.5:1 on the theme's surfaces and page backgrounds.
+const QColor kBodyLightMuted(0x5B, 0x6B, 0x80);
 const QColor kBodyDark(0xCB, 0xD5, 0xE1);
-const QColor kBodyDarkMuted(0x64, 0x74, 0x8B);
+const QColor kBodyDarkMuted(0x94, 0xA3, 0xB8);
 
 TextStyle make(int size, int weight, std::optional<double> spacing, QColor color) {
   TextStyle s;

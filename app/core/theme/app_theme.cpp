@@ -127,6 +127,16 @@ QString ThemeData::styleSheet() const {
            .arg(b.textStyle.weight);
   s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
            .arg(css(divider.color), css(input.hintStyle.color));
+  // A secondary action beside a filled one (Cancel): outlined, in a blue that
+  // keeps 4.5:1 on the theme's surfaces.
+  const QString secondary = css(isDark ? QColor(0x60, 0xA5, 0xFA) : AppColors::kPrimary);
+  s += QStringLiteral("QPushButton[secondary=\"true\"] { background: transparent; color: %1; border: 1px solid %1;"
+                      " padding: %2px %3px; }\n")
+           .arg(secondary)
+           .arg(b.paddingVertical / 2)
+           .arg(b.paddingHorizontal / 2);
+  s += QStringLiteral("QPushButton[secondary=\"true\"]:disabled { color: %1; border-color: %2; }\n")
+           .arg(css(input.hintStyle.color), css(divider.color));
   s += QStringLiteral("QToolButton[fab=\"true\"] { background: %1; color: %2; border: none; border-radius: %3px; }\n")
            .arg(css(fab.background), css(fab.foreground))
            .arg(fab.radius);

@@ -16,7 +16,7 @@ namespace {
 const QColor kGreen(0x16, 0xA3, 0x4A);
 const QColor kArrow(0xBD, 0xBD, 0xBD);
 
-QColor mutedText(bool dark) { return dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x64, 0x74, 0x8B); }
+QColor mutedText(bool dark) { return dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x5B, 0x6B, 0x80); }
 
 // A row that wraps its pieces onto further lines when they do not fit.
 class WrapRow : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -37,8 +38,9 @@ void FieldBox::styleCaption(QLabel* caption, bool isDark) {
 QLabel* FieldBox::makeErrorLine(bool isDark, QWidget* parent) {
   auto* line = new QLabel(parent);
   line->setObjectName(QStringLiteral("fieldError"));
-  AppTextStyles::bodySmall(isDark).withColor(AppColors::kError).applyTo(line);
-  line->setStyleSheet(QStringLiteral("color: #EF4444;"));
+  const QColor red = TextColors::error(isDark);
+  AppTextStyles::bodySmall(isDark).withColor(red).applyTo(line);
+  line->setStyleSheet(QStringLiteral("color: %1;").arg(red.name()));
   line->setWordWrap(true);
   line->hide();
   return line;

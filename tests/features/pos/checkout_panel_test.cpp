@@ -32,6 +32,7 @@
 #include "support/pos_sales_server.h"
 #include "support/widget_fixture.h"
 #include "support/test_auth.h"
+#include "support/text_audit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -639,6 +640,58 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_F7);
       EXPECT_TRUE(cart().state().discountsEnabled);
       EXPECT_NE(panel->discountCard(), nullptr);
+      TearDown();
+    }
+  }
+}
+
+// On a laptop screen the whole payment panel is in view without scrolling: each
+// key of the number pad, the cash field, the notes and the closing actions lie
+// inside the window and inside the scrolled part's visible area, and no text
+// is cut, for cash and card, light and dark.
+TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
+  const auto inView = [](QWidget* w) {
+    if (!w || !w->isVisible()) return false;
+    const QRect onWindow(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return w->visibleRegion() == QRegion(w->rect()) && w->window()->rect().contains(onWindow);
+  };
+  const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "⌫"};
+  banks = QJsonArray{QJsonObject{{"_id", "a1"}, {"bankName", "Commercial Bank"}, {"accountName", "Perera Stores"},
+                                 {"accountNumber", "1002003004"}, {"isActive", true}}};
+  for (const QSize size : {QSize(1366, 768), QSize(1440, 900)}) {
+    for (const bool dark : {false, true}) {
+      start(business(std::nullopt, 7.5), true, size, dark);
+      showPage();
+      PosProduct tea = cached("tea");
+      tea.hasServiceCharge = true;
+      tea.serviceChargePercentage = 10;
+      cart().addProduct(tea, {.qty = 2});
+      cart().addProduct(cached("rice"));
+      typeCash("3000");
+      QTest::qWait(50);
+      const QString name = QStringLiteral("checkout_fit_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
+      const std::string where = name.toStdString();
+      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_cash"));
+      for (const QString& key : keys) EXPECT_TRUE(inView(panel->numberPad()->key(key))) << where << " key " << key.toStdString();
+      EXPECT_TRUE(inView(panel->cashField())) << where;
+      EXPECT_TRUE(inView(panel->exactChip())) << where;
+      EXPECT_TRUE(inView(panel->noteChip(5000))) << where;
+      for (QWidget* action : {static_cast<QWidget*>(panel->openDrawerButton()), static_cast<QWidget*>(panel->printButton()),
+                              static_cast<QWidget*>(panel->manualDrawerButton())}) {
+        EXPECT_TRUE(inView(action)) << where << " " << action->objectName().toStdString();
+      }
+      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty()) << where << "\n"
+                                                             << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
+
+      cart().setPaymentMethod(QStringLiteral("card"));
+      ASSERT_TRUE(testui::waitUntil([&] { return panel->bankBox()->isVisible(); })) << where;
+      QTest::qWait(50);
+      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_card"));
+      EXPECT_TRUE(inView(panel->bankCombo())) << where;
+      EXPECT_TRUE(inView(panel->printButton())) << where;
+      EXPECT_TRUE(inView(panel->openDrawerButton())) << where;
+      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty()) << where << "\n"
+                                                             << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
       TearDown();
     }
   }

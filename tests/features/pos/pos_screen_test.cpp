@@ -29,6 +29,7 @@
 #include "support/task_result.h"
 #include "support/widget_fixture.h"
 #include "support/test_auth.h"
+#include "support/text_audit.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -262,6 +263,56 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "Cart is empty").isEmpty(); }));
   EXPECT_TRUE(cart().state().items.isEmpty());
+}
+
+// A cart line's quantity and discount dialogs take the window's theme: their
+// panel is drawn in the theme's colours, every text keeps 4.5:1 against what is
+// behind it and none is cut, and the chosen discount mode is the filled segment
+// (the mark moves with the choice).
+TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
+  for (const bool dark : {false, true}) {
+    start(QSize(1366, 768), signedIn("business_owner"), business(), dark);
+    cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("dhal")->toObject()), {.qty = 0.25});
+    CartItemTile* tile = nullptr;
+    ASSERT_TRUE(testui::waitUntil([&] { return (tile = screen()->cartPanel()->findChild<CartItemTile*>()) != nullptr; }));
+    const std::string theme = dark ? "dark" : "light";
+    const auto checkDialog = [&](const char* name) {
+      ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; })) << name;
+      QTest::qWait(400);  // the dialog's fade-in
+      QWidget* panel = fx->overlays->topPanel();
+      QLabel* title = panel->findChildren<QLabel*>().value(0);
+      ASSERT_NE(title, nullptr);
+      EXPECT_EQ(textaudit::backgroundBehind(title).lightness() < 128, dark) << name << " " << theme;
+      const auto dim = textaudit::lowContrastTexts(panel);
+      EXPECT_TRUE(dim.isEmpty()) << name << " " << theme << "\n" << textaudit::describe(dim).toStdString();
+      const auto cut = textaudit::clippedTexts(panel);
+      EXPECT_TRUE(cut.isEmpty()) << name << " " << theme << "\n" << textaudit::describe(cut).toStdString();
+      testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_line_%1_dialog_%2").arg(name, QString::fromStdString(theme)));
+    };
+
+    tile->showEditQuantityDialog();
+    checkDialog("quantity");
+    OverlayHost::dismiss(fx->overlays->topContent());
+    ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
+
+    tile->showEditDiscountDialog();
+    checkDialog("discount");
+    QWidget* dialog = fx->overlays->topContent();
+    auto* fixed = dialog->findChild<QPushButton*>("discountFixedMode");
+    auto* percent = dialog->findChild<QPushButton*>("discountPercentMode");
+    ASSERT_TRUE(fixed && percent);
+    const QColor chosen = textaudit::backgroundBehind(fixed);
+    const QColor idle = textaudit::backgroundBehind(percent);
+    EXPECT_GE(textaudit::contrastRatio(chosen, idle), 3.0) << theme << " " << chosen.name().toStdString() << " / "
+                                                           << idle.name().toStdString();
+    QTest::mouseClick(percent, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(textaudit::backgroundBehind(percent), chosen) << theme;
+    EXPECT_EQ(textaudit::backgroundBehind(fixed), idle) << theme;
+    EXPECT_TRUE(textaudit::lowContrastTexts(fx->overlays->topPanel()).isEmpty()) << theme;
+    OverlayHost::dismiss(dialog);
+    TearDown();
+  }
 }
 
 TEST_F(PosScreenTest, TheNoticeShowsEachAddAndReplacesAVisibleOneAfterAPause) {

@@ -4,7 +4,10 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/providers/unsent_sales.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
+#include "support/text_audit.h"
+#include "support/widget_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -115,6 +118,31 @@ TEST_F(SignOutGuardTest, WithTheBackEndDownTheDialogNamesTheSalesAndEnterKeepsTh
   EXPECT_EQ(logoutPosts(), 1);
   EXPECT_EQ(env.queue().keys(), QStringList{"Z-other"});
   delete running;
+}
+
+// The question fits a phone, a laptop and a desktop window in both themes:
+// no text cut (the deleting choice included) and every text readable.
+TEST_F(SignOutGuardTest, TheDialogsTextsFitAndReadOnEveryWindowAndTheme) {
+  for (const QSize size : {QSize(375, 812), QSize(1366, 768), QSize(1440, 900)}) {
+    for (const bool dark : {false, true}) {
+      QWidget window;
+      window.resize(size);
+      AppTheme::apply(&window, dark ? AppTheme::darkTheme(&window) : AppTheme::lightTheme(&window));
+      auto* overlays = new OverlayHost(&window);
+      window.show();
+      QCoro::Task<bool> asking = UnsentSalesDialog::ask(&window, 1);
+      ASSERT_TRUE(testui::waitUntil([&] { return overlays->count() == 1; }));
+      QTest::qWait(400);  // the dialog's fade-in
+      const QString name = QStringLiteral("sign_out_dialog_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
+      testui::saveScreenshot(&window, name);
+      const auto cut = textaudit::clippedTexts(overlays->topPanel());
+      EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << "\n" << textaudit::describe(cut).toStdString();
+      const auto dim = textaudit::lowContrastTexts(overlays->topPanel());
+      EXPECT_TRUE(dim.isEmpty()) << name.toStdString() << "\n" << textaudit::describe(dim).toStdString();
+      OverlayHost::dismiss(overlays->topContent());
+      ASSERT_TRUE(testui::waitUntil([&] { return asking.isReady(); }));
+    }
+  }
 }
 
 TEST_F(SignOutGuardTest, ASignOutWithoutConsentLeavesEverythingAndOneNobodyChoseKeepsTheQueue) {

@@ -7,6 +7,7 @@
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
@@ -28,12 +30,21 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The screen's own background (its theme's) shows through.
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* page = new QWidget;
   auto* outer = new QVBoxLayout(page);
   auto* content = new QWidget(page);
   content->setMaximumWidth(420);
+  // Centred by stretches rather than an alignment: an aligned widget gets the
+  // height of its size hint, too little for its wrapped texts once the error
+  // lines show, so the fields were squeezed under them.
+  auto* centred = new QHBoxLayout;
+  centred->addStretch();
+  centred->addWidget(content, 1);
+  centred->addStretch();
   outer->addStretch();
-  outer->addWidget(content, 0, Qt::AlignHCenter);
+  outer->addLayout(centred);
   outer->addStretch();
   auto* col = new QVBoxLayout(content);
   col->setSpacing(14);
@@ -41,17 +52,22 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   auto* heading = AuthText::heading(QStringLiteral("Secure Your Account"), content);
   if (dark) heading->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kStrongTextDark.name()));
   col->addWidget(heading);
-  col->addWidget(AuthText::muted(
+  QLabel* intro = AuthText::muted(
       QStringLiteral("This is your first login. To protect your access, please configure a new personal password "
                      "below."),
-      content));
+      content);
+  // The sign-in kit's muted grey is for its white cards; on this page's own
+  // background the theme's muted text keeps it readable.
+  intro->setStyleSheet(QStringLiteral("color: %1;").arg(AppTextStyles::bodyMedium(dark, true).color.name()));
+  col->addWidget(intro);
   m_new = AuthForm::passwordField(QStringLiteral("New Password"), QStringLiteral("Minimum 8 characters"),
-                                  AuthForm::newPasswordRule(QStringLiteral("Please enter a password")), content);
+                                  AuthForm::newPasswordRule(QStringLiteral("Please enter a password")), content,
+                                  nullptr, dark);
   m_checklist = new PasswordValidator(QString(), dark, content);
   m_confirm = AuthForm::passwordField(
       QStringLiteral("Confirm New Password"), QStringLiteral("Repeat password"),
       AuthForm::confirmationRule(QStringLiteral("Please repeat your password"), [this] { return m_new->text(); }),
-      content);
+      content, nullptr, dark);
   connect(m_new, &CustomTextField::textChanged, this, [this](const QString& text) { m_checklist->setPassword(text); });
   col->addWidget(m_new);
   col->addWidget(m_checklist);
@@ -65,6 +81,8 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   col->addWidget(m_activate);
   m_signOut = AuthText::link(QStringLiteral("Sign out of account"), content, false);
   m_signOut->setStyleSheet(m_signOut->styleSheet() + QStringLiteral(" QPushButton { text-decoration: underline; }"));
+  // The link's blue reads too faintly on the dark background: a lighter one there.
+  if (dark) m_signOut->setStyleSheet(m_signOut->styleSheet() + QStringLiteral(" QPushButton { color: #60A5FA; }"));
   connect(m_signOut, &QPushButton::clicked, this, [this] {
     runDetached(
         [](QPointer<FirstLoginPasswordScreen> self, ProviderContainer* container) -> QCoro::Task<> {

@@ -50,7 +50,7 @@ WelcomeScreen::WelcomeScreen(ProviderContainer& container, AppRouter& router, QW
   col->addWidget(m_login);
   col->addSpacing(16);
   auto* footer = AuthText::muted(QStringLiteral("\U0001F6E1 Secure. Reliable. Built for your business."), content);
-  footer->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 12pt;"));
+  footer->setStyleSheet(QStringLiteral("color: #5B6B80; font-size: 12pt;"));
   col->addWidget(footer);
   frame->setContent(content);
   frame->onLayoutChanged([this, heading, tagline](bool wide) {

@@ -464,7 +464,7 @@ FieldRule confirmationRule(QString emptyText, std::function<QString()> password)
 
 CustomTextField* passwordField(const QString& label, const QString& hint,
                                std::function<std::optional<QString>(const QString&)> validator, QWidget* parent,
-                               PasswordEye** eyeOut) {
+                               PasswordEye** eyeOut, bool isDark) {
   auto* eye = new PasswordEye;
   CustomTextFieldOptions options;
   options.label = label;
@@ -473,7 +473,7 @@ CustomTextField* passwordField(const QString& label, const QString& hint,
   options.suffixIcon = eye;
   options.validator = std::move(validator);
   options.autofillHints = {QStringLiteral("password")};
-  options.isDark = false;
+  options.isDark = isDark;
   auto* field = new CustomTextField(std::move(options), parent);
   eye->attach(field);
   if (eyeOut) *eyeOut = eye;

@@ -206,8 +206,9 @@ using FieldRule = std::function<std::optional<QString>(const QString&)>;
 FieldRule newPasswordRule(QString emptyText);
 // Its confirmation: `emptyText` when empty, else exactly the password as typed.
 FieldRule confirmationRule(QString emptyText, std::function<QString()> password);
-// A password field with its eye: label, hint, validator as given.
+// A password field with its eye: label, hint, validator as given; light unless
+// the page is drawn dark.
 CustomTextField* passwordField(const QString& label, const QString& hint,
                                std::function<std::optional<QString>(const QString&)> validator, QWidget* parent,
-                               PasswordEye** eye = nullptr);
+                               PasswordEye** eye = nullptr, bool isDark = false);
 }  // namespace AuthForm

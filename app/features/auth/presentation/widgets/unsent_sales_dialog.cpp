@@ -2,9 +2,9 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/widgets/overlay_host.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,15 +27,18 @@ UnsentSalesDialog::UnsentSalesDialog(int count, bool isDark) : SurfacePanel(Pane
   layout->addWidget(message);
   layout->addSpacing(24);
 
-  auto* buttons = new QHBoxLayout();
-  buttons->setSpacing(12);
-  auto* discard = PanelParts::outlinedButton(deleteLabelFor(count), AppColors::kError, AppColors::kError, this);
-  discard->setObjectName(QStringLiteral("unsentSalesDelete"));
-  discard->setAutoDefault(false);
+  // One above the other across the dialog's width: side by side the deleting
+  // choice's text does not fit half of it.
+  auto* buttons = new QVBoxLayout();
+  buttons->setSpacing(10);
   m_stay = PanelParts::filledButton(QStringLiteral("Stay signed in"), AppColors::kPrimary, this);
   m_stay->setObjectName(QStringLiteral("unsentSalesStay"));
-  buttons->addWidget(discard, 1);
-  buttons->addWidget(m_stay, 1);
+  auto* discard = PanelParts::outlinedButton(deleteLabelFor(count), TextColors::error(isDark),
+                                             TextColors::error(isDark), this);
+  discard->setObjectName(QStringLiteral("unsentSalesDelete"));
+  discard->setAutoDefault(false);
+  buttons->addWidget(m_stay);
+  buttons->addWidget(discard);
   layout->addLayout(buttons);
   connect(m_stay, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
   connect(discard, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });

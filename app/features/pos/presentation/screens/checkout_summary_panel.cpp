@@ -55,6 +55,12 @@ Q_LOGGING_CATEGORY(lcCheckout, "kavori.pos.checkout")
 namespace {
 
 const QList<double> kNoteRowOne{1, 2, 5, 10, 20, 50};
+constexpr int kActionHeight = 52;
+constexpr int kTightActionHeight = 44;
+constexpr int kCashFieldHeight = 52;
+constexpr int kTightCashFieldHeight = 44;
+constexpr int kTightChipHeight = 32;
+constexpr int kFitMargin = 12;
 const QList<double> kNoteRowTwo{100, 500, 1000, 2000, 5000};
 const QList<int> kChangeNotes{1, 2, 5, 10, 20, 50, 100, 500, 1000, 2000, 5000};
 
@@ -141,7 +147,7 @@ CheckoutSummaryPanel::CheckoutSummaryPanel(ProviderContainer& container, Checkou
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setFocusPolicy(Qt::NoFocus);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  outer->addWidget(m_scroll);
+  outer->addWidget(m_scroll, 1);
   m_scroll->hide();
   outer->addWidget(m_content);
   setScrollable(m_options.isScrollable);
@@ -195,6 +201,7 @@ void CheckoutSummaryPanel::setScrollable(bool scrollable) {
     m_content->show();
     m_scroll->hide();
   }
+  queueFit();
 }
 
 QString CheckoutSummaryPanel::currencyCode() const {
@@ -319,6 +326,9 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   auto* head = new QHBoxLayout;
+  head->setSpacing(10);
+  m_notesHead = head;
+  m_notesColumn = column;
   head->addWidget(caption(QStringLiteral("Denominations"), m_cashSection));
   head->addStretch(1);
   m_clearSelection = PanelParts::textButton(QStringLiteral("Clear Selection"), AppColors::kError, m_cashSection);
@@ -374,9 +384,14 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
   left->addStretch(1);
   auto* right = new QVBoxLayout;
   right->setSpacing(10);
+  m_tenderRight = right;
   m_calculations = new PosCalculationsCard(money);
   right->addWidget(m_calculations);
   m_change = new PosChangeBreakdownCard(money, kChangeNotes);
+  // Never squeezed: the payment summary and the change are what the cashier
+  // reads before taking the money.
+  m_calculations->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  m_change->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   right->addWidget(m_change);
   right->addStretch(1);
   m_tenderRow->addLayout(left, 1);
@@ -388,6 +403,8 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
 QWidget* CheckoutSummaryPanel::buildActions() {
   auto* block = new QWidget;
   block->setObjectName(QStringLiteral("checkoutActions"));
+  // Its own height, never more: the scrolled part above takes the rest.
+  block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, 4, 0, 0);
   column->setSpacing(10);
@@ -400,14 +417,14 @@ QWidget* CheckoutSummaryPanel::buildActions() {
       " QPushButton:focus { border: 2px solid #0B3D91; }");
   m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save && Open Drawer"));
   m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
-  m_openDrawer->setMinimumHeight(52);
+  m_openDrawer->setMinimumHeight(kActionHeight);
   m_openDrawer->setStyleSheet(filled.arg(QStringLiteral("#0F766E")));
   connect(m_openDrawer, &QPushButton::clicked, this,
           [this] { runDetached(handleCheckout(true), "pos.checkout.drawer"); });
   row->addWidget(m_openDrawer, 1);
   m_print = new QPushButton;
   m_print->setObjectName(QStringLiteral("printReceipt"));
-  m_print->setMinimumHeight(52);
+  m_print->setMinimumHeight(kActionHeight);
   m_print->setStyleSheet(filled.arg(AppColors::kPrimary.name()));
   connect(m_print, &QPushButton::clicked, this, [this] { runDetached(handleCheckout(false), "pos.checkout.print"); });
   row->addWidget(m_print, 1);
@@ -415,7 +432,6 @@ QWidget* CheckoutSummaryPanel::buildActions() {
   m_manualDrawer = PanelParts::outlinedButton(QStringLiteral("Manual Open Drawer (No Sale) [F11]"),
                                               QColor(0x0F, 0x76, 0x6E), QColor(0x0F, 0x76, 0x6E), block);
   m_manualDrawer->setObjectName(QStringLiteral("manualOpenDrawer"));
-  m_manualDrawer->setMinimumHeight(44);
   m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, QColor(0x0F, 0x76, 0x6E), 16));
   connect(m_manualDrawer, &QPushButton::clicked, this, [this] {
     if (const std::shared_ptr<PosReceiptOutput> output = m_container.read(posReceiptOutputProvider).output) {
@@ -479,6 +495,7 @@ void CheckoutSummaryPanel::refresh() {
   m_openDrawer->setVisible(hasOutput);
   m_manualDrawer->setVisible(hasOutput);
   applyWidth();
+  queueFit();
 }
 
 void CheckoutSummaryPanel::refreshBankBox(const CartState& cart) {
@@ -546,16 +563,131 @@ void CheckoutSummaryPanel::applyWidth() {
   m_pad->setVisible(!narrow);
 }
 
+void CheckoutSummaryPanel::queueFit() {
+  if (m_fitQueued) return;
+  m_fitQueued = true;
+  // After the layouts have placed this change: the room is known then.
+  QTimer::singleShot(0, this, [this] { fitHeight(); });
+}
+
+int CheckoutSummaryPanel::contentHeight() const {
+  // The changed pad and buttons tell their layouts now rather than by the
+  // events they post, so the measure below sees them.
+  QList<QWidget*> changed{m_pad, m_exactChip, m_cashField, m_noteChips.value(0), m_noteChips.value(6)};
+  for (PosPaymentMethodButton* method : m_methods) changed << method;
+  for (QWidget* w : changed) {
+    for (QWidget* up = w; up && up != m_content; up = up->parentWidget()) {
+      if (up->layout()) up->layout()->invalidate();
+      up->updateGeometry();
+    }
+  }
+  // Styled (its fonts known) and with every posted layout change taken in.
+  m_content->ensurePolished();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // What the content asks for (not the least it can be squeezed to: the cards
+  // below the field would lose their rows).
+  QLayout* layout = m_content->layout();
+  layout->invalidate();
+  layout->activate();
+  const int width = m_scroll->viewport()->width();
+  return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+}
+
+void CheckoutSummaryPanel::setTight(bool tight) {
+  if (tight == m_tight) return;
+  m_tight = tight;
+  // The exact-amount chip beside the caption of the notes, and lower action
+  // buttons.
+  m_notesColumn->removeWidget(m_exactChip);
+  m_notesHead->removeWidget(m_exactChip);
+  if (tight) {
+    m_notesHead->insertWidget(1, m_exactChip, 1);
+  } else {
+    m_notesColumn->insertWidget(1, m_exactChip);
+  }
+  m_openDrawer->setMinimumHeight(tight ? kTightActionHeight : kActionHeight);
+  m_print->setMinimumHeight(tight ? kTightActionHeight : kActionHeight);
+  applyDrawerLook();
+  // Closer rows in the cash section, a lower cash field, lower chips and
+  // method buttons.
+  m_notesColumn->setSpacing(tight ? 4 : 8);
+  for (PosCashNoteChip* chip : m_noteChips) chip->setMaximumHeight(tight ? kTightChipHeight : QWIDGETSIZE_MAX);
+  m_exactChip->setMaximumHeight(tight ? kTightChipHeight : QWIDGETSIZE_MAX);
+  for (PosPaymentMethodButton* method : m_methods) method->setMaximumHeight(tight ? kTightActionHeight : QWIDGETSIZE_MAX);
+  m_tenderRight->setSpacing(tight ? 6 : 10);
+  m_cashField->setFixedHeight(tight ? kTightCashFieldHeight : kCashFieldHeight);
+}
+
+void CheckoutSummaryPanel::fitHeight() {
+  m_fitQueued = false;
+  // Where the panel scrolls within a window of its own width (the page beside
+  // the bill, the sale screen's focused layout), the cashier must not have to
+  // scroll to the pad or the actions: on a short window the number pad gives way
+  // first (lower keys, then two rows of six), then the gaps close up.
+  // Last, the exact-amount chip and the drawer button join the rows beside them.
+  struct Step {
+    int keyHeight;  // 0: the pad's own
+    bool folded;
+    int spacing;
+    bool tight;
+  };
+  static constexpr Step kSteps[] = {{0, false, 14, false}, {36, false, 12, false}, {32, false, 10, false},
+                                    {40, true, 10, false}, {34, true, 8, false},   {34, true, 6, true},
+                                    {30, true, 4, true}};
+  const auto apply = [this](const Step& step) {
+    m_pad->setFit(step.keyHeight, step.folded);
+    m_contentColumn->setSpacing(step.spacing);
+    setTight(step.tight);
+  };
+  m_content->setMinimumHeight(0);
+  if (!m_options.isScrollable || m_narrow) {
+    apply(kSteps[0]);
+    return;
+  }
+  int needed = 0;
+  for (const Step& step : kSteps) {
+    apply(step);
+    // The room the scrolled part has once the actions below it take theirs.
+    m_actions->layout()->activate();
+    const int room = height() - m_actions->sizeHint().height() - layout()->spacing();
+    // With a margin: a text styled after this measure may ask for a little more.
+    needed = contentHeight() + kFitMargin;
+    if (needed <= room) break;
+  }
+  // Never squeezed below what it asks for: where even the last step does not
+  // fit, the part above the actions scrolls.
+  m_content->setMinimumHeight(needed);
+}
+
 void CheckoutSummaryPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   applyWidth();
+  queueFit();
 }
 
 void CheckoutSummaryPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // A failed load of the bank accounts is not kept: showing the panel asks again.
   reloadBankAccountsAfterFailure(m_container);
+  applyDrawerLook();
   applyWidth();
+  queueFit();
+}
+
+void CheckoutSummaryPanel::applyDrawerLook() {
+  // The window's theme is known once the panel is placed: the drawer button's
+  // teal is lighter on the dark page, where the usual one reads too faintly.
+  const QColor teal = PanelParts::isDark(this) ? QColor(0x2D, 0xD4, 0xBF) : QColor(0x0F, 0x76, 0x6E);
+  const int pad = m_tight ? 7 : 11;
+  m_manualDrawer->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                                               " border-radius: 12px; padding: %3px 16px; }"
+                                               "QPushButton:hover { background: rgba(148, 163, 184, 0.16); }"
+                                               "QPushButton:focus { border: 2px solid %2; padding: %4px 15px; }")
+                                    .arg(teal.name(), AppColors::kPrimary.name())
+                                    .arg(pad)
+                                    .arg(pad - 1));
+  m_manualDrawer->setMinimumHeight(m_tight ? kTightActionHeight - 8 : kActionHeight - 8);
+  m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, teal, 16));
 }
 
 void CheckoutSummaryPanel::writeCashText(double amount) { m_cashField->setText(checkout_rules::amountText(amount)); }

@@ -113,6 +113,11 @@ class CheckoutSummaryPanel final : public QWidget {
   void refresh();
   void refreshBankBox(const CartState& cart);
   void applyWidth();
+  void queueFit();
+  void fitHeight();
+  void setTight(bool tight);
+  void applyDrawerLook();
+  [[nodiscard]] int contentHeight() const;
   void syncTaxRate();
   void writeCashText(double amount);
   void recalculateTenderedFromNotes();
@@ -125,6 +130,8 @@ class CheckoutSummaryPanel final : public QWidget {
   QList<QPair<double, int>> m_selectedNotes;
   bool m_busy = false;
   bool m_narrow = false;
+  bool m_fitQueued = false;
+  bool m_tight = false;
   QString m_currencyCode;
   Subscription m_cartSub;
   Subscription m_businessSub;
@@ -146,6 +153,10 @@ class CheckoutSummaryPanel final : public QWidget {
   PosCashNoteChip* m_exactChip = nullptr;
   QList<PosCashNoteChip*> m_noteChips;
   QBoxLayout* m_tenderRow = nullptr;
+  QBoxLayout* m_notesHead = nullptr;
+  QBoxLayout* m_tenderRight = nullptr;
+  QBoxLayout* m_notesColumn = nullptr;
+
   PosCashReceivedTextField* m_cashField = nullptr;
   PosNumberPad* m_pad = nullptr;
   PosCalculationsCard* m_calculations = nullptr;

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/segmented_control.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -95,6 +96,9 @@ PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString c
   m_fixedButton->setObjectName(QStringLiteral("discountFixedMode"));
   m_percentButton = flatButton(QStringLiteral("Percentage (%)"), m_modeSwitch);
   m_percentButton->setObjectName(QStringLiteral("discountPercentMode"));
+  // Checkable, so assistive technology reads which mode is on.
+  m_fixedButton->setCheckable(true);
+  m_percentButton->setCheckable(true);
   modes->addWidget(m_fixedButton, 1);
   modes->addWidget(m_percentButton, 1);
   connect(m_fixedButton, &QPushButton::clicked, this, [this] { toggleDiscountMode(false); });
@@ -316,23 +320,27 @@ void PosBillDiscountCard::showState() {
                                         amberFill.name(QColor::HexArgb)));
   PanelParts::showWhen(m_appliedChip, applied);
 
-  // Mode switch: the active segment raised and bold.
-  const QColor track = dark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF1, 0xF5, 0xF9);
-  m_modeSwitch->setStyleSheet(
-      QStringLiteral("QWidget#discountModeSwitch { background: %1; border-radius: 10px; }").arg(track.name()));
+  // Mode switch: the chosen segment filled with the primary colour, white and
+  // bold; the other plain on the track.
+  m_modeSwitch->setStyleSheet(QStringLiteral("QWidget#discountModeSwitch { background: %1; border: 1px solid %2;"
+                                             " border-radius: 10px; }")
+                                  .arg(SegmentedControl::trackColor(dark).name(), border.name()));
   const QString active = QStringLiteral(
-                             "QPushButton { background: %1; color: %2; font-weight: 700; border: 1px solid %3;"
+                             "QPushButton { background: %1; color: #FFFFFF; font-weight: 700; border: none;"
                              " border-radius: 8px; padding: 6px 8px; }")
-                             .arg(PanelParts::surface(dark).name(), strong.name(), border.name());
+                             .arg(AppColors::kPrimary.name());
   const QString idle = QStringLiteral(
                            "QPushButton { background: transparent; color: %1; font-weight: 400; border: none;"
                            " border-radius: 8px; padding: 6px 8px; }")
-                           .arg(checkout_parts::muted(dark).name());
+                           .arg(strong.name());
   m_fixedButton->setStyleSheet(m_percent ? idle : active);
   m_percentButton->setStyleSheet(m_percent ? active : idle);
+  m_fixedButton->setChecked(!m_percent);
+  m_percentButton->setChecked(m_percent);
   const QColor modeIcon = checkout_parts::muted(dark);
-  m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : AppColors::kPrimary, 16));
-  m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? AppColors::kPrimary : modeIcon, 16));
+  const QColor white(0xFF, 0xFF, 0xFF);
+  m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
+  m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
 
   // Field (the box's style sheet before the prefix's text style, which setting
   // the sheet again would undo).

@@ -98,6 +98,8 @@ void PosCalculationsCard::clearRows() {
   m_rowsLayout->setContentsMargins(0, 0, 0, 0);
   m_rowsLayout->setSpacing(6);
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_body);
+  // Shown now, not after the next event: the panel measures its height with it.
+  m_body->show();
   m_rows.clear();
 }
 

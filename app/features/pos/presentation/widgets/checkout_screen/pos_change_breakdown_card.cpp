@@ -56,6 +56,8 @@ void PosChangeBreakdownCard::setChangeAmount(double changeAmount) {
     tile->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; padding: 4px 8px; }")
                             .arg(PanelParts::neutralBorder(dark).name()));
     m_tiles->addWidget(tile, index / kTilesPerRow, index % kTilesPerRow);
+    // Shown now, not after the next event: the panel measures its height with it.
+    tile->show();
     m_tileLabels.append(tile);
     ++index;
   }

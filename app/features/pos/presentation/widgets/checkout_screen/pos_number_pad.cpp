@@ -14,6 +14,8 @@ namespace {
 constexpr int kKeyHeight = 52;
 constexpr int kCompactKeyHeight = 40;
 constexpr int kColumns = 3;
+constexpr int kFoldedColumns = 6;
+constexpr int kSpacing = 8;
 
 const QStringList& keyTexts() {
   static const QStringList texts{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -27,10 +29,9 @@ const QStringList& keyTexts() {
 
 PosNumberPad::PosNumberPad(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("posNumberPad"));
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(8);
-  int index = 0;
+  m_grid = new QGridLayout(this);
+  m_grid->setContentsMargins(0, 0, 0, 0);
+  m_grid->setSpacing(kSpacing);
   for (const QString& text : keyTexts()) {
     auto* key = new QPushButton(text, this);
     key->setObjectName(QStringLiteral("numPadKey"));
@@ -39,11 +40,9 @@ PosNumberPad::PosNumberPad(QWidget* parent) : QWidget(parent) {
     key->setAccessibleName(text == QStringLiteral("⌫") ? QStringLiteral("Backspace") : text);
     key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(key, &QPushButton::clicked, this, [this, text] { emit keyTapped(text); });
-    grid->addWidget(key, index / kColumns, index % kColumns);
     m_keys.append(key);
-    ++index;
   }
-  for (int column = 0; column < kColumns; ++column) grid->setColumnStretch(column, 1);
+  placeKeys();
   m_compactWatch = new CompactHeightWatch(this, [this](bool) { applyLook(); });
   applyLook();
 }
@@ -51,6 +50,35 @@ PosNumberPad::PosNumberPad(QWidget* parent) : QWidget(parent) {
 QAbstractButton* PosNumberPad::key(const QString& text) const {
   const qsizetype index = keyTexts().indexOf(text);
   return index < 0 ? nullptr : m_keys.at(index);
+}
+
+void PosNumberPad::placeKeys() {
+  for (QAbstractButton* key : m_keys) m_grid->removeWidget(key);
+  const int columns = m_folded ? kFoldedColumns : kColumns;
+  for (qsizetype i = 0; i < m_keys.size(); ++i) {
+    m_grid->addWidget(m_keys[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+  }
+  for (int column = 0; column < kFoldedColumns; ++column) m_grid->setColumnStretch(column, column < columns ? 1 : 0);
+}
+
+int PosNumberPad::keyHeight() const {
+  if (m_fitHeight > 0) return m_fitHeight;
+  return ResponsiveUtils::isCompactHeight(this) ? kCompactKeyHeight : kKeyHeight;
+}
+
+int PosNumberPad::heightFor(int keyHeight, bool folded) {
+  const int rows = folded ? 2 : 4;
+  return rows * keyHeight + (rows - 1) * kSpacing;
+}
+
+void PosNumberPad::setFit(int keyHeight, bool folded) {
+  if (keyHeight == m_fitHeight && folded == m_folded) return;
+  m_fitHeight = keyHeight;
+  if (folded != m_folded) {
+    m_folded = folded;
+    placeKeys();
+  }
+  applyLook();
 }
 
 void PosNumberPad::showEvent(QShowEvent* event) {
@@ -62,7 +90,7 @@ void PosNumberPad::showEvent(QShowEvent* event) {
 
 void PosNumberPad::applyLook() {
   const bool dark = PanelParts::isDark(this);
-  const int height = ResponsiveUtils::isCompactHeight(this) ? kCompactKeyHeight : kKeyHeight;
+  const int height = keyHeight();
   const QString sheet =
       QStringLiteral("QPushButton#numPadKey { background: %1; color: %2; border: 1px solid %3;"
                      " border-radius: 10px; font-size: 20px; font-weight: 700; padding: 0; }"

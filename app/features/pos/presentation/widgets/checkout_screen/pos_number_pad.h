@@ -9,6 +9,7 @@
 
 class CompactHeightWatch;
 class QAbstractButton;
+class QGridLayout;
 
 class PosNumberPad final : public QWidget {
   Q_OBJECT
@@ -19,6 +20,15 @@ class PosNumberPad final : public QWidget {
   // The key with this text ("0".."9", ".", "⌫"); null for any other.
   [[nodiscard]] QAbstractButton* key(const QString& text) const;
 
+  // Where the payment panel is short of height: keys of this height (0: the
+  // usual one) and, folded, the twelve keys in two rows of six instead of four
+  // rows of three, in the same reading order.
+  void setFit(int keyHeight, bool folded);
+  [[nodiscard]] bool isFolded() const { return m_folded; }
+  [[nodiscard]] int keyHeight() const;
+  // The pad's height with these settings.
+  [[nodiscard]] static int heightFor(int keyHeight, bool folded);
+
  signals:
   void keyTapped(const QString& text);
 
@@ -27,7 +37,11 @@ class PosNumberPad final : public QWidget {
 
  private:
   void applyLook();
+  void placeKeys();
 
   QList<QAbstractButton*> m_keys;
+  QGridLayout* m_grid = nullptr;
+  int m_fitHeight = 0;
+  bool m_folded = false;
   CompactHeightWatch* m_compactWatch = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/segmented_control.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -59,11 +60,14 @@ void openDialog(QWidget* context, QWidget* content, const QString& title) {
       "pos.cart.dialog");
 }
 
-class DialogPanel final : public QWidget {
+// The dialogs' panel, in the surface colour of the window's theme.
+class DialogPanel final : public SurfacePanel {
  public:
-  DialogPanel() {
+  explicit DialogPanel(bool isDark) : SurfacePanel(PanelParts::surface(isDark), 16, false) {
     setMinimumWidth(380);
-    setAutoFillBackground(true);
+    // Its texts in the theme's strong colour: under the window's style sheet a
+    // plain label takes the application's palette, not the page's.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::strongText(isDark).name()));
   }
 };
 
@@ -230,7 +234,7 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
 
 void CartItemTile::showEditQuantityDialog() {
   const PosProduct& p = m_item.product;
-  auto* content = new DialogPanel;
+  auto* content = new DialogPanel(PanelParts::isDark(this));
   content->setObjectName(QStringLiteral("quantityDialog"));
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(20, 18, 20, 16);
@@ -278,7 +282,7 @@ void CartItemTile::showEditQuantityDialog() {
 }
 
 void CartItemTile::showEditDiscountDialog() {
-  auto* content = new DialogPanel;
+  auto* content = new DialogPanel(PanelParts::isDark(this));
   content->setObjectName(QStringLiteral("discountDialog"));
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(20, 18, 20, 16);
@@ -291,18 +295,13 @@ void CartItemTile::showEditDiscountDialog() {
   col->addWidget(
       new QLabel(QStringLiteral("Unit Original Price: ") + CurrencyUtils::format(m_item.unitPrice, m_currency)));
   const QString symbol = CurrencyUtils::getSymbol(m_currency);
-  auto* modes = new QHBoxLayout;
-  auto* fixed = new QPushButton(QStringLiteral("Fixed (") + symbol + QStringLiteral(")"));
-  auto* percent = new QPushButton(QStringLiteral("Percentage (%)"));
-  fixed->setCheckable(true);
-  percent->setCheckable(true);
+  auto* modes = SegmentedControl::track(PanelParts::isDark(this), content);
+  QPushButton* fixed = SegmentedControl::addSegment(modes, QStringLiteral("Fixed (") + symbol + QStringLiteral(")"));
+  fixed->setObjectName(QStringLiteral("discountFixedMode"));
+  QPushButton* percent = SegmentedControl::addSegment(modes, QStringLiteral("Percentage (%)"));
+  percent->setObjectName(QStringLiteral("discountPercentMode"));
   fixed->setChecked(true);
-  fixed->setAutoExclusive(true);
-  percent->setAutoExclusive(true);
-  modes->addWidget(fixed);
-  modes->addWidget(percent);
-  modes->addStretch(1);
-  col->addLayout(modes);
+  col->addWidget(modes);
   auto* label = new QLabel(QStringLiteral("Discount Amount per item"));
   col->addWidget(label);
   auto* fieldRow = new QHBoxLayout;

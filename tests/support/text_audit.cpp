@@ -1,0 +1,281 @@
+#include "support/text_audit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace textaudit {
+
+namespace {
+
+// Ink may reach this far past its room before it counts as cut (anti-aliasing).
+constexpr double kSlack = 1.0;
+
+QString nameOf(const QWidget* w, const QString& text) {
+  QString name = QString::fromLatin1(w->metaObject()->className());
+  if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+  return name + QStringLiteral(" \"") + text + QLatin1Char('"');
+}
+
+// The text a button shows: "&x" marks a shortcut, "&&" is one "&".
+QString shownButtonText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// Shown, even when squeezed to nothing (a text with no room is cut).
+bool isShown(const QWidget* w) { return w->isVisible(); }
+
+// Whether lines of text set in `room` with the vertical alignment lose ink at
+// the top or bottom; describes the cut when they do.
+QString verticalCut(const QFontMetricsF& fm, const QStringList& lines, const QRectF& room, Qt::Alignment align) {
+  const double block = fm.height() + (lines.size() - 1) * fm.lineSpacing();
+  double top = room.top();
+  if (align & Qt::AlignBottom) {
+    top = room.bottom() - block;
+  } else if (!(align & Qt::AlignTop)) {
+    top = room.top() + (room.height() - block) / 2.0;
+  }
+  const QRectF firstInk = fm.tightBoundingRect(lines.first());
+  const QRectF lastInk = fm.tightBoundingRect(lines.last());
+  if (firstInk.isEmpty() && lastInk.isEmpty()) return {};
+  const double inkTop = top + fm.ascent() + firstInk.top();
+  const double inkBottom = top + (lines.size() - 1) * fm.lineSpacing() + fm.ascent() + lastInk.bottom();
+  if (inkTop < room.top() - kSlack || inkBottom > room.bottom() + 1 + kSlack) {
+    return QStringLiteral("needs %1 px of height, has %2").arg(std::ceil(inkBottom - inkTop)).arg(room.height());
+  }
+  return {};
+}
+
+QString labelProblem(const QLabel* label) {
+  if (label->property("elidesText").toBool()) return {};
+  const QString text = label->text();
+  if (text.trimmed().isEmpty()) return {};
+  QRectF room = label->contentsRect();
+  const int margin = label->margin();
+  room.adjust(margin, margin, -margin, -margin);
+  if (label->indent() > 0) room.adjust(label->indent(), 0, 0, 0);
+  if (room.width() <= 0 || room.height() <= 0) return QStringLiteral("has no room");
+  const bool rich =
+      label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+  if (rich) {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(label->font());
+    doc.setHtml(text);
+    if (label->wordWrap()) doc.setTextWidth(room.width());
+    const double width = doc.idealWidth();
+    const double height = doc.size().height();
+    if (width > room.width() + kSlack) {
+      return QStringLiteral("needs %1 px of width, has %2").arg(std::ceil(width)).arg(room.width());
+    }
+    if (height > room.height() + 2 * kSlack) {
+      return QStringLiteral("needs %1 px of height, has %2").arg(std::ceil(height)).arg(room.height());
+    }
+    return {};
+  }
+  const QFontMetricsF fm(label->font());
+  if (label->wordWrap()) {
+    const QRectF need = fm.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap | label->alignment(), text);
+    if (need.width() > room.width() + kSlack) {
+      return QStringLiteral("a word needs %1 px of width, has %2").arg(std::ceil(need.width())).arg(room.width());
+    }
+    if (need.height() > room.height() + 2 * kSlack) {
+      return QStringLiteral("wrapped, needs %1 px of height, has %2").arg(std::ceil(need.height())).arg(room.height());
+    }
+    return {};
+  }
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  double widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+  if (widest > room.width() + kSlack) {
+    return QStringLiteral("needs %1 px of width, has %2").arg(std::ceil(widest)).arg(room.width());
+  }
+  return verticalCut(fm, lines, room, label->alignment());
+}
+
+QString buttonProblem(QAbstractButton* button) {
+  const QString text = shownButtonText(button->text());
+  if (text.trimmed().isEmpty()) return {};
+  const QFontMetricsF fm(button->font());
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  QStyle::SubElement element = QStyle::SE_PushButtonContents;
+  double iconRoom = 0;
+  if (auto* push = qobject_cast<QPushButton*>(button)) {
+    if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+    if (!option.icon.isNull()) iconRoom = option.iconSize.width() + 4;
+  } else if (qobject_cast<QCheckBox*>(button)) {
+    element = QStyle::SE_CheckBoxContents;
+    iconRoom = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+  } else if (qobject_cast<QRadioButton*>(button)) {
+    element = QStyle::SE_RadioButtonContents;
+    iconRoom = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+  } else if (auto* tool = qobject_cast<QToolButton*>(button)) {
+    // A tool button's text sits inside its frame; beside an icon only when it
+    // shows both side by side.
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()) return {};
+    const double room = button->width() - 4 -
+                        (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? tool->iconSize().width() + 4 : 0);
+    const double width = fm.horizontalAdvance(text);
+    if (width > room + kSlack) return QStringLiteral("needs %1 px of width, has %2").arg(std::ceil(width)).arg(room);
+    return {};
+  }
+  const QRect contents = button->style()->subElementRect(element, &option, button);
+  const double room = contents.width() - iconRoom;
+  const double width = fm.horizontalAdvance(text);
+  if (width > room + kSlack) {
+    return QStringLiteral("needs %1 px of width, has %2").arg(std::ceil(width)).arg(room);
+  }
+  // The style clips the label to the button, not to its padding.
+  return verticalCut(fm, {text}, QRectF(button->rect()), Qt::AlignVCenter);
+}
+
+// Stock buttons only: a button class of the app's own draws its text itself.
+bool isStockButton(const QAbstractButton* button) {
+  const QMetaObject* meta = button->metaObject();
+  return meta == &QPushButton::staticMetaObject || meta == &QToolButton::staticMetaObject ||
+         meta == &QCheckBox::staticMetaObject || meta == &QRadioButton::staticMetaObject;
+}
+
+template <class Visit>
+void forEachText(QWidget* root, Visit visit) {
+  QList<QWidget*> all{root};
+  all += root->findChildren<QWidget*>();
+  for (QWidget* w : all) {
+    if (!isShown(w)) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (!label->text().isEmpty()) visit(w, label->text());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (isStockButton(button) && !button->text().isEmpty()) visit(w, shownButtonText(button->text()));
+    }
+  }
+}
+
+double channel(double c) {
+  c /= 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+QColor over(const QColor& top, const QColor& below) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(static_cast<float>(top.redF() * a + below.redF() * (1 - a)),
+                          static_cast<float>(top.greenF() * a + below.greenF() * (1 - a)),
+                          static_cast<float>(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+QColor mostFrequent(const QImage& picture, const QRect& area) {
+  QHash<QRgb, int> counts;
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[line[x] | 0xFF000000u];
+  }
+  QRgb best = 0xFFFFFFFFu;
+  int bestCount = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > bestCount) {
+      best = it.key();
+      bestCount = it.value();
+    }
+  }
+  return QColor::fromRgb(best);
+}
+
+QImage windowPicture(QWidget* widget) {
+  QWidget* window = widget->window();
+  QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  picture.setDevicePixelRatio(1.0);
+  return picture;
+}
+
+// The widget's visible part in the window's picture (device pixels).
+QRect areaIn(const QImage& picture, const QWidget* widget, qreal ratio) {
+  const QRect visible = widget->visibleRegion().boundingRect();
+  if (visible.isEmpty()) return {};
+  const QPoint origin = widget->mapTo(widget->window(), visible.topLeft());
+  const QRect logical(origin, visible.size());
+  const QRect device(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
+                     qRound(logical.height() * ratio));
+  return device.intersected(picture.rect());
+}
+
+}  // namespace
+
+QList<Finding> clippedTexts(QWidget* root) {
+  QList<Finding> out;
+  forEachText(root, [&out](QWidget* w, const QString& text) {
+    QString problem;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      problem = labelProblem(label);
+    } else {
+      problem = buttonProblem(static_cast<QAbstractButton*>(w));
+    }
+    if (!problem.isEmpty()) out.append({nameOf(w, text), problem});
+  });
+  return out;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor backgroundBehind(QWidget* widget) {
+  const QImage picture = windowPicture(widget);
+  const qreal ratio = widget->window()->devicePixelRatioF();
+  return mostFrequent(picture, areaIn(picture, widget, ratio));
+}
+
+QList<Finding> lowContrastTexts(QWidget* root, double minimum) {
+  QList<Finding> out;
+  const QImage picture = windowPicture(root);
+  const qreal ratio = root->window()->devicePixelRatioF();
+  forEachText(root, [&](QWidget* w, const QString& text) {
+    if (!w->isEnabled()) return;  // a disabled control's text is exempt
+    const QRect area = areaIn(picture, w, ratio);
+    if (area.isEmpty()) return;
+    const QColor background = mostFrequent(picture, area);
+    const QColor foreground = over(w->palette().color(w->foregroundRole()), background);
+    const double ratioFound = contrastRatio(foreground, background);
+    if (ratioFound + 1e-6 < minimum) {
+      out.append({nameOf(w, text), QStringLiteral("contrast %1:1 (%2 on %3)")
+                                       .arg(ratioFound, 0, 'f', 2)
+                                       .arg(foreground.name(), background.name())});
+    }
+  });
+  return out;
+}
+
+QString describe(const QList<Finding>& findings) {
+  QStringList lines;
+  for (const Finding& f : findings) lines << f.widget + QStringLiteral(": ") + f.problem;
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace textaudit

@@ -1,0 +1,47 @@
+#pragma once
+
+// Checks over a shown widget tree that look at texts as a user sees them:
+//
+// - clippedTexts: every visible QLabel and stock button (QPushButton, QToolButton,
+//   QCheckBox, QRadioButton) whose text needs more room than it has: wider than
+//   its contents rectangle (what the style leaves inside border, padding and
+//   icon), or, for a label, taller (a wrapped text with more lines than fit, a
+//   line whose letters are cut at the top or bottom). A wrapped label is measured
+//   wrapped at its width; a text shortened with an ellipsis counts as it is
+//   shown. Widgets that lay out and shorten their own text (buttons painted by
+//   hand, labels with the "elidesText" property) are left out.
+// - lowContrastTexts: every visible, enabled label or stock button whose text
+//   colour (its palette's, so the theme's or its style sheet's) has a contrast
+//   ratio below the minimum against the colour behind it, read from the window's
+//   rendering (the most frequent colour in the widget's area).
+//
+// A finding names the widget by its class, object name and text, so a failure
+// message says which text to look at.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace textaudit {
+
+struct Finding {
+  QString widget;  // class#objectName "text"
+  QString problem;
+};
+
+// Findings over the visible widgets below (and including) root.
+[[nodiscard]] QList<Finding> clippedTexts(QWidget* root);
+
+// The contrast ratio of two opaque colours (1 to 21).
+[[nodiscard]] double contrastRatio(const QColor& a, const QColor& b);
+// The colour behind the widget as rendered: the most frequent colour of its
+// area in the window's picture.
+[[nodiscard]] QColor backgroundBehind(QWidget* widget);
+[[nodiscard]] QList<Finding> lowContrastTexts(QWidget* root, double minimum = 4.5);
+
+// One line per finding, for a failure message.
+[[nodiscard]] QString describe(const QList<Finding>& findings);
+
+}  // namespace textaudit
