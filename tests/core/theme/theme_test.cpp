@@ -46,9 +46,10 @@ TEST(AppTextStyles, TableOfStyles) {
     EXPECT_EQ(c.light.color, c.lightColor) << c.name;
     EXPECT_EQ(c.dark.color, c.darkColor) << c.name;
   }
-  EXPECT_EQ(AppTextStyles::bodyMedium(true, true).color, QColor(0x64, 0x74, 0x8B));
-  EXPECT_EQ(AppTextStyles::bodyMedium(false, true).color, QColor(0x94, 0xA3, 0xB8));
-  EXPECT_EQ(AppTextStyles::bodySmall(true, true).color, QColor(0x64, 0x74, 0x8B));
+  // Muted texts keep 4.5:1 against their surface in both themes.
+  EXPECT_EQ(AppTextStyles::bodyMedium(true, true).color, QColor(0x94, 0xA3, 0xB8));
+  EXPECT_EQ(AppTextStyles::bodyMedium(false, true).color, QColor(0x5B, 0x6B, 0x80));
+  EXPECT_EQ(AppTextStyles::bodySmall(true, true).color, QColor(0x94, 0xA3, 0xB8));
 }
 
 TEST(AppTextStyles, SatoshiIsDrawnByAnInstalledFamily) {
@@ -75,7 +76,7 @@ TEST(AppTheme, ColoursOfBothThemes) {
   EXPECT_EQ(dark.card.borderColor, QColor(0x33, 0x41, 0x55));
   EXPECT_EQ(dark.appBar.iconColor, QColor(0xF8, 0xFA, 0xFC));
   EXPECT_EQ(light.input.focusedBorderWidth, 2);
-  EXPECT_EQ(dark.input.labelStyle.color, QColor(0x64, 0x74, 0x8B));
+  EXPECT_EQ(dark.input.labelStyle.color, QColor(0x94, 0xA3, 0xB8));
   EXPECT_EQ(light.filledButton.textStyle.weight, 600);
   EXPECT_EQ(light.palette().color(QPalette::Window), QColor(0xF5, 0xF8, 0xFA));
   EXPECT_TRUE(light.styleSheet().contains(QStringLiteral("#1070c5")));

@@ -246,13 +246,20 @@ TEST_F(BranchWidgetsTest, TheKeyboardGoesThroughTheSheetInReadingOrder) {
   BranchSelectorBottomSheet* sheet = open();
   branchContext().set(stateWith(4, QStringLiteral("l2")));  // rebuilt rows keep their place
   QApplication::processEvents();
-  QList<QWidget*> expected{sheet->allBranchesOption(), sheet->searchField()};
-  expected.append(sheet->branchRows());
-  expected.append(sheet->manageButton());
+  // The sheet opens on its first field; Tab then goes round in reading order.
   QWidget* focus = sheetRoot->focusWidget();
   ASSERT_NE(focus, nullptr);
-  EXPECT_EQ(focus->accessibleName(), QStringLiteral("Close"));
+  EXPECT_EQ(focus, sheet->searchField());
+  QList<QWidget*> expected = sheet->branchRows();
+  expected.append(sheet->manageButton());
   for (QWidget* next : expected) {
+    QTest::keyClick(sheetRoot->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(sheetRoot->focusWidget(), next) << next->accessibleName().toStdString();
+  }
+  QTest::keyClick(sheetRoot->focusWidget(), Qt::Key_Tab);
+  ASSERT_NE(sheetRoot->focusWidget(), nullptr);
+  EXPECT_EQ(sheetRoot->focusWidget()->accessibleName(), QStringLiteral("Close"));
+  for (QWidget* next : QList<QWidget*>{sheet->allBranchesOption(), sheet->searchField()}) {
     QTest::keyClick(sheetRoot->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(sheetRoot->focusWidget(), next) << next->accessibleName().toStdString();
   }

@@ -113,6 +113,8 @@ void PosCalculationsCard::addRow(const QString& label, const QString& amount, in
   whiteText(a, size, weight == 400 ? 600 : weight);
   // The label keeps its words while the amount shrinks to the room left.
   l->setMinimumWidth(std::min(l->fontMetrics().horizontalAdvance(label) + 2, 180));
+  // Never squeezed below one whole line when the panel is short of height.
+  l->setMinimumHeight(l->fontMetrics().height());
   row->addWidget(l, 0);
   row->addWidget(a, 1);
   m_rowsLayout->addLayout(row);
@@ -130,6 +132,8 @@ void PosCalculationsCard::addResultRow(const QString& label, const QString& amou
   whiteText(a, 24, 800);
   // The label keeps its words while the amount shrinks to the room left.
   l->setMinimumWidth(std::min(l->fontMetrics().horizontalAdvance(label) + 2, 180));
+  // Never squeezed below one whole line when the panel is short of height.
+  l->setMinimumHeight(l->fontMetrics().height());
   row->addWidget(l, 0);
   row->addWidget(a, 1);
   m_rowsLayout->addLayout(row);
