@@ -563,14 +563,7 @@ TEST_F(ApiClientTest, RepliesOverTheirLimitAreRefusedUnreadAndCutOffRepliesFail)
       EXPECT_GT(result.value->data().toObject().value("pad").toString().size(), 60000) << c.name;
       continue;
     }
-    ASSERT_TRUE(result.error) << c.name;
     const auto error = errorAs<ApiException>(result.error);
-    if (!error && c.reply.streamLength == 0 && c.reply.stream) {
-      // A body without a length can also end as a transport failure when the
-      // network layer stops reading at its buffer cap (seen under load): it is
-      // still refused, unread and unstored, only without the size in its text.
-      continue;
-    }
     ASSERT_TRUE(error.has_value()) << c.name << ": " << ErrorText::of(result.error).toStdString();
     EXPECT_EQ(error->message(), *c.error) << c.name;
     // Refused at its announced length, not after reading the 40 MB (chunks come
