@@ -569,7 +569,7 @@ TEST_F(ApiClientTest, RepliesOverTheirLimitAreRefusedUnreadAndCutOffRepliesFail)
     // Refused at its announced length, not after reading the 40 MB (chunks come
     // as fast as the machine sends them).
     if (c.reply.streamLength > 0) {
-      EXPECT_LT(clock.elapsed(), 10000) << c.name;  // roomy for sanitizer builds
+      EXPECT_LT(clock.elapsed(), 2000) << c.name;
     }
   }
   ApiConfig::setReplyLimit(0);
