@@ -375,6 +375,7 @@ QCoro::Task<ApiOutcome> ApiClient::fetch(ApiRequest request) {
 QCoro::Task<ApiOutcome> ApiClient::transport(ApiRequest request) {
   QNetworkRequest net(QUrl(fullUrl(m_baseUrl, request), QUrl::TolerantMode));
   net.setTransferTimeout(m_timeoutMs);
+  ReplyLimit::prepare(net);
   if (!request.multipart) net.setRawHeader("Content-Type", "application/json");
   net.setRawHeader("Accept", "application/json");
   net.setRawHeader("Cache-Control", "no-cache");

@@ -16,6 +16,7 @@ PlainRequest::PlainRequest(const QUrl& url, std::chrono::milliseconds timeout, q
       m_request(url),
       m_replyLimit(replyLimit > 0 ? replyLimit : ApiConfig::replyLimit()) {
   m_request.setTransferTimeout(static_cast<int>(timeout.count()));
+  ReplyLimit::prepare(m_request);
 }
 
 PlainRequest::~PlainRequest() = default;

@@ -44,6 +44,8 @@ bool endedEarly(const QNetworkReply& reply) {
 
 }  // namespace
 
+void prepare(QNetworkRequest& request) { request.setDecompressedSafetyCheckThreshold(-1); }
+
 void watch(QNetworkReply* reply, qint64 limit) {
   if (!reply || limit <= 0) return;
   reply->setProperty(kLimitProperty, limit);

@@ -15,8 +15,15 @@
 #include <optional>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace ReplyLimit {
+
+// Readies a request for the watch; call it before the request is sent. The
+// watch bounds the unpacked body itself, so the network layer's own guess at a
+// compression bomb (a ratio test that ends the reply as "Decompression failed"
+// at a moment that depends on how the bytes arrive) is left to it.
+void prepare(QNetworkRequest& request);
 
 // Starts the watch; call it right after the request is sent. limit in bytes.
 void watch(QNetworkReply* reply, qint64 limit);
