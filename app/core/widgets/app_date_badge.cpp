@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,6 @@ namespace {
 const QColor kGreen(0x16, 0xA3, 0x4A);
 const QColor kArrow(0xBD, 0xBD, 0xBD);
 
-QColor mutedText(bool dark) { return dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x5B, 0x6B, 0x80); }
 
 // A row that wraps its pieces onto further lines when they do not fit.
 class WrapRow : public QWidget {
@@ -104,7 +104,7 @@ void AppDateBadge::buildPieces() {
     const QMargins insets = o.insets.value_or(QMargins(8, 4, 8, 4));
     layout->setContentsMargins(insets);
     const QFont font = AppTextStyles::bodySmall(o.isDark).withSize(o.fontSize).withWeight(600).font();
-    const QColor text = o.color.value_or(mutedText(o.isDark));
+    const QColor text = o.color.value_or(PanelParts::mutedText(o.isDark));
     auto* row = new WrapRow(this);
     row->add(piece(LineIcon::calendar, o.iconSize, kGreen, m_texts[0], font, text, row));
     row->add(piece(std::nullopt, 0, kArrow, QStringLiteral("→"), font, kArrow, row));
@@ -128,7 +128,7 @@ void AppDateBadge::buildPieces() {
   const QMargins insets = o.insets.value_or(QMargins(8, 4, 8, 4));
   layout->setContentsMargins(insets);
   const QFont font = AppTextStyles::bodySmall(o.isDark).withSize(o.fontSize).withWeight(600).font();
-  const QColor text = o.color.value_or(mutedText(o.isDark));
+  const QColor text = o.color.value_or(PanelParts::mutedText(o.isDark));
   layout->addWidget(piece(LineIcon::calendar, o.iconSize, text, shown, font, text, this));
   setAccessibleName(shown);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

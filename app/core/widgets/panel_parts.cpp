@@ -42,6 +42,18 @@ QColor PanelParts::strongText(bool isDark) { return isDark ? AppColors::kStrongT
 
 QColor PanelParts::neutralBorder(bool isDark) { return isDark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0); }
 
+QColor PanelParts::mutedText(bool isDark) { return AppTextStyles::bodyMedium(isDark, true).color; }
+
+QColor PanelParts::fieldFill(bool isDark) { return isDark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC); }
+
+QString PanelParts::inputStyle(bool isDark) {
+  return QStringLiteral(
+             "QLineEdit, QPlainTextEdit, QComboBox { background: %1; color: %2; border: 1px solid %3;"
+             " border-radius: 10px; padding: 8px 10px; }"
+             " QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %4; }")
+      .arg(css(fieldFill(isDark)), css(strongText(isDark)), css(neutralBorder(isDark)), css(AppColors::kPrimary));
+}
+
 QPushButton* PanelParts::filledButton(const QString& text, const QColor& background, QWidget* parent,
                                       const QColor& foreground) {
   return makeButton(text,

@@ -24,6 +24,13 @@ namespace PanelParts {
 [[nodiscard]] QColor strongText(bool isDark);
 // A thin neutral border.
 [[nodiscard]] QColor neutralBorder(bool isDark);
+// Muted (secondary) text: the text styles' muted colour, 4.5:1 on the surfaces.
+[[nodiscard]] QColor mutedText(bool isDark);
+// The fill of a text field inside a panel.
+[[nodiscard]] QColor fieldFill(bool isDark);
+// The style sheet of a panel's text fields (line, multi-line and drop-down): the
+// field fill, strong text, the neutral border and the brand colour once focused.
+[[nodiscard]] QString inputStyle(bool isDark);
 
 // A text for a button as it stands: "&" is shown, not taken as a shortcut mark.
 [[nodiscard]] QString shownText(const QString& text);

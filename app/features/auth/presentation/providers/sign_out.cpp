@@ -9,8 +9,13 @@ namespace UnsentSalesSignOut {
 
 QCoro::Task<bool> signOut(QPointer<QWidget> context, ProviderContainer& container) {
   std::shared_ptr<UnsentSales> sales = container.readShared(unsentSalesProvider);
-  std::shared_ptr<AuthNotifier> auth = container.readShared(authProvider);
   const int remaining = co_await sales->drainBeforeSignOut();
+  const bool done = co_await confirmAndSignOut(std::move(context), container, remaining);
+  co_return done;
+}
+
+QCoro::Task<bool> confirmAndSignOut(QPointer<QWidget> context, ProviderContainer& container, int remaining) {
+  std::shared_ptr<AuthNotifier> auth = container.readShared(authProvider);
   UnsentSalesChoice choice = UnsentSalesChoice::none;
   if (remaining > 0) {
     QWidget* anchor = context.data();

@@ -17,6 +17,10 @@ namespace UnsentSalesSignOut {
 // dialog (the application's overlay host when none).
 QCoro::Task<bool> signOut(QPointer<QWidget> context, ProviderContainer& container);
 
+// The rest of signOut once the upload has been tried and `remaining` sales are
+// still unsent: the dialog when some remain, then the sign-out.
+QCoro::Task<bool> confirmAndSignOut(QPointer<QWidget> context, ProviderContainer& container, int remaining);
+
 // The lock screen's "Forgot PIN?": the same upload first, then the sign-out
 // keeps what is still unsent for the next sign-in to the business (the lock
 // screen covers every dialog, and a forgotten PIN must not cost a sale).

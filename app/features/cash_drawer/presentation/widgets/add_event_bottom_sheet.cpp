@@ -18,19 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QString fieldStyle(bool dark) {
-  return QStringLiteral(
-             "QLineEdit, QPlainTextEdit, QComboBox { background: %1; color: %2; border: 1px solid %3;"
-             " border-radius: 10px; padding: 8px 10px; }"
-             " QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %4; }")
-      .arg(dark ? QStringLiteral("#0F172A") : QStringLiteral("#F8FAFC"), PanelParts::strongText(dark).name(),
-           PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
-}
-
-}  // namespace
-
 const QStringList& AddEventBottomSheet::types() {
   static const QStringList list{QStringLiteral("safe_drop"), QStringLiteral("misc"), QStringLiteral("float_topup")};
   return list;
@@ -60,7 +47,7 @@ AddEventBottomSheet::AddEventBottomSheet(QString currencySymbol, OnSubmit onSubm
       m_onSubmit(std::move(onSubmit)),
       m_dark(isDark) {
   setObjectName(QStringLiteral("addEventSheet"));
-  setStyleSheet(fieldStyle(isDark));
+  setStyleSheet(PanelParts::inputStyle(isDark));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 20, 24, 24);
   column->setSpacing(10);

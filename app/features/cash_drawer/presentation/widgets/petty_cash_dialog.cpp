@@ -26,14 +26,6 @@
 
 namespace {
 
-QString fieldStyle(bool dark) {
-  return QStringLiteral(
-             "QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-             " padding: 8px 10px; } QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %4; }")
-      .arg(dark ? QStringLiteral("#0F172A") : QStringLiteral("#F8FAFC"), PanelParts::strongText(dark).name(),
-           PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
-}
-
 QLabel* errorLabel(QWidget* parent, bool dark) {
   auto* label = PanelParts::label({}, AppTextStyles::bodySmall(dark).withColor(AppColors::kError), parent);
   label->hide();
@@ -61,7 +53,7 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
       m_args(std::move(args)),
       m_dark(isDark) {
   setObjectName(QStringLiteral("pettyCashSheet"));
-  setStyleSheet(fieldStyle(isDark));
+  setStyleSheet(PanelParts::inputStyle(isDark));
   const bool dark = isDark;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 10, 0, 0);

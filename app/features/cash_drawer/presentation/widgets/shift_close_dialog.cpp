@@ -63,14 +63,6 @@ QFrame* box(QWidget* parent, const char* name) {
   return frame;
 }
 
-QString inputStyle(bool dark) {
-  return QStringLiteral(
-             "QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
-             "padding: 8px 10px; } QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %4; }")
-      .arg(dark ? QStringLiteral("#0F172A") : QStringLiteral("#F8FAFC"), PanelParts::strongText(dark).name(),
-           PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
-}
-
 // A tile that chooses its radio button when clicked anywhere.
 class ChoiceTile : public QFrame {
  public:
@@ -201,7 +193,7 @@ void ShiftCloseDialogState::build() {
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_body = new QWidget(m_scroll);
   m_body->setObjectName(QStringLiteral("shiftCloseBody"));
-  m_body->setStyleSheet(QStringLiteral("QWidget#shiftCloseBody { background: transparent; }") + inputStyle(dark));
+  m_body->setStyleSheet(QStringLiteral("QWidget#shiftCloseBody { background: transparent; }") + PanelParts::inputStyle(dark));
   m_scroll->setWidget(m_body);
   m_scroll->viewport()->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(m_body);
@@ -326,27 +318,8 @@ QWidget* ShiftCloseDialogState::buildSimpleCloseContent(QWidget* parent) {
   m_varianceCard = new VarianceIndicatorWidget(0, symbol, dark, page);
   column->addWidget(m_varianceCard);
 
-  auto* split = box(page, "shiftCloseFloatBox");
-  tint(split, PanelParts::neutralBorder(dark), 0.25, 1.0);
-  auto* splitRow = new QHBoxLayout(split);
-  splitRow->setContentsMargins(14, 12, 14, 12);
-  auto* left = new QVBoxLayout;
-  left->addWidget(
-      PanelParts::label(QStringLiteral("Retained Float (Tomorrow)"), AppTextStyles::bodySmall(dark, true), split));
-  m_handover = amountField(split, QStringLiteral("Retained Float (Tomorrow)"));
-  m_handover->setObjectName(QStringLiteral("shiftCloseHandover"));
-  m_handover->setMaximumWidth(170);
-  m_handover->setText(twoDecimals(m_args.shift.openingBalance));
-  left->addWidget(m_handover);
-  splitRow->addLayout(left, 1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(PanelParts::label(QStringLiteral("Hand Directly to Owner"), AppTextStyles::bodySmall(dark, true),
-                                     split, Qt::AlignRight));
-  m_transfer = PanelParts::label({}, AppTextStyles::h3(dark).withColor(AppColors::kSuccess), split, Qt::AlignRight);
-  m_transfer->setObjectName(QStringLiteral("shiftCloseTransfer"));
-  right->addWidget(m_transfer);
-  splitRow->addLayout(right, 1);
-  column->addWidget(split);
+  column->addWidget(buildFloatSplit(page, QStringLiteral("Retained Float (Tomorrow)"),
+                                    QStringLiteral("Hand Directly to Owner")));
 
   column->addWidget(buildBusinessDayReconciliationOption(page));
   column->addWidget(buildClosingNotes(page, QStringLiteral("e.g. Clean handover, coins counted")));
@@ -477,26 +450,8 @@ QWidget* ShiftCloseDialogState::buildStep2Reconciliation(QWidget* parent) {
   m_varianceCard = new VarianceIndicatorWidget(0, symbol, dark, page);
   column->addWidget(m_varianceCard);
 
-  auto* split = box(page, "shiftCloseFloatBox");
-  tint(split, PanelParts::neutralBorder(dark), 0.25, 1.0);
-  auto* splitRow = new QHBoxLayout(split);
-  splitRow->setContentsMargins(14, 12, 14, 12);
-  auto* left = new QVBoxLayout;
-  left->addWidget(PanelParts::label(QStringLiteral("Float for Tomorrow"), AppTextStyles::bodySmall(dark, true), split));
-  m_handover = amountField(split, QStringLiteral("Float for Tomorrow"));
-  m_handover->setObjectName(QStringLiteral("shiftCloseHandover"));
-  m_handover->setMaximumWidth(170);
-  m_handover->setText(twoDecimals(shift.openingBalance));
-  left->addWidget(m_handover);
-  splitRow->addLayout(left, 1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(PanelParts::label(QStringLiteral("Cash to Hand Over / Drop"), AppTextStyles::bodySmall(dark, true),
-                                     split, Qt::AlignRight));
-  m_transfer = PanelParts::label({}, AppTextStyles::h3(dark).withColor(AppColors::kSuccess), split, Qt::AlignRight);
-  m_transfer->setObjectName(QStringLiteral("shiftCloseTransfer"));
-  right->addWidget(m_transfer);
-  splitRow->addLayout(right, 1);
-  column->addWidget(split);
+  column->addWidget(buildFloatSplit(page, QStringLiteral("Float for Tomorrow"),
+                                    QStringLiteral("Cash to Hand Over / Drop")));
   return page;
 }
 
@@ -582,6 +537,32 @@ QWidget* ShiftCloseDialogState::buildStep3Destination(QWidget* parent) {
   column->addWidget(buildBusinessDayReconciliationOption(page));
   column->addWidget(buildClosingNotes(page, QStringLiteral("e.g. Placed in Safe envelope #4, verified counts")));
   return page;
+}
+
+// The float kept in the till beside what leaves it: the float field and the
+// amount handed over, on the simple close and on the custody count alike.
+QWidget* ShiftCloseDialogState::buildFloatSplit(QWidget* page, const QString& floatLabel,
+                                                const QString& transferLabel) {
+  const bool dark = m_dark;
+  auto* split = box(page, "shiftCloseFloatBox");
+  tint(split, PanelParts::neutralBorder(dark), 0.25, 1.0);
+  auto* splitRow = new QHBoxLayout(split);
+  splitRow->setContentsMargins(14, 12, 14, 12);
+  auto* left = new QVBoxLayout;
+  left->addWidget(PanelParts::label(floatLabel, AppTextStyles::bodySmall(dark, true), split));
+  m_handover = amountField(split, floatLabel);
+  m_handover->setObjectName(QStringLiteral("shiftCloseHandover"));
+  m_handover->setMaximumWidth(170);
+  m_handover->setText(twoDecimals(m_args.shift.openingBalance));
+  left->addWidget(m_handover);
+  splitRow->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(PanelParts::label(transferLabel, AppTextStyles::bodySmall(dark, true), split, Qt::AlignRight));
+  m_transfer = PanelParts::label({}, AppTextStyles::h3(dark).withColor(AppColors::kSuccess), split, Qt::AlignRight);
+  m_transfer->setObjectName(QStringLiteral("shiftCloseTransfer"));
+  right->addWidget(m_transfer);
+  splitRow->addLayout(right, 1);
+  return split;
 }
 
 QWidget* ShiftCloseDialogState::buildBusinessDayReconciliationOption(QWidget* parent) {

@@ -111,6 +111,7 @@ class ShiftCloseDialogState : public SurfacePanel {
   QWidget* buildStep1BlindCount(QWidget* parent);
   QWidget* buildStep2Reconciliation(QWidget* parent);
   QWidget* buildStep3Destination(QWidget* parent);
+  QWidget* buildFloatSplit(QWidget* page, const QString& floatLabel, const QString& transferLabel);
   QWidget* buildBusinessDayReconciliationOption(QWidget* parent);
   QWidget* buildClosingNotes(QWidget* parent, const QString& hint);
   QWidget* buildStepIndicator(QWidget* parent);

@@ -76,7 +76,7 @@ QCoro::Task<bool> ShiftLogoutGuard::checkAndLogout(QPointer<QWidget> context, Pr
 
   // 1. What can still be uploaded goes up first, so it counts in the close.
   std::shared_ptr<UnsentSales> sales = container.readShared(unsentSalesProvider);
-  (void)co_await sales->drainBeforeSignOut();
+  int remaining = co_await sales->drainBeforeSignOut();
   if (gone()) co_return false;
 
   // 2. The user's shift in the active branch.
@@ -99,10 +99,14 @@ QCoro::Task<bool> ShiftLogoutGuard::checkAndLogout(QPointer<QWidget> context, Pr
     QCoro::Task<std::optional<bool>> closing = ShiftCloseDialog::show(context.data(), container, std::move(args));
     const std::optional<bool> closed = co_await std::move(closing);
     if (!closed.value_or(false) || gone()) co_return false;
+    // The close may have taken a while: what could not go up before is tried
+    // once more (the network may be back).
+    if (remaining > 0) remaining = co_await sales->drainBeforeSignOut();
+    if (gone()) co_return false;
   }
 
   // 3 and 4. Sales still unsent are asked about, then the sign-out.
-  const bool signedOut = co_await UnsentSalesSignOut::signOut(context, container);
+  const bool signedOut = co_await UnsentSalesSignOut::confirmAndSignOut(context, container, remaining);
   co_return signedOut;
 }
 

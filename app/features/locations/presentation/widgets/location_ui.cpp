@@ -59,7 +59,7 @@ QString money(ProviderContainer& container, double amount) {
   return CurrencyUtils::format(amount, currencyCode(container));
 }
 
-QColor muted(bool isDark) { return isDark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x5B, 0x6B, 0x80); }
+QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
 
 
 BusySpinner::BusySpinner(int size, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {

@@ -51,32 +51,7 @@ NodePtr buildPdfHeader(const Invoice& d) {
       {p.txt(d.isInvoice ? QStringLiteral("INVOICE") : QStringLiteral("QUOTATION"), 20, true, p.primary, true),
        p.gap(6), number},
       titleAlign);
-  const Cross companyAlign = right ? Cross::end : Cross::start;
-  std::vector<NodePtr> company;
-  if (d.settings.showCompanyName) company.push_back(p.txt(d.business.businessName, 18, true, p.primary, true));
-  const QString address = addressLine(d.business);
-  if (d.settings.showCompanyAddress && !address.isEmpty()) company.push_back(p.txt(address, 9, false, p.text, true));
-  if (auto w = buildSocialWrap(p, d.social, right ? Main::end : Main::start, true)) company.push_back(w);
-  const NodePtr companyBlock = pdf::column(company, companyAlign);
-  const double logoSize = d.settings.logoSize * p.s;
-  NodePtr logo;
-  if (!d.logo.isNull()) {
-    logo = pdf::image(d.logo, logoSize, logoSize);
-    if (p.pre) logo = pdf::withOpacity(logo, 0);
-  }
-  NodePtr left, rightSide;
-  if (right) {
-    left = title;
-    rightSide = logo ? pdf::row({companyBlock, p.hgap(15), logo}) : companyBlock;
-  } else {
-    const double gap = layout == QLatin1String("split") ? 10 : 15;
-    left = logo ? pdf::row({logo, p.hgap(gap), companyBlock}) : companyBlock;
-    rightSide = title;
-  }
-  return pdf::column({pdf::bar(std::nullopt, 5 * p.s, p.fill(p.primary)), p.gap(15),
-                      pdf::row({left, rightSide}, Main::spaceBetween, Cross::start), p.gap(10),
-                      pdf::rule(1 * p.s, p.fill(p.secondary))},
-                     Cross::center);
+  return buildPdfHeaderFrame(p, d.business, d.settings, d.social, d.logo, layout, title);
 }
 
 // ---- client and payment

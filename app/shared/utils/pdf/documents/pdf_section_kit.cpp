@@ -198,6 +198,39 @@ pdf::NodePtr buildSocialWrap(const Page& p, const Socials& s, pdf::Main alignmen
   return pdf::column(rows, cross);
 }
 
+pdf::NodePtr buildPdfHeaderFrame(const Page& p, const BusinessModel& b, const PdfSettingsModel& settings,
+                                 const Socials& social, const QImage& logoImage, const QString& headerLayout,
+                                 pdf::NodePtr title) {
+  using pdf::Cross;
+  using pdf::Main;
+  const bool right = headerLayout == QLatin1String("right");
+  std::vector<pdf::NodePtr> company;
+  if (settings.showCompanyName) company.push_back(p.txt(b.businessName, 18, true, p.primary, true));
+  const QString address = addressLine(b);
+  if (settings.showCompanyAddress && !address.isEmpty()) company.push_back(p.txt(address, 9, false, p.text, true));
+  if (auto w = buildSocialWrap(p, social, right ? Main::end : Main::start, true)) company.push_back(w);
+  const pdf::NodePtr companyBlock = pdf::column(company, right ? Cross::end : Cross::start);
+  const double logoSize = settings.logoSize * p.s;
+  pdf::NodePtr logo;
+  if (!logoImage.isNull()) {
+    logo = pdf::image(logoImage, logoSize, logoSize);
+    if (p.pre) logo = pdf::withOpacity(logo, 0);
+  }
+  pdf::NodePtr left, rightSide;
+  if (right) {
+    left = std::move(title);
+    rightSide = logo ? pdf::row({companyBlock, p.hgap(15), logo}) : companyBlock;
+  } else {
+    const double gap = headerLayout == QLatin1String("split") ? 10 : 15;
+    left = logo ? pdf::row({logo, p.hgap(gap), companyBlock}) : companyBlock;
+    rightSide = std::move(title);
+  }
+  return pdf::column({pdf::bar(std::nullopt, 5 * p.s, p.fill(p.primary)), p.gap(15),
+                      pdf::row({left, rightSide}, Main::spaceBetween, Cross::start), p.gap(10),
+                      pdf::rule(1 * p.s, p.fill(p.secondary))},
+                     Cross::center);
+}
+
 pdf::NodePtr buildCompanyBlock(const Page& p, const BusinessModel& b, const PdfSettingsModel& settings,
                                const Socials& s) {
   std::vector<pdf::NodePtr> parts;

@@ -78,6 +78,12 @@ pdf::NodePtr buildSocialWrap(const Page& p, const Socials& s, pdf::Main alignmen
 pdf::NodePtr buildCompanyBlock(const Page& p, const BusinessModel& b, const PdfSettingsModel& settings,
                                const Socials& s);
 pdf::NodePtr buildBarcodeBlock(const Page& p, const QString& data, const QString& caption, pdf::Cross align);
+// The top of a document: the brand bar, the company's name, address and social rows
+// with the logo on one side and `title` on the other (swapped for the "right"
+// layout), then a rule.
+pdf::NodePtr buildPdfHeaderFrame(const Page& p, const BusinessModel& b, const PdfSettingsModel& settings,
+                                 const Socials& social, const QImage& logo, const QString& headerLayout,
+                                 pdf::NodePtr title);
 // The watermark centred on the page, its width backgroundLogoSize × 0.6 × s.
 void paintWatermark(QPainter& painter, const QRectF& page, const QImage& image, double width, double opacity);
 

@@ -55,29 +55,7 @@ NodePtr buildPdfRepairHeader(const Repair& d) {
   const NodePtr title = pdf::column(
       {p.txt(QStringLiteral("REPAIR RECEIPT"), 20, true, p.primary, true), p.gap(6), buildRepairDetails(d, titleAlign)},
       titleAlign);
-  std::vector<NodePtr> company;
-  if (d.settings.showCompanyName) company.push_back(p.txt(d.business.businessName, 18, true, p.primary, true));
-  const QString address = addressLine(d.business);
-  if (d.settings.showCompanyAddress && !address.isEmpty()) company.push_back(p.txt(address, 9, false, p.text, true));
-  if (auto w = buildSocialWrap(p, d.social, right ? Main::end : Main::start, true)) company.push_back(w);
-  const NodePtr companyBlock = pdf::column(company, right ? Cross::end : Cross::start);
-  const double logoSize = d.settings.logoSize * p.s;
-  NodePtr logo;
-  if (!d.logo.isNull())
-    logo = p.pre ? pdf::withOpacity(pdf::image(d.logo, logoSize, logoSize), 0) : pdf::image(d.logo, logoSize, logoSize);
-  NodePtr left, rightSide;
-  if (right) {
-    left = title;
-    rightSide = logo ? pdf::row({companyBlock, p.hgap(15), logo}) : companyBlock;
-  } else {
-    const double gap = d.tpl.headerLayout == QLatin1String("split") ? 10 : 15;
-    left = logo ? pdf::row({logo, p.hgap(gap), companyBlock}) : companyBlock;
-    rightSide = title;
-  }
-  return pdf::column({pdf::bar(std::nullopt, 5 * p.s, p.fill(p.primary)), p.gap(15),
-                      pdf::row({left, rightSide}, Main::spaceBetween, Cross::start), p.gap(10),
-                      pdf::rule(1 * p.s, p.fill(p.secondary))},
-                     Cross::center);
+  return buildPdfHeaderFrame(p, d.business, d.settings, d.social, d.logo, d.tpl.headerLayout, title);
 }
 
 NodePtr buildPdfRepairClientSection(const Repair& d) {

@@ -1,5 +1,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/checkout_card_parts.h"
 
+#include "core/widgets/panel_parts.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -11,7 +13,7 @@ QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
 QColor orange(bool isDark) { return isDark ? QColor(0xFB, 0x92, 0x3C) : QColor(0xC2, 0x41, 0x0C); }
 QColor green(bool isDark) { return isDark ? QColor(0x4A, 0xDE, 0x80) : QColor(0x15, 0x80, 0x3D); }
 QColor purple(bool isDark) { return isDark ? QColor(0xC4, 0xB5, 0xFD) : QColor(0x7C, 0x3A, 0xED); }
-QColor muted(bool isDark) { return isDark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x5B, 0x6B, 0x80); }
+QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
 
 QLabel* iconLabel(CardIcon which, const QColor& color, int size, QWidget* parent) {
   auto* label = new QLabel(parent);

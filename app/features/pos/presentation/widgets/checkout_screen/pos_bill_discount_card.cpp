@@ -344,7 +344,7 @@ void PosBillDiscountCard::showState() {
 
   // Field (the box's style sheet before the prefix's text style, which setting
   // the sheet again would undo).
-  const QColor fieldFill = dark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC);
+  const QColor fieldFill = PanelParts::fieldFill(dark);
   m_fieldBox->setStyleSheet(QStringLiteral("QWidget#discountFieldBox { background: %1; border: 1px solid %2;"
                                            " border-radius: 10px; }")
                                 .arg(fieldFill.name(), m_field->hasFocus() ? AppColors::kPrimary.name() : border.name()));

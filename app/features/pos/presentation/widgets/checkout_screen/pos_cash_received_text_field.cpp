@@ -167,9 +167,9 @@ void PosCashReceivedTextField::applyLook() {
   m_edit->setFont(amount.font());
   m_prefix->setFont(amount.font());
   const QColor text = PanelParts::strongText(dark);
-  const QColor muted = dark ? QColor(0x94, 0xA3, 0xB8) : QColor(0x5B, 0x6B, 0x80);
+  const QColor muted = PanelParts::mutedText(dark);
   const QColor border = dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
-  const QColor fill = dark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC);
+  const QColor fill = PanelParts::fieldFill(dark);
   setStyleSheet(QStringLiteral("QWidget#cashReceivedField { background: %1; border: 1px solid %2;"
                                " border-radius: 12px; }"
                                "QWidget#cashReceivedField[focused=\"true\"] { border: 2px solid %3; }"
