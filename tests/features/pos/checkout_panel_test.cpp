@@ -4,9 +4,6 @@
 // paths and the guards that keep one sale from being recorded twice or with
 // lines it never billed.
 
-#include "features/pos/presentation/screens/checkout_screen.h"
-#include "features/pos/presentation/screens/checkout_summary_panel.h"
-
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
@@ -15,6 +12,8 @@
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/screens/checkout_screen.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_calculations_card.h"
@@ -30,9 +29,9 @@
 #include "core/theme/app_theme.h"
 #include "pos_screen_test_support.h"
 #include "support/pos_sales_server.h"
-#include "support/widget_fixture.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
+#include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -130,8 +129,8 @@ class CheckoutPanelTest : public ::testing::Test {
         shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakeShiftPrompt))};
     if (withPrinter) {
       printer = std::make_shared<RecordingReceiptOutput>();
-      overrides.push_back(
-          posReceiptOutputProvider.overrideWithValue(std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
+      overrides.push_back(posReceiptOutputProvider.overrideWithValue(
+          std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
     }
     if (branch) {
       overrides.push_back(posReceiptBranchProvider.overrideWithValue(
@@ -357,12 +356,12 @@ TEST_F(CheckoutPanelTest, EditingTaxAndTheCheckoutActionOfTheFocusRing) {
 TEST_F(CheckoutPanelTest, ACardPaymentTakesTheFirstActiveBankAccount) {
   start();
   banks = QJsonArray{
-      QJsonObject{{"_id", "a0"}, {"bankName", "HNB"}, {"accountName", "Old"}, {"accountNumber", "000"},
-                  {"isActive", false}},
-      QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"},
-                  {"isActive", true}},
-      QJsonObject{{"_id", "a2"}, {"bankName", "HNB"}, {"accountName", "Card"}, {"accountNumber", "5678"},
-                  {"isActive", true}}};
+      QJsonObject{
+          {"_id", "a0"}, {"bankName", "HNB"}, {"accountName", "Old"}, {"accountNumber", "000"}, {"isActive", false}},
+      QJsonObject{
+          {"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"}, {"isActive", true}},
+      QJsonObject{
+          {"_id", "a2"}, {"bankName", "HNB"}, {"accountName", "Card"}, {"accountNumber", "5678"}, {"isActive", true}}};
   showPanel();
   addLines();
   EXPECT_FALSE(panel->bankBox()->isVisible());
@@ -382,8 +381,8 @@ TEST_F(CheckoutPanelTest, ACardPaymentTakesTheFirstActiveBankAccount) {
 // the failure is not kept: the next showing of a panel asks again.
 TEST_F(CheckoutPanelTest, AFailedBankListShowsNothingAndIsAskedAgain) {
   start();
-  banks = QJsonArray{QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"},
-                                 {"accountNumber", "1234"}, {"isActive", "yes"}}};
+  banks = QJsonArray{QJsonObject{
+      {"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"}, {"isActive", "yes"}}};
   showPanel();
   addLines();
   cart().setPaymentMethod(QStringLiteral("card"));
@@ -394,8 +393,8 @@ TEST_F(CheckoutPanelTest, AFailedBankListShowsNothingAndIsAskedAgain) {
   EXPECT_TRUE(panel->printButton()->isEnabled());
   {
     std::lock_guard lock(mutex);
-    banks[0] = QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"},
-                           {"isActive", true}};
+    banks[0] = QJsonObject{
+        {"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"}, {"isActive", true}};
   }
   delete panel;
   showPanel();
@@ -578,9 +577,10 @@ TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
   EXPECT_FALSE(panel->manualDrawerButton()->isVisible());
   static QStringList logged;
   logged.clear();
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& m) {
-    if (QByteArray(ctx.category) == "kavori.pos.checkout") logged << m;
-  });
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& m) {
+        if (QByteArray(ctx.category) == "kavori.pos.checkout") logged << m;
+      });
   QLoggingCategory::setFilterRules(QStringLiteral("kavori.pos.checkout.info=true"));
   addLines();
   cart().setAmountTendered(1750);
@@ -588,7 +588,8 @@ TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
   const bool done = testui::waitUntil([&] { return completed == 1; });
   qInstallMessageHandler(previous);
   ASSERT_TRUE(done);
-  EXPECT_EQ(logged, QStringList{"Receipt printing is not available in this version: sale POS-0042 recorded without a receipt"});
+  EXPECT_EQ(logged,
+            QStringList{"Receipt printing is not available in this version: sale POS-0042 recorded without a receipt"});
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
   EXPECT_EQ(fx->overlays->count(), 0);
 }
@@ -625,7 +626,8 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       ASSERT_TRUE(testui::waitUntil([&] { return cart().state().taxRate == 7.5; }));
       EXPECT_EQ(s->preview()->customerText(), "Walk-in Customer (Default)");
       ASSERT_NE(panel->discountCard(), nullptr);
-      const QString suffix = QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
+      const QString suffix =
+          QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
       typeCash("3000");
       QTest::qWait(50);
       testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_cash_") + suffix);
@@ -656,9 +658,12 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
     return w->visibleRegion() == QRegion(w->rect()) && w->window()->rect().contains(onWindow);
   };
   const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "⌫"};
-  banks = QJsonArray{QJsonObject{{"_id", "a1"}, {"bankName", "Commercial Bank"}, {"accountName", "Perera Stores"},
-                                 {"accountNumber", "1002003004"}, {"isActive", true}}};
-  for (const QSize size : {QSize(1366, 768), QSize(1440, 900)}) {
+  banks = QJsonArray{QJsonObject{{"_id", "a1"},
+                                 {"bankName", "Commercial Bank"},
+                                 {"accountName", "Perera Stores"},
+                                 {"accountNumber", "1002003004"},
+                                 {"isActive", true}}};
+  for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1440, 900)}) {
     for (const bool dark : {false, true}) {
       start(business(std::nullopt, 7.5), true, size, dark);
       showPage();
@@ -667,21 +672,36 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
       tea.serviceChargePercentage = 10;
       cart().addProduct(tea, {.qty = 2});
       cart().addProduct(cached("rice"));
+      ASSERT_TRUE(testui::waitUntil([&] { return cart().state().taxRate == 7.5; }));
       typeCash("3000");
-      QTest::qWait(50);
-      const QString name = QStringLiteral("checkout_fit_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
+      const QString name =
+          QStringLiteral("checkout_fit_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
       const std::string where = name.toStdString();
+      // The summaries' rows count from the moment the cart changes, before any
+      // event: the panel measures its height for the fit right then.
+      for (QLabel* label : panel->calculationsCard()->findChildren<QLabel*>())
+        EXPECT_TRUE(label->isVisible()) << where << " " << label->text().toStdString();
+      QStringList previewRows;
+      for (QLabel* label : page()->preview()->findChildren<QLabel*>())
+        if (label->isVisible()) previewRows << label->text();
+      for (const QString& row :
+           {QStringLiteral("Subtotal"), QStringLiteral("Service Charge"), QStringLiteral("Tax (7.5%)")})
+        EXPECT_TRUE(previewRows.contains(row)) << where << " " << row.toStdString();
+      QTest::qWait(50);
       testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_cash"));
-      for (const QString& key : keys) EXPECT_TRUE(inView(panel->numberPad()->key(key))) << where << " key " << key.toStdString();
+      for (const QString& key : keys)
+        EXPECT_TRUE(inView(panel->numberPad()->key(key))) << where << " key " << key.toStdString();
       EXPECT_TRUE(inView(panel->cashField())) << where;
       EXPECT_TRUE(inView(panel->exactChip())) << where;
       EXPECT_TRUE(inView(panel->noteChip(5000))) << where;
-      for (QWidget* action : {static_cast<QWidget*>(panel->openDrawerButton()), static_cast<QWidget*>(panel->printButton()),
-                              static_cast<QWidget*>(panel->manualDrawerButton())}) {
+      for (QWidget* action :
+           {static_cast<QWidget*>(panel->openDrawerButton()), static_cast<QWidget*>(panel->printButton()),
+            static_cast<QWidget*>(panel->manualDrawerButton())}) {
         EXPECT_TRUE(inView(action)) << where << " " << action->objectName().toStdString();
       }
-      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty()) << where << "\n"
-                                                             << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
+      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty())
+          << where << "\n"
+          << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
 
       cart().setPaymentMethod(QStringLiteral("card"));
       ASSERT_TRUE(testui::waitUntil([&] { return panel->bankBox()->isVisible(); })) << where;
@@ -690,8 +710,9 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
       EXPECT_TRUE(inView(panel->bankCombo())) << where;
       EXPECT_TRUE(inView(panel->printButton())) << where;
       EXPECT_TRUE(inView(panel->openDrawerButton())) << where;
-      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty()) << where << "\n"
-                                                             << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
+      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty())
+          << where << "\n"
+          << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
       TearDown();
     }
   }
@@ -726,7 +747,8 @@ TEST_F(CheckoutPanelTest, TheReceiptTakesTheBranchOnlyWithSeveralBranches) {
   };
   for (const Case& c : {Case{true, QStringLiteral("Kandy Branch"), "0812223344 / 0112345678", "5 Peradeniya Road"},
                         Case{false, std::nullopt, "0112345678", "12 Galle Road, Colombo"}}) {
-    start(business(), true, QSize(1366, 900), false, PosReceiptBranch{.location = branch, .multiBranch = c.multiBranch});
+    start(business(), true, QSize(1366, 900), false,
+          PosReceiptBranch{.location = branch, .multiBranch = c.multiBranch});
     showPanel();
     server->setNextNumber(42);
     addLines();

@@ -20,13 +20,13 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_number_pad.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
-#include "core/errors/error_text.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/line_icons.h"
@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoroTimer>
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
@@ -45,8 +46,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-
-#include <QCoroTimer>
 
 #include <chrono>
 
@@ -204,9 +203,7 @@ void CheckoutSummaryPanel::setScrollable(bool scrollable) {
   queueFit();
 }
 
-QString CheckoutSummaryPanel::currencyCode() const {
-  return m_container.read(businessProvider).state().currencyCode();
-}
+QString CheckoutSummaryPanel::currencyCode() const { return m_container.read(businessProvider).state().currencyCode(); }
 
 QWidget* CheckoutSummaryPanel::buildContent() {
   auto* content = new QWidget;
@@ -241,8 +238,9 @@ QWidget* CheckoutSummaryPanel::buildContent() {
 
   m_serialWarning = new QFrame;
   m_serialWarning->setObjectName(QStringLiteral("serialWarning"));
-  m_serialWarning->setStyleSheet(QStringLiteral("QFrame#serialWarning { background: rgba(245, 158, 11, 40);"
-                                                " border: 1px solid #F59E0B; border-radius: 8px; }"));
+  m_serialWarning->setStyleSheet(
+      QStringLiteral("QFrame#serialWarning { background: rgba(245, 158, 11, 40);"
+                     " border: 1px solid #F59E0B; border-radius: 8px; }"));
   auto* warningRow = new QHBoxLayout(m_serialWarning);
   warningRow->setContentsMargins(12, 10, 12, 10);
   warningRow->addWidget(new IconView(LineIcon::qrScanner, kAmber, 20));
@@ -266,8 +264,9 @@ QWidget* CheckoutSummaryPanel::buildTotalRow() {
   m_totalRow->setSpacing(12);
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("totalBox"));
-  box->setStyleSheet(QStringLiteral("QFrame#totalBox { background: #1070C5; border-radius: 12px; }"
-                                    " QFrame#totalBox QLabel { color: white; }"));
+  box->setStyleSheet(
+      QStringLiteral("QFrame#totalBox { background: #1070C5; border-radius: 12px; }"
+                     " QFrame#totalBox QLabel { color: white; }"));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(18, 14, 18, 14);
   column->setSpacing(6);
@@ -278,8 +277,9 @@ QWidget* CheckoutSummaryPanel::buildTotalRow() {
   head->addStretch(1);
   m_items = new QLabel;
   m_items->setObjectName(QStringLiteral("itemsBadge"));
-  m_items->setStyleSheet(QStringLiteral("QLabel#itemsBadge { background: rgba(255, 255, 255, 50);"
-                                        " border-radius: 9px; padding: 2px 10px; font-weight: 700; }"));
+  m_items->setStyleSheet(
+      QStringLiteral("QLabel#itemsBadge { background: rgba(255, 255, 255, 50);"
+                     " border-radius: 9px; padding: 2px 10px; font-weight: 700; }"));
   head->addWidget(m_items);
   column->addLayout(head);
   m_total = new QLabel;
@@ -361,6 +361,7 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
   m_tenderRow->setSpacing(20);
   auto* left = new QVBoxLayout;
   left->setSpacing(8);
+  m_tenderLeft = left;
   left->addWidget(caption(QStringLiteral("Cash Received"), m_cashSection));
   m_cashField = new PosCashReceivedTextField(CurrencyUtils::getSymbol(m_currencyCode));
   connect(m_cashField, &PosCashReceivedTextField::amountChanged, this, [this](double amount) {
@@ -415,7 +416,8 @@ QWidget* CheckoutSummaryPanel::buildActions() {
       " font-size: 14px; padding: 0 12px; }"
       " QPushButton:disabled { background: rgba(128, 128, 128, 70); color: rgba(128, 128, 128, 200); }"
       " QPushButton:focus { border: 2px solid #0B3D91; }");
-  m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save && Open Drawer"));
+  m_openDrawer =
+      new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save && Open Drawer"));
   m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
   m_openDrawer->setMinimumHeight(kActionHeight);
   m_openDrawer->setStyleSheet(filled.arg(QStringLiteral("#0F766E")));
@@ -453,10 +455,11 @@ void CheckoutSummaryPanel::refresh() {
   m_items->setText(QString::number(lines) + (lines == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
 
   if (cart.discountsEnabled && !m_discountCard) {
-    m_discountCard = new PosBillDiscountCard(
-        m_container, CurrencyUtils::getSymbol(m_currencyCode),
-        [code = m_currencyCode](double amount) { return CurrencyUtils::format(amount, code); });
+    m_discountCard =
+        new PosBillDiscountCard(m_container, CurrencyUtils::getSymbol(m_currencyCode),
+                                [code = m_currencyCode](double amount) { return CurrencyUtils::format(amount, code); });
     m_totalRow->addWidget(m_discountCard, 6);
+    m_discountCard->setCompact(m_tight);
   } else if (!cart.discountsEnabled && m_discountCard) {
     delete m_discountCard.data();
   }
@@ -613,8 +616,20 @@ void CheckoutSummaryPanel::setTight(bool tight) {
   m_notesColumn->setSpacing(tight ? 4 : 8);
   for (PosCashNoteChip* chip : m_noteChips) chip->setMaximumHeight(tight ? kTightChipHeight : QWIDGETSIZE_MAX);
   m_exactChip->setMaximumHeight(tight ? kTightChipHeight : QWIDGETSIZE_MAX);
-  for (PosPaymentMethodButton* method : m_methods) method->setMaximumHeight(tight ? kTightActionHeight : QWIDGETSIZE_MAX);
+  for (PosPaymentMethodButton* method : m_methods)
+    method->setMaximumHeight(tight ? kTightActionHeight : QWIDGETSIZE_MAX);
   m_tenderRight->setSpacing(tight ? 6 : 10);
+  if (m_discountCard) m_discountCard->setCompact(tight);
+  m_change->setTight(tight);
+  // The change breakdown goes under the folded pad, where the column has room
+  // to spare, rather than below the payment summary.
+  m_tenderLeft->removeWidget(m_change);
+  m_tenderRight->removeWidget(m_change);
+  if (tight) {
+    m_tenderLeft->insertWidget(m_tenderLeft->count() - 1, m_change);
+  } else {
+    m_tenderRight->insertWidget(1, m_change);
+  }
   m_cashField->setFixedHeight(tight ? kTightCashFieldHeight : kCashFieldHeight);
 }
 
@@ -645,17 +660,20 @@ void CheckoutSummaryPanel::fitHeight() {
     return;
   }
   int needed = 0;
+  int room = 0;
   for (const Step& step : kSteps) {
     apply(step);
     // The room the scrolled part has once the actions below it take theirs.
     m_actions->layout()->activate();
-    const int room = height() - m_actions->sizeHint().height() - layout()->spacing();
+    room = height() - m_actions->sizeHint().height() - layout()->spacing();
     // With a margin: a text styled after this measure may ask for a little more.
     needed = contentHeight() + kFitMargin;
     if (needed <= room) break;
   }
   // Never squeezed below what it asks for: where even the last step does not
-  // fit, the part above the actions scrolls.
+  // fit, the part above the actions scrolls. The safety margin alone is no
+  // reason to show a scroll bar.
+  if (needed > room && needed - kFitMargin <= room) needed = room;
   m_content->setMinimumHeight(needed);
 }
 
@@ -830,11 +848,12 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     options.barrierDismissible = false;
     options.escapeDismissible = false;
     QWidget* context = self;
-    runDetached([](QWidget* ctx, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
-      QCoro::Task<std::optional<bool>> shown = OverlayHost::showDialog<bool>(ctx, content, std::move(o));
-      co_await std::move(shown);
-    }(context, notice, std::move(options)),
-                "pos.checkout.notice");
+    runDetached(
+        [](QWidget* ctx, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
+          QCoro::Task<std::optional<bool>> shown = OverlayHost::showDialog<bool>(ctx, content, std::move(o));
+          co_await std::move(shown);
+        }(context, notice, std::move(options)),
+        "pos.checkout.notice");
   }
   const auto closeNotice = [&notice] {
     if (notice) OverlayHost::dismiss(notice);

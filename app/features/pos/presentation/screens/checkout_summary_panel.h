@@ -154,6 +154,7 @@ class CheckoutSummaryPanel final : public QWidget {
   QList<PosCashNoteChip*> m_noteChips;
   QBoxLayout* m_tenderRow = nullptr;
   QBoxLayout* m_notesHead = nullptr;
+  QBoxLayout* m_tenderLeft = nullptr;
   QBoxLayout* m_tenderRight = nullptr;
   QBoxLayout* m_notesColumn = nullptr;
 

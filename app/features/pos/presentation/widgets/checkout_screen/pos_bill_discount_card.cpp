@@ -60,9 +60,18 @@ double PosBillDiscountCard::readField(const QString& text) {
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
+void PosBillDiscountCard::setCompact(bool compact) {
+  // On a short window the mode switch and the field share one row.
+  m_inputs->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  m_inputs->setSpacing(compact ? 8 : 10);
+  layout()->setSpacing(compact ? 6 : 10);
+}
+
 PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString currencySymbol,
                                          MoneyFormatter formatMoney, QWidget* parent)
-    : QFrame(parent), m_container(container), m_symbol(std::move(currencySymbol)),
+    : QFrame(parent),
+      m_container(container),
+      m_symbol(std::move(currencySymbol)),
       m_formatMoney(std::move(formatMoney)) {
   setObjectName(QStringLiteral("billDiscountCard"));
   setFrameShape(QFrame::NoFrame);
@@ -103,7 +112,10 @@ PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString c
   modes->addWidget(m_percentButton, 1);
   connect(m_fixedButton, &QPushButton::clicked, this, [this] { toggleDiscountMode(false); });
   connect(m_percentButton, &QPushButton::clicked, this, [this] { toggleDiscountMode(true); });
-  column->addWidget(m_modeSwitch);
+  m_inputs = new QBoxLayout(QBoxLayout::TopToBottom);
+  m_inputs->setSpacing(10);
+  m_inputs->addWidget(m_modeSwitch);
+  column->addLayout(m_inputs);
 
   // The field, with its prefix and clear button.
   m_fieldBox = new QWidget(this);
@@ -131,7 +143,7 @@ PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString c
   connect(m_clearButton, &QToolButton::clicked, this, [this] { clearField(); });
   connect(m_field, &QLineEdit::textEdited, this, [this] { applyDiscountFromInput(); });
   m_field->installEventFilter(this);
-  column->addWidget(m_fieldBox);
+  m_inputs->addWidget(m_fieldBox, 1);
 
   // Preset chips (percent mode).
   m_presetRow = new QWidget(this);
@@ -212,7 +224,9 @@ QAbstractButton* PosBillDiscountCard::presetChip(int percent) const {
 
 QAbstractButton* PosBillDiscountCard::clearChip() const { return m_clearChip; }
 
-QString PosBillDiscountCard::appliedChipText() const { return m_appliedChip->isHidden() ? QString() : m_appliedChip->text(); }
+QString PosBillDiscountCard::appliedChipText() const {
+  return m_appliedChip->isHidden() ? QString() : m_appliedChip->text();
+}
 
 QString PosBillDiscountCard::noteText() const { return m_note->isHidden() ? QString() : m_noteText->text(); }
 
@@ -314,10 +328,10 @@ void PosBillDiscountCard::showState() {
   if (applied) m_appliedChip->setText(m_formatMoney(-orderDiscount));
   QColor amberFill = checkout_parts::amber();
   amberFill.setAlpha(dark ? 70 : 45);
-  m_appliedChip->setStyleSheet(QStringLiteral("QLabel#discountAppliedChip { color: %1; background: %2;"
-                                              " border-radius: 10px; padding: 2px 8px; font-weight: 700; }")
-                                   .arg((dark ? QColor(0xFC, 0xD3, 0x4D) : QColor(0xB4, 0x53, 0x09)).name(),
-                                        amberFill.name(QColor::HexArgb)));
+  m_appliedChip->setStyleSheet(
+      QStringLiteral("QLabel#discountAppliedChip { color: %1; background: %2;"
+                     " border-radius: 10px; padding: 2px 8px; font-weight: 700; }")
+          .arg((dark ? QColor(0xFC, 0xD3, 0x4D) : QColor(0xB4, 0x53, 0x09)).name(), amberFill.name(QColor::HexArgb)));
   PanelParts::showWhen(m_appliedChip, applied);
 
   // Mode switch: the chosen segment filled with the primary colour, white and
@@ -345,9 +359,10 @@ void PosBillDiscountCard::showState() {
   // Field (the box's style sheet before the prefix's text style, which setting
   // the sheet again would undo).
   const QColor fieldFill = PanelParts::fieldFill(dark);
-  m_fieldBox->setStyleSheet(QStringLiteral("QWidget#discountFieldBox { background: %1; border: 1px solid %2;"
-                                           " border-radius: 10px; }")
-                                .arg(fieldFill.name(), m_field->hasFocus() ? AppColors::kPrimary.name() : border.name()));
+  m_fieldBox->setStyleSheet(
+      QStringLiteral("QWidget#discountFieldBox { background: %1; border: 1px solid %2;"
+                     " border-radius: 10px; }")
+          .arg(fieldFill.name(), m_field->hasFocus() ? AppColors::kPrimary.name() : border.name()));
   m_prefix->setText(m_percent ? QStringLiteral("% ") : m_symbol + QStringLiteral(" "));
   AppTextStyles::bodyLarge(dark, true).withWeight(700).applyTo(m_prefix);
   m_field->setPlaceholderText(m_percent ? QStringLiteral("e.g. 10") : QStringLiteral("e.g. 250.00"));
@@ -372,10 +387,10 @@ void PosBillDiscountCard::showState() {
   }
   QColor redFill = discountRed();
   redFill.setAlpha(dark ? 60 : 26);
-  m_clearChip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                            " border-radius: 12px; padding: 4px 10px; font-weight: 700; }")
-                                 .arg(redFill.name(QColor::HexArgb),
-                                      (dark ? QColor(0xFC, 0xA5, 0xA5) : discountRed()).name()));
+  m_clearChip->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                     " border-radius: 12px; padding: 4px 10px; font-weight: 700; }")
+          .arg(redFill.name(QColor::HexArgb), (dark ? QColor(0xFC, 0xA5, 0xA5) : discountRed()).name()));
   PanelParts::showWhen(m_clearChip, applied);
 
   // Note: capped beats saving.

@@ -18,6 +18,7 @@
 
 class IconView;
 class QAbstractButton;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,8 @@ class PosBillDiscountCard final : public QFrame {
 
   // The business currency changed.
   void setCurrency(QString currencySymbol, MoneyFormatter formatMoney);
+  // Mode switch and field side by side (short windows) or one above the other.
+  void setCompact(bool compact);
 
   // Registered as the point of sale's discount focus target while the card lives.
   [[nodiscard]] QLineEdit* field() const;
@@ -104,6 +107,7 @@ class PosBillDiscountCard final : public QFrame {
   QPushButton* m_fixedButton = nullptr;
   QPushButton* m_percentButton = nullptr;
   QWidget* m_modeSwitch = nullptr;
+  QBoxLayout* m_inputs = nullptr;
   QWidget* m_fieldBox = nullptr;
   QLabel* m_prefix = nullptr;
   QLineEdit* m_field = nullptr;

@@ -589,6 +589,10 @@ void PosBillPreviewCard::render() {
     amountStyle.applyTo(amount);
     m_summary->addWidget(label, row, 0);
     m_summary->addWidget(amount, row, 1);
+    // Shown at once so the page's height measure, made right after a cart
+    // change, counts the row.
+    label->show();
+    amount->show();
     m_summaryRows.append(qMakePair(label, amount));
     ++row;
   }

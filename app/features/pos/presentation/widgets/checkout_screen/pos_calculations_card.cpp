@@ -21,10 +21,11 @@ class OneLineLabel final : public QLabel {
  public:
   enum class Overflow { shrink, elide };
 
-  OneLineLabel(const QString& text, Overflow overflow, QWidget* parent)
-      : QLabel(text, parent), m_overflow(overflow) {
+  OneLineLabel(const QString& text, Overflow overflow, QWidget* parent) : QLabel(text, parent), m_overflow(overflow) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setMinimumWidth(24);
+    // It fits its text to its width itself (smaller or cut with an ellipsis).
+    setProperty("elidesText", true);
   }
   [[nodiscard]] QSize sizeHint() const override {
     const QFontMetrics metrics(font());
@@ -98,8 +99,6 @@ void PosCalculationsCard::clearRows() {
   m_rowsLayout->setContentsMargins(0, 0, 0, 0);
   m_rowsLayout->setSpacing(6);
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_body);
-  // Shown now, not after the next event: the panel measures its height with it.
-  m_body->show();
   m_rows.clear();
 }
 
@@ -115,6 +114,7 @@ void PosCalculationsCard::addRow(const QString& label, const QString& amount, in
   l->setMinimumWidth(std::min(l->fontMetrics().horizontalAdvance(label) + 2, 180));
   // Never squeezed below one whole line when the panel is short of height.
   l->setMinimumHeight(l->fontMetrics().height());
+  l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   row->addWidget(l, 0);
   row->addWidget(a, 1);
   m_rowsLayout->addLayout(row);
@@ -134,6 +134,7 @@ void PosCalculationsCard::addResultRow(const QString& label, const QString& amou
   l->setMinimumWidth(std::min(l->fontMetrics().horizontalAdvance(label) + 2, 180));
   // Never squeezed below one whole line when the panel is short of height.
   l->setMinimumHeight(l->fontMetrics().height());
+  l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   row->addWidget(l, 0);
   row->addWidget(a, 1);
   m_rowsLayout->addLayout(row);
@@ -168,4 +169,8 @@ void PosCalculationsCard::setCart(const CartState& cart, bool isSufficient) {
   }
   setStyleSheet(QStringLiteral("QFrame#posCalculationsCard { background: %1; border-radius: 16px; }")
                     .arg((isSufficient ? sufficientColor() : insufficientColor()).name()));
+  // Shown now with every row, not after the next event: the panel measures its
+  // height as soon as the cart changes. (Children made inside an already shown
+  // widget would wait for an event of their own before they count.)
+  m_body->show();
 }

@@ -29,6 +29,13 @@ PosChangeBreakdownCard::PosChangeBreakdownCard(MoneyFormatter formatMoney, QList
   hide();
 }
 
+void PosChangeBreakdownCard::setTight(bool tight) {
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  column->setContentsMargins(0, tight ? 0 : 8, 0, 0);
+  column->setSpacing(tight ? 4 : 8);
+  m_tiles->setSpacing(tight ? 4 : 6);
+}
+
 QList<QPair<int, int>> PosChangeBreakdownCard::calculateBreakdown(double changeAmount, QList<int> denominations) {
   QList<QPair<int, int>> out;
   if (!(changeAmount > 0)) return out;

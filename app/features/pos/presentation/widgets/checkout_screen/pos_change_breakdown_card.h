@@ -17,6 +17,9 @@ class PosChangeBreakdownCard : public QWidget {
  public:
   PosChangeBreakdownCard(MoneyFormatter formatMoney, QList<int> changeDenominations, QWidget* parent = nullptr);
 
+  // Closer rows on a short window.
+  void setTight(bool tight);
+
   // Note value and count, largest note first; notes with no count are absent.
   [[nodiscard]] static QList<QPair<int, int>> calculateBreakdown(double changeAmount, QList<int> denominations);
 

@@ -18,10 +18,9 @@ constexpr int kFoldedColumns = 6;
 constexpr int kSpacing = 8;
 
 const QStringList& keyTexts() {
-  static const QStringList texts{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                 QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                                 QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
-                                 QStringLiteral("."), QStringLiteral("0"), QStringLiteral("⌫")};
+  static const QStringList texts{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                 QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                                 QStringLiteral("9"), QStringLiteral("."), QStringLiteral("0"), QStringLiteral("⌫")};
   return texts;
 }
 
@@ -91,13 +90,13 @@ void PosNumberPad::showEvent(QShowEvent* event) {
 void PosNumberPad::applyLook() {
   const bool dark = PanelParts::isDark(this);
   const int height = keyHeight();
-  const QString sheet =
-      QStringLiteral("QPushButton#numPadKey { background: %1; color: %2; border: 1px solid %3;"
-                     " border-radius: 10px; font-size: 20px; font-weight: 700; padding: 0; }"
-                     "QPushButton#numPadKey:pressed { background: %4; }")
-          .arg((dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF8, 0xFA, 0xFC)).name(),
-               PanelParts::strongText(dark).name(), PanelParts::neutralBorder(dark).name(),
-               (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xE2, 0xE8, 0xF0)).name());
+  const QString sheet = QStringLiteral(
+                            "QPushButton#numPadKey { background: %1; color: %2; border: 1px solid %3;"
+                            " border-radius: 10px; font-size: 20px; font-weight: 700; padding: 0; }"
+                            "QPushButton#numPadKey:pressed { background: %4; }")
+                            .arg((dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF8, 0xFA, 0xFC)).name(),
+                                 PanelParts::strongText(dark).name(), PanelParts::neutralBorder(dark).name(),
+                                 (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xE2, 0xE8, 0xF0)).name());
   setStyleSheet(sheet);
   for (QAbstractButton* key : m_keys) key->setFixedHeight(height);
 }

@@ -144,6 +144,10 @@ void CartPanel::addTotal(const QString& label, const QString& amount, const QStr
   row->addWidget(l, 1);
   row->addWidget(a);
   m_totals->addLayout(row);
+  // Shown with the totals at once rather than after the next event, so the
+  // panel's height and readers see the new rows straight away.
+  l->show();
+  a->show();
 }
 
 void CartPanel::rebuild() {
