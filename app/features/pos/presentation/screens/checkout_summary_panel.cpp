@@ -578,6 +578,8 @@ int CheckoutSummaryPanel::contentHeight() const {
   // events they post, so the measure below sees them.
   QList<QWidget*> changed{m_pad, m_exactChip, m_cashField, m_noteChips.value(0), m_noteChips.value(6)};
   for (PosPaymentMethodButton* method : m_methods) changed << method;
+  if (m_discountCard) changed << m_discountCard.data();
+  changed << m_change;
   for (QWidget* w : changed) {
     for (QWidget* up = w; up && up != m_content; up = up->parentWidget()) {
       if (up->layout()) up->layout()->invalidate();

@@ -65,6 +65,9 @@ void PosBillDiscountCard::setCompact(bool compact) {
   m_inputs->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   m_inputs->setSpacing(compact ? 8 : 10);
   layout()->setSpacing(compact ? 6 : 10);
+  // The row beside it takes the new height now, not after the posted events.
+  layout()->activate();
+  updateGeometry();
 }
 
 PosBillDiscountCard::PosBillDiscountCard(ProviderContainer& container, QString currencySymbol,
