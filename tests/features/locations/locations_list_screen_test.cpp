@@ -259,6 +259,15 @@ TEST_F(LocationsListScreenTest, LoadingEmptyErrorAndNarrowDarkStates) {
   EXPECT_TRUE(rows().isEmpty());
   EXPECT_NE(shownText(QStringLiteral("Main Branch")), nullptr);
   shot(QStringLiteral("locations_list_cards_dark"));
+  // The dark page shows through the chip strip and below the last card.
+  const QImage picture = root->grab().toImage();
+  const QColor page = AppTheme::darkTheme(root.get()).scaffoldBackground;
+  for (const QPoint at : {QPoint(2, picture.height() - 4), QPoint(picture.width() / 2, picture.height() - 4)}) {
+    EXPECT_EQ(picture.pixelColor(at).name(), page.name()) << at.x() << "," << at.y();
+  }
+  QWidget* chips = screen()->findChild<AppFilterChip*>()->parentWidget();
+  const QPoint beside = chips->mapTo(root.get(), QPoint(chips->width() - 2, 2));
+  EXPECT_EQ(picture.pixelColor(beside).name(), page.name());
 }
 
 }  // namespace

@@ -214,6 +214,10 @@ LocationsListScreen::LocationsListScreen(ProviderContainer& container, AppRouter
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(8);
   chipScroll->setWidget(m_chipRow);
+  // The page's own background shows through both scrolled parts (a scroll area
+  // fills them with the application's light window colour otherwise).
+  chipScroll->viewport()->setAutoFillBackground(false);
+  m_chipRow->setAutoFillBackground(false);
   filters->addWidget(m_search, 4);
   filters->addWidget(chipScroll, 5);
   layout->addWidget(m_filterBar);
@@ -232,6 +236,7 @@ LocationsListScreen::LocationsListScreen(ProviderContainer& container, AppRouter
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->viewport()->setAutoFillBackground(false);
   layout->addWidget(m_scroll, 1);
 
   AppFloatingButtonOptions fab;
@@ -563,8 +568,9 @@ void LocationsListScreen::renderContent() {
       if (!l.address.isEmpty()) contact << l.address;
       if (!l.phone.isEmpty()) contact << l.phone;
       if (!contact.isEmpty()) {
+        // A long address wraps inside its column rather than being cut.
         nameCol->addWidget(
-            LocationUi::text(contact.join(QStringLiteral(" • ")), AppTextStyles::bodySmall(m_dark, true), name));
+            LocationUi::text(contact.join(QStringLiteral(" • ")), AppTextStyles::bodySmall(m_dark, true), name, true));
       }
       auto* typeCell = new QWidget;
       auto* typeRow = new QHBoxLayout(typeCell);
@@ -608,4 +614,5 @@ void LocationsListScreen::renderContent() {
     col->addWidget(buildEmptyView(filtered));
   }
   m_scroll->setWidget(page);
+  page->setAutoFillBackground(false);
 }

@@ -273,6 +273,8 @@ QWidget* PosScreen::buildHeader() {
   titleFont.setBold(true);
   title->setFont(titleFont);
   row->addWidget(title);
+  // On a phone the shift and sync chips need the header's room more.
+  m_wideOnly << title;
   // The sync state: a ring while a run goes on, else the pending chip.
   m_syncRing = new QLabel(QStringLiteral("⟳"));
   m_syncRing->setObjectName(QStringLiteral("syncRing"));

@@ -86,6 +86,8 @@ void paintIcon(QPainter& p, CardIcon icon, const QRectF& box, const QColor& colo
 FitTextLabel::FitTextLabel(QWidget* parent) : QLabel(parent) {
   setWordWrap(false);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // It shrinks its text to its width itself.
+  setProperty("elidesText", true);
 }
 
 QSize FitTextLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
