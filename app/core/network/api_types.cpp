@@ -2,14 +2,6 @@
 
 #include <QJsonObject>
 
-QJsonValue ApiResponse::data() const {
-  if (body.isObject()) {
-    const QJsonObject object = body.toObject();
-    if (object.contains(QStringLiteral("data"))) return object.value(QStringLiteral("data"));
-  }
-  return body;
-}
-
 QString ApiResponse::header(const QString& name) const { return headers.value(name.toLower()); }
 
 bool ApiRequest::hasHeader(const QString& name) const {

@@ -25,8 +25,6 @@ struct ApiResponse {
   QByteArray rawBody;
   QMap<QString, QString> headers;  // lower-case names
 
-  // body["data"] when body is an object holding "data", else body.
-  [[nodiscard]] QJsonValue data() const;
   // A header by name, any case; empty when absent.
   [[nodiscard]] QString header(const QString& name) const;
 };

@@ -20,7 +20,6 @@ kavori_add_library(kavori_feature_products
   SOURCES
     ${_prod}/domain/repositories/product_repository.h
     ${_prod}/data/repositories/product_repository_impl.h ${_prod}/data/repositories/product_repository_impl.cpp
-    ${_prod}/data/repositories/catalogue_replies.h
     ${_prod}/data/repositories/category_repository.h ${_prod}/data/repositories/category_repository.cpp
     ${_prod}/presentation/providers/product_provider.h ${_prod}/presentation/providers/product_provider.cpp
     ${_prod}/presentation/providers/product_lookup_providers.h

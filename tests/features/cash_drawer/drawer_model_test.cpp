@@ -1,6 +1,7 @@
 #include "features/cash_drawer/data/models/drawer_model.h"
 
 #include "core/utils/json_reader.h"
+#include "support/wire_status_check.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ TEST(DrawerShiftModelTest, EmptyObjectGivesTheDefaults) {
   const DrawerShiftModel s = DrawerShiftModel::fromJson({});
   EXPECT_EQ(s.id, "");
   EXPECT_EQ(s.shiftNumber, 1);
-  EXPECT_EQ(s.status, "OPEN");
+  EXPECT_EQ(s.status.wire(), "OPEN");
   EXPECT_EQ(s.cashierName, "Cashier");
   EXPECT_EQ(s.cashDrawerMode, "SIMPLE");
   EXPECT_FALSE(s.openedAt);
@@ -69,7 +70,7 @@ TEST(DrawerRecordsTest, WrongKindsFailTheParseEvenInKeysNotKept) {
   // Texts, flags and per-method maps of another shape fall back instead.
   const auto lenient =
       DrawerShiftModel::fromJson(parse(R"({"status":7,"physicalCount":[1],"openingDenominations":5})"));
-  EXPECT_EQ(lenient.status, "7");
+  EXPECT_EQ(lenient.status.wire(), "7");
   EXPECT_TRUE(lenient.physicalCount.isEmpty());
 
   EXPECT_THROW(BusinessDayModel::fromJson(parse(R"({"shiftCount":"2"})")), JsonReadError);
@@ -190,3 +191,44 @@ TEST(CashDrawerSessionDetailTest, DefaultsFilteredListsAndTimes) {
 }
 
 }  // namespace
+
+TEST(DrawerStatusTest, ShiftAndDaySpellingsRoundTripAndUnknownOnesStayAsSent) {
+  expectWireSpellings<ShiftStatus>({{ShiftStatus::open, "OPEN"},
+                                    {ShiftStatus::closed, "CLOSED"},
+                                    {ShiftStatus::forceClosed, "FORCE_CLOSED"},
+                                    {ShiftStatus::suspended, "SUSPENDED"}},
+                                   {"open", "FORCED_CLOSED", ""});
+  expectWireSpellings<BusinessDayStatus>({{BusinessDayStatus::active, "ACTIVE"},
+                                          {BusinessDayStatus::closing, "CLOSING"},
+                                          {BusinessDayStatus::closed, "CLOSED"},
+                                          {BusinessDayStatus::forcedClosed, "FORCED_CLOSED"}},
+                                         {"FORCE_CLOSED", "active"});
+  // The records keep an unknown spelling as it came, so the shift sheet shows it.
+  const auto odd = DrawerShiftModel::fromJson(parse(R"({"status":"ON_HOLD"})"));
+  EXPECT_EQ(odd.status.value(), ShiftStatus::other);
+  EXPECT_EQ(odd.status.wire(), "ON_HOLD");
+  EXPECT_FALSE(odd.isOpen());
+  EXPECT_EQ(BusinessDayModel::fromJson({}).status, BusinessDayStatus::active);
+}
+
+TEST(DrawerStatusTest, OnlyAnOpenShiftMovesOnItsThreeEvents) {
+  using S = ShiftStatus;
+  using E = ShiftEvent;
+  struct Case {
+    S from;
+    E event;
+    std::optional<S> to;
+  };
+  const Case cases[] = {
+      {S::open, E::closed, S::closed},           {S::open, E::forceClosed, S::forceClosed},
+      {S::open, E::handedOver, S::suspended},    {S::closed, E::closed, std::nullopt},
+      {S::closed, E::forceClosed, std::nullopt}, {S::forceClosed, E::handedOver, std::nullopt},
+      {S::suspended, E::closed, std::nullopt},   {S::suspended, E::forceClosed, std::nullopt},
+      {S::other, E::closed, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WireStatus<S>::spelling(c.from).toStdString() + " on event " +
+                 std::to_string(static_cast<int>(c.event)));
+    EXPECT_EQ(DrawerShiftModel::next(c.from, c.event), c.to);
+  }
+}

@@ -13,6 +13,7 @@
 
 #include "core/providers/sign_out_notice.h"
 #include "support/widget_fixture.h"
+#include "support/wire_status_check.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -168,7 +169,7 @@ TEST(NeighbourRecordsTest, TransfersAndEmployeesReadAsTheLocationTabsNeedThem) {
   EXPECT_EQ(t.fromLocationName, QStringLiteral("Depot"));
   EXPECT_EQ(t.toLocationId, QStringLiteral("B"));
   EXPECT_TRUE(t.toLocationName.isEmpty());
-  EXPECT_EQ(t.status, QStringLiteral("DRAFT"));
+  EXPECT_EQ(t.status.wire(), QStringLiteral("DRAFT"));
   EXPECT_DOUBLE_EQ(t.totalDispatchedQuantity(), 3.5);
   EXPECT_FALSE(t.createdAt.has_value());
   EXPECT_THROW(StockTransferModel::fromJson(QJsonObject{{"items", QJsonArray{1}}}), std::exception);
@@ -237,3 +238,45 @@ TEST(NeighbourHoldersTest, OfOverlappingEmployeeAndRevenueLoadsTheLatestWins) {
 }
 
 }  // namespace
+
+TEST(TransferStatusTest, SpellingsRoundTripAndTheWorkflowTableGivesEachStep) {
+  using S = TransferStatus;
+  expectWireSpellings<S>({{S::draft, "DRAFT"},
+                          {S::dispatched, "DISPATCHED"},
+                          {S::inTransit, "IN_TRANSIT"},
+                          {S::received, "RECEIVED"},
+                          {S::partiallyReceived, "PARTIALLY_RECEIVED"},
+                          {S::cancelled, "CANCELLED"}},
+                         {"draft", "ON_HOLD"});
+  // The record keeps a status outside the six as it came; the badge upper-cases it.
+  EXPECT_EQ(StockTransferModel::fromJson(QJsonObject{{"status", "in_transit"}}).status.wire(), "in_transit");
+
+  using E = TransferEvent;
+  struct Case {
+    S from;
+    E event;
+    std::optional<S> to;
+  };
+  const Case cases[] = {
+      {S::draft, E::dispatched, S::dispatched},
+      {S::draft, E::cancelled, S::cancelled},
+      {S::dispatched, E::confirmedOnRoad, S::inTransit},
+      {S::dispatched, E::receivedInFull, S::received},
+      {S::dispatched, E::receivedInPart, S::partiallyReceived},
+      {S::inTransit, E::receivedInFull, S::received},
+      {S::inTransit, E::receivedInPart, S::partiallyReceived},
+      {S::draft, E::receivedInFull, std::nullopt},
+      {S::draft, E::confirmedOnRoad, std::nullopt},
+      {S::inTransit, E::confirmedOnRoad, std::nullopt},
+      {S::dispatched, E::dispatched, std::nullopt},
+      {S::received, E::cancelled, std::nullopt},
+      {S::partiallyReceived, E::receivedInFull, std::nullopt},
+      {S::cancelled, E::dispatched, std::nullopt},
+      {S::other, E::cancelled, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WireStatus<S>::spelling(c.from).toStdString() + " on event " +
+                 std::to_string(static_cast<int>(c.event)));
+    EXPECT_EQ(StockTransferModel::next(c.from, c.event), c.to);
+  }
+}

@@ -2,6 +2,7 @@
 #include "features/pos/data/models/pos_sale_model.h"
 
 #include "core/utils/json_reader.h"
+#include "support/wire_status_check.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,9 +119,9 @@ TEST(PosSaleModel, ReadsBackEndSalesWithTheirDefaults) {
   EXPECT_EQ(bare.id, "s1");
   EXPECT_EQ(bare.customerName, "Walk-in Customer");
   EXPECT_EQ(bare.paymentMethod, "cash");
-  EXPECT_EQ(bare.paymentStatus, "paid");
+  EXPECT_EQ(bare.paymentStatus.wire(), "paid");
   EXPECT_TRUE(bare.isSynced);
-  EXPECT_EQ(bare.syncStatus, "SYNCED");
+  EXPECT_EQ(bare.syncStatus.wire(), "SYNCED");
   EXPECT_LE(std::abs(bare.issueDate.secsTo(QDateTime::currentDateTime())), 5);
   EXPECT_EQ(bare.issueDate, bare.createdAt);
 
@@ -137,7 +138,7 @@ TEST(PosSaleModel, ReadsBackEndSalesWithTheirDefaults) {
                                          {"note", QJsonObject{{"a", 1}}},
                                          {"isVoided", true},
                                          {"items", QJsonArray{QJsonObject{{"title", "Tea"}, {"quantity", 2}}}}});
-  EXPECT_EQ(sale.syncStatus, "PENDING");
+  EXPECT_EQ(sale.syncStatus.wire(), "PENDING");
   EXPECT_FALSE(sale.isSynced);
   EXPECT_EQ(sale.createdById, "u1");
   EXPECT_EQ(sale.createdByName, "Nimal");
@@ -174,8 +175,8 @@ TEST(PosSaleModel, BuildsQueuedSalesFromTheirEntries) {
   EXPECT_TRUE(broken.items.isEmpty());
   EXPECT_EQ(broken.grandTotal, 0);
   EXPECT_EQ(broken.paymentMethod, "cash");
-  EXPECT_EQ(broken.paymentStatus, "paid");
-  EXPECT_EQ(broken.syncStatus, "PENDING");
+  EXPECT_EQ(broken.paymentStatus.wire(), "paid");
+  EXPECT_EQ(broken.syncStatus.wire(), "PENDING");
   EXPECT_FALSE(broken.isSynced);
   EXPECT_EQ(PosSaleModel::fromUnsyncedQueue(QJsonObject{{"invoiceJson", "[1]"}}).saleNumber, "POS-1");
 
@@ -204,7 +205,7 @@ TEST(PosSaleModel, BuildsQueuedSalesFromTheirEntries) {
   const PosSaleModel asObject = PosSaleModel::fromUnsyncedQueue(
       QJsonObject{{"invoiceJson", payload}, {"syncStatus", "CONFLICT"}, {"syncConflictReason", "stock"}});
   EXPECT_EQ(asObject.issueDate.toUTC(), QDateTime(QDate(2026, 12, 1), QTime(4, 30), Qt::UTC));
-  EXPECT_EQ(asObject.syncStatus, "CONFLICT");
+  EXPECT_EQ(asObject.syncStatus.wire(), "CONFLICT");
   EXPECT_EQ(asObject.syncConflictReason, "stock");
 
   for (const QJsonObject& bad : {QJsonObject{{"createdAt", 5}}, QJsonObject{{"createdAt", "soon"}},
@@ -214,3 +215,16 @@ TEST(PosSaleModel, BuildsQueuedSalesFromTheirEntries) {
 }
 
 }  // namespace
+
+TEST(PosSaleModel, PaymentAndSyncSpellingsRoundTripAndUnknownOnesStayAsSent) {
+  expectWireSpellings<SalePaymentStatus>({{SalePaymentStatus::paid, "paid"}, {SalePaymentStatus::unpaid, "unpaid"}},
+                                         {"PAID", "partially_paid"});
+  expectWireSpellings<SaleSyncStatus>({{SaleSyncStatus::synced, "SYNCED"},
+                                       {SaleSyncStatus::pending, "PENDING"},
+                                       {SaleSyncStatus::conflict, "CONFLICT"}},
+                                      {"synced", "FAILED"});
+  const PosSaleModel sale = PosSaleModel::fromJson(QJsonObject{{"paymentStatus", "unpaid"}, {"syncStatus", "REVIEW"}});
+  EXPECT_EQ(sale.paymentStatus, SalePaymentStatus::unpaid);
+  EXPECT_EQ(sale.syncStatus.value(), SaleSyncStatus::other);
+  EXPECT_EQ(sale.syncStatus.wire(), "REVIEW");
+}

@@ -9,6 +9,7 @@
 #include "features/products/data/models/stock_valuation_model.h"
 
 #include "core/utils/json_reader.h"
+#include "support/wire_status_check.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -228,7 +229,7 @@ TEST(ProductSerialModelTest, IdOrRecordKeysAndTextOnlyKeys) {
   EXPECT_EQ(s.stockTransferId, "t1");
   EXPECT_FALSE(s.transferNumber);
   EXPECT_EQ(s.invoiceId, "77");
-  EXPECT_EQ(s.status, "IN_STOCK");
+  EXPECT_EQ(s.status.wire(), "IN_STOCK");
   const OrderedJson written = s.toJson();
   EXPECT_EQ(written.keys().size(), 10);
   EXPECT_EQ(qt(written).value("grnId"), "g1");
@@ -317,3 +318,23 @@ TEST(StockRecordsTest, ValuationCounts) {
 }
 
 }  // namespace
+
+TEST(CatalogueStatusTest, BatchAndSerialSpellingsRoundTripAndAreWrittenBackAsTheyCame) {
+  expectWireSpellings<BatchStatus>({{BatchStatus::active, "ACTIVE"}, {BatchStatus::depleted, "DEPLETED"}},
+                                   {"depleted", "EXPIRED"});
+  expectWireSpellings<SerialStatus>({{SerialStatus::inStock, "IN_STOCK"},
+                                     {SerialStatus::inTransit, "IN_TRANSIT"},
+                                     {SerialStatus::sold, "SOLD"},
+                                     {SerialStatus::usedInRepair, "USED_IN_REPAIR"},
+                                     {SerialStatus::scrapped, "SCRAPPED"}},
+                                    {"in_stock", "RETURNED"});
+  // A status outside the table survives the record's own round trip.
+  const ProductBatchModel batch = ProductBatchModel::fromJson(parse(R"({"status":"ON_HOLD","stockLevel":3})"));
+  EXPECT_EQ(batch.status.value(), BatchStatus::other);
+  EXPECT_FALSE(batch.isDepleted());
+  EXPECT_EQ(qt(batch.toJson()).value("status"), "ON_HOLD");
+  const ProductSerialModel serial = ProductSerialModel::fromJson(parse(R"({"status":"RETURNED"})"));
+  EXPECT_EQ(qt(serial.toJson()).value("status"), "RETURNED");
+  EXPECT_EQ(ProductSerialModel::fromJson(parse(R"({"status":"SOLD"})")).status, SerialStatus::sold);
+  EXPECT_EQ(qt(ProductBatchModel::fromJson({}).toJson()).value("status"), "ACTIVE");
+}

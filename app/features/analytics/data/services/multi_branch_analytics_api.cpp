@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 
 #include <stdexcept>
 
@@ -16,9 +17,8 @@ QCoro::Task<LocationRevenueModel> MultiBranchAnalyticsApi::getLocationRevenue(QS
   const QString path = ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("analytics"),
                                         QStringLiteral("locations"), locationId, QStringLiteral("revenue")});
   const ApiResponse response = co_await m_client->get(path, query);
-  const QJsonValue data =
-      response.body.isObject() ? response.body.toObject().value(QStringLiteral("data")) : QJsonValue();
-  if (!data.isObject()) throw std::runtime_error("Unexpected reply from the server: no revenue report");
+  const QJsonValue data = ApiReply(response).data();
+  if (!data.isObject()) ApiReply::shapeError("no revenue report");
   co_return LocationRevenueModel::fromJson(data.toObject());
 }
 

@@ -3,6 +3,7 @@
 #include "core/config/api_config.h"
 #include "core/errors/app_exception.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/ordered_json.h"
@@ -33,9 +34,7 @@ ApiRequestOptions smallReply() {
 }
 
 // The reply's "data" as an object with text keys.
-QJsonObject payloadOf(const ApiResponse& response) {
-  return AuthRepositoryImpl::safeMap(response.body.toObject().value(QLatin1String("data")));
-}
+QJsonObject payloadOf(const ApiResponse& response) { return AuthRepositoryImpl::safeMap(ApiReply(response).data()); }
 
 std::optional<QString> tokenOf(const QJsonObject& payload, const char* key) {
   const QJsonValue v = payload.value(QLatin1String(key));
@@ -213,7 +212,7 @@ QCoro::Task<std::optional<UserModel>> AuthRepositoryImpl::syncPermissions(UserMo
     QueryParams query;
     if (user.updatedAt) query.append({QStringLiteral("updatedAt"), *user.updatedAt});
     const ApiResponse response = co_await api->get(kPermissions, query, smallReply());
-    const QJsonValue data = response.body.toObject().value(QLatin1String("data"));
+    const QJsonValue data = ApiReply(response).data();
     if (!data.isObject()) co_return std::nullopt;
     const QJsonObject payload = safeMap(data);
     const QJsonValue updated = payload.value(QLatin1String("updated"));

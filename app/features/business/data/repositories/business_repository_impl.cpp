@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,17 +15,7 @@ const QString kMyBusinessPath = QStringLiteral("/api/v1/business/profile/me");
 const QString kBusinessPath = QStringLiteral("/api/v1/business");
 const QString kTemplatesPath = QStringLiteral("/api/v1/pdf-templates");
 
-[[noreturn]] void shapeError(const char* what) {
-  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
-}
-
-// The reply's "data" object; the body must be an object holding one.
-QJsonObject dataObject(const ApiResponse& response) {
-  if (!response.body.isObject()) shapeError("the body is not an object");
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
-  if (!data.isObject()) shapeError("\"data\" is not an object");
-  return data.toObject();
-}
+QJsonObject dataObject(const ApiResponse& response) { return ApiReply(response).dataObject(); }
 
 BusinessModel profileOf(const ApiResponse& response) { return BusinessModel::fromJson(dataObject(response)); }
 
@@ -73,7 +64,7 @@ QCoro::Task<QString> BusinessRepositoryImpl::upload(QString path, PickedFile fil
   const ApiResponse response = co_await m_client->uploadFile(path, file, fieldName);
   const QJsonValue address = dataObject(response).value(resultKey);
   if (address.isUndefined() || address.isNull()) co_return QString();
-  if (!address.isString()) shapeError("the stored address is not a text");
+  if (!address.isString()) ApiReply::shapeError("the stored address is not a text");
   co_return address.toString();
 }
 
@@ -94,14 +85,9 @@ QCoro::Task<QString> BusinessRepositoryImpl::uploadWatermarkLogo(PickedFile file
 
 QCoro::Task<QList<PdfTemplateModel>> BusinessRepositoryImpl::getActivePdfTemplates() {
   const ApiResponse response = co_await m_client->get(kTemplatesPath);
-  if (!response.body.isObject()) shapeError("the body is not an object");
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
   QList<PdfTemplateModel> templates;
-  if (data.isUndefined() || data.isNull()) co_return templates;
-  if (!data.isArray()) shapeError("\"data\" is not a list");
-  for (const QJsonValue& item : data.toArray()) {
-    if (!item.isObject()) shapeError("a template is not an object");
-    templates.append(PdfTemplateModel::fromJson(item.toObject()));
+  for (const QJsonObject& item : ApiReply(response).dataList({}, "a template")) {
+    templates.append(PdfTemplateModel::fromJson(item));
   }
   co_return templates;
 }

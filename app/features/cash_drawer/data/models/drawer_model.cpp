@@ -156,7 +156,7 @@ BusinessDayModel BusinessDayModel::fromJson(const QJsonObject& json) {
   m.id = r.optText(QStringLiteral("_id")).value_or(r.text(QStringLiteral("id")));
   m.logicalDate = r.text(QStringLiteral("logicalDate"));
   m.sequenceNumber = r.whole(QStringLiteral("sequenceNumber"), 1);
-  m.status = r.text(QStringLiteral("status"), QStringLiteral("ACTIVE"));
+  m.status = WireStatus<BusinessDayStatus>::fromWire(r.text(QStringLiteral("status"), QStringLiteral("ACTIVE")));
   m.openedAt = r.time(QStringLiteral("openedAt")).value_or(QDateTime::currentDateTime());
   m.closedAt = r.time(QStringLiteral("closedAt"));
   m.totalOpeningFloat = r.number(QStringLiteral("totalOpeningFloat"));
@@ -169,12 +169,26 @@ BusinessDayModel BusinessDayModel::fromJson(const QJsonObject& json) {
   return m;
 }
 
+std::span<const StatusSpelling<BusinessDayStatus>> statusSpellings(BusinessDayStatus) {
+  using S = BusinessDayStatus;
+  static constexpr StatusSpelling<S> kSpellings[] = {
+      {S::active, "ACTIVE"}, {S::closing, "CLOSING"}, {S::closed, "CLOSED"}, {S::forcedClosed, "FORCED_CLOSED"}};
+  return kSpellings;
+}
+
+std::span<const StatusSpelling<ShiftStatus>> statusSpellings(ShiftStatus) {
+  using S = ShiftStatus;
+  static constexpr StatusSpelling<S> kSpellings[] = {
+      {S::open, "OPEN"}, {S::closed, "CLOSED"}, {S::forceClosed, "FORCE_CLOSED"}, {S::suspended, "SUSPENDED"}};
+  return kSpellings;
+}
+
 bool BusinessDayModel::isActive() const {
-  return status == QLatin1String("ACTIVE") || status == QLatin1String("CLOSING");
+  return status == BusinessDayStatus::active || status == BusinessDayStatus::closing;
 }
 
 bool BusinessDayModel::isClosed() const {
-  return status == QLatin1String("CLOSED") || status == QLatin1String("FORCED_CLOSED");
+  return status == BusinessDayStatus::closed || status == BusinessDayStatus::forcedClosed;
 }
 
 DrawerShiftModel DrawerShiftModel::fromJson(const QJsonObject& json) {
@@ -182,7 +196,7 @@ DrawerShiftModel DrawerShiftModel::fromJson(const QJsonObject& json) {
   DrawerShiftModel m;
   m.id = r.optText(QStringLiteral("id")).value_or(r.text(QStringLiteral("_id")));
   m.shiftNumber = r.whole(QStringLiteral("shiftNumber"), 1);
-  m.status = r.text(QStringLiteral("status"), QStringLiteral("OPEN"));
+  m.status = WireStatus<ShiftStatus>::fromWire(r.text(QStringLiteral("status"), QStringLiteral("OPEN")));
   const auto user = r.objectIfAny(QStringLiteral("userId"));
   std::optional<QString> name = r.optText(QStringLiteral("cashierName"));
   if (!name) name = r.optText(QStringLiteral("userName"));
@@ -216,7 +230,27 @@ DrawerShiftModel DrawerShiftModel::fromJson(const QJsonObject& json) {
   return m;
 }
 
-bool DrawerShiftModel::isOpen() const { return status == QLatin1String("OPEN"); }
+bool DrawerShiftModel::isOpen() const { return status == ShiftStatus::open; }
+
+std::optional<ShiftStatus> DrawerShiftModel::next(ShiftStatus from, ShiftEvent event) {
+  using S = ShiftStatus;
+  using E = ShiftEvent;
+  struct Row {
+    S from;
+    E event;
+    S to;
+  };
+  // Only an open shift moves; what follows a handover is the back end's.
+  static constexpr Row kTable[] = {
+      {S::open, E::closed, S::closed},
+      {S::open, E::forceClosed, S::forceClosed},
+      {S::open, E::handedOver, S::suspended},
+  };
+  for (const Row& row : kTable) {
+    if (row.from == from && row.event == event) return row.to;
+  }
+  return std::nullopt;
+}
 bool DrawerShiftModel::isCustodyMode() const { return cashDrawerMode.toUpper() == QLatin1String("CUSTODY"); }
 double DrawerShiftModel::expectedCash() const { return cashOf(expectedCount); }
 double DrawerShiftModel::physicalCash() const { return cashOf(physicalCount); }

@@ -10,6 +10,8 @@
 // checked for their kind. Times are Sri Lanka wall-clock values
 // (TimeSyncService::parseSriLanka).
 
+#include "core/utils/wire_status.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -17,6 +19,24 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+
+// A business day: "ACTIVE", "CLOSING", "CLOSED", "FORCED_CLOSED" (a day says
+// FORCED_CLOSED where a shift says FORCE_CLOSED).
+enum class BusinessDayStatus { active, closing, closed, forcedClosed, other };
+std::span<const StatusSpelling<BusinessDayStatus>> statusSpellings(BusinessDayStatus);
+
+// A shift: "OPEN", "CLOSED", "FORCE_CLOSED", "SUSPENDED" (suspended while a
+// handover to the next cashier waits).
+enum class ShiftStatus { open, closed, forceClosed, suspended, other };
+std::span<const StatusSpelling<ShiftStatus>> statusSpellings(ShiftStatus);
+
+// What happens to an open shift.
+enum class ShiftEvent {
+  closed,       // the cashier closes it with a count
+  forceClosed,  // a manager force-closes it
+  handedOver,   // the cashier hands the drawer to the next one
+};
 
 // Amounts per payment method ("Cash", "Card", ...) or per note value ("5000").
 using DrawerAmountMap = QMap<QString, double>;
@@ -27,8 +47,8 @@ class BusinessDayModel {
   QString id;  // "_id", then "id"
   QString logicalDate;
   int sequenceNumber = 1;
-  QString status = QStringLiteral("ACTIVE");  // ACTIVE, CLOSING, CLOSED, FORCED_CLOSED
-  QDateTime openedAt;                         // the device clock when the reply has none
+  WireStatus<BusinessDayStatus> status = BusinessDayStatus::active;
+  QDateTime openedAt;  // the device clock when the reply has none
   std::optional<QDateTime> closedAt;
   double totalOpeningFloat = 0;
   double actualCountedTotal = 0;
@@ -45,7 +65,7 @@ class BusinessDayModel {
 struct DrawerShiftModel {
   QString id;
   int shiftNumber = 1;
-  QString status = QStringLiteral("OPEN");  // OPEN, CLOSED, FORCE_CLOSED, SUSPENDED
+  WireStatus<ShiftStatus> status = ShiftStatus::open;
   QString cashierName = QStringLiteral("Cashier");
   std::optional<QString> userId;
   std::optional<QDateTime> openedAt;
@@ -80,6 +100,10 @@ struct DrawerShiftModel {
   [[nodiscard]] double cashVariance() const;
   // |cashVariance| below 0.01.
   [[nodiscard]] bool isBalanced() const;
+
+  // The status a shift in `from` takes on `event`; none when the table has no
+  // such change.
+  [[nodiscard]] static std::optional<ShiftStatus> next(ShiftStatus from, ShiftEvent event);
 };
 
 // The running sales totals of the open shift.

@@ -92,7 +92,7 @@ std::optional<DrawerShiftModel> ActiveShiftBanner::shownShift(const DrawerState&
   QList<DrawerShiftModel> open;
   if (drawer.data) {
     for (const DrawerShiftModel& s : drawer.data->shiftsToday) {
-      if (s.status == QLatin1String("OPEN")) open.append(s);
+      if (s.status == ShiftStatus::open) open.append(s);
     }
   }
   if (userId) {
@@ -114,7 +114,7 @@ std::optional<QJsonObject> ActiveShiftBanner::otherCashierShift(const DrawerStat
   if (drawer.currentShift && drawer.currentShift->otherActiveShift) return drawer.currentShift->otherActiveShift;
   if (!drawer.data) return std::nullopt;
   for (const DrawerShiftModel& s : drawer.data->shiftsToday) {
-    if (s.status != QLatin1String("OPEN")) continue;
+    if (s.status != ShiftStatus::open) continue;
     if (userId && s.userId && *s.userId == *userId) continue;
     return QJsonObject{{"shiftNumber", s.shiftNumber}, {"userName", s.cashierName}};
   }

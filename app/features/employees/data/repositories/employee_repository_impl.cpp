@@ -1,6 +1,7 @@
 #include "features/employees/data/repositories/employee_repository_impl.h"
 
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 #include "core/utils/json_reader.h"
 
 #include <QJsonArray>
@@ -11,13 +12,10 @@ EmployeeRepositoryImpl::EmployeeRepositoryImpl(std::shared_ptr<ApiClient> client
 
 QCoro::Task<QList<EmployeeModel>> EmployeeRepositoryImpl::getEmployees() {
   const ApiResponse response = co_await m_client->get(QStringLiteral("/api/v1/employees"));
-  QJsonValue data = response.body.isObject() ? response.body.toObject().value(QStringLiteral("data")) : QJsonValue();
-  if (data.isObject()) data = data.toObject().value(QStringLiteral("employees"));
+  // The list comes bare or wrapped as {"employees": [...]}; any other shape holds none.
   QList<EmployeeModel> out;
-  if (!data.isArray()) co_return out;
-  for (const QJsonValue& item : data.toArray()) {
-    if (!item.isObject()) throw std::runtime_error("Unexpected reply from the server: an employee is not an object");
-    out.append(EmployeeModel::fromJson(item.toObject()));
+  for (const QJsonObject& item : ApiReply(response).dataListOrNone(QStringLiteral("employees"), "an employee")) {
+    out.append(EmployeeModel::fromJson(item));
   }
   co_return out;
 }

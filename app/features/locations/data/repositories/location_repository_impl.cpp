@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,29 +15,8 @@ const QString kLocationsPath = QStringLiteral("/api/v1/locations");
 
 QueryParams valuationQuery() { return {{QStringLiteral("includeValuation"), QStringLiteral("true")}}; }
 
-[[noreturn]] void shapeError(const char* what) {
-  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
-}
-
-QJsonValue dataOf(const ApiResponse& response) {
-  if (!response.body.isObject()) return {};
-  return response.body.toObject().value(QStringLiteral("data"));
-}
-
 LocationModel locationOf(const ApiResponse& response) {
-  const QJsonValue data = dataOf(response);
-  if (!data.isObject()) shapeError("\"data\" is not an object");
-  return LocationModel::fromJson(data.toObject());
-}
-
-QList<LocationModel> locationsOf(const QJsonArray& items) {
-  QList<LocationModel> out;
-  out.reserve(items.size());
-  for (const QJsonValue& item : items) {
-    if (!item.isObject()) shapeError("a location is not an object");
-    out.append(LocationModel::fromJson(item.toObject()));
-  }
-  return out;
+  return LocationModel::fromJson(ApiReply(response).dataObject());
 }
 
 }  // namespace
@@ -45,14 +25,12 @@ LocationRepositoryImpl::LocationRepositoryImpl(std::shared_ptr<ApiClient> client
 
 QCoro::Task<QList<LocationModel>> LocationRepositoryImpl::getLocations() {
   const ApiResponse response = co_await m_client->get(kLocationsPath, valuationQuery());
-  const QJsonValue data = dataOf(response);
   // The list comes bare or wrapped as {"locations": [...]}; any other shape holds none.
-  if (data.isArray()) co_return locationsOf(data.toArray());
-  if (data.isObject()) {
-    const QJsonValue wrapped = data.toObject().value(QStringLiteral("locations"));
-    if (wrapped.isArray()) co_return locationsOf(wrapped.toArray());
+  QList<LocationModel> out;
+  for (const QJsonObject& item : ApiReply(response).dataListOrNone(QStringLiteral("locations"), "a location")) {
+    out.append(LocationModel::fromJson(item));
   }
-  co_return QList<LocationModel>{};
+  co_return out;
 }
 
 QCoro::Task<LocationModel> LocationRepositoryImpl::getLocationById(QString id) {
@@ -89,7 +67,7 @@ QCoro::Task<QJsonObject> LocationRepositoryImpl::getLocationStock(QString id, Lo
   const QString search = query.search.trimmed();
   if (!search.isEmpty()) params.append({QStringLiteral("search"), search});
   const ApiResponse response = co_await m_client->get(ApiConfig::locationStock(id), params);
-  const QJsonValue data = dataOf(response);
+  const QJsonValue data = ApiReply(response).data();
   co_return data.isObject() ? data.toObject() : QJsonObject{};
 }
 

@@ -161,7 +161,7 @@ void LocationTransfersTab::render() {
                            .arg(text.name(), LocationUi::rgba(tint, 0.12)));
     first->addWidget(tag);
     first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
-    first->addWidget(new TransferStatusBadge(t.status, true, m_dark, card));
+    first->addWidget(new TransferStatusBadge(t.status.wire(), true, m_dark, card));
     cardCol->addLayout(first);
     cardCol->addWidget(LocationUi::text(
         outgoing ? QStringLiteral("To: ") + t.toLocationName : QStringLiteral("From: ") + t.fromLocationName,

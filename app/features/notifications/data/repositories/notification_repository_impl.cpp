@@ -1,6 +1,7 @@
 #include "features/notifications/data/repositories/notification_repository_impl.h"
 
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,14 +13,9 @@ NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<ApiClient
 
 QCoro::Task<QList<NotificationModel>> NotificationRepositoryImpl::getNotifications() {
   const ApiResponse response = co_await m_client->get(QStringLiteral("/api/v1/notification"));
-  if (!response.body.isObject()) throw std::runtime_error("Unexpected reply from the server: not an object");
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
   QList<NotificationModel> out;
-  if (data.isUndefined() || data.isNull()) co_return out;
-  if (!data.isArray()) throw std::runtime_error("Unexpected reply from the server: \"data\" is not a list");
-  for (const QJsonValue& item : data.toArray()) {
-    if (!item.isObject()) throw std::runtime_error("Unexpected reply from the server: a notification is not an object");
-    out.append(NotificationModel::fromJson(item.toObject()));
+  for (const QJsonObject& item : ApiReply(response).dataList({}, "a notification")) {
+    out.append(NotificationModel::fromJson(item));
   }
   co_return out;
 }

@@ -79,7 +79,8 @@ PosSaleModel PosSaleModel::fromJson(const QJsonObject& json) {
   sale.taxAmount = r.number(QStringLiteral("taxAmount"));
   sale.grandTotal = r.number(QStringLiteral("grandTotal"));
   sale.paymentMethod = textOf(json.value(QStringLiteral("paymentMethod"))).value_or(QStringLiteral("cash"));
-  sale.paymentStatus = textOf(json.value(QStringLiteral("paymentStatus"))).value_or(QStringLiteral("paid"));
+  sale.paymentStatus = WireStatus<SalePaymentStatus>::fromWire(
+      textOf(json.value(QStringLiteral("paymentStatus"))).value_or(QStringLiteral("paid")));
   sale.amountTendered = r.number(QStringLiteral("amountTendered"));
   sale.change = r.number(QStringLiteral("change"));
   sale.note = textOf(json.value(QStringLiteral("note")));
@@ -107,8 +108,9 @@ PosSaleModel PosSaleModel::fromJson(const QJsonObject& json) {
   if (edited.isString()) sale.editedAt = pos_sale_json::parseTime(edited.toString());
 
   sale.isSynced = r.flag(QStringLiteral("isSynced"), true);
-  sale.syncStatus = textOf(json.value(QStringLiteral("syncStatus")))
-                        .value_or(sale.isSynced ? QStringLiteral("SYNCED") : QStringLiteral("PENDING"));
+  sale.syncStatus = WireStatus<SaleSyncStatus>::fromWire(
+      textOf(json.value(QStringLiteral("syncStatus")))
+          .value_or(sale.isSynced ? QStringLiteral("SYNCED") : QStringLiteral("PENDING")));
   sale.syncConflictReason = textOf(json.value(QStringLiteral("syncConflictReason")));
   sale.isVoided = json.value(QStringLiteral("isVoided")) == QJsonValue(true);
   const QJsonValue location = json.value(QStringLiteral("locationId"));
@@ -139,7 +141,8 @@ PosSaleModel PosSaleModel::fromUnsyncedQueue(const QJsonObject& entry) {
   sale.taxAmount = p.number(QStringLiteral("taxAmount"));
   sale.grandTotal = p.number(QStringLiteral("grandTotal"), sale.subtotal - sale.discountAmount);
   sale.paymentMethod = textOf(payload.value(QStringLiteral("paymentMethod"))).value_or(QStringLiteral("cash"));
-  sale.paymentStatus = textOf(payload.value(QStringLiteral("paymentStatus"))).value_or(QStringLiteral("paid"));
+  sale.paymentStatus = WireStatus<SalePaymentStatus>::fromWire(
+      textOf(payload.value(QStringLiteral("paymentStatus"))).value_or(QStringLiteral("paid")));
   sale.amountTendered = p.number(QStringLiteral("amountTendered"));
   sale.change = p.number(QStringLiteral("change"));
   sale.note = textOf(payload.value(QStringLiteral("note")));
@@ -157,9 +160,22 @@ PosSaleModel PosSaleModel::fromUnsyncedQueue(const QJsonObject& entry) {
   sale.createdByName = textOf(payload.value(QStringLiteral("createdByName")));
   if (!sale.createdByName) sale.createdByName = textOf(payload.value(QStringLiteral("cashierName")));
   sale.isSynced = false;
-  sale.syncStatus = textOf(entry.value(QStringLiteral("syncStatus"))).value_or(QStringLiteral("PENDING"));
+  sale.syncStatus = WireStatus<SaleSyncStatus>::fromWire(
+      textOf(entry.value(QStringLiteral("syncStatus"))).value_or(QStringLiteral("PENDING")));
   sale.syncConflictReason = textOf(entry.value(QStringLiteral("syncConflictReason")));
   sale.isVoided = false;
   sale.locationId = textOf(payload.value(QStringLiteral("locationId")));
   return sale;
+}
+
+std::span<const StatusSpelling<SalePaymentStatus>> statusSpellings(SalePaymentStatus) {
+  static constexpr StatusSpelling<SalePaymentStatus> kSpellings[] = {{SalePaymentStatus::paid, "paid"},
+                                                                     {SalePaymentStatus::unpaid, "unpaid"}};
+  return kSpellings;
+}
+
+std::span<const StatusSpelling<SaleSyncStatus>> statusSpellings(SaleSyncStatus) {
+  static constexpr StatusSpelling<SaleSyncStatus> kSpellings[] = {
+      {SaleSyncStatus::synced, "SYNCED"}, {SaleSyncStatus::pending, "PENDING"}, {SaleSyncStatus::conflict, "CONFLICT"}};
+  return kSpellings;
 }

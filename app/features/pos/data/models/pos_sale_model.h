@@ -11,12 +11,25 @@
 
 #include "features/pos/data/models/pos_sale_item.h"
 
+#include "core/utils/wire_status.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <span>
+
+// Whether a sale is paid: "paid", or "unpaid" (a credit sale).
+enum class SalePaymentStatus { paid, unpaid, other };
+std::span<const StatusSpelling<SalePaymentStatus>> statusSpellings(SalePaymentStatus);
+
+// Where a sale stands with the back end: "SYNCED", "PENDING" (queued here or
+// not yet accepted), "CONFLICT" (the back end holds it with a conflict to
+// resolve).
+enum class SaleSyncStatus { synced, pending, conflict, other };
+std::span<const StatusSpelling<SaleSyncStatus>> statusSpellings(SaleSyncStatus);
 
 class PosSaleModel {
  public:
@@ -32,7 +45,7 @@ class PosSaleModel {
   double taxAmount = 0;
   double grandTotal = 0;
   QString paymentMethod = QStringLiteral("cash");
-  QString paymentStatus = QStringLiteral("paid");
+  WireStatus<SalePaymentStatus> paymentStatus = SalePaymentStatus::paid;
   double amountTendered = 0;
   double change = 0;
   std::optional<QString> note;
@@ -44,7 +57,7 @@ class PosSaleModel {
   std::optional<QString> editedByName;
   std::optional<QDateTime> editedAt;
   bool isSynced = true;
-  QString syncStatus = QStringLiteral("SYNCED");
+  WireStatus<SaleSyncStatus> syncStatus = SaleSyncStatus::synced;
   std::optional<QString> syncConflictReason;
   bool isVoided = false;
   std::optional<QString> locationId;

@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 #include "core/utils/json_reader.h"
 
 #include <QJsonArray>
@@ -11,10 +12,6 @@
 
 namespace {
 
-[[noreturn]] void shapeError(const char* what) {
-  throw std::runtime_error(std::string("Unexpected reply from the server: ") + what);
-}
-
 QString salesPath() { return QStringLiteral("/api/v1/pos-sales"); }
 QString salePath(const QString& id, const QString& action = {}) {
   QStringList segments{QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("pos-sales"), id};
@@ -22,34 +19,22 @@ QString salePath(const QString& id, const QString& action = {}) {
   return ApiConfig::path(segments);
 }
 
-// The reply body, which a reading operation needs to be an object.
-QJsonObject bodyOf(const ApiResponse& response) {
-  if (!response.body.isObject()) shapeError("the reply is not an object");
-  return response.body.toObject();
-}
-
 // The reply when it is an object, else {} (writes do not look at its shape).
 QJsonObject replyOf(const ApiResponse& response) {
   return response.body.isObject() ? response.body.toObject() : QJsonObject();
 }
 
-// The list rule: "data"."docs" (or `listKey`), or "data" itself when it is a
-// list; anything else is an empty list. Every element must be an object.
+// The list rule: the body must be an object; then "data"."docs" (or
+// `listKey`), or "data" itself when it is a list; anything else is an empty
+// list. Every element must be an object.
 template <class R>
 QList<R> listOf(const ApiResponse& response, const QString& listKey = QStringLiteral("docs")) {
-  const QJsonValue data = bodyOf(response).value(QStringLiteral("data"));
-  QJsonArray elements;
-  if (data.isObject()) {
-    elements = data.toObject().value(listKey).toArray();
-  } else if (data.isArray()) {
-    elements = data.toArray();
-  }
+  const ApiReply reply(response);
+  (void)reply.body();  // the body must be an object
+  const QList<QJsonObject> elements = reply.dataListOrNone(listKey);
   QList<R> out;
   out.reserve(elements.size());
-  for (const QJsonValue& element : elements) {
-    if (!element.isObject()) shapeError("a list element is not an object");
-    out.append(R::fromJson(element.toObject()));
-  }
+  for (const QJsonObject& element : elements) out.append(R::fromJson(element));
   return out;
 }
 
@@ -84,9 +69,7 @@ QCoro::Task<QList<PosSaleModel>> PosRepository::fetchPosSales(PosSalesQuery quer
 QCoro::Task<PosSaleModel> PosRepository::fetchPosSaleDetail(QString saleId) {
   const QString path = salePath(saleId);
   const ApiResponse response = co_await m_client->get(path);
-  const QJsonValue data = bodyOf(response).value(QStringLiteral("data"));
-  if (!data.isObject()) shapeError("\"data\" is not an object");
-  co_return PosSaleModel::fromJson(data.toObject());
+  co_return PosSaleModel::fromJson(ApiReply(response).dataObject());
 }
 
 QCoro::Task<QJsonObject> PosRepository::syncInvoice(OrderedJson payload) {
@@ -159,9 +142,7 @@ QCoro::Task<QList<ProductModel>> PosRepository::fetchProducts(std::optional<QStr
                        {QStringLiteral("limit"), QString::number(kCataloguePageSize)}};
     if (locationId && !locationId->isEmpty()) params.append({QStringLiteral("locationId"), *locationId});
     const ApiResponse response = co_await m_client->get(path, params);
-    if (!response.body.isObject()) co_return result;
-    const QJsonObject body = response.body.toObject();
-    const QJsonValue data = body.value(QStringLiteral("data"));
+    const QJsonValue data = ApiReply(response).data();
     if (data.isUndefined() || data.isNull()) co_return result;
 
     QJsonArray records;
@@ -171,7 +152,7 @@ QCoro::Task<QList<ProductModel>> PosRepository::fetchProducts(std::optional<QStr
       records = data.toArray();
     }
     for (const QJsonValue& record : records) {
-      if (!record.isObject()) shapeError("a product is not an object");
+      if (!record.isObject()) ApiReply::shapeError("a product is not an object");
       result.append(ProductModel::fromJson(record.toObject()));
     }
     if (data.isObject()) {
@@ -216,7 +197,9 @@ QCoro::Task<QJsonObject> PosRepository::fetchStockAcrossBranches(QString product
   const QString path = ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("products"),
                                         productId, QStringLiteral("stock-across-branches")});
   const ApiResponse response = co_await m_client->get(path);
-  const QJsonValue data = bodyOf(response).value(QStringLiteral("data"));
+  const ApiReply reply(response);
+  (void)reply.body();  // the body must be an object; "data" of another kind reads as {}
+  const QJsonValue data = reply.data();
   co_return data.isObject() ? data.toObject() : QJsonObject();
 }
 

@@ -40,7 +40,7 @@ ProductBatchModel ProductBatchModel::fromJson(const QJsonObject& json) {
   b.cardDiscount = r.number(QStringLiteral("cardDiscount"));
   if (b.cardDiscount > 0) b.cardDiscountType = textOr("cardDiscountType", d.cardDiscountType);
   b.stockLevel = r.number(QStringLiteral("stockLevel"));
-  b.status = textOr("status", d.status);
+  b.status = WireStatus<BatchStatus>::fromWire(textOr("status", d.status.wire()));
   b.receivedDate = any.optInstant(QStringLiteral("receivedDate"));
   b.expiryDate = any.optInstant(QStringLiteral("expiryDate"));
 
@@ -78,11 +78,17 @@ OrderedJson ProductBatchModel::toJson() const {
   o.insert(QStringLiteral("cardDiscount"), cardDiscount);
   o.insert(QStringLiteral("cardDiscountType"), cardDiscountType);
   o.insert(QStringLiteral("stockLevel"), stockLevel);
-  o.insert(QStringLiteral("status"), status);
+  o.insert(QStringLiteral("status"), status.wire());
   o.insert(QStringLiteral("receivedDate"), OrderedJson::instantOrNull(receivedDate));
   o.insert(QStringLiteral("expiryDate"), OrderedJson::instantOrNull(expiryDate));
   o.insert(QStringLiteral("grnNumber"), OrderedJson::textOrNull(grnNumber));
   o.insert(QStringLiteral("grnId"), OrderedJson::textOrNull(grnId));
   o.insert(QStringLiteral("vendorName"), OrderedJson::textOrNull(vendorName));
   return o;
+}
+
+std::span<const StatusSpelling<BatchStatus>> statusSpellings(BatchStatus) {
+  static constexpr StatusSpelling<BatchStatus> kSpellings[] = {{BatchStatus::active, "ACTIVE"},
+                                                               {BatchStatus::depleted, "DEPLETED"}};
+  return kSpellings;
 }

@@ -6,6 +6,7 @@
 // of sale keeps batches inside a cached product.
 
 #include "core/utils/ordered_json.h"
+#include "core/utils/wire_status.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -13,6 +14,11 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+
+// A batch: "ACTIVE" or "DEPLETED".
+enum class BatchStatus { active, depleted, other };
+std::span<const StatusSpelling<BatchStatus>> statusSpellings(BatchStatus);
 
 struct ProductBatchModel {
   QString id{};
@@ -29,7 +35,7 @@ struct ProductBatchModel {
   double cardDiscount = 0.0;
   QString cardDiscountType = QStringLiteral("fixed");
   double stockLevel = 0.0;
-  QString status = QStringLiteral("ACTIVE");
+  WireStatus<BatchStatus> status = BatchStatus::active;
   std::optional<QDateTime> receivedDate{};
   std::optional<QDateTime> expiryDate{};
   std::optional<QString> grnNumber{};
@@ -45,5 +51,5 @@ struct ProductBatchModel {
   // top level, where fromJson does not read them.
   [[nodiscard]] OrderedJson toJson() const;
 
-  [[nodiscard]] bool isDepleted() const { return status == QLatin1String("DEPLETED") || stockLevel <= 0; }
+  [[nodiscard]] bool isDepleted() const { return status == BatchStatus::depleted || stockLevel <= 0; }
 };

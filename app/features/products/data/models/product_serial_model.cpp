@@ -21,7 +21,7 @@ ProductSerialModel ProductSerialModel::fromJson(const QJsonObject& json) {
   s.productId = r.text(QStringLiteral("productId"));
   s.serialNumbers = r.has(QStringLiteral("serialNumbers")) ? r.anyTextList(QStringLiteral("serialNumbers"))
                                                            : r.anyTextList(QStringLiteral("serials"));
-  s.status = r.text(QStringLiteral("status"), s.status);
+  s.status = WireStatus<SerialStatus>::fromWire(r.text(QStringLiteral("status"), s.status.wire()));
   s.grnId = any.optIdOf(QStringLiteral("grnId"));
   if (const auto note = any.optObject(QStringLiteral("grnId"))) s.grn = GrnModel::fromJson(*note);
   s.invoiceId = any.optAnyText(QStringLiteral("invoiceId"));
@@ -39,7 +39,7 @@ OrderedJson ProductSerialModel::toJson() const {
   o.insert(QStringLiteral("_id"), id);
   o.insert(QStringLiteral("productId"), productId);
   o.insert(QStringLiteral("serialNumbers"), OrderedJson::textArray(serialNumbers));
-  o.insert(QStringLiteral("status"), status);
+  o.insert(QStringLiteral("status"), status.wire());
   o.insert(QStringLiteral("grnId"), grn ? OrderedJson(grn->id) : OrderedJson::textOrNull(grnId));
   o.insert(QStringLiteral("invoiceId"), OrderedJson::textOrNull(invoiceId));
   o.insert(QStringLiteral("repairId"), OrderedJson::textOrNull(repairId));
@@ -47,4 +47,14 @@ OrderedJson ProductSerialModel::toJson() const {
   o.insert(QStringLiteral("stockTransferId"), OrderedJson::textOrNull(stockTransferId));
   o.insert(QStringLiteral("notes"), notes);
   return o;
+}
+
+std::span<const StatusSpelling<SerialStatus>> statusSpellings(SerialStatus) {
+  using S = SerialStatus;
+  static constexpr StatusSpelling<S> kSpellings[] = {{S::inStock, "IN_STOCK"},
+                                                     {S::inTransit, "IN_TRANSIT"},
+                                                     {S::sold, "SOLD"},
+                                                     {S::usedInRepair, "USED_IN_REPAIR"},
+                                                     {S::scrapped, "SCRAPPED"}};
+  return kSpellings;
 }

@@ -8,18 +8,25 @@
 #include "features/grn/data/models/grn_model.h"
 
 #include "core/utils/ordered_json.h"
+#include "core/utils/wire_status.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <span>
+
+// A serialised unit: "IN_STOCK", "IN_TRANSIT", "SOLD", "USED_IN_REPAIR",
+// "SCRAPPED".
+enum class SerialStatus { inStock, inTransit, sold, usedInRepair, scrapped, other };
+std::span<const StatusSpelling<SerialStatus>> statusSpellings(SerialStatus);
 
 struct ProductSerialModel {
   QString id{};
   QString productId{};
   QStringList serialNumbers{};
-  QString status = QStringLiteral("IN_STOCK");
+  WireStatus<SerialStatus> status = SerialStatus::inStock;
   std::optional<QString> grnId{};
   std::optional<GrnModel> grn{};
   std::optional<QString> invoiceId{};

@@ -1,9 +1,8 @@
 #include "features/products/data/repositories/category_repository.h"
 
-#include "features/products/data/repositories/catalogue_replies.h"
-
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,11 +16,8 @@ QString categoryPath(const QString& id) {
   return ApiConfig::path({QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("categories"), id});
 }
 
-using catalogue_replies::dataOf;
-using catalogue_replies::shapeError;
-
 CategoryModel categoryOf(const ApiResponse& response) {
-  return CategoryModel::fromJson(catalogue_replies::objectOf(response));
+  return CategoryModel::fromJson(ApiReply(response).dataObject());
 }
 
 }  // namespace
@@ -30,13 +26,9 @@ CategoryRepository::CategoryRepository(std::shared_ptr<ApiClient> client) : m_cl
 
 QCoro::Task<QList<CategoryModel>> CategoryRepository::getCategories() {
   const ApiResponse response = co_await m_client->get(categoriesPath());
-  const QJsonValue data = dataOf(response);
   QList<CategoryModel> out;
-  if (data.isUndefined() || data.isNull()) co_return out;
-  if (!data.isArray()) shapeError("\"data\" is not a list");
-  for (const QJsonValue& item : data.toArray()) {
-    if (!item.isObject()) shapeError("a category is not an object");
-    out.append(CategoryModel::fromJson(item.toObject()));
+  for (const QJsonObject& item : ApiReply(response).dataList({}, "a category")) {
+    out.append(CategoryModel::fromJson(item));
   }
   co_return out;
 }

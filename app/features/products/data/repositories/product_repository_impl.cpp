@@ -3,11 +3,11 @@
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_product_index.h"
-#include "features/products/data/repositories/catalogue_replies.h"
 
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 #include "core/services/network_service.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
@@ -37,26 +37,11 @@ QString productsPath(const Segments&... segments) {
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-using catalogue_replies::dataOf;
-using catalogue_replies::objectOf;
-using catalogue_replies::shapeError;
-
-// "data" as a list (null or missing: none), each element an object.
-QList<QJsonObject> listOf(const QJsonValue& data) {
-  QList<QJsonObject> out;
-  if (data.isNull() || data.isUndefined()) return out;
-  if (!data.isArray()) shapeError("\"data\" is not a list");
-  for (const QJsonValue& item : data.toArray()) {
-    if (!item.isObject()) shapeError("a list element is not an object");
-    out.append(item.toObject());
-  }
-  return out;
-}
-
 template <class T>
-QList<T> recordsOf(const QJsonValue& data) {
+QList<T> recordsOf(const QList<QJsonObject>& list) {
   QList<T> out;
-  for (const QJsonObject& o : listOf(data)) out.append(T::fromJson(o));
+  out.reserve(list.size());
+  for (const QJsonObject& o : list) out.append(T::fromJson(o));
   return out;
 }
 
@@ -206,13 +191,13 @@ QCoro::Task<ProductPaginationResult> ProductRepositoryImpl::remotePage(ProductPa
   params.append({QStringLiteral("isActive"), q.isActive});
   const ApiResponse response = co_await m_client->get(productsPath(), params);
 
-  const QJsonValue data = dataOf(response);
+  const QJsonValue data = ApiReply(response).data();
   ProductPaginationResult result;
   result.currentPage = q.page;
   if (data.isObject()) {
     const JsonReader r = JsonReader::strict(data.toObject());
     if (r.object().contains(QStringLiteral("docs"))) {
-      result.items = recordsOf<ProductModel>(r.value(QStringLiteral("docs")));
+      result.items = recordsOf<ProductModel>(ApiReply::listOf(r.value(QStringLiteral("docs"))));
     }
     // The first of the keys that holds a value; each must be a number.
     const auto firstOf = [&r](std::initializer_list<const char*> keys) -> std::optional<qint64> {
@@ -225,7 +210,7 @@ QCoro::Task<ProductPaginationResult> ProductRepositoryImpl::remotePage(ProductPa
     result.currentPage = static_cast<int>(firstOf({"page"}).value_or(q.page));
     result.pageCount = static_cast<int>(firstOf({"pages", "totalPages"}).value_or(1));
   } else {
-    if (data.isArray()) result.items = recordsOf<ProductModel>(data);
+    if (data.isArray()) result.items = recordsOf<ProductModel>(ApiReply::listOf(data));
     result.totalCount = static_cast<int>(result.items.size());
   }
   co_return result;
@@ -233,7 +218,7 @@ QCoro::Task<ProductPaginationResult> ProductRepositoryImpl::remotePage(ProductPa
 
 QCoro::Task<ProductModel> ProductRepositoryImpl::getProductById(QString id) {
   const ApiResponse response = co_await m_client->get(productsPath(id));
-  co_return ProductModel::fromJson(objectOf(response));
+  co_return ProductModel::fromJson(ApiReply(response).dataObject());
 }
 
 QCoro::Task<> ProductRepositoryImpl::writeThrough(ProductModel product) {
@@ -278,14 +263,14 @@ QCoro::Task<ProductModel> ProductRepositoryImpl::createProduct(ProductModel p) {
   body.insert(QStringLiteral("kitchenCategory"), p.kitchenCategory);
   body.insert(QStringLiteral("modifierGroupIds"), OrderedJson::textArray(p.modifierGroupIds));
   const ApiResponse response = co_await m_client->post(productsPath(), std::move(body));
-  ProductModel created = ProductModel::fromJson(objectOf(response));
+  ProductModel created = ProductModel::fromJson(ApiReply(response).dataObject());
   co_await writeThrough(created);
   co_return created;
 }
 
 QCoro::Task<ProductModel> ProductRepositoryImpl::updateProduct(QString id, OrderedJson changes) {
   const ApiResponse response = co_await m_client->put(productsPath(id), std::move(changes));
-  ProductModel updated = ProductModel::fromJson(objectOf(response));
+  ProductModel updated = ProductModel::fromJson(ApiReply(response).dataObject());
   co_await writeThrough(updated);
   co_return updated;
 }
@@ -305,14 +290,14 @@ QCoro::Task<QList<ProductBatchModel>> ProductRepositoryImpl::getProductBatches(Q
   QueryParams params;
   if (locationId && !locationId->isEmpty()) params.append({QStringLiteral("locationId"), *locationId});
   const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("batches")), params);
-  co_return recordsOf<ProductBatchModel>(dataOf(response));
+  co_return recordsOf<ProductBatchModel>(ApiReply(response).dataList());
 }
 
 QCoro::Task<ProductBatchModel> ProductRepositoryImpl::updateProductBatch(QString productId, QString batchId,
                                                                          OrderedJson body) {
   const ApiResponse response =
       co_await m_client->put(productsPath(productId, QStringLiteral("batches"), batchId), std::move(body));
-  co_return ProductBatchModel::fromJson(objectOf(response));
+  co_return ProductBatchModel::fromJson(ApiReply(response).dataObject());
 }
 
 QCoro::Task<QList<GrnSerialEntry>> ProductRepositoryImpl::getProductSerials(QString productId,
@@ -321,7 +306,7 @@ QCoro::Task<QList<GrnSerialEntry>> ProductRepositoryImpl::getProductSerials(QStr
   if (invoiceId) params.append({QStringLiteral("invoiceId"), *invoiceId});
   const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("serials")), params);
   QList<GrnSerialEntry> units;
-  for (const QJsonObject& element : listOf(dataOf(response))) {
+  for (const QJsonObject& element : ApiReply(response).dataList()) {
     const JsonReader r = JsonReader::lenient(element);
     const QString key = element.value(QStringLiteral("serialNumbers")).isArray() ? QStringLiteral("serialNumbers")
                                                                                  : QStringLiteral("serials");
@@ -332,39 +317,40 @@ QCoro::Task<QList<GrnSerialEntry>> ProductRepositoryImpl::getProductSerials(QStr
 
 QCoro::Task<QList<ProductSerialModel>> ProductRepositoryImpl::getProductSerialsDetailed(QString productId) {
   const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("serials")));
-  co_return recordsOf<ProductSerialModel>(dataOf(response));
+  co_return recordsOf<ProductSerialModel>(ApiReply(response).dataList());
 }
 
 QCoro::Task<QList<InventoryLedgerModel>> ProductRepositoryImpl::getProductLedger(QString productId) {
   const QueryParams params{{QStringLiteral("page"), QStringLiteral("1")},
                            {QStringLiteral("limit"), QStringLiteral("100")}};
   const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("ledger")), params);
-  const QJsonValue data = dataOf(response);
-  if (data.isObject()) co_return recordsOf<InventoryLedgerModel>(data.toObject().value(QStringLiteral("docs")));
-  if (data.isArray()) co_return recordsOf<InventoryLedgerModel>(data);
+  const QJsonValue data = ApiReply(response).data();
+  if (data.isObject())
+    co_return recordsOf<InventoryLedgerModel>(ApiReply::listOf(data.toObject().value(QStringLiteral("docs"))));
+  if (data.isArray()) co_return recordsOf<InventoryLedgerModel>(ApiReply::listOf(data));
   co_return QList<InventoryLedgerModel>{};
 }
 
 QCoro::Task<QList<ProductModel>> ProductRepositoryImpl::getUsedInRecipes(QString ingredientId) {
   const ApiResponse response = co_await m_client->get(productsPath(ingredientId, QStringLiteral("used-in-recipes")));
-  co_return recordsOf<ProductModel>(dataOf(response));
+  co_return recordsOf<ProductModel>(ApiReply(response).dataList());
 }
 
 QCoro::Task<ProductBranchDistributionModel> ProductRepositoryImpl::getBranchDistribution(QString productId) {
   const ApiResponse response = co_await m_client->get(productsPath(productId, QStringLiteral("stock-across-branches")));
-  const QJsonValue data = dataOf(response);
+  const QJsonValue data = ApiReply(response).data();
   if (!data.isObject()) co_return ProductBranchDistributionModel{};
   co_return ProductBranchDistributionModel::fromJson(data.toObject());
 }
 
 QCoro::Task<RecipeCostModel> ProductRepositoryImpl::getRecipeCost(QString recipeId) {
   const ApiResponse response = co_await m_client->get(productsPath(recipeId, QStringLiteral("recipe-cost")));
-  co_return RecipeCostModel::fromJson(objectOf(response));
+  co_return RecipeCostModel::fromJson(ApiReply(response).dataObject());
 }
 
 QCoro::Task<QString> ProductRepositoryImpl::getNextPluCode() {
   const ApiResponse response = co_await m_client->get(productsPath(QStringLiteral("next-plu")));
-  const QJsonValue data = dataOf(response);
+  const QJsonValue data = ApiReply(response).data();
   if (data.isObject()) {
     if (const auto plu = JsonReader::lenient(data.toObject()).optAnyText(QStringLiteral("nextPlu"))) co_return *plu;
   }
@@ -409,13 +395,13 @@ QCoro::Task<QByteArray> ProductRepositoryImpl::downloadScalePluExport(QString fo
 QCoro::Task<QJsonObject> ProductRepositoryImpl::getScalePluPreview() {
   const ApiResponse response =
       co_await m_client->get(productsPath(QStringLiteral("scale-plu"), QStringLiteral("preview")));
-  co_return objectOf(response);
+  co_return ApiReply(response).dataObject();
 }
 
 QCoro::Task<StockValuationModel> ProductRepositoryImpl::getStockValuationAnalytics() {
   const ApiResponse response =
       co_await m_client->get(productsPath(QStringLiteral("analytics"), QStringLiteral("valuation")));
-  co_return StockValuationModel::fromJson(objectOf(response));
+  co_return StockValuationModel::fromJson(ApiReply(response).dataObject());
 }
 
 const Provider<ProductRepository> productRepositoryProvider("productRepositoryProvider",

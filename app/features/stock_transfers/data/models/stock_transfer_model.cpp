@@ -55,7 +55,7 @@ StockTransferModel StockTransferModel::fromJson(const QJsonObject& object) {
   const LocationSide to = sideOf(json, QStringLiteral("toLocationId"), QStringLiteral("toLocationName"));
   t.toLocationId = to.id;
   t.toLocationName = to.name;
-  t.status = json.text(QStringLiteral("status"), QStringLiteral("DRAFT"));
+  t.status = WireStatus<TransferStatus>::fromWire(json.text(QStringLiteral("status"), QStringLiteral("DRAFT")));
   for (const QJsonObject& line : json.objectList(QStringLiteral("items"))) {
     t.items.append(StockTransferItemModel::fromJson(line));
   }
@@ -64,4 +64,40 @@ StockTransferModel StockTransferModel::fromJson(const QJsonObject& object) {
     t.createdAt = JsonReader::parseInstant(*created);
   }
   return t;
+}
+
+std::span<const StatusSpelling<TransferStatus>> statusSpellings(TransferStatus) {
+  using S = TransferStatus;
+  static constexpr StatusSpelling<S> kSpellings[] = {{S::draft, "DRAFT"},
+                                                     {S::dispatched, "DISPATCHED"},
+                                                     {S::inTransit, "IN_TRANSIT"},
+                                                     {S::received, "RECEIVED"},
+                                                     {S::partiallyReceived, "PARTIALLY_RECEIVED"},
+                                                     {S::cancelled, "CANCELLED"}};
+  return kSpellings;
+}
+
+std::optional<TransferStatus> StockTransferModel::next(TransferStatus from, TransferEvent event) {
+  using S = TransferStatus;
+  using E = TransferEvent;
+  struct Row {
+    S from;
+    E event;
+    S to;
+  };
+  // A draft is dispatched or cancelled; a dispatched transfer is confirmed on the
+  // road; a dispatched or in-transit one is received in full or in part.
+  static constexpr Row kTable[] = {
+      {S::draft, E::dispatched, S::dispatched},
+      {S::draft, E::cancelled, S::cancelled},
+      {S::dispatched, E::confirmedOnRoad, S::inTransit},
+      {S::dispatched, E::receivedInFull, S::received},
+      {S::dispatched, E::receivedInPart, S::partiallyReceived},
+      {S::inTransit, E::receivedInFull, S::received},
+      {S::inTransit, E::receivedInPart, S::partiallyReceived},
+  };
+  for (const Row& row : kTable) {
+    if (row.from == from && row.event == event) return row.to;
+  }
+  return std::nullopt;
 }

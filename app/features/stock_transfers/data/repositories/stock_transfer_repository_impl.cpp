@@ -1,6 +1,7 @@
 #include "features/stock_transfers/data/repositories/stock_transfer_repository_impl.h"
 
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 #include "core/utils/json_reader.h"
 
 #include <QJsonArray>
@@ -17,8 +18,7 @@ QCoro::Task<QList<StockTransferModel>> StockTransferRepositoryImpl::getTransfers
   if (!search.isEmpty()) params.append({QStringLiteral("search"), search});
   const ApiResponse response = co_await m_client->get(QStringLiteral("/api/v1/stock-transfers"), params);
   QList<StockTransferModel> out;
-  if (!response.body.isObject()) co_return out;
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
+  const QJsonValue data = ApiReply(response).data();
   if (!data.isObject()) co_return out;
   for (const QJsonObject& transfer : JsonReader::strict(data.toObject()).objectList(QStringLiteral("transfers"))) {
     out.append(StockTransferModel::fromJson(transfer));

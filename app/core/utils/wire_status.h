@@ -1,0 +1,58 @@
+#pragma once
+
+// A status the back end sends as a text ("OPEN", "IN_STOCK", ...), held as a
+// value of its enum. Each status enum has one spelling table, declared beside
+// the enum and found by argument-dependent lookup:
+//
+//   std::span<const StatusSpelling<ShiftStatus>> statusSpellings(ShiftStatus);
+//
+// and an `other` value for a spelling outside the table. Such a spelling is
+// kept as it came (compared exactly, case included), so a record that shows the
+// status or writes it back still has the text the back end sent.
+
+#include <QLatin1String>
+#include <QString>
+
+#include <span>
+
+template <typename E>
+struct StatusSpelling {
+  E value;
+  const char* wire;
+};
+
+template <typename E>
+class WireStatus {
+ public:
+  // Implicit, so that records can default a status to a value and compare it.
+  WireStatus(E value) : m_value(value) {}  // NOLINT(google-explicit-constructor)
+
+  // The value spelled `text`; `E::other` keeping the text when no spelling matches.
+  static WireStatus fromWire(const QString& text) {
+    for (const StatusSpelling<E>& s : statusSpellings(E{})) {
+      if (text == QLatin1String(s.wire)) return WireStatus(s.value);
+    }
+    WireStatus unknown(E::other);
+    unknown.m_other = text;
+    return unknown;
+  }
+
+  // The wire spelling of a value of the table; empty for `E::other`.
+  static QString spelling(E value) {
+    for (const StatusSpelling<E>& s : statusSpellings(E{})) {
+      if (s.value == value) return QString::fromLatin1(s.wire);
+    }
+    return {};
+  }
+
+  [[nodiscard]] E value() const { return m_value; }
+  [[nodiscard]] bool isKnown() const { return m_value != E::other; }
+  // The text to send or show: the table's spelling, or the unknown text as it came.
+  [[nodiscard]] QString wire() const { return isKnown() ? spelling(m_value) : m_other; }
+
+  friend bool operator==(const WireStatus&, const WireStatus&) = default;
+
+ private:
+  E m_value;
+  QString m_other;  // only for E::other
+};

@@ -1,0 +1,1 @@
+kavori_add_test(core_api_reply_tests SOURCES network/api_reply_test.cpp LIBS kavori_core)
