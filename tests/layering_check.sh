@@ -48,11 +48,9 @@ for floor in core:kavori_core session:kavori_session shell:kavori_shell wiring:k
     continue
   fi
   while IFS= read -r file; do
-    if ! grep -qxF "$file" "$list"; then
-      echo "${floor%%:*}: ${file#"$root"/} is in the folder but not built into ${floor#*:}"
-      status=1
-    fi
-  done < <(find "$folder" \( -name '*.h' -o -name '*.cpp' \) | sort)
+    echo "${floor%%:*}: ${file#"$root"/} is in the folder but not built into ${floor#*:}"
+    status=1
+  done < <(comm -23 <(find "$folder" \( -name '*.h' -o -name '*.cpp' \) | sort) <(sort -u "$list"))
 done
 
 above_shared='features/|session/|shell/|wiring/|app\.h'

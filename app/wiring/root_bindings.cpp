@@ -9,6 +9,6 @@
 #include "session/providers/branch_context_provider.h"
 
 std::vector<Override> rootBindings() {
-  return {applicationScopeMarker(), clearableStoreFromPosHive(), unsentSalesFromSaleQueue(), signOutThroughShiftGuard(),
-          activeLocationFromBranchContext(), notificationBadgeOverride()};
+  return {applicationScopeMarker(),   clearableStoreFromPosHive(),       unsentSalesFromSaleQueue(),
+          signOutThroughShiftGuard(), activeLocationFromBranchContext(), notificationBadgeOverride()};
 }

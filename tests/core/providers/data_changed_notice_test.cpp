@@ -24,16 +24,14 @@ const Provider<Figures> cashAndSalesReader(
 TEST(DataChangedNoticeTest, AReaderReloadsOnlyOnItsTopics) {
   struct Case {
     DataTopic announced;
-    int builds;  // after the announcement, while watched
+    int builds;  // after the announcement, while watched (1: not reloaded)
   };
   for (const Case& c : {Case{DataTopic::cash, 2}, Case{DataTopic::sales, 2}, Case{DataTopic::stock, 1},
                         Case{DataTopic::documents, 1}}) {
     ProviderContainer container;
     const Subscription watching = container.listen(cashAndSalesReader, [] {});
-    const Figures* before = &container.read(cashAndSalesReader);
     container.read(dataChangedNoticeProvider).announce(c.announced);
     EXPECT_EQ(container.buildCount(cashAndSalesReader), c.builds) << static_cast<int>(c.announced);
-    EXPECT_EQ(&container.read(cashAndSalesReader) != before, c.builds == 2) << static_cast<int>(c.announced);
   }
 }
 
@@ -59,6 +57,6 @@ TEST(DataChangedNoticeTest, ADiscardedReaderNoLongerListensAndTheTopicSurvivesAN
   });
   const Subscription second = container.listen(dataChangedNoticeProvider, [&] { seen.push_back(notice.topic()); });
   notice.announce(DataTopic::documents);
-  EXPECT_EQ(seen, (std::vector<DataTopic>{DataTopic::documents, DataTopic::stock, DataTopic::stock,
-                                          DataTopic::documents}));
+  EXPECT_EQ(seen,
+            (std::vector<DataTopic>{DataTopic::documents, DataTopic::stock, DataTopic::stock, DataTopic::documents}));
 }

@@ -1,6 +1,7 @@
+#include "core/providers/unbound_seam.h"
+
 #include "core/providers/active_location_id.h"
 #include "core/providers/provider.h"
-#include "core/providers/unbound_seam.h"
 #include "core/providers/unsent_sales.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(UnboundSeamTest, InTheApplicationABoundSeamIsRead) {
     QCoro::Task<int> drainBeforeSignOut() override { co_return 3; }
     QCoro::Task<> discard() override { co_return; }
   };
-  ProviderContainer container({applicationScopeMarker(), unsentSalesProvider.overrideWithValue(std::make_shared<Queued>())});
+  ProviderContainer container(
+      {applicationScopeMarker(), unsentSalesProvider.overrideWithValue(std::make_shared<Queued>())});
   EXPECT_EQ(container.read(unsentSalesProvider).count(), 3);
 }

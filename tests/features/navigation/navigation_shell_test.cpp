@@ -190,7 +190,7 @@ class NavigationShellTest : public ::testing::Test {
   TestBackend backend;
   HeldBranchContext& branchContext() { return static_cast<HeldBranchContext&>(container->read(branchContextProvider)); }
   // The branch switcher shown over the page, if any.
-  BranchSelectorBottomSheet* switcher() const { return dynamic_cast<BranchSelectorBottomSheet*>(host->topContent()); }
+  BranchSelectorBottomSheet* switcher() const { return root->findChild<BranchSelectorBottomSheet*>(); }
   std::unique_ptr<ProviderContainer> container;
   std::unique_ptr<AppRouter> router;
   std::unique_ptr<QWidget> root;
