@@ -190,7 +190,10 @@ class NavigationShellTest : public ::testing::Test {
   TestBackend backend;
   HeldBranchContext& branchContext() { return static_cast<HeldBranchContext&>(container->read(branchContextProvider)); }
   // The branch switcher shown over the page, if any.
-  BranchSelectorBottomSheet* switcher() const { return root->findChild<BranchSelectorBottomSheet*>(); }
+  BranchSelectorBottomSheet* switcher() const {
+    OverlayHost* over = OverlayHost::of(shell()->sidebar()->branchIndicator());
+    return over ? dynamic_cast<BranchSelectorBottomSheet*>(over->topContent()) : nullptr;
+  }
   std::unique_ptr<ProviderContainer> container;
   std::unique_ptr<AppRouter> router;
   std::unique_ptr<QWidget> root;
