@@ -13,10 +13,10 @@
 #include "core/utils/design_size.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
-#include "shared/widgets/app_lock_overlay.h"
-#include "shared/widgets/idle_update_action.h"
-#include "shared/widgets/idle_watcher.h"
-#include "shared/widgets/rate_limit_banner.h"
+#include "shell/widgets/app_lock_overlay.h"
+#include "shell/widgets/idle_update_action.h"
+#include "shell/widgets/idle_watcher.h"
+#include "shell/widgets/rate_limit_banner.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -6,12 +6,11 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "app.h"
-#include "core/providers/branch_context_provider.h"
+#include "session/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
-#include "core/providers/pos_receipt_branch_binding.h"
 #include "core/providers/provider.h"
-#include "core/routes/modules/navigation_branch_binding.h"
+#include "wiring/root_bindings.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/services/network_service.h"
 #include "core/services/update_service.h"
@@ -108,14 +107,8 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
         if (!*openedStore) throw std::logic_error("posHiveProvider read before the store was opened");
         return *openedStore;
       }),
-      clearableStoreFromPosHive(),
-      unsentSalesFromSaleQueue(),
-      signOutThroughShiftGuard(),
-      activeLocationFromBranchContext(),
-      receiptBranchFromBranchContext(),
-      notificationBadgeOverride(),
-      navigationBranchFromBranchContext(),
   };
+  for (Override& binding : rootBindings()) overrides.push_back(std::move(binding));
   for (Override& extra : options.overrides) overrides.push_back(std::move(extra));
   g_root = std::make_unique<ProviderContainer>(std::move(overrides));
   ProviderContainer& container = *g_root;

@@ -13,9 +13,8 @@
 
 #include "app.h"
 #include "core/config/api_config.h"
-#include "core/providers/branch_context_provider.h"
-#include "core/providers/pos_receipt_branch_binding.h"
-#include "core/routes/modules/navigation_branch_binding.h"
+#include "session/providers/branch_context_provider.h"
+#include "wiring/root_bindings.h"
 #include "core/routes/app_router.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/app_button.h"
@@ -58,17 +57,11 @@ class DemoPosFlow {
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
-    // Bound as start-up binds them: the branch header and the drawer follow the
-    // branch context, the sign-out wipe reaches the POS store; a test's own
-    // bindings come last and win.
-    std::vector<Override> bindings{secureStorageServiceProvider.overrideWithValue(store),
-                                   posHiveProvider.overrideWithValue(hive),
-                                   clearableStoreFromPosHive(),
-                                   unsentSalesFromSaleQueue(),
-                                   activeLocationFromBranchContext(),
-                                   receiptBranchFromBranchContext(),
-                                   notificationBadgeOverride(),
-                                   navigationBranchFromBranchContext()};
+    // Bound as start-up binds them (rootBindings()); a test's own bindings come
+    // last and win.
+    std::vector<Override> bindings = rootBindings();
+    bindings.push_back(secureStorageServiceProvider.overrideWithValue(store));
+    bindings.push_back(posHiveProvider.overrideWithValue(hive));
     for (auto& o : extra) bindings.push_back(std::move(o));
     container = std::make_unique<ProviderContainer>(std::move(bindings));
     root = new TessaroApp(*container, &firstView);

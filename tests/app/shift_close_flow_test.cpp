@@ -17,7 +17,7 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
-#include "core/providers/branch_context_provider.h"
+#include "session/providers/branch_context_provider.h"
 #include "core/widgets/app_search_bar.h"
 #include "pos_flow_support.h"
 
@@ -31,9 +31,6 @@
 namespace {
 
 const std::string kClose = "/api/v1/dashboard/drawer/shift/close";
-
-// The bindings start-up makes for the sign-out: the sale queue and the shift check.
-std::vector<Override> signOutBindings() { return {unsentSalesFromSaleQueue(), signOutThroughShiftGuard()}; }
 
 void noTax(DemoStore& demo) { demo.business.insert(QStringLiteral("defaultTaxRate"), 0); }
 
@@ -101,7 +98,7 @@ void signOutFromSidebar(posflow::DemoPosFlow& flow) {
 }
 
 TEST(ShiftCloseFlowTest, SigningOutWithAnOpenShiftClosesItFirstWithTheDaysCashSales) {
-  posflow::DemoPosFlow flow(QStringLiteral("shift-close-flow"), noTax, signOutBindings());
+  posflow::DemoPosFlow flow(QStringLiteral("shift-close-flow"), noTax, {});
   TessaroApp* root = flow.root;
   flow.openPosWithShift(QStringLiteral("5000"));
   if (::testing::Test::HasFatalFailure()) return;
@@ -131,7 +128,7 @@ TEST(ShiftCloseFlowTest, SigningOutWithAnOpenShiftClosesItFirstWithTheDaysCashSa
 }
 
 TEST(ShiftCloseFlowTest, WithTheBackEndDownTheCloseFailsAndStaySignedInKeepsTheSale) {
-  posflow::DemoPosFlow flow(QStringLiteral("shift-close-offline"), noTax, signOutBindings());
+  posflow::DemoPosFlow flow(QStringLiteral("shift-close-offline"), noTax, {});
   TessaroApp* root = flow.root;
   flow.openPosWithShift(QStringLiteral("5000"));
   if (::testing::Test::HasFatalFailure()) return;
@@ -160,9 +157,7 @@ TEST(ShiftCloseFlowTest, WithTheBackEndDownTheCloseFailsAndStaySignedInKeepsTheS
 }
 
 TEST(ShiftCloseFlowTest, AWorkshopShiftIsClosedInCustodySteps) {
-  std::vector<Override> bindings = signOutBindings();
-  bindings.push_back(activeLocationFromBranchContext());
-  posflow::DemoPosFlow flow(QStringLiteral("shift-close-custody"), noTax, std::move(bindings));
+  posflow::DemoPosFlow flow(QStringLiteral("shift-close-custody"), noTax, {});
   TessaroApp* root = flow.root;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
   ASSERT_TRUE(flow.at("/welcome"));

@@ -1,6 +1,11 @@
 #include "core/providers/active_location_id.h"
 
-const Provider<ActiveLocationIdSource> activeLocationIdProvider("activeLocationIdProvider", [](Ref&) {
+#include "core/providers/unbound_seam.h"
+
+// Below the application no branch is active; in the application an unbound
+// source would send every request without its branch.
+const Provider<ActiveLocationIdSource> activeLocationIdProvider("activeLocationIdProvider", [](Ref& ref) {
+  reportUnboundSeam(ref, "activeLocationIdProvider");
   return std::make_shared<ActiveLocationIdSource>();
 });
 

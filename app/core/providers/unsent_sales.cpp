@@ -1,5 +1,7 @@
 #include "core/providers/unsent_sales.h"
 
+#include "core/providers/unbound_seam.h"
+
 namespace {
 
 class NoUnsentSales final : public UnsentSales {
@@ -11,6 +13,9 @@ class NoUnsentSales final : public UnsentSales {
 
 }  // namespace
 
-const Provider<UnsentSales> unsentSalesProvider("unsentSalesProvider", [](Ref&) -> std::shared_ptr<UnsentSales> {
+// Below the application (a scope without the point of sale) there are none; in
+// the application "none" would switch the sign-out's guard off.
+const Provider<UnsentSales> unsentSalesProvider("unsentSalesProvider", [](Ref& ref) -> std::shared_ptr<UnsentSales> {
+  reportUnboundSeam(ref, "unsentSalesProvider");
   return std::make_shared<NoUnsentSales>();
 });

@@ -3,7 +3,8 @@
 // The sales of the signed-in business that have not reached the server yet, as
 // the sign-out sees them. The core knows only these operations; start-up binds
 // unsentSalesProvider to the point of sale's offline queue. Unbound, there are
-// none.
+// none, except in the application's root scope, where an unbound queue is a
+// fault (core/providers/unbound_seam.h).
 //
 // A sign-out the user chose uploads first and, while sales remain, asks before
 // they are deleted; a sign-out nobody chose keeps them on this computer for the

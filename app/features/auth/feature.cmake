@@ -1,5 +1,5 @@
-# The session: user record, authentication repository, session holder, the
-# access gates and the app-lock screen.
+# The session: user record, authentication repository, session holder and the
+# app-lock screen (the access gates are the session tier's, app/session).
 kavori_add_library(kavori_feature_auth GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/data/models/user_model.h
@@ -9,9 +9,6 @@ kavori_add_library(kavori_feature_auth GUI
     ${CMAKE_CURRENT_LIST_DIR}/data/repositories/auth_repository_impl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_state.h
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_state.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/feature_gates.h
-    ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/feature_gates.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/feature_gate_providers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.h
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/auth_provider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/presentation/providers/sign_out.h

@@ -29,6 +29,5 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/widgets/drawer_events_card.h ${_drawer}/presentation/widgets/drawer_events_card.cpp
     ${_drawer}/presentation/widgets/petty_cash_dialog.h ${_drawer}/presentation/widgets/petty_cash_dialog.cpp
     ${_drawer}/presentation/widgets/active_shift_banner.h ${_drawer}/presentation/widgets/active_shift_banner.cpp
-  LIBS kavori_core kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
-       kavori_feature_dashboard kavori_feature_expenses)
+  LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

@@ -56,7 +56,7 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/cart_item_tile.h ${_sale}/widgets/pos_screen/cart_item_tile.cpp
     ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
     ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
+  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
     kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
 
@@ -66,7 +66,7 @@ kavori_add_library(kavori_feature_pos_entry GUI
   SOURCES
     ${_pos}/presentation/providers/pos_cache_notifier.h ${_pos}/presentation/providers/pos_cache_notifier.cpp
     ${_pos}/presentation/screens/pos_loading_screen.h ${_pos}/presentation/screens/pos_loading_screen.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
+  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_entry)
 
 # The checkout: the checkout page, the payment panel with its controls and the
@@ -90,6 +90,6 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/checkout_card_parts.h ${_checkout}/checkout_card_parts.cpp
     ${_checkout}/pos_bill_preview_card.h ${_checkout}/pos_bill_preview_card.cpp
     ${_checkout}/pos_bill_discount_card.h ${_checkout}/pos_bill_discount_card.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
+  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
     kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)

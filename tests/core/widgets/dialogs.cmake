@@ -1,9 +1,6 @@
 kavori_add_test(core_overlay_host_tests SOURCES widgets/overlay_host_test.cpp LIBS kavori_core)
 kavori_add_test(core_unsaved_changes_guard_tests SOURCES widgets/unsaved_changes_guard_test.cpp LIBS kavori_core)
-# The gate and the branch components belong to the wiring above the features.
-kavori_add_test(wiring_gate_and_scroll_tests SOURCES widgets/gate_and_scroll_test.cpp LIBS kavori_app_wiring)
 kavori_add_test(core_calendar_dialog_tests SOURCES widgets/app_calendar_dialog_test.cpp LIBS kavori_core)
 kavori_add_test(core_terms_editor_tests SOURCES widgets/smart_terms_editor_test.cpp LIBS kavori_core)
-kavori_add_test(wiring_branch_widgets_tests SOURCES widgets/branch_widgets_test.cpp LIBS kavori_app_wiring)
 kavori_add_test(core_export_and_notice_dialogs_tests SOURCES widgets/export_and_notice_dialogs_test.cpp LIBS kavori_core)
 kavori_add_test(core_scanner_and_password_tests SOURCES widgets/scanner_and_password_test.cpp LIBS kavori_core)

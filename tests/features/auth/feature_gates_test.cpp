@@ -1,4 +1,4 @@
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 
 #include "features/auth/data/models/user_model.h"
 #include "features/business/data/models/business_model.h"

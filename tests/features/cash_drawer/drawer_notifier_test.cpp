@@ -228,7 +228,9 @@ TEST(DrawerNotifierTest, RefusedAndHalfDoneChanges) {
   EXPECT_EQ(env.state().errorMessage, "Refresh failed");
 }
 
-TEST(DrawerNotifierTest, CashMovementsInvalidateTheDashboardAndExpenses) {
+// The drawer announces its changes; the dashboard and the expenses reload
+// themselves on them (the drawer names neither).
+TEST(DrawerNotifierTest, CashMovementsReloadTheDashboardAndExpenses) {
   DrawerEnv env;
   env.serveDay();
   env.backend.onJson("POST", kDrawer + "/event", 200, QJsonObject{{"data", QJsonObject{}}});

@@ -5,7 +5,7 @@
 // branch is whatever the test sets.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
 #include "core/providers/active_location_id.h"

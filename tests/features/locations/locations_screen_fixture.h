@@ -6,14 +6,14 @@
 // a fake URL launcher.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/locations/data/models/location_model.h"
 
 #include "core/config/api_config.h"
-#include "core/providers/branch_context_provider.h"
+#include "session/providers/branch_context_provider.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "core/routes/modules/shell_route.h"
+#include "wiring/routes/shell_route.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"

@@ -4,7 +4,7 @@
 // the test.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
@@ -27,12 +27,14 @@
 #include "core/config/api_config.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
-#include "core/routes/modules/pos_routes.h"
-#include "core/routes/modules/shell_route.h"
+#include "wiring/routes/pos_routes.h"
+#include "wiring/routes/shell_route.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/widgets/branch_selector_bottom_sheet.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
@@ -74,6 +76,31 @@ NavigationBranchState colomboBranch(bool locked = false, bool workshop = false) 
                                .activeLocationIsWorkshop = workshop};
 }
 
+// The branch context as a test sets it: a bare holder (no initialisation from the
+// session) with the branch the navigation is to show.
+class HeldBranchContext : public BranchContextNotifier {
+ public:
+  HeldBranchContext(Ref ref, const NavigationBranchState& branch) : BranchContextNotifier(std::move(ref), contextOf(branch)) {}
+  void show(const NavigationBranchState& branch) { setState(contextOf(branch)); }
+
+  static BranchContextState contextOf(const NavigationBranchState& branch) {
+    BranchContextState out{.currentLocationId = branch.currentLocationId,
+                           .isMultiBranchView = branch.isMultiBranchView,
+                           .activeLocationName = branch.activeLocationName,
+                           .isMultiBranchEnabled = true,
+                           .isLoading = false,
+                           .isBranchLocked = branch.isBranchLocked};
+    if (branch.currentLocationId && branch.activeLocationName) {
+      LocationModel location;
+      location.id = *branch.currentLocationId;
+      location.name = *branch.activeLocationName;
+      location.isWorkshop = branch.activeLocationIsWorkshop;
+      out.availableBranches.push_back(location);
+    }
+    return out;
+  }
+};
+
 class NavigationShellTest : public ::testing::Test {
  protected:
   void start(AuthState auth, bool multiBranch = true, NavigationBranchState branch = colomboBranch(), bool dark = false,
@@ -87,19 +114,12 @@ class NavigationShellTest : public ::testing::Test {
     auto store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
-    opened = 0;
-    auto source =
-        std::make_shared<NavigationBranchSource>(branch, [this](QWidget*, ProviderContainer&) -> QCoro::Task<> {
-          ++opened;
-          co_return;
-        });
-    branchSource = source;
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         preferencesProvider.overrideWithValue(prefs),
         secureStorageProvider.overrideWithValue(store),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
         isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(multiBranch)),
-        navigationBranchProvider.overrideWithValue(source),
+        branchContextProvider.overrideWith([branch](Ref& ref) { return std::make_shared<HeldBranchContext>(ref, branch); }),
     });
     RouterConfig config;
     config.initialLocation = QStringLiteral("/");
@@ -168,8 +188,12 @@ class NavigationShellTest : public ::testing::Test {
   }
 
   TestBackend backend;
-  int opened = 0;
-  std::shared_ptr<NavigationBranchSource> branchSource;
+  HeldBranchContext& branchContext() { return static_cast<HeldBranchContext&>(container->read(branchContextProvider)); }
+  // The branch switcher shown over the page, if any.
+  BranchSelectorBottomSheet* switcher() const {
+    OverlayHost* over = OverlayHost::of(shell()->sidebar()->branchIndicator());
+    return over ? dynamic_cast<BranchSelectorBottomSheet*>(over->topContent()) : nullptr;
+  }
   std::unique_ptr<ProviderContainer> container;
   std::unique_ptr<AppRouter> router;
   std::unique_ptr<QWidget> root;
@@ -299,24 +323,26 @@ TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {
   shot(QStringLiteral("navigation_shell_owner_all_branches"));
   QTest::mouseClick(badge(), Qt::LeftButton);
   settle();
-  EXPECT_EQ(opened, 1);
+  ASSERT_NE(switcher(), nullptr) << "the badge opens the branch switcher";
+  OverlayHost::dismiss(switcher());
+  ASSERT_TRUE(testui::waitUntil([&] { return switcher() == nullptr; }));
 
   // A switch to a branch: its name in blue with the pin.
-  branchSource->update(colomboBranch());
+  branchContext().show(colomboBranch());
   settle();
   EXPECT_EQ(badge()->labelView()->text(), QStringLiteral("Colombo Main"));
   EXPECT_EQ(badge()->leadingIcon()->icon(), NavIcon::pin);
   EXPECT_EQ(badge()->leadingIcon()->color(), QColor(0x3B, 0x82, 0xF6));
   // An id that is not among the branches; then a locked employee's branch.
-  branchSource->update(NavigationBranchState{.currentLocationId = QStringLiteral("gone")});
+  branchContext().show(NavigationBranchState{.currentLocationId = QStringLiteral("gone")});
   settle();
   EXPECT_EQ(badge()->labelView()->text(), QStringLiteral("Main Branch"));
-  branchSource->update(colomboBranch(true));
+  branchContext().show(colomboBranch(true));
   settle();
   EXPECT_EQ(badge()->trailingIcon()->icon(), NavIcon::padlock);
   QTest::mouseClick(badge(), Qt::LeftButton);
   settle();
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(switcher(), nullptr) << "a locked branch opens no switcher";
 }
 
 TEST_F(NavigationShellTest, TheDrawerClosesOnAnEntryButNotOnAHeader) {

@@ -27,6 +27,7 @@
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
+#include "session/providers/branch_context_provider.h"
 #include "pos_screen_test_support.h"
 #include "support/pos_sales_server.h"
 #include "support/test_auth.h"
@@ -46,6 +47,12 @@
 #include <stdexcept>
 
 namespace {
+
+// The branch a receipt is built for, as the branch context holds it.
+struct PosReceiptBranch {
+  std::optional<LocationModel> location{};
+  bool multiBranch = false;
+};
 
 AuthState signedIn() {
   UserModel user;
@@ -133,8 +140,13 @@ class CheckoutPanelTest : public ::testing::Test {
           std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
     }
     if (branch) {
-      overrides.push_back(posReceiptBranchProvider.overrideWithValue(
-          std::make_shared<PosReceiptBranchSource>(PosReceiptBranchSource{[b = *branch] { return b; }})));
+      BranchContextState context{.isMultiBranchEnabled = branch->multiBranch, .isLoading = false};
+      if (branch->location) {
+        context.currentLocationId = branch->location->id;
+        context.availableBranches = {*branch->location};
+      }
+      overrides.push_back(branchContextProvider.overrideWith(
+          [context](Ref& ref) { return std::make_shared<BranchContextNotifier>(ref, context); }));
     }
     fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));
     server = std::make_unique<PosSalesServer>(fx->backend);

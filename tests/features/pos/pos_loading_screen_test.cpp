@@ -7,7 +7,7 @@
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "core/routes/modules/pos_routes.h"
+#include "wiring/routes/pos_routes.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "support/fake_plugins.h"

@@ -16,9 +16,10 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "session/widgets/permission_gate.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "core/routes/modules/pos_routes.h"
+#include "wiring/routes/pos_routes.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
@@ -145,6 +146,9 @@ TEST_F(PosScreenTest, AClosedGateShowsAccessDeniedAndTakesNoScans) {
     PosScreen* s = screen();
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->accessGranted()) << c.name;
+    auto* gate = s->findChild<PermissionGate*>();
+    ASSERT_NE(gate, nullptr) << c.name;
+    EXPECT_FALSE(gate->isGranted()) << c.name << ": the gate follows the module and the right";
     EXPECT_EQ(labelsWithText(s, "Access Denied").size(), 2) << c.name;
     EXPECT_EQ(labelsWithText(s, "You do not have permission to access the POS system.").size(), 1);
     EXPECT_EQ(s->keyDispatcher(), nullptr);

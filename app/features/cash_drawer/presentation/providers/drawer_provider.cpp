@@ -1,14 +1,13 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
-#include "features/dashboard/presentation/providers/dashboard_provider.h"
-#include "features/expenses/presentation/providers/expense_provider.h"
+#include "session/providers/feature_gates.h"
 
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
 #include "core/providers/active_location_id.h"
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
@@ -102,7 +101,9 @@ struct DrawerNotifier::Change {
   QueryParams query{};
   QString location{};  // of the refreshes
   Refresh refresh = Refresh::drawer;
-  int invalidate = none;
+  // What an accepted change announces (core/providers/data_changed_notice.h):
+  // cash for a movement of the drawer's cash, sales for the day's approval.
+  std::optional<DataTopic> announce{};
   bool refreshBeforeFailing = false;
 };
 
@@ -302,8 +303,7 @@ QCoro::Task<bool> DrawerNotifier::runChange(Change change) {
     co_await fetchCurrentShift(change.location);
     if (alive.lost()) co_return true;
   }
-  if (change.invalidate & dashboard) m_ref.invalidate(dashboardProvider);
-  if (change.invalidate & expenses) m_ref.invalidate(expenseProvider);
+  if (change.announce) m_ref.read(dataChangedNoticeProvider).announce(*change.announce);
   setState(state().copyWith({.status = DrawerStatus::submitted}));
   co_return true;
 }
@@ -360,7 +360,7 @@ QCoro::Task<bool> DrawerNotifier::recordDrawerEvent(QString type, double amount,
   if (category && !category->isEmpty()) body.insert(QStringLiteral("category"), *category);
   if (!location.isEmpty()) body.insert(QStringLiteral("locationId"), location);
   Change change{
-      .path = drawerPath("event"), .body = std::move(body), .location = location, .invalidate = dashboard | expenses};
+      .path = drawerPath("event"), .body = std::move(body), .location = location, .announce = DataTopic::cash};
   const bool accepted = co_await runChange(std::move(change));
   co_return accepted;
 }
@@ -372,7 +372,7 @@ QCoro::Task<bool> DrawerNotifier::deleteDrawerEvent(QString eventId) {
                                          QStringLiteral("drawer"), QStringLiteral("event"), eventId}),
                 .query = locationQuery(location),
                 .location = location,
-                .invalidate = dashboard | expenses};
+                .announce = DataTopic::cash};
   const bool accepted = co_await runChange(std::move(change));
   co_return accepted;
 }
@@ -389,7 +389,7 @@ QCoro::Task<bool> DrawerNotifier::recordPettyCashExpense(QString shiftId, double
                                          shiftId, QStringLiteral("expenses")}),
                 .body = std::move(body),
                 .location = locationId.value_or(QString()),
-                .invalidate = dashboard | expenses};
+                .announce = DataTopic::cash};
   const bool accepted = co_await runChange(std::move(change));
   co_return accepted;
 }
@@ -414,7 +414,7 @@ QCoro::Task<bool> DrawerNotifier::approveEOD() {
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("drawerDate"), dateText(state().selectedDate));
   if (!location.isEmpty()) body.insert(QStringLiteral("locationId"), location);
-  Change change{.path = drawerPath("approve"), .body = std::move(body), .location = location, .invalidate = dashboard};
+  Change change{.path = drawerPath("approve"), .body = std::move(body), .location = location, .announce = DataTopic::sales};
   const bool accepted = co_await runChange(std::move(change));
   co_return accepted;
 }

@@ -95,7 +95,6 @@ class DrawerNotifier : public StateNotifier<DrawerState> {
 
  private:
   enum class Refresh { drawer, drawerThenShift };
-  enum Invalidate { none = 0, dashboard = 1, expenses = 2 };
   struct Change;
 
   [[nodiscard]] QString locationFor(const std::optional<QString>& given) const;

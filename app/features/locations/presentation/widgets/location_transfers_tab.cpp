@@ -1,7 +1,7 @@
 #include "features/locations/presentation/widgets/location_transfers_tab.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 

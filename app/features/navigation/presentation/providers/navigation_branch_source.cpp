@@ -1,11 +1,15 @@
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 
-QCoro::Task<> NavigationBranchSource::openSwitcher(QWidget* context, ProviderContainer& container) {
-  if (!m_opener) co_return;
-  SwitcherOpener opener = m_opener;
-  co_await opener(context, container);
-}
+#include "session/providers/branch_context_provider.h"
 
-const Provider<NavigationBranchSource> navigationBranchProvider("navigationBranchProvider", [](Ref&) {
-  return std::make_shared<NavigationBranchSource>();
-});
+NavigationBranchState navigationBranchStateOf(const BranchContextState& context) {
+  NavigationBranchState out;
+  out.currentLocationId = context.currentLocationId;
+  out.isMultiBranchView = context.isMultiBranchView;
+  out.isBranchLocked = context.isBranchLocked;
+  if (const std::optional<LocationModel> active = context.activeLocation()) {
+    out.activeLocationName = active->name;
+    out.activeLocationIsWorkshop = active->isWorkshop;
+  }
+  return out;
+}

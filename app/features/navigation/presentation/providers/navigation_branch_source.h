@@ -1,19 +1,14 @@
 #pragma once
 
-// What the navigation views know of the branch context: the active branch (its
-// name and workshop flag), the all-branches view and the branch lock, and how to
-// open the branch switcher. The application binds it to the branch context at
-// start-up (navigationBranchFromBranchContext()); unbound, no branch is active.
+// What the navigation views show of the branch context (the session tier's):
+// the active branch (its name and workshop flag), the all-branches view and the
+// branch lock.
 
-#include "core/providers/provider.h"
-
-#include <QCoroTask>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-class QWidget;
+struct BranchContextState;
 
 struct NavigationBranchState {
   // None in the all-branches view.
@@ -27,23 +22,5 @@ struct NavigationBranchState {
   bool operator==(const NavigationBranchState&) const = default;
 };
 
-class NavigationBranchSource : public StateNotifier<NavigationBranchState> {
- public:
-  using SwitcherOpener = std::function<QCoro::Task<>(QWidget* context, ProviderContainer& container)>;
-
-  explicit NavigationBranchSource(NavigationBranchState initial = {}, SwitcherOpener opener = {})
-      : StateNotifier(std::move(initial)), m_opener(std::move(opener)) {}
-
-  // Publishes a state that differs from the current one.
-  void update(NavigationBranchState next) {
-    if (!(next == state())) setState(std::move(next));
-  }
-  // Opens the branch switcher over the context's page; completes when it closes.
-  QCoro::Task<> openSwitcher(QWidget* context, ProviderContainer& container);
-  [[nodiscard]] bool canOpenSwitcher() const { return static_cast<bool>(m_opener); }
-
- private:
-  SwitcherOpener m_opener;
-};
-
-extern const Provider<NavigationBranchSource> navigationBranchProvider;
+// The navigation's view of the branch context now.
+[[nodiscard]] NavigationBranchState navigationBranchStateOf(const BranchContextState& context);

@@ -1,7 +1,7 @@
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/auth/presentation/providers/sign_out.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
@@ -9,6 +9,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/services/localization_notifier.h"
+#include "session/providers/branch_context_provider.h"
 
 #include <QTimer>
 
@@ -23,7 +24,7 @@ Access readAccess(ProviderContainer& container) {
   a.multiBranch = container.read(isMultiBranchEnabledProvider);
   const AuthState& auth = container.read(authProvider).state();
   a.role = auth.user ? auth.user->role : QString();
-  a.activeLocationIsWorkshop = container.read(navigationBranchProvider).state().activeLocationIsWorkshop;
+  a.activeLocationIsWorkshop = navigationBranchStateOf(container.read(branchContextProvider).state()).activeLocationIsWorkshop;
   return a;
 }
 
@@ -37,7 +38,7 @@ AccessWatch::AccessWatch(ProviderContainer& container, QObject* context, std::fu
   const auto cb = [this] { schedule(); };
   m_subscriptions.push_back(container.listen(authProvider, cb));
   m_subscriptions.push_back(container.listen(businessProvider, cb));
-  m_subscriptions.push_back(container.listen(navigationBranchProvider, cb));
+  m_subscriptions.push_back(container.listen(branchContextProvider, cb));
   m_subscriptions.push_back(container.listen(isMultiBranchEnabledProvider, cb));
   m_subscriptions.push_back(container.listen(localizationProvider, cb));
   m_subscriptions.push_back(container.listen(navigationProvider, cb));

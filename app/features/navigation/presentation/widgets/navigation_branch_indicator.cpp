@@ -1,11 +1,13 @@
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/providers/detached_task.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/widgets/branch_selector_bottom_sheet.h"
 #include "core/theme/app_text_styles.h"
 
 #include <QHBoxLayout>
@@ -28,12 +30,11 @@ NavigationBranchIndicator::NavigationBranchIndicator(ProviderContainer& containe
   row->addWidget(m_leading);
   row->addWidget(m_label, 1);
   row->addWidget(m_trailing);
-  m_branch = m_container.listen(navigationBranchProvider, [this] { rebuild(); });
+  m_branch = m_container.listen(branchContextProvider, [this] { rebuild(); });
   m_multi = m_container.listen(isMultiBranchEnabledProvider, [this] { rebuild(); });
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (m_locked) return;
-    runDetached(m_container.read(navigationBranchProvider).openSwitcher(this, m_container),
-                "NavigationBranchIndicator.show");
+    runDetached(BranchSelectorBottomSheet::show(this, m_container), "NavigationBranchIndicator.show");
   });
   rebuild();
 }
@@ -58,7 +59,7 @@ void NavigationBranchIndicator::rebuild() {
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setFixedHeight(22);
-  const NavigationBranchState& state = m_container.read(navigationBranchProvider).state();
+  const NavigationBranchState state = navigationBranchStateOf(m_container.read(branchContextProvider).state());
   const Look look = lookOf(state);
   m_all = look.allBranches;
   m_locked = state.isBranchLocked;

@@ -45,7 +45,3 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
 const Provider<PosReceiptOutputHolder> posReceiptOutputProvider("posReceiptOutputProvider", [](Ref&) {
   return std::make_shared<PosReceiptOutputHolder>();
 });
-
-const Provider<PosReceiptBranchSource> posReceiptBranchProvider("posReceiptBranchProvider", [](Ref&) {
-  return std::make_shared<PosReceiptBranchSource>();
-});

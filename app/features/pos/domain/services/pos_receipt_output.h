@@ -68,18 +68,3 @@ struct PosReceiptOutputHolder {
 };
 
 extern const Provider<PosReceiptOutputHolder> posReceiptOutputProvider;
-
-// What a receipt takes from the branch context: the active branch and whether
-// the business works with several branches. The branch context sits above the
-// features, so start-up binds the reader; unbound, there is no branch.
-struct PosReceiptBranch {
-  std::optional<LocationModel> location{};
-  bool multiBranch = false;
-};
-
-struct PosReceiptBranchSource {
-  std::function<PosReceiptBranch()> read{};
-  [[nodiscard]] PosReceiptBranch current() const { return read ? read() : PosReceiptBranch{}; }
-};
-
-extern const Provider<PosReceiptBranchSource> posReceiptBranchProvider;

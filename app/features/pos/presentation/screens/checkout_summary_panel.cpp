@@ -1,7 +1,8 @@
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
@@ -897,11 +898,11 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     if (openDrawer) runDetached(output->triggerDrawer(false), "pos.checkout.drawerKick");
     bool suspended = false;
     try {
-      const PosReceiptBranch branch = c->read(posReceiptBranchProvider).current();
+      const BranchContextState& branch = c->read(branchContextProvider).state();
       const auto& user = c->read(authProvider).state().user;
       const auto& profile = c->read(businessProvider).state().business;
       ReceiptArguments arguments = ReceiptArguments::forSale(
-          profile ? &*profile : nullptr, branch.location, branch.multiBranch,
+          profile ? &*profile : nullptr, branch.activeLocation(), branch.isMultiBranchEnabled,
           user ? std::optional<QString>(user->fullName) : std::nullopt, snapshot, symbol, saleNumber);
       QCoro::Task<QByteArray> building = output->buildReceipt(std::move(arguments));
       const QByteArray pdf = co_await std::move(building);

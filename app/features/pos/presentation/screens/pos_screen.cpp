@@ -2,7 +2,8 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
+#include "session/widgets/permission_gate.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
@@ -184,11 +185,16 @@ void PosScreen::buildDenied() {
   bar->setFont(titleFont);
   bar->setContentsMargins(16, 14, 16, 14);
   column->addWidget(bar);
-  column->addStretch(1);
+  // The notice is the gate's fallback: the gate of the point of sale's
+  // permission and module.
+  auto* denied = new QWidget();
+  auto* body = new QVBoxLayout(denied);
+  body->setContentsMargins(0, 0, 0, 0);
+  body->addStretch(1);
   auto* lock = new QLabel(QStringLiteral("🔒"));
   lock->setAlignment(Qt::AlignCenter);
   lock->setStyleSheet(QStringLiteral("QLabel { font-size: 64px; color: #DC2626; }"));
-  column->addWidget(lock);
+  body->addWidget(lock);
   auto* heading = new QLabel(QStringLiteral("Access Denied"));
   heading->setObjectName(QStringLiteral("deniedHeading"));
   heading->setAlignment(Qt::AlignCenter);
@@ -196,11 +202,14 @@ void PosScreen::buildDenied() {
   headingFont.setPixelSize(22);
   headingFont.setBold(true);
   heading->setFont(headingFont);
-  column->addWidget(heading);
+  body->addWidget(heading);
   auto* line = new QLabel(QStringLiteral("You do not have permission to access the POS system."));
   line->setAlignment(Qt::AlignCenter);
-  column->addWidget(line);
-  column->addStretch(2);
+  body->addWidget(line);
+  body->addStretch(2);
+  auto* gate = new PermissionGate(m_container, QStringLiteral("pos"), new QWidget(), denied);
+  gate->requireModule(QStringLiteral("module_pos"));
+  column->addWidget(gate, 1);
 }
 
 namespace {

@@ -1,0 +1,65 @@
+#include "shell/widgets/idle_watcher.h"
+
+#include "core/providers/detached_task.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+IdleWatcher::IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, QObject* parent)
+    : QObject(parent), m_view(view), m_idleTime(idleTime), m_timer(new QTimer(this)) {
+  m_timer->setSingleShot(true);
+  connect(m_timer, &QTimer::timeout, this, &IdleWatcher::onIdle);
+  QCoreApplication::instance()->installEventFilter(this);
+  restart();
+}
+
+IdleWatcher::~IdleWatcher() {
+  m_timer->stop();
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool IdleWatcher::isTiming() const { return m_timer->isActive(); }
+
+void IdleWatcher::restart() { m_timer->start(m_idleTime); }
+
+bool IdleWatcher::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+      restart();
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::Wheel:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin: {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget && m_view && (widget == m_view || m_view->isAncestorOf(widget))) restart();
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+void IdleWatcher::onIdle() {
+  ++m_expiries;
+  if (m_busy || !m_view || !m_view->isVisible() || !m_action) return;
+  m_busy = true;
+  runDetached(runAction(QPointer<IdleWatcher>(this), m_action), "[IdleWatcher] idle action");
+}
+
+QCoro::Task<> IdleWatcher::runAction(QPointer<IdleWatcher> self, IdleAction action) {
+  try {
+    co_await action();
+  } catch (...) {
+    if (self) self->m_busy = false;
+    throw;
+  }
+  if (self) self->m_busy = false;
+}

@@ -1,0 +1,68 @@
+#include "wiring/routes/dashboard_routes.h"
+
+#include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/locations/data/models/location_model.h"
+#include "features/locations/presentation/screens/location_detail_screen.h"
+#include "features/locations/presentation/screens/location_form_screen.h"
+#include "features/locations/presentation/screens/locations_list_screen.h"
+
+#include "core/routes/app_router.h"
+#include "wiring/routes/unavailable_route.h"
+
+namespace {
+
+// The location passed along with the navigation, when there is one.
+std::optional<LocationModel> passedLocation(const RouteState& state) {
+  if (const LocationModel* location = state.extraAs<LocationModel>()) return *location;
+  return std::nullopt;
+}
+
+}  // namespace
+
+// A row is added here with its screen, in the branch's order: "/", "/search",
+// "/admin/pending", "/notifications", "/business-overview", "/employees", ...
+RouteList getDashboardBranchRoutes() {
+  RouteList routes;
+  routes.push_back(unavailableRoute("/", "Dashboard"));
+  // Platform administrators only: the global redirect turns everyone else away.
+  routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
+    return new AdminPendingScreen(context.container, context.router);
+  }));
+  routes.push_back(unavailableRoute("/notifications", "Notifications"));
+  routes.push_back(unavailableRoute("/employees", "Employees"));
+  routes.push_back(unavailableRoute("/employees/create", "New Employee"));
+  routes.push_back(unavailableRoute("/employees/edit/:id", "Edit Employee"));
+  routes.push_back(AppRoute(QStringLiteral("/locations"), [](const PageContext& c) -> QWidget* {
+    return new LocationsListScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/locations/create"), [](const PageContext& c) -> QWidget* {
+    return new LocationFormScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/locations/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new LocationFormScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                  passedLocation(c.state));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/locations/:id"), [](const PageContext& c) -> QWidget* {
+    return new LocationDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                    passedLocation(c.state));
+  }));
+  routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
+  routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
+  routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
+  routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
+  routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
+  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
+  // Point-of-sale screens that are not built yet: shown here, inside the shell,
+  // until they take their full-window places among the point-of-sale routes.
+  routes.push_back(unavailableRoute("/pos/history", "Sale History"));
+  routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
+
+  // No page of its own: always on to the finance hub, which passes the global
+  // redirect (and its analytics gate) again.
+  AppRoute businessOverview;
+  businessOverview.path = QStringLiteral("/business-overview");
+  businessOverview.redirect = [](const RouteState&) -> std::optional<QString> { return QStringLiteral("/analytics"); };
+  routes.push_back(std::move(businessOverview));
+
+  return routes;
+}
