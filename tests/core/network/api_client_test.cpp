@@ -72,7 +72,7 @@ TEST_F(ApiClientTest, SendsTheCommonHeadersTheTokenAndBodiesInTheirOrder) {
   const auto posted = tasktest::run(api().post(QStringLiteral("/api/v1/pos-sales"), body, {}, options));
   ASSERT_FALSE(posted.error);
   EXPECT_EQ(posted.value->statusCode, 201);
-  EXPECT_EQ(posted.value->data().toObject().value("id").toString(), QStringLiteral("s1"));
+  EXPECT_EQ(posted.value->body.toObject().value("data").toObject().value("id").toString(), QStringLiteral("s1"));
 
   const auto got = tasktest::run(api().get(
       QStringLiteral("/api/v1/products"),
@@ -137,7 +137,7 @@ TEST_F(ApiClientTest, ConcurrentUnauthorizedRequestsShareOneRefresh) {
   const auto rb = tasktest::run(std::move(b));
   const auto rc = tasktest::run(std::move(c));
   ASSERT_FALSE(ra.error || rb.error || rc.error);
-  EXPECT_EQ(rc.value->data().toObject().value("id").toString(), QStringLiteral("3"));
+  EXPECT_EQ(rc.value->body.toObject().value("data").toObject().value("id").toString(), QStringLiteral("3"));
 
   EXPECT_EQ(refreshes.load(), 1);
   int repeats = 0;
@@ -372,7 +372,7 @@ TEST_F(ApiClientTest, RepliesAreDecodedUnlessBytesWereAsked) {
   });
   const auto decoded = tasktest::run(api().get(QStringLiteral("/api/v1/nested")));
   ASSERT_FALSE(decoded.error);
-  const QJsonObject data = decoded.value->data().toObject();
+  const QJsonObject data = decoded.value->body.toObject().value("data").toObject();
   EXPECT_TRUE(data.value("1").toObject().value("2").toArray().at(0).toObject().value("3").toBool());
   EXPECT_EQ(data.value("list").toArray().at(0).toObject().value("k").toString(), QStringLiteral("v"));
 
@@ -464,7 +464,7 @@ TEST_F(ApiClientTest, RecordIdsStayOneSegment) {
   ASSERT_FALSE(result.error);
   const auto request = backend.requests().at(0);
   EXPECT_EQ(request.query, "");
-  EXPECT_EQ(result.value->data().toObject().value("id").toString(), QStringLiteral("a b?x=1&y"));
+  EXPECT_EQ(result.value->body.toObject().value("data").toObject().value("id").toString(), QStringLiteral("a b?x=1&y"));
 }
 
 TEST_F(ApiClientTest, NoTokenReachesTheLogOrTheStoreFileInClear) {
@@ -560,7 +560,7 @@ TEST_F(ApiClientTest, RepliesOverTheirLimitAreRefusedUnreadAndCutOffRepliesFail)
     const auto result = tasktest::run(api().get(QStringLiteral("/api/v1/big"), {}, options));
     if (!c.error) {
       ASSERT_FALSE(result.error) << c.name << ": " << ErrorText::of(result.error).toStdString();
-      EXPECT_GT(result.value->data().toObject().value("pad").toString().size(), 60000) << c.name;
+      EXPECT_GT(result.value->body.toObject().value("data").toObject().value("pad").toString().size(), 60000) << c.name;
       continue;
     }
     const auto error = errorAs<ApiException>(result.error);

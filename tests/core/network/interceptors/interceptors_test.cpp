@@ -169,7 +169,7 @@ TEST_F(InterceptorsTest, RateLimitedReadIsRepeatedOnceAfterTheWait) {
   service.removeListener(id);
 
   ASSERT_FALSE(result.error);
-  EXPECT_EQ(result.value->data().toObject().value("rows").toInt(), 3);
+  EXPECT_EQ(result.value->body.toObject().value("data").toObject().value("rows").toInt(), 3);
   EXPECT_EQ(calls.load(), 2);
   EXPECT_GE(elapsed, 2500);
   EXPECT_LT(elapsed, 4000);
