@@ -19,11 +19,12 @@
 #include "shell/widgets/rate_limit_banner.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDebug>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
@@ -55,6 +56,15 @@ class PageStack : public QWidget {
  private:
   QPointer<QWidget> m_page;
 };
+
+// The idle time: KAVORI_IDLE_SECONDS when it holds a whole number of seconds
+// above 0 (read once at start, so an end-to-end test need not sit through two
+// minutes), else kIdleSeconds.
+std::chrono::seconds idleTimeAtStart() {
+  bool ok = false;
+  const int fromEnvironment = qEnvironmentVariableIntValue("KAVORI_IDLE_SECONDS", &ok);
+  return std::chrono::seconds(ok && fromEnvironment > 0 ? fromEnvironment : TessaroApp::kIdleSeconds);
+}
 
 }  // namespace
 
@@ -119,7 +129,7 @@ void TessaroApp::build() {
   layout->setSpacing(0);
   layout->addWidget(m_overlay);
 
-  m_idle = new IdleWatcher(this, std::chrono::seconds(kIdleSeconds), this);
+  m_idle = new IdleWatcher(this, idleTimeAtStart(), this);
   m_idle->setIdleAction(IdleUpdate::action(m_container));
   applyTheme();
 }

@@ -47,6 +47,7 @@ class TessaroApp : public QWidget, public SnackBarHost {
 
   void showSnackBar(const SnackBar& snackBar) override;
 
+  // The idle time before the idle action; KAVORI_IDLE_SECONDS replaces it at start.
   static constexpr int kIdleSeconds = 120;
   static constexpr int kThemeFadeMs = 200;
 

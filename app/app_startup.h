@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class Engine;
@@ -14,6 +15,10 @@ class EngineView;
 
 // What start-up can be given instead of its defaults.
 struct StartupOptions {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  StartupOptions() = default;
+
   // Finishes an update left for this launch; true when the update helper was
   // started (the app then ends with code 0 after 350 ms, and nothing else runs).
   // Default: nothing pending.
@@ -21,6 +26,7 @@ struct StartupOptions {
   // Further values of the root provider scope (tests: a secure store over a fixed key).
   std::vector<Override> overrides;
 };
+static_assert(!std::is_aggregate_v<StartupOptions>);
 
 // The app module's start-up, in order: the pending update, the first-run reset
 // of the secure store, window control, the reachability watch, the logo cache and

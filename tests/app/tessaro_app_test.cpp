@@ -106,6 +106,23 @@ TEST_F(TessaroAppTest, StartsOnSplashThroughTheRouterWithTheFrameSettings) {
   testui::saveScreenshot(root, QStringLiteral("root_view_splash"));
 }
 
+// KAVORI_IDLE_SECONDS, read at start, replaces the two minutes when it is a
+// whole number of seconds above 0.
+TEST_F(TessaroAppTest, TheIdleTimeIsReadFromTheEnvironmentAtStart) {
+  const struct {
+    const char* value;
+    int seconds;
+  } cases[] = {{"7", 7}, {"0", 120}, {"-3", 120}, {"soon", 120}};
+  for (const auto& c : cases) {
+    qputenv("KAVORI_IDLE_SECONDS", c.value);
+    open();
+    qunsetenv("KAVORI_IDLE_SECONDS");
+    EXPECT_EQ(root->idleWatcher()->idleTime(), std::chrono::seconds(c.seconds)) << c.value;
+    delete root;
+    root = nullptr;
+  }
+}
+
 TEST_F(TessaroAppTest, LayersStackPageToastsBannerThenTheLock) {
   testsession::storeOwnerSession(*store);
   testsession::storeAppLock(*store, QStringLiteral("4821"));

@@ -4,6 +4,7 @@
 // holder's start-up check ends signed in, and an app lock switched on with a PIN.
 
 #include "core/storage/secure_storage_service.h"
+#include "support/task_result.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -23,15 +24,17 @@ inline QJsonObject ownerJson() {
 }
 
 inline void storeOwnerSession(SecureStorageService& store) {
-  QCoro::waitFor(store.saveAccessToken(QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access")));
-  QCoro::waitFor(store.saveRefreshToken(QStringLiteral("h.eyJzdWIiOiJ1MSJ9.refresh")));
-  QCoro::waitFor(store.saveUser(QString::fromUtf8(QJsonDocument(ownerJson()).toJson(QJsonDocument::Compact))));
-  QCoro::waitFor(store.saveRole(QStringLiteral("business_owner")));
+  tasktest::awaitTask(store.saveAccessToken(QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access")), "storing the access token");
+  tasktest::awaitTask(store.saveRefreshToken(QStringLiteral("h.eyJzdWIiOiJ1MSJ9.refresh")),
+                      "storing the refresh token");
+  tasktest::awaitTask(store.saveUser(QString::fromUtf8(QJsonDocument(ownerJson()).toJson(QJsonDocument::Compact))),
+                      "storing the owner's record");
+  tasktest::awaitTask(store.saveRole(QStringLiteral("business_owner")), "storing the role");
 }
 
 inline void storeAppLock(SecureStorageService& store, const QString& pin) {
-  QCoro::waitFor(store.saveAppLockPin(pin));
-  QCoro::waitFor(store.saveAppLockEnabled(true));
+  tasktest::awaitTask(store.saveAppLockPin(pin), "storing the app lock PIN");
+  tasktest::awaitTask(store.saveAppLockEnabled(true), "switching the app lock on");
 }
 
 }  // namespace testsession

@@ -3,6 +3,8 @@
 // An HTTP back end on 127.0.0.1 for tests and for the demo: routes are scripted per
 // test and every request is recorded (method, path, query, headers, body).
 
+#include "support/qt_printers.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // Ordered query parameters.
 using QueryParams = QList<QPair<QString, QString>>;
@@ -31,12 +32,17 @@ struct ApiResponse {
 
 // Per-call options.
 struct ApiRequestOptions {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  ApiRequestOptions() = default;
+
   QMap<QString, QString> headers;  // extra headers, e.g. "Idempotency-Key", "x-location-id"
   bool responseAsBytes = false;    // keep the reply as bytes (file exports)
   // The most bytes of the reply body that are read; 0: ApiConfig::replyLimit().
   // Calls with small replies pass ApiConfig::kSmallReplyLimit.
   qint64 replyLimit = 0;
 };
+static_assert(!std::is_aggregate_v<ApiRequestOptions>);
 
 // A file sent as one multipart form.
 struct ApiMultipartFile {

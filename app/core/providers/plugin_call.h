@@ -3,10 +3,11 @@
 // Turns one plug-in operation that answers through a callback (at once, or later
 // on the event loop) into a future a coroutine can await:
 //
-//   const Result r = co_await pluginCall<Result>([&](auto done) { api->read(key, std::move(done)); });
+//   QFuture<Result> reading = pluginCall<Result>([&](auto done) { api->read(key, std::move(done)); });
+//   const Result r = co_await reading;
 //
-// Capture by reference only: this compiler destroys a temporary that holds its
-// own copies inside a co_await expression twice.
+// Start the call outside the awaited expression: GCC 12 destroys a closure
+// temporary of a co_await operand twice (tests/co_await_check.py rejects it).
 
 #include <QFuture>
 #include <QPromise>

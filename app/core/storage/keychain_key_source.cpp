@@ -67,8 +67,10 @@ QCoro::Task<std::optional<QByteArray>> KeychainKeySource::readKey() {
   const std::chrono::milliseconds limit = m_timeLimit;
   const std::string service = m_service.toStdString();
   const std::string key = m_key.toStdString();
-  const std::optional<Result> result = co_await keychainCall(
+  // The call is started outside the awaited expression (no closure in a co_await operand).
+  QFuture<std::optional<Result>> reading = keychainCall(
       limit, [&](SecureStorageApi::Callback done) { keychain->readSecret(service, key, std::move(done)); });
+  const std::optional<Result> result = co_await reading;
   if (!result) failTimedOut(limit);
   if (result->status == SecureStorageApi::Status::notFound) co_return std::nullopt;
   if (result->status != SecureStorageApi::Status::ok) fail(*result, "reading the file key");
@@ -83,8 +85,9 @@ QCoro::Task<> KeychainKeySource::writeKey(QByteArray fileKey) {
   const std::string service = m_service.toStdString();
   const std::string key = m_key.toStdString();
   const std::string value = fileKey.toBase64().toStdString();
-  const std::optional<Result> result = co_await keychainCall(
+  QFuture<std::optional<Result>> writing = keychainCall(
       limit, [&](SecureStorageApi::Callback done) { keychain->writeSecret(service, key, value, std::move(done)); });
+  const std::optional<Result> result = co_await writing;
   if (!result) failTimedOut(limit);
   if (result->status != SecureStorageApi::Status::ok) fail(*result, "storing the file key");
 }

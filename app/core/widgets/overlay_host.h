@@ -27,12 +27,17 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <type_traits>
 
 class OverlayLayer;
 
 enum class OverlayKind { dialog, bottomSheet };
 
 struct OverlayOptions {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  OverlayOptions() = default;
+
   // The overlay's title, its accessible name (assistive technology reads it when
   // the dialog opens).
   QString title;
@@ -54,6 +59,7 @@ struct OverlayOptions {
   // Bottom sheets: the widest the sheet gets (centred beyond it).
   int maxWidth = 640;
 };
+static_assert(!std::is_aggregate_v<OverlayOptions>);
 
 namespace overlay_detail {
 

@@ -52,11 +52,11 @@ class ApiFixture : public ::testing::Test {
   RateLimitService& rateLimit() { return container->read(rateLimitServiceProvider); }
 
   void storeTokens(const std::optional<QString>& access, const std::optional<QString>& refresh) {
-    QCoro::waitFor(storage->saveAccessToken(access));
-    QCoro::waitFor(storage->saveRefreshToken(refresh));
+    tasktest::awaitTask(storage->saveAccessToken(access), "storing the access token");
+    tasktest::awaitTask(storage->saveRefreshToken(refresh), "storing the refresh token");
   }
-  std::optional<QString> storedAccess() { return QCoro::waitFor(storage->getAccessToken()); }
-  std::optional<QString> storedRefresh() { return QCoro::waitFor(storage->getRefreshToken()); }
+  std::optional<QString> storedAccess() { return tasktest::awaitTask(storage->getAccessToken(), "reading the access token"); }
+  std::optional<QString> storedRefresh() { return tasktest::awaitTask(storage->getRefreshToken(), "reading the refresh token"); }
 
   // The active branch the client's branch header sees, standing in for the
   // session's own choice.

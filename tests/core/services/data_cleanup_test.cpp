@@ -61,8 +61,8 @@ class DataCleanupTest : public ::testing::Test {
   }
 
   void fill() {
-    QCoro::waitFor(secure->saveAccessToken(QStringLiteral("token")));
-    QCoro::waitFor(secure->saveRole(QStringLiteral("business_owner")));
+    tasktest::awaitTask(secure->saveAccessToken(QStringLiteral("token")), "storing the access token");
+    tasktest::awaitTask(secure->saveRole(QStringLiteral("business_owner")), "storing the role");
     prefs->setIsAppInstalledFirstRun(false);
     prefs->setThemeMode(QStringLiteral("dark"));
     prefs->setSelectedLanguageCode(QStringLiteral("si"));
@@ -78,7 +78,8 @@ class DataCleanupTest : public ::testing::Test {
     // Another program's file with an export prefix, in the shared temp folder.
     touch(QDir::tempPath() + QStringLiteral("/Invoice_other_program.pdf"));
 
-    QCoro::waitFor(BusinessLogoStorageService::saveLogo("PNG", QStringLiteral("/uploads/logo.png")));
+    tasktest::awaitTask(BusinessLogoStorageService::saveLogo("PNG", QStringLiteral("/uploads/logo.png")),
+                        "saving the logo");
     touch(documents + QStringLiteral("/business_branding/extra/file.bin"));
     touch(documents + QStringLiteral("/My invoices/Invoice_kept.pdf"));
     touch(documents + QStringLiteral("/budget.xlsx"));
@@ -101,12 +102,12 @@ TEST_F(DataCleanupTest, RemovesExactlyWhatTheApplicationWrote) {
   ASSERT_TRUE(temp.startsWith(QDir::tempPath()));
   ASSERT_TRUE(temp.startsWith(testenv::root()));
   DataCleanupService service(secure, pos, prefs);
-  QCoro::waitFor(service.wipeAllData());
+  tasktest::awaitTask(service.wipeAllData(), "the wipe");
 
   for (const char* name : CollectionsStore::kNames) EXPECT_TRUE(pos->collection(name).isEmpty()) << name;
   auto reopened = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
-  EXPECT_FALSE(QCoro::waitFor(reopened.getAccessToken()).has_value());
-  EXPECT_FALSE(QCoro::waitFor(reopened.getRole()).has_value());
+  EXPECT_FALSE(tasktest::awaitTask(reopened.getAccessToken(), "reading the access token").has_value());
+  EXPECT_FALSE(tasktest::awaitTask(reopened.getRole(), "reading the role").has_value());
   // Only the installation's first-run mark stays: the next start is no first run.
   EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
   EXPECT_EQ(Preferences(prefs->filePath()).isAppInstalledFirstRun(), false);
@@ -120,7 +121,8 @@ TEST_F(DataCleanupTest, RemovesExactlyWhatTheApplicationWrote) {
   EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/budget.xlsx")));
   // The next user never sees the previous business's logo.
   EXPECT_FALSE(BusinessLogoStorageService::memoryBytes().has_value());
-  EXPECT_FALSE(QCoro::waitFor(BusinessLogoStorageService::getLogoBytes(std::nullopt)).has_value());
+  EXPECT_FALSE(
+      tasktest::awaitTask(BusinessLogoStorageService::getLogoBytes(std::nullopt), "reading the logo").has_value());
 }
 
 TEST_F(DataCleanupTest, AFailingStepDoesNotStopTheNext) {
@@ -131,7 +133,7 @@ TEST_F(DataCleanupTest, AFailingStepDoesNotStopTheNext) {
   QFile::remove(file);
   touch(file + QStringLiteral("/blocker"));
   DataCleanupService service(secure, nullptr, prefs);
-  QCoro::waitFor(service.wipeAllData());
+  tasktest::awaitTask(service.wipeAllData(), "the wipe");
 
   EXPECT_TRUE(QFileInfo(file).isDir());
   EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
@@ -142,7 +144,7 @@ TEST_F(DataCleanupTest, AFailingStepDoesNotStopTheNext) {
 TEST_F(DataCleanupTest, CompletesWithNothingToRemove) {
   QDir(temp).removeRecursively();
   DataCleanupService service(secure, pos, prefs);
-  QCoro::waitFor(service.wipeAllData());
+  tasktest::awaitTask(service.wipeAllData(), "the wipe");
   EXPECT_FALSE(QFileInfo::exists(temp));  // the wipe never creates the folder
   EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
 }
@@ -152,7 +154,7 @@ TEST_F(DataCleanupTest, ProviderBuildsFromTheStoresOfTheContainer) {
   ProviderContainer container({secureStorageProvider.overrideWithValue(secure),
                                clearableStoreProvider.overrideWithValue(pos),
                                preferencesProvider.overrideWithValue(prefs)});
-  QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
+  tasktest::awaitTask(container.read(dataCleanupServiceProvider).wipeAllData(), "the wipe");
   EXPECT_TRUE(pos->collection("sales_queue").isEmpty());
   EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
 }
@@ -162,10 +164,11 @@ TEST_F(DataCleanupTest, ProviderWithoutABoundLocalStoreStillWipesTheRest) {
   fill();
   ProviderContainer container(
       {secureStorageProvider.overrideWithValue(secure), preferencesProvider.overrideWithValue(prefs)});
-  EXPECT_THROW(tasktest::awaitTask(container.read(clearableStoreProvider).clearAllData()), std::runtime_error);
-  QCoro::waitFor(container.read(dataCleanupServiceProvider).wipeAllData());
+  EXPECT_THROW(tasktest::awaitTask(container.read(clearableStoreProvider).clearAllData(), "clearing the unbound store"),
+               std::runtime_error);
+  tasktest::awaitTask(container.read(dataCleanupServiceProvider).wipeAllData(), "the wipe");
   EXPECT_FALSE(pos->collection("sales_queue").isEmpty());
-  EXPECT_FALSE(QCoro::waitFor(secure->getAccessToken()).has_value());
+  EXPECT_FALSE(tasktest::awaitTask(secure->getAccessToken(), "reading the access token").has_value());
   EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
   EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/business_branding")));
 }
@@ -206,13 +209,13 @@ TEST(FcmService, NothingReachesTheBackEnd) {
   ProviderContainer container;
   FcmService& fcm = container.read(fcmServiceProvider);
   EXPECT_FALSE(fcm.isInitialized());
-  QCoro::waitFor(fcm.init());
+  tasktest::awaitTask(fcm.init(), "starting the push service");
   EXPECT_TRUE(fcm.isInitialized());
-  QCoro::waitFor(fcm.fetchAndRegisterToken());
-  EXPECT_FALSE(QCoro::waitFor(fcm.getFcmToken()).has_value());
-  QCoro::waitFor(fcm.registerTokenWithBackend(QStringLiteral("t")));
-  QCoro::waitFor(fcm.unregisterTokenWithBackend());
-  QCoro::waitFor(FcmService::handleBackgroundMessage(QStringLiteral("{}")));
+  tasktest::awaitTask(fcm.fetchAndRegisterToken(), "fetching the push token");
+  EXPECT_FALSE(tasktest::awaitTask(fcm.getFcmToken(), "reading the push token").has_value());
+  tasktest::awaitTask(fcm.registerTokenWithBackend(QStringLiteral("t")), "registering the push token");
+  tasktest::awaitTask(fcm.unregisterTokenWithBackend(), "unregistering the push token");
+  tasktest::awaitTask(FcmService::handleBackgroundMessage(QStringLiteral("{}")), "handling a push message");
   EXPECT_TRUE(backend.requests().empty());
 }
 

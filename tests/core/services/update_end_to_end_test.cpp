@@ -80,17 +80,20 @@ class UpdateEndToEndTest : public ::testing::Test {
   void TearDown() override {
     for (const auto& [pid, arguments] : processesOf(m_install + QStringLiteral("/tessaro_app"))) ::kill(pid, SIGTERM);
     UpdateService::setLaunchEnvironment(std::nullopt);
+    qunsetenv("KAVORI_IDLE_SECONDS");
   }
+
+  static constexpr int kIdleSeconds = 2;
 
   TestBackend m_backend;
   UpdateServer m_server{m_backend};
   QString m_install;
 };
 
-// The whole cycle in tessaro_app itself: two minutes without input find and
-// download the release; the next launch hands it to the helper and ends; the
-// helper installs and restarts tessaro_app, whose update client reports the
-// result and deletes the file.
+// The whole cycle in tessaro_app itself: the idle time without input (here two
+// seconds) finds and downloads the release; the next launch hands it to the
+// helper and ends; the helper installs and restarts tessaro_app, whose update
+// client reports the result and deletes the file.
 TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport) {
   OfferedRelease release;
   release.installer = readFile(kStandinInstaller);
@@ -101,11 +104,15 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
 
   // First run: the splash checks (looking only); left alone for the idle time,
   // the app downloads the "automatic" release, which waits for the next launch.
+  // Two seconds without input stand in for the app's two minutes in this run;
+  // the later launches keep the two minutes.
+  qputenv("KAVORI_IDLE_SECONDS", QByteArray::number(kIdleSeconds));
   QProcess first;
   first.start(m_install + QStringLiteral("/tessaro_app"), {});
+  qunsetenv("KAVORI_IDLE_SECONDS");
   ASSERT_TRUE(first.waitForStarted());
   ASSERT_TRUE(testui::waitUntil(
-      [&] { return readFile(prefsFile).contains("windows_update_install_on_next_launch=true"); }, 200000))
+      [&] { return readFile(prefsFile).contains("windows_update_install_on_next_launch=true"); }, 60000))
       << "no verified download after the idle time";
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
   EXPECT_EQ(readFile(installer), release.installer);

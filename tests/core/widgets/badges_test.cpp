@@ -6,6 +6,7 @@
 #include "core/widgets/network_indicator.h"
 #include "core/widgets/payment_method_chip.h"
 #include "support/scripted_reachability.h"
+#include "support/text_audit.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
@@ -162,6 +163,17 @@ TEST(BadgesLookTest, ScreenshotsInBothThemes) {
       layout->addLayout(net);
     });
     widgettest::shoot(host.get(), QStringLiteral("badges"), dark);
+    // What the picture shows: the page colour of the theme, the shortened amounts,
+    // and no text cut off.
+    const ThemeData theme = dark ? AppTheme::darkThemeForWidth(520) : AppTheme::lightThemeForWidth(520);
+    EXPECT_EQ(textaudit::backgroundBehind(host.get()), theme.scaffoldBackground) << dark;
+    const QList<CompactAmountText*> amounts = host->findChildren<CompactAmountText*>();
+    ASSERT_EQ(amounts.size(), 2);
+    EXPECT_EQ(amounts[0]->text(), QStringLiteral("Rs. 2M+"));
+    EXPECT_EQ(amounts[1]->text(), QStringLiteral("Rs. 125,000.50"));
+    EXPECT_EQ(host->findChildren<PaymentMethodChip*>().size(), 5);
+    EXPECT_TRUE(textaudit::clippedTexts(host.get()).isEmpty())
+        << textaudit::describe(textaudit::clippedTexts(host.get())).toStdString();
   }
 }
 

@@ -2,6 +2,7 @@
 #include "core/widgets/app_dropdown_trigger_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
+#include "support/text_audit.h"
 #include "widget_test_support.h"
 
 #include <QAccessible>
@@ -138,6 +139,17 @@ TEST(FilterChipsLookTest, ScreenshotsInBothThemes) {
     });
     host->setFocus();
     widgettest::shoot(host.get(), QStringLiteral("filter_chips"), dark);
+    // What the picture shows: the page colour of the theme, the selected chip
+    // filled unlike the others, and no text cut off.
+    const ThemeData theme = dark ? AppTheme::darkThemeForWidth(640) : AppTheme::lightThemeForWidth(640);
+    EXPECT_EQ(textaudit::backgroundBehind(host.get()), theme.scaffoldBackground) << dark;
+    const QList<AppFilterChip*> chips = host->findChildren<AppFilterChip*>();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_TRUE(chips[0]->isSelected());
+    EXPECT_FALSE(chips[1]->isSelected());
+    EXPECT_NE(textaudit::backgroundBehind(chips[0]), textaudit::backgroundBehind(chips[1])) << dark;
+    EXPECT_TRUE(textaudit::clippedTexts(host.get()).isEmpty())
+        << textaudit::describe(textaudit::clippedTexts(host.get())).toStdString();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/password_validator.h"
+#include "support/text_audit.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -112,6 +113,16 @@ TEST_F(ScannerTest, Screenshots) {
     QApplication::processEvents();
     testui::saveScreenshot(root.get(),
                            dark ? QStringLiteral("scanner_sheet_dark") : QStringLiteral("scanner_sheet_light"));
+    // What the picture shows: the continuous sheet, the code just taken, no camera
+    // on the desktop, and no text cut off.
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->title(), QStringLiteral("Continuous Scan"));
+    ASSERT_NE(sheet()->notice(), nullptr);
+    EXPECT_TRUE(sheet()->notice()->isVisible());
+    EXPECT_EQ(sheet()->notice()->text(), QStringLiteral("Scanned: SN-00042"));
+    EXPECT_TRUE(sheet()->unavailableText()->isVisible());
+    EXPECT_TRUE(textaudit::clippedTexts(sheet()).isEmpty())
+        << textaudit::describe(textaudit::clippedTexts(sheet())).toStdString();
     OverlayHost::dismiss(sheet());
   }
 }

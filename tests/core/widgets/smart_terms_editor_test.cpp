@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
+#include "support/text_audit.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -326,11 +327,20 @@ TEST_F(SmartTermsEditorTest, Screenshots) {
     make(dark);
     testui::saveScreenshot(
         root.get(), dark ? QStringLiteral("terms_editor_empty_dark") : QStringLiteral("terms_editor_empty_light"));
+    // What the pictures show: the page colour of the theme, the hint in the empty
+    // field, then the text, and no text cut off.
+    const ThemeData theme = dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get());
+    EXPECT_EQ(textaudit::backgroundBehind(root.get()), theme.scaffoldBackground) << dark;
+    EXPECT_EQ(editor->field()->placeholderText(), QStringLiteral("Enter terms and conditions..."));
+    EXPECT_TRUE(editor->field()->toPlainText().isEmpty());
     controller->setText(SmartTermsEditor::builtInTemplates()[0].content + QStringLiteral("\n• a point\n  ✓ done"));
     editor->field()->setFocus();
     QApplication::processEvents();
     testui::saveScreenshot(
         root.get(), dark ? QStringLiteral("terms_editor_filled_dark") : QStringLiteral("terms_editor_filled_light"));
+    EXPECT_TRUE(editor->field()->toPlainText().endsWith(QStringLiteral("\n• a point\n  ✓ done")));
+    EXPECT_TRUE(textaudit::clippedTexts(editor).isEmpty())
+        << textaudit::describe(textaudit::clippedTexts(editor)).toStdString();
   }
 }
 

@@ -100,7 +100,7 @@ class AuthSessionTest : public ::testing::Test {
   }
 
   void createContainer() {
-    if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
+    if (!posHive) posHive = tasktest::awaitTask(PosHiveService::init(testenv::makeDir("pos")), "opening the POS store");
     container = std::make_unique<ProviderContainer>(
         std::vector<Override>{secureStorageProvider.overrideWithValue(store),
                               posHiveProvider.overrideWithValue(posHive), clearableStoreFromPosHive()});
@@ -115,12 +115,15 @@ class AuthSessionTest : public ::testing::Test {
   }
 
   AuthNotifier& auth() { return container->read(authProvider); }
-  std::optional<QString> stored(const char* key) { return QCoro::waitFor(store->read(QString::fromUtf8(key))); }
+  std::optional<QString> stored(const char* key) {
+    return tasktest::awaitTask(store->read(QString::fromUtf8(key)), key);
+  }
   void storeSession(const QJsonObject& user) {
-    QCoro::waitFor(store->saveAccessToken(kAccess));
-    QCoro::waitFor(store->saveRefreshToken(kRefresh));
-    QCoro::waitFor(store->saveUser(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact))));
-    QCoro::waitFor(store->saveRole(user.value("role").toString()));
+    tasktest::awaitTask(store->saveAccessToken(kAccess), "storing the access token");
+    tasktest::awaitTask(store->saveRefreshToken(kRefresh), "storing the refresh token");
+    tasktest::awaitTask(store->saveUser(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact))),
+                        "storing the user's record");
+    tasktest::awaitTask(store->saveRole(user.value("role").toString()), "storing the role");
   }
 
   TestBackend backend;
@@ -456,7 +459,7 @@ class AuthSignOutTest : public AuthSessionTest {
     backend.on("POST", "/api/v1/auth/login",
                [](const RecordedRequest&) { return ScriptedResponse::data(sessionData(ownerJson())); });
     startSignedOut();
-    QCoro::waitFor(auth().login(QStringLiteral("owner@shop.lk"), QStringLiteral("Secret@123")));
+    tasktest::awaitTask(auth().login(QStringLiteral("owner@shop.lk"), QStringLiteral("Secret@123")), "signing in");
     ASSERT_EQ(auth().state().status, AuthStatus::authenticated);
     ASSERT_EQ(container->read(businessProvider).state().status, BusinessStatus::loaded);
     container->read(preferencesProvider).setThemeMode(QStringLiteral("dark"));
@@ -508,7 +511,7 @@ TEST_F(AuthSignOutTest, LocalStoreThatCannotBeClearedDoesNotStopTheSignOut) {
   ASSERT_EQ(sqlite3_open(posHive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "DROP TABLE c_pos_held_carts", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
-  EXPECT_THROW(tasktest::awaitTask(posHive->clearAllData()), LocalStoreException);
+  EXPECT_THROW(tasktest::awaitTask(posHive->clearAllData(), "clearing the broken POS store"), LocalStoreException);
   posHive->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"name", "Tea"}});
 
   ASSERT_TRUE(signOutEnds());

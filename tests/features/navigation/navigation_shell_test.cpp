@@ -11,9 +11,9 @@
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
+#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 #include "features/navigation/presentation/widgets/navigation_menu_sections.h"
@@ -35,10 +35,11 @@
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
+#include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/text_audit.h"
 #include "support/widget_fixture.h"
-#include "support/test_auth.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -487,15 +488,43 @@ TEST_F(NavigationShellTest, TheProfileLoadsAtStartAndAtASignInWhileTheShellIsUp)
 }
 
 TEST_F(NavigationShellTest, ScreenshotsOfTheOwnerShell) {
+  // What each picture shows: the sidebar when wide, the drawer's app bar when
+  // narrow, the owner's menu, and no text cut off.
+  const auto expectShown = [this](bool wide, const char* name) {
+    ASSERT_NE(shell(), nullptr) << name;
+    EXPECT_EQ(shell()->isWide(), wide) << name;
+    EXPECT_FALSE(headerTitles().isEmpty()) << name;
+    if (wide) {
+      // The sidebar names the business and the signed-in owner.
+      QStringList shown;
+      for (QLabel* label : shell()->sidebar()->findChildren<QLabel*>())
+        if (label->isVisible()) shown << label->text();
+      EXPECT_TRUE(shown.contains(QStringLiteral("Perera Stores"))) << name << shown.join(", ").toStdString();
+      EXPECT_TRUE(shown.contains(QStringLiteral("Nimal Perera"))) << name << shown.join(", ").toStdString();
+    }
+    EXPECT_TRUE(textaudit::clippedTexts(root.get()).isEmpty())
+        << name << textaudit::describe(textaudit::clippedTexts(root.get())).toStdString();
+  };
   start(owner(), true, colomboBranch(), false, 1100);
   go(QStringLiteral("/documents?tab=invoices"));
   shot(QStringLiteral("navigation_shell_owner_wide_light"));
+  expectShown(true, "wide light");
+  const QStringList ownerEntries = entryLabels();
+  const QColor lightSidebar = textaudit::backgroundBehind(shell()->sidebar());
+  EXPECT_GT(lightSidebar.lightness(), 128) << lightSidebar.name().toStdString();
+  EXPECT_FALSE(selectedLabels().isEmpty());
   resizeTo(420);
   shot(QStringLiteral("navigation_shell_owner_narrow_light"));
+  expectShown(false, "narrow light");
   start(owner(), true, colomboBranch(), true, 1100);
   shot(QStringLiteral("navigation_shell_owner_wide_dark"));
+  expectShown(true, "wide dark");
+  EXPECT_EQ(entryLabels(), ownerEntries) << "the same menu in both themes";
+  const QColor darkSidebar = textaudit::backgroundBehind(shell()->sidebar());
+  EXPECT_LT(darkSidebar.lightness(), 128) << darkSidebar.name().toStdString();
   resizeTo(420);
   shot(QStringLiteral("navigation_shell_owner_narrow_dark"));
+  expectShown(false, "narrow dark");
 }
 
 TEST(NavigationBusinessAvatar, TheFallbackLetter) {

@@ -254,8 +254,11 @@ TEST(PosCacheNotifierTest, PatchingOneProductsBatch) {
 
   // Without a list the stored options stay; another batch is appended; prices of the product itself.
   awaitTask(env.cache().updateSingleProductLocally("p1", QJsonObject{{"_id", "b1"}, {"sellingPrice", 130}}, false));
-  awaitTask(env.cache().updateSingleProductLocally("p1", QJsonObject{{"_id", "b2"}, {"sellingPrice", 90}}, true,
-                                                   {.sellingPrice = 95.0, .cardDiscount = 2.0}));
+  PosProductPrices prices;
+  prices.sellingPrice = 95.0;
+  prices.cardDiscount = 2.0;
+  awaitTask(
+      env.cache().updateSingleProductLocally("p1", QJsonObject{{"_id", "b2"}, {"sellingPrice", 90}}, true, prices));
   const QJsonObject product = env.hive->productsBox().get("p1")->toObject();
   const QJsonArray batches = product.value("batches").toArray();
   ASSERT_EQ(batches.size(), 2);

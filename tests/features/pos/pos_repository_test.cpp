@@ -12,6 +12,12 @@
 
 namespace {
 
+PosSalesQuery searching(QString text) {
+  PosSalesQuery query;
+  query.search = std::move(text);
+  return query;
+}
+
 using pos_test::awaitTask;
 using pos_test::bodyKeys;
 using pos_test::PosEnv;
@@ -99,23 +105,25 @@ TEST_F(PosRepositoryTest, ReadingOperationsSendTheirQueriesAndFollowTheListRule)
   EXPECT_EQ(awaitTask(repo().fetchPosSales()).size(), 1);
   RecordedRequest sent = env.backend.requestsTo("GET", "/api/v1/pos-sales").at(0);
   EXPECT_EQ(sent.query, "page=1&limit=50&sortBy=newest");
-  (void)awaitTask(repo().fetchPosSales({.page = 2,
-                                        .limit = 20,
-                                        .sortBy = QStringLiteral("oldest"),
-                                        .search = QStringLiteral("tea"),
-                                        .dateFrom = QStringLiteral("2026-12-01"),
-                                        .dateTo = QString(),
-                                        .productId = QStringLiteral("p1"),
-                                        .paymentMethod = QStringLiteral("card"),
-                                        .businessDayId = QStringLiteral("d1"),
-                                        .locationId = QStringLiteral("all")}));
+  PosSalesQuery query;
+  query.page = 2;
+  query.limit = 20;
+  query.sortBy = QStringLiteral("oldest");
+  query.search = QStringLiteral("tea");
+  query.dateFrom = QStringLiteral("2026-12-01");
+  query.dateTo = QString();
+  query.productId = QStringLiteral("p1");
+  query.paymentMethod = QStringLiteral("card");
+  query.businessDayId = QStringLiteral("d1");
+  query.locationId = QStringLiteral("all");
+  (void)awaitTask(repo().fetchPosSales(query));
   sent = env.backend.requestsTo("GET", "/api/v1/pos-sales").at(1);
   EXPECT_EQ(queryKeys(sent), (QStringList{"page", "limit", "sortBy", "search", "dateFrom", "productId", "paymentMethod",
                                           "businessDayId", "locationId"}));
   EXPECT_FALSE(sent.hasHeader("x-location-id"));  // "all" is the all-branches view
-  EXPECT_TRUE(awaitTask(repo().fetchPosSales({.search = QStringLiteral("object")})).isEmpty());
-  EXPECT_ANY_THROW(awaitTask(repo().fetchPosSales({.search = QStringLiteral("bad")})));
-  EXPECT_ANY_THROW(awaitTask(repo().fetchPosSales({.search = QStringLiteral("text")})));
+  EXPECT_TRUE(awaitTask(repo().fetchPosSales(searching(QStringLiteral("object")))).isEmpty());
+  EXPECT_ANY_THROW(awaitTask(repo().fetchPosSales(searching(QStringLiteral("bad")))));
+  EXPECT_ANY_THROW(awaitTask(repo().fetchPosSales(searching(QStringLiteral("text")))));
 
   EXPECT_EQ(awaitTask(repo().fetchPosSaleDetail(QStringLiteral("s9"))).grandTotal, 12);
   const QList<BusinessDayModel> days = awaitTask(repo().fetchBusinessDays());

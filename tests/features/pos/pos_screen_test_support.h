@@ -17,6 +17,7 @@
 #include "core/widgets/toast_card.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/task_result.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -85,7 +86,7 @@ class PosScreenFixture {
  public:
   explicit PosScreenFixture(QSize size = QSize(1366, 768), std::vector<Override> extra = {}) {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("pos"))));
+    hive = tasktest::awaitTask(PosHiveService::init(testenv::makeDir(QStringLiteral("pos"))), "opening the POS store");
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
     extra.push_back(posHiveProvider.overrideWithValue(hive));

@@ -50,7 +50,7 @@ struct PosEnv {
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("pos-secure"))));
     if (hiveFolder.isEmpty()) hiveFolder = testenv::freshDir(QStringLiteral("pos-store"));
-    hive = QCoro::waitFor(PosHiveService::init(hiveFolder));
+    hive = tasktest::awaitTask(PosHiveService::init(hiveFolder), "opening the POS store");
     extra.push_back(secureStorageProvider.overrideWithValue(storage));
     extra.push_back(posHiveProvider.overrideWithValue(hive));
     container = std::make_unique<ProviderContainer>(std::move(extra));

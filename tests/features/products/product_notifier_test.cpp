@@ -11,6 +11,12 @@
 
 namespace {
 
+ProductFilters searchFor(QString text) {
+  ProductFilters filters;
+  filters.search = std::move(text);
+  return filters;
+}
+
 using products_test::awaitTask;
 using products_test::bodyKeys;
 using products_test::CatalogueEnv;
@@ -50,7 +56,7 @@ TEST_F(ProductNotifierTest, FirstPageDecidesWhetherMoreMayCome) {
   // Always 20 a page, always from the server, even with a filled store.
   env.cache({products_test::cached(QStringLiteral("local"), QStringLiteral("Cached"))});
   env.backend.clearRequests();
-  awaitTask(notifier().fetchProducts({.search = QStringLiteral("x")}));
+  awaitTask(notifier().fetchProducts(searchFor(QStringLiteral("x"))));
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/products").at(0).param("limit"), "20");
 }
 
@@ -97,13 +103,15 @@ TEST_F(ProductNotifierTest, FetchTakesOnlyTheFiltersItIsGivenAndALaterFetchWins)
     if (r.param("search") == "slow") reply.delayMs = 400;
     return reply;
   });
-  awaitTask(notifier().fetchProducts({.categoryId = QStringLiteral("c1"),
-                                      .stockStatus = QStringLiteral("low_stock"),
-                                      .isWeighted = true,
-                                      .hasDiscount = true,
-                                      .locationId = QStringLiteral("L1"),
-                                      .activeStatus = QStringLiteral("all")}));
-  awaitTask(notifier().fetchProducts({.search = QStringLiteral("tea")}));
+  ProductFilters all;
+  all.categoryId = QStringLiteral("c1");
+  all.stockStatus = QStringLiteral("low_stock");
+  all.isWeighted = true;
+  all.hasDiscount = true;
+  all.locationId = QStringLiteral("L1");
+  all.activeStatus = QStringLiteral("all");
+  awaitTask(notifier().fetchProducts(all));
+  awaitTask(notifier().fetchProducts(searchFor(QStringLiteral("tea"))));
   EXPECT_EQ(state().search, "tea");
   EXPECT_EQ(state().categoryId, "");
   EXPECT_EQ(state().stockStatus, "");
@@ -115,8 +123,8 @@ TEST_F(ProductNotifierTest, FetchTakesOnlyTheFiltersItIsGivenAndALaterFetchWins)
             QStringList({"page", "limit", "search", "isActive"}));
 
   // A slow earlier fetch is overtaken by a later one: its reply is dropped.
-  auto slow = notifier().fetchProducts({.search = QStringLiteral("slow")});
-  awaitTask(notifier().fetchProducts({.search = QStringLiteral("fast")}));
+  auto slow = notifier().fetchProducts(searchFor(QStringLiteral("slow")));
+  awaitTask(notifier().fetchProducts(searchFor(QStringLiteral("fast"))));
   awaitTask(std::move(slow));
   ASSERT_EQ(state().products.size(), 1);
   EXPECT_EQ(state().products[0].id, "fast");
@@ -143,11 +151,12 @@ TEST_F(ProductNotifierTest, WritesAndTheirBodies) {
   EXPECT_EQ(state().total, 1);
   EXPECT_EQ(state().products.back().id, "new1");
 
-  ProductEdit edit{.name = QStringLiteral("Tea 2"),
-                   .type = QStringLiteral("product"),
-                   .sku = QStringLiteral("T2"),
-                   .discount = 1,
-                   .cashDiscount = 7};
+  ProductEdit edit;
+  edit.name = QStringLiteral("Tea 2");
+  edit.type = QStringLiteral("product");
+  edit.sku = QStringLiteral("T2");
+  edit.discount = 1;
+  edit.cashDiscount = 7;
   EXPECT_TRUE(awaitTask(notifier().editProduct(QStringLiteral("new1"), false, edit)));
   const RecordedRequest put = env.backend.requestsTo("PUT", "/api/v1/products/new1").at(0);
   EXPECT_EQ(bodyKeys(put), QStringList({"name", "type", "isActive", "sku", "discount", "cashDiscount"}));

@@ -42,7 +42,8 @@ struct CatalogueEnv {
     ApiConfig::setBaseUrl(backend.baseUrl());
     storage = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("catalogue-secure"))));
-    hive = QCoro::waitFor(PosHiveService::init(testenv::freshDir(QStringLiteral("catalogue-pos"))));
+    hive = tasktest::awaitTask(PosHiveService::init(testenv::freshDir(QStringLiteral("catalogue-pos"))),
+                               "opening the POS store");
     extra.push_back(secureStorageProvider.overrideWithValue(storage));
     extra.push_back(posHiveProvider.overrideWithValue(hive));
     container = std::make_unique<ProviderContainer>(std::move(extra));

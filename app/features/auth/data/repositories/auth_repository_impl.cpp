@@ -76,7 +76,7 @@ QCoro::Task<UserModel> AuthRepositoryImpl::login(QString identifier, QString pas
   OrderedJson body = OrderedJson::object();
   body.insert("email", identifier);
   body.insert("password", password);
-  const ApiResponse response = co_await api->post(kLogin, body, {}, smallReply());
+  const ApiResponse response = co_await api->post(kLogin, body, QueryParams(), smallReply());
   const QJsonObject payload = payloadOf(response);
   // A session needs its access token: a reply without one (or with a user record
   // that cannot be read) is refused before anything is stored.
@@ -96,7 +96,7 @@ QCoro::Task<UserModel> AuthRepositoryImpl::login(QString identifier, QString pas
 
   if (!user) {
     // Some replies carry only the tokens; the account comes from the permissions call.
-    const ApiResponse permissions = co_await api->get(kPermissions, {}, smallReply());
+    const ApiResponse permissions = co_await api->get(kPermissions, QueryParams(), smallReply());
     if (const std::optional<QJsonObject> userJson = userObjectOf(payloadOf(permissions))) {
       user = UserModel::fromJson(*userJson);
     }
@@ -123,7 +123,7 @@ QCoro::Task<UserModel> AuthRepositoryImpl::register_(std::optional<QString> dob,
   body.insert("role", role);
   if (dob) body.insert("dob", *dob);
   if (gender) body.insert("gender", *gender);
-  const ApiResponse response = co_await api->post(kRegister, body, {}, smallReply());
+  const ApiResponse response = co_await api->post(kRegister, body, QueryParams(), smallReply());
   const QJsonObject payload = payloadOf(response);
   co_await storeTokens(storage, payload);
 
@@ -141,7 +141,7 @@ QCoro::Task<> AuthRepositoryImpl::sendOtp(std::optional<QString> email, std::opt
   auto api = m_api;
   OrderedJson body = OrderedJson::object();
   insertContact(body, email, phone);
-  co_await api->post(kSendOtp, body, {}, smallReply());
+  co_await api->post(kSendOtp, body, QueryParams(), smallReply());
 }
 
 QCoro::Task<> AuthRepositoryImpl::verifyOtp(QString code, std::optional<QString> email, std::optional<QString> phone) {
@@ -150,7 +150,7 @@ QCoro::Task<> AuthRepositoryImpl::verifyOtp(QString code, std::optional<QString>
   OrderedJson body = OrderedJson::object();
   insertContact(body, email, phone);
   body.insert("code", code);
-  const ApiResponse response = co_await api->post(kVerifyOtp, body, {}, smallReply());
+  const ApiResponse response = co_await api->post(kVerifyOtp, body, QueryParams(), smallReply());
 
   // The code was accepted; what follows only keeps the local copy current.
   try {
@@ -179,7 +179,7 @@ QCoro::Task<> AuthRepositoryImpl::forgotPassword(std::optional<QString> email, s
   auto api = m_api;
   OrderedJson body = OrderedJson::object();
   insertContact(body, email, phone);
-  co_await api->post(kForgotPassword, body, {}, smallReply());
+  co_await api->post(kForgotPassword, body, QueryParams(), smallReply());
 }
 
 QCoro::Task<> AuthRepositoryImpl::resetPassword(QString code, std::optional<QString> email, QString password,
@@ -189,7 +189,7 @@ QCoro::Task<> AuthRepositoryImpl::resetPassword(QString code, std::optional<QStr
   insertContact(body, email, phone);
   body.insert("code", code);
   body.insert("password", password);
-  co_await api->post(kResetPassword, body, {}, smallReply());
+  co_await api->post(kResetPassword, body, QueryParams(), smallReply());
 }
 
 QCoro::Task<UserModel> AuthRepositoryImpl::changeFirstLoginPassword(QString password) {
@@ -197,7 +197,7 @@ QCoro::Task<UserModel> AuthRepositoryImpl::changeFirstLoginPassword(QString pass
   auto storage = m_storage;
   OrderedJson body = OrderedJson::object();
   body.insert("password", password);
-  const ApiResponse response = co_await api->post(kFirstLoginChange, body, {}, smallReply());
+  const ApiResponse response = co_await api->post(kFirstLoginChange, body, QueryParams(), smallReply());
   const QJsonObject payload = payloadOf(response);
   co_await storeTokens(storage, payload);
   const UserModel user = UserModel::fromJson(userObjectOf(payload).value_or(QJsonObject()));
@@ -251,7 +251,7 @@ QCoro::Task<> AuthRepositoryImpl::refreshUserInBackground() { return refreshStor
 QCoro::Task<> AuthRepositoryImpl::refreshStoredUser(std::shared_ptr<ApiClient> api,
                                                     std::shared_ptr<SecureStorageService> storage) {
   try {
-    const ApiResponse response = co_await api->get(kPermissions, {}, smallReply());
+    const ApiResponse response = co_await api->get(kPermissions, QueryParams(), smallReply());
     const std::optional<QJsonObject> userJson = userObjectOf(payloadOf(response));
     if (!userJson) co_return;
     const UserModel user = UserModel::fromJson(*userJson);
@@ -279,7 +279,7 @@ QCoro::Task<> AuthRepositoryImpl::logout() {
   auto api = m_api;
   auto storage = m_storage;
   try {
-    co_await api->post(kLogout, {}, {}, smallReply());
+    co_await api->post(kLogout, OrderedJson(), QueryParams(), smallReply());
   } catch (const std::exception& e) {
     qCDebug(lcAuthRepo) << "[AuthRepository] Back-end sign-out failed (ignored):" << e.what();
   }

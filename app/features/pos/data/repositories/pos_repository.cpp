@@ -79,7 +79,7 @@ QCoro::Task<QJsonObject> PosRepository::syncInvoice(OrderedJson payload) {
     options.headers.insert(QStringLiteral("Idempotency-Key"), localId.toString());
   }
   const QString path = salesPath();
-  const ApiResponse response = co_await m_client->post(path, std::move(payload), {}, options);
+  const ApiResponse response = co_await m_client->post(path, std::move(payload), QueryParams(), options);
   co_return replyOf(response);
 }
 

@@ -30,11 +30,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class ApiClient;
 
 // The filters of the sales history; an empty text is left out of the query.
 struct PosSalesQuery {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  PosSalesQuery() = default;
+
   int page = 1;
   int limit = 50;
   QString sortBy = QStringLiteral("newest");
@@ -46,6 +51,7 @@ struct PosSalesQuery {
   QString businessDayId;
   std::optional<QString> locationId;  // "all" drops the branch header
 };
+static_assert(!std::is_aggregate_v<PosSalesQuery>);
 
 // Records collected so far, and the catalogue's total when the back end gave one.
 using PosCatalogueProgress = std::function<void(int loaded, std::optional<int> total)>;

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 struct PosCacheState {
   bool isWarming = false;
@@ -32,12 +33,17 @@ struct PosCacheState {
 
 // The product's own prices to patch, each when given.
 struct PosProductPrices {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  PosProductPrices() = default;
+
   std::optional<double> sellingPrice{};
   std::optional<double> cashDiscount{};
   std::optional<QString> cashDiscountType{};
   std::optional<double> cardDiscount{};
   std::optional<QString> cardDiscountType{};
 };
+static_assert(!std::is_aggregate_v<PosProductPrices>);
 
 class PosCacheNotifier : public StateNotifier<PosCacheState> {
  public:

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class ProductRepository;
 
@@ -63,6 +64,10 @@ struct ProductState {
 
 // The filters of ProductNotifier::fetchProducts; an omitted one takes its default.
 struct ProductFilters {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  ProductFilters() = default;
+
   QString search{};
   QString type{};
   QString categoryId{};
@@ -72,6 +77,7 @@ struct ProductFilters {
   std::optional<QString> locationId{};
   QString activeStatus = QStringLiteral("true");
 };
+static_assert(!std::is_aggregate_v<ProductFilters>);
 
 // The values of a new catalogue item (ProductNotifier::addProduct).
 struct NewProduct {
@@ -103,6 +109,10 @@ struct NewProduct {
 
 // The fields an edit changes; only the given ones go into the body.
 struct ProductEdit {
+  // Not an aggregate: it is passed to coroutines, and GCC 12 destroys an aggregate
+  // temporary or default argument of a co_await operand twice.
+  ProductEdit() = default;
+
   std::optional<QString> name{};
   std::optional<QString> description{};
   std::optional<double> price{};
@@ -127,6 +137,7 @@ struct ProductEdit {
   std::optional<IngredientUnit> ingredientUnit{};
   std::optional<QList<RecipeIngredient>> recipeIngredients{};
 };
+static_assert(!std::is_aggregate_v<ProductEdit>);
 
 // The next free scale PLU code, or none and the failure's text.
 struct NextPluCode {

@@ -73,10 +73,12 @@ QCoro::Task<bool> SecurityNotifier::askBiometricSupport(UserVerificationApi* ver
   UserVerificationApi::Answer supported;
   QString failure;
   if (verifier) {
-    canCheck = co_await pluginCall<UserVerificationApi::Answer>(
+    QFuture<UserVerificationApi::Answer> checking = pluginCall<UserVerificationApi::Answer>(
         [verifier](UserVerificationApi::Callback done) { verifier->canCheckBiometrics(std::move(done)); });
-    supported = co_await pluginCall<UserVerificationApi::Answer>(
+    canCheck = co_await checking;
+    QFuture<UserVerificationApi::Answer> asking = pluginCall<UserVerificationApi::Answer>(
         [verifier](UserVerificationApi::Callback done) { verifier->isDeviceSupported(std::move(done)); });
+    supported = co_await asking;
     if (!canCheck.ok || !supported.ok) {
       failure = QString::fromStdString(!canCheck.ok ? canCheck.error : supported.error);
       qDebug().noquote() << QStringLiteral("[SecurityProvider] Error checking biometric support: ") + failure;
@@ -151,8 +153,9 @@ QCoro::Task<bool> SecurityNotifier::askToUnlock(std::weak_ptr<bool> alive, Secur
   request.sensitiveTransaction = true;
   UserVerificationApi::Answer answer;
   if (verifier) {
-    answer = co_await pluginCall<UserVerificationApi::Answer>(
+    QFuture<UserVerificationApi::Answer> asking = pluginCall<UserVerificationApi::Answer>(
         [&](UserVerificationApi::Callback done) { verifier->authenticate(request, std::move(done)); });
+    answer = co_await asking;
     if (!answer.ok) {
       qDebug().noquote() << QStringLiteral("[SecurityProvider] Biometric authentication error: ") +
                                 QString::fromStdString(answer.error);
