@@ -4,17 +4,19 @@
 // paths and the guards that keep one sale from being recorded twice or with
 // lines it never billed.
 
-#include "features/pos/presentation/screens/checkout_screen.h"
-#include "features/pos/presentation/screens/checkout_summary_panel.h"
-
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/pos/cart_test_support.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/checkout_flow.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/screens/checkout_screen.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_calculations_card.h"
@@ -30,15 +32,18 @@
 #include "core/theme/app_theme.h"
 #include "pos_screen_test_support.h"
 #include "support/pos_sales_server.h"
-#include "support/widget_fixture.h"
+#include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
+#include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,12 +79,19 @@ struct ShiftPromptLog {
   int calls = 0;
   bool answer = false;
   ShiftStartDialogArgs last{};
+  // When set, the dialog stays open until this answers (and answers with it).
+  std::optional<QFuture<bool>> held{};
 };
 ShiftPromptLog gShiftPrompt;
 
 QCoro::Task<bool> fakeShiftPrompt(QWidget*, ProviderContainer&, ShiftStartDialogArgs args) {
   ++gShiftPrompt.calls;
   gShiftPrompt.last = std::move(args);
+  if (gShiftPrompt.held) {
+    const QFuture<bool> held = *gShiftPrompt.held;
+    const bool answer = co_await held;
+    co_return answer;
+  }
   co_return gShiftPrompt.answer;
 }
 
@@ -130,8 +142,8 @@ class CheckoutPanelTest : public ::testing::Test {
         shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakeShiftPrompt))};
     if (withPrinter) {
       printer = std::make_shared<RecordingReceiptOutput>();
-      overrides.push_back(
-          posReceiptOutputProvider.overrideWithValue(std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
+      overrides.push_back(posReceiptOutputProvider.overrideWithValue(
+          std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
     }
     if (branch) {
       overrides.push_back(posReceiptBranchProvider.overrideWithValue(
@@ -147,7 +159,9 @@ class CheckoutPanelTest : public ::testing::Test {
     fx->put({tea, rice, soap});
     fx->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
-      return ScriptedResponse::data(backendShift);
+      ScriptedResponse out = ScriptedResponse::data(backendShift);
+      out.delayMs = shiftDelayMs;
+      return out;
     });
     fx->backend.on("GET", "/api/v1/cash-accounts/banks", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
@@ -215,7 +229,9 @@ class CheckoutPanelTest : public ::testing::Test {
   std::shared_ptr<RecordingReceiptOutput> printer;
   CheckoutSummaryPanel* panel = nullptr;
   int completed = 0;
+  std::unique_ptr<cart_test::HeldCheckout> held;
   std::mutex mutex;
+  int shiftDelayMs = 0;
   QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
   QJsonArray banks;
 };
@@ -357,12 +373,12 @@ TEST_F(CheckoutPanelTest, EditingTaxAndTheCheckoutActionOfTheFocusRing) {
 TEST_F(CheckoutPanelTest, ACardPaymentTakesTheFirstActiveBankAccount) {
   start();
   banks = QJsonArray{
-      QJsonObject{{"_id", "a0"}, {"bankName", "HNB"}, {"accountName", "Old"}, {"accountNumber", "000"},
-                  {"isActive", false}},
-      QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"},
-                  {"isActive", true}},
-      QJsonObject{{"_id", "a2"}, {"bankName", "HNB"}, {"accountName", "Card"}, {"accountNumber", "5678"},
-                  {"isActive", true}}};
+      QJsonObject{
+          {"_id", "a0"}, {"bankName", "HNB"}, {"accountName", "Old"}, {"accountNumber", "000"}, {"isActive", false}},
+      QJsonObject{
+          {"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"}, {"isActive", true}},
+      QJsonObject{
+          {"_id", "a2"}, {"bankName", "HNB"}, {"accountName", "Card"}, {"accountNumber", "5678"}, {"isActive", true}}};
   showPanel();
   addLines();
   EXPECT_FALSE(panel->bankBox()->isVisible());
@@ -382,8 +398,8 @@ TEST_F(CheckoutPanelTest, ACardPaymentTakesTheFirstActiveBankAccount) {
 // the failure is not kept: the next showing of a panel asks again.
 TEST_F(CheckoutPanelTest, AFailedBankListShowsNothingAndIsAskedAgain) {
   start();
-  banks = QJsonArray{QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"},
-                                 {"accountNumber", "1234"}, {"isActive", "yes"}}};
+  banks = QJsonArray{QJsonObject{
+      {"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"}, {"isActive", "yes"}}};
   showPanel();
   addLines();
   cart().setPaymentMethod(QStringLiteral("card"));
@@ -394,8 +410,8 @@ TEST_F(CheckoutPanelTest, AFailedBankListShowsNothingAndIsAskedAgain) {
   EXPECT_TRUE(panel->printButton()->isEnabled());
   {
     std::lock_guard lock(mutex);
-    banks[0] = QJsonObject{{"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"},
-                           {"isActive", true}};
+    banks[0] = QJsonObject{
+        {"_id", "a1"}, {"bankName", "BOC"}, {"accountName", "Main"}, {"accountNumber", "1234"}, {"isActive", true}};
   }
   delete panel;
   showPanel();
@@ -549,6 +565,147 @@ TEST_F(CheckoutPanelTest, OneCheckoutAtATimeAndTheCartHoldsStill) {
   EXPECT_EQ(cart().state().items.size(), 1);
 }
 
+// The flow is busy from its first step: a second press, Enter or key while
+// the current shift is fetched or while the shift dialog is open starts
+// nothing; the one run goes on once the cashier starts the shift.
+TEST_F(CheckoutPanelTest, ASecondPressDuringTheShiftCheckStartsNothing) {
+  start();
+  setShift(QJsonObject{{"hasActiveShift", false}});
+  shiftDelayMs = 400;
+  showPanel();
+  addLines();
+  cart().setAmountTendered(2000);
+  QPromise<bool> answer;
+  answer.start();
+  gShiftPrompt.held = answer.future();
+  const auto pressAgain = [&] {
+    QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+    runDetached(panel->handleCheckout(true), "test.again");
+    fx->container->read(posFocusControllerProvider).triggerCheckout();
+    cart().addProduct(cached("soap"));
+  };
+  const auto fetches = [&] { return fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"); };
+
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  EXPECT_TRUE(cart().isCheckoutBusy());
+  EXPECT_FALSE(panel->printButton()->isEnabled());
+  pressAgain();  // during the shift fetch
+  ASSERT_TRUE(testui::waitUntil([&] { return gShiftPrompt.calls == 1; }));
+  EXPECT_EQ(fetches(), 1);
+  pressAgain();  // while the shift dialog is open
+  QTest::qWait(100);
+  EXPECT_EQ(fetches(), 1);
+  EXPECT_EQ(gShiftPrompt.calls, 1);
+  EXPECT_EQ(posts(), 0);
+  EXPECT_EQ(cart().state().items.size(), 2);
+
+  setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s2"}}}});
+  answer.addResult(true);
+  answer.finish();
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  QTest::qWait(100);
+  EXPECT_EQ(posts(), 1);
+  EXPECT_EQ(printer->built.size(), 1u);
+  EXPECT_TRUE(printer->kicks.empty());  // the second press (with the drawer) never ran
+  EXPECT_FALSE(cart().isCheckoutBusy());
+}
+
+// What the flow answers, case by case: the recorded sale with its number and
+// flags, or the kind of failure the page acts on.
+TEST_F(CheckoutPanelTest, TheFlowAnswersATypedResultOrAFailureKind) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool recorded;
+    CheckoutFailureKind kind;
+    QString saleNumber;
+    bool synced;
+    bool edited;
+  };
+  // The drawer knows the open shift before the back end goes away.
+  const auto knowOpenShift = [this] {
+    tasktest::awaitTask(fx->container->read(drawerProvider).fetchCurrentShift());
+    ASSERT_TRUE(fx->container->read(drawerProvider).state().currentShift->hasActiveShift);
+  };
+  const std::vector<Case> cases = {
+      {"uploaded", [this] { server->setNextNumber(42); }, true, {}, "POS-0042", true, false},
+      {"queued while the back end is away",
+       [this, knowOpenShift] {
+         knowOpenShift();
+         fx->backend.stop();
+       },
+       true,
+       {},
+       "",
+       false,
+       false},
+      {"edited sale, queued",
+       [this, knowOpenShift] {
+         PosSaleModel sale;
+         sale.id = QStringLiteral("S9");
+         sale.saleNumber = QStringLiteral("POS-0009");
+         PosSaleItem line;
+         line.productId = QStringLiteral("tea");
+         line.title = QStringLiteral("Ceylon Tea 400g");
+         line.quantity = 1;
+         line.unitPrice = 450;
+         sale.items = {line};
+         cart().cancelEditing();
+         cart().loadSaleForEditing(sale);
+         cart().setAmountTendered(2000);
+         knowOpenShift();
+         fx->backend.stop();
+       },
+       true,
+       {},
+       "POS-0009",
+       false,
+       true},
+      {"cash below the total", [this] { cart().setAmountTendered(10); }, false, CheckoutFailureKind::notReady},
+      {"shift declined",
+       [this] {
+         setShift(QJsonObject{{"hasActiveShift", false}});
+       },
+       false, CheckoutFailureKind::shiftDeclined},
+      {"refused for want of a shift",
+       [this] {
+         server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 400, .message = "No open drawer"});
+       },
+       false, CheckoutFailureKind::shiftRequired},
+      {"refused",
+       [this] {
+         server->script(PosSalesServer::Route::create,
+                        PosScriptedReply{.status = 422, .message = "Insufficient stock"});
+       },
+       false, CheckoutFailureKind::refused},
+      {"a checkout runs already", [this] { held = std::make_unique<cart_test::HeldCheckout>(cart()); }, false,
+       CheckoutFailureKind::busy},
+  };
+  for (const Case& c : cases) {
+    start();
+    showPanel();
+    addLines();
+    cart().setAmountTendered(2000);
+    c.arrange();
+    const CheckoutOutcome outcome = tasktest::awaitTask(CheckoutFlow::run(panel, *fx->container));
+    EXPECT_EQ(outcome.recorded(), c.recorded) << c.name;
+    if (c.recorded && outcome.sale) {
+      if (!c.saleNumber.isEmpty()) EXPECT_EQ(outcome.sale->saleNumber, c.saleNumber) << c.name;
+      EXPECT_FALSE(outcome.sale->localId.isEmpty()) << c.name;
+      EXPECT_EQ(outcome.sale->synced, c.synced) << c.name;
+      EXPECT_EQ(outcome.sale->edited, c.edited) << c.name;
+      EXPECT_TRUE(cart().state().items.isEmpty()) << c.name;
+    } else if (!c.recorded) {
+      EXPECT_EQ(outcome.failure, c.kind) << c.name;
+      EXPECT_FALSE(cart().state().items.isEmpty()) << c.name;
+    }
+    held.reset();
+    ASSERT_TRUE(testui::waitUntil([&] { return !cart().isCheckoutBusy(); })) << c.name;
+    TearDown();
+    gShiftPrompt = {};
+  }
+}
+
 // A sale recorded and then not printed is reported as recorded, with a warning
 // about the receipt; the focus ring is not left locked by the failed dialog.
 TEST_F(CheckoutPanelTest, APrintFailureAfterTheSaleIsAWarningAndFreesTheFocus) {
@@ -578,9 +735,10 @@ TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
   EXPECT_FALSE(panel->manualDrawerButton()->isVisible());
   static QStringList logged;
   logged.clear();
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& m) {
-    if (QByteArray(ctx.category) == "kavori.pos.checkout") logged << m;
-  });
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& m) {
+        if (QByteArray(ctx.category) == "kavori.pos.checkout") logged << m;
+      });
   QLoggingCategory::setFilterRules(QStringLiteral("kavori.pos.checkout.info=true"));
   addLines();
   cart().setAmountTendered(1750);
@@ -588,7 +746,8 @@ TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
   const bool done = testui::waitUntil([&] { return completed == 1; });
   qInstallMessageHandler(previous);
   ASSERT_TRUE(done);
-  EXPECT_EQ(logged, QStringList{"Receipt printing is not available in this version: sale POS-0042 recorded without a receipt"});
+  EXPECT_EQ(logged,
+            QStringList{"Receipt printing is not available in this version: sale POS-0042 recorded without a receipt"});
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
   EXPECT_EQ(fx->overlays->count(), 0);
 }
@@ -625,7 +784,8 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       ASSERT_TRUE(testui::waitUntil([&] { return cart().state().taxRate == 7.5; }));
       EXPECT_EQ(s->preview()->customerText(), "Walk-in Customer (Default)");
       ASSERT_NE(panel->discountCard(), nullptr);
-      const QString suffix = QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
+      const QString suffix =
+          QStringLiteral("%1_%2").arg(size.width() < 600 ? "narrow" : "wide", dark ? "dark" : "light");
       typeCash("3000");
       QTest::qWait(50);
       testui::saveScreenshot(fx->root.get(), QStringLiteral("checkout_page_cash_") + suffix);
@@ -656,8 +816,11 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
     return w->visibleRegion() == QRegion(w->rect()) && w->window()->rect().contains(onWindow);
   };
   const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "⌫"};
-  banks = QJsonArray{QJsonObject{{"_id", "a1"}, {"bankName", "Commercial Bank"}, {"accountName", "Perera Stores"},
-                                 {"accountNumber", "1002003004"}, {"isActive", true}}};
+  banks = QJsonArray{QJsonObject{{"_id", "a1"},
+                                 {"bankName", "Commercial Bank"},
+                                 {"accountName", "Perera Stores"},
+                                 {"accountNumber", "1002003004"},
+                                 {"isActive", true}}};
   for (const QSize size : {QSize(1366, 768), QSize(1440, 900)}) {
     for (const bool dark : {false, true}) {
       start(business(std::nullopt, 7.5), true, size, dark);
@@ -669,19 +832,23 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
       cart().addProduct(cached("rice"));
       typeCash("3000");
       QTest::qWait(50);
-      const QString name = QStringLiteral("checkout_fit_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
+      const QString name =
+          QStringLiteral("checkout_fit_%1x%2_%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light");
       const std::string where = name.toStdString();
       testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_cash"));
-      for (const QString& key : keys) EXPECT_TRUE(inView(panel->numberPad()->key(key))) << where << " key " << key.toStdString();
+      for (const QString& key : keys)
+        EXPECT_TRUE(inView(panel->numberPad()->key(key))) << where << " key " << key.toStdString();
       EXPECT_TRUE(inView(panel->cashField())) << where;
       EXPECT_TRUE(inView(panel->exactChip())) << where;
       EXPECT_TRUE(inView(panel->noteChip(5000))) << where;
-      for (QWidget* action : {static_cast<QWidget*>(panel->openDrawerButton()), static_cast<QWidget*>(panel->printButton()),
-                              static_cast<QWidget*>(panel->manualDrawerButton())}) {
+      for (QWidget* action :
+           {static_cast<QWidget*>(panel->openDrawerButton()), static_cast<QWidget*>(panel->printButton()),
+            static_cast<QWidget*>(panel->manualDrawerButton())}) {
         EXPECT_TRUE(inView(action)) << where << " " << action->objectName().toStdString();
       }
-      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty()) << where << "\n"
-                                                             << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
+      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty())
+          << where << "\n"
+          << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
 
       cart().setPaymentMethod(QStringLiteral("card"));
       ASSERT_TRUE(testui::waitUntil([&] { return panel->bankBox()->isVisible(); })) << where;
@@ -690,8 +857,9 @@ TEST_F(CheckoutPanelTest, ThePadAndTheActionsAreInViewOnLaptopScreens) {
       EXPECT_TRUE(inView(panel->bankCombo())) << where;
       EXPECT_TRUE(inView(panel->printButton())) << where;
       EXPECT_TRUE(inView(panel->openDrawerButton())) << where;
-      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty()) << where << "\n"
-                                                             << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
+      EXPECT_TRUE(textaudit::clippedTexts(page()).isEmpty())
+          << where << "\n"
+          << textaudit::describe(textaudit::clippedTexts(page())).toStdString();
       TearDown();
     }
   }
@@ -726,7 +894,8 @@ TEST_F(CheckoutPanelTest, TheReceiptTakesTheBranchOnlyWithSeveralBranches) {
   };
   for (const Case& c : {Case{true, QStringLiteral("Kandy Branch"), "0812223344 / 0112345678", "5 Peradeniya Road"},
                         Case{false, std::nullopt, "0112345678", "12 Galle Road, Colombo"}}) {
-    start(business(), true, QSize(1366, 900), false, PosReceiptBranch{.location = branch, .multiBranch = c.multiBranch});
+    start(business(), true, QSize(1366, 900), false,
+          PosReceiptBranch{.location = branch, .multiBranch = c.multiBranch});
     showPanel();
     server->setNextNumber(42);
     addLines();
