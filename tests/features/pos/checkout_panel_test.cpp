@@ -683,6 +683,7 @@ TEST_F(CheckoutPanelTest, TheFlowAnswersATypedResultOrAFailureKind) {
   };
   for (const Case& c : cases) {
     start();
+    setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}}}});
     showPanel();
     addLines();
     cart().setAmountTendered(2000);
