@@ -13,6 +13,7 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/data/local/pos_scan_lookup.h ${_pos}/data/local/pos_scan_lookup.cpp
     ${_pos}/domain/models/cart_item.h ${_pos}/domain/models/cart_item.cpp
     ${_pos}/domain/models/cart_state.h ${_pos}/domain/models/cart_state.cpp
+    ${_pos}/domain/models/checkout_result.h
     ${_pos}/data/local/pos_sale_queue.h ${_pos}/data/local/pos_sale_queue.cpp
     ${_pos}/data/models/pos_sale_json.h ${_pos}/data/models/pos_sale_json.cpp
     ${_pos}/data/models/pos_sale_item.h ${_pos}/data/models/pos_sale_item.cpp
@@ -32,6 +33,7 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
 kavori_add_library(kavori_feature_pos_cart GUI
   SOURCES
     ${_pos}/presentation/providers/cart_notifier.h ${_pos}/presentation/providers/cart_notifier.cpp
+    ${_pos}/presentation/providers/pos_batch_refresh.h ${_pos}/presentation/providers/pos_batch_refresh.cpp
     ${_pos}/presentation/providers/held_carts_provider.h ${_pos}/presentation/providers/held_carts_provider.cpp
     ${_pos}/presentation/providers/pos_focus_controller.h ${_pos}/presentation/providers/pos_focus_controller.cpp
     ${_pos}/presentation/providers/pos_layout_provider.h ${_pos}/presentation/providers/pos_layout_provider.cpp
@@ -85,6 +87,7 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/pos_cash_note_chip.h ${_checkout}/pos_cash_note_chip.cpp
     ${_checkout}/pos_number_pad.h ${_checkout}/pos_number_pad.cpp
     ${_checkout}/pos_calculations_card.h ${_checkout}/pos_calculations_card.cpp
+    ${_pos}/presentation/providers/checkout_flow.h ${_pos}/presentation/providers/checkout_flow.cpp
     ${_pos}/presentation/screens/checkout_summary_panel.h ${_pos}/presentation/screens/checkout_summary_panel.cpp
     ${_pos}/presentation/screens/checkout_screen.h ${_pos}/presentation/screens/checkout_screen.cpp
     ${_checkout}/checkout_card_parts.h ${_checkout}/checkout_card_parts.cpp

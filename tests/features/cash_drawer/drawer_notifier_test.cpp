@@ -145,6 +145,29 @@ TEST(DrawerNotifierTest, OnlyTheLatestCallsAnswerIsApplied) {
   EXPECT_FALSE(env.state().currentShift->hasActiveShift);
 }
 
+// A whole load's own current-shift answer is older than a current-shift
+// request made after the load started: it must not put the closed shift back.
+TEST(DrawerNotifierTest, ALoadsShiftAnswerDoesNotOverrideALaterShiftRequest) {
+  DrawerEnv env;
+  env.serveDay();
+  std::atomic<int> calls = 0;
+  env.backend.on("GET", kDrawer + "/shift/current", [&calls](const RecordedRequest&) {
+    // The load's request comes first and answers last, with no shift.
+    const bool first = calls.fetch_add(1) == 0;
+    ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"hasActiveShift", !first}});
+    if (first) out.delayMs = 600;
+    return out;
+  });
+  QCoro::Task<> load = env.drawer().fetchDrawer(may7());
+  ASSERT_TRUE(testui::waitUntil([&] { return calls.load() == 1; }));
+  awaitTask(env.drawer().fetchCurrentShift(QStringLiteral("L1")));
+  ASSERT_TRUE(env.state().currentShift && env.state().currentShift->hasActiveShift);
+  awaitTask(std::move(load));
+  EXPECT_EQ(env.state().status, DrawerStatus::loaded);
+  ASSERT_TRUE(env.state().currentShift);
+  EXPECT_TRUE(env.state().currentShift->hasActiveShift);
+}
+
 // The request each change sends, byte for byte.
 TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
   DrawerEnv env;

@@ -2,7 +2,7 @@ kavori_add_test(features_cash_drawer_records_tests
   SOURCES cash_drawer/drawer_model_test.cpp
   LIBS kavori_feature_cash_drawer_records)
 kavori_add_test(features_cash_drawer_holder_tests
-  SOURCES cash_drawer/drawer_notifier_test.cpp
+  SOURCES cash_drawer/drawer_notifier_test.cpp cash_drawer/shift_gate_test.cpp
   LIBS kavori_feature_cash_drawer kavori_feature_dashboard kavori_feature_expenses)
 kavori_add_test(features_cash_drawer_dialog_tests
   SOURCES cash_drawer/shift_start_dialog_test.cpp cash_drawer/drawer_counting_test.cpp

@@ -5,6 +5,8 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 
 #include "core/errors/api_exception.h"
+#include "core/errors/error_text.h"
+#include "core/utils/ordered_json.h"
 #include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/widget_fixture.h"
@@ -93,17 +95,18 @@ TEST(CartCheckout, UploadsTheSaleAndTakesItsStockOff) {
   s.env.backend.onJson("POST", "/api/v1/pos-sales", 201,
                        QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-0042"}}}});
   s.fillRowThree();
-  const QJsonObject result = awaitTask(s.cart().checkout());
-  EXPECT_EQ(result.value("saleNumber").toString(), "POS-0042");
-  EXPECT_TRUE(result.value("isSynced").toBool());
-  EXPECT_FALSE(result.value("isEdit").toBool());
+  const std::optional<CheckoutResult> result = awaitTask(s.cart().checkout());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->saleNumber, "POS-0042");
+  EXPECT_TRUE(result->synced);
+  EXPECT_FALSE(result->edited);
   EXPECT_TRUE(s.cart().state().items.isEmpty());
 
   const auto posts = s.env.backend.requestsTo("POST", "/api/v1/pos-sales");
   ASSERT_EQ(posts.size(), 1u);
   const QJsonObject body = posts[0].json().toObject();
-  EXPECT_EQ(posts[0].header("idempotency-key"), result.value("localId").toString());
-  EXPECT_EQ(body.value("localId").toString(), result.value("localId").toString());
+  EXPECT_EQ(posts[0].header("idempotency-key"), result->localId);
+  EXPECT_EQ(body.value("localId").toString(), result->localId);
   EXPECT_EQ(bodyKeys(posts[0]),
             (QStringList{"localId", "customerId", "customerName", "items", "subtotal", "discountAmount", "taxRate",
                          "grandTotal", "serviceCharge", "amountTendered", "change", "paymentMethod", "cashSource",
@@ -139,7 +142,9 @@ TEST(CartCheckout, OnlyACardOrBankPaymentCarriesItsBankAccount) {
     (void)awaitTask(s.cart().checkout());
     const QJsonObject body = s.env.backend.requestsTo("POST", "/api/v1/pos-sales").back().json().toObject();
     EXPECT_EQ(body.contains("bankAccountId"), c.carriesAccount) << c.method;
-    if (c.carriesAccount) EXPECT_EQ(body.value("bankAccountId").toString(), "bank-1");
+    if (c.carriesAccount) {
+      EXPECT_EQ(body.value("bankAccountId").toString(), "bank-1");
+    }
   }
 }
 
@@ -149,12 +154,13 @@ TEST(CartCheckout, BackEndDownQueuesTheSaleWithItsStockAndStartsADrain) {
   s.env.backend.stop();
   s.fillRowThree();
   s.cart().setPaymentMethod(QStringLiteral("Credit "));
-  const QJsonObject result = awaitTask(s.cart().checkout());
-  EXPECT_FALSE(result.value("isSynced").toBool());
-  EXPECT_EQ(result.value("saleNumber").toString(), "POS-1");
+  const std::optional<CheckoutResult> result = awaitTask(s.cart().checkout());
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->synced);
+  EXPECT_EQ(result->saleNumber, "POS-1");
 
   const QJsonObject entry = s.entry();
-  EXPECT_EQ(entry.value("localId").toString(), result.value("localId").toString());
+  EXPECT_EQ(entry.value("localId").toString(), result->localId);
   EXPECT_EQ(entry.value("saleNumber").toString(), "POS-1");
   EXPECT_EQ(entry.value("retryCount").toInt(-1), 0);
   EXPECT_FALSE(entry.value("isEdit").toBool(true));
@@ -194,13 +200,14 @@ TEST(CartCheckout, OverlappingCheckoutsSendOneSale) {
     return r;
   });
   s.fillRowThree();
-  QCoro::Task<QJsonObject> first = s.cart().checkout();
-  QCoro::Task<QJsonObject> second = s.cart().checkout();
-  const QJsonObject a = awaitTask(std::move(first));
-  const QJsonObject b = awaitTask(std::move(second));
+  QCoro::Task<std::optional<CheckoutResult>> first = s.cart().checkout();
+  QCoro::Task<std::optional<CheckoutResult>> second = s.cart().checkout();
+  const std::optional<CheckoutResult> a = awaitTask(std::move(first));
+  const std::optional<CheckoutResult> b = awaitTask(std::move(second));
+  ASSERT_TRUE(a);
   EXPECT_EQ(s.env.backend.count("POST", "/api/v1/pos-sales"), 1);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(a.value("saleNumber").toString(), "POS-9");
+  EXPECT_EQ(a->saleNumber, "POS-9");
   EXPECT_DOUBLE_EQ(s.stored().currentStock, 8.5);  // taken off once
 }
 
@@ -221,8 +228,98 @@ TEST(CartCheckout, ARefusalOfTheSaleIsReportedAndNothingIsWritten) {
   s.env.backend.on("POST", "/api/v1/pos-sales", [](const RecordedRequest&) {
     return ScriptedResponse::json(200, QJsonObject{{"success", true}});
   });
-  EXPECT_FALSE(awaitTask(s.cart().checkout()).value("isSynced").toBool());
+  EXPECT_FALSE(awaitTask(s.cart().checkout()).value().synced);
   EXPECT_EQ(s.env.queue().length(), 1);
+}
+
+// Every failure of the connection or of the back end itself queues the sale;
+// only a refusal of the sale is reported (above).
+TEST(CartCheckout, EveryFailureOfTheConnectionOrTheBackEndQueuesTheSale) {
+  const struct {
+    const char* name;
+    ScriptedResponse reply;
+  } cases[] = {
+      {"500", ScriptedResponse::message(500, "Internal error")},
+      {"503", ScriptedResponse::message(503, "Unavailable")},
+      {"reply cut off after its 201 status line",
+       ScriptedResponse::cutOff(201, R"({"success":true,"data":{"saleNumber":"X"}})", 8)},
+      {"408", ScriptedResponse::message(408, "Request timeout")},
+      {"401", ScriptedResponse::message(401, "Token expired")},
+      {"429", ScriptedResponse::message(429, "Too many requests")},
+  };
+  for (const auto& c : cases) {
+    CheckoutEnv s;
+    const ScriptedResponse reply = c.reply;
+    s.env.backend.on("POST", "/api/v1/pos-sales", [reply](const RecordedRequest&) { return reply; });
+    s.fillRowThree();
+    const auto result = tasktest::run(s.cart().checkout());
+    ASSERT_FALSE(result.error) << c.name << ": " << ErrorText::of(result.error).toStdString();
+    ASSERT_TRUE(result.value && *result.value) << c.name;
+    EXPECT_FALSE((*result.value)->synced) << c.name;
+    EXPECT_EQ(s.env.queue().length(), 1) << c.name;
+    EXPECT_TRUE(s.cart().state().items.isEmpty()) << c.name;
+  }
+}
+
+// While a sale is being saved every change of a line is refused, not only
+// adding: the bill recorded is the bill that was read.
+TEST(CartCheckout, WhileASaleIsSavedNoLineChanges) {
+  CheckoutEnv s;
+  CartNotifier& cart = s.cart();
+  PosProduct second = cart_test::item(QStringLiteral("B"), 250);
+  second.barcode = QStringLiteral("4790001");
+  s.env.hive->productsBox().putNow(second.serverId, second.toJson().toQJson());
+  cart.addProduct(s.stored(), {.qty = 3});
+  cart.addProduct(second);
+  const QString held = awaitTask(cart.holdCart());
+  cart.addProduct(s.stored(), {.qty = 3});
+  cart.addProduct(second);
+  const auto fingerprint = [&cart] {
+    OrderedJson lines = OrderedJson::array();
+    for (const CartItem& line : cart.state().items) lines.append(line.toJson());
+    return QString::fromUtf8(lines.toJson()) + cart.state().paymentMethod +
+           cart.state().editingSaleId.value_or(QString());
+  };
+
+  using Change = std::function<void(CartNotifier&, const QString& first, const QString& last)>;
+  const std::vector<std::pair<const char*, Change>> changes = {
+      {"addProduct", [&](CartNotifier& c, auto&, auto&) { c.addProduct(second); }},
+      {"addByBarcode", [](CartNotifier& c, auto&, auto&) { (void)awaitTask(c.addByBarcode("4790001", {})); }},
+      {"updateQuantity", [](CartNotifier& c, auto& id, auto&) { c.updateQuantity(id, 7); }},
+      {"updateQuantity to 0", [](CartNotifier& c, auto& id, auto&) { c.updateQuantity(id, 0); }},
+      {"incrementQty", [](CartNotifier& c, auto& id, auto&) { c.incrementQty(id); }},
+      {"decrementQty", [](CartNotifier& c, auto& id, auto&) { c.decrementQty(id); }},
+      {"incrementLastItemQty", [](CartNotifier& c, auto&, auto&) { c.incrementLastItemQty(); }},
+      {"decrementLastItemQty", [](CartNotifier& c, auto&, auto&) { c.decrementLastItemQty(); }},
+      {"removeItem", [](CartNotifier& c, auto&, auto& id) { c.removeItem(id); }},
+      {"updateUnitPrice", [](CartNotifier& c, auto& id, auto&) { c.updateUnitPrice(id, 10); }},
+      {"splitItemToNewPrice", [](CartNotifier& c, auto&, auto& id) { c.splitItemToNewPrice(id, 10, 1); }},
+      {"updateItemSerials", [](CartNotifier& c, auto& id, auto&) { c.updateItemSerials(id, {"SN-9"}); }},
+      {"updateLineDiscount", [](CartNotifier& c, auto& id, auto&) { c.updateLineDiscount(id, 5); }},
+      {"setPaymentMethod", [](CartNotifier& c, auto&, auto&) { c.setPaymentMethod(QStringLiteral("card")); }},
+      {"cancelEditing", [](CartNotifier& c, auto&, auto&) { c.cancelEditing(); }},
+      {"holdCart", [](CartNotifier& c, auto&, auto&) { (void)awaitTask(c.holdCart()); }},
+      {"resumeCart", [&](CartNotifier& c, auto&, auto&) { awaitTask(c.resumeCart(held)); }},
+      {"loadSaleForEditing", [](CartNotifier& c, auto&, auto&) { c.loadSaleForEditing(savedSale()); }},
+  };
+
+  cart_test::HeldCheckout saving(cart);
+  ASSERT_TRUE(cart.state().isSaving);
+  const QString before = fingerprint();
+  const QString first = cart.state().items.first().id;
+  const QString last = cart.state().items.last().id;
+  for (const auto& [name, change] : changes) {
+    change(cart, first, last);
+    EXPECT_EQ(fingerprint(), before) << name;
+  }
+  EXPECT_TRUE(s.env.hive->heldCartsBox().get(held).has_value());  // not resumed
+
+  // The held checkout ends without recording: the cart is open again.
+  saving.release();
+  ASSERT_TRUE(testui::waitUntil([&] { return !cart.state().isSaving; }));
+  EXPECT_EQ(s.env.backend.count("POST", "/api/v1/pos-sales"), 0);
+  cart.incrementQty(first);
+  EXPECT_NE(fingerprint(), before);
 }
 
 TEST(CartCheckout, AFailedQueueWriteLeavesTheStockAndTheCart) {
@@ -242,9 +339,10 @@ TEST(CartCheckout, AnAcceptedSaleIsDoneEvenWhenTheStockCannotBeWritten) {
                        QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-0043"}}}});
   s.fillRowThree();
   cart_test::dropTable(*s.env.hive, "c_pos_products");
-  const QJsonObject result = awaitTask(s.cart().checkout());
-  EXPECT_TRUE(result.value("isSynced").toBool());
-  EXPECT_EQ(result.value("saleNumber").toString(), "POS-0043");
+  const std::optional<CheckoutResult> result = awaitTask(s.cart().checkout());
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->synced);
+  EXPECT_EQ(result->saleNumber, "POS-0043");
   EXPECT_TRUE(s.cart().state().items.isEmpty());
   EXPECT_TRUE(s.env.queue().isEmpty());
 }
@@ -263,9 +361,10 @@ TEST(CartEditing, AFailedEditIsQueuedAsAChangeAndKeepsItsLines) {
   s.cart().incrementQty(loaded.items[0].id);  // 1 -> 2 of batch bA
   s.cart().updateItemSerials(s.cart().state().items[0].id, {"SN-1", "SN-2"});
 
-  const QJsonObject result = awaitTask(s.cart().checkout());
-  EXPECT_TRUE(result.value("isEdit").toBool());
-  EXPECT_EQ(result.value("saleNumber").toString(), "POS-0007");
+  const std::optional<CheckoutResult> result = awaitTask(s.cart().checkout());
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->edited);
+  EXPECT_EQ(result->saleNumber, "POS-0007");
   const QJsonObject entry = s.entry();
   EXPECT_TRUE(entry.value("isEdit").toBool());
   EXPECT_EQ(entry.value("saleId").toString(), "S1");
@@ -295,8 +394,9 @@ TEST(CartEditing, AHeldEditResumesAsTheSameChange) {
   EXPECT_EQ(s.cart().state().editingSaleNumber, "POS-0007");
   EXPECT_EQ(s.cart().state().savedSaleItems.size(), 2);
   EXPECT_EQ(s.cart().state().items.size(), 1);  // the line of the lost product is dropped
-  const QJsonObject result = awaitTask(s.cart().checkout());
-  EXPECT_TRUE(result.value("isSynced").toBool());
+  const std::optional<CheckoutResult> result = awaitTask(s.cart().checkout());
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->synced);
   EXPECT_EQ(s.env.backend.count("PUT", "/api/v1/pos-sales/S1"), 1);
   EXPECT_EQ(s.env.backend.count("POST", "/api/v1/pos-sales"), 0);
 }

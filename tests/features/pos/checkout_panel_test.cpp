@@ -7,10 +7,13 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/pos/cart_test_support.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/checkout_flow.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/screens/checkout_screen.h"
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
@@ -30,15 +33,18 @@
 #include "session/providers/branch_context_provider.h"
 #include "pos_screen_test_support.h"
 #include "support/pos_sales_server.h"
+#include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,12 +86,19 @@ struct ShiftPromptLog {
   int calls = 0;
   bool answer = false;
   ShiftStartDialogArgs last{};
+  // When set, the dialog stays open until this answers (and answers with it).
+  std::optional<QFuture<bool>> held{};
 };
 ShiftPromptLog gShiftPrompt;
 
 QCoro::Task<bool> fakeShiftPrompt(QWidget*, ProviderContainer&, ShiftStartDialogArgs args) {
   ++gShiftPrompt.calls;
   gShiftPrompt.last = std::move(args);
+  if (gShiftPrompt.held) {
+    const QFuture<bool> held = *gShiftPrompt.held;
+    const bool answer = co_await held;
+    co_return answer;
+  }
   co_return gShiftPrompt.answer;
 }
 
@@ -158,7 +171,9 @@ class CheckoutPanelTest : public ::testing::Test {
     fx->put({tea, rice, soap});
     fx->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
-      return ScriptedResponse::data(backendShift);
+      ScriptedResponse out = ScriptedResponse::data(backendShift);
+      out.delayMs = shiftDelayMs;
+      return out;
     });
     fx->backend.on("GET", "/api/v1/cash-accounts/banks", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
@@ -226,7 +241,9 @@ class CheckoutPanelTest : public ::testing::Test {
   std::shared_ptr<RecordingReceiptOutput> printer;
   CheckoutSummaryPanel* panel = nullptr;
   int completed = 0;
+  std::unique_ptr<cart_test::HeldCheckout> held;
   std::mutex mutex;
+  int shiftDelayMs = 0;
   QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
   QJsonArray banks;
 };
@@ -558,6 +575,148 @@ TEST_F(CheckoutPanelTest, OneCheckoutAtATimeAndTheCartHoldsStill) {
   EXPECT_FALSE(cart().isCheckoutBusy());
   cart().addProduct(cached("soap"));
   EXPECT_EQ(cart().state().items.size(), 1);
+}
+
+// The flow is busy from its first step: a second press, Enter or key while
+// the current shift is fetched or while the shift dialog is open starts
+// nothing; the one run goes on once the cashier starts the shift.
+TEST_F(CheckoutPanelTest, ASecondPressDuringTheShiftCheckStartsNothing) {
+  start();
+  setShift(QJsonObject{{"hasActiveShift", false}});
+  shiftDelayMs = 400;
+  showPanel();
+  addLines();
+  cart().setAmountTendered(2000);
+  QPromise<bool> answer;
+  answer.start();
+  gShiftPrompt.held = answer.future();
+  const auto pressAgain = [&] {
+    QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+    runDetached(panel->handleCheckout(true), "test.again");
+    fx->container->read(posFocusControllerProvider).triggerCheckout();
+    cart().addProduct(cached("soap"));
+  };
+  const auto fetches = [&] { return fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"); };
+
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  EXPECT_TRUE(cart().isCheckoutBusy());
+  EXPECT_FALSE(panel->printButton()->isEnabled());
+  pressAgain();  // during the shift fetch
+  ASSERT_TRUE(testui::waitUntil([&] { return gShiftPrompt.calls == 1; }));
+  EXPECT_EQ(fetches(), 1);
+  pressAgain();  // while the shift dialog is open
+  QTest::qWait(100);
+  EXPECT_EQ(fetches(), 1);
+  EXPECT_EQ(gShiftPrompt.calls, 1);
+  EXPECT_EQ(posts(), 0);
+  EXPECT_EQ(cart().state().items.size(), 2);
+
+  setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s2"}}}});
+  answer.addResult(true);
+  answer.finish();
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
+  QTest::qWait(100);
+  EXPECT_EQ(posts(), 1);
+  EXPECT_EQ(printer->built.size(), 1u);
+  EXPECT_TRUE(printer->kicks.empty());  // the second press (with the drawer) never ran
+  EXPECT_FALSE(cart().isCheckoutBusy());
+}
+
+// What the flow answers, case by case: the recorded sale with its number and
+// flags, or the kind of failure the page acts on.
+TEST_F(CheckoutPanelTest, TheFlowAnswersATypedResultOrAFailureKind) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool recorded;
+    CheckoutFailureKind kind;
+    QString saleNumber;
+    bool synced;
+    bool edited;
+  };
+  // The drawer knows the open shift before the back end goes away.
+  const auto knowOpenShift = [this] {
+    tasktest::awaitTask(fx->container->read(drawerProvider).fetchCurrentShift());
+    ASSERT_TRUE(fx->container->read(drawerProvider).state().currentShift->hasActiveShift);
+  };
+  const std::vector<Case> cases = {
+      {"uploaded", [this] { server->setNextNumber(42); }, true, {}, "POS-0042", true, false},
+      {"queued while the back end is away",
+       [this, knowOpenShift] {
+         knowOpenShift();
+         fx->backend.stop();
+       },
+       true,
+       {},
+       "",
+       false,
+       false},
+      {"edited sale, queued",
+       [this, knowOpenShift] {
+         PosSaleModel sale;
+         sale.id = QStringLiteral("S9");
+         sale.saleNumber = QStringLiteral("POS-0009");
+         PosSaleItem line;
+         line.productId = QStringLiteral("tea");
+         line.title = QStringLiteral("Ceylon Tea 400g");
+         line.quantity = 1;
+         line.unitPrice = 450;
+         sale.items = {line};
+         cart().cancelEditing();
+         cart().loadSaleForEditing(sale);
+         cart().setAmountTendered(2000);
+         knowOpenShift();
+         fx->backend.stop();
+       },
+       true,
+       {},
+       "POS-0009",
+       false,
+       true},
+      {"cash below the total", [this] { cart().setAmountTendered(10); }, false, CheckoutFailureKind::notReady},
+      {"shift declined",
+       [this] {
+         setShift(QJsonObject{{"hasActiveShift", false}});
+       },
+       false, CheckoutFailureKind::shiftDeclined},
+      {"refused for want of a shift",
+       [this] {
+         server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 400, .message = "No open drawer"});
+       },
+       false, CheckoutFailureKind::shiftRequired},
+      {"refused",
+       [this] {
+         server->script(PosSalesServer::Route::create,
+                        PosScriptedReply{.status = 422, .message = "Insufficient stock"});
+       },
+       false, CheckoutFailureKind::refused},
+      {"a checkout runs already", [this] { held = std::make_unique<cart_test::HeldCheckout>(cart()); }, false,
+       CheckoutFailureKind::busy},
+  };
+  for (const Case& c : cases) {
+    start();
+    setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}}}});
+    showPanel();
+    addLines();
+    cart().setAmountTendered(2000);
+    c.arrange();
+    const CheckoutOutcome outcome = tasktest::awaitTask(CheckoutFlow::run(panel, *fx->container));
+    EXPECT_EQ(outcome.recorded(), c.recorded) << c.name;
+    if (c.recorded && outcome.sale) {
+      if (!c.saleNumber.isEmpty()) EXPECT_EQ(outcome.sale->saleNumber, c.saleNumber) << c.name;
+      EXPECT_FALSE(outcome.sale->localId.isEmpty()) << c.name;
+      EXPECT_EQ(outcome.sale->synced, c.synced) << c.name;
+      EXPECT_EQ(outcome.sale->edited, c.edited) << c.name;
+      EXPECT_TRUE(cart().state().items.isEmpty()) << c.name;
+    } else if (!c.recorded) {
+      EXPECT_EQ(outcome.failure, c.kind) << c.name;
+      EXPECT_FALSE(cart().state().items.isEmpty()) << c.name;
+    }
+    held.reset();
+    ASSERT_TRUE(testui::waitUntil([&] { return !cart().isCheckoutBusy(); })) << c.name;
+    TearDown();
+    gShiftPrompt = {};
+  }
 }
 
 // A sale recorded and then not printed is reported as recorded, with a warning

@@ -4,6 +4,8 @@
 
 #include "features/pos/presentation/widgets/pos_screen/pos_batch_price_dialog.h"
 
+#include "features/pos/presentation/providers/cart_notifier.h"
+
 #include "pos_screen_test_support.h"
 #include "support/widget_fixture.h"
 
@@ -198,6 +200,47 @@ TEST_F(PickerTest, AFailedAddIsReportedAndAnsweredFalse) {
   ASSERT_TRUE(testui::waitUntil([&] { return answer.has_value(); }));
   EXPECT_FALSE(*answer);
   EXPECT_EQ(postest::toastText(), "Error adding to cart: Cart is locked");
+}
+
+// A scanned product with several prices and no cached batches: the scan and
+// the picker it opens read one answer of the back end and write the product
+// once.
+TEST_F(PickerTest, AMultiPriceScanWithoutCachedBatchesFetchesAndWritesOnce) {
+  fx.backend.onJson("GET", "/api/v1/products/multi/batches", 200,
+                    QJsonObject{{"data", QJsonArray{batch("a", "M1", 100, 3), batch("b", "M2", 120, 2)}}});
+  PosProduct multi = postest::product("multi", "Multi", 100);
+  multi.barcode = QStringLiteral("4790009000001");
+  fx.put({multi});
+  int writes = 0;
+  QObject::connect(&fx.hive->productsBox(), &LocalCollection::changed, &fx.hive->productsBox(),
+                   [&writes](const LocalStoreEvent& event) {
+                     if (event.keys.contains(QStringLiteral("multi"))) ++writes;
+                   });
+  CartNotifier& cart = fx.container->read(cartNotifierProvider);
+  PosBatchPriceDialog::Callback callback = [this](double price, std::optional<QString> id, std::optional<QString> no,
+                                                  std::optional<QString> code, double) {
+    return add(this, Added{price, id, no, code});
+  };
+  QWidget* page = fx.page;
+  ProviderContainer* container = fx.container.get();
+  CartNotifier::MultiplePricesCallback picker = [page, callback, container](PosProduct product) -> QCoro::Task<> {
+    QCoro::Task<bool> shown = PosBatchPriceDialog::show(page, callback, std::move(product), *container);
+    co_await std::move(shown);
+  };
+  running =
+      std::make_unique<QCoro::Task<>>([](CartNotifier* c, CartNotifier::MultiplePricesCallback p) -> QCoro::Task<> {
+        QCoro::Task<bool> scan = c->addByBarcode(QStringLiteral("4790009000001"), std::move(p));
+        co_await std::move(scan);
+      }(&cart, std::move(picker)));
+  PosBatchPriceDialog* d = dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(chipTexts(d, "batchChip").size(), 2);
+  EXPECT_EQ(fx.backend.count("GET", "/api/v1/products/multi/batches"), 1);
+  EXPECT_EQ(writes, 1);
+  const auto stored = PosProduct::fromJson(fx.hive->productsBox().get("multi")->toObject());
+  EXPECT_EQ(stored.batches.size(), 2);
+  QTest::keyClick(d, Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return fx.overlays->count() == 0; }));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
+#include "features/pos/presentation/providers/pos_cache_notifier.h"
+
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
-#include "features/pos/presentation/providers/pos_cache_notifier.h"
 
 #include "core/providers/active_location_id.h"
 #include "core/providers/plugin_registry_provider.h"
@@ -50,9 +51,8 @@ struct CacheEnv {
     user.branchId = QStringLiteral("B1");
     user.businessId = QStringLiteral("b1");
     const AuthState auth{.user = user, .status = AuthStatus::authenticated};
-    auto active = std::make_shared<ActiveLocationIdSource>([activeLocation] {
-      return activeLocation.isEmpty() ? std::nullopt : std::optional<QString>(activeLocation);
-    });
+    auto active = std::make_shared<ActiveLocationIdSource>(
+        [activeLocation] { return activeLocation.isEmpty() ? std::nullopt : std::optional<QString>(activeLocation); });
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive),
         pluginRegistryProvider.overrideWithValue(plugins), activeLocationIdProvider.overrideWithValue(active),
@@ -67,13 +67,17 @@ struct CacheEnv {
   void serve(int total, bool withTotal = true) {
     backend.onJson("GET", "/api/v1/categories", 200,
                    QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Tea"}, {"code", "TEA"}}}}});
-    backend.onJson("GET", "/api/v1/customers", 200,
-                   QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "k1"}, {"customerName", " "}, {"phone", " 0771 "}},
-                                                   QJsonObject{{"_id", "k2"}, {"customerName", ""}, {"phone", ""}}}}});
+    backend.onJson(
+        "GET", "/api/v1/customers", 200,
+        QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "k1"}, {"customerName", " "}, {"phone", " 0771 "}},
+                                        QJsonObject{{"_id", "k2"}, {"customerName", ""}, {"phone", ""}}}}});
     backend.on("GET", "/api/v1/products", [total, withTotal](const RecordedRequest& r) {
       const int page = r.param("page").toInt();
       const int from = (page - 1) * 1000;
-      QJsonObject data{{"docs", productPage(from, std::max(0, std::min(1000, total - from))), }};
+      QJsonObject data{{
+          "docs",
+          productPage(from, std::max(0, std::min(1000, total - from))),
+      }};
       if (withTotal) data.insert("total", total);
       data.insert("pages", (total + 999) / 1000);
       return ScriptedResponse::data(data);
@@ -87,7 +91,8 @@ struct CacheEnv {
   void storeCatalogue(const QJsonObject& meta, int products = 2) {
     hive->productsBox().putAllNow({});
     LocalStoreEntries entries;
-    for (int i = 0; i < products; ++i) entries.emplace_back(QStringLiteral("old%1").arg(i), QJsonObject{{"name", "Old"}});
+    for (int i = 0; i < products; ++i)
+      entries.emplace_back(QStringLiteral("old%1").arg(i), QJsonObject{{"name", "Old"}});
     if (!entries.empty()) hive->productsBox().putAllNow(entries);
     hive->syncMetaBox().putNow(QStringLiteral("products"), meta);
   }
@@ -97,12 +102,10 @@ struct CacheEnv {
 QString localTime(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
 QJsonObject meta(qint64 ageSeconds, QString branch = QStringLiteral("B1"), QString location = QStringLiteral("L1")) {
-  return QJsonObject{{"entity", "products"},
-                     {"lastSyncedAt", localTime(QDateTime::currentDateTime().addSecs(-ageSeconds))},
-                     {"recordCount", 2},
-                     {"fullCatalogSynced", true},
-                     {"branchId", branch},
-                     {"activeLocationId", location}};
+  return QJsonObject{
+      {"entity", "products"}, {"lastSyncedAt", localTime(QDateTime::currentDateTime().addSecs(-ageSeconds))},
+      {"recordCount", 2},     {"fullCatalogSynced", true},
+      {"branchId", branch},   {"activeLocationId", location}};
 }
 
 TEST(PosCacheNotifierTest, OfflineKeepsTheStoreEvenWhenForced) {
@@ -160,9 +163,10 @@ TEST(PosCacheNotifierTest, AFullDownloadFillsTheStoreWithProgress) {
   awaitTask(env.cache().warmCache(true));
   const PosHiveService& hive = *env.hive;
   EXPECT_EQ(hive.productsBox().length(), 2500);
-  EXPECT_EQ(hive.categoriesBox().get("c1")->toObject(),
-            (QJsonObject{{"serverId", "c1"}, {"name", "Tea"}, {"colorHex", QJsonValue()}, {"iconName", "TEA"},
-                         {"sortOrder", 0}}));
+  EXPECT_EQ(
+      hive.categoriesBox().get("c1")->toObject(),
+      (QJsonObject{
+          {"serverId", "c1"}, {"name", "Tea"}, {"colorHex", QJsonValue()}, {"iconName", "TEA"}, {"sortOrder", 0}}));
   EXPECT_EQ(hive.customersBox().get("k1")->toObject().value("name"), "0771");
   EXPECT_EQ(hive.customersBox().get("k2")->toObject().value("name"), "Unnamed Customer");
   EXPECT_TRUE(hive.customersBox().get("k2")->toObject().value("phone").isNull());
@@ -214,38 +218,60 @@ TEST(PosCacheNotifierTest, AFailedPageKeepsTheOldCatalogueAndItsMeta) {
   EXPECT_FALSE(env.cache().state().error);
 }
 
+// Each refill (categories, customers, products) is one transaction: a write
+// the disk refuses halfway leaves that collection as it was.
 TEST(PosCacheNotifierTest, ARefillTheDiskRefusesKeepsTheOldContent) {
-  CacheEnv env;
-  env.storeCatalogue(meta(30 * 3600));
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(env.hive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TRIGGER refuse BEFORE INSERT ON c_pos_products WHEN NEW.key = 'p7' "
-                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  awaitTask(env.cache().warmCache());
-  EXPECT_EQ(env.cache().state().message, "Using Local Database");
-  ASSERT_TRUE(env.cache().state().error);
-  EXPECT_FALSE(env.cache().state().error->startsWith("LocalStoreException"));
-  EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"}));
-  EXPECT_EQ(env.hive->syncMetaBox().get("products")->toObject().value("recordCount"), 2);
+  const struct {
+    const char* table;
+    const char* refusedKey;
+  } cases[] = {{"c_pos_categories", "c1"}, {"c_pos_customers", "k2"}, {"c_pos_products", "p7"}};
+  for (const auto& c : cases) {
+    CacheEnv env;
+    env.storeCatalogue(meta(30 * 3600));
+    env.hive->categoriesBox().putNow(QStringLiteral("oldCategory"), QJsonObject{{"name", "Old"}});
+    env.hive->customersBox().putNow(QStringLiteral("oldCustomer"), QJsonObject{{"name", "Old"}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(env.hive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray trigger = QStringLiteral(
+                                   "CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.key = '%2' "
+                                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                   .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.refusedKey))
+                                   .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << c.table;
+    sqlite3_close(db);
+    awaitTask(env.cache().warmCache());
+    EXPECT_EQ(env.cache().state().message, "Using Local Database") << c.table;
+    ASSERT_TRUE(env.cache().state().error) << c.table;
+    EXPECT_FALSE(env.cache().state().error->startsWith("LocalStoreException")) << c.table;
+    const QString table = QString::fromLatin1(c.table);
+    if (table == "c_pos_categories") {
+      EXPECT_EQ(env.hive->categoriesBox().keys(), QStringList{"oldCategory"});
+    } else if (table == "c_pos_customers") {
+      EXPECT_EQ(env.hive->customersBox().keys(), QStringList{"oldCustomer"});
+      EXPECT_TRUE(env.hive->categoriesBox().containsKey("c1"));  // refilled before
+    } else {
+      EXPECT_TRUE(env.hive->customersBox().containsKey("k1"));  // refilled before
+    }
+    EXPECT_EQ(env.hive->productsBox().keys(), (QStringList{"old0", "old1"})) << c.table;
+    EXPECT_EQ(env.hive->syncMetaBox().get("products")->toObject().value("recordCount"), 2) << c.table;
+  }
 }
 
 TEST(PosCacheNotifierTest, PatchingOneProductsBatch) {
   CacheEnv env;
-  const QJsonObject stored{{"serverId", "p1"},
-                           {"sellingPrice", 100},
-                           {"discount", 5},
-                           {"batches", QJsonArray{QJsonObject{{"_id", "b1"},
-                                                              {"sellingPrice", 100},
-                                                              {"stockLevel", 7},
-                                                              {"sellingOptions", QJsonArray{QJsonObject{{"price", 100}}}}}}}};
+  const QJsonObject stored{
+      {"serverId", "p1"},
+      {"sellingPrice", 100},
+      {"discount", 5},
+      {"batches", QJsonArray{QJsonObject{{"_id", "b1"},
+                                         {"sellingPrice", 100},
+                                         {"stockLevel", 7},
+                                         {"sellingOptions", QJsonArray{QJsonObject{{"price", 100}}}}}}}};
   env.hive->productsBox().putNow("p1", stored);
   const QJsonArray newOptions{QJsonObject{{"price", 120}}, QJsonObject{{"price", 150}}};
   awaitTask(env.cache().updateSingleProductLocally(
-      "p1", QJsonObject{{"id", "b1"}, {"sellingPrice", 120}, {"stockLevel", 99}, {"sellingOptions", newOptions}}, false));
+      "p1", QJsonObject{{"id", "b1"}, {"sellingPrice", 120}, {"stockLevel", 99}, {"sellingOptions", newOptions}},
+      false));
   QJsonObject batch = env.hive->productsBox().get("p1")->toObject().value("batches").toArray().at(0).toObject();
   EXPECT_EQ(batch.value("sellingPrice"), 120);
   EXPECT_EQ(batch.value("stockLevel"), 7);

@@ -7,6 +7,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/pos/cart_test_support.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_sale_queue.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
@@ -28,9 +29,9 @@
 #include "support/fake_plugins.h"
 #include "support/pos_sales_server.h"
 #include "support/task_result.h"
-#include "support/widget_fixture.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
+#include "support/widget_fixture.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -278,7 +279,8 @@ TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
     start(QSize(1366, 768), signedIn("business_owner"), business(), dark);
     cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("dhal")->toObject()), {.qty = 0.25});
     CartItemTile* tile = nullptr;
-    ASSERT_TRUE(testui::waitUntil([&] { return (tile = screen()->cartPanel()->findChild<CartItemTile*>()) != nullptr; }));
+    ASSERT_TRUE(
+        testui::waitUntil([&] { return (tile = screen()->cartPanel()->findChild<CartItemTile*>()) != nullptr; }));
     const std::string theme = dark ? "dark" : "light";
     const auto checkDialog = [&](const char* name) {
       ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; })) << name;
@@ -291,7 +293,8 @@ TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
       EXPECT_TRUE(dim.isEmpty()) << name << " " << theme << "\n" << textaudit::describe(dim).toStdString();
       const auto cut = textaudit::clippedTexts(panel);
       EXPECT_TRUE(cut.isEmpty()) << name << " " << theme << "\n" << textaudit::describe(cut).toStdString();
-      testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_line_%1_dialog_%2").arg(name, QString::fromStdString(theme)));
+      testui::saveScreenshot(fx->root.get(),
+                             QStringLiteral("pos_line_%1_dialog_%2").arg(name, QString::fromStdString(theme)));
     };
 
     tile->showEditQuantityDialog();
@@ -307,8 +310,8 @@ TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
     ASSERT_TRUE(fixed && percent);
     const QColor chosen = textaudit::backgroundBehind(fixed);
     const QColor idle = textaudit::backgroundBehind(percent);
-    EXPECT_GE(textaudit::contrastRatio(chosen, idle), 3.0) << theme << " " << chosen.name().toStdString() << " / "
-                                                           << idle.name().toStdString();
+    EXPECT_GE(textaudit::contrastRatio(chosen, idle), 3.0)
+        << theme << " " << chosen.name().toStdString() << " / " << idle.name().toStdString();
     QTest::mouseClick(percent, Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_EQ(textaudit::backgroundBehind(percent), chosen) << theme;
@@ -486,8 +489,7 @@ TEST_F(PosScreenTest, ThePendingChipAndTheSyncToastsFollowTheQueuedSales) {
     EXPECT_FALSE(s->syncButton()->property("busy").toBool());
 
     c.serve(server, fx->backend);
-    QTest::mouseClick(c.press == Press::chip ? static_cast<QWidget*>(s->syncChip()) : s->syncButton(),
-                      Qt::LeftButton);
+    QTest::mouseClick(c.press == Press::chip ? static_cast<QWidget*>(s->syncChip()) : s->syncButton(), Qt::LeftButton);
     EXPECT_EQ(postest::toastText(), "Syncing " + count + " offline bill(s)...");
     if (c.queued == 3 && c.press == Press::chip) {
       // While the slow batch is out: a ring in place of the chip, and no second run.
@@ -528,17 +530,18 @@ TEST_F(PosScreenTest, TheHeaderRefreshRefillsTheCatalogueAndSaysHowItEnded) {
     start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
     PosScreen* s = screen();
     fx->backend.on("GET", "/api/v1/categories", [status = c.categoriesStatus](const RecordedRequest&) {
-      ScriptedResponse r = status == 200 ? ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Tea"}}})
-                                         : ScriptedResponse::message(status, "Catalogue down");
+      ScriptedResponse r = status == 200
+                               ? ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Tea"}}})
+                               : ScriptedResponse::message(status, "Catalogue down");
       r.delayMs = 800;
       return r;
     });
     fx->backend.onJson("GET", "/api/v1/customers", 200, QJsonObject{{"data", QJsonArray{}}});
     fx->backend.on("GET", "/api/v1/products", [](const RecordedRequest&) {
-      return ScriptedResponse::data(QJsonObject{
-          {"docs", QJsonArray{QJsonObject{{"_id", "milk"}, {"name", "Fresh Milk"}, {"sellingPrice", 420}}}},
-          {"total", 1},
-          {"pages", 1}});
+      return ScriptedResponse::data(
+          QJsonObject{{"docs", QJsonArray{QJsonObject{{"_id", "milk"}, {"name", "Fresh Milk"}, {"sellingPrice", 420}}}},
+                      {"total", 1},
+                      {"pages", 1}});
     });
     QToolButton* refresh = s->refreshButton();
     EXPECT_EQ(refresh->toolTip(), "Refresh Products & Data");
@@ -587,23 +590,37 @@ TEST_F(PosScreenTest, ScreenshotsOfTheHeaderWithThePendingChip) {
 
 }  // namespace
 
-// While the payment panel saves a sale the cart takes no lines: a scan or a
-// typed code says so instead of "not found", and nothing is added.
-TEST_F(PosScreenTest, AScanWhileASaleIsSavedSaysToWait) {
+// While a sale is saved the cart takes no lines: a scan, a typed code or a
+// tapped product says so instead of "not found", and nothing is added.
+TEST_F(PosScreenTest, AScanOrATapWhileASaleIsSavedSaysToWait) {
   start(QSize(1366, 768));
   PosScreen* s = screen();
   QLineEdit* search = s->grid()->searchBar()->lineEdit();
   ASSERT_TRUE(testui::waitUntil([&] { return search->hasFocus(); }));
-  cart().setCheckoutBusy(true);
+  auto saving = std::make_unique<cart_test::HeldCheckout>(cart());
+  ASSERT_TRUE(cart().isCheckoutBusy());
   for (const QChar ch : QStringLiteral("4791234567890")) QTest::keyClick(search, ch.toLatin1());
   QTest::keyClick(search, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "Please wait: the sale is being saved."; }));
   QTest::qWait(50);
   EXPECT_TRUE(cart().state().items.isEmpty());
   EXPECT_TRUE(fx->snackBars.texts().filter("not found").isEmpty());
-  cart().setCheckoutBusy(false);
-  QTest::keyClicks(search, QString());
-  for (const QChar ch : QStringLiteral("4791234567890")) QTest::keyClick(search, ch.toLatin1());
-  QTest::keyClick(search, Qt::Key_Return);
+
+  // A tapped tile, the other way in.
+  AppToast::dismiss();
+  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText().isEmpty(); }));
+  QListView* view = s->grid()->view();
+  const auto tap = [&](const QString& key) {
+    const int row = static_cast<int>(s->grid()->model()->keys().indexOf(key));
+    ASSERT_GE(row, 0) << key.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(s->grid()->model()->index(row)).center());
+  };
+  tap(QStringLiteral("cola"));
+  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "Please wait: the sale is being saved."; }));
+  EXPECT_TRUE(cart().state().items.isEmpty());
+
+  saving.reset();
+  ASSERT_TRUE(testui::waitUntil([&] { return !cart().isCheckoutBusy(); }));
+  tap(QStringLiteral("cola"));
   ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.size() == 1; }));
 }

@@ -30,6 +30,9 @@ struct CartState {
   std::optional<QString> editingSaleNumber{};
   // The edited sale's lines as they were loaded; empty otherwise.
   QList<PosSaleItem> savedSaleItems{};
+  // A sale is being saved: set by CartNotifier::checkout from its first step to
+  // its end, kept by copyWith and by every replacement of the cart meanwhile.
+  bool isSaving = false;
 
   // The fields copyWith replaces; one left empty keeps the cart's value.
   // clearCustomer drops the buyer whatever customer says; cashSource is taken

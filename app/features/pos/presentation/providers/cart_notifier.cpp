@@ -10,6 +10,7 @@
 #include "features/pos/data/repositories/pos_repository.h"
 #include "features/pos/domain/services/cart_stock_update.h"
 #include "features/pos/domain/services/pos_sale_number_helper.h"
+#include "features/pos/presentation/providers/pos_batch_refresh.h"
 #include "features/pos/presentation/providers/pos_history_provider.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
@@ -87,21 +88,6 @@ bool sameOptional(const std::optional<QString>& a, const std::optional<QString>&
 
 // Batch ids only decide when both sides have one.
 bool batchesAgree(const std::optional<QString>& a, const std::optional<QString>& b) { return !a || !b || *a == *b; }
-
-QCoro::Task<QList<ProductBatchModel>> fetchBatchesWithin(Ref ref, QString productId, std::chrono::milliseconds limit) {
-  const std::shared_ptr<FutureValue<QList<ProductBatchModel>>> batches =
-      ref.readShared(productBatchesProvider(productId));
-  if (batches->state().isLoading()) {
-    QTimer wait;
-    wait.setSingleShot(true);
-    wait.start(limit);
-    const int listener = batches->addListener([&wait] { wait.start(0); });
-    co_await wait;
-    batches->removeListener(listener);
-  }
-  if (batches->state().hasValue()) co_return batches->state().value();
-  co_return QList<ProductBatchModel>{};
-}
 
 bool isAllDigits(const QString& code) {
   return std::all_of(code.begin(), code.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
@@ -225,7 +211,7 @@ double CartNotifier::computeLineDiscount(const PosProduct& product, const QStrin
 }
 
 void CartNotifier::addProduct(const PosProduct& product, const AddOptions& options) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const double q = CartItem::roundQuantity(options.qty);
   const double price = options.customPrice.value_or(product.sellingPrice);
   std::optional<QString> batchId = options.batchId;
@@ -283,7 +269,7 @@ void CartNotifier::addProduct(const PosProduct& product, const AddOptions& optio
 }
 
 QCoro::Task<bool> CartNotifier::addByBarcode(QString code, MultiplePricesCallback onMultiplePrices, double qty) {
-  if (m_checkoutBusy) co_return false;
+  if (isCheckoutBusy()) co_return false;
   code = code.trimmed();
   if (code.isEmpty()) co_return false;
   // The guard is set before anything waits, so a second identical scan during
@@ -327,14 +313,11 @@ QCoro::Task<bool> CartNotifier::addMatched(OperationGuard alive, PosProduct prod
   bool pick = false;
   if (!product.serverId.isEmpty() && product.batches.isEmpty()) {
     try {
-      const std::chrono::milliseconds limit(kBatchFetchLimitMs);
-      QCoro::Task<QList<ProductBatchModel>> fetch = fetchBatchesWithin(m_ref, product.serverId, limit);
-      const QList<ProductBatchModel> fetched = co_await std::move(fetch);
+      PosBatchRefresh& refresh = m_ref.read(posBatchRefreshProvider);
+      QCoro::Task<std::optional<QList<ProductBatchModel>>> fetch = refresh.inStock(
+          product.serverId, PosBatchRefresh::Age::cached, std::chrono::milliseconds(kBatchFetchLimitMs));
+      const QList<ProductBatchModel> inStock = (co_await std::move(fetch)).value_or(QList<ProductBatchModel>{});
       if (alive.lost()) co_return true;
-      QList<ProductBatchModel> inStock;
-      for (const ProductBatchModel& b : fetched) {
-        if (b.stockLevel > 0) inStock.append(b);
-      }
       QList<double> prices;
       bool severalOptions = false;
       bool otherPrice = false;
@@ -351,9 +334,7 @@ QCoro::Task<bool> CartNotifier::addMatched(OperationGuard alive, PosProduct prod
         product.batches.clear();
         for (const ProductBatchModel& b : inStock) product.batches.append(b.toJson().toQJson().toObject());
         pick = true;
-        const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
-        const QJsonValue record = product.toJson().toQJson();
-        QCoro::Task<> write = hive->productsBox().put(product.serverId, record);
+        QCoro::Task<> write = refresh.keep(product);
         co_await std::move(write);
       }
     } catch (...) {
@@ -374,7 +355,7 @@ QCoro::Task<bool> CartNotifier::addMatched(OperationGuard alive, PosProduct prod
 }
 
 void CartNotifier::updateQuantity(const QString& id, double quantity) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   if (quantity <= 0) {
     removeItem(id);
     return;
@@ -387,7 +368,7 @@ void CartNotifier::updateQuantity(const QString& id, double quantity) {
 }
 
 void CartNotifier::incrementQty(const QString& id) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -399,7 +380,7 @@ void CartNotifier::incrementQty(const QString& id) {
 }
 
 void CartNotifier::decrementQty(const QString& id) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -416,21 +397,21 @@ void CartNotifier::decrementQty(const QString& id) {
 }
 
 bool CartNotifier::incrementLastItemQty() {
-  if (m_checkoutBusy) return false;
+  if (isCheckoutBusy()) return false;
   if (state().items.isEmpty()) return false;
   incrementQty(state().items.first().id);
   return true;
 }
 
 bool CartNotifier::decrementLastItemQty() {
-  if (m_checkoutBusy) return false;
+  if (isCheckoutBusy()) return false;
   if (state().items.isEmpty()) return false;
   decrementQty(state().items.first().id);
   return true;
 }
 
 void CartNotifier::removeItem(const QString& id) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -456,7 +437,7 @@ CartItem repriced(const CartItem& line, double newPrice, const CartPriceChoice& 
 }  // namespace
 
 void CartNotifier::updateUnitPrice(const QString& id, double newPrice, const PriceChoice& choice) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   if (newPrice < 0) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
@@ -467,7 +448,7 @@ void CartNotifier::updateUnitPrice(const QString& id, double newPrice, const Pri
 
 void CartNotifier::splitItemToNewPrice(const QString& id, double newPrice, double qtyToMove,
                                        const PriceChoice& choice) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   const double moved = CartItem::roundQuantity(qtyToMove);
@@ -512,7 +493,7 @@ void CartNotifier::splitItemToNewPrice(const QString& id, double newPrice, doubl
 }
 
 void CartNotifier::updateItemSerials(const QString& id, QStringList serialNumbers) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -521,7 +502,7 @@ void CartNotifier::updateItemSerials(const QString& id, QStringList serialNumber
 }
 
 void CartNotifier::updateLineDiscount(const QString& id, double discount) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const qsizetype i = indexOf(id);
   if (i < 0) return;
   QList<CartItem> items = state().items;
@@ -530,7 +511,7 @@ void CartNotifier::updateLineDiscount(const QString& id, double discount) {
 }
 
 void CartNotifier::setPaymentMethod(const QString& method) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   if (method == state().paymentMethod) return;
   QList<CartItem> items = state().items;
   for (CartItem& line : items) {
@@ -573,21 +554,37 @@ void CartNotifier::setAmountTendered(double amount) { setState(state().copyWith(
 
 void CartNotifier::replaceCart(CartState next, QSet<QString> placeholders) {
   m_placeholderIds = std::move(placeholders);
+  next.isSaving = state().isSaving;
+  if (const std::optional<double> rate = businessTaxRate()) next.taxRate = *rate;
+  setState(std::move(next));
+}
+
+std::optional<double> CartNotifier::businessTaxRate() const {
+  const auto& business = m_ref.read(businessProvider).state().business;
+  return business ? std::optional<double>(business->defaultTaxRate) : std::nullopt;
+}
+
+void CartNotifier::followBusinessTaxRate() {
+  if (const std::optional<double> rate = businessTaxRate()) setTaxRate(*rate);
+}
+
+void CartNotifier::setSaving(bool saving) {
+  if (state().isSaving == saving) return;
+  CartState next = state();
+  next.isSaving = saving;
   setState(std::move(next));
 }
 
 void CartNotifier::cancelEditing() {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   replaceCart(CartState{});
 }
 
-void CartNotifier::setCheckoutBusy(bool busy) { m_checkoutBusy = busy; }
-
 void CartNotifier::reset() {
   dropOperations();
-  m_checkoutBusy = false;
   m_lastScannedCode.reset();
   m_lastScanTime.reset();
+  setSaving(false);
   replaceCart(CartState{});
 }
 
@@ -600,8 +597,12 @@ bool queueAfter(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const ApiException& e) {
+    // Only a 4xx answer is a refusal. No reply (0), a reply cut off or over its
+    // limit after a 2xx status line (the back end may have the sale), a time-out
+    // and a server fault are queued; the upload's idempotency key keeps a sale
+    // the back end already has from being recorded twice.
     const int status = e.statusCode();
-    return status == 0 || status == 408 || status >= 500;
+    return status < 400 || status == 408 || status >= 500;
   } catch (const NetworkException&) {
     return true;
   } catch (const RateLimitedException&) {
@@ -625,33 +626,45 @@ QString serialMessage(const CartItem& line) {
 CartCheckoutError::CartCheckoutError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
 
-QCoro::Task<QJsonObject> CartNotifier::checkout() {
-  QFuture<QJsonObject> running;
+QCoro::Task<std::optional<CheckoutResult>> CartNotifier::checkout(CheckoutGate gate) {
+  QFuture<std::optional<CheckoutResult>> running;
   if (m_checkout) {
     running = *m_checkout;
   } else {
-    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    auto promise = std::make_shared<QPromise<std::optional<CheckoutResult>>>();
     promise->start();
     running = promise->future();
     m_checkout = running;
-    runDetached(runCheckout(aliveToken(), this, promise), "CartNotifier.checkout");
+    setSaving(true);
+    runDetached(runCheckout(aliveToken(), this, std::move(gate), promise), "CartNotifier.checkout");
   }
-  const QJsonObject result = co_await running;
+  const std::optional<CheckoutResult> result = co_await running;
   co_return result;
 }
 
-QCoro::Task<> CartNotifier::runCheckout(std::weak_ptr<bool> alive, CartNotifier* self,
-                                        std::shared_ptr<QPromise<QJsonObject>> promise) {
+QCoro::Task<> CartNotifier::runCheckout(std::weak_ptr<bool> alive, CartNotifier* self, CheckoutGate gate,
+                                        std::shared_ptr<QPromise<std::optional<CheckoutResult>>> promise) {
   std::exception_ptr failure;
-  QJsonObject result;
+  std::optional<CheckoutResult> result;
   try {
-    QCoro::Task<QJsonObject> sale = self->recordSale();
-    result = co_await std::move(sale);
+    bool mayGo = true;
+    if (gate) {
+      QCoro::Task<bool> passing = gate();
+      mayGo = co_await std::move(passing);
+    }
+    if (mayGo && !alive.expired()) {
+      QCoro::Task<std::optional<CheckoutResult>> sale = self->recordSale();
+      result = co_await std::move(sale);
+    }
   } catch (...) {
     failure = std::current_exception();
   }
-  // The slot is free before any waiter resumes, so the next checkout starts afresh.
-  if (!alive.expired()) self->m_checkout.reset();
+  // The slot is free and the cart open again before any waiter resumes, so the
+  // next checkout starts afresh.
+  if (!alive.expired()) {
+    self->m_checkout.reset();
+    self->setSaving(false);
+  }
   if (failure) {
     promise->setException(failure);
   } else {
@@ -660,9 +673,9 @@ QCoro::Task<> CartNotifier::runCheckout(std::weak_ptr<bool> alive, CartNotifier*
   promise->finish();
 }
 
-QCoro::Task<QJsonObject> CartNotifier::recordSale() {
+QCoro::Task<std::optional<CheckoutResult>> CartNotifier::recordSale() {
   const CartState cart = state();
-  if (cart.items.isEmpty()) co_return QJsonObject{};
+  if (cart.items.isEmpty()) co_return std::nullopt;
   for (const CartItem& line : cart.items) {
     if (!line.hasValidSerials()) throw CartCheckoutError(serialMessage(line));
   }
@@ -744,11 +757,11 @@ QCoro::Task<QJsonObject> CartNotifier::recordSale() {
   for (const auto& change : changes) ref.invalidate(productBatchesProvider(change.first));
 
   if (!alive.lost()) replaceCart(CartState{});
-  co_return QJsonObject{{"localId", localId}, {"saleNumber", number}, {"isEdit", editing}, {"isSynced", synced}};
+  co_return CheckoutResult{.localId = localId, .saleNumber = number, .edited = editing, .synced = synced};
 }
 
 void CartNotifier::loadSaleForEditing(const PosSaleModel& sale) {
-  if (m_checkoutBusy) return;
+  if (isCheckoutBusy()) return;
   const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
   CartState next;
   QSet<QString> placeholders;
@@ -866,7 +879,7 @@ OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& loc
 }
 
 QCoro::Task<QString> CartNotifier::holdCart() {
-  if (m_checkoutBusy) co_return QString();
+  if (isCheckoutBusy()) co_return QString();
   const CartState cart = state();
   if (cart.items.isEmpty()) co_return QString();
   const OperationGuard alive = guard();
@@ -904,7 +917,7 @@ QCoro::Task<QString> CartNotifier::holdCart() {
 }
 
 QCoro::Task<> CartNotifier::resumeCart(QString holdId) {
-  if (m_checkoutBusy) co_return;
+  if (isCheckoutBusy()) co_return;
   const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
   const std::optional<QJsonValue> stored = hive->heldCartsBox().get(holdId);
   if (!stored || !stored->isObject()) co_return;
@@ -980,5 +993,9 @@ const Provider<CartNotifier> cartNotifierProvider("cartNotifierProvider",
                                                     ref.listen(signOutNoticeProvider, [weak] {
                                                       if (const auto c = weak.lock()) c->reset();
                                                     });
+                                                    ref.listen(businessProvider, [weak] {
+                                                      if (const auto c = weak.lock()) c->followBusinessTaxRate();
+                                                    });
+                                                    cart->followBusinessTaxRate();
                                                     return cart;
                                                   });

@@ -9,6 +9,7 @@
 #include "features/pos/data/local/models/pos_customer.h"
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/domain/models/cart_state.h"
+#include "features/pos/domain/models/checkout_result.h"
 
 #include "core/providers/provider.h"
 
@@ -122,7 +123,11 @@ class CartNotifier : public StateNotifier<CartState> {
   void setDiscountPercent(double percent);
   void setDiscountAmount(double amount);
   void clearOrderDiscount();
+  // The business's default tax rate, followed by the holder itself; a call
+  // sets the rate of this cart until the profile changes again.
   void setTaxRate(double rate);
+  // Takes the business profile's default tax rate, when a profile is loaded.
+  void followBusinessTaxRate();
   void setCustomer(std::optional<PosCustomer> customer);
   void setBankAccountId(std::optional<QString> bankAccountId);
   void setAmountTendered(double amount);
@@ -130,15 +135,21 @@ class CartNotifier : public StateNotifier<CartState> {
   // The empty cart, out of edit mode.
   void cancelEditing();
 
+  // Decides, before anything is recorded, whether the sale may go on (the
+  // drawer shift check); false ends the checkout with nothing recorded.
+  using CheckoutGate = std::function<QCoro::Task<bool>()>;
+
   // Records the sale: uploads it (a new sale, or the change of the loaded sale)
   // or, when the back end cannot be reached, puts it into the offline queue;
-  // the cached stock changes with it; then empties the cart. Completes with
-  // "localId", "saleNumber", "isEdit" and "isSynced", or {} for an empty cart.
-  // Fails with CartCheckoutError for missing serial numbers, with the back
-  // end's refusal of the sale itself (nothing written, the cart kept), or with
-  // the store's failure on the offline path (nothing written). A call while a
-  // checkout runs starts nothing and completes with that checkout's result.
-  QCoro::Task<QJsonObject> checkout();
+  // the cached stock changes with it; then empties the cart. From the first
+  // step (the gate) to the end the cart's isSaving is set and the lines hold
+  // still. Completes with the recorded sale, or none for an empty cart or a
+  // gate that said no. Fails with CartCheckoutError for missing serial numbers,
+  // with the back end's refusal of the sale itself (nothing written, the cart
+  // kept), or with the store's failure on the offline path (nothing written).
+  // A call while a checkout runs starts nothing and completes with that
+  // checkout's result.
+  QCoro::Task<std::optional<CheckoutResult>> checkout(CheckoutGate gate = {});
   // Puts a saved sale into the cart to be changed and saved again.
   void loadSaleForEditing(const PosSaleModel& sale);
 
@@ -151,13 +162,12 @@ class CartNotifier : public StateNotifier<CartState> {
   // nothing.
   QCoro::Task<> resumeCart(QString holdId);
 
-  // While the payment panel completes a sale, the bill must stay as it was read:
-  // line changes (adding, quantities, prices, serials, line discounts, the
-  // payment method, which prices the lines again), holds, resumes and loading a
-  // sale are refused until the panel clears the flag. The tender, the order
-  // discount and the tax rate stay open to the panel itself.
-  void setCheckoutBusy(bool busy);
-  [[nodiscard]] bool isCheckoutBusy() const { return m_checkoutBusy; }
+  // While a sale is being saved the bill must stay as it was read: line
+  // changes (adding, quantities, prices, serials, line discounts, the payment
+  // method, which prices the lines again), holds, resumes and loading a sale
+  // are refused. The tender, the order discount and the tax rate stay open to
+  // the checkout itself.
+  [[nodiscard]] bool isCheckoutBusy() const { return state().isSaving; }
 
   // Sign-out: the empty cart, no last scanned code, no checkout busy, and the
   // replies of scans still waiting are dropped.
@@ -172,9 +182,11 @@ class CartNotifier : public StateNotifier<CartState> {
   [[nodiscard]] static Warranty requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
                                                 const std::optional<QString>& saleOptionCode, double price);
   [[nodiscard]] qint64 nowMs() const;
-  static QCoro::Task<> runCheckout(std::weak_ptr<bool> alive, CartNotifier* self,
-                                   std::shared_ptr<QPromise<QJsonObject>> promise);
-  QCoro::Task<QJsonObject> recordSale();
+  static QCoro::Task<> runCheckout(std::weak_ptr<bool> alive, CartNotifier* self, CheckoutGate gate,
+                                   std::shared_ptr<QPromise<std::optional<CheckoutResult>>> promise);
+  QCoro::Task<std::optional<CheckoutResult>> recordSale();
+  void setSaving(bool saving);
+  [[nodiscard]] std::optional<double> businessTaxRate() const;
   // The sale payload of the cart, for the back end and the offline queue.
   [[nodiscard]] OrderedJson buildPayload(const CartState& cart, const QString& localId) const;
   // Replaces the whole cart (a new sale, a loaded sale or a resumed hold).
@@ -193,8 +205,7 @@ class CartNotifier : public StateNotifier<CartState> {
   // sale's lines); they are never written into it.
   QSet<QString> m_placeholderIds{};
   // The checkout running now, shared by every caller meanwhile.
-  std::optional<QFuture<QJsonObject>> m_checkout{};
-  bool m_checkoutBusy = false;
+  std::optional<QFuture<std::optional<CheckoutResult>>> m_checkout{};
 };
 
 extern const Provider<CartNotifier> cartNotifierProvider;

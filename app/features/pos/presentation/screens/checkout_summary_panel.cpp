@@ -6,11 +6,12 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/domain/models/cart_state.h"
 #include "features/pos/domain/services/checkout_rules.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/checkout_flow.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/widgets/checkout_screen/currency_input_formatter.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_discount_card.h"
@@ -115,23 +116,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
-
-// Marks the panel and the cart busy for as long as one checkout runs, on every
-// path out of it (early ends, failures and the panel going away included).
-struct CheckoutSummaryPanel::Busy {
-  QPointer<CheckoutSummaryPanel> panel;
-  std::shared_ptr<CartNotifier> cart;
-  Busy(QPointer<CheckoutSummaryPanel> p, std::shared_ptr<CartNotifier> c) : panel(std::move(p)), cart(std::move(c)) {
-    cart->setCheckoutBusy(true);
-    if (panel) panel->setBusy(true);
-  }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-  ~Busy() {
-    cart->setCheckoutBusy(false);
-    if (panel) panel->setBusy(false);
-  }
-};
 
 CheckoutSummaryPanel::CheckoutSummaryPanel(ProviderContainer& container, CheckoutSummaryPanelOptions options,
                                            QWidget* parent)
@@ -449,7 +433,6 @@ void CheckoutSummaryPanel::refresh() {
   const CartState cart = m_container.read(cartNotifierProvider).state();
   const bool cash = cart.paymentMethod == QLatin1String("cash");
   const bool sufficient = checkout_rules::isTenderSufficient(cart);
-  syncTaxRate();
 
   m_total->setText(CurrencyUtils::format(cart.grandTotal(), m_currencyCode));
   const qsizetype lines = cart.items.size();
@@ -488,7 +471,7 @@ void CheckoutSummaryPanel::refresh() {
   for (const CartItem& line : cart.items) serialsMissing = serialsMissing || !line.hasValidSerials();
   m_serialWarning->setVisible(serialsMissing);
 
-  const bool enabled = !m_busy && checkout_rules::canCheckout(cart);
+  const bool enabled = !cart.isSaving && checkout_rules::canCheckout(cart);
   m_openDrawer->setEnabled(enabled);
   m_print->setEnabled(enabled);
   const bool editing = cart.editingSaleId && !cart.editingSaleId->isEmpty();
@@ -540,20 +523,6 @@ void CheckoutSummaryPanel::refreshBankBox(const CartState& cart) {
   const int index = m_bankCombo->findData(current);
   m_bankCombo->setCurrentIndex(index >= 0 ? index : 0);
   m_bankBox->show();
-}
-
-void CheckoutSummaryPanel::syncTaxRate() {
-  const auto& business = m_container.read(businessProvider).state().business;
-  if (!business) return;
-  if (m_container.read(cartNotifierProvider).state().taxRate == business->defaultTaxRate) return;
-  // After this frame, with the cart and the profile read anew.
-  QPointer<CheckoutSummaryPanel> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self) return;
-    const auto& profile = self->m_container.read(businessProvider).state().business;
-    CartNotifier& cart = self->m_container.read(cartNotifierProvider);
-    if (profile && cart.state().taxRate != profile->defaultTaxRate) cart.setTaxRate(profile->defaultTaxRate);
-  });
 }
 
 void CheckoutSummaryPanel::applyWidth() {
@@ -792,12 +761,9 @@ PosCashNoteChip* CheckoutSummaryPanel::noteChip(double value) const {
   return i >= 0 && i < m_noteChips.size() ? m_noteChips[i] : nullptr;
 }
 
-void CheckoutSummaryPanel::setBusy(bool busy) {
-  m_busy = busy;
-  refresh();
-}
-
 bool CheckoutSummaryPanel::onScreen() const { return isVisible(); }
+
+bool CheckoutSummaryPanel::isCheckoutBusy() const { return m_container.read(cartNotifierProvider).isCheckoutBusy(); }
 
 QCoro::Task<> CheckoutSummaryPanel::handleCheckout(bool openDrawer) {
   return runCheckout(QPointer<CheckoutSummaryPanel>(this), &m_container, openDrawer);
@@ -805,47 +771,15 @@ QCoro::Task<> CheckoutSummaryPanel::handleCheckout(bool openDrawer) {
 
 QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> self, ProviderContainer* c,
                                                 bool openDrawer) {
-  // One checkout at a time: a second press, Enter or key meanwhile starts nothing.
-  if (!self || self->m_busy) co_return;
-  const std::shared_ptr<CartNotifier> cart = c->readShared(cartNotifierProvider);
-  const CartState snapshot = cart->state();
-  if (!checkout_rules::canCheckout(snapshot)) co_return;
-  const Busy busy(self, cart);
-
+  // One checkout at a time: a second press, Enter or key meanwhile starts
+  // nothing (the flow answers "busy" from its first step on).
+  if (!self) co_return;
+  const CartState snapshot = c->read(cartNotifierProvider).state();
   const QString symbol = CurrencyUtils::getSymbol(c->read(businessProvider).state().currencyCode());
-  const auto locationId = [c]() -> std::optional<QString> {
-    std::optional<QString> id = c->read(activeLocationIdProvider).currentLocationId();
-    if (id && id->isEmpty()) id.reset();
-    return id;
-  };
-  const auto promptShift = [c, symbol, locationId](QWidget* context) -> QCoro::Task<bool> {
-    ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(c->read(drawerProvider).state(), symbol, locationId());
-    return c->read(shiftStartPromptProvider).show(context, *c, std::move(args));
-  };
 
-  if (snapshot.paymentMethod != QLatin1String("cash")) cart->setAmountTendered(snapshot.grandTotal());
-
-  // The shift gate, with the cash drawer module only.
-  if (c->read(businessModuleProvider(QStringLiteral("module_cash_drawer")))) {
-    const auto active = [c] {
-      const auto& shift = c->read(drawerProvider).state().currentShift;
-      return shift && shift->hasActiveShift;
-    };
-    if (!active()) {
-      QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(locationId());
-      co_await std::move(fetch);
-      if (!active()) {
-        if (!self || !self->onScreen()) co_return;
-        QCoro::Task<bool> prompt = promptShift(self);
-        const bool started = co_await std::move(prompt);
-        if (!started) co_return;
-      }
-    }
-  }
-
-  if (!self || !self->onScreen()) co_return;
-  QPointer<QWidget> notice = progressNotice();
-  {
+  QPointer<QWidget> notice;
+  const auto openNotice = [self, &notice] {
+    notice = progressNotice();
     OverlayOptions options;
     options.title = QStringLiteral("Saving sale");
     options.barrierDismissible = false;
@@ -857,37 +791,41 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
           co_await std::move(shown);
         }(context, notice, std::move(options)),
         "pos.checkout.notice");
-  }
+  };
   const auto closeNotice = [&notice] {
     if (notice) OverlayHost::dismiss(notice);
   };
 
-  // Recording the sale. A failure here leaves nothing recorded; one about the
-  // drawer or the shift opens the shift dialog (the cashier checks out again).
-  QJsonObject result;
-  std::optional<QString> recordingFailure;
-  try {
-    QCoro::Task<QJsonObject> recording = cart->checkout();
-    result = co_await std::move(recording);
-  } catch (...) {
-    recordingFailure = ErrorText::userMessage(std::current_exception());
-  }
-  if (recordingFailure) {
-    if (!self) co_return;
+  // Recording the sale. A failure leaves nothing recorded; a refusal for want
+  // of a shift opens the shift dialog (the cashier checks out again).
+  QCoro::Task<CheckoutOutcome> flow = CheckoutFlow::run(self.data(), *c, openNotice);
+  const CheckoutOutcome outcome = co_await std::move(flow);
+  if (!outcome.recorded()) {
     closeNotice();
-    const QString lower = recordingFailure->toLower();
-    if (lower.contains(QLatin1String("drawer")) || lower.contains(QLatin1String("shift"))) {
-      QCoro::Task<bool> prompt = promptShift(self);
-      co_await std::move(prompt);
-    } else {
-      showSnackBar(QStringLiteral("Error: ") + *recordingFailure, kErrorRed);
+    if (!self || !self->onScreen()) co_return;
+    switch (outcome.failure) {
+      case CheckoutFailureKind::shiftRequired: {
+        QCoro::Task<bool> prompt = ShiftGate::promptShiftStart(self.data(), *c);
+        co_await std::move(prompt);
+        break;
+      }
+      case CheckoutFailureKind::refused:
+      case CheckoutFailureKind::notSaved:
+        showSnackBar(QStringLiteral("Error: ") + outcome.message, kErrorRed);
+        break;
+      case CheckoutFailureKind::notReady:
+        if (!outcome.message.isEmpty()) showSnackBar(QStringLiteral("Error: ") + outcome.message, kErrorRed);
+        break;
+      case CheckoutFailureKind::busy:
+      case CheckoutFailureKind::shiftDeclined:
+      case CheckoutFailureKind::abandoned:
+        break;
     }
     co_return;
   }
-  const QJsonValue numberValue = result.value(QStringLiteral("saleNumber"));
-  const QString saleNumber = numberValue.isString() ? numberValue.toString() : QString();
-  const bool synced = result.value(QStringLiteral("isSynced")) == QJsonValue(true);
-  const bool edited = result.value(QStringLiteral("isEdit")) == QJsonValue(true);
+  const QString saleNumber = outcome.sale->saleNumber;
+  const bool synced = outcome.sale->synced;
+  const bool edited = outcome.sale->edited;
 
   // The receipt. The sale is recorded whatever happens from here on: a failure
   // of the receipt or the print dialog is reported after the sale's own message.

@@ -66,7 +66,7 @@ class CheckoutSummaryPanel final : public QWidget {
 
   // Completes the sale (see above). Never fails: every failure is reported here.
   QCoro::Task<> handleCheckout(bool openDrawer = false);
-  [[nodiscard]] bool isCheckoutBusy() const { return m_busy; }
+  [[nodiscard]] bool isCheckoutBusy() const;
 
   void onNumPadTap(const QString& key);
   void updateAmount();
@@ -101,9 +101,7 @@ class CheckoutSummaryPanel final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct Busy;
-  static QCoro::Task<> runCheckout(QPointer<CheckoutSummaryPanel> self, ProviderContainer* container,
-                                   bool openDrawer);
+  static QCoro::Task<> runCheckout(QPointer<CheckoutSummaryPanel> self, ProviderContainer* container, bool openDrawer);
 
   QWidget* buildContent();
   QWidget* buildTotalRow();
@@ -118,17 +116,14 @@ class CheckoutSummaryPanel final : public QWidget {
   void setTight(bool tight);
   void applyDrawerLook();
   [[nodiscard]] int contentHeight() const;
-  void syncTaxRate();
   void writeCashText(double amount);
   void recalculateTenderedFromNotes();
-  void setBusy(bool busy);
   [[nodiscard]] QString currencyCode() const;
   [[nodiscard]] bool onScreen() const;
 
   ProviderContainer& m_container;
   CheckoutSummaryPanelOptions m_options;
   QList<QPair<double, int>> m_selectedNotes;
-  bool m_busy = false;
   bool m_narrow = false;
   bool m_fitQueued = false;
   bool m_tight = false;

@@ -3,7 +3,7 @@
 #include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 
 #include "core/providers/active_location_id.h"
@@ -134,19 +134,8 @@ QCoro::Task<> PosLoadingScreen::proceedInternal(QPointer<PosLoadingScreen> self,
     if (self) router->go(kSaleScreen);
     co_return;
   }
-  const std::optional<QString> branch = activeBranch(*container);
-  DrawerNotifier& drawer = container->read(drawerProvider);
-  co_await drawer.fetchCurrentShift(branch);
-  if (!self) co_return;
-  const DrawerState& state = drawer.state();
-  if (state.currentShift && state.currentShift->hasActiveShift) {
-    router->go(kSaleScreen);
-    co_return;
-  }
-  ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
-      state, CurrencyUtils::getSymbol(container->read(businessProvider).state().currencyCode()), branch);
-  const ShiftStartPrompt& prompt = container->read(shiftStartPromptProvider);
-  const bool started = co_await prompt.show(self.data(), *container, std::move(args));
+  QCoro::Task<bool> gate = ShiftGate::ensureOpenShift(self.data(), *container, ShiftGate::Refresh::always);
+  const bool started = co_await std::move(gate);
   if (!self) co_return;
   router->go(started ? kSaleScreen : QStringLiteral("/"));
 }

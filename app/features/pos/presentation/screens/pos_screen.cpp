@@ -6,7 +6,7 @@
 #include "session/widgets/permission_gate.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
@@ -447,9 +447,7 @@ void PosScreen::buildSaleScreen() {
   refreshSyncState();
   refreshShiftChip();
   refreshCacheState();
-  m_businessSub = m_container.listen(businessProvider, [this] { applyTaxRate(); });
   syncCartView();
-  applyTaxRate();
   applyLayout();
 }
 
@@ -460,11 +458,6 @@ void PosScreen::syncCartView() {
   view.discountsEnabled = cart.discountsEnabled;
   for (const CartItem& item : cart.items) view.quantities[item.product.serverId] += item.quantity;
   m_grid->setCartView(std::move(view));
-}
-
-void PosScreen::applyTaxRate() {
-  const auto& business = m_container.read(businessProvider).state().business;
-  if (business) m_container.read(cartNotifierProvider).setTaxRate(business->defaultTaxRate);
 }
 
 std::pair<int, int> PosScreen::split() const {
@@ -644,45 +637,14 @@ void PosScreen::refreshShiftChip() {
                               " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
 }
 
-QCoro::Task<bool> PosScreen::promptShiftStart() {
-  QPointer<PosScreen> self(this);
-  ProviderContainer* c = &m_container;
-  ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
-      c->read(drawerProvider).state(), CurrencyUtils::getSymbol(pos_parts::currencyCode(*c)), locationId());
-  QCoro::Task<bool> shown = c->read(shiftStartPromptProvider).show(this, *c, std::move(args));
-  const bool started = co_await std::move(shown);
-  co_return started&& self;
-}
+QCoro::Task<bool> PosScreen::promptShiftStart() { return ShiftGate::promptShiftStart(this, m_container); }
 
-QCoro::Task<bool> PosScreen::ensureShift() {
-  if (!drawerModuleOn()) co_return true;
-  QPointer<PosScreen> self(this);
-  ProviderContainer* c = &m_container;
-  const auto active = [c] {
-    const auto& shift = c->read(drawerProvider).state().currentShift;
-    return shift && shift->hasActiveShift;
-  };
-  if (active()) co_return true;
-  QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(locationId());
-  co_await std::move(fetch);
-  if (!self) co_return false;
-  if (active()) co_return true;
-  QCoro::Task<bool> prompt = promptShiftStart();
-  const bool started = co_await std::move(prompt);
-  co_return started;
-}
+QCoro::Task<bool> PosScreen::ensureShift() { return ShiftGate::ensureOpenShift(this, m_container); }
 
 QCoro::Task<> PosScreen::startupShiftCheck() {
-  if (!m_granted || !drawerModuleOn()) co_return;
-  QPointer<PosScreen> self(this);
-  ProviderContainer* c = &m_container;
-  QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(locationId());
-  co_await std::move(fetch);
-  if (!self || !self->isVisible()) co_return;
-  const auto& shift = c->read(drawerProvider).state().currentShift;
-  if (shift && shift->hasActiveShift) co_return;
-  QCoro::Task<bool> prompt = promptShiftStart();
-  co_await std::move(prompt);
+  if (!m_granted) co_return;
+  QCoro::Task<bool> gate = ShiftGate::ensureOpenShift(this, m_container, ShiftGate::Refresh::always);
+  co_await std::move(gate);
 }
 
 QCoro::Task<> PosScreen::syncNow(bool fromButton) {

@@ -81,7 +81,6 @@ class PosScreen final : public QWidget {
   void applyLayout();
   void keepFocus();
   void syncCartView();
-  void applyTaxRate();
   [[nodiscard]] PosSaleActions saleActions();
   static QCoro::Task<> openCartSheet(QPointer<PosScreen> self);
   void refreshSyncState();
@@ -107,7 +106,6 @@ class PosScreen final : public QWidget {
   QPushButton* m_viewCart = nullptr;
   CartAddedNotification* m_notice = nullptr;
   Subscription m_cartSub;
-  Subscription m_businessSub;
   QPushButton* m_shiftChip = nullptr;
   QPushButton* m_syncChip = nullptr;
   QLabel* m_syncRing = nullptr;

@@ -2,6 +2,7 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
+#include "features/pos/presentation/providers/pos_batch_refresh.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
@@ -108,22 +109,6 @@ std::optional<double> readPrice(const QString& text) {
   return ok && !digits.isEmpty() ? std::optional<double>(v) : std::nullopt;
 }
 
-QCoro::Task<std::optional<QList<ProductBatchModel>>> freshBatches(ProviderContainer* container, QString productId) {
-  const auto& provider = productBatchesProvider(productId);
-  container->invalidate(provider);
-  auto holder = container->readShared(provider);
-  QElapsedTimer clock;
-  clock.start();
-  while (holder->state().isLoading() && clock.elapsed() < PosBatchPriceDialog::kRefreshLimitMs) {
-    const auto remaining = std::chrono::milliseconds(
-        std::max<qint64>(1, std::min<qint64>(15, PosBatchPriceDialog::kRefreshLimitMs - clock.elapsed())));
-    QCoro::Task<> nap = QCoro::sleepFor(remaining);
-    co_await std::move(nap);
-  }
-  if (!holder->state().hasValue()) co_return std::nullopt;
-  co_return holder->state().value();
-}
-
 }  // namespace
 
 QCoro::Task<bool> PosBatchPriceDialog::show(QWidget* context, Callback callback, PosProduct product,
@@ -133,21 +118,20 @@ QCoro::Task<bool> PosBatchPriceDialog::show(QWidget* context, Callback callback,
   QList<QJsonObject> batches = product.activeBatches();
   if (batches.isEmpty()) batches = product.batches;
   if (!product.serverId.isEmpty()) {
-    QCoro::Task<std::optional<QList<ProductBatchModel>>> refresh = freshBatches(&container, product.serverId);
-    const std::optional<QList<ProductBatchModel>> fresh = co_await std::move(refresh);
+    PosBatchRefresh& refresh = container.read(posBatchRefreshProvider);
+    QCoro::Task<std::optional<QList<ProductBatchModel>>> fetch =
+        refresh.inStock(product.serverId, PosBatchRefresh::Age::fresh, std::chrono::milliseconds(kRefreshLimitMs));
+    const std::optional<QList<ProductBatchModel>> fresh = co_await std::move(fetch);
     if (!alive) co_return false;
     QList<QJsonObject> inStock;
     if (fresh) {
-      for (const ProductBatchModel& b : *fresh) {
-        if (b.stockLevel > 0) inStock.append(b.toJson().toQJson().toObject());
-      }
+      for (const ProductBatchModel& b : *fresh) inStock.append(b.toJson().toQJson().toObject());
     }
     if (!inStock.isEmpty()) {
       batches = inStock;
       product.batches = inStock;
       try {
-        QCoro::Task<> write =
-            container.read(posHiveProvider).productsBox().put(product.serverId, product.toJson().toQJson());
+        QCoro::Task<> write = container.read(posBatchRefreshProvider).keep(product);
         co_await std::move(write);
       } catch (...) {
         qCWarning(lcPicker) << "The refreshed batches were not kept:" << ErrorText::of(std::current_exception());

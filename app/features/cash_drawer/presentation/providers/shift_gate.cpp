@@ -1,0 +1,52 @@
+#include "features/cash_drawer/presentation/providers/shift_gate.h"
+
+#include "features/auth/presentation/providers/feature_gates.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/drawer_provider.h"
+#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+
+#include "core/providers/active_location_id.h"
+#include "core/utils/currency_utils.h"
+
+namespace {
+
+std::optional<QString> activeBranch(ProviderContainer& container) {
+  std::optional<QString> id = container.read(activeLocationIdProvider).currentLocationId();
+  if (id && id->isEmpty()) id.reset();
+  return id;
+}
+
+}  // namespace
+
+bool ShiftGate::isModuleOn(ProviderContainer& container) {
+  return container.read(businessModuleProvider(QStringLiteral("module_cash_drawer")));
+}
+
+bool ShiftGate::hasOpenShift(ProviderContainer& container) {
+  const auto& shift = container.read(drawerProvider).state().currentShift;
+  return shift && shift->hasActiveShift;
+}
+
+QCoro::Task<bool> ShiftGate::ensureOpenShift(QPointer<QWidget> context, ProviderContainer& container, Refresh refresh) {
+  if (!isModuleOn(container)) co_return true;
+  ProviderContainer* c = &container;
+  if (refresh == Refresh::whenNotOpen && hasOpenShift(*c)) co_return true;
+  QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(activeBranch(*c));
+  co_await std::move(fetch);
+  if (hasOpenShift(*c)) co_return true;
+  if (!context || !context->isVisible()) co_return false;
+  QCoro::Task<bool> prompt = promptShiftStart(context, *c);
+  const bool started = co_await std::move(prompt);
+  co_return started;
+}
+
+QCoro::Task<bool> ShiftGate::promptShiftStart(QPointer<QWidget> context, ProviderContainer& container) {
+  if (!context) co_return false;
+  ProviderContainer* c = &container;
+  ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
+      c->read(drawerProvider).state(), CurrencyUtils::getSymbol(c->read(businessProvider).state().currencyCode()),
+      activeBranch(*c));
+  QCoro::Task<bool> shown = c->read(shiftStartPromptProvider).show(context.data(), *c, std::move(args));
+  const bool started = co_await std::move(shown);
+  co_return started&& context;
+}

@@ -1,0 +1,108 @@
+#include "features/cash_drawer/presentation/providers/shift_gate.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+
+#include "drawer_test_support.h"
+#include "support/task_result.h"
+
+#include <QJsonArray>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+// The shift start dialog as the gate sees it: how often it opened, with what,
+// and the answer the case chose.
+struct PromptLog {
+  int calls = 0;
+  bool answer = false;
+  ShiftStartDialogArgs last{};
+};
+PromptLog gPrompt;
+
+QCoro::Task<bool> fakePrompt(QWidget*, ProviderContainer&, ShiftStartDialogArgs args) {
+  ++gPrompt.calls;
+  gPrompt.last = std::move(args);
+  co_return gPrompt.answer;
+}
+
+BusinessModel business(bool drawerModule) {
+  BusinessModel b;
+  b.id = QStringLiteral("b1");
+  b.currency = QStringLiteral("LKR");
+  b.modules = QJsonObject{{"module_cash_drawer", drawerModule}};
+  return b;
+}
+
+TEST(ShiftGate, AsksForTheShiftOnlyWhenNeededAndOffersToStartOne) {
+  enum class Known { nothing, openShift };
+  const struct {
+    const char* name;
+    bool module;
+    Known known;
+    ShiftGate::Refresh refresh;
+    int backendStatus;  // the current-shift answer's status
+    bool backendOpen;   // whether that answer has an open shift
+    bool visible;
+    bool answer;  // the dialog's answer
+    bool passes;
+    int fetches;
+    int prompts;
+  } cases[] = {
+      {"module off", false, Known::nothing, ShiftGate::Refresh::always, 200, false, true, true, true, 0, 0},
+      {"open shift known", true, Known::openShift, ShiftGate::Refresh::whenNotOpen, 200, false, true, false, true, 0,
+       0},
+      {"open shift known, asked anew, now closed, started", true, Known::openShift, ShiftGate::Refresh::always, 200,
+       false, true, true, true, 1, 1},
+      {"refresh finds a shift", true, Known::nothing, ShiftGate::Refresh::whenNotOpen, 200, true, true, false, true, 1,
+       0},
+      {"no shift, dialog cancelled", true, Known::nothing, ShiftGate::Refresh::whenNotOpen, 200, false, true, false,
+       false, 1, 1},
+      {"no shift, shift started", true, Known::nothing, ShiftGate::Refresh::whenNotOpen, 200, false, true, true, true,
+       1, 1},
+      {"no shift, page off screen", true, Known::nothing, ShiftGate::Refresh::whenNotOpen, 200, false, false, true,
+       false, 1, 0},
+      {"refresh fails: the state as it was decides", true, Known::nothing, ShiftGate::Refresh::whenNotOpen, 500, true,
+       true, true, true, 1, 1},
+  };
+  for (const auto& c : cases) {
+    gPrompt = {.answer = c.answer};
+    drawer_test::DrawerEnv env(
+        QStringLiteral("business_owner"), true,
+        {shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakePrompt))});
+    env.container->read(businessProvider).updateBusinessState(business(c.module));
+    std::mutex mutex;
+    QJsonObject shift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}}}};
+    int status = 200;
+    env.backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [&](const RecordedRequest&) {
+      std::lock_guard lock(mutex);
+      return status == 200 ? ScriptedResponse::data(shift) : ScriptedResponse::message(status, "Server error");
+    });
+    if (c.known == Known::openShift) {
+      tasktest::awaitTask(env.drawer().fetchCurrentShift(QStringLiteral("L1")));
+      ASSERT_TRUE(ShiftGate::hasOpenShift(*env.container)) << c.name;
+    }
+    const int before = env.backend.count("GET", "/api/v1/dashboard/drawer/shift/current");
+    {
+      std::lock_guard lock(mutex);
+      status = c.backendStatus;
+      shift = QJsonObject{{"hasActiveShift", c.backendOpen}, {"suggestedOpeningBalance", 2500}};
+    }
+    QWidget page;
+    if (c.visible) page.show();
+    const bool passed = tasktest::awaitTask(ShiftGate::ensureOpenShift(&page, *env.container, c.refresh));
+    EXPECT_EQ(passed, c.passes) << c.name;
+    EXPECT_EQ(env.backend.count("GET", "/api/v1/dashboard/drawer/shift/current") - before, c.fetches) << c.name;
+    EXPECT_EQ(gPrompt.calls, c.prompts) << c.name;
+    if (gPrompt.calls > 0 && c.backendStatus == 200) {
+      EXPECT_DOUBLE_EQ(gPrompt.last.suggestedFloat, 2500) << c.name;
+      EXPECT_EQ(gPrompt.last.locationId, std::optional<QString>(QStringLiteral("L1"))) << c.name;
+      EXPECT_EQ(gPrompt.last.currencySymbol, "Rs.") << c.name;
+    }
+  }
+}
+
+}  // namespace
