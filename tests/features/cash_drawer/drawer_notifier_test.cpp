@@ -182,7 +182,7 @@ TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
 
   struct Case {
     std::function<QCoro::Task<bool>()> run;
-    std::string method, path, body, query;
+    std::string method, path, body, query = {};
   };
   const std::vector<Case> cases = {
       {[&] {

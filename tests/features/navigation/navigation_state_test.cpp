@@ -53,7 +53,9 @@ TEST_F(NavigationStateTest, AFoldIsStoredAndHoldsAtTheNextRun) {
   const NavigationState& s = second->read(navigationProvider).state();
   EXPECT_FALSE(s.isSectionExpanded(QStringLiteral("Finance")));
   for (const QString& section : NavigationSections::all()) {
-    if (section != QLatin1String("Finance")) EXPECT_TRUE(s.isSectionExpanded(section)) << section.toStdString();
+    if (section != QLatin1String("Finance")) {
+      EXPECT_TRUE(s.isSectionExpanded(section)) << section.toStdString();
+    }
   }
   // The collapse of the sidebar is for one run only; the extra name is not read back.
   EXPECT_TRUE(s.isDrawerExpanded);

@@ -630,9 +630,9 @@ TEST_F(CheckoutPanelTest, TheFlowAnswersATypedResultOrAFailureKind) {
     std::function<void()> arrange;
     bool recorded;
     CheckoutFailureKind kind;
-    QString saleNumber;
-    bool synced;
-    bool edited;
+    QString saleNumber = {};
+    bool synced = false;
+    bool edited = false;
   };
   // The drawer knows the open shift before the back end goes away.
   const auto knowOpenShift = [this] {
@@ -703,7 +703,9 @@ TEST_F(CheckoutPanelTest, TheFlowAnswersATypedResultOrAFailureKind) {
     const CheckoutOutcome outcome = tasktest::awaitTask(CheckoutFlow::run(panel, *fx->container));
     EXPECT_EQ(outcome.recorded(), c.recorded) << c.name;
     if (c.recorded && outcome.sale) {
-      if (!c.saleNumber.isEmpty()) EXPECT_EQ(outcome.sale->saleNumber, c.saleNumber) << c.name;
+      if (!c.saleNumber.isEmpty()) {
+        EXPECT_EQ(outcome.sale->saleNumber, c.saleNumber) << c.name;
+      }
       EXPECT_FALSE(outcome.sale->localId.isEmpty()) << c.name;
       EXPECT_EQ(outcome.sale->synced, c.synced) << c.name;
       EXPECT_EQ(outcome.sale->edited, c.edited) << c.name;

@@ -53,7 +53,9 @@ TEST(ReceiptArgumentsTest, BranchPhoneAndAddressFollowTheMultiBranchSetting) {
     EXPECT_EQ(a.phone, QString::fromUtf8(c.phone)) << c.name;
     EXPECT_EQ(a.address, QString::fromUtf8(c.address)) << c.name;
     EXPECT_EQ(a.branchName.has_value(), c.branchNamed) << c.name;
-    if (c.branchNamed) EXPECT_EQ(*a.branchName, "Kandy") << c.name;
+    if (c.branchNamed) {
+      EXPECT_EQ(*a.branchName, "Kandy") << c.name;
+    }
     EXPECT_EQ(a.storeName, "Demo Shop");
     EXPECT_EQ(a.cashierName, "Nimal Perera");
     EXPECT_EQ(a.saleNumber, "POS-0042");

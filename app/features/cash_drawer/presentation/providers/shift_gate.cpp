@@ -1,6 +1,6 @@
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
 
-#include "features/auth/presentation/providers/feature_gates.h"
+#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"

@@ -8,7 +8,7 @@
 #include <QUuid>
 
 PosSaleQueue::PosSaleQueue(std::shared_ptr<PosHiveService> hive, std::function<std::optional<QString>()> businessId)
-    : m_hive(std::move(hive)), m_businessId(std::move(businessId)), m_context(std::make_unique<QObject>()) {
+    : m_hive(std::move(hive)), m_context(std::make_unique<QObject>()), m_businessId(std::move(businessId)) {
   QObject::connect(&m_hive->unSyncedInvoicesBox(), &LocalCollection::changed, m_context.get(),
                    [this](const LocalStoreEvent& event) { queueChanged(event); });
 }
