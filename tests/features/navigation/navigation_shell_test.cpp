@@ -495,10 +495,17 @@ TEST_F(NavigationShellTest, ScreenshotsOfTheOwnerShell) {
     EXPECT_EQ(shell()->isWide(), wide) << name;
     EXPECT_FALSE(headerTitles().isEmpty()) << name;
     if (wide) {
-      // The sidebar names the business and the signed-in owner.
+      // The sidebar names the business (once its profile is in) and the
+      // signed-in owner.
       QStringList shown;
-      for (QLabel* label : shell()->sidebar()->findChildren<QLabel*>())
-        if (label->isVisible()) shown << label->text();
+      const auto read = [&] {
+        shown.clear();
+        for (QLabel* label : shell()->sidebar()->findChildren<QLabel*>()) {
+          if (label->isVisible()) shown << label->text();
+        }
+        return shown.contains(QStringLiteral("Perera Stores"));
+      };
+      testui::waitUntil(read);
       EXPECT_TRUE(shown.contains(QStringLiteral("Perera Stores"))) << name << shown.join(", ").toStdString();
       EXPECT_TRUE(shown.contains(QStringLiteral("Nimal Perera"))) << name << shown.join(", ").toStdString();
     }
