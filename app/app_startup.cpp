@@ -6,11 +6,9 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "app.h"
-#include "session/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/providers/provider.h"
-#include "wiring/root_bindings.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/services/network_service.h"
 #include "core/services/update_service.h"
@@ -19,7 +17,9 @@
 #include "core/utils/global_keys.h"
 #include "engine/engine.h"
 #include "engine/engine_view.h"
+#include "session/providers/branch_context_provider.h"
 #include "window_management/window_management_plugin.h"
+#include "wiring/root_bindings.h"
 
 #include <QApplication>
 #include <QCoroTimer>

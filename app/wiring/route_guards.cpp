@@ -1,10 +1,10 @@
 #include "wiring/route_guards.h"
 
 #include "features/auth/presentation/providers/auth_state.h"
-#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/services/localization_notifier.h"
+#include "session/providers/feature_gates.h"
 
 #include <QLoggingCategory>
 #include <QStringList>

@@ -6,13 +6,13 @@
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/routes/app_router.h"
+#include "core/services/localization_notifier.h"
+#include "core/utils/global_keys.h"
+#include "wiring/route_guards.h"
+#include "wiring/router_refresh_notifier.h"
 #include "wiring/routes/auth_routes.h"
 #include "wiring/routes/pos_routes.h"
 #include "wiring/routes/shell_route.h"
-#include "wiring/route_guards.h"
-#include "wiring/router_refresh_notifier.h"
-#include "core/services/localization_notifier.h"
-#include "core/utils/global_keys.h"
 
 std::optional<QString> handleAppRedirect(const RouteState& state, const Ref& ref) {
   return handleAppRedirect(ref.read(authProvider).state(), ref.read(localizationProvider).state(),

@@ -13,18 +13,18 @@
 
 #include "app.h"
 #include "core/config/api_config.h"
-#include "session/providers/branch_context_provider.h"
-#include "wiring/root_bindings.h"
 #include "core/routes/app_router.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
+#include "session/providers/branch_context_provider.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/pos_sales_server.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+#include "wiring/root_bindings.h"
 
 #include <QApplication>
 #include <QLineEdit>

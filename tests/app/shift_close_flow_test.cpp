@@ -17,9 +17,9 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
-#include "session/providers/branch_context_provider.h"
 #include "core/widgets/app_search_bar.h"
 #include "pos_flow_support.h"
+#include "session/providers/branch_context_provider.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>

@@ -19,20 +19,18 @@ QCoro::Task<int> call(std::function<void()> f);
 
 QCoro::Task<> planted(QString name, Opts named, QCoro::Task<int> task) {
   co_await take(Opts{.title = name});  // unsafe
-  co_await take(Opts{});  // unsafe
-  co_await take({});  // unsafe
-  co_await take(
-      {.title = name,  // unsafe
-       .limit = 2});
-  co_await wrap(std::optional<Opts>(Opts{name}));  // unsafe
-  co_await call([=] { use(name); });  // unsafe
-  co_await call([&] { use(name); });  // unsafe
-  co_await call([name] { use(name); });  // unsafe
-  co_await call([this] { use(m_name); });  // unsafe
-  const int n = co_await call(
-      [&name]() mutable -> void {  // unsafe
-        use(name);
-      });
+  co_await take(Opts{});               // unsafe
+  co_await take({});                   // unsafe
+  co_await take({.title = name,        // unsafe
+                 .limit = 2});
+  co_await wrap(std::optional<Opts>(Opts{name}));          // unsafe
+  co_await call([=] { use(name); });                       // unsafe
+  co_await call([&] { use(name); });                       // unsafe
+  co_await call([name] { use(name); });                    // unsafe
+  co_await call([this] { use(m_name); });                  // unsafe
+  const int n = co_await call([&name]() mutable -> void {  // unsafe
+    use(name);
+  });
 
   // Safe forms.
   co_await std::move(task);

@@ -2,18 +2,18 @@
 // against the test back end.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
-#include "session/providers/branch_context_provider.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/network_service.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 #include "support/app_container.h"
 #include "support/scripted_reachability.h"
 #include "support/test_backend.h"

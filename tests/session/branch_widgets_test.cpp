@@ -1,15 +1,15 @@
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/locations/presentation/widgets/location_type_badge.h"
 
-#include "session/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/overlay_host.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 #include "session/widgets/branch_filter_chip.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
-#include "core/widgets/overlay_host.h"
 #include "support/test_auth.h"
 #include "support/widget_fixture.h"
 

@@ -1,8 +1,7 @@
-#include "session/providers/feature_gates.h"
-
 #include "core/providers/provider.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
+#include "session/providers/feature_gates.h"
 #include "session/widgets/permission_gate.h"
 #include "support/widget_fixture.h"
 

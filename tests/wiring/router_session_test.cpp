@@ -7,15 +7,15 @@
 
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
-#include "wiring/route_guards.h"
-#include "wiring/router_refresh_notifier.h"
+#include "core/routes/route_test_pages.h"
 #include "core/services/localization_notifier.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
-#include "core/routes/route_test_pages.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+#include "wiring/route_guards.h"
+#include "wiring/router_refresh_notifier.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

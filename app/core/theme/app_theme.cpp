@@ -130,8 +130,9 @@ QString ThemeData::styleSheet() const {
   // A secondary action beside a filled one (Cancel): outlined, in a blue that
   // keeps 4.5:1 on the theme's surfaces.
   const QString secondary = css(isDark ? QColor(0x60, 0xA5, 0xFA) : AppColors::kPrimary);
-  s += QStringLiteral("QPushButton[secondary=\"true\"] { background: transparent; color: %1; border: 1px solid %1;"
-                      " padding: %2px %3px; }\n")
+  s += QStringLiteral(
+           "QPushButton[secondary=\"true\"] { background: transparent; color: %1; border: 1px solid %1;"
+           " padding: %2px %3px; }\n")
            .arg(secondary)
            .arg(b.paddingVertical / 2)
            .arg(b.paddingHorizontal / 2);

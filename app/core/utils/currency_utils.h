@@ -5,8 +5,8 @@
 // binary value decides the rounding), toCurrencyDisplay adds sign and symbol.
 
 #include <QList>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 // One entry of the currency catalogue offered by the currency pickers.
 struct CurrencyInfo {

@@ -17,7 +17,6 @@ namespace {
 const QColor kGreen(0x16, 0xA3, 0x4A);
 const QColor kArrow(0xBD, 0xBD, 0xBD);
 
-
 // A row that wraps its pieces onto further lines when they do not fit.
 class WrapRow : public QWidget {
  public:

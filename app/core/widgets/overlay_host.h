@@ -26,8 +26,8 @@
 #include <coroutine>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 class OverlayLayer;
 

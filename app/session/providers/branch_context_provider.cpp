@@ -1,7 +1,6 @@
 #include "session/providers/branch_context_provider.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 
 #include "core/providers/active_location_id.h"
@@ -9,6 +8,7 @@
 #include "core/providers/sign_out_notice.h"
 #include "core/services/network_service.h"
 #include "core/storage/preferences.h"
+#include "session/providers/feature_gates.h"
 
 #include <QLoggingCategory>
 #include <QSet>

@@ -1,12 +1,11 @@
 #include "session/widgets/branch_filter_chip.h"
 
-#include "session/providers/feature_gates.h"
-
-#include "session/providers/branch_context_provider.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 
 #include <QEvent>
 #include <QPainter>

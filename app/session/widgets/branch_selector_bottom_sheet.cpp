@@ -2,13 +2,13 @@
 
 #include "features/locations/presentation/widgets/location_type_badge.h"
 
-#include "session/providers/branch_context_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
+#include "session/providers/branch_context_provider.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

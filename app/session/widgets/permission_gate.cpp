@@ -1,8 +1,7 @@
 #include "session/widgets/permission_gate.h"
 
-#include "session/providers/feature_gates.h"
-
 #include "core/widgets/panel_parts.h"
+#include "session/providers/feature_gates.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

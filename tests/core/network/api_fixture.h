@@ -55,8 +55,12 @@ class ApiFixture : public ::testing::Test {
     tasktest::awaitTask(storage->saveAccessToken(access), "storing the access token");
     tasktest::awaitTask(storage->saveRefreshToken(refresh), "storing the refresh token");
   }
-  std::optional<QString> storedAccess() { return tasktest::awaitTask(storage->getAccessToken(), "reading the access token"); }
-  std::optional<QString> storedRefresh() { return tasktest::awaitTask(storage->getRefreshToken(), "reading the refresh token"); }
+  std::optional<QString> storedAccess() {
+    return tasktest::awaitTask(storage->getAccessToken(), "reading the access token");
+  }
+  std::optional<QString> storedRefresh() {
+    return tasktest::awaitTask(storage->getRefreshToken(), "reading the refresh token");
+  }
 
   // The active branch the client's branch header sees, standing in for the
   // session's own choice.

@@ -5,10 +5,10 @@
 // branch is whatever the test sets.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
 #include "core/providers/active_location_id.h"
+#include "session/providers/feature_gates.h"
 #include "support/backend_container.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"

@@ -1,5 +1,6 @@
-#include "features/cash_drawer/drawer_test_support.h"
 #include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
+
+#include "features/cash_drawer/drawer_test_support.h"
 
 #include "core/theme/app_theme.h"
 #include "core/utils/app_toast.h"
@@ -53,7 +54,9 @@ class ShiftStartDialogTest : public ::testing::Test {
     *into = co_await ShiftStartDialog::show(context, *container, std::move(args));
   }
 
-  ShiftStartDialogState* dialog() const { return host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr; }
+  ShiftStartDialogState* dialog() const {
+    return host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr;
+  }
   void settle() {
     testui::waitUntil([] { return false; }, 150);
   }
@@ -134,8 +137,9 @@ TEST_F(ShiftStartDialogTest, DenominationCounter) {
   EXPECT_TRUE(*result);
   const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent.front().body,
-            R"({"openingBalance":5000,"openingDenominations":{"5000":1},"startBusinessDayIfNone":true,"locationId":"L1"})");
+  EXPECT_EQ(
+      sent.front().body,
+      R"({"openingBalance":5000,"openingDenominations":{"5000":1},"startBusinessDayIfNone":true,"locationId":"L1"})");
   EXPECT_EQ(toast(), "Shift started successfully!");
 }
 
@@ -157,7 +161,7 @@ TEST_F(ShiftStartDialogTest, WhatTheCountedFloatReadsAs) {
     std::optional<double> sent;  // none: refused, nothing sent
   };
   const Case cases[] = {
-      {"1,500", 1500}, {"1,500.50", 1500.5}, {"", 0}, {" 250 ", 250}, {"abc", std::nullopt},
+      {"1,500", 1500},         {"1,500.50", 1500.5}, {"", 0}, {" 250 ", 250}, {"abc", std::nullopt},
       {"15,00", std::nullopt}, {"-5", std::nullopt},
   };
   for (const Case& c : cases) {

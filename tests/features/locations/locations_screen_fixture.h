@@ -6,26 +6,26 @@
 // a fake URL launcher.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/locations/data/models/location_model.h"
 
 #include "core/config/api_config.h"
-#include "session/providers/branch_context_provider.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "wiring/routes/shell_route.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/fake_plugins.h"
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
+#include "wiring/routes/shell_route.h"
 
 #include <QAbstractButton>
 #include <QApplication>

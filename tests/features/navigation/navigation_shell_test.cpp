@@ -4,7 +4,6 @@
 // the test.
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
@@ -27,19 +26,20 @@
 #include "core/config/api_config.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
-#include "wiring/routes/pos_routes.h"
-#include "wiring/routes/shell_route.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
+#include "wiring/routes/pos_routes.h"
+#include "wiring/routes/shell_route.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,7 +81,8 @@ NavigationBranchState colomboBranch(bool locked = false, bool workshop = false) 
 // session) with the branch the navigation is to show.
 class HeldBranchContext : public BranchContextNotifier {
  public:
-  HeldBranchContext(Ref ref, const NavigationBranchState& branch) : BranchContextNotifier(std::move(ref), contextOf(branch)) {}
+  HeldBranchContext(Ref ref, const NavigationBranchState& branch)
+      : BranchContextNotifier(std::move(ref), contextOf(branch)) {}
   void show(const NavigationBranchState& branch) { setState(contextOf(branch)); }
 
   static BranchContextState contextOf(const NavigationBranchState& branch) {
@@ -120,7 +121,8 @@ class NavigationShellTest : public ::testing::Test {
         secureStorageProvider.overrideWithValue(store),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
         isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(multiBranch)),
-        branchContextProvider.overrideWith([branch](Ref& ref) { return std::make_shared<HeldBranchContext>(ref, branch); }),
+        branchContextProvider.overrideWith(
+            [branch](Ref& ref) { return std::make_shared<HeldBranchContext>(ref, branch); }),
     });
     RouterConfig config;
     config.initialLocation = QStringLiteral("/");

@@ -7,11 +7,11 @@
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "wiring/routes/pos_routes.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "support/fake_plugins.h"
 #include "support/widget_fixture.h"
+#include "wiring/routes/pos_routes.h"
 
 #include <QApplication>
 #include <QLabel>

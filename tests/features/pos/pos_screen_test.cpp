@@ -17,21 +17,21 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
-#include "session/widgets/permission_gate.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "wiring/routes/pos_routes.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "pos_screen_test_support.h"
+#include "session/widgets/permission_gate.h"
 #include "support/fake_plugins.h"
 #include "support/pos_sales_server.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
+#include "wiring/routes/pos_routes.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -15,9 +15,9 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
-#include "support/task_result.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -15,11 +15,11 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/password_validator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)

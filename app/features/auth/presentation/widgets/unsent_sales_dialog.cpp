@@ -33,8 +33,8 @@ UnsentSalesDialog::UnsentSalesDialog(int count, bool isDark) : SurfacePanel(Pane
   buttons->setSpacing(10);
   m_stay = PanelParts::filledButton(QStringLiteral("Stay signed in"), AppColors::kPrimary, this);
   m_stay->setObjectName(QStringLiteral("unsentSalesStay"));
-  auto* discard = PanelParts::outlinedButton(deleteLabelFor(count), TextColors::error(isDark),
-                                             TextColors::error(isDark), this);
+  auto* discard =
+      PanelParts::outlinedButton(deleteLabelFor(count), TextColors::error(isDark), TextColors::error(isDark), this);
   discard->setObjectName(QStringLiteral("unsentSalesDelete"));
   discard->setAutoDefault(false);
   buttons->addWidget(m_stay);

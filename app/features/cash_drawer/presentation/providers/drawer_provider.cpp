@@ -1,7 +1,6 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
@@ -13,6 +12,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/ordered_json.h"
+#include "session/providers/feature_gates.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -414,7 +414,8 @@ QCoro::Task<bool> DrawerNotifier::approveEOD() {
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("drawerDate"), dateText(state().selectedDate));
   if (!location.isEmpty()) body.insert(QStringLiteral("locationId"), location);
-  Change change{.path = drawerPath("approve"), .body = std::move(body), .location = location, .announce = DataTopic::sales};
+  Change change{
+      .path = drawerPath("approve"), .body = std::move(body), .location = location, .announce = DataTopic::sales};
   const bool accepted = co_await runChange(std::move(change));
   co_return accepted;
 }

@@ -1,12 +1,12 @@
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
 
-#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
 
 #include "core/providers/active_location_id.h"
 #include "core/utils/currency_utils.h"
+#include "session/providers/feature_gates.h"
 
 namespace {
 

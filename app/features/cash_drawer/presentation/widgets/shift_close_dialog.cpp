@@ -193,7 +193,8 @@ void ShiftCloseDialogState::build() {
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_body = new QWidget(m_scroll);
   m_body->setObjectName(QStringLiteral("shiftCloseBody"));
-  m_body->setStyleSheet(QStringLiteral("QWidget#shiftCloseBody { background: transparent; }") + PanelParts::inputStyle(dark));
+  m_body->setStyleSheet(QStringLiteral("QWidget#shiftCloseBody { background: transparent; }") +
+                        PanelParts::inputStyle(dark));
   m_scroll->setWidget(m_body);
   m_scroll->viewport()->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(m_body);
@@ -318,8 +319,8 @@ QWidget* ShiftCloseDialogState::buildSimpleCloseContent(QWidget* parent) {
   m_varianceCard = new VarianceIndicatorWidget(0, symbol, dark, page);
   column->addWidget(m_varianceCard);
 
-  column->addWidget(buildFloatSplit(page, QStringLiteral("Retained Float (Tomorrow)"),
-                                    QStringLiteral("Hand Directly to Owner")));
+  column->addWidget(
+      buildFloatSplit(page, QStringLiteral("Retained Float (Tomorrow)"), QStringLiteral("Hand Directly to Owner")));
 
   column->addWidget(buildBusinessDayReconciliationOption(page));
   column->addWidget(buildClosingNotes(page, QStringLiteral("e.g. Clean handover, coins counted")));
@@ -450,8 +451,8 @@ QWidget* ShiftCloseDialogState::buildStep2Reconciliation(QWidget* parent) {
   m_varianceCard = new VarianceIndicatorWidget(0, symbol, dark, page);
   column->addWidget(m_varianceCard);
 
-  column->addWidget(buildFloatSplit(page, QStringLiteral("Float for Tomorrow"),
-                                    QStringLiteral("Cash to Hand Over / Drop")));
+  column->addWidget(
+      buildFloatSplit(page, QStringLiteral("Float for Tomorrow"), QStringLiteral("Cash to Hand Over / Drop")));
   return page;
 }
 

@@ -4,8 +4,8 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/detached_task.h"
 #include "core/providers/active_location_id.h"
+#include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/app_toast.h"
@@ -86,7 +86,9 @@ std::optional<double> ShiftStartDialogState::readAmount(const QString& text) {
 }
 
 ShiftStartDialogState::ShiftStartDialogState(ProviderContainer& container, ShiftStartDialogArgs args, bool isDark)
-    : SurfacePanel(PanelParts::surface(isDark), 20, false), m_container(container), m_args(std::move(args)),
+    : SurfacePanel(PanelParts::surface(isDark), 20, false),
+      m_container(container),
+      m_args(std::move(args)),
       m_dark(isDark) {
   setObjectName(QStringLiteral("shiftStartDialog"));
   setMaximumSize(520, 680);
@@ -97,8 +99,8 @@ ShiftStartDialogState::ShiftStartDialogState(ProviderContainer& container, Shift
 
   // After the first frame: refresh the current shift when the dialog has nothing
   // to go on, then offer the suggestion when the field is still empty.
-  const bool fetch = !container.read(drawerProvider).state().currentShift ||
-                     (m_args.suggestedFloat <= 0 && !m_args.lastClosedShift);
+  const bool fetch =
+      !container.read(drawerProvider).state().currentShift || (m_args.suggestedFloat <= 0 && !m_args.lastClosedShift);
   QPointer<ShiftStartDialogState> self(this);
   ProviderContainer* held = &container;
   const std::optional<QString> location = locationId();
@@ -170,7 +172,8 @@ void ShiftStartDialogState::build() {
   titles->addWidget(PanelParts::label(QStringLiteral("Count and verify opening drawer float"),
                                       AppTextStyles::bodySmall(dark, true), this));
   header->addLayout(titles, 1);
-  m_close = PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(dark), 32, 16, this);
+  m_close =
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(dark), 32, 16, this);
   connect(m_close, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
   header->addWidget(m_close, 0, Qt::AlignTop);
   outer->addLayout(header);
@@ -206,9 +209,9 @@ void ShiftStartDialogState::build() {
   m_otherShift = PanelParts::label({}, AppTextStyles::bodyMedium(dark).withColor(kAmber.darker(120)), m_otherShiftBox,
                                    Qt::AlignLeft, true);
   otherLayout->addWidget(m_otherShift);
-  otherLayout->addWidget(PanelParts::label(
-      QStringLiteral("Please ask them to close and handover their shift before you can start yours."),
-      AppTextStyles::bodySmall(dark, true), m_otherShiftBox, Qt::AlignLeft, true));
+  otherLayout->addWidget(
+      PanelParts::label(QStringLiteral("Please ask them to close and handover their shift before you can start yours."),
+                        AppTextStyles::bodySmall(dark, true), m_otherShiftBox, Qt::AlignLeft, true));
   column->addWidget(m_otherShiftBox);
 
   auto* floatBox = tintedBox(AppColors::kPrimary, body, "shiftStartFloatBox");
@@ -333,7 +336,8 @@ void ShiftStartDialogState::rebuild() {
   const DrawerState& drawer = m_container.read(drawerProvider).state();
   const auto& day = drawer.currentShift ? drawer.currentShift->activeBusinessDay : std::nullopt;
   if (day) {
-    m_dayTitle->setText(QStringLiteral("Ongoing Business Day: %1 (Seq #%2)").arg(day->logicalDate).arg(day->sequenceNumber));
+    m_dayTitle->setText(
+        QStringLiteral("Ongoing Business Day: %1 (Seq #%2)").arg(day->logicalDate).arg(day->sequenceNumber));
     m_dayTitle->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
     m_dayText->setText(QStringLiteral("This shift will attach to the active Business Day session."));
   } else {

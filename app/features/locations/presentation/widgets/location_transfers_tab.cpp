@@ -1,7 +1,6 @@
 #include "features/locations/presentation/widgets/location_transfers_tab.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
@@ -15,6 +14,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/transfer_status_badge.h"
+#include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

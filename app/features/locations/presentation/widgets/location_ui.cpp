@@ -10,8 +10,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,7 +20,11 @@
 namespace LocationUi {
 
 QString rgba(const QColor& color, double alpha) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(int(alpha * 255));
+  return QStringLiteral("rgba(%1,%2,%3,%4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(int(alpha * 255));
 }
 
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double alpha, int radius) {
@@ -60,7 +64,6 @@ QString money(ProviderContainer& container, double amount) {
 }
 
 QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
-
 
 BusySpinner::BusySpinner(int size, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {
   setFixedSize(size, size);
@@ -109,9 +112,12 @@ void GlyphButton::paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const 
       break;
     }
     case Glyph::pencil: {
-      p.drawLine(QPointF(box.left() + w * 0.25, box.bottom() - w * 0.25), QPointF(box.right() - w * 0.3, box.top() + w * 0.3));
-      p.drawLine(QPointF(box.left() + w * 0.2, box.bottom() - w * 0.2), QPointF(box.left() + w * 0.34, box.bottom() - w * 0.24));
-      p.drawLine(QPointF(box.right() - w * 0.38, box.top() + w * 0.22), QPointF(box.right() - w * 0.22, box.top() + w * 0.38));
+      p.drawLine(QPointF(box.left() + w * 0.25, box.bottom() - w * 0.25),
+                 QPointF(box.right() - w * 0.3, box.top() + w * 0.3));
+      p.drawLine(QPointF(box.left() + w * 0.2, box.bottom() - w * 0.2),
+                 QPointF(box.left() + w * 0.34, box.bottom() - w * 0.24));
+      p.drawLine(QPointF(box.right() - w * 0.38, box.top() + w * 0.22),
+                 QPointF(box.right() - w * 0.22, box.top() + w * 0.38));
       break;
     }
     case Glyph::dots: {
@@ -132,7 +138,8 @@ void GlyphButton::paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const 
       QPainterPath path;
       path.moveTo(c.x(), box.bottom() - w * 0.12);
       path.cubicTo(box.left() + w * 0.1, c.y(), box.left() + w * 0.2, box.top() + w * 0.1, c.x(), box.top() + w * 0.12);
-      path.cubicTo(box.right() - w * 0.2, box.top() + w * 0.1, box.right() - w * 0.1, c.y(), c.x(), box.bottom() - w * 0.12);
+      path.cubicTo(box.right() - w * 0.2, box.top() + w * 0.1, box.right() - w * 0.1, c.y(), c.x(),
+                   box.bottom() - w * 0.12);
       p.drawPath(path);
       p.drawEllipse(QPointF(c.x(), box.top() + w * 0.4), w * 0.1, w * 0.1);
       break;
@@ -200,8 +207,9 @@ TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> 
   card->setParent(parent);
   card->setObjectName(objectName);
   card->setAttribute(Qt::WA_StyledBackground);
-  card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
-                          .arg(objectName, PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
+  card->setStyleSheet(
+      QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+          .arg(objectName, PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
   return card;
 }
 

@@ -1,7 +1,6 @@
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/auth/presentation/providers/sign_out.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
@@ -10,6 +9,7 @@
 #include "core/providers/detached_task.h"
 #include "core/services/localization_notifier.h"
 #include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 
 #include <QTimer>
 
@@ -24,7 +24,8 @@ Access readAccess(ProviderContainer& container) {
   a.multiBranch = container.read(isMultiBranchEnabledProvider);
   const AuthState& auth = container.read(authProvider).state();
   a.role = auth.user ? auth.user->role : QString();
-  a.activeLocationIsWorkshop = navigationBranchStateOf(container.read(branchContextProvider).state()).activeLocationIsWorkshop;
+  a.activeLocationIsWorkshop =
+      navigationBranchStateOf(container.read(branchContextProvider).state()).activeLocationIsWorkshop;
   return a;
 }
 

@@ -1,14 +1,14 @@
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 
-#include "session/providers/feature_gates.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/providers/detached_task.h"
-#include "session/providers/branch_context_provider.h"
-#include "session/widgets/branch_selector_bottom_sheet.h"
 #include "core/theme/app_text_styles.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
+#include "session/widgets/branch_selector_bottom_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -40,7 +40,6 @@ std::optional<QDateTime> storedTime(const QJsonValue& value) {
   return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt;
 }
 
-
 }  // namespace
 
 PosCacheState PosCacheState::copyWith(QString message_, double progress_, std::optional<bool> isWarming_,
@@ -243,8 +242,8 @@ QCoro::Task<> PosCacheNotifier::updateSingleProductLocally(QString productId, QJ
       QJsonObject stored = value.toObject();
       if (changedId && idOf(stored) == changedId) {
         matched = true;
-        for (const char* key : {"sellingPrice", "cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType",
-                                "batchNumber"}) {
+        for (const char* key :
+             {"sellingPrice", "cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType", "batchNumber"}) {
           const QJsonValue v = batch.value(QLatin1String(key));
           if (!v.isUndefined() && !v.isNull()) stored.insert(QLatin1String(key), v);
         }
@@ -272,5 +271,6 @@ QCoro::Task<> PosCacheNotifier::updateSingleProductLocally(QString productId, QJ
   }
 }
 
-const Provider<PosCacheNotifier> posCacheNotifierProvider(
-    "posCacheNotifierProvider", [](Ref& ref) { return std::make_shared<PosCacheNotifier>(ref); });
+const Provider<PosCacheNotifier> posCacheNotifierProvider("posCacheNotifierProvider", [](Ref& ref) {
+  return std::make_shared<PosCacheNotifier>(ref);
+});

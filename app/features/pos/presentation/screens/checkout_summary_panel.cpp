@@ -1,8 +1,6 @@
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "session/providers/branch_context_provider.h"
-#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
@@ -34,6 +32,8 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/branch_context_provider.h"
+#include "session/providers/feature_gates.h"
 
 #include <QApplication>
 #include <QBoxLayout>

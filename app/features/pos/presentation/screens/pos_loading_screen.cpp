@@ -1,6 +1,5 @@
 #include "features/pos/presentation/screens/pos_loading_screen.h"
 
-#include "session/providers/feature_gates.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
@@ -13,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/feature_gates.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,8 +2,6 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
-#include "session/providers/feature_gates.h"
-#include "session/widgets/permission_gate.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
@@ -31,6 +29,8 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/feature_gates.h"
+#include "session/widgets/permission_gate.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -4,8 +4,8 @@
 
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace checkout_parts {
 
