@@ -11,6 +11,7 @@
 #include "core/services/localization_notifier.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
+#include "support/signed_in_session.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/widget_fixture.h"
@@ -42,15 +43,7 @@ const Provider<RouterRefreshNotifier> refreshSignalProvider("refreshSignalProvid
   return std::make_shared<RouterRefreshNotifier>(ref);
 });
 
-QJsonObject ownerJson() {
-  return QJsonObject{{"_id", "u1"},
-                     {"fullName", "Nimal Perera"},
-                     {"email", "owner@shop.lk"},
-                     {"phone", "94771234567"},
-                     {"role", "business_owner"},
-                     {"status", "active"},
-                     {"businessId", "b1"}};
-}
+using testsession::ownerJson;
 
 class RouterSessionTest : public ::testing::Test {
  protected:

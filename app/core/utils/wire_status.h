@@ -13,6 +13,7 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <optional>
 #include <span>
 
 template <typename E>
@@ -56,3 +57,20 @@ class WireStatus {
   E m_value;
   QString m_other;  // only for E::other
 };
+
+// One allowed change of a status: `event` moves `from` to `to`.
+template <typename S, typename E>
+struct StatusTransition {
+  S from;
+  E event;
+  S to;
+};
+
+// Where `event` moves `from` in `table`; none when the table allows no such move.
+template <typename S, typename E>
+constexpr std::optional<S> nextStatus(std::span<const StatusTransition<S, E>> table, S from, E event) {
+  for (const StatusTransition<S, E>& row : table) {
+    if (row.from == from && row.event == event) return row.to;
+  }
+  return std::nullopt;
+}

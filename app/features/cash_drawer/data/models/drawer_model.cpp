@@ -235,22 +235,15 @@ bool DrawerShiftModel::isOpen() const { return status == ShiftStatus::open; }
 std::optional<ShiftStatus> DrawerShiftModel::next(ShiftStatus from, ShiftEvent event) {
   using S = ShiftStatus;
   using E = ShiftEvent;
-  struct Row {
-    S from;
-    E event;
-    S to;
-  };
   // Only an open shift moves; what follows a handover is the back end's.
-  static constexpr Row kTable[] = {
+  static constexpr StatusTransition<S, E> kTable[] = {
       {S::open, E::closed, S::closed},
       {S::open, E::forceClosed, S::forceClosed},
       {S::open, E::handedOver, S::suspended},
   };
-  for (const Row& row : kTable) {
-    if (row.from == from && row.event == event) return row.to;
-  }
-  return std::nullopt;
+  return nextStatus<S, E>(kTable, from, event);
 }
+
 bool DrawerShiftModel::isCustodyMode() const { return cashDrawerMode.toUpper() == QLatin1String("CUSTODY"); }
 double DrawerShiftModel::expectedCash() const { return cashOf(expectedCount); }
 double DrawerShiftModel::physicalCash() const { return cashOf(physicalCount); }

@@ -80,14 +80,9 @@ std::span<const StatusSpelling<TransferStatus>> statusSpellings(TransferStatus) 
 std::optional<TransferStatus> StockTransferModel::next(TransferStatus from, TransferEvent event) {
   using S = TransferStatus;
   using E = TransferEvent;
-  struct Row {
-    S from;
-    E event;
-    S to;
-  };
   // A draft is dispatched or cancelled; a dispatched transfer is confirmed on the
   // road; a dispatched or in-transit one is received in full or in part.
-  static constexpr Row kTable[] = {
+  static constexpr StatusTransition<S, E> kTable[] = {
       {S::draft, E::dispatched, S::dispatched},
       {S::draft, E::cancelled, S::cancelled},
       {S::dispatched, E::confirmedOnRoad, S::inTransit},
@@ -96,8 +91,5 @@ std::optional<TransferStatus> StockTransferModel::next(TransferStatus from, Tran
       {S::inTransit, E::receivedInFull, S::received},
       {S::inTransit, E::receivedInPart, S::partiallyReceived},
   };
-  for (const Row& row : kTable) {
-    if (row.from == from && row.event == event) return row.to;
-  }
-  return std::nullopt;
+  return nextStatus<S, E>(kTable, from, event);
 }
