@@ -3,7 +3,6 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
-#include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/domain/models/cart_state.h"
 #include "features/pos/domain/services/checkout_rules.h"
@@ -33,7 +32,6 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/branch_context_provider.h"
-#include "session/providers/feature_gates.h"
 
 #include <QApplication>
 #include <QBoxLayout>
