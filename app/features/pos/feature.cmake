@@ -23,7 +23,7 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/presentation/providers/pos_history_provider.h ${_pos}/presentation/providers/pos_history_provider.cpp
     ${_pos}/presentation/providers/sync_provider.h ${_pos}/presentation/providers/sync_provider.cpp
     ${_pos}/domain/services/cart_stock_update.h ${_pos}/domain/services/cart_stock_update.cpp
-  LIBS kavori_core kavori_feature_products_records kavori_feature_customers_records
+  LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_customers_records
        kavori_feature_cash_drawer_records kavori_feature_auth)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
 
@@ -38,7 +38,8 @@ kavori_add_library(kavori_feature_pos_cart GUI
     ${_pos}/presentation/providers/pos_focus_controller.h ${_pos}/presentation/providers/pos_focus_controller.cpp
     ${_pos}/presentation/providers/pos_layout_provider.h ${_pos}/presentation/providers/pos_layout_provider.cpp
     ${_pos}/presentation/utils/pos_rate_text.h ${_pos}/presentation/utils/pos_rate_text.cpp
-  LIBS kavori_core kavori_feature_pos kavori_feature_products kavori_feature_auth kavori_feature_business)
+  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_products kavori_feature_auth
+       kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
 
 # The sale screen: its frame, keyboard entry, product grid, cart panel and picker.

@@ -25,5 +25,5 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/providers/product_lookup_providers.h
     ${_prod}/presentation/providers/product_lookup_providers.cpp
     ${_prod}/presentation/providers/category_provider.h ${_prod}/presentation/providers/category_provider.cpp
-  LIBS kavori_core kavori_feature_products_records kavori_feature_pos)
+  LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)

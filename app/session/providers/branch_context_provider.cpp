@@ -3,11 +3,11 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/network_service.h"
 #include "core/storage/preferences.h"
+#include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
 
 #include <QLoggingCategory>
@@ -317,22 +317,26 @@ const Provider<BranchContextNotifier> branchContextProvider("branchContextProvid
 
 const Provider<BranchContextNotifier>& activeLocationProvider = branchContextProvider;
 
-Override activeLocationFromBranchContext() {
-  return activeLocationIdProvider.overrideWith([](Ref& ref) {
-    const Ref reader = ref;
-    auto source = std::make_shared<ActiveLocationIdSource>(
-        [reader] { return reader.read(branchContextProvider).state().currentLocationId; },
-        [reader](QString id) { return reader.read(branchContextProvider).switchBranch(std::move(id)); });
-    // Tell the source's listeners only when the id itself changes, not on every
-    // change of the context (names, the list being loaded).
-    auto last = std::make_shared<std::optional<QString>>(reader.read(branchContextProvider).state().currentLocationId);
-    ActiveLocationIdSource* raw = source.get();
-    ref.listen(branchContextProvider, [reader, last, raw] {
-      std::optional<QString> now = reader.read(branchContextProvider).state().currentLocationId;
-      if (now == *last) return;
-      *last = std::move(now);
-      raw->activeLocationChanged();
-    });
-    return source;
+const Provider<ActiveLocationIdSource> activeBranchIdProvider("activeBranchIdProvider", [](Ref& ref) {
+  const Ref reader = ref;
+  auto source = std::make_shared<ActiveLocationIdSource>(
+      [reader] { return reader.read(branchContextProvider).state().currentLocationId; },
+      [reader](QString id) { return reader.read(branchContextProvider).switchBranch(std::move(id)); });
+  // Tell the source's listeners only when the id itself changes, not on every
+  // change of the context (names, the list being loaded).
+  auto last = std::make_shared<std::optional<QString>>(reader.read(branchContextProvider).state().currentLocationId);
+  ActiveLocationIdSource* raw = source.get();
+  ref.listen(branchContextProvider, [reader, last, raw] {
+    std::optional<QString> now = reader.read(branchContextProvider).state().currentLocationId;
+    if (now == *last) return;
+    *last = std::move(now);
+    raw->activeLocationChanged();
   });
+  return source;
+});
+
+Override activeLocationFromBranchContext() {
+  // One source for the header and the features: a test scope that puts a branch of
+  // its own in place of activeBranchIdProvider has the header follow it too.
+  return activeLocationIdProvider.overrideWith([](Ref& ref) { return ref.readShared(activeBranchIdProvider); });
 }

@@ -117,5 +117,5 @@ extern const Provider<BranchContextNotifier> branchContextProvider;
 extern const Provider<BranchContextNotifier>& activeLocationProvider;
 
 // Binds the branch header's source (activeLocationIdProvider) to this context's
-// current location; start-up passes it among its root overrides.
+// current location (activeBranchIdProvider); rootBindings() passes it.
 [[nodiscard]] Override activeLocationFromBranchContext();

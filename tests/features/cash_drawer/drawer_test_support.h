@@ -7,7 +7,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
-#include "core/providers/active_location_id.h"
+#include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
 #include "support/backend_container.h"
 #include "support/task_result.h"
@@ -55,7 +55,7 @@ struct DrawerEnv {
     extra.push_back(secureStorageProvider.overrideWithValue(storage));
     extra.push_back(authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }));
     extra.push_back(isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(multiBranch)));
-    extra.push_back(activeLocationIdProvider.overrideWithValue(branch.source));
+    extra.push_back(activeBranchIdProvider.overrideWithValue(branch.source));
     container = std::make_unique<ProviderContainer>(std::move(extra));
   }
 

@@ -54,7 +54,7 @@ class ShiftLogoutGuardTest : public ::testing::Test {
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("guard-secure"))));
     testsession::storeOwnerSession(*storage);
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageProvider.overrideWithValue(storage), activeLocationIdProvider.overrideWithValue(branch.source),
+        secureStorageProvider.overrideWithValue(storage), activeBranchIdProvider.overrideWithValue(branch.source),
         unsentSalesProvider.overrideWithValue(sales)});
     ASSERT_TRUE(testui::waitUntil([&] { return status() == AuthStatus::authenticated; }, 10000));
     window.open();
@@ -102,7 +102,7 @@ TEST_F(ShiftLogoutGuardTest, WithoutAnOpenShiftOneRequestThenSignedOut) {
     // Signed in again for the next case.
     testsession::storeOwnerSession(*storage);
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageProvider.overrideWithValue(storage), activeLocationIdProvider.overrideWithValue(branch.source),
+        secureStorageProvider.overrideWithValue(storage), activeBranchIdProvider.overrideWithValue(branch.source),
         unsentSalesProvider.overrideWithValue(sales)});
     ASSERT_TRUE(testui::waitUntil([&] { return status() == AuthStatus::authenticated; }, 10000));
     sales->drains = 0;

@@ -8,7 +8,6 @@
 #include "features/locations/presentation/widgets/location_stock_table.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
@@ -16,6 +15,7 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -236,7 +236,7 @@ TEST_F(LocationDetailScreenTest, FailedStaffAndTransferLoadsOfferAnotherTry) {
 
 TEST_F(LocationDetailScreenTest, ASwitchTheBranchContextRefusedIsNotReportedAsDone) {
   // A branch context that keeps the main branch whatever is asked (a locked user).
-  activeLocationOverride = activeLocationIdProvider.overrideWith([](Ref&) {
+  activeLocationOverride = activeBranchIdProvider.overrideWith([](Ref&) {
     return std::make_shared<ActiveLocationIdSource>([] { return std::optional<QString>(kMain); },
                                                     [](QString) -> QCoro::Task<> { co_return; });
   });

@@ -5,7 +5,6 @@
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card_table_row.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -131,8 +131,7 @@ TEST_F(LocationsListScreenTest, TableNumbersDownToOneWithCountsOverTheWholeList)
 TEST_F(LocationsListScreenTest, MenusFollowTheDefaultAndTheActiveBranch) {
   start(1280, 860);
   ASSERT_TRUE(listed());
-  ASSERT_TRUE(
-      testui::waitUntil([&] { return container->read(activeLocationIdProvider).currentLocationId() == kMain; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return container->read(activeBranchIdProvider).currentLocationId() == kMain; }));
   settle(50);
   const auto entries = [&](const QString& id, bool table) {
     QStringList out;
@@ -159,7 +158,7 @@ TEST_F(LocationsListScreenTest, MenusFollowTheDefaultAndTheActiveBranch) {
   choose(menu, QStringLiteral("Switch Active Branch"));
   ASSERT_TRUE(testui::waitUntil([&] { return !snacks.shown.empty(); }));
   EXPECT_EQ(snacks.shown.back().text, QStringLiteral("Switched active branch to Kandy Workshop"));
-  EXPECT_EQ(container->read(activeLocationIdProvider).currentLocationId(), kWorkshop);
+  EXPECT_EQ(container->read(activeBranchIdProvider).currentLocationId(), kWorkshop);
 }
 
 TEST_F(LocationsListScreenTest, DeactivateAsksThenDeletesAndReloadsARefusalShowsRed) {

@@ -3,9 +3,9 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/local_store.h"
+#include "session/providers/active_branch_id.h"
 #include "support/backend_container.h"
 #include "support/fake_plugins.h"
 #include "support/task_result.h"
@@ -55,7 +55,7 @@ struct CacheEnv {
         [activeLocation] { return activeLocation.isEmpty() ? std::nullopt : std::optional<QString>(activeLocation); });
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageProvider.overrideWithValue(storage), posHiveProvider.overrideWithValue(hive),
-        pluginRegistryProvider.overrideWithValue(plugins), activeLocationIdProvider.overrideWithValue(active),
+        pluginRegistryProvider.overrideWithValue(plugins), activeBranchIdProvider.overrideWithValue(active),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })});
     watch = container->listen(posCacheNotifierProvider, [this] { states.push_back(cache().state()); });
     serve(2500);

@@ -4,8 +4,8 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/network/api_client.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -20,7 +20,7 @@ using Route = PosSalesServer::Route;
 
 class SyncNotifierTest : public ::testing::Test {
  protected:
-  SignedInPosEnv env{{activeLocationIdProvider.overrideWith([](Ref&) {
+  SignedInPosEnv env{{activeBranchIdProvider.overrideWith([](Ref&) {
     return std::make_shared<ActiveLocationIdSource>([] { return std::optional<QString>("B-ACTIVE"); });
   })}};
 

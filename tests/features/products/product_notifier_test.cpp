@@ -2,8 +2,8 @@
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/products/products_test_support.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/providers/sign_out_notice.h"
+#include "session/providers/active_branch_id.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -207,7 +207,7 @@ TEST_F(ProductNotifierTest, SignOutEmptiesTheListAndDropsWhatIsInFlight) {
 }
 
 TEST(ProductLookupsTest, BranchQueryKeptValuesAndTheDroppedValuation) {
-  CatalogueEnv env({activeLocationIdProvider.overrideWith(
+  CatalogueEnv env({activeBranchIdProvider.overrideWith(
       [](Ref&) { return std::make_shared<ActiveLocationIdSource>([] { return std::optional<QString>("L7"); }); })});
   env.backend.onJson("GET", "/api/v1/products/p1/batches", 200,
                      QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "b1"}}}}});
@@ -239,7 +239,7 @@ TEST(ProductLookupsTest, BranchQueryKeptValuesAndTheDroppedValuation) {
 TEST(ProductLookupsTest, BatchesFollowASwitchOfTheActiveBranch) {
   auto branch = std::make_shared<QString>(QStringLiteral("L1"));
   ActiveLocationIdSource* source = nullptr;
-  CatalogueEnv env({activeLocationIdProvider.overrideWith([branch, &source](Ref&) {
+  CatalogueEnv env({activeBranchIdProvider.overrideWith([branch, &source](Ref&) {
     auto s = std::make_shared<ActiveLocationIdSource>([branch] { return std::optional<QString>(*branch); });
     source = s.get();
     return s;

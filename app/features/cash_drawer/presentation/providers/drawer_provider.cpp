@@ -5,13 +5,13 @@
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/ordered_json.h"
+#include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
 
 #include <QJsonArray>
@@ -133,7 +133,7 @@ QString DrawerNotifier::dateText(const QDateTime& date) { return date.date().toS
 
 QString DrawerNotifier::activeLocationId() const {
   if (!m_ref.isContainerAlive()) return {};
-  return m_ref.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  return m_ref.read(activeBranchIdProvider).currentLocationId().value_or(QString());
 }
 
 QString DrawerNotifier::locationFor(const std::optional<QString>& given) const {
@@ -437,7 +437,7 @@ const Provider<DrawerNotifier> drawerProvider("drawerProvider", [](Ref& ref) -> 
   ref.watch(apiClientProvider);
   auto notifier = std::make_shared<DrawerNotifier>(ref.readShared(apiClientProvider), ref);
   DrawerNotifier* held = notifier.get();
-  ref.listen(activeLocationIdProvider, [held] { held->activeBranchChanged(); });
+  ref.listen(activeBranchIdProvider, [held] { held->activeBranchChanged(); });
   ref.listen(signOutNoticeProvider, [held] { held->reset(); });
   return notifier;
 });

@@ -4,14 +4,14 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/utils/currency_utils.h"
+#include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
 
 namespace {
 
 std::optional<QString> activeBranch(ProviderContainer& container) {
-  std::optional<QString> id = container.read(activeLocationIdProvider).currentLocationId();
+  std::optional<QString> id = container.read(activeBranchIdProvider).currentLocationId();
   if (id && id->isEmpty()) id.reset();
   return id;
 }

@@ -5,12 +5,12 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/widgets/shift_close_dialog.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/providers/unsent_sales.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +80,7 @@ QCoro::Task<bool> ShiftLogoutGuard::checkAndLogout(QPointer<QWidget> context, Pr
   if (gone()) co_return false;
 
   // 2. The user's shift in the active branch.
-  const QString locationId = container.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  const QString locationId = container.read(activeBranchIdProvider).currentLocationId().value_or(QString());
   const std::optional<QString> location = locationId.isEmpty() ? std::nullopt : std::optional<QString>(locationId);
   std::shared_ptr<DrawerNotifier> drawer = container.readShared(drawerProvider);
   co_await drawer->fetchCurrentShift(location);

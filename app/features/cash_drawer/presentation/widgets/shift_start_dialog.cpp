@@ -4,7 +4,6 @@
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -13,6 +12,7 @@
 #include "core/utils/json_reader.h"
 #include "core/widgets/multi_line_tab.h"
 #include "core/widgets/overlay_host.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -113,7 +113,7 @@ ShiftStartDialogState::~ShiftStartDialogState() = default;
 
 std::optional<QString> ShiftStartDialogState::locationId() const {
   QString id = m_args.locationId.value_or(QString());
-  if (id.isEmpty()) id = m_container.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  if (id.isEmpty()) id = m_container.read(activeBranchIdProvider).currentLocationId().value_or(QString());
   return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 

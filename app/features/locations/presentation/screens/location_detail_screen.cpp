@@ -14,7 +14,6 @@
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -27,6 +26,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -120,7 +120,7 @@ LocationDetailScreen::LocationDetailScreen(ProviderContainer& container, AppRout
   const auto schedule = [this] { scheduleRender(); };
   m_detail = container.listen(locationDetailProvider(m_locationId), schedule);
   m_employees = container.listen(employeesProvider, [] {});
-  m_branch = container.listen(activeLocationIdProvider, schedule);
+  m_branch = container.listen(activeBranchIdProvider, schedule);
   m_business = container.listen(businessProvider, schedule);
   render();
 }
@@ -347,7 +347,7 @@ void LocationDetailScreen::renderTab() {
 }
 
 QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
-  const bool active = m_container.read(activeLocationIdProvider).currentLocationId() == location.id;
+  const bool active = m_container.read(activeBranchIdProvider).currentLocationId() == location.id;
   QFrame* card = LocationUi::card(m_dark, nullptr, active ? kBlue : QColor(), active ? 2 : 1, 18);
   card->setAccessibleName(QStringLiteral("LocationHeroCard"));
   auto* col = new QVBoxLayout(card);
@@ -415,7 +415,7 @@ QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
     actions->addWidget(LocationUi::pill(QStringLiteral("✓ Currently Active"), kBlue, card));
   } else {
     button(QStringLiteral("Switch to this Branch"), LineIcon::swapArrows, AppButtonVariant::primary, [this, location] {
-      runDetached(LocationDetailTasks::switchTo(this, m_container.readShared(activeLocationIdProvider), location),
+      runDetached(LocationDetailTasks::switchTo(this, m_container.readShared(activeBranchIdProvider), location),
                   "LocationDetailScreen.switch");
     });
   }

@@ -6,7 +6,6 @@
 #include "features/locations/presentation/widgets/location_ui.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -25,6 +24,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -250,7 +250,7 @@ LocationsListScreen::LocationsListScreen(ProviderContainer& container, AppRouter
   // the state must not delete its own widget while it runs.
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
   m_locations = container.listen(locationsProvider, schedule);
-  m_branch = container.listen(activeLocationIdProvider, schedule);
+  m_branch = container.listen(activeBranchIdProvider, schedule);
   m_wide = !ResponsiveExtensions::isMobile(this);
   render();
 }
@@ -344,7 +344,7 @@ void LocationsListScreen::openCreate() {
 
 std::vector<std::pair<QString, QString>> LocationsListScreen::menuEntries(const LocationModel& location,
                                                                           bool inTable) const {
-  const bool isActive = m_container.read(activeLocationIdProvider).currentLocationId() == location.id;
+  const bool isActive = m_container.read(activeBranchIdProvider).currentLocationId() == location.id;
   std::vector<std::pair<QString, QString>> entries;
   if (!inTable) entries.emplace_back(QStringLiteral("View Details"), QStringLiteral("view"));
   entries.emplace_back(QStringLiteral("Edit Location"), QStringLiteral("edit"));
@@ -363,8 +363,7 @@ void LocationsListScreen::runAction(const QString& action, const LocationModel& 
   } else if (action == QLatin1String("set_default")) {
     runDetached(setDefault(this, locations, location), "LocationsListScreen.setDefault");
   } else if (action == QLatin1String("switch_to")) {
-    runDetached(switchTo(this, m_container.readShared(activeLocationIdProvider), location),
-                "LocationsListScreen.switch");
+    runDetached(switchTo(this, m_container.readShared(activeBranchIdProvider), location), "LocationsListScreen.switch");
   } else if (action == QLatin1String("deactivate")) {
     runDetached(deactivate(this, locations, location, m_dark), "LocationsListScreen.deactivate");
   }
@@ -509,7 +508,7 @@ QWidget* LocationsListScreen::buildEmptyView(bool filtered) {
 void LocationsListScreen::renderContent() {
   const LocationsState& state = m_container.read(locationsProvider).state();
   const QList<LocationModel> shown = state.filteredLocations();
-  const std::optional<QString> activeId = m_container.read(activeLocationIdProvider).currentLocationId();
+  const std::optional<QString> activeId = m_container.read(activeBranchIdProvider).currentLocationId();
   const QString query = state.searchQuery.trimmed();
   const bool filtered = !query.isEmpty() || state.filterType != QLatin1String("ALL");
 

@@ -17,12 +17,12 @@
 
 #include "core/errors/api_exception.h"
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -825,7 +825,7 @@ void CartNotifier::loadSaleForEditing(const PosSaleModel& sale) {
 
 OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& localId) const {
   const std::optional<UserModel> user = m_ref.read(authProvider).state().user;
-  const std::optional<QString> branch = m_ref.read(activeLocationIdProvider).currentLocationId();
+  const std::optional<QString> branch = m_ref.read(activeBranchIdProvider).currentLocationId();
   const QString userId = user ? user->id : QString();
   const QString userName = user && !user->fullName.isEmpty() ? user->fullName : QStringLiteral("Cashier");
   const QDateTime now = TimeSyncService::instance().now();

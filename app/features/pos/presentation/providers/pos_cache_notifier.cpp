@@ -14,11 +14,11 @@
 #include "features/products/data/models/product_model.h"
 
 #include "core/errors/app_exception.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/local_store.h"
 #include "core/utils/json_reader.h"
 #include "network_status/network_status_plugin.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -92,7 +92,7 @@ QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
   PosHiveService& hive = m_ref.read(posHiveProvider);
   const auto& user = m_ref.read(authProvider).state().user;
   const QString branch = user ? user->branchId.value_or(QString()) : QString();
-  const QString activeLocation = m_ref.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  const QString activeLocation = m_ref.read(activeBranchIdProvider).currentLocationId().value_or(QString());
   const bool offline = isOffline();
 
   const auto stored = hive.syncMetaBox().get(QString::fromLatin1(kMetaKey));
@@ -127,7 +127,7 @@ QCoro::Task<> PosCacheNotifier::download(OperationGuard alive) {
   const std::optional<QString> branchId = user ? user->branchId : std::nullopt;
   const QString branch = branchId.value_or(QString());
   const std::optional<QString> businessId = user ? user->businessId : std::nullopt;
-  const QString activeLocation = ref.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  const QString activeLocation = ref.read(activeBranchIdProvider).currentLocationId().value_or(QString());
 
   setState(state().copyWith(QStringLiteral("Fetching categories..."), 0.1, true, false, std::nullopt, true));
   try {

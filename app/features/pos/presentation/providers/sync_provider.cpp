@@ -9,11 +9,11 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/unsent_sales.h"
 #include "core/services/network_service.h"
 #include "core/utils/json_reader.h"
+#include "session/providers/active_branch_id.h"
 
 #include <QCoroTimer>
 #include <QJsonArray>
@@ -82,7 +82,7 @@ OrderedJson preparePayload(const QJsonObject& entry, const Session& session, con
     if (session.branchId && !session.branchId->isEmpty()) {
       payload.insert(QStringLiteral("locationId"), *session.branchId);
     } else {
-      const std::optional<QString> active = ref.read(activeLocationIdProvider).currentLocationId();
+      const std::optional<QString> active = ref.read(activeBranchIdProvider).currentLocationId();
       if (active && !active->isEmpty()) payload.insert(QStringLiteral("locationId"), *active);
     }
   }

@@ -20,7 +20,6 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"

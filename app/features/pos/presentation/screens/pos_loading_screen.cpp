@@ -5,13 +5,13 @@
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
 
 #include <QLabel>
@@ -25,7 +25,7 @@ namespace {
 const QString kSaleScreen = QStringLiteral("/pos/main");
 
 std::optional<QString> activeBranch(ProviderContainer& container) {
-  const QString id = container.read(activeLocationIdProvider).currentLocationId().value_or(QString());
+  const QString id = container.read(activeBranchIdProvider).currentLocationId().value_or(QString());
   return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 

@@ -18,7 +18,6 @@
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/active_location_id.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/utils/app_toast.h"
@@ -29,6 +28,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
 #include "session/widgets/permission_gate.h"
 
@@ -585,7 +585,7 @@ bool PosScreen::drawerModuleOn() const {
 }
 
 std::optional<QString> PosScreen::locationId() const {
-  std::optional<QString> id = m_container.read(activeLocationIdProvider).currentLocationId();
+  std::optional<QString> id = m_container.read(activeBranchIdProvider).currentLocationId();
   if (id && id->isEmpty()) id.reset();
   return id;
 }

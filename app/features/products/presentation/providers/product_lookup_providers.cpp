@@ -2,8 +2,8 @@
 
 #include "features/products/domain/repositories/product_repository.h"
 
-#include "core/providers/active_location_id.h"
 #include "core/providers/sign_out_notice.h"
+#include "session/providers/active_branch_id.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void forgetAtSignOut(const Ref& ref) {
 QCoro::Task<QList<ProductBatchModel>> loadBatches(Ref ref, QString id) {
   forgetAtSignOut(ref);
   // Watched: a switch of the active branch loads the batches of the new branch.
-  const std::optional<QString> branch = ref.watch(activeLocationIdProvider).currentLocationId();
+  const std::optional<QString> branch = ref.watch(activeBranchIdProvider).currentLocationId();
   const auto repository = ref.readShared(productRepositoryProvider);
   co_return co_await repository->getProductBatches(id, branch);
 }
