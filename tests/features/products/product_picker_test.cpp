@@ -145,7 +145,7 @@ TEST_F(ProductPickerTest, QuickCreateChecksThePriceBeforeCreatingAndChoosing) {
   ASSERT_TRUE(listed(20));
   sheet()->search(QStringLiteral("Chai"));
   ASSERT_TRUE(testui::waitUntil([&] { return sheet()->createButton()->isVisibleTo(sheet()); }));
-  EXPECT_EQ(sheet()->createButton()->text(), QStringLiteral("Create & Select \"Chai\""));
+  EXPECT_EQ(sheet()->createButton()->accessibleName(), QStringLiteral("Create & Select \"Chai\""));
   QTest::mouseClick(sheet()->createButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
   QList<CustomTextField*> fields = dialog()->findChildren<CustomTextField*>();

@@ -395,6 +395,7 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   m_items->setFrameShape(QFrame::NoFrame);
   m_items->setMouseTracking(true);
   m_items->setUniformItemSizes(true);
+  m_items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_items->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_items->setStyleSheet(QStringLiteral("QListView { background: %1; border: 1px solid %2; border-radius: 12px; }")
                              .arg(CatalogueUi::surface(m_dark).name(), CatalogueUi::border(m_dark).name()));

@@ -219,6 +219,7 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
   m_list->setFrameShape(QFrame::NoFrame);
   m_list->setMouseTracking(true);
   m_list->setUniformItemSizes(true);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));

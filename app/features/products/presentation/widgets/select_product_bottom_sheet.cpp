@@ -389,6 +389,11 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
     : QWidget(parent), m_container(container), m_onSelected(std::move(onSelected)) {
   setObjectName(QStringLiteral("selectProductSheet"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
+  // The sheet draws its own surface, rounded at the top.
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#selectProductSheet { background: %1; border-top-left-radius: 16px; "
+                               "border-top-right-radius: 16px; }")
+                    .arg(CatalogueUi::surface(m_dark).name()));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(16, 8, 16, 12);
   col->setSpacing(12);
@@ -451,6 +456,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   m_list->setMouseTracking(true);
   m_list->setUniformItemSizes(true);
   m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   m_model = new PickerProductModel(m_list);
@@ -537,7 +543,9 @@ void SelectProductBottomSheet::render() {
     m_emptyLine->setText(searching ? QStringLiteral("Create a new catalog item and select it instantly.")
                                    : QStringLiteral("Add items in settings to select them here."));
     const bool mayCreate = m_container.read(featureProvider(QStringLiteral("products_create")));
-    m_create->setText(QStringLiteral("Create & Select \"") + state.search + QLatin1Char('"'));
+    const QString createText = QStringLiteral("Create & Select \"") + state.search + QLatin1Char('"');
+    m_create->setText(PanelParts::shownText(createText));
+    m_create->setAccessibleName(createText);
     PanelParts::showWhen(m_create, mayCreate && searching && !m_creating);
     PanelParts::showWhen(m_createSpinner, mayCreate && searching && m_creating);
     m_stack->setCurrentWidget(m_empty);
