@@ -64,7 +64,7 @@ class CatalogueScreenTest : public ::testing::Test {
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
     hive = tasktest::awaitTask(PosHiveService::init(testenv::makeDir(QStringLiteral("catalogue-pos"))),
                                "opening the POS store");
-    const AuthState auth = owner();
+    const AuthState auth = signedIn;
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         preferencesProvider.overrideWithValue(prefs),
         secureStorageProvider.overrideWithValue(store),
@@ -147,6 +147,8 @@ class CatalogueScreenTest : public ::testing::Test {
     testui::saveScreenshot(root.get(), name);
   }
 
+  // Who is signed in when the app starts.
+  AuthState signedIn = owner();
   DemoStore demo;
   TestBackend backend;
   std::shared_ptr<PosHiveService> hive;

@@ -80,13 +80,15 @@ class CategoryScreensTest : public CatalogueScreenTest {
 };
 
 TEST_F(CategoryScreensTest, ListCountsEachCategoryWholeAndSearchesFromTheThirdLetter) {
-  start(QStringLiteral("/categories"));
-  ASSERT_TRUE(list());
+  // The categories and the item are there before the list asks for its counts.
+  start(QStringLiteral("/categories/create"));
   const std::optional<CategoryModel> hardware = created(QStringLiteral("Hardware"));
   ASSERT_TRUE(hardware);
   const std::optional<CategoryModel> tools = created(QStringLiteral("Tools"));
   ASSERT_TRUE(tools);
   addItem(tools->id, QStringLiteral("Hammer"));
+  router->go(QStringLiteral("/categories"));
+  ASSERT_TRUE(testui::waitUntil([&] { return list() != nullptr; }));
   ASSERT_TRUE(counted());
 
   // Whole counts of the back end, not of the 20 items of one page (6 of them are

@@ -185,6 +185,21 @@ TEST_F(ProductPickerTest, QuickCreateChecksThePriceBeforeCreatingAndChoosing) {
   EXPECT_EQ(picked->price, 350.0);
 }
 
+TEST_F(ProductPickerTest, WithoutTheRightToCreateTheEmptyViewOffersNothing) {
+  signedIn.user->role = QStringLiteral("employee");
+  signedIn.user->permissions = QJsonObject{{"products", true}};
+  open();
+  ASSERT_TRUE(listed(20));
+  sheet()->search(QStringLiteral("Chai"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    for (QLabel* l : sheet()->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QLatin1String("No results for \"Chai\"")) return true;
+    return false;
+  }));
+  EXPECT_FALSE(sheet()->createButton()->isVisibleTo(sheet()));
+  shot(QStringLiteral("product_picker_no_results_without_right"));
+}
+
 TEST_F(ProductPickerTest, ARefusedQuickCreateKeepsTheSheetOpen) {
   open();
   ASSERT_TRUE(listed(20));
