@@ -25,5 +25,23 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/providers/product_lookup_providers.h
     ${_prod}/presentation/providers/product_lookup_providers.cpp
     ${_prod}/presentation/providers/category_provider.h ${_prod}/presentation/providers/category_provider.cpp
+    ${_prod}/presentation/providers/category_items_provider.h
+    ${_prod}/presentation/providers/category_items_provider.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
+
+# The catalogue's screens and widgets: the category screens, the catalogue rows
+# and the pickers other features open through their provider seams.
+kavori_add_library(kavori_feature_products_screens GUI
+  SOURCES
+    ${_prod}/presentation/widgets/catalogue_ui.h ${_prod}/presentation/widgets/catalogue_ui.cpp
+    ${_prod}/presentation/widgets/product_rows.h ${_prod}/presentation/widgets/product_rows.cpp
+    ${_prod}/presentation/screens/category_list_screen.h ${_prod}/presentation/screens/category_list_screen.cpp
+    ${_prod}/presentation/screens/category_create_screen.h ${_prod}/presentation/screens/category_create_screen.cpp
+    ${_prod}/presentation/screens/category_detail_screen.h ${_prod}/presentation/screens/category_detail_screen.cpp
+    ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
+    ${_prod}/presentation/providers/product_picker.h
+    ${_prod}/presentation/widgets/select_product_bottom_sheet.h
+    ${_prod}/presentation/widgets/select_product_bottom_sheet.cpp
+  LIBS kavori_core kavori_session kavori_feature_products kavori_feature_business)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

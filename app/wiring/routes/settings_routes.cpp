@@ -1,6 +1,9 @@
 #include "wiring/routes/settings_routes.h"
 
 #include "features/business/presentation/screens/business_setup_screen.h"
+#include "features/products/presentation/screens/category_create_screen.h"
+#include "features/products/presentation/screens/category_detail_screen.h"
+#include "features/products/presentation/screens/category_list_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -15,6 +18,19 @@ RouteList getSettingsBranchRoutes() {
     return new BusinessSetupScreen(context.container, context.router);
   }));
   routes.push_back(unavailableRoute("/products", "Products & Services"));
+  routes.push_back(unavailableRoute("/products/:id", "Product Details"));
+  routes.push_back(AppRoute(QStringLiteral("/categories"), [](const PageContext& c) -> QWidget* {
+    return new CategoryListScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/categories/create"), [](const PageContext& c) -> QWidget* {
+    return new CategoryCreateScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/categories/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new CategoryCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/categories/:id"), [](const PageContext& c) -> QWidget* {
+    return new CategoryDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+  }));
   routes.push_back(unavailableRoute("/customers", "Customers"));
   routes.push_back(unavailableRoute("/vendors", "Suppliers"));
   routes.push_back(unavailableRoute("/expenses", "Expenses"));

@@ -1,0 +1,117 @@
+#include "features/products/presentation/widgets/catalogue_ui.h"
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace CatalogueUi {
+
+QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
+QColor strong(bool isDark) { return PanelParts::strongText(isDark); }
+QColor surface(bool isDark) { return PanelParts::surface(isDark); }
+QColor border(bool isDark) { return PanelParts::neutralBorder(isDark); }
+QColor background(bool isDark) { return isDark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC); }
+
+QLabel* text(const QString& content, const TextStyle& style, QWidget* parent, bool wrap) {
+  return PanelParts::label(content, style, parent, Qt::AlignLeft, wrap);
+}
+
+namespace {
+QFont badgeFont(int fontSize) {
+  QFont f = QFont();
+  f.setPixelSize(fontSize);
+  f.setBold(true);
+  return f;
+}
+}  // namespace
+
+int badgeWidth(const QString& content, int fontSize) {
+  return QFontMetrics(badgeFont(fontSize)).horizontalAdvance(content) + 12;
+}
+
+int paintBadge(QPainter& painter, int left, int centreY, const QString& content, const QColor& color, int fontSize) {
+  painter.save();
+  const QFont font = badgeFont(fontSize);
+  const QFontMetrics fm(font);
+  const int width = fm.horizontalAdvance(content) + 12;
+  const int height = fm.height() + 4;
+  const QRectF box(left, centreY - height / 2.0, width, height);
+  QColor tint = color;
+  tint.setAlpha(36);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tint);
+  painter.drawRoundedRect(box, 5, 5);
+  painter.setPen(color);
+  painter.setFont(font);
+  painter.drawText(box, Qt::AlignCenter, content);
+  painter.restore();
+  return width;
+}
+
+QWidget* messagePage(LineIcon icon, const QColor& iconColor, const QString& title, const QString& line, bool isDark,
+                     QWidget* parent, const QString& buttonText, QPushButton** button) {
+  auto* page = new QWidget(parent);
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(24, 24, 24, 24);
+  col->setSpacing(10);
+  col->addStretch();
+  auto* iconView = new IconView(icon, iconColor, 56, page);
+  col->addWidget(iconView, 0, Qt::AlignHCenter);
+  QLabel* heading = PanelParts::label(title, AppTextStyles::h3(isDark), page, Qt::AlignHCenter, true);
+  heading->setObjectName(QStringLiteral("messageTitle"));
+  col->addWidget(heading);
+  if (!line.isEmpty()) {
+    QLabel* sub = PanelParts::label(line, AppTextStyles::bodyMedium(isDark, true), page, Qt::AlignHCenter, true);
+    sub->setObjectName(QStringLiteral("messageLine"));
+    col->addWidget(sub);
+  }
+  if (!buttonText.isEmpty()) {
+    QPushButton* b = PanelParts::filledButton(buttonText, kBlue, page);
+    col->addSpacing(6);
+    col->addWidget(b, 0, Qt::AlignHCenter);
+    if (button) *button = b;
+  }
+  col->addStretch();
+  return page;
+}
+
+}  // namespace CatalogueUi
+
+CatalogueSpinner::CatalogueSpinner(int size, QWidget* parent) : QWidget(parent) {
+  setFixedSize(size, size);
+  setAccessibleName(QStringLiteral("Loading"));
+}
+
+void CatalogueSpinner::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!m_timer) m_timer = startTimer(16);
+}
+
+void CatalogueSpinner::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (m_timer) killTimer(m_timer);
+  m_timer = 0;
+}
+
+void CatalogueSpinner::timerEvent(QTimerEvent*) {
+  m_angle = (m_angle + 6) % 360;
+  update();
+}
+
+void CatalogueSpinner::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal w = 3.5;
+  const QRectF box = QRectF(rect()).adjusted(w, w, -w, -w);
+  QPen pen(CatalogueUi::kBlue, w, Qt::SolidLine, Qt::RoundCap);
+  p.setPen(pen);
+  p.drawArc(box, -m_angle * 16, 270 * 16);
+}
