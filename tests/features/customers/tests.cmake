@@ -1,0 +1,3 @@
+kavori_add_test(features_customers_tests
+  SOURCES customers/customer_model_test.cpp customers/customer_notifier_test.cpp
+  LIBS kavori_feature_customers_records)
