@@ -11,3 +11,13 @@ kavori_add_library(kavori_feature_customers_records
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_customers_records)
 
+kavori_add_library(kavori_feature_customers GUI
+  SOURCES
+    ${_cust}/presentation/widgets/customer_ui.h ${_cust}/presentation/widgets/customer_ui.cpp
+    ${_cust}/presentation/widgets/customer_list_model.h ${_cust}/presentation/widgets/customer_list_model.cpp
+    ${_cust}/presentation/widgets/country_sheet.h ${_cust}/presentation/widgets/country_sheet.cpp
+    ${_cust}/presentation/screens/customers_screen.h ${_cust}/presentation/screens/customers_screen.cpp
+    ${_cust}/presentation/screens/customer_create_screen.h ${_cust}/presentation/screens/customer_create_screen.cpp
+    ${_cust}/presentation/screens/customer_detail_screen.h ${_cust}/presentation/screens/customer_detail_screen.cpp
+  LIBS kavori_core kavori_feature_customers_records kavori_session kavori_feature_business kavori_feature_auth)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_customers)
