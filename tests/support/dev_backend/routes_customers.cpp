@@ -73,6 +73,7 @@ void seed(CustomerData& d) {
     if (i % 5 == 0) c.insert("passportNumber", QString("N%1").arg(4500000 + i));
     if (i == 4) {
       c.insert("customerName", "Johan Lindqvist");
+      c.insert("email", "johan.lindqvist@mail.se");
       c.insert("nationality", "Sweden");
       c.insert("idType", "passport");
       c.insert("passportNumber", "SE9087123");

@@ -192,7 +192,12 @@ void CustomerCreateScreen::buildForm() {
   auto* holderCol = new QVBoxLayout(holder);
   holderCol->setContentsMargins(0, 0, 0, 0);
   holderCol->setSpacing(20);
-  pageCol->addWidget(holder, 0, Qt::AlignHCenter | Qt::AlignTop);
+  // Centred, as wide as the page allows up to 1400 pixels.
+  auto* centreRow = new QHBoxLayout;
+  centreRow->addStretch(1);
+  centreRow->addWidget(holder, 1000);
+  centreRow->addStretch(1);
+  pageCol->addLayout(centreRow);
   pageCol->addStretch();
 
   m_card = new QFrame(holder);
@@ -222,9 +227,11 @@ void CustomerCreateScreen::buildForm() {
     b->setAccessibleName(name);
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; padding: 0 6px; border: none; }"
-                                    "QPushButton:focus { text-decoration: underline; }")
-                         .arg(PanelParts::strongText(m_dark).name()));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; font-weight: 600;"
+                                    " padding: 0 6px; border: none; border-right: 1px solid %2; border-radius: 0; }"
+                                    "QPushButton:focus { color: %3; }")
+                         .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name(),
+                              AppColors::kPrimary.name()));
     return b;
   };
 
@@ -317,7 +324,8 @@ void CustomerCreateScreen::buildForm() {
   buttons->setSpacing(12);
   m_cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(m_dark),
                                         PanelParts::strongText(m_dark), m_buttonRow);
-  m_cancel->setMinimumHeight(48);
+  m_cancel->setFixedHeight(48);
+  m_cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(m_cancel, &QPushButton::clicked, this, [this] { m_router.pop(); });
   AppButtonOptions save;
   save.label = m_editMode ? QStringLiteral("Save Changes") : QStringLiteral("Register Client");
@@ -325,11 +333,14 @@ void CustomerCreateScreen::buildForm() {
   save.isDark = m_dark;
   save.onPressed = [this] { submitForm(); };
   m_save = new AppButton(std::move(save), m_buttonRow);
+  m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   buttons->addWidget(m_cancel, 1);
   buttons->addWidget(m_save, 1);
   holderCol->addWidget(m_buttonRow);
 
   scroll->setWidget(page);
+  // The page's own background shows through (setWidget turns filling on).
+  page->setAutoFillBackground(false);
   m_body->addWidget(scroll);
   PanelParts::showWhen(m_nationalityClear, false);
   PanelParts::showWhen(m_dobClear, false);
@@ -379,8 +390,12 @@ void CustomerCreateScreen::layoutFields() {
                                    .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name())
                              : QStringLiteral("QFrame#clientDetailsCard { background: transparent; border: none; }"));
   m_card->layout()->setContentsMargins(card ? QMargins(24, 20, 24, 24) : QMargins(0, 0, 0, 0));
-  m_card->parentWidget()->setMinimumWidth(std::min(1400, std::max(0, width() - 32)));
-  m_buttonRow->setMaximumWidth(columns == 3 ? 480 : QWIDGETSIZE_MAX);
+  if (columns == 3) {
+    m_buttonRow->setFixedWidth(480);
+  } else {
+    m_buttonRow->setMinimumWidth(0);
+    m_buttonRow->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
   auto* holderCol = static_cast<QVBoxLayout*>(m_buttonRow->parentWidget()->layout());
   holderCol->setAlignment(m_buttonRow, columns == 3 ? Qt::AlignRight : Qt::Alignment());
   // Tab walks the fields in reading order, then the buttons.

@@ -420,6 +420,7 @@ void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   box->addWidget(left, m_wide ? 2 : 0);
   box->addWidget(right, m_wide ? 3 : 0);
   scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   m_page = scroll;
   m_body->addWidget(m_page);
 }

@@ -293,6 +293,9 @@ void CustomersScreen::render() {
   style.showInvoices = invoices;
   m_delegate->setStyle(style);
   m_header->setShowInvoices(invoices);
+  // The header's columns line up with the rows beside the list's scroll bar.
+  QScrollBar* bar = m_view->verticalScrollBar();
+  m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
   m_model->setCustomers(state.customers, state.hasMore);
   // Numbers are read from the count: the rows on screen paint again.
   m_view->viewport()->update();

@@ -403,7 +403,7 @@ void CustomerTableHeader::paintEvent(QPaintEvent*) {
   f.setWeight(QFont::Bold);
   p.setFont(f);
   p.setPen(PanelParts::mutedText(m_dark));
-  const QList<QRect> cols = CustomerTableRow::columns(rect().adjusted(16, 0, -16, 0), m_showInvoices);
+  const QList<QRect> cols = CustomerTableRow::columns(contentsRect().adjusted(16, 0, -16, 0), m_showInvoices);
   const QStringList heads = headings();
   for (int i = 0; i < heads.size(); ++i) {
     const bool last = i + 1 == heads.size();
