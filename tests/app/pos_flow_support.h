@@ -52,6 +52,7 @@ class DemoPosFlow {
     installDrawerRoutes(backend, demo);
     installCashAccountRoutes(backend, demo);
     sales = installPosRoutes(backend, demo);
+    installCustomerRoutes(backend, demo);
     ApiConfig::setBaseUrl(backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
     store = std::make_shared<SecureStorageService>(

@@ -32,7 +32,8 @@ class RedDot : public QWidget {
 
 class UnsavedChangesDialog : public SurfacePanel {
  public:
-  UnsavedChangesDialog(bool isDark, const std::optional<QStringList>& changes)
+  UnsavedChangesDialog(bool isDark, const std::optional<QStringList>& changes, const QString& message = QString(),
+                       const QString& keepLabel = QString())
       : SurfacePanel(PanelParts::surface(isDark), 20, false) {
     setObjectName(QStringLiteral("unsavedChangesDialog"));
     setMaximumWidth(400);
@@ -47,9 +48,10 @@ class UnsavedChangesDialog : public SurfacePanel {
     layout->addWidget(PanelParts::label(QStringLiteral("Unsaved Changes"), AppTextStyles::h3(isDark).withWeight(700),
                                         this, Qt::AlignCenter, true));
     layout->addSpacing(8);
-    layout->addWidget(
-        PanelParts::label(QStringLiteral("You have unsaved changes. Are you sure you want to discard them and exit?"),
-                          AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignCenter, true));
+    layout->addWidget(PanelParts::label(
+        message.isEmpty() ? QStringLiteral("You have unsaved changes. Are you sure you want to discard them and exit?")
+                          : message,
+        AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignCenter, true));
 
     if (changes && !changes->isEmpty()) {
       layout->addSpacing(16);
@@ -85,8 +87,8 @@ class UnsavedChangesDialog : public SurfacePanel {
     layout->addSpacing(24);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* keep = PanelParts::outlinedButton(QStringLiteral("Keep Editing"), PanelParts::neutralBorder(isDark),
-                                            PanelParts::strongText(isDark), this);
+    auto* keep = PanelParts::outlinedButton(keepLabel.isEmpty() ? QStringLiteral("Keep Editing") : keepLabel,
+                                            PanelParts::neutralBorder(isDark), PanelParts::strongText(isDark), this);
     auto* discard = PanelParts::filledButton(QStringLiteral("Discard"), kRed, this);
     buttons->addWidget(keep, 1);
     buttons->addWidget(discard, 1);
@@ -117,6 +119,21 @@ QCoro::Task<bool> UnsavedChangesGuard::showConfirmDialog(QWidget* context, bool 
   co_return answer.value_or(false);
 }
 
+QCoro::Task<bool> UnsavedChangesGuard::showConfirmDialog(QWidget* context, bool isDark, QString message,
+                                                         QString keepLabel) {
+  OverlayOptions options;
+  options.title = QStringLiteral("Unsaved Changes");
+  options.barrierDismissible = false;
+  const std::optional<bool> answer = co_await OverlayHost::showDialog<bool>(
+      context, new UnsavedChangesDialog(isDark, std::nullopt, message, keepLabel), options);
+  co_return answer.value_or(false);
+}
+
+void UnsavedChangesGuard::setConfirmTexts(QString message, QString keepLabel) {
+  m_message = std::move(message);
+  m_keepLabel = std::move(keepLabel);
+}
+
 QCoro::Task<bool> UnsavedChangesGuard::requestClose(std::function<void()> close) {
   return askThenClose(QPointer<UnsavedChangesGuard>(this), std::move(close));
 }
@@ -127,7 +144,10 @@ QCoro::Task<bool> UnsavedChangesGuard::askThenClose(QPointer<UnsavedChangesGuard
     close();
     co_return true;
   }
-  const bool discard = co_await showConfirmDialog(guard, PanelParts::isDark(guard));
+  QCoro::Task<bool> ask = guard->m_message.isEmpty() ? showConfirmDialog(guard, PanelParts::isDark(guard))
+                                                     : showConfirmDialog(guard, PanelParts::isDark(guard),
+                                                                         guard->m_message, guard->m_keepLabel);
+  const bool discard = co_await std::move(ask);
   if (!discard || !guard || !guard->isVisible()) co_return false;
   close();
   co_return true;

@@ -25,6 +25,9 @@ class UnsavedChangesGuard : public QWidget {
   explicit UnsavedChangesGuard(QWidget* child, QWidget* parent = nullptr);
 
   void setHasUnsavedChanges(bool hasUnsavedChanges) { m_hasUnsavedChanges = hasUnsavedChanges; }
+  // The form's own wording of the confirmation: its message and the label of
+  // the button that stays (the defaults otherwise).
+  void setConfirmTexts(QString message, QString keepLabel);
   [[nodiscard]] bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
   [[nodiscard]] QWidget* child() const { return m_child; }
 
@@ -43,10 +46,14 @@ class UnsavedChangesGuard : public QWidget {
   // close it. With a non-empty change list it names the changes to discard.
   static QCoro::Task<bool> showConfirmDialog(QWidget* context, bool isDark,
                                              std::optional<QStringList> changes = std::nullopt);
+  // The same with the message and the keep button's label given.
+  static QCoro::Task<bool> showConfirmDialog(QWidget* context, bool isDark, QString message, QString keepLabel);
 
  private:
   static QCoro::Task<bool> askThenClose(QPointer<UnsavedChangesGuard> guard, std::function<void()> close);
 
   QWidget* m_child;
   bool m_hasUnsavedChanges = false;
+  QString m_message;
+  QString m_keepLabel;
 };

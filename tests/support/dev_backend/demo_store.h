@@ -39,5 +39,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 // Locations with their stock, employees, transfers and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
+// The customers: the paged, searchable list and one customer's reads and changes.
+void installCustomerRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.
 std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore& store);

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  installCustomerRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());

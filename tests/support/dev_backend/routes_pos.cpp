@@ -32,19 +32,5 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
                                                   {"isOverdue", false},
                                                   {"durationHours", 0},
                                                   {"notes", ""}}});
-  // The first page of customers the point of sale keeps for the run.
-  backend.on("GET", "/api/v1/customers", [](const RecordedRequest&) {
-    const QJsonArray docs{QJsonObject{{"_id", "cust-demo-1"},
-                                      {"customerName", "Nimal Perera"},
-                                      {"phone", "0771234567"},
-                                      {"email", "nimal@example.lk"},
-                                      {"createdAt", "2026-02-01T04:30:00.000Z"}},
-                          QJsonObject{{"_id", "cust-demo-2"},
-                                      {"customerName", "Kumari Silva"},
-                                      {"phone", "0719876543"},
-                                      {"email", ""},
-                                      {"createdAt", "2026-03-12T09:15:00.000Z"}}};
-    return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"total", docs.size()}, {"page", 1}, {"pages", 1}});
-  });
   return server;
 }

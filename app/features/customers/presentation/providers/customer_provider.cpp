@@ -1,0 +1,229 @@
+#include "features/customers/presentation/providers/customer_provider.h"
+
+#include "features/customers/domain/customer_repository.h"
+
+#include "core/errors/error_text.h"
+#include "core/providers/sign_out_notice.h"
+
+#include <exception>
+
+namespace {
+
+QString failureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)); }
+
+// A fresh state after a change the back end made: the given list, the search
+// and paging back to their start.
+CustomerState changedState(QList<CustomerModel> customers) {
+  CustomerState s;
+  s.customers = std::move(customers);
+  s.status = CustomerStatus::success;
+  return s;
+}
+
+OrderedJson editBody(const CustomerValues& v) {
+  OrderedJson o = OrderedJson::object();
+  o.insert(QStringLiteral("customerName"), v.customerName);
+  o.insert(QStringLiteral("email"), v.email);
+  o.insert(QStringLiteral("phone"), v.phone);
+  o.insert(QStringLiteral("whatsAppNumber"), v.whatsAppNumber);
+  o.insert(QStringLiteral("address"), v.address);
+  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(v.notes));
+  o.insert(QStringLiteral("idNumber"), OrderedJson::textOrNull(v.idNumber));
+  o.insert(QStringLiteral("passportNumber"), OrderedJson::textOrNull(v.passportNumber));
+  o.insert(QStringLiteral("nationality"), v.nationality);
+  o.insert(QStringLiteral("idType"), v.idType);
+  o.insert(QStringLiteral("vipPreferences"), v.vipPreferences.value_or(VipPreferencesModel{}).toJson());
+  o.insert(QStringLiteral("dob"), v.dob ? OrderedJson(CustomerModel::dateTimeText(*v.dob)) : OrderedJson());
+  return o;
+}
+
+}  // namespace
+
+CustomerState CustomerState::copyWith(const Changes& c) const {
+  CustomerState next = *this;
+  if (c.customers) next.customers = *c.customers;
+  if (c.status) next.status = *c.status;
+  if (c.errorMessage) next.errorMessage = *c.errorMessage;
+  if (c.search) next.search = *c.search;
+  if (c.page) next.page = *c.page;
+  if (c.hasMore) next.hasMore = *c.hasMore;
+  if (c.isLoadingMore) next.isLoadingMore = *c.isLoadingMore;
+  return next;
+}
+
+CustomerNotifier::CustomerNotifier(std::shared_ptr<CustomerRepository> repository)
+    : m_repository(std::move(repository)) {}
+
+CustomerNotifier::~CustomerNotifier() = default;
+
+QCoro::Task<> CustomerNotifier::fetchCustomers(QString search) {
+  const OperationGuard latest = guard(m_listRequests);
+  const auto repository = m_repository;
+  CustomerState::Changes start;
+  start.status = CustomerStatus::loading;
+  start.search = search;
+  start.page = 1;
+  start.hasMore = true;
+  start.isLoadingMore = false;
+  setState(state().copyWith(start));
+  try {
+    QCoro::Task<QList<CustomerModel>> request = repository->getCustomers(1, kPageSize, search);
+    QList<CustomerModel> page = co_await std::move(request);
+    if (latest.lost()) co_return;
+    CustomerState::Changes done;
+    done.hasMore = page.size() == kPageSize;
+    done.customers = std::move(page);
+    done.status = CustomerStatus::loaded;
+    setState(state().copyWith(done));
+  } catch (const std::exception& e) {
+    if (latest.lost()) co_return;
+    CustomerState::Changes failed;
+    failed.status = CustomerStatus::error;
+    failed.errorMessage = failureText(e);
+    setState(state().copyWith(failed));
+  }
+}
+
+QCoro::Task<> CustomerNotifier::fetchNextCustomers() {
+  const CustomerState& now = state();
+  if (now.isLoadingMore || now.status == CustomerStatus::loading || !now.hasMore) co_return;
+  const OperationGuard latest = guard(m_listRequests);
+  const auto repository = m_repository;
+  const int page = now.page + 1;
+  const QString search = now.search;
+  CustomerState::Changes start;
+  start.isLoadingMore = true;
+  setState(state().copyWith(start));
+  try {
+    QCoro::Task<QList<CustomerModel>> request = repository->getCustomers(page, kPageSize, search);
+    QList<CustomerModel> more = co_await std::move(request);
+    if (latest.lost()) co_return;
+    CustomerState::Changes done;
+    done.hasMore = more.size() == kPageSize;
+    done.customers = state().customers + more;
+    done.page = page;
+    done.isLoadingMore = false;
+    setState(state().copyWith(done));
+  } catch (const std::exception& e) {
+    if (latest.lost()) co_return;
+    CustomerState::Changes failed;
+    failed.isLoadingMore = false;
+    failed.errorMessage = failureText(e);
+    setState(state().copyWith(failed));
+  }
+}
+
+QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
+  const OperationGuard alive = guard();
+  const auto repository = m_repository;
+  CustomerState::Changes start;
+  start.status = CustomerStatus::submitting;
+  setState(state().copyWith(start));
+  CustomerModel customer;
+  customer.customerName = values.customerName;
+  customer.email = values.email;
+  customer.phone = values.phone;
+  customer.whatsAppNumber = values.whatsAppNumber;
+  customer.address = values.address;
+  customer.notes = values.notes;
+  customer.idNumber = values.idNumber;
+  customer.passportNumber = values.passportNumber;
+  customer.dob = values.dob;
+  customer.nationality = values.nationality;
+  customer.idType = values.idType;
+  customer.vipPreferences = values.vipPreferences;
+  try {
+    QCoro::Task<CustomerModel> request = repository->createCustomer(customer);
+    CustomerModel created = co_await std::move(request);
+    if (alive.lost()) co_return;
+    // A list reply still under way belongs to the list before this change.
+    m_listRequests.supersede();
+    QList<CustomerModel> list{std::move(created)};
+    list += state().customers;
+    setState(changedState(std::move(list)));
+  } catch (const std::exception& e) {
+    if (alive.lost()) co_return;
+    CustomerState::Changes failed;
+    failed.status = CustomerStatus::error;
+    failed.errorMessage = failureText(e);
+    setState(state().copyWith(failed));
+  }
+}
+
+QCoro::Task<> CustomerNotifier::editCustomer(QString id, CustomerValues values) {
+  const OperationGuard alive = guard();
+  const auto repository = m_repository;
+  CustomerState::Changes start;
+  start.status = CustomerStatus::submitting;
+  setState(state().copyWith(start));
+  try {
+    QCoro::Task<CustomerModel> request = repository->updateCustomer(id, editBody(values));
+    const CustomerModel updated = co_await std::move(request);
+    if (alive.lost()) co_return;
+    m_listRequests.supersede();
+    QList<CustomerModel> list = state().customers;
+    for (CustomerModel& held : list) {
+      if (held.id != id) continue;
+      CustomerModel::Figures kept;
+      if (updated.outstandingBalance == 0) kept.outstandingBalance = held.outstandingBalance;
+      if (updated.totalInvoiced == 0) kept.totalInvoiced = held.totalInvoiced;
+      if (updated.totalPaid == 0) kept.totalPaid = held.totalPaid;
+      if (updated.invoiceCount == 0) kept.invoiceCount = held.invoiceCount;
+      held = updated.copyWith(kept);
+    }
+    setState(changedState(std::move(list)));
+  } catch (const std::exception& e) {
+    if (alive.lost()) co_return;
+    CustomerState::Changes failed;
+    failed.status = CustomerStatus::error;
+    failed.errorMessage = failureText(e);
+    setState(state().copyWith(failed));
+  }
+}
+
+QCoro::Task<> CustomerNotifier::removeCustomer(QString id) {
+  const OperationGuard alive = guard();
+  const auto repository = m_repository;
+  CustomerState::Changes start;
+  start.status = CustomerStatus::submitting;
+  setState(state().copyWith(start));
+  try {
+    QCoro::Task<> request = repository->deleteCustomer(id);
+    co_await std::move(request);
+    if (alive.lost()) co_return;
+    m_listRequests.supersede();
+    QList<CustomerModel> list = state().customers;
+    list.removeIf([&id](const CustomerModel& c) { return c.id == id; });
+    setState(changedState(std::move(list)));
+  } catch (const std::exception& e) {
+    if (alive.lost()) co_return;
+    CustomerState::Changes failed;
+    failed.status = CustomerStatus::error;
+    failed.errorMessage = failureText(e);
+    setState(state().copyWith(failed));
+  }
+}
+
+std::optional<CustomerModel> CustomerNotifier::find(const QString& id) const {
+  for (const CustomerModel& c : state().customers) {
+    if (c.id == id) return c;
+  }
+  return std::nullopt;
+}
+
+void CustomerNotifier::reset() {
+  dropOperations();
+  m_listRequests.supersede();
+  setState(CustomerState{});
+}
+
+const Provider<CustomerNotifier> customerProvider(
+    "customerProvider",
+    [](Ref& ref) -> std::shared_ptr<CustomerNotifier> {
+      ref.watch(customerRepositoryProvider);
+      auto notifier = std::make_shared<CustomerNotifier>(ref.readShared(customerRepositoryProvider));
+      CustomerNotifier* held = notifier.get();
+      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+      return notifier;
+    },
+    ProviderOptions{.autoDispose = true});

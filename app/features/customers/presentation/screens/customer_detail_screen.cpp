@@ -1,0 +1,466 @@
+#include "features/customers/presentation/screens/customer_detail_screen.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/customers/domain/customer_repository.h"
+#include "features/customers/presentation/providers/customer_provider.h"
+#include "features/customers/presentation/widgets/customer_list_model.h"
+#include "features/customers/presentation/widgets/customer_ui.h"
+
+#include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_notifier.h"
+#include "core/utils/app_toast.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/app_bar_config.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_app_bar.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+#include "session/providers/feature_gates.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+const QColor kAccent(0x10, 0x70, 0xC5);
+
+QColor successText(bool isDark) { return isDark ? QColor(0x34, 0xD3, 0x99) : QColor(0x04, 0x78, 0x57); }
+
+QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(24, 24, 24, 24);
+  col->setSpacing(12);
+  col->addStretch();
+  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
+  col->addStretch();
+  return box;
+}
+
+QFrame* roundedBox(const QString& name, const QColor& fill, const QColor& border, QWidget* parent) {
+  auto* box = new QFrame(parent);
+  box->setObjectName(name);
+  box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+                         .arg(name, fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+  return box;
+}
+
+// The confirmation of a delete, answered true by "Delete".
+class DeleteDialog : public QWidget {
+ public:
+  DeleteDialog(const QString& name, bool isDark) {
+    setObjectName(QStringLiteral("deleteCustomerDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#deleteCustomerDialog { background: %1; border-radius: 16px; }")
+                      .arg(PanelParts::surface(isDark).name()));
+    setMaximumWidth(440);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 22, 24, 18);
+    col->setSpacing(12);
+    col->addWidget(PanelParts::label(QStringLiteral("Delete Customer"), AppTextStyles::h3(isDark), this));
+    col->addWidget(PanelParts::label(QStringLiteral("Are you sure you want to delete \"") + name +
+                                         QStringLiteral("\"? This action cannot be undone."),
+                                     AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignLeft, true));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
+    auto* confirm = PanelParts::filledButton(QStringLiteral("Delete"), AppColors::kError, this);
+    connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
+    connect(confirm, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    col->addLayout(buttons);
+    setFocusProxy(cancel);
+  }
+};
+
+}  // namespace
+
+QString ProfileSummaryCard::idLabel(const QString& idType) {
+  if (idType == QLatin1String("passport")) return QStringLiteral("ID Number");
+  if (idType == QLatin1String("nic")) return QStringLiteral("National Identity Card (NIC)");
+  if (idType == QLatin1String("driving_license")) return QStringLiteral("Driving License");
+  if (idType == QLatin1String("other")) return QStringLiteral("Other ID");
+  return idType.toUpper();
+}
+
+QStringList ProfileSummaryCard::rowTexts(const CustomerModel& c) {
+  QStringList rows;
+  if (!c.email.isEmpty()) rows << c.email;
+  if (!c.phone.isEmpty()) rows << c.phone;
+  if (!c.whatsAppNumber.isEmpty()) rows << QStringLiteral("WhatsApp: ") + c.whatsAppNumber;
+  if (!c.address.isEmpty()) rows << c.address;
+  if (!c.passportNumber.value_or(QString()).isEmpty()) rows << QStringLiteral("Passport: ") + *c.passportNumber;
+  if (!c.idNumber.value_or(QString()).isEmpty()) rows << idLabel(c.idType) + QStringLiteral(": ") + *c.idNumber;
+  if (!c.nationality.isEmpty()) rows << QStringLiteral("Nationality: ") + c.nationality;
+  if (c.dob)
+    rows << QStringLiteral("DOB: ") + QLocale(QLocale::English).toString(c.dob->date(), QStringLiteral("MMM dd, yyyy"));
+  return rows;
+}
+
+ProfileSummaryCard::ProfileSummaryCard(const CustomerModel& c, bool isDark, QWidget* parent) : QWidget(parent) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QFrame* card =
+      roundedBox(QStringLiteral("profileCard"), PanelParts::surface(isDark), PanelParts::neutralBorder(isDark), this);
+  outer->addWidget(card);
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(20, 18, 20, 20);
+  col->setSpacing(8);
+  TextStyle nameStyle = AppTextStyles::h3(isDark);
+  QLabel* name = PanelParts::label(CustomerTexts::displayName(c), nameStyle, card, Qt::AlignLeft, true);
+  QFont f = name->font();
+  f.setPixelSize(20);
+  name->setFont(f);
+  col->addWidget(name);
+  col->addWidget(PanelParts::divider(isDark, card));
+  const QStringList rows = rowTexts(c);
+  for (const QString& row : rows) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(10);
+    auto* dot = new QFrame(card);
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(kAccent.name()));
+    line->addWidget(dot, 0, Qt::AlignVCenter);
+    QLabel* text = PanelParts::label(row, AppTextStyles::bodyMedium(isDark), card, Qt::AlignLeft, true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->addWidget(text, 1);
+    col->addLayout(line);
+  }
+  if (rows.isEmpty()) {
+    QLabel* none = PanelParts::label(QStringLiteral("No contact or identity details provided."),
+                                     AppTextStyles::bodyMedium(isDark, true), card);
+    QFont italic = none->font();
+    italic.setItalic(true);
+    none->setFont(italic);
+    col->addWidget(none);
+  }
+  const QString notes = c.notes.value_or(QString());
+  if (!notes.isEmpty()) {
+    QColor tint = kAccent;
+    tint.setAlphaF(isDark ? 0.16 : 0.06);
+    QFrame* box = roundedBox(QStringLiteral("notesBox"), tint, tint, card);
+    auto* boxCol = new QVBoxLayout(box);
+    boxCol->setContentsMargins(14, 10, 14, 12);
+    QLabel* head = PanelParts::label(QStringLiteral("INTERNAL NOTES"), AppTextStyles::bodySmall(isDark), box);
+    head->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; font-size: 10px;").arg(isDark ? "#60A5FA" : kAccent.name()));
+    boxCol->addWidget(head);
+    boxCol->addWidget(PanelParts::label(notes, AppTextStyles::bodyMedium(isDark), box, Qt::AlignLeft, true));
+    col->addSpacing(6);
+    col->addWidget(box);
+  }
+  if (c.vipPreferences) {
+    const VipPreferencesModel& p = *c.vipPreferences;
+    const QList<std::pair<QString, QString>> lines = {
+        {QStringLiteral("Pillow Type"), p.pillowType},
+        {QStringLiteral("Room Temperature"), p.roomTemperature},
+        {QStringLiteral("Bed Preference"), p.bedType},
+        {QStringLiteral("Floor Preference"), p.floorPreference},
+        {QStringLiteral("Smoking Preference"),
+         p.smokingPreference.isEmpty()
+             ? QString()
+             : (p.smokingPreference == QLatin1String("smoking") ? QStringLiteral("Smoking")
+                                                                : QStringLiteral("Non-Smoking"))},
+        {QStringLiteral("Dietary Restrictions"), p.dietaryRestrictions}};
+    bool any = !p.otherNotes.isEmpty();
+    for (const auto& line : lines) any = any || !line.second.isEmpty();
+    if (any) {
+      QColor tint = AppColors::kSuccess;
+      tint.setAlphaF(isDark ? 0.16 : 0.07);
+      QFrame* box = roundedBox(QStringLiteral("vipBox"), tint, tint, card);
+      auto* boxCol = new QVBoxLayout(box);
+      boxCol->setContentsMargins(14, 10, 14, 12);
+      boxCol->setSpacing(4);
+      QLabel* head =
+          PanelParts::label(QStringLiteral("\u2605 VIP GUEST PREFERENCES"), AppTextStyles::bodySmall(isDark), box);
+      head->setStyleSheet(
+          QStringLiteral("color: %1; font-weight: 700; font-size: 10px;").arg(successText(isDark).name()));
+      boxCol->addWidget(head);
+      for (const auto& [label, value] : lines) {
+        if (value.isEmpty()) continue;
+        QLabel* l = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark), box, Qt::AlignLeft, true);
+        l->setTextFormat(Qt::RichText);
+        l->setText(QStringLiteral("<span style='font-size:13px'><b>%1: </b>%2</span>")
+                       .arg(label.toHtmlEscaped(), value.toHtmlEscaped()));
+        l->setAccessibleName(label + QStringLiteral(": ") + value);
+        boxCol->addWidget(l);
+      }
+      if (!p.otherNotes.isEmpty()) {
+        boxCol->addWidget(PanelParts::divider(isDark, box));
+        QLabel* vip =
+            PanelParts::label(QStringLiteral("VIP Notes:"), AppTextStyles::bodySmall(isDark).withWeight(700), box);
+        boxCol->addWidget(vip);
+        boxCol->addWidget(PanelParts::label(p.otherNotes, AppTextStyles::bodySmall(isDark), box, Qt::AlignLeft, true));
+      }
+      col->addSpacing(6);
+      col->addWidget(box);
+    }
+  }
+}
+
+CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, AppRouter& router, QString id,
+                                           std::optional<CustomerModel> passed, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router), m_id(std::move(id)), m_passed(std::move(passed)) {
+  setObjectName(QStringLiteral("customerDetailScreen"));
+  m_dark = AppTheme::isDark(container.read(themeProvider).state());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CustomAppBarOptions bar;
+  bar.title = QStringLiteral("Loading Details...");
+  bar.centerTitle = true;
+  m_appBar = new CustomAppBar(container, bar, this);
+  layout->addWidget(m_appBar);
+
+  m_body = new QStackedWidget(this);
+  m_loading = centred(m_body, {new CustomerUi::Spinner(40)});
+  m_body->addWidget(m_loading);
+  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
+  AppButtonOptions retry;
+  retry.label = QStringLiteral("Retry");
+  retry.icon = LineIcon::refresh;
+  retry.height = 44;
+  retry.isDark = m_dark;
+  retry.onPressed = [this] {
+    runDetached(loadById(QPointer<CustomerDetailScreen>(this)), "CustomerDetailScreen.retry");
+  };
+  m_retry = new AppButton(std::move(retry));
+  m_error = centred(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, m_retry});
+  m_body->addWidget(m_error);
+  layout->addWidget(m_body, 1);
+
+  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
+  m_customers = container.listen(customerProvider, schedule);
+  m_updateGate = container.listen(featureProvider(QStringLiteral("customers_update")), schedule);
+  m_deleteGate = container.listen(featureProvider(QStringLiteral("customers_delete")), schedule);
+  m_wide = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
+  render();
+}
+
+CustomerDetailScreen::~CustomerDetailScreen() = default;
+
+void CustomerDetailScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_started) return;
+  m_started = true;
+  QTimer::singleShot(0, this, [this] {
+    // A fresh first page, so the shown record is current.
+    runDetached(m_container.read(customerProvider).fetchCustomers(), "CustomerDetailScreen.fetch");
+    // Opened by its address alone: the customer is read by id, not waited for in
+    // a list that may never hold it.
+    if (!m_container.read(customerProvider).find(m_id) && !m_passed) {
+      runDetached(loadById(QPointer<CustomerDetailScreen>(this)), "CustomerDetailScreen.load");
+    }
+  });
+}
+
+void CustomerDetailScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool wide = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
+  if (wide == m_wide) return;
+  m_wide = wide;
+  m_built.reset();
+  render();
+}
+
+std::optional<CustomerModel> CustomerDetailScreen::shownCustomer() const {
+  if (std::optional<CustomerModel> held = m_container.read(customerProvider).find(m_id)) return held;
+  if (m_passed) return m_passed;
+  return m_loaded;
+}
+
+QString CustomerDetailScreen::shownBody() const {
+  if (m_body->currentWidget() == m_loading) return QStringLiteral("loading");
+  if (m_body->currentWidget() == m_error) return QStringLiteral("error");
+  return QStringLiteral("customer");
+}
+
+QStringList CustomerDetailScreen::tabLabels() const {
+  QStringList out;
+  if (m_tabs) {
+    for (int i = 0; i < m_tabs->count(); ++i) out << m_tabs->tabText(i);
+  }
+  return out;
+}
+
+QCoro::Task<> CustomerDetailScreen::loadById(QPointer<CustomerDetailScreen> self) {
+  if (!self) co_return;
+  self->m_loadFailed = false;
+  self->render();
+  const std::shared_ptr<CustomerRepository> repository = self->m_container.read(customerProvider).repository();
+  const QString id = self->m_id;
+  try {
+    QCoro::Task<CustomerModel> request = repository->getCustomer(id);
+    CustomerModel loaded = co_await std::move(request);
+    if (!self) co_return;
+    self->m_loaded = std::move(loaded);
+  } catch (const std::exception& e) {
+    if (!self) co_return;
+    self->m_loadFailed = true;
+    self->m_loadError = ErrorText::userMessage(e);
+  }
+  self->render();
+}
+
+void CustomerDetailScreen::updateAppBar(const std::optional<CustomerModel>& customer) {
+  CustomAppBarOptions bar = m_appBar->options();
+  bar.title = customer ? CustomerTexts::displayName(*customer) : QStringLiteral("Loading Details...");
+  std::vector<AppBarWidgetBuilder> actions;
+  if (customer && m_container.read(featureProvider(QStringLiteral("customers_update")))) {
+    actions.push_back([this]() -> QWidget* {
+      QPushButton* edit = PanelParts::iconButton(LineIcon::document, QStringLiteral("Edit"),
+                                                 PanelParts::strongText(m_dark), 40, 20, nullptr);
+      connect(edit, &QPushButton::clicked, this, [this] {
+        if (const auto c = shownCustomer()) {
+          runDetached(editFlow(QPointer<CustomerDetailScreen>(this), *c), "CustomerDetailScreen.edit");
+        }
+      });
+      m_edit = edit;
+      return edit;
+    });
+  }
+  if (customer && m_container.read(featureProvider(QStringLiteral("customers_delete")))) {
+    actions.push_back([this]() -> QWidget* {
+      QPushButton* del =
+          PanelParts::iconButton(LineIcon::trash, QStringLiteral("Delete"), AppColors::kError, 40, 20, nullptr);
+      connect(del, &QPushButton::clicked, this, [this] { confirmDelete(); });
+      m_delete = del;
+      return del;
+    });
+  }
+  bar.actions = makeAppBarActions(std::move(actions));
+  m_appBar->setOptions(bar);
+}
+
+void CustomerDetailScreen::render() {
+  const std::optional<CustomerModel> customer = shownCustomer();
+  updateAppBar(customer);
+  if (!customer) {
+    if (m_loadFailed) {
+      m_errorText->setText(m_loadError);
+      m_body->setCurrentWidget(m_error);
+    } else {
+      m_body->setCurrentWidget(m_loading);
+    }
+    return;
+  }
+  // The page is built again only when the record it shows changed.
+  const bool same = m_built && m_built->id == customer->id && m_built->toJson() == customer->toJson() &&
+                    m_built->createdAt == customer->createdAt;
+  if (!same || !m_page) buildCustomerPage(*customer);
+  m_body->setCurrentWidget(m_page);
+}
+
+void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
+  m_built = customer;
+  if (m_page) {
+    m_body->removeWidget(m_page);
+    m_page->deleteLater();
+  }
+  auto* scroll = new QScrollArea(m_body);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  content->setMaximumWidth(1920);
+  auto* box = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, content);
+  box->setContentsMargins(16, 12, 16, 12);
+  box->setSpacing(24);
+
+  auto* profile = new ProfileSummaryCard(customer, m_dark, content);
+  auto* left = new QWidget(content);
+  auto* leftCol = new QVBoxLayout(left);
+  leftCol->setContentsMargins(0, 0, 0, 0);
+  leftCol->addWidget(profile);
+  leftCol->addStretch();
+
+  auto* right = new QWidget(content);
+  auto* rightCol = new QVBoxLayout(right);
+  rightCol->setContentsMargins(0, 0, 0, 0);
+  rightCol->setSpacing(12);
+  rightCol->addWidget(PanelParts::label(QStringLiteral("Associated Billing Ledger"), AppTextStyles::h3(m_dark), right));
+  // No transaction kind is part of the client yet: one "Overview" tab.
+  m_tabs = new QTabBar(right);
+  m_tabs->addTab(QStringLiteral("Overview"));
+  m_tabs->setAccessibleName(QStringLiteral("Ledger tabs"));
+  m_tabs->setExpanding(false);
+  m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 10px 18px; color: %1; border: none;"
+                                       " border-bottom: 2px solid transparent; }"
+                                       "QTabBar::tab:selected { color: %2; font-weight: 700;"
+                                       " border-bottom: 2px solid %2; }")
+                            .arg(PanelParts::mutedText(m_dark).name(), kAccent.name()));
+  rightCol->addWidget(m_tabs);
+  QFrame* pageBox =
+      roundedBox(QStringLiteral("ledgerBox"), PanelParts::surface(m_dark), PanelParts::neutralBorder(m_dark), right);
+  pageBox->setFixedHeight(ResponsiveExtensions::isDesktop(this) ? 700 : 540);
+  auto* pageCol = new QVBoxLayout(pageBox);
+  pageCol->addWidget(PanelParts::label(QStringLiteral("No transaction features enabled"),
+                                       AppTextStyles::bodyMedium(m_dark, true), pageBox, Qt::AlignCenter, true));
+  rightCol->addWidget(pageBox);
+  rightCol->addStretch();
+
+  box->addWidget(left, m_wide ? 2 : 0);
+  box->addWidget(right, m_wide ? 3 : 0);
+  scroll->setWidget(content);
+  content->setAutoFillBackground(false);
+  m_page = scroll;
+  m_body->addWidget(m_page);
+}
+
+void CustomerDetailScreen::confirmDelete() {
+  if (const auto c = shownCustomer()) {
+    runDetached(deleteFlow(QPointer<CustomerDetailScreen>(this), *c), "CustomerDetailScreen.delete");
+  }
+}
+
+QCoro::Task<> CustomerDetailScreen::deleteFlow(QPointer<CustomerDetailScreen> self, CustomerModel customer) {
+  if (!self) co_return;
+  OverlayOptions options;
+  options.title = QStringLiteral("Delete Customer");
+  QCoro::Task<std::optional<bool>> dialog =
+      OverlayHost::showDialog<bool>(self, new DeleteDialog(customer.customerName, self->m_dark), options);
+  const std::optional<bool> confirmed = co_await std::move(dialog);
+  if (!self || !confirmed.value_or(false)) co_return;
+  const std::shared_ptr<CustomerNotifier> notifier = self->m_container.readShared(customerProvider);
+  QCoro::Task<> removal = notifier->removeCustomer(customer.id);
+  co_await std::move(removal);
+  const CustomerState& state = notifier->state();
+  if (state.status == CustomerStatus::error) {
+    AppToast::showError(state.errorMessage.value_or(QStringLiteral("Failed to delete customer")));
+    co_return;
+  }
+  AppToast::showSuccess(QStringLiteral("Customer deleted successfully"));
+  if (!self) co_return;
+  if (self->m_router.canPop()) {
+    self->m_router.pop();
+  } else {
+    self->m_router.go(QStringLiteral("/customers"));
+  }
+}
+
+QCoro::Task<> CustomerDetailScreen::editFlow(QPointer<CustomerDetailScreen> self, CustomerModel customer) {
+  if (!self) co_return;
+  QCoro::Task<std::any> page =
+      self->m_router.push(QStringLiteral("/customers/edit/") + customer.id, std::any(customer));
+  co_await std::move(page);
+  if (!self) co_return;
+  runDetached(self->m_container.read(customerProvider).fetchCustomers(), "CustomerDetailScreen.refresh");
+}

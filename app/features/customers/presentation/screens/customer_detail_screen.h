@@ -1,0 +1,98 @@
+#pragma once
+
+// One customer's page ("/customers/:id"): the profile card with contact,
+// identity and guest-preference details, the ledger's tabs, and edit and delete
+// in the app bar. The customer comes from the shared list, else from the opening
+// screen, else (opened by its address alone) from the back end by id.
+//
+// The ledger's tabs belong to the transaction kinds; a kind not built into the
+// client counts as not permitted, so with none the ledger shows one "Overview"
+// tab ("No transaction features enabled") and no figures console.
+
+#include "features/customers/data/models/customer_model.h"
+
+#include "core/providers/provider.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class AppRouter;
+class CustomAppBar;
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+// The profile card: name, detail rows, internal notes, VIP preferences.
+class ProfileSummaryCard : public QWidget {
+ public:
+  ProfileSummaryCard(const CustomerModel& customer, bool isDark, QWidget* parent = nullptr);
+
+  // The ID label of an idType ("nic" -> "National Identity Card (NIC)", ...).
+  [[nodiscard]] static QString idLabel(const QString& idType);
+  // The detail rows' texts, in order, for the customer's non-empty values.
+  [[nodiscard]] static QStringList rowTexts(const CustomerModel& customer);
+};
+
+class CustomerDetailScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  CustomerDetailScreen(ProviderContainer& container, AppRouter& router, QString id, std::optional<CustomerModel> passed,
+                       QWidget* parent = nullptr);
+  ~CustomerDetailScreen() override;
+
+  // "loading", "error" or "customer".
+  [[nodiscard]] QString shownBody() const;
+  [[nodiscard]] std::optional<CustomerModel> shownCustomer() const;
+  [[nodiscard]] QStringList tabLabels() const;
+  [[nodiscard]] QPushButton* editButton() const { return m_edit; }
+  [[nodiscard]] QPushButton* deleteButton() const { return m_delete; }
+  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+
+  // The delete dialog and what follows it.
+  void confirmDelete();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  static QCoro::Task<> loadById(QPointer<CustomerDetailScreen> self);
+  static QCoro::Task<> deleteFlow(QPointer<CustomerDetailScreen> self, CustomerModel customer);
+  static QCoro::Task<> editFlow(QPointer<CustomerDetailScreen> self, CustomerModel customer);
+
+  void render();
+  void buildCustomerPage(const CustomerModel& customer);
+  void updateAppBar(const std::optional<CustomerModel>& customer);
+
+  ProviderContainer& m_container;
+  AppRouter& m_router;
+  QString m_id;
+  std::optional<CustomerModel> m_passed;
+  std::optional<CustomerModel> m_loaded;
+  bool m_loadFailed = false;
+  QString m_loadError;
+  bool m_dark = false;
+  bool m_started = false;
+  bool m_wide = true;
+  std::optional<CustomerModel> m_built;  // the record the page shows now
+  Subscription m_customers;
+  Subscription m_updateGate;
+  Subscription m_deleteGate;
+  CustomAppBar* m_appBar = nullptr;
+  QStackedWidget* m_body = nullptr;
+  QWidget* m_loading = nullptr;
+  QWidget* m_error = nullptr;
+  QLabel* m_errorText = nullptr;
+  QPushButton* m_retry = nullptr;
+  QWidget* m_page = nullptr;
+  QTabBar* m_tabs = nullptr;
+  QPointer<QPushButton> m_edit;
+  QPointer<QPushButton> m_delete;
+};

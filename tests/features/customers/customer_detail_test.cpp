@@ -1,0 +1,93 @@
+// The customer's own page, opened through the router against the demo back end.
+
+#include "features/customers/presentation/screens/customer_detail_screen.h"
+
+#include "core/utils/app_toast.h"
+#include "core/widgets/toast_card.h"
+#include "customers_screen_fixture.h"
+
+#include <QPushButton>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using namespace customerstest;
+
+class CustomerDetailTest : public CustomersScreenTest {
+ protected:
+  CustomerDetailScreen* detail() const { return page<CustomerDetailScreen>(); }
+  QWidget* anywhere(const QString& text) const {
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+      if (l->isVisible() && l->text() == text) return l;
+    }
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+      if (b->isVisible() && b->text() == text) return b;
+    }
+    return nullptr;
+  }
+};
+
+TEST(ProfileSummaryCardTest, RowsAndIdLabels) {
+  for (const auto& [type, label] :
+       {std::pair{"passport", "ID Number"}, std::pair{"nic", "National Identity Card (NIC)"},
+        std::pair{"driving_license", "Driving License"}, std::pair{"other", "Other ID"},
+        std::pair{"voter_card", "VOTER_CARD"}}) {
+    EXPECT_EQ(ProfileSummaryCard::idLabel(QString::fromLatin1(type)), QString::fromLatin1(label));
+  }
+  CustomerModel c;
+  c.idNumber = QStringLiteral("901234567V");
+  c.passportNumber = QStringLiteral("N1234567");
+  c.dob = QDateTime(QDate(1990, 5, 7), QTime(0, 0), Qt::LocalTime);
+  EXPECT_EQ(ProfileSummaryCard::rowTexts(c),
+            QStringList({"Passport: N1234567", "ID Number: 901234567V", "DOB: May 07, 1990"}));
+}
+
+TEST_F(CustomerDetailTest, WithNoTransactionKindOnlyTheOverviewShows) {
+  start(QStringLiteral("/customers/cust-demo-7"));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); }));
+  EXPECT_EQ(detail()->tabLabels(), QStringList{"Overview"});
+  EXPECT_NE(anywhere(QStringLiteral("No transaction features enabled")), nullptr);
+  EXPECT_NE(anywhere(QStringLiteral("Associated Billing Ledger")), nullptr);
+  EXPECT_NE(anywhere(QStringLiteral("Johan Lindqvist")), nullptr);
+  EXPECT_NE(anywhere(QStringLiteral("\u2605 VIP GUEST PREFERENCES")), nullptr);
+  shot(QStringLiteral("customer_detail_wide_light"));
+  start(QStringLiteral("/customers/cust-demo-2"), 500, 900, true);
+  ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); }));
+  EXPECT_NE(anywhere(QStringLiteral("INTERNAL NOTES")), nullptr);
+  shot(QStringLiteral("customer_detail_narrow_dark"));
+}
+
+TEST_F(CustomerDetailTest, AnIdOutsideTheListIsLoadedByIdWithRetry) {
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  backend.on("GET", "/api/v1/customers/:id", [calls](const RecordedRequest& r) {
+    if (++*calls == 1) return ScriptedResponse::message(503, "Server busy");
+    return ScriptedResponse::data(
+        QJsonObject{{"_id", QString::fromStdString(r.pathParams.at("id"))}, {"customerName", "Far Away"}});
+  });
+  start(QStringLiteral("/customers/far-1"));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("error"); }));
+  EXPECT_NE(anywhere(QStringLiteral("Server busy")), nullptr);
+  shot(QStringLiteral("customer_detail_load_error"));
+  QTest::mouseClick(detail()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->shownBody() == QLatin1String("customer"); }));
+  EXPECT_NE(anywhere(QStringLiteral("Far Away")), nullptr);
+}
+
+TEST_F(CustomerDetailTest, DeleteAsksThenLeavesForTheDirectory) {
+  start(QStringLiteral("/customers/cust-demo-2"));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->deleteButton(); }));
+  QTest::mouseClick(detail()->deleteButton(), Qt::LeftButton);
+  const QString question =
+      QStringLiteral("Are you sure you want to delete \"Kumari Silva\"? This action cannot be undone.");
+  ASSERT_TRUE(testui::waitUntil([&] { return anywhere(question) != nullptr; }));
+  shot(QStringLiteral("customer_detail_delete_dialog"));
+  QTest::mouseClick(static_cast<QPushButton*>(anywhere(QStringLiteral("Delete"))), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/customers"); }));
+  ASSERT_NE(AppToast::current(), nullptr);
+  EXPECT_EQ(AppToast::current()->message(), "Customer deleted successfully");
+  EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/customers/cust-demo-2").size(), 1u);
+}
+
+}  // namespace
