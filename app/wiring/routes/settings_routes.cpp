@@ -5,9 +5,12 @@
 #include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customers_screen.h"
+#include "features/navigation/presentation/screens/unavailable_screen_page.h"
 #include "features/products/presentation/screens/category_create_screen.h"
 #include "features/products/presentation/screens/category_detail_screen.h"
 #include "features/products/presentation/screens/category_list_screen.h"
+#include "features/settings/presentation/screens/currency_settings_screen.h"
+#include "features/settings/presentation/screens/settings_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -32,27 +35,39 @@ std::optional<CustomerModel> passedCustomer(const RouteState& state) {
 
 }  // namespace
 
-// A row is added here with its screen, in the branch's order.
+// The settings branch, in the table's order: the router takes the first match,
+// so every literal segment ("/products/analytics", "/customers/create") stands
+// before the ":id" row of its family. A row whose screen is not built yet shows
+// the page that names it.
 RouteList getSettingsBranchRoutes() {
   RouteList routes;
-  routes.push_back(unavailableRoute("/settings", "Manage"));
-  routes.push_back(AppRoute(QStringLiteral("/business-setup"), [](const PageContext& context) -> QWidget* {
-    return new BusinessSetupScreen(context.container, context.router);
+
+  // The hub and the pages it links to.
+  routes.push_back(AppRoute(QStringLiteral("/settings"), [](const PageContext& c) -> QWidget* {
+    return new SettingsScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/products", "Products & Services"));
-  routes.push_back(unavailableRoute("/products/:id", "Product Details"));
-  routes.push_back(AppRoute(QStringLiteral("/categories"), [](const PageContext& c) -> QWidget* {
-    return new CategoryListScreen(c.container, c.router);
+  routes.push_back(unavailableRoute("/settings/booking-config", "Booking Configurations"));
+  routes.push_back(AppRoute(QStringLiteral("/settings/currency"), [](const PageContext& c) -> QWidget* {
+    return new CurrencySettingsScreen(c.container, c.router);
   }));
-  routes.push_back(AppRoute(QStringLiteral("/categories/create"), [](const PageContext& c) -> QWidget* {
-    return new CategoryCreateScreen(c.container, c.router);
+  routes.push_back(AppRoute(QStringLiteral("/business-setup"), [](const PageContext& c) -> QWidget* {
+    return new BusinessSetupScreen(c.container, c.router);
   }));
-  routes.push_back(AppRoute(QStringLiteral("/categories/edit/:id"), [](const PageContext& c) -> QWidget* {
-    return new CategoryCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+  routes.push_back(unavailableRoute("/sms", "SMS Notification Engine"));
+  routes.push_back(unavailableRoute("/sms/logs", "SMS Delivery Logs"));
+  routes.push_back(unavailableRoute("/sms/settings", "SMS Settings"));
+  routes.push_back(unavailableRoute("/pdf-settings", "PDF Edit Settings"));
+  // The title travels in the query ("PDF Settings" without one).
+  routes.push_back(AppRoute(QStringLiteral("/pdf-settings/feature"), [](const PageContext& c) -> QWidget* {
+    const QString title = c.state.queryParameter(QStringLiteral("title")).value_or(QStringLiteral("PDF Settings"));
+    return new UnavailableScreenPage(c.container, title);
   }));
-  routes.push_back(AppRoute(QStringLiteral("/categories/:id"), [](const PageContext& c) -> QWidget* {
-    return new CategoryDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
-  }));
+  routes.push_back(unavailableRoute("/pdf-settings/pos", "POS Receipt Settings"));
+  routes.push_back(unavailableRoute("/custom-templates", "Custom Templates"));
+  routes.push_back(unavailableRoute("/template-designer", "Template Designer"));
+  routes.push_back(unavailableRoute("/support-tickets", "Support & Help Tickets"));
+
+  // Customers.
   routes.push_back(AppRoute(QStringLiteral("/customers"), [](const PageContext& c) -> QWidget* {
     return new CustomersScreen(c.container, c.router);
   }));
@@ -67,9 +82,44 @@ RouteList getSettingsBranchRoutes() {
     return new CustomerDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                     passedCustomer(c.state));
   }));
-  routes.push_back(unavailableRoute("/vendors", "Suppliers"));
-  routes.push_back(unavailableRoute("/expenses", "Expenses"));
-  routes.push_back(unavailableRoute("/trash", "Trash Bin"));
+
+  // Products, their tools and the branch analytics.
+  routes.push_back(unavailableRoute("/products", "Products & Services"));
+  routes.push_back(unavailableRoute("/products/create", "New Product"));
+  routes.push_back(unavailableRoute("/products/export", "Product Export"));
+  routes.push_back(unavailableRoute("/products/barcode-center", "Barcode Print Center"));
+  routes.push_back(unavailableRoute("/products/analytics", "Stock Valuation"));
+  routes.push_back(unavailableRoute("/products/stock-report", "Stock Report"));
   routes.push_back(unavailableRoute("/analytics/branch/:id", "Branch Analytics"));
+  routes.push_back(unavailableRoute("/products/edit/:id", "Edit Product"));
+  routes.push_back(unavailableRoute("/products/:id/commercial-settings", "Commercial Settings"));
+  routes.push_back(unavailableRoute("/products/:id", "Product Details"));
+
+  // Categories.
+  routes.push_back(AppRoute(QStringLiteral("/categories"), [](const PageContext& c) -> QWidget* {
+    return new CategoryListScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/categories/create"), [](const PageContext& c) -> QWidget* {
+    return new CategoryCreateScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/categories/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new CategoryCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/categories/:id"), [](const PageContext& c) -> QWidget* {
+    return new CategoryDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")));
+  }));
+
+  // Suppliers.
+  routes.push_back(unavailableRoute("/vendors", "Suppliers"));
+  routes.push_back(unavailableRoute("/vendors/create", "New Supplier"));
+  routes.push_back(unavailableRoute("/vendors/edit/:id", "Edit Supplier"));
+  routes.push_back(unavailableRoute("/vendors/:id", "Supplier Details"));
+
+  // Expenses.
+  routes.push_back(unavailableRoute("/expenses", "Expenses"));
+  routes.push_back(unavailableRoute("/expenses/create", "New Expense"));
+  routes.push_back(unavailableRoute("/expenses/edit/:id", "Edit Expense"));
+
+  routes.push_back(unavailableRoute("/trash", "Trash Bin"));
   return routes;
 }

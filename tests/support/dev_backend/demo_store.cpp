@@ -1,5 +1,7 @@
 #include "demo_store.h"
 
+#include <QJsonArray>
+
 void seedDemoStore(DemoStore& store) {
   store.business = QJsonObject{
       {QStringLiteral("_id"), QStringLiteral("64b000000000000000000001")},
@@ -14,6 +16,10 @@ void seedDemoStore(DemoStore& store) {
       {QStringLiteral("country"), QStringLiteral("Sri Lanka")},
       {QStringLiteral("registrationNumber"), QStringLiteral("PV-00123")},
       {QStringLiteral("currency"), QStringLiteral("LKR")},
+      {QStringLiteral("currencyRates"), QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("EUR")},
+                                                               {QStringLiteral("rate"), 350},
+                                                               {QStringLiteral("symbol"), QStringLiteral("€")},
+                                                               {QStringLiteral("name"), QStringLiteral("Euro")}}}},
       {QStringLiteral("defaultTaxRate"), 10},
       {QStringLiteral("status"), QStringLiteral("approved")},
       {QStringLiteral("termsAndConditions"),

@@ -249,7 +249,9 @@ QCoro::Task<> AuthNotifier::changeFirstLoginPassword(QString newPassword) {
 }
 
 QCoro::Task<> AuthNotifier::syncPermissions() {
-  if (!state().user) co_return;
+  // A holder made without a repository (a session given as it stands) has
+  // nothing to refresh from.
+  if (!state().user || !m_repository) co_return;
   const OperationGuard alive = guard();
   auto repository = m_repository;
   try {

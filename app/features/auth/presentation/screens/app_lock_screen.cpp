@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/responsive_layout.h"
+#include "core/widgets/pin_pad.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -51,39 +52,6 @@ void styleLabel(QLabel* label, const TextStyle& style) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name()));
 }
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-// A padlock in the square r; with the shield form, a shield replaces the body.
-void drawLock(QPainter& p, const QRectF& r, const QColor& color, bool shield) {
-  const double s = r.width();
-  p.setPen(QPen(color, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  const QRectF shackle(r.left() + s * 0.3, r.top() + s * 0.08, s * 0.4, s * 0.44);
-  p.drawArc(shackle, 0, 180 * 16);
-  p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), r.top() + s * 0.42));
-  p.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), r.top() + s * 0.42));
-  p.setBrush(color);
-  p.setPen(Qt::NoPen);
-  if (shield) {
-    QPainterPath path;
-    const double top = r.top() + s * 0.4;
-    path.moveTo(r.left() + s * 0.18, top);
-    path.lineTo(r.right() - s * 0.18, top);
-    path.lineTo(r.right() - s * 0.18, top + s * 0.22);
-    path.quadTo(r.right() - s * 0.22, top + s * 0.46, r.center().x(), r.bottom() - s * 0.02);
-    path.quadTo(r.left() + s * 0.22, top + s * 0.46, r.left() + s * 0.18, top + s * 0.22);
-    path.closeSubpath();
-    p.drawPath(path);
-  } else {
-    p.drawRoundedRect(QRectF(r.left() + s * 0.16, r.top() + s * 0.42, s * 0.68, s * 0.5), s * 0.08, s * 0.08);
-  }
-  p.setBrush(withAlpha(Qt::white, color.alphaF()));
-  p.drawEllipse(QPointF(r.center().x(), r.top() + s * 0.64), s * 0.065, s * 0.065);
-}
-
 }  // namespace
 
 namespace applock {
@@ -121,165 +89,12 @@ class LockBadge : public QWidget {
     p.drawEllipse(c, outer, outer);
     p.setBrush(withAlpha(kBlue, 0.14));
     p.drawEllipse(c, 40, 40);
-    drawLock(p, QRectF(c.x() - 20, c.y() - 21, 40, 40), accent, !m_wrong);
+    PinPadIcons::drawLock(p, QRectF(c.x() - 20, c.y() - 21, 40, 40), accent, !m_wrong);
   }
 
  private:
   QVariantAnimation* m_pulse;
   bool m_wrong = false;
-};
-
-// Four circles: entered ones larger, filled and bordered in blue; the rest small
-// and light grey; all red after a wrong PIN. Changes animate over 200 ms; the row
-// shakes for 400 ms on shake().
-class DotsRow : public QWidget {
- public:
-  explicit DotsRow(QWidget* parent) : QWidget(parent) {
-    setFixedSize(4 * 18 + 3 * 20 + 40, 32);
-    m_change = new QVariantAnimation(this);
-    m_change->setStartValue(0.0);
-    m_change->setEndValue(1.0);
-    m_change->setDuration(200);
-    connect(m_change, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    m_shake = new QVariantAnimation(this);
-    m_shake->setStartValue(0.0);
-    m_shake->setEndValue(1.0);
-    m_shake->setDuration(400);
-    connect(m_shake, &QVariantAnimation::valueChanged, this, [this] { update(); });
-  }
-
-  void set(int entered, bool wrong, bool dark) {
-    m_dark = dark;
-    if (entered == m_entered && wrong == m_wrong) {
-      update();
-      return;
-    }
-    for (int i = 0; i < kPinLength; ++i) m_from[i] = look(i);
-    m_entered = entered;
-    m_wrong = wrong;
-    m_change->stop();
-    m_change->start();
-  }
-  void shake() {
-    m_shake->stop();
-    m_shake->start();
-  }
-  [[nodiscard]] QColor dotColor(int i) const { return look(i).color; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double t = m_change->state() == QAbstractAnimation::Running ? m_change->currentValue().toDouble() : 1.0;
-    const double s = m_shake->state() == QAbstractAnimation::Running ? m_shake->currentValue().toDouble() : 1.0;
-    const double dx = std::sin(s * M_PI * 6) * 10 * (1 - s);
-    const double step = 18 + 20;
-    const double x0 = width() / 2.0 - step * 1.5 + dx;
-    for (int i = 0; i < kPinLength; ++i) {
-      const Look to = look(i);
-      const Look& from = m_from[i];
-      const double r = from.radius + (to.radius - from.radius) * t;
-      const QPointF c(x0 + i * step, height() / 2.0);
-      p.setBrush(mix(from.color, to.color, t));
-      const QColor border = mix(from.border, to.border, t);
-      p.setPen(border.alpha() > 0 ? QPen(border, 2) : QPen(Qt::NoPen));
-      p.drawEllipse(c, r, r);
-    }
-  }
-
- private:
-  struct Look {
-    double radius = 7;
-    QColor color;
-    QColor border = Qt::transparent;
-  };
-  [[nodiscard]] Look look(int i) const {
-    if (m_wrong) return {9, kRed, kRed};
-    if (i < m_entered) return {9, kBlue, kBlue};
-    return {7, m_dark ? QColor(0x47, 0x55, 0x69) : QColor(0xE2, 0xE8, 0xF0), Qt::transparent};
-  }
-
-  QVariantAnimation* m_change;
-  QVariantAnimation* m_shake;
-  Look m_from[kPinLength];
-  int m_entered = 0;
-  bool m_wrong = false;
-  bool m_dark = false;
-};
-
-// A round key: a digit, the biometrics icon or the delete-left icon.
-class KeyButton : public QAbstractButton {
- public:
-  enum class Kind { digit, biometrics, backspace };
-  KeyButton(Kind kind, QString label, QWidget* parent) : QAbstractButton(parent), m_kind(kind) {
-    setText(label);
-    setFixedSize(kKeySize, kKeySize);
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(kind == Kind::digit        ? label
-                      : kind == Kind::biometrics ? QStringLiteral("Biometrics")
-                                                 : QStringLiteral("Backspace"));
-  }
-  void setDark(bool dark) {
-    m_dark = dark;
-    update();
-  }
-  // The biometrics key: blue and tappable, or almost invisible and inert.
-  void setActive(bool active) {
-    m_active = active;
-    setEnabled(active);
-    setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const bool usable = isEnabled();
-    const QColor ink = m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
-    if (m_kind == Kind::digit) {
-      QColor fill = m_dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF1, 0xF5, 0xF9);
-      if (isDown()) fill = withAlpha(kBlue, 0.18);
-      else if (underMouse() && usable) fill = fill.darker(104);
-      p.setPen(QPen(m_dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
-      p.setBrush(fill);
-      p.drawEllipse(r);
-      QFont f = AppTextStyles::h2(m_dark).font();
-      f.setPixelSize(26);
-      f.setWeight(QFont::DemiBold);
-      p.setFont(f);
-      p.setPen(usable ? ink : withAlpha(ink, 0.35));
-      p.drawText(r, Qt::AlignCenter, text());
-      return;
-    }
-    const QRectF icon(r.center().x() - 13, r.center().y() - 13, 26, 26);
-    if (m_kind == Kind::biometrics) {
-      drawLock(p, icon, m_active ? kBlue : withAlpha(ink, 0.08), true);
-      return;
-    }
-    // Delete-left: a tag pointing left with a cross in it.
-    const QColor color = usable ? ink : withAlpha(ink, 0.35);
-    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath tag;
-    tag.moveTo(icon.left(), icon.center().y());
-    tag.lineTo(icon.left() + 8, icon.top() + 5);
-    tag.lineTo(icon.right(), icon.top() + 5);
-    tag.lineTo(icon.right(), icon.bottom() - 5);
-    tag.lineTo(icon.left() + 8, icon.bottom() - 5);
-    tag.closeSubpath();
-    p.drawPath(tag);
-    const QPointF c(icon.center().x() + 4, icon.center().y());
-    p.drawLine(c + QPointF(-4, -4), c + QPointF(4, 4));
-    p.drawLine(c + QPointF(4, -4), c + QPointF(-4, 4));
-  }
-
- private:
-  Kind m_kind;
-  bool m_dark = false;
-  bool m_active = true;
 };
 
 // "Forgot PIN?": laid over the lock screen itself (which covers every other
@@ -360,9 +175,7 @@ class ForgotPinDialog : public QWidget {
 
 }  // namespace applock
 
-using applock::DotsRow;
 using applock::ForgotPinDialog;
-using applock::KeyButton;
 using applock::LockBadge;
 
 AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
@@ -389,20 +202,19 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
   m_hint->setObjectName(QStringLiteral("appLockHint"));
   m_hint->setAlignment(Qt::AlignCenter);
   m_hint->setWordWrap(true);
-  m_dots = new DotsRow(m_content);
+  m_dots = new PinDotsRow(18, 14, 20, m_content);
 
-  auto* keypad = new QWidget(m_content);
-  keypad->setFixedWidth(3 * kKeySize + 2 * 40);
-  auto* grid = new QGridLayout(keypad);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(40);
-  grid->setVerticalSpacing(12);
-  for (int digit = 1; digit <= 9; ++digit) {
-    grid->addWidget(buildKeypadButton(digit), (digit - 1) / 3, (digit - 1) % 3, Qt::AlignCenter);
-  }
-  grid->addWidget(buildBiometricsButton(), 3, 0, Qt::AlignCenter);
-  grid->addWidget(buildKeypadButton(0), 3, 1, Qt::AlignCenter);
-  grid->addWidget(buildBackspaceButton(), 3, 2, Qt::AlignCenter);
+  PinPadOptions padOptions;
+  padOptions.keySize = kKeySize;
+  padOptions.columnSpacing = 40;
+  padOptions.rowSpacing = 12;
+  padOptions.biometricsKey = true;
+  padOptions.namePrefix = QStringLiteral("appLock");
+  m_pad = new PinPad(padOptions, m_content);
+  connect(m_pad, &PinPad::digitPressed, this, &AppLockScreen::onKeyPress);
+  connect(m_pad, &PinPad::backspacePressed, this, &AppLockScreen::onBackspace);
+  connect(m_pad, &PinPad::biometricsPressed, this, &AppLockScreen::triggerBiometrics);
+  auto* keypad = m_pad;
 
   auto* logout = new QPushButton(QStringLiteral("Reset App / Log Out"), m_content);
   logout->setObjectName(QStringLiteral("appLockLogout"));
@@ -470,43 +282,19 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
 
 AppLockScreen::~AppLockScreen() = default;
 
-QAbstractButton* AppLockScreen::keyButton(int digit) const {
-  return digit >= 0 && digit <= 9 ? m_keys[digit] : nullptr;
-}
+QAbstractButton* AppLockScreen::keyButton(int digit) const { return m_pad->key(digit); }
 
-QString AppLockScreen::waitText(int seconds) {
-  return QStringLiteral("Too many wrong PINs. Try again in %1s").arg(seconds);
-}
+QAbstractButton* AppLockScreen::backspaceButton() const { return m_pad->backspace(); }
+
+QAbstractButton* AppLockScreen::biometricsButton() const { return m_pad->biometrics(); }
+
+QString AppLockScreen::waitText(int seconds) { return PinPad::waitText(seconds); }
 
 bool AppLockScreen::isDark() const { return AppTheme::isDark(m_container.read(themeProvider).state()); }
 
 bool AppLockScreen::biometricsOffered() const {
   const SecurityState& s = m_security->state();
   return s.isBiometricsEnabled && s.isBiometricsAvailable;
-}
-
-QAbstractButton* AppLockScreen::buildKeypadButton(int digit) {
-  auto* key = new KeyButton(KeyButton::Kind::digit, QString::number(digit), m_content);
-  key->setObjectName(QStringLiteral("appLockKey%1").arg(digit));
-  connect(key, &QAbstractButton::clicked, this, [this, digit] { onKeyPress(digit); });
-  m_keys[digit] = key;
-  return key;
-}
-
-QAbstractButton* AppLockScreen::buildBiometricsButton() {
-  auto* key = new KeyButton(KeyButton::Kind::biometrics, QString(), m_content);
-  key->setObjectName(QStringLiteral("appLockBiometrics"));
-  connect(key, &QAbstractButton::clicked, this, &AppLockScreen::triggerBiometrics);
-  m_biometrics = key;
-  return key;
-}
-
-QAbstractButton* AppLockScreen::buildBackspaceButton() {
-  auto* key = new KeyButton(KeyButton::Kind::backspace, QString(), m_content);
-  key->setObjectName(QStringLiteral("appLockBackspace"));
-  connect(key, &QAbstractButton::clicked, this, &AppLockScreen::onBackspace);
-  m_backspace = key;
-  return key;
 }
 
 void AppLockScreen::render() {
@@ -530,14 +318,9 @@ void AppLockScreen::render() {
     styleLabel(m_hint, AppTextStyles::bodyMedium(dark, true));
   }
   m_dots->set(static_cast<int>(m_pin.size()), m_wrongPin, dark);
-  for (QAbstractButton* key : m_keys) {
-    static_cast<KeyButton*>(key)->setDark(dark);
-    key->setEnabled(!waiting);
-  }
-  static_cast<KeyButton*>(m_backspace)->setDark(dark);
-  m_backspace->setEnabled(!waiting);
-  static_cast<KeyButton*>(m_biometrics)->setDark(dark);
-  static_cast<KeyButton*>(m_biometrics)->setActive(biometricsOffered());
+  m_pad->setDark(dark);
+  m_pad->setKeysEnabled(!waiting);
+  m_pad->biometrics()->setActive(biometricsOffered());
   update();
 }
 

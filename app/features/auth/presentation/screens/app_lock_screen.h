@@ -25,8 +25,10 @@ class QTimer;
 class SecurityNotifier;
 struct SecurityState;
 
+class PinDotsRow;
+class PinPad;
+
 namespace applock {
-class DotsRow;
 class LockBadge;
 }  // namespace applock
 
@@ -44,8 +46,8 @@ class AppLockScreen : public QWidget {
   // Seconds left before the next PIN may be tried (0: keys usable).
   [[nodiscard]] int waitSeconds() const { return m_waitSeconds; }
   [[nodiscard]] QAbstractButton* keyButton(int digit) const;
-  [[nodiscard]] QAbstractButton* backspaceButton() const { return m_backspace; }
-  [[nodiscard]] QAbstractButton* biometricsButton() const { return m_biometrics; }
+  [[nodiscard]] QAbstractButton* backspaceButton() const;
+  [[nodiscard]] QAbstractButton* biometricsButton() const;
   [[nodiscard]] QAbstractButton* logoutButton() const { return m_logout; }
   [[nodiscard]] QLabel* promptLabel() const { return m_prompt; }
   [[nodiscard]] QLabel* hintLabel() const { return m_hint; }
@@ -74,9 +76,6 @@ class AppLockScreen : public QWidget {
   void startWait(int seconds);
   void tickWait();
 
-  QAbstractButton* buildKeypadButton(int digit);
-  QAbstractButton* buildBiometricsButton();
-  QAbstractButton* buildBackspaceButton();
   void render();
   [[nodiscard]] bool isDark() const;
   [[nodiscard]] bool biometricsOffered() const;
@@ -99,10 +98,8 @@ class AppLockScreen : public QWidget {
   QLabel* m_title = nullptr;
   QLabel* m_prompt = nullptr;
   QLabel* m_hint = nullptr;
-  applock::DotsRow* m_dots = nullptr;
-  QAbstractButton* m_keys[10] = {};
-  QAbstractButton* m_biometrics = nullptr;
-  QAbstractButton* m_backspace = nullptr;
+  PinDotsRow* m_dots = nullptr;
+  PinPad* m_pad = nullptr;
   QAbstractButton* m_logout = nullptr;
   QTimer* m_waitTimer = nullptr;
   QPointer<QWidget> m_dialog;

@@ -1,0 +1,113 @@
+// The settings branch's route table: its 39 rows in order, and where a sample
+// location of each lands (the first match in list order), down to the screen
+// or the page that names the screen not built yet.
+
+#include "wiring/routes/settings_routes.h"
+
+#include "features/navigation/presentation/screens/unavailable_screen_page.h"
+
+#include "core/routes/app_router.h"
+#include "core/routes/route_matcher.h"
+#include "core/storage/secure_storage_service.h"
+#include "support/test_env.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Row {
+  const char* location;  // a location the row must answer
+  const char* pattern;   // the row's path
+  const char* page;      // the name on the not-available page; null: a built screen
+};
+
+const Row kRows[] = {
+    {"/settings", "/settings", nullptr},
+    {"/settings/booking-config", "/settings/booking-config", "Booking Configurations"},
+    {"/settings/currency", "/settings/currency", nullptr},
+    {"/business-setup", "/business-setup", nullptr},
+    {"/sms", "/sms", "SMS Notification Engine"},
+    {"/sms/logs", "/sms/logs", "SMS Delivery Logs"},
+    {"/sms/settings", "/sms/settings", "SMS Settings"},
+    {"/pdf-settings", "/pdf-settings", "PDF Edit Settings"},
+    {"/pdf-settings/feature", "/pdf-settings/feature", "PDF Settings"},
+    {"/pdf-settings/pos", "/pdf-settings/pos", "POS Receipt Settings"},
+    {"/custom-templates", "/custom-templates", "Custom Templates"},
+    {"/template-designer", "/template-designer", "Template Designer"},
+    {"/support-tickets", "/support-tickets", "Support & Help Tickets"},
+    {"/customers", "/customers", nullptr},
+    {"/customers/create", "/customers/create", nullptr},
+    {"/customers/edit/c1", "/customers/edit/:id", nullptr},
+    {"/customers/c1", "/customers/:id", nullptr},
+    {"/products", "/products", "Products & Services"},
+    {"/products/create", "/products/create", "New Product"},
+    {"/products/export", "/products/export", "Product Export"},
+    {"/products/barcode-center", "/products/barcode-center", "Barcode Print Center"},
+    {"/products/analytics", "/products/analytics", "Stock Valuation"},
+    {"/products/stock-report", "/products/stock-report", "Stock Report"},
+    {"/analytics/branch/l1", "/analytics/branch/:id", "Branch Analytics"},
+    {"/products/edit/p1", "/products/edit/:id", "Edit Product"},
+    {"/products/p1/commercial-settings", "/products/:id/commercial-settings", "Commercial Settings"},
+    {"/products/p1", "/products/:id", "Product Details"},
+    {"/categories", "/categories", nullptr},
+    {"/categories/create", "/categories/create", nullptr},
+    {"/categories/edit/k1", "/categories/edit/:id", nullptr},
+    {"/categories/k1", "/categories/:id", nullptr},
+    {"/vendors", "/vendors", "Suppliers"},
+    {"/vendors/create", "/vendors/create", "New Supplier"},
+    {"/vendors/edit/v1", "/vendors/edit/:id", "Edit Supplier"},
+    {"/vendors/v1", "/vendors/:id", "Supplier Details"},
+    {"/expenses", "/expenses", "Expenses"},
+    {"/expenses/create", "/expenses/create", "New Expense"},
+    {"/expenses/edit/e1", "/expenses/edit/:id", "Edit Expense"},
+    {"/trash", "/trash", "Trash Bin"},
+};
+
+TEST(SettingsRoutes, TheTableHoldsTheThirtyNineRowsInOrder) {
+  const RouteList routes = getSettingsBranchRoutes();
+  ASSERT_EQ(routes.size(), std::size(kRows));
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    EXPECT_EQ(routes[i].path, QString::fromLatin1(kRows[i].pattern)) << i;
+    EXPECT_TRUE(routes[i].builder) << i;
+    EXPECT_TRUE(routes[i].routes.empty()) << i;
+    EXPECT_FALSE(routes[i].redirect) << i;
+  }
+}
+
+TEST(SettingsRoutes, EveryLocationReachesItsRowAndItsPage) {
+  const RouteTable table = {ShellRoute{{ShellBranch{getSettingsBranchRoutes(), QStringLiteral("/settings")}}, {}}};
+  ProviderContainer container;
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/");
+  config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel(); }));
+  AppRouter router(std::move(config));
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.location);
+    const RouteMatch m = routing::match(table, QString::fromLatin1(row.location));
+    ASSERT_TRUE(m.found());
+    EXPECT_EQ(m.leaf().route->path, QString::fromLatin1(row.pattern));
+    if (!row.page) continue;
+    std::unique_ptr<QWidget> page(m.leaf().route->builder(PageContext{m.leaf().state, container, router}));
+    auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page.get());
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_EQ(unavailable->screenName(), QString::fromUtf8(row.page));
+  }
+}
+
+TEST(SettingsRoutes, TheFeaturePdfPageTakesItsTitleFromTheQuery) {
+  const RouteTable table = {ShellRoute{{ShellBranch{getSettingsBranchRoutes(), QStringLiteral("/settings")}}, {}}};
+  ProviderContainer container;
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/");
+  config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel(); }));
+  AppRouter router(std::move(config));
+  const RouteMatch m = routing::match(table, QStringLiteral("/pdf-settings/feature?title=Invoice%20PDF&type=invoice"));
+  ASSERT_TRUE(m.found());
+  std::unique_ptr<QWidget> page(m.leaf().route->builder(PageContext{m.leaf().state, container, router}));
+  EXPECT_EQ(dynamic_cast<UnavailableScreenPage*>(page.get())->screenName(), QStringLiteral("Invoice PDF"));
+}
+
+}  // namespace
