@@ -2,9 +2,11 @@
 
 #include "support/test_env.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
@@ -25,6 +27,17 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(2);
   }
   return true;
+}
+
+QWidget* shownText(QWidget* page, const QString& text) {
+  if (!page) return nullptr;
+  for (QLabel* l : page->findChildren<QLabel*>()) {
+    if (l->isVisibleTo(page) && l->text() == text) return l;
+  }
+  for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+    if (b->isVisibleTo(page) && b->text() == text) return b;
+  }
+  return nullptr;
 }
 
 }  // namespace testui

@@ -105,27 +105,11 @@ class CustomersScreenTest : public ::testing::Test {
 
   template <class T>
   T* page() const {
-    QWidget* current = router ? router->currentPage() : nullptr;
-    if (!current) return nullptr;
-    if (auto* s = dynamic_cast<T*>(current)) return s;
-    for (QWidget* w : current->findChildren<QWidget*>()) {
-      if (auto* s = dynamic_cast<T*>(w)) return s;
-    }
-    return nullptr;
+    return testui::findOnPage<T>(router ? router->currentPage() : nullptr);
   }
 
   // A visible label (or button) of the page on screen whose text is exactly this.
-  QWidget* shownText(const QString& text) const {
-    QWidget* current = router->currentPage();
-    if (!current) return nullptr;
-    for (QLabel* l : current->findChildren<QLabel*>()) {
-      if (l->isVisibleTo(current) && l->text() == text) return l;
-    }
-    for (QAbstractButton* b : current->findChildren<QAbstractButton*>()) {
-      if (b->isVisibleTo(current) && b->text() == text) return b;
-    }
-    return nullptr;
-  }
+  QWidget* shownText(const QString& text) const { return testui::shownText(router->currentPage(), text); }
   bool waitForText(const QString& text, int ms = 8000) {
     return testui::waitUntil([&] { return shownText(text) != nullptr; }, ms);
   }

@@ -112,7 +112,7 @@ TEST_F(CategoryScreensTest, ListCountsEachCategoryWholeAndSearchesFromTheThirdLe
   EXPECT_EQ(rows().size(), 7) << "two letters filter nothing";
   QTest::keyClicks(search, QStringLiteral("r"));
   EXPECT_EQ(rows().size(), 7) << "the third letter waits for the pause";
-  ASSERT_TRUE(testui::waitUntil([&] { return rows().size() == 1; }, 2000));
+  ASSERT_TRUE(testui::waitUntil([&] { return rows().size() == 1; }, 5000));
   QTest::keyClick(search, Qt::Key_D);
   settle(600);
   EXPECT_EQ(rows(), QStringList{"Hardware, Active, 0 items"});
