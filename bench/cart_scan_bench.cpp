@@ -11,6 +11,7 @@
 #include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/data/local/pos_scan_lookup.h"
 
+#include "bench_size.h"
 #include "core/storage/local_store.h"
 
 #include <QCoreApplication>
@@ -28,9 +29,9 @@
 
 namespace {
 
-constexpr int kProducts = 100000;
-constexpr int kIndexLookups = 2000;
-constexpr int kWalks = 5;
+const int kProducts = benchSize(100000, 1000);
+const int kIndexLookups = benchSize(2000, 50);
+const int kWalks = benchSize(5, 1);
 
 QString idOf(int i) { return QStringLiteral("65f0c0ffee%1").arg(i, 14, 10, QLatin1Char('0')); }
 QString barcodeOf(int i) { return QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0')); }

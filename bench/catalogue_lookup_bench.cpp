@@ -15,6 +15,7 @@
 #include "features/pos/data/local/pos_product_index.h"
 #include "features/products/data/repositories/product_repository_impl.h"
 
+#include "bench_size.h"
 #include "core/storage/local_store.h"
 #include "raw_sqlite.h"
 
@@ -35,9 +36,9 @@
 
 namespace {
 
-constexpr int kProducts = 100000;
-constexpr int kLookups = 2000;
-constexpr int kLoadRuns = 5;
+const int kProducts = benchSize(100000, 1000);
+const int kLookups = benchSize(2000, 50);
+const int kLoadRuns = benchSize(5, 1);
 
 QString idOf(int i) { return QStringLiteral("65f0c0ffee%1").arg(i, 14, 10, QLatin1Char('0')); }
 QString barcodeOf(int i) { return QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0')); }

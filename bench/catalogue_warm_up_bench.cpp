@@ -18,6 +18,7 @@
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/products/data/models/product_model.h"
 
+#include "bench_size.h"
 #include "core/config/api_config.h"
 #include "core/providers/active_location_id.h"
 #include "core/storage/local_store.h"
@@ -43,7 +44,7 @@
 
 namespace {
 
-constexpr int kProducts = 100000;
+const int kProducts = benchSize(100000, 2000);
 constexpr int kPage = 1000;
 
 class BenchAuth : public AuthNotifier {
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
   const long warmPeak = peakKb();
   const PosCacheState& state = container.read(posCacheNotifierProvider).state();
   if (state.error || hive->productsBox().length() != kProducts ||
-      index.exactMatches(QStringLiteral("SKU-99999")).size() != 1) {
+      index.exactMatches(QStringLiteral("SKU-%1").arg(kProducts - 1)).size() != 1) {
     std::fprintf(stderr, "warm-up did not fill the store: %s\n", state.message.toUtf8().constData());
     return 1;
   }

@@ -4,6 +4,7 @@
 // of the GUI thread meanwhile (the largest gap of a 1 ms timer), caches warm.
 // Run from the build folder: QT_QPA_PLATFORM=offscreen ./bench/document_pdf_bench [repetitions]
 
+#include "bench_size.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QBuffer>
@@ -74,7 +75,7 @@ Stats stats(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  const int reps = argc > 1 ? std::max(15, atoi(argv[1])) : 15;
+  const int reps = argc > 1 ? std::max(15, atoi(argv[1])) : benchSize(15, 1);
   QImage logo(400, 200, QImage::Format_ARGB32);
   logo.fill(Qt::darkBlue);
   BusinessModel business;

@@ -9,6 +9,7 @@
 // ticks every millisecond on the main thread, and the largest gap between two
 // ticks (from the call to its end) is the stall. Target: none over 50 ms.
 
+#include "bench_size.h"
 #include "core/storage/local_store.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+const int kRecords = benchSize(100000, 1000);
 
 // A record shaped like a cached catalogue item (about 40 fields, one batch).
 QJsonObject productRecord(int i) {
@@ -302,8 +303,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times[run.benchmark_name()] = run.GetAdjustedRealTime();
       const auto stall = run.counters.find("stall_ms");
       if (stall != run.counters.end()) stalls[run.benchmark_name()] = stall->second.value;
+      if (run.error_occurred) failed = true;
     }
   }
+  bool failed = false;
   std::map<std::string, double> times;
   std::map<std::string, double> stalls;
 };
@@ -331,5 +334,5 @@ int main(int argc, char** argv) {
         kRecords, stall("BM_StallDuringPutAll"), stall("BM_StallDuringClear"), stall("BM_StallDuringOpen"));
   }
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed ? 1 : 0;
 }

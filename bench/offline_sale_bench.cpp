@@ -11,6 +11,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_sale_queue.h"
 
+#include "bench_size.h"
 #include "core/storage/local_store.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : benchSize(1000, 20);
   QTemporaryDir dir;
 
   // The queue.

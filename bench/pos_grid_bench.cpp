@@ -16,6 +16,7 @@
 #include "features/pos/presentation/providers/product_grid_providers.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "bench_size.h"
 #include "core/storage/local_store.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ namespace {
 
 const int kProducts = qEnvironmentVariableIntValue("POS_GRID_BENCH_PRODUCTS") > 0
                           ? qEnvironmentVariableIntValue("POS_GRID_BENCH_PRODUCTS")
-                          : 100000;
-constexpr int kRuns = 7;
+                          : benchSize(100000, 500);
+const int kRuns = benchSize(7, 1);
 const QSize kWindow(1366, 768);
 
 QString nameOf(int i) { return QStringLiteral("Product %1 Ceylon Tea Premium 400g").arg(i); }
@@ -80,7 +81,13 @@ class PaintProbe final : public QObject {
 
 // Runs the event loop until the probe saw a painted page; milliseconds since `clock` started.
 double untilPainted(PaintProbe& probe, const QElapsedTimer& clock) {
-  while (!probe.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!probe.painted) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (clock.elapsed() > 30000) {
+      std::fprintf(stderr, "nothing painted within 30 s\n");
+      std::exit(1);
+    }
+  }
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> gridShow, gridSearch, plainShow, plainSearch;
   for (int run = 0; run < kRuns; ++run) {
-    const QString query = QStringLiteral("Product %1 Ceylon").arg(77777 - run);
+    const QString query = QStringLiteral("Product %1 Ceylon").arg(kProducts * 7 / 9 - run);
     const Times g = gridRun(hive, query);
     const Times p = plainRun(names, query);
     gridShow.push_back(g.show);

@@ -2,8 +2,10 @@
 // products (offscreen, release build): from the Return of a 13-character scan
 // (its characters typed while a product card has the focus) to the first paint
 // of the cart line it made, 200 scans alternating between two products, beside
-// CartNotifier::addByBarcode alone for the same codes. Median and 95th
-// percentile of each; target: median at most 50 ms.
+// CartNotifier::addByBarcode alone for the same codes, and the same scans once
+// the cart holds 100 lines. The sale screen opens with the drawer's shift open,
+// as a cashier meets it. Median and 95th percentile of each; targets: median at
+// most 50 ms, and the 100-line cart within 1.5x of the short one.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/pos_scan_to_line_bench
 
@@ -16,15 +18,18 @@
 #include "features/pos/presentation/screens/pos_screen.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "bench_size.h"
 #include "core/config/api_config.h"
 #include "core/storage/local_store.h"
 #include "core/storage/preferences.h"
 #include "core/widgets/overlay_host.h"
+#include "support/test_backend.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -40,8 +45,8 @@ namespace {
 
 const int kProducts = qEnvironmentVariableIntValue("POS_SCAN_BENCH_PRODUCTS") > 0
                           ? qEnvironmentVariableIntValue("POS_SCAN_BENCH_PRODUCTS")
-                          : 100000;
-constexpr int kScans = 200;
+                          : benchSize(100000, 300);
+const int kScans = benchSize(200, 4);
 
 class SignedInOwner : public AuthNotifier {
  public:
@@ -105,11 +110,51 @@ Figures figuresOf(std::vector<double> v) {
   return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
 }
 
+// Scans the two picked products into the cart through the screen, alternating, and
+// times each from its Return to the painted line; empty when a scan painted nothing.
+std::vector<double> scansToPaintedLine(QListView* card, LineProbe& probe, const CartNotifier& cart,
+                                       const int (&picks)[2]) {
+  std::vector<double> ms;
+  for (int n = 0; n < kScans; ++n) {
+    const int pick = picks[n % 2];
+    card->setFocus();
+    QApplication::processEvents();
+    for (const QChar c : barcodeOf(pick)) send(card, Qt::Key_0 + c.digitValue(), QString(c));
+    probe.expected = QStringLiteral("1) ") + productAt(pick).name;
+    probe.painted = false;
+    QElapsedTimer clock;
+    clock.start();
+    send(card, Qt::Key_Return, QStringLiteral("\r"));
+    QElapsedTimer limit;
+    limit.start();
+    while (!probe.painted && limit.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!probe.painted) {
+      std::fprintf(stderr, "scan %d: no painted line (focus %s, cart lines %lld)\n", n,
+                   QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none",
+                   static_cast<long long>(cart.state().items.size()));
+      return {};
+    }
+    ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    if (n % 2 == 1) {
+      QElapsedTimer pause;
+      pause.start();
+      while (pause.elapsed() < CartNotifier::kRepeatedScanMs / 2 + 10) QApplication::processEvents();
+    }
+  }
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+  // The back end answers only what opening the sale screen asks: the drawer has
+  // an open shift, as when a cashier starts selling.
+  TestBackend backend;
+  backend.onJson("GET", "/api/v1/dashboard/drawer/shift/current", 200,
+                 QJsonObject{{"data", QJsonObject{{"hasActiveShift", true},
+                                                  {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}}}});
+  ApiConfig::setBaseUrl(backend.baseUrl());
   QTemporaryDir dir;
   auto hive = QCoro::waitFor(PosHiveService::init(dir.path()));
   LocalStoreEntries entries;
@@ -156,43 +201,38 @@ int main(int argc, char** argv) {
   layout->addWidget(screen);
   new OverlayHost(&window);
   window.show();
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
   LineProbe probe;
   app.installEventFilter(&probe);
   QListView* card = screen->grid()->view();
-  std::vector<double> screenMs;
-  for (int n = 0; n < kScans; ++n) {
-    const int pick = picks[n % 2];
-    card->setFocus();
-    QApplication::processEvents();
-    for (const QChar c : barcodeOf(pick)) send(card, Qt::Key_0 + c.digitValue(), QString(c));
-    probe.expected = QStringLiteral("1) ") + productAt(pick).name;
-    probe.painted = false;
-    QElapsedTimer clock;
-    clock.start();
-    send(card, Qt::Key_Return, QStringLiteral("\r"));
-    QElapsedTimer limit;
-    limit.start();
-    while (!probe.painted && limit.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!probe.painted) {
-      std::fprintf(stderr, "scan %d: no painted line (focus %s, cart lines %lld)\n", n,
-                   QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none",
-                   static_cast<long long>(cart.state().items.size()));
-      return 1;
-    }
-    screenMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-    if (n % 2 == 1) {
-      QElapsedTimer pause;
-      pause.start();
-      while (pause.elapsed() < CartNotifier::kRepeatedScanMs / 2 + 10) QApplication::processEvents();
-    }
+  const std::vector<double> screenMs = scansToPaintedLine(card, probe, cart, picks);
+  if (screenMs.empty()) return 1;
+
+  // The same scans into a cart of 100 lines: 98 other products added first.
+  for (int i = 0; cart.state().items.size() < 100 && i < kProducts; ++i) {
+    if (i == picks[0] || i == picks[1]) continue;
+    (void)QCoro::waitFor(cart.addByBarcode(barcodeOf(i), {}));
   }
+  if (cart.state().items.size() < 100 && kProducts >= 100) {
+    std::fprintf(stderr, "the cart holds %lld lines, not 100\n", static_cast<long long>(cart.state().items.size()));
+    return 1;
+  }
+  settle.restart();
+  while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  const std::vector<double> fullCartMs = scansToPaintedLine(card, probe, cart, picks);
+  if (fullCartMs.empty()) return 1;
+
   const Figures s = figuresOf(screenMs);
+  const Figures f = figuresOf(fullCartMs);
   const Figures a = figuresOf(alone);
   std::printf("Scan to painted cart line over %d cached products, %d scans alternating between two products:\n",
               kProducts, kScans);
-  std::printf("  Return to painted line:  median %7.2f ms, p95 %7.2f ms\n", s.median, s.p95);
-  std::printf("  addByBarcode alone:      median %7.2f ms, p95 %7.2f ms\n", a.median, a.p95);
+  std::printf("  Return to painted line:           median %7.2f ms, p95 %7.2f ms\n", s.median, s.p95);
+  std::printf("  the same in a cart of 100 lines:  median %7.2f ms, p95 %7.2f ms (%.2fx; target within 1.5x)\n",
+              f.median, f.p95, f.median / s.median);
+  std::printf("  addByBarcode alone:               median %7.2f ms, p95 %7.2f ms\n", a.median, a.p95);
   std::printf("  target median <= 50 ms: %s\n", s.median <= 50.0 ? "met" : "MISSED");
   return 0;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a folder of its own and times process start to first
 # frame of tessaro_app against an empty Qt Widgets window, under Xvfb, in a
-# private HOME. Usage: bench/startup_bench.sh [runs]   (after scripts/test or a build)
+# private HOME. Usage: bench/startup_bench.sh [build folder] [runs]
+# (the build folder defaults to build/dev; build/release gives the figures to quote)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="$ROOT/build/dev"
+BUILD="$(cd "${1:-$ROOT/build/dev}" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cmake --install "$BUILD" --prefix "$work/install" >/dev/null
@@ -16,4 +17,4 @@ export QT_QPA_PLATFORM=xcb
 # No back end is needed before the first frame; keep background requests local.
 export KAVORI_API_BASE_URL="http://127.0.0.1:9"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
-  "$BUILD/bench/startup_bench" "$work/install/tessaro_app" "$BUILD/bench/empty_widgets_window" "${1:-9}"
+  "$BUILD/bench/startup_bench" "$work/install/tessaro_app" "$BUILD/bench/empty_widgets_window" "${2:-9}"

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -334,10 +335,19 @@ TEST(AppDateRangeChip, ActivatingFadesTheColours) {
   const ChipColors active = ChipColors::of(true, false);
   EXPECT_EQ(chip.shownColors().fill, idle.fill);
   chip.setActive(true);
-  QTest::qWait(AppDateRangeChip::kFadeMs / 3);
-  EXPECT_NE(chip.shownColors().content, idle.content) << "under way";
-  EXPECT_NE(chip.shownColors().content, active.content) << "not there at once";
-  QTest::qWait(AppDateRangeChip::kFadeMs);
+  EXPECT_EQ(chip.shownColors().content, idle.content) << "not there at once";
+  // Sampled often enough to see a colour between the two on the way (a loaded
+  // machine may stretch a single wait past the whole fade).
+  bool between = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (chip.shownColors().content.rgba() != active.content.rgba() &&
+         clock.elapsed() < 20 * AppDateRangeChip::kFadeMs) {
+    QTest::qWait(5);
+    const QColor shown = chip.shownColors().content;
+    between = between || (shown != idle.content && shown != active.content);
+  }
+  EXPECT_TRUE(between) << "the colours fade rather than jump";
   EXPECT_EQ(chip.shownColors().content.rgba(), active.content.rgba());
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+// The benches run at their full sizes by hand (release build). The test suite
+// runs each once at a tiny size with KAVORI_BENCH_SMOKE set, so a bench that no
+// longer gets through its steps fails the suite instead of rotting unseen; no
+// figure is checked in that run.
+
+#include <QtGlobal>
+
+inline bool benchSmokeRun() { return qEnvironmentVariableIsSet("KAVORI_BENCH_SMOKE"); }
+
+// `full` normally, `smoke` in the suite's run.
+inline int benchSize(int full, int smoke) { return benchSmokeRun() ? smoke : full; }
