@@ -53,7 +53,8 @@ QWidget* emptyView(LineIcon icon, int iconSize, QLabel* text, bool isDark, QWidg
   QColor grey = PanelParts::mutedText(isDark);
   if (iconSize < 48) grey.setAlphaF(0.5);
   col->addWidget(new IconView(icon, grey, iconSize, box), 0, Qt::AlignHCenter);
-  col->addWidget(text, 0, Qt::AlignHCenter);
+  col->addSpacing(8);
+  col->addWidget(text);  // the whole width: a wrapped line keeps its height
   col->addStretch();
   return box;
 }
@@ -138,7 +139,11 @@ LedgerDocumentPage::LedgerDocumentPage(std::shared_ptr<CustomerLedgerKind> kind,
     scroll->setFixedHeight(FilterChipBase::kHeight + 6);
     scroll->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("ledgerChipRow"));
     row->setAutoFillBackground(false);
+    scroll->setObjectName(QStringLiteral("ledgerChipScroll"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#ledgerChipScroll, QWidget#ledgerChipRow { background: transparent; }"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
