@@ -20,6 +20,9 @@ constexpr int kCountryRole = Qt::UserRole + 1;
 CountrySheet::CountrySheet(bool showCallingCodes, bool isDark, QWidget* parent, const QString& title)
     : QWidget(parent) {
   setObjectName(QStringLiteral("countrySheet"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(
+      QStringLiteral("#countrySheet { background: %1; border-radius: 16px; }").arg(PanelParts::surface(isDark).name()));
   setMinimumSize(380, 460);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 16, 20, 16);
