@@ -15,7 +15,9 @@ kavori_add_library(kavori_feature_customers GUI
   SOURCES
     ${_cust}/presentation/widgets/customer_ui.h ${_cust}/presentation/widgets/customer_ui.cpp
     ${_cust}/presentation/widgets/customer_list_model.h ${_cust}/presentation/widgets/customer_list_model.cpp
-    ${_cust}/presentation/widgets/country_sheet.h ${_cust}/presentation/widgets/country_sheet.cpp
+    ${_cust}/presentation/providers/customer_ledger_provider.h ${_cust}/presentation/providers/customer_ledger_provider.cpp
+    ${_cust}/presentation/widgets/ledger/ledger_list.h ${_cust}/presentation/widgets/ledger/ledger_list.cpp
+    ${_cust}/presentation/widgets/ledger/ledger_pages.h ${_cust}/presentation/widgets/ledger/ledger_pages.cpp
     ${_cust}/presentation/screens/customers_screen.h ${_cust}/presentation/screens/customers_screen.cpp
     ${_cust}/presentation/screens/customer_create_screen.h ${_cust}/presentation/screens/customer_create_screen.cpp
     ${_cust}/presentation/screens/customer_detail_screen.h ${_cust}/presentation/screens/customer_detail_screen.cpp

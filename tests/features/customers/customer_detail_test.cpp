@@ -1,8 +1,10 @@
 // The customer's own page, opened through the router against the demo back end.
 
+#include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 
 #include "core/utils/app_toast.h"
+#include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
 #include "customers_screen_fixture.h"
 
@@ -88,6 +90,31 @@ TEST_F(CustomerDetailTest, DeleteAsksThenLeavesForTheDirectory) {
   ASSERT_NE(AppToast::current(), nullptr);
   EXPECT_EQ(AppToast::current()->message(), "Customer deleted successfully");
   EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/customers/cust-demo-2").size(), 1u);
+}
+
+TEST_F(CustomerDetailTest, DetailAndEditFormInTheOtherThemeAndWidth) {
+  struct Case {
+    int width;
+    bool dark;
+    int formColumns;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{1440, true, 3, "wide_dark"}, Case{500, false, 1, "narrow_light"}}) {
+    start(QStringLiteral("/customers/cust-demo-7"), c.width, 900, c.dark);
+    ASSERT_TRUE(testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); }));
+    EXPECT_NE(anywhere(QStringLiteral("Johan Lindqvist")), nullptr);
+    EXPECT_NE(anywhere(QStringLiteral("No transaction features enabled")), nullptr);
+    shot(QStringLiteral("customer_detail_") + QLatin1String(c.suffix));
+    start(QStringLiteral("/customers/edit/cust-demo-7"), c.width, 900, c.dark);
+    CustomerCreateScreen* form = nullptr;
+    ASSERT_TRUE(testui::waitUntil([&] {
+      form = page<CustomerCreateScreen>();
+      return form && form->shownBody() == QLatin1String("form") && form->nameField()->text() == "Johan Lindqvist";
+    }));
+    EXPECT_EQ(form->columnCount(), c.formColumns);
+    EXPECT_EQ(form->nationalityField()->text(), QStringLiteral("Sweden"));
+    shot(QStringLiteral("customer_form_edit_") + QLatin1String(c.suffix));
+  }
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ TEST(CustomerFormRulesTest, NumbersAreStoredWithTheirCallingCode) {
     EXPECT_EQ(split.text, QString::fromLatin1(s.text)) << s.stored;
     EXPECT_EQ(split.callingCode.value_or(QString()), QString::fromLatin1(s.code)) << s.stored;
   }
+  // A code shared by several countries reads as its main country.
+  EXPECT_EQ(CustomerCreateScreen::splitNumber(QStringLiteral("+12025550123")).isoCode, QStringLiteral("US"));
+  EXPECT_EQ(CustomerCreateScreen::splitNumber(QStringLiteral("+447700900123")).isoCode, QStringLiteral("GB"));
+  EXPECT_EQ(CustomerCreateScreen::splitNumber(QStringLiteral("+94771234567")).isoCode, QStringLiteral("LK"));
   for (const auto& [email, ok] :
        {std::pair{"ann@example.lk", true}, std::pair{"a.b-c@mail.co.uk", true}, std::pair{"", true},
         std::pair{"ann@", false}, std::pair{"ann@example.toolong", false}, std::pair{"ann example@x.lk", false}}) {

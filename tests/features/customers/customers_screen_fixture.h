@@ -73,6 +73,7 @@ class CustomersScreenTest : public ::testing::Test {
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
         isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(true)),
     });
+    if (beforeView) beforeView(*container);
     if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
     RouterConfig config;
     config.initialLocation = location;
@@ -121,6 +122,7 @@ class CustomersScreenTest : public ::testing::Test {
   }
 
   AuthState session = owner();
+  std::function<void(ProviderContainer&)> beforeView;  // runs on each new container
   DemoStore demo;
   TestBackend backend;
   std::unique_ptr<ProviderContainer> container;

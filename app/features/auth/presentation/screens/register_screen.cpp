@@ -15,17 +15,16 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/country_sheet.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/password_validator.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -81,18 +80,6 @@ QGridLayout* grid(QWidget* parent, bool twoColumns, const std::vector<std::pair<
   }
   return g;
 }
-
-const QStringList kCountries = {
-    QStringLiteral("Australia"),      QStringLiteral("Bangladesh"),
-    QStringLiteral("Canada"),         QStringLiteral("India"),
-    QStringLiteral("Japan"),          QStringLiteral("Malaysia"),
-    QStringLiteral("Maldives"),       QStringLiteral("Nepal"),
-    QStringLiteral("New Zealand"),    QStringLiteral("Pakistan"),
-    QStringLiteral("Qatar"),          QStringLiteral("Saudi Arabia"),
-    QStringLiteral("Singapore"),      QStringLiteral("Sri Lanka"),
-    QStringLiteral("Thailand"),       QStringLiteral("United Arab Emirates"),
-    QStringLiteral("United Kingdom"), QStringLiteral("United States"),
-};
 
 }  // namespace
 
@@ -388,36 +375,14 @@ void RegisterScreen::chooseCountry(const QString& name) {
 }
 
 void RegisterScreen::selectCountry() {
-  // A searchable list in a sheet over the page.
-  auto* sheet = new QDialog(this);
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setWindowTitle(QStringLiteral("Country"));
-  sheet->setStyleSheet(
-      QStringLiteral("QDialog { background: white; border-top-left-radius: 16px; "
-                     "border-top-right-radius: 16px; }"));
-  auto* v = new QVBoxLayout(sheet);
-  auto* search = new QLineEdit(sheet);
-  search->setPlaceholderText(QStringLiteral("Search Country"));
-  search->setAccessibleName(QStringLiteral("Search Country"));
-  auto* list = new QListWidget(sheet);
-  list->addItems(kCountries);
-  v->addWidget(search);
-  v->addWidget(list);
-  connect(search, &QLineEdit::textChanged, list, [list](const QString& text) {
-    for (int i = 0; i < list->count(); ++i) {
-      list->item(i)->setHidden(!list->item(i)->text().contains(text.trimmed(), Qt::CaseInsensitive));
-    }
-  });
-  connect(list, &QListWidget::itemActivated, this, [this, sheet](QListWidgetItem* item) {
-    chooseCountry(item->text());
-    sheet->accept();
-  });
-  connect(list, &QListWidget::itemClicked, this, [this, sheet](QListWidgetItem* item) {
-    chooseCountry(item->text());
-    sheet->accept();
-  });
-  sheet->resize(360, 420);
-  sheet->open();
+  // The application's one country sheet, over the page.
+  runDetached(
+      [](QPointer<RegisterScreen> self) -> QCoro::Task<> {
+        QCoro::Task<std::optional<Country>> sheet = CountrySheet::pick(self, false, false, QStringLiteral("Country"));
+        const std::optional<Country> picked = co_await std::move(sheet);
+        if (self && picked) self->chooseCountry(picked->name);
+      }(QPointer<RegisterScreen>(this)),
+      "RegisterScreen.country");
 }
 
 void RegisterScreen::chooseDateOfBirth(QDate day) {

@@ -73,10 +73,13 @@ QString CustomerCreateScreen::storedNumber(const QString& typed, const QString& 
 CustomerCreateScreen::SplitNumber CustomerCreateScreen::splitNumber(const QString& stored) {
   SplitNumber out{stored, std::nullopt, std::nullopt};
   if (!stored.startsWith(QLatin1Char('+'))) return out;
-  // Longest calling codes first, so "+971..." is not read as "+9" or "+97".
+  // Longest calling codes first, so "+971..." is not read as "+9" or "+97"; of
+  // the countries sharing a code, the code's main one ("+1..." is "US").
   QList<Country> countries = CountryCatalogue::all();
-  std::stable_sort(countries.begin(), countries.end(),
-                   [](const Country& a, const Country& b) { return a.callingCode.size() > b.callingCode.size(); });
+  std::stable_sort(countries.begin(), countries.end(), [](const Country& a, const Country& b) {
+    if (a.callingCode.size() != b.callingCode.size()) return a.callingCode.size() > b.callingCode.size();
+    return a.mainOfCode && !b.mainOfCode;
+  });
   const QString rest = stored.mid(1);
   for (const Country& c : countries) {
     if (!rest.startsWith(c.callingCode)) continue;

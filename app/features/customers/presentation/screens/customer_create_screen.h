@@ -7,9 +7,9 @@
 // be edited or saved.
 
 #include "features/customers/data/models/customer_model.h"
-#include "features/customers/presentation/widgets/country_sheet.h"
 
 #include "core/providers/provider.h"
+#include "core/widgets/country_sheet.h"
 
 #include <QCoroTask>
 #include <QDateTime>

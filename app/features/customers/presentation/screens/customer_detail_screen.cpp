@@ -2,9 +2,11 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/customers/domain/customer_repository.h"
+#include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/customers/presentation/widgets/customer_list_model.h"
 #include "features/customers/presentation/widgets/customer_ui.h"
+#include "features/customers/presentation/widgets/ledger/ledger_pages.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -14,6 +16,7 @@
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
+#include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_button.h"
@@ -29,6 +32,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -246,20 +250,69 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, AppRout
   layout->addWidget(m_body, 1);
 
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
+  m_kinds = container.read(customerLedgerProvider).make(container);
+  for (const std::shared_ptr<CustomerLedgerKind>& kind : m_kinds) {
+    m_kindWatches.push_back(kind->listen(schedule));
+    m_kindGates.push_back(container.listen(featureProvider(kind->spec().permission), schedule));
+  }
+  // The tab bar and the box of tab pages move from one build of the page to the next.
+  m_tabs = new QTabBar(this);
+  m_tabs->setAccessibleName(QStringLiteral("Ledger tabs"));
+  m_tabs->setExpanding(false);
+  m_tabs->setDrawBase(false);
+  m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 10px 18px; color: %1; border: none;"
+                                       " border-bottom: 2px solid transparent; }"
+                                       "QTabBar::tab:selected { color: %2; font-weight: 700;"
+                                       " border-bottom: 2px solid %2; }")
+                            .arg(PanelParts::mutedText(m_dark).name(), kAccent.name()));
+  m_ledgerBox =
+      roundedBox(QStringLiteral("ledgerBox"), PanelParts::surface(m_dark), PanelParts::neutralBorder(m_dark), this);
+  auto* ledgerCol = new QVBoxLayout(m_ledgerBox);
+  ledgerCol->setContentsMargins(1, 1, 1, 1);
+  m_ledgerPages = new QStackedWidget(m_ledgerBox);
+  ledgerCol->addWidget(m_ledgerPages);
+  m_overview = new QWidget(m_ledgerPages);
+  auto* overviewCol = new QVBoxLayout(m_overview);
+  overviewCol->addWidget(PanelParts::label(QStringLiteral("No transaction features enabled"),
+                                           AppTextStyles::bodyMedium(m_dark, true), m_overview, Qt::AlignCenter, true));
+  m_ledgerPages->addWidget(m_overview);
+  connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    if (index < 0 || index >= m_tabKeys.size()) {
+      m_ledgerPages->setCurrentWidget(m_overview);
+      return;
+    }
+    m_ledgerPages->setCurrentWidget(tabPage(m_tabKeys.at(index)));
+  });
+  m_tabs->hide();
+  m_ledgerBox->hide();
   m_customers = container.listen(customerProvider, schedule);
+  m_business = container.listen(businessProvider, schedule);
   m_updateGate = container.listen(featureProvider(QStringLiteral("customers_update")), schedule);
   m_deleteGate = container.listen(featureProvider(QStringLiteral("customers_delete")), schedule);
   m_wide = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
   render();
 }
 
-CustomerDetailScreen::~CustomerDetailScreen() = default;
+CustomerDetailScreen::~CustomerDetailScreen() {
+  // Leaving by going back: each kind's shared list is widened again (its holder
+  // reloads on its own). Going to "/customers" after a delete is no going back
+  // and leaves the lists as they are. The holders are told here, while the
+  // container that made the adapters surely lives, and no longer heard from.
+  m_kindWatches.clear();
+  m_kindGates.clear();
+  if (m_leftByGo) return;
+  for (const std::shared_ptr<CustomerLedgerKind>& kind : m_kinds) kind->narrowTo(QString());
+}
 
 void CustomerDetailScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (m_started) return;
   m_started = true;
   QTimer::singleShot(0, this, [this] {
+    // Each permitted kind's shared list is narrowed to this customer on the back end.
+    for (const std::shared_ptr<CustomerLedgerKind>& kind : m_kinds) {
+      if (m_container.read(featureProvider(kind->spec().permission))) kind->narrowTo(m_id);
+    }
     // A fresh first page, so the shown record is current.
     runDetached(m_container.read(customerProvider).fetchCustomers(), "CustomerDetailScreen.fetch");
     // Opened by its address alone: the customer is read by id, not waited for in
@@ -297,6 +350,74 @@ QStringList CustomerDetailScreen::tabLabels() const {
     for (int i = 0; i < m_tabs->count(); ++i) out << m_tabs->tabText(i);
   }
   return out;
+}
+
+QWidget* CustomerDetailScreen::tabPage(const QString& key) const {
+  const auto it = m_kindPages.find(key);
+  return it == m_kindPages.end() ? nullptr : it->second;
+}
+
+QString CustomerDetailScreen::currencySymbol() const {
+  const BusinessState& business = m_container.read(businessProvider).state();
+  return CurrencyUtils::getSymbol(business.business ? business.currencyCode() : QStringLiteral("USD"));
+}
+
+void CustomerDetailScreen::updateLedger(const CustomerModel& customer) {
+  QStringList keys;
+  QStringList labels;
+  QList<LineIcon> icons;
+  const QString symbol = currencySymbol();
+  for (const std::shared_ptr<CustomerLedgerKind>& kind : m_kinds) {
+    const LedgerKindSpec& spec = kind->spec();
+    if (!m_container.read(featureProvider(spec.permission))) continue;
+    // Only this customer's records, in the holder's order: the holder's reply
+    // narrowed on the back end may not have arrived yet.
+    QList<LedgerEntry> mine;
+    for (LedgerEntry& e : kind->entries()) {
+      if (e.customerId == customer.id) mine << std::move(e);
+    }
+    if (!spec.shownWhenEmpty && mine.isEmpty()) continue;
+    QWidget*& page = m_kindPages[spec.key];
+    if (!page) {
+      if (spec.page == LedgerPageKind::document) {
+        page = new LedgerDocumentPage(kind, m_container, m_router, m_dark, m_ledgerPages);
+      } else {
+        page = new LedgerCalendarPage(kind, m_router, m_dark, m_ledgerPages);
+      }
+      m_ledgerPages->addWidget(page);
+    }
+    if (auto* doc = qobject_cast<LedgerDocumentPage*>(page)) doc->setEntries(mine, symbol);
+    if (auto* cal = qobject_cast<LedgerCalendarPage*>(page)) cal->setEntries(customer.id, mine);
+    keys << spec.key;
+    labels << spec.tabName + QStringLiteral(" (") + QString::number(mine.size()) + QStringLiteral(")");
+    icons << spec.tabIcon;
+  }
+  if (keys.isEmpty()) {
+    keys.clear();
+    labels = {QStringLiteral("Overview")};
+  }
+  const bool sameCount = m_tabs->count() == labels.size();
+  const QSignalBlocker block(m_tabs);
+  if (!sameCount) {
+    // A new number of tabs starts again on the first.
+    while (m_tabs->count() > 0) m_tabs->removeTab(0);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+      if (i < icons.size()) {
+        m_tabs->addTab(LineIcons::icon(icons.at(i), PanelParts::mutedText(m_dark), 16), labels.at(i));
+      } else {
+        m_tabs->addTab(labels.at(i));
+      }
+    }
+    m_tabs->setCurrentIndex(0);
+  } else {
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+      m_tabs->setTabText(int(i), labels.at(i));
+      if (i < icons.size()) m_tabs->setTabIcon(int(i), LineIcons::icon(icons.at(i), PanelParts::mutedText(m_dark), 16));
+    }
+  }
+  m_tabKeys = keys;
+  const int at = m_tabs->currentIndex();
+  m_ledgerPages->setCurrentWidget(at >= 0 && at < keys.size() ? tabPage(keys.at(at)) : m_overview);
 }
 
 QCoro::Task<> CustomerDetailScreen::loadById(QPointer<CustomerDetailScreen> self) {
@@ -364,12 +485,18 @@ void CustomerDetailScreen::render() {
   const bool same = m_built && m_built->id == customer->id && m_built->toJson() == customer->toJson() &&
                     m_built->createdAt == customer->createdAt;
   if (!same || !m_page) buildCustomerPage(*customer);
+  updateLedger(*customer);
   m_body->setCurrentWidget(m_page);
 }
 
 void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   m_built = customer;
   if (m_page) {
+    // The ledger's widgets outlive the page that held them.
+    m_tabs->setParent(this);
+    m_ledgerBox->setParent(this);
+    m_tabs->hide();
+    m_ledgerBox->hide();
     m_body->removeWidget(m_page);
     m_page->deleteLater();
   }
@@ -397,24 +524,11 @@ void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   rightCol->setContentsMargins(0, 0, 0, 0);
   rightCol->setSpacing(12);
   rightCol->addWidget(PanelParts::label(QStringLiteral("Associated Billing Ledger"), AppTextStyles::h3(m_dark), right));
-  // No transaction kind is part of the client yet: one "Overview" tab.
-  m_tabs = new QTabBar(right);
-  m_tabs->addTab(QStringLiteral("Overview"));
-  m_tabs->setAccessibleName(QStringLiteral("Ledger tabs"));
-  m_tabs->setExpanding(false);
-  m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 10px 18px; color: %1; border: none;"
-                                       " border-bottom: 2px solid transparent; }"
-                                       "QTabBar::tab:selected { color: %2; font-weight: 700;"
-                                       " border-bottom: 2px solid %2; }")
-                            .arg(PanelParts::mutedText(m_dark).name(), kAccent.name()));
   rightCol->addWidget(m_tabs);
-  QFrame* pageBox =
-      roundedBox(QStringLiteral("ledgerBox"), PanelParts::surface(m_dark), PanelParts::neutralBorder(m_dark), right);
-  pageBox->setFixedHeight(ResponsiveExtensions::isDesktop(this) ? 700 : 540);
-  auto* pageCol = new QVBoxLayout(pageBox);
-  pageCol->addWidget(PanelParts::label(QStringLiteral("No transaction features enabled"),
-                                       AppTextStyles::bodyMedium(m_dark, true), pageBox, Qt::AlignCenter, true));
-  rightCol->addWidget(pageBox);
+  m_ledgerBox->setFixedHeight(ResponsiveExtensions::isDesktop(this) ? 700 : 540);
+  rightCol->addWidget(m_ledgerBox);
+  m_tabs->show();
+  m_ledgerBox->show();
   rightCol->addStretch();
 
   box->addWidget(left, m_wide ? 2 : 0);
@@ -452,6 +566,7 @@ QCoro::Task<> CustomerDetailScreen::deleteFlow(QPointer<CustomerDetailScreen> se
   if (self->m_router.canPop()) {
     self->m_router.pop();
   } else {
+    self->m_leftByGo = true;
     self->m_router.go(QStringLiteral("/customers"));
   }
 }

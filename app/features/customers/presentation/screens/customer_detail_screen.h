@@ -5,9 +5,11 @@
 // in the app bar. The customer comes from the shared list, else from the opening
 // screen, else (opened by its address alone) from the back end by id.
 //
-// The ledger's tabs belong to the transaction kinds; a kind not built into the
-// client counts as not permitted, so with none the ledger shows one "Overview"
-// tab ("No transaction features enabled") and no figures console.
+// The ledger's tabs belong to the transaction kinds, each plugged in through
+// its adapter on `customerLedgerProvider`; a kind without an adapter counts as
+// not permitted, so with none the ledger shows one "Overview" tab ("No
+// transaction features enabled"). The tab pages live as long as the screen, so
+// their filters survive a reload of the lists.
 
 #include "features/customers/data/models/customer_model.h"
 
@@ -18,11 +20,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class AppRouter;
+class CustomerLedgerKind;
 class CustomAppBar;
 class QBoxLayout;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -51,6 +58,11 @@ class CustomerDetailScreen : public QWidget {
   [[nodiscard]] QString shownBody() const;
   [[nodiscard]] std::optional<CustomerModel> shownCustomer() const;
   [[nodiscard]] QStringList tabLabels() const;
+  // The keys of the shown tabs ("invoices", ...), none for "Overview".
+  [[nodiscard]] QStringList tabKeys() const { return m_tabKeys; }
+  [[nodiscard]] QTabBar* tabBar() const { return m_tabs; }
+  // The page of a shown kind (a LedgerDocumentPage or LedgerCalendarPage).
+  [[nodiscard]] QWidget* tabPage(const QString& key) const;
   [[nodiscard]] QPushButton* editButton() const { return m_edit; }
   [[nodiscard]] QPushButton* deleteButton() const { return m_delete; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
@@ -70,6 +82,8 @@ class CustomerDetailScreen : public QWidget {
   void render();
   void buildCustomerPage(const CustomerModel& customer);
   void updateAppBar(const std::optional<CustomerModel>& customer);
+  void updateLedger(const CustomerModel& customer);
+  [[nodiscard]] QString currencySymbol() const;
 
   ProviderContainer& m_container;
   AppRouter& m_router;
@@ -83,6 +97,7 @@ class CustomerDetailScreen : public QWidget {
   bool m_wide = true;
   std::optional<CustomerModel> m_built;  // the record the page shows now
   Subscription m_customers;
+  Subscription m_business;
   Subscription m_updateGate;
   Subscription m_deleteGate;
   CustomAppBar* m_appBar = nullptr;
@@ -92,7 +107,16 @@ class CustomerDetailScreen : public QWidget {
   QLabel* m_errorText = nullptr;
   QPushButton* m_retry = nullptr;
   QWidget* m_page = nullptr;
+  std::vector<std::shared_ptr<CustomerLedgerKind>> m_kinds;
+  std::vector<std::shared_ptr<void>> m_kindWatches;
+  std::vector<Subscription> m_kindGates;
+  std::map<QString, QWidget*> m_kindPages;  // made on first show, kept
+  QStringList m_tabKeys;
+  bool m_leftByGo = false;
   QTabBar* m_tabs = nullptr;
+  QStackedWidget* m_ledgerPages = nullptr;
+  QWidget* m_overview = nullptr;
+  QFrame* m_ledgerBox = nullptr;
   QPointer<QPushButton> m_edit;
   QPointer<QPushButton> m_delete;
 };

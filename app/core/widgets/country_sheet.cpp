@@ -1,4 +1,4 @@
-#include "features/customers/presentation/widgets/country_sheet.h"
+#include "core/widgets/country_sheet.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/overlay_host.h"
@@ -17,94 +17,20 @@ constexpr int kCountryRole = Qt::UserRole + 1;
 
 }  // namespace
 
-namespace CountryCatalogue {
-
-const QList<Country>& all() {
-  static const QList<Country> countries = [] {
-    QList<Country> list{
-        {"Afghanistan", "AF", "93"},
-        {"Australia", "AU", "61"},
-        {"Austria", "AT", "43"},
-        {"Bahrain", "BH", "973"},
-        {"Bangladesh", "BD", "880"},
-        {"Belgium", "BE", "32"},
-        {"Bhutan", "BT", "975"},
-        {"Brazil", "BR", "55"},
-        {"Canada", "CA", "1"},
-        {"China", "CN", "86"},
-        {"Denmark", "DK", "45"},
-        {"Egypt", "EG", "20"},
-        {"Finland", "FI", "358"},
-        {"France", "FR", "33"},
-        {"Germany", "DE", "49"},
-        {"Hong Kong", "HK", "852"},
-        {"India", "IN", "91"},
-        {"Indonesia", "ID", "62"},
-        {"Ireland", "IE", "353"},
-        {"Israel", "IL", "972"},
-        {"Italy", "IT", "39"},
-        {"Japan", "JP", "81"},
-        {"Jordan", "JO", "962"},
-        {"Kenya", "KE", "254"},
-        {"Kuwait", "KW", "965"},
-        {"Malaysia", "MY", "60"},
-        {"Maldives", "MV", "960"},
-        {"Nepal", "NP", "977"},
-        {"Netherlands", "NL", "31"},
-        {"New Zealand", "NZ", "64"},
-        {"Norway", "NO", "47"},
-        {"Oman", "OM", "968"},
-        {"Pakistan", "PK", "92"},
-        {"Philippines", "PH", "63"},
-        {"Qatar", "QA", "974"},
-        {"Russia", "RU", "7"},
-        {"Saudi Arabia", "SA", "966"},
-        {"Singapore", "SG", "65"},
-        {"South Africa", "ZA", "27"},
-        {"South Korea", "KR", "82"},
-        {"Spain", "ES", "34"},
-        {"Sri Lanka", "LK", "94"},
-        {"Sweden", "SE", "46"},
-        {"Switzerland", "CH", "41"},
-        {"Thailand", "TH", "66"},
-        {"Turkey", "TR", "90"},
-        {"United Arab Emirates", "AE", "971"},
-        {"United Kingdom", "GB", "44"},
-        {"United States", "US", "1"},
-        {"Vietnam", "VN", "84"},
-    };
-    return list;
-  }();
-  return countries;
-}
-
-std::optional<Country> byIso(const QString& isoCode) {
-  for (const Country& c : all()) {
-    if (c.isoCode.compare(isoCode, Qt::CaseInsensitive) == 0) return c;
-  }
-  return std::nullopt;
-}
-
-QString flagOf(const QString& isoCode) {
-  QString flag;
-  for (const QChar letter : isoCode.toUpper()) {
-    const char32_t indicator = char32_t(letter.unicode()) + 127397;
-    flag += QString::fromUcs4(&indicator, 1);
-  }
-  return flag;
-}
-
-}  // namespace CountryCatalogue
-
-CountrySheet::CountrySheet(bool showCallingCodes, bool isDark, QWidget* parent) : QWidget(parent) {
+CountrySheet::CountrySheet(bool showCallingCodes, bool isDark, QWidget* parent, const QString& title)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("countrySheet"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(
+      QStringLiteral("#countrySheet { background: %1; border-radius: 16px; }").arg(PanelParts::surface(isDark).name()));
   setMinimumSize(380, 460);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 16, 20, 16);
   col->setSpacing(12);
-  col->addWidget(
-      PanelParts::label(showCallingCodes ? QStringLiteral("Select Country Code") : QStringLiteral("Select Nationality"),
-                        AppTextStyles::h3(isDark), this));
+  const QString heading = !title.isEmpty()   ? title
+                          : showCallingCodes ? QStringLiteral("Select Country Code")
+                                             : QStringLiteral("Select Nationality");
+  col->addWidget(PanelParts::label(heading, AppTextStyles::h3(isDark), this));
   m_search = new QLineEdit(this);
   m_search->setPlaceholderText(QStringLiteral("Search Country"));
   m_search->setAccessibleName(QStringLiteral("Search Country"));
@@ -175,10 +101,13 @@ void CountrySheet::choose(int shownRow) {
   OverlayHost::pop(this, CountryCatalogue::all().at(i));
 }
 
-QCoro::Task<std::optional<Country>> CountrySheet::pick(QWidget* context, bool showCallingCodes, bool isDark) {
+QCoro::Task<std::optional<Country>> CountrySheet::pick(QWidget* context, bool showCallingCodes, bool isDark,
+                                                       QString title) {
   OverlayOptions options;
-  options.title = showCallingCodes ? QStringLiteral("Select Country Code") : QStringLiteral("Select Nationality");
-  auto* sheet = new CountrySheet(showCallingCodes, isDark);
+  options.title = !title.isEmpty()   ? title
+                  : showCallingCodes ? QStringLiteral("Select Country Code")
+                                     : QStringLiteral("Select Nationality");
+  auto* sheet = new CountrySheet(showCallingCodes, isDark, nullptr, title);
   QCoro::Task<std::optional<Country>> shown = OverlayHost::showDialog<Country>(context, sheet, options);
   co_return co_await std::move(shown);
 }

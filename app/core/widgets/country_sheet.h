@@ -1,8 +1,9 @@
 #pragma once
 
-// The countries the customer form offers (name, ISO 3166 two-letter code,
-// calling code), and the sheet that picks one: a "Search Country" field over the
-// list, with the calling code in each row when asked for.
+// The sheet that picks a country of the catalogue (CountryCatalogue): a "Search
+// Country" field over the list, with the calling code in each row when asked for.
+
+#include "core/utils/country_catalogue.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,29 +17,17 @@ class QListView;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 
-struct Country {
-  QString name;
-  QString isoCode;
-  QString callingCode;  // digits, without "+"
-};
-
-namespace CountryCatalogue {
-// Every country of the form, by name.
-const QList<Country>& all();
-// The country of the ISO code, or none.
-std::optional<Country> byIso(const QString& isoCode);
-// The flag: the two regional-indicator letters of the ISO code.
-QString flagOf(const QString& isoCode);
-}  // namespace CountryCatalogue
-
 class CountrySheet : public QWidget {
   Q_OBJECT
 
  public:
-  CountrySheet(bool showCallingCodes, bool isDark, QWidget* parent = nullptr);
+  // `title` heads the sheet: none gives "Select Country Code" with calling codes,
+  // else "Select Nationality".
+  CountrySheet(bool showCallingCodes, bool isDark, QWidget* parent = nullptr, const QString& title = {});
 
   // Opens the sheet over the context's page; the picked country, or none.
-  static QCoro::Task<std::optional<Country>> pick(QWidget* context, bool showCallingCodes, bool isDark);
+  static QCoro::Task<std::optional<Country>> pick(QWidget* context, bool showCallingCodes, bool isDark,
+                                                  QString title = {});
 
   [[nodiscard]] QLineEdit* searchField() const { return m_search; }
   [[nodiscard]] QListView* list() const { return m_list; }

@@ -1,0 +1,116 @@
+#pragma once
+
+// The customer page's ledger: each transaction kind (invoices, quotations, repair
+// jobs, appointments, bookings) plugs into it with an adapter that turns its
+// records into ledger entries. The customers feature knows none of the kinds: a
+// kind's feature registers its adapter on `customerLedgerProvider` when the
+// application is wired, and a kind with no adapter is simply absent from the
+// page (neither a tab nor figures).
+
+#include "core/providers/provider.h"
+#include "core/widgets/line_icons.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One record of a kind as the tab pages show it. Texts are shown as given.
+struct LedgerEntry {
+  QString id;
+  QString customerId;
+  QString title;
+  QString subtitle;  // under the title; empty: none
+  QString note;      // a second, italic line cut with an ellipsis; empty: none
+  QString pillText;
+  QColor pillColor;
+  std::optional<double> amount;         // document pages: the record's grand total
+  QString status;                       // compared in lower case with the status chips
+  QString paymentStatus;                // compared with the payment chips, when the kind has them
+  std::optional<QDateTime> filterDate;  // what a date range applies to; none fails any range
+  QStringList searchTexts;              // number, notes, line titles ...: a search matches any
+  std::any record;                      // handed to the record's own page
+};
+
+// A chip of a filter row: its label and the filter value it sets ("" = off).
+struct LedgerChip {
+  QString label;
+  QString value;
+};
+
+enum class LedgerPageKind { document, calendar };
+
+// What the page of a kind looks like and where it leads.
+struct LedgerKindSpec {
+  QString key;         // "invoices", "quotations", "repairs", "appointments", "bookings"
+  QString permission;  // the featureProvider key that permits the kind
+  LedgerPageKind page = LedgerPageKind::document;
+  QString tabName;  // "Invoices": the tab reads "Invoices (4)"
+  LineIcon tabIcon = LineIcon::document;
+  bool shownWhenEmpty = true;  // false: the tab shows only with at least one record
+  QString detailRoute;         // "/invoices/": followed by the record's id
+  LineIcon emptyIcon = LineIcon::document;
+  // Document pages.
+  QString searchHint;
+  QList<LedgerChip> statusChips;   // led by the "All" chip (value "")
+  QList<LedgerChip> paymentChips;  // a second row; empty: the kind has none
+  QString emptyFiltered;           // no entry passes while a filter is in force
+  QString emptyAll;                // the customer has none
+  int revealStep = 0;              // rows shown per step of the reveal; 0: all at once
+  bool reloadOnReturn = true;      // refresh() and the customer list after the record's page
+  // Calendar pages.
+  QString heading;
+  QString emptyText;
+  QString createRoute;  // "Book": pushed with {"customerId": id}
+};
+
+// One kind's adapter over its shared list holder.
+class CustomerLedgerKind {
+ public:
+  virtual ~CustomerLedgerKind() = default;
+  [[nodiscard]] virtual const LedgerKindSpec& spec() const = 0;
+  // Narrows the holder's list to the customer on the back end; an empty id
+  // removes the narrowing.
+  virtual void narrowTo(const QString& customerId) = 0;
+  // The records the holder has now, in its order (any customer's).
+  [[nodiscard]] virtual QList<LedgerEntry> entries() const = 0;
+  // Calls back after each change of the holder's records, for as long as the
+  // returned handle lives (a container Subscription held in it, typically).
+  [[nodiscard]] virtual std::shared_ptr<void> listen(std::function<void()> onChange) = 0;
+  // The holder reloads (after the record's own page returned).
+  virtual void refresh() = 0;
+};
+
+// The adapters of the kinds built into the client.
+class CustomerLedgerRegistry {
+ public:
+  using Factory = std::function<std::shared_ptr<CustomerLedgerKind>(ProviderContainer&)>;
+
+  // A kind's feature adds its adapter once, when the application is wired.
+  void registerKind(QString key, Factory factory);
+  [[nodiscard]] bool isEmpty() const { return m_factories.empty(); }
+  // The adapters, made for the container, in the ledger's fixed order of keys.
+  [[nodiscard]] std::vector<std::shared_ptr<CustomerLedgerKind>> make(ProviderContainer& container) const;
+
+  // The fixed order: invoices, quotations, repairs, appointments, bookings.
+  [[nodiscard]] static int orderOf(const QString& key);
+
+ private:
+  std::vector<std::pair<QString, Factory>> m_factories;
+};
+
+extern const Provider<CustomerLedgerRegistry> customerLedgerProvider;
+
+namespace LedgerDates {
+// A back-end time in the device's local time as "MMM dd, yyyy".
+QString day(const QDateTime& time);
+// ... as "EEE d MMM, h:mm a".
+QString dayAndTime(const QDateTime& time);
+}  // namespace LedgerDates

@@ -1,0 +1,213 @@
+#include "features/customers/presentation/widgets/ledger/ledger_list.h"
+
+#include "core/theme/app_text_styles.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTime>
+
+namespace {
+
+const QColor kAccent(0x10, 0x70, 0xC5);
+
+bool sameIds(const QList<LedgerEntry>& a, const QList<LedgerEntry>& b, qsizetype upTo) {
+  if (a.size() < upTo || b.size() < upTo) return false;
+  for (qsizetype i = 0; i < upTo; ++i) {
+    if (a.at(i).id != b.at(i).id) return false;
+  }
+  return true;
+}
+
+QFont sized(int px, int weight, bool italic = false) {
+  QFont f = AppTextStyles::bodyMedium(false).font();
+  f.setPixelSize(px);
+  f.setWeight(QFont::Weight(weight));
+  f.setItalic(italic);
+  return f;
+}
+
+// A rounded pill with the text in the colour on a tint of it; returns its width.
+int paintPill(QPainter& p, const QString& text, const QColor& color, int right, int centreY, qreal tint) {
+  const QFont font = sized(11, 700);
+  const int w = QFontMetrics(font).horizontalAdvance(text) + 20;
+  const QRect pill(right - w, centreY - 11, w, 22);
+  QColor fill = color;
+  fill.setAlphaF(tint);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(pill, 11, 11);
+  p.setPen(color);
+  p.setFont(font);
+  p.drawText(pill, Qt::AlignCenter, text);
+  return w;
+}
+
+}  // namespace
+
+void LedgerEntryModel::setEntries(const QList<LedgerEntry>& entries, int shown) {
+  const qsizetype take = std::clamp<qsizetype>(shown, 0, entries.size());
+  QList<LedgerEntry> next = entries.mid(0, take);
+  if (next.size() == m_entries.size() && sameIds(m_entries, next, next.size())) {
+    // The same rows (a reloaded list): repainted in place, the scroll position kept.
+    m_entries = std::move(next);
+    if (!m_entries.isEmpty()) emit dataChanged(index(0), index(int(m_entries.size()) - 1));
+    return;
+  }
+  if (!m_entries.isEmpty() && next.size() > m_entries.size() && sameIds(m_entries, next, m_entries.size())) {
+    // Revealed rows: only the new ones are inserted, the shown ones keep their place.
+    const int first = int(m_entries.size());
+    beginInsertRows({}, first, int(next.size()) - 1);
+    m_entries = std::move(next);
+    endInsertRows();
+    return;
+  }
+  beginResetModel();
+  m_entries = std::move(next);
+  endResetModel();
+}
+
+void LedgerEntryModel::setProgressRow(bool shown) {
+  if (shown == m_progress) return;
+  const int at = int(m_entries.size());
+  if (shown) {
+    beginInsertRows({}, at, at);
+    m_progress = true;
+    endInsertRows();
+  } else {
+    beginRemoveRows({}, at, at);
+    m_progress = false;
+    endRemoveRows();
+  }
+}
+
+int LedgerEntryModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return int(m_entries.size()) + (m_progress ? 1 : 0);
+}
+
+QVariant LedgerEntryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const bool progress = index.row() >= m_entries.size();
+  if (role == ProgressRowRole) return progress;
+  if (progress) {
+    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) return QStringLiteral("Loading");
+    return {};
+  }
+  const LedgerEntry& e = m_entries.at(index.row());
+  switch (role) {
+    case EntryIdRole:
+      return e.id;
+    case Qt::DisplayRole:
+      return e.title;
+    case Qt::AccessibleTextRole: {
+      QStringList parts{e.title};
+      if (!e.subtitle.isEmpty()) parts << e.subtitle;
+      if (!e.pillText.isEmpty()) parts << e.pillText;
+      return parts.join(QStringLiteral(", "));
+    }
+    default:
+      return {};
+  }
+}
+
+QString LedgerCardDelegate::amountText(double amount) const {
+  return m_symbol + CurrencyNumExt::toCurrencyFormat(amount);
+}
+
+QSize LedgerCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) return {option.rect.width(), 16 + 24 + 16};
+  if (m_kind == LedgerPageKind::calendar) return {option.rect.width(), 64 + kGap};
+  const auto* model = static_cast<const LedgerEntryModel*>(index.model());
+  const LedgerEntry& e = model->entryAt(index.row());
+  int h = 16 + 20;
+  if (!e.subtitle.isEmpty()) h += 20;
+  if (!e.note.isEmpty()) h += 18;
+  h = std::max(h + 16, 72);
+  return {option.rect.width(), h + kGap};
+}
+
+void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QPainter& p = *painter;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) {
+    // A small turning ring (24 px, stroke 2.5) centred with 16 px above and below.
+    const QRectF ring(option.rect.center().x() - 12, option.rect.top() + 16, 24, 24);
+    p.setPen(QPen(kAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
+    const int start = (QTime::currentTime().msecsSinceStartOfDay() / 4) % 360;
+    p.drawArc(ring.adjusted(1.25, 1.25, -1.25, -1.25), -start * 16, 270 * 16);
+    p.restore();
+    return;
+  }
+  const auto* model = static_cast<const LedgerEntryModel*>(index.model());
+  const LedgerEntry& e = model->entryAt(index.row());
+  const QRect card = option.rect.adjusted(1, 0, -1, -kGap);
+  const bool hovered = option.state & QStyle::State_MouseOver;
+  const bool focused = option.state & QStyle::State_HasFocus;
+  QColor fill = PanelParts::surface(m_dark);
+  if (hovered) fill = fill.darker(m_dark ? 90 : 103);
+  const QColor border = focused ? kAccent : PanelParts::neutralBorder(m_dark);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.setPen(QPen(border, focused ? 2 : 1));
+  p.setBrush(fill);
+  p.drawPath(path);
+
+  const QColor strong = PanelParts::strongText(m_dark);
+  const QColor muted = PanelParts::mutedText(m_dark);
+  if (m_kind == LedgerPageKind::calendar) {
+    p.save();
+    p.setClipPath(path);
+    p.fillRect(QRect(card.left(), card.top(), 3, card.height()), e.pillColor);
+    p.restore();
+    const int pillW = paintPill(p, e.pillText, e.pillColor, card.right() - 14, card.center().y(), 0.12);
+    const QRect text(card.left() + 16, card.top() + 12, card.width() - 16 - pillW - 28, card.height() - 24);
+    p.setPen(strong);
+    p.setFont(sized(14, 700));
+    p.drawText(QRect(text.left(), text.top(), text.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(e.title, Qt::ElideRight, text.width()));
+    p.setPen(muted);
+    p.setFont(sized(12, 400));
+    p.drawText(QRect(text.left(), text.top() + 22, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, e.subtitle);
+    p.restore();
+    return;
+  }
+
+  // The right column: the pill over the amount.
+  const int right = card.right() - 16;
+  const int pillW = paintPill(p, e.pillText, e.pillColor, right, card.top() + 16 + 11, 0.10);
+  int amountW = 0;
+  if (e.amount) {
+    const QString amount = amountText(*e.amount);
+    const QFont f = sized(14, 700);
+    amountW = QFontMetrics(f).horizontalAdvance(amount);
+    p.setFont(f);
+    p.setPen(m_dark ? QColor(0x60, 0xA5, 0xFA) : kAccent);
+    p.drawText(QRect(right - amountW, card.top() + 16 + 26, amountW, 20), Qt::AlignRight | Qt::AlignVCenter, amount);
+  }
+  const int textRight = right - std::max(pillW, amountW) - 16;
+  const int left = card.left() + 16;
+  const int width = std::max(0, textRight - left);
+  int y = card.top() + 16;
+  p.setPen(strong);
+  p.setFont(sized(15, 700));
+  p.drawText(QRect(left, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(p.font()).elidedText(e.title, Qt::ElideRight, width));
+  y += 22;
+  if (!e.subtitle.isEmpty()) {
+    p.setPen(muted);
+    p.setFont(sized(12, 400));
+    p.drawText(QRect(left, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(e.subtitle, Qt::ElideRight, width));
+    y += 20;
+  }
+  if (!e.note.isEmpty()) {
+    p.setPen(muted);
+    p.setFont(sized(12, 400, true));
+    p.drawText(QRect(left, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(e.note.simplified(), Qt::ElideRight, width));
+  }
+  p.restore();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The rows of the ledger's tab pages: a list model over the entries a page shows
+// (optionally followed by one progress row while more rows are being revealed)
+// and the delegate painting each entry as a card: the document card (title,
+// subtitle, note, status pill and amount) or the calendar card (a left border in
+// the status colour, title, date and pill).
+
+#include "features/customers/presentation/providers/customer_ledger_provider.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+class LedgerEntryModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role { EntryIdRole = Qt::UserRole + 1, ProgressRowRole };
+
+  explicit LedgerEntryModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+  // Shows the first `shown` entries; rows beyond those already shown of the
+  // same list are inserted, anything else resets the model.
+  void setEntries(const QList<LedgerEntry>& entries, int shown);
+  void setProgressRow(bool shown);
+  [[nodiscard]] bool hasProgressRow() const { return m_progress; }
+  [[nodiscard]] int entryCount() const { return int(m_entries.size()); }
+  [[nodiscard]] const LedgerEntry& entryAt(int row) const { return m_entries.at(row); }
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  QList<LedgerEntry> m_entries;
+  bool m_progress = false;
+};
+
+class LedgerCardDelegate : public QStyledItemDelegate {
+ public:
+  LedgerCardDelegate(LedgerPageKind kind, bool isDark, QObject* parent = nullptr)
+      : QStyledItemDelegate(parent), m_kind(kind), m_dark(isDark) {}
+
+  void setSymbol(QString symbol) { m_symbol = std::move(symbol); }
+  // The amount as shown: the symbol directly followed by the grouped amount.
+  [[nodiscard]] QString amountText(double amount) const;
+
+  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  static constexpr int kGap = 10;  // between two cards
+
+ private:
+  LedgerPageKind m_kind;
+  bool m_dark;
+  QString m_symbol;
+};

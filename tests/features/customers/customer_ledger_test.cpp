@@ -1,0 +1,290 @@
+// The customer page's ledger over kinds plugged in by test adapters: the tab
+// pages' filters, the row reveal, the calendar page, and the narrowing of the
+// shared lists on entry and on leaving.
+
+#include "features/customers/presentation/providers/customer_ledger_provider.h"
+#include "features/customers/presentation/screens/customer_detail_screen.h"
+#include "features/customers/presentation/widgets/ledger/ledger_list.h"
+#include "features/customers/presentation/widgets/ledger/ledger_pages.h"
+
+#include "core/providers/detached_task.h"
+#include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_filter_chip.h"
+#include "core/widgets/app_search_bar.h"
+#include "customers_screen_fixture.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include <memory>
+
+namespace {
+
+using namespace customerstest;
+
+// A kind over a list the test holds; it records what the page asked of it.
+class ListKind : public CustomerLedgerKind, public Listenable {
+ public:
+  explicit ListKind(LedgerKindSpec spec) : m_spec(std::move(spec)) {}
+  const LedgerKindSpec& spec() const override { return m_spec; }
+  void narrowTo(const QString& customerId) override { narrowed << customerId; }
+  QList<LedgerEntry> entries() const override { return records; }
+  std::shared_ptr<void> listen(std::function<void()> onChange) override {
+    const int id = addListener(std::move(onChange));
+    return std::shared_ptr<void>(nullptr, [this, id](void*) { removeListener(id); });
+  }
+  void refresh() override { ++refreshes; }
+  void replace(QList<LedgerEntry> next) {
+    records = std::move(next);
+    notifyListeners();
+  }
+
+  QList<LedgerEntry> records;
+  QStringList narrowed;
+  int refreshes = 0;
+
+ private:
+  LedgerKindSpec m_spec;
+};
+
+LedgerKindSpec invoiceSpec() {
+  LedgerKindSpec s;
+  s.key = QStringLiteral("invoices");
+  s.permission = QStringLiteral("invoices");
+  s.tabName = QStringLiteral("Invoices");
+  s.detailRoute = QStringLiteral("/invoices/");
+  s.searchHint = QStringLiteral("Search Invoices by ID, notes, products...");
+  s.statusChips = {{QStringLiteral("All"), QString()},
+                   {QStringLiteral("Paid"), QStringLiteral("paid")},
+                   {QStringLiteral("Unpaid"), QStringLiteral("unpaid")}};
+  s.emptyFiltered = QStringLiteral("No matching invoices found");
+  s.emptyAll = QStringLiteral("No Invoices issued yet");
+  return s;
+}
+
+LedgerKindSpec quotationSpec() {
+  LedgerKindSpec s = invoiceSpec();
+  s.key = QStringLiteral("quotations");
+  s.permission = QStringLiteral("quotations");
+  s.tabName = QStringLiteral("Quotations");
+  s.detailRoute = QStringLiteral("/quotations/");
+  s.statusChips = {{QStringLiteral("All"), QString()}, {QStringLiteral("Accepted"), QStringLiteral("accepted")}};
+  s.revealStep = 5;
+  return s;
+}
+
+LedgerKindSpec appointmentSpec() {
+  LedgerKindSpec s;
+  s.key = QStringLiteral("appointments");
+  s.permission = QStringLiteral("appointments");
+  s.page = LedgerPageKind::calendar;
+  s.tabName = QStringLiteral("Appointments");
+  s.tabIcon = LineIcon::calendar;
+  s.emptyIcon = LineIcon::calendar;
+  s.shownWhenEmpty = false;
+  s.heading = QStringLiteral("Appointments");
+  s.emptyText = QStringLiteral("No appointments yet");
+  s.detailRoute = QStringLiteral("/appointments/");
+  s.createRoute = QStringLiteral("/appointments/create");
+  return s;
+}
+
+LedgerEntry doc(const QString& id, const QString& customer, const QString& status,
+                std::optional<QDateTime> created = std::nullopt, QStringList search = {}) {
+  LedgerEntry e;
+  e.id = id;
+  e.customerId = customer;
+  e.title = id;
+  e.subtitle = created ? QStringLiteral("Due Date: ") + LedgerDates::day(*created) : QString();
+  e.status = status;
+  e.pillText = status.toUpper();
+  e.pillColor = status == QLatin1String("paid") ? QColor(0x10, 0xB9, 0x81) : QColor(0x25, 0x90, 0xE8);
+  e.amount = 1250.5;
+  e.filterDate = created;
+  e.searchTexts = QStringList{id} + search;
+  return e;
+}
+
+const QString kCustomer = QStringLiteral("cust-demo-7");
+
+class CustomerLedgerTest : public CustomersScreenTest {
+ protected:
+  // Registers the kinds on every container the fixture makes.
+  void plug(std::vector<std::shared_ptr<ListKind>> kinds) {
+    beforeView = [kinds](ProviderContainer& c) {
+      for (const auto& kind : kinds) {
+        c.read(customerLedgerProvider).registerKind(kind->spec().key, [kind](ProviderContainer&) { return kind; });
+      }
+    };
+  }
+  CustomerDetailScreen* detail() const { return page<CustomerDetailScreen>(); }
+  bool openCustomer(int width = 1440, bool dark = false) {
+    start(QStringLiteral("/customers/") + kCustomer, width, 900, dark);
+    return testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); });
+  }
+  template <class P>
+  P* tab(const QString& key) const {
+    return qobject_cast<P*>(detail()->tabPage(key));
+  }
+  static AppFilterChip* chip(LedgerDocumentPage* page, const QString& label) {
+    for (AppFilterChip* c : page->chips()) {
+      if (c->text() == label) return c;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(CustomerLedgerTest, InvoicePageFiltersByChipSearchAndLocalDay) {
+  auto invoices = std::make_shared<ListKind>(invoiceSpec());
+  const QDate day(2026, 3, 5);
+  const QDateTime lastMoment(day, QTime(23, 59, 59, 999), Qt::LocalTime);
+  invoices->records = {
+      doc(QStringLiteral("INV-1001"), kCustomer, QStringLiteral("paid"), QDateTime(day, QTime(0, 0), Qt::LocalTime),
+          {QStringLiteral("Widescreen Monitor")}),
+      doc(QStringLiteral("INV-1002"), kCustomer, QStringLiteral("unpaid"), lastMoment.toUTC()),
+      doc(QStringLiteral("INV-1003"), kCustomer, QStringLiteral("partially_paid"),
+          QDateTime(day.addDays(1), QTime(0, 0), Qt::LocalTime)),
+      doc(QStringLiteral("INV-1004"), kCustomer, QStringLiteral("PAID")),
+      doc(QStringLiteral("INV-9999"), QStringLiteral("someone-else"), QStringLiteral("paid")),
+  };
+  plug({invoices});
+  ASSERT_TRUE(openCustomer());
+  EXPECT_EQ(detail()->tabLabels(), QStringList{"Invoices (4)"});
+  EXPECT_EQ(invoices->narrowed, QStringList{kCustomer});
+  auto* page = tab<LedgerDocumentPage>(QStringLiteral("invoices"));
+  ASSERT_NE(page, nullptr);
+  const QStringList all = {"INV-1001", "INV-1002", "INV-1003", "INV-1004"};
+  EXPECT_EQ(page->shownIds(), all);
+  // The business profile's currency (the demo shop's rupee).
+  ASSERT_TRUE(testui::waitUntil([&] { return page->delegate()->amountText(1250.5) == QLatin1String("Rs.1,250.50"); }));
+  shot(QStringLiteral("customer_ledger_invoices_light"));
+
+  // "partially_paid" is under "All" only; statuses compare in lower case.
+  QTest::mouseClick(chip(page, QStringLiteral("Paid")), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), QStringList({"INV-1001", "INV-1004"}));
+  EXPECT_TRUE(chip(page, QStringLiteral("Paid"))->isSelected());
+  QTest::mouseClick(chip(page, QStringLiteral("Unpaid")), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), QStringList{"INV-1002"});
+  QTest::mouseClick(chip(page, QStringLiteral("All")), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), all);
+
+  // Two characters do not search; three in the middle of a line's title do.
+  QLineEdit* field = page->searchBar()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("sc"));
+  QTest::qWait(600);
+  EXPECT_EQ(page->shownIds(), all);
+  QTest::keyClicks(field, QStringLiteral("r"));
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds() == QStringList{"INV-1001"}; }));
+  QTest::keyClicks(field, QStringLiteral("zzz"));
+  ASSERT_TRUE(testui::waitUntil([&] { return page->emptyText() == QLatin1String("No matching invoices found"); }));
+  shot(QStringLiteral("customer_ledger_invoices_no_match"));
+  field->clear();
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds() == all; }));
+
+  // One local day keeps its last millisecond; a record without a date fails any range.
+  page->setRange(day.toString(Qt::ISODate), day.toString(Qt::ISODate));
+  EXPECT_EQ(page->shownIds(), QStringList({"INV-1001", "INV-1002"}));
+  EXPECT_EQ(page->dateChip()->text(), QStringLiteral("05 Mar 2026"));
+  EXPECT_TRUE(page->dateChip()->isActive());
+  page->setRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-06"));
+  EXPECT_EQ(page->dateChip()->text(), QStringLiteral("01 Mar \u2013 06 Mar"));
+  EXPECT_EQ(page->shownIds(), QStringList({"INV-1001", "INV-1002", "INV-1003"}));
+  ASSERT_NE(page->dateChip()->clearButton(), nullptr);
+  QTest::mouseClick(page->dateChip()->clearButton(), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), all);
+  EXPECT_EQ(page->dateChip()->text(), QStringLiteral("Date Filter"));
+
+  // A reloaded list keeps the filters.
+  QTest::mouseClick(chip(page, QStringLiteral("Paid")), Qt::LeftButton);
+  QList<LedgerEntry> next = invoices->records;
+  next << doc(QStringLiteral("INV-1005"), kCustomer, QStringLiteral("paid"));
+  invoices->replace(next);
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->tabLabels() == QStringList{"Invoices (5)"}; }));
+  EXPECT_EQ(tab<LedgerDocumentPage>(QStringLiteral("invoices")), page);
+  EXPECT_EQ(page->shownIds(), QStringList({"INV-1001", "INV-1004", "INV-1005"}));
+}
+
+TEST_F(CustomerLedgerTest, QuotationsRevealFiveRowsPerSecond) {
+  auto quotations = std::make_shared<ListKind>(quotationSpec());
+  for (int i = 1; i <= 12; ++i) {
+    LedgerEntry e = doc(QStringLiteral("QUO-%1").arg(i, 2, 10, QLatin1Char('0')), kCustomer,
+                        i % 3 == 0 ? QStringLiteral("accepted") : QStringLiteral("draft"));
+    e.note = QStringLiteral("Site visit included");
+    quotations->records << e;
+  }
+  plug({quotations});
+  ASSERT_TRUE(openCustomer());
+  auto* page = tab<LedgerDocumentPage>(QStringLiteral("quotations"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->shownIds().size(), 5);
+  // Five rows do not fill the list: its end is in view, and after a second five more show.
+  ASSERT_TRUE(testui::waitUntil([&] { return page->isLoadingMore(); }, 2000));
+  shot(QStringLiteral("customer_ledger_quotations_loading"));
+  EXPECT_EQ(page->shownIds().size(), 5);
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 10; }, 2500));
+  EXPECT_FALSE(page->isLoadingMore());
+  QScrollBar* bar = page->listView()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);  // ten rows overflow: the next step waits for a scroll
+  QTest::qWait(1300);
+  EXPECT_EQ(page->shownIds().size(), 10);
+  bar->setValue(bar->maximum());
+  EXPECT_TRUE(page->isLoadingMore());
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 12; }, 2500));
+  bar->setValue(bar->maximum());
+  EXPECT_FALSE(page->isLoadingMore());
+
+  // A filter change starts again at five rows.
+  QTest::mouseClick(chip(page, QStringLiteral("Accepted")), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), QStringList({"QUO-03", "QUO-06", "QUO-09", "QUO-12"}));
+  EXPECT_EQ(page->visibleRows(), 5);
+}
+
+TEST_F(CustomerLedgerTest, CalendarKindShowsOnlyWithRecordsAndLeavingWidensTheLists) {
+  auto invoices = std::make_shared<ListKind>(invoiceSpec());
+  auto appointments = std::make_shared<ListKind>(appointmentSpec());
+  plug({appointments, invoices});
+  ASSERT_TRUE(openCustomer(500, true));
+  // Registered out of order, shown in the ledger's order; an empty calendar kind has no tab.
+  EXPECT_EQ(detail()->tabKeys(), QStringList{"invoices"});
+  auto* invoicePage = tab<LedgerDocumentPage>(QStringLiteral("invoices"));
+  ASSERT_NE(invoicePage, nullptr);
+  EXPECT_EQ(invoicePage->emptyText(), QStringLiteral("No Invoices issued yet"));
+  EXPECT_EQ(appointments->narrowed, QStringList{kCustomer});
+
+  LedgerEntry visit;
+  visit.id = QStringLiteral("apt-1");
+  visit.customerId = kCustomer;
+  visit.title = QStringLiteral("Fitting");
+  visit.subtitle = LedgerDates::dayAndTime(QDateTime(QDate(2026, 3, 5), QTime(15, 5), Qt::LocalTime));
+  visit.pillText = QStringLiteral("Scheduled");
+  visit.pillColor = QColor(0x25, 0x63, 0xEB);
+  appointments->replace({visit});
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->tabKeys().size() == 2; }));
+  EXPECT_EQ(visit.subtitle, QStringLiteral("Thu 5 Mar, 3:05 PM"));
+  EXPECT_EQ(detail()->tabLabels(), QStringList({"Invoices (0)", "Appointments (1)"}));
+  EXPECT_EQ(detail()->tabBar()->currentIndex(), 0);
+  QTest::mouseClick(detail()->tabBar(), Qt::LeftButton, {}, detail()->tabBar()->tabRect(1).center());
+  auto* calendar = tab<LedgerCalendarPage>(QStringLiteral("appointments"));
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_TRUE(calendar->isVisible());
+  EXPECT_EQ(calendar->shownIds(), QStringList{"apt-1"});
+  shot(QStringLiteral("customer_ledger_appointments_narrow_dark"));
+
+  // Going back widens both shared lists again.
+  router->go(QStringLiteral("/customers"));
+  for (int i = 0; i < 50 && invoices->narrowed.size() < 2; ++i) QTest::qWait(20);
+  runDetached(
+      [](AppRouter& r) -> QCoro::Task<> { co_await r.push(QStringLiteral("/customers/") + kCustomer); }(*router),
+      "test.push");
+  ASSERT_TRUE(testui::waitUntil([&] { return detail() != nullptr && invoices->narrowed.size() == 3; }));
+  EXPECT_EQ(invoices->narrowed.size(), 3);  // entered, left by going to the list, entered again
+  router->pop();
+  for (int i = 0; i < 50 && invoices->narrowed.size() < 4; ++i) QTest::qWait(20);
+  EXPECT_EQ(invoices->narrowed, QStringList({kCustomer, QString(), kCustomer, QString()}));
+  EXPECT_EQ(appointments->narrowed, invoices->narrowed);
+}
+
+}  // namespace
