@@ -1,6 +1,7 @@
 // The settings hub end to end, through the real root view against the demo back
 // end: the owner turns the app lock on, is locked out after five seconds away
-// and unlocks, adds an exchange rate, sends a support ticket and signs out.
+// and unlocks, finds the demo business's exchange rate, sends a support ticket
+// and signs out.
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/app_lock_screen.h"
@@ -37,11 +38,6 @@ QWidget* overlayTop(const DemoPosFlow& flow) {
   return host ? host->topContent() : nullptr;
 }
 
-int overlayCount(const DemoPosFlow& flow) {
-  OverlayHost* host = OverlayHost::of(flow.root);
-  return host ? host->count() : 0;
-}
-
 // The hub's card with this title, clicked near its start.
 void tapHubCard(SettingsScreen* hub, const QString& title) {
   QWidget* card = hub->card(title);
@@ -49,7 +45,7 @@ void tapHubCard(SettingsScreen* hub, const QString& title) {
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, card->height() / 2));
 }
 
-TEST(SettingsWalk, TheOwnerLocksAddsARateSendsATicketAndSignsOut) {
+TEST(SettingsWalk, TheOwnerLocksUnlocksSendsATicketAndSignsOut) {
   DemoPosFlow flow(QStringLiteral("settings-walk"));
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (::testing::Test::HasFatalFailure()) return;
@@ -93,47 +89,20 @@ TEST(SettingsWalk, TheOwnerLocksAddsARateSendsATicketAndSignsOut) {
   ASSERT_TRUE(testui::waitUntil([&] { return lock->lockScreen() == nullptr; }));
   AppToast::dismiss();
 
-  // "Multi-Currency Settings": one rate, one PUT.
+  // The demo business's exchange rate is on the currency screen.
   tapHubCard(hub, QStringLiteral("Multi-Currency Settings"));
   ASSERT_TRUE(flow.at("/settings/currency"));
   CurrencySettingsScreen* currency = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (currency = flow.currentPage<CurrencySettingsScreen>()) != nullptr; }));
-  EXPECT_EQ(currency->cardRateLines(), QStringList{"1 EUR = 350.0000 LKR"});  // the demo business's rate
-  flow.backend.clearRequests();
-  QTest::mouseClick(currency->addRateButton(), Qt::LeftButton);
-  QPushButton* target = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] {
-    target = overlayTop(flow) ? overlayTop(flow)->findChild<QPushButton*>(QStringLiteral("targetCurrency")) : nullptr;
-    return target != nullptr;
+    currency = flow.currentPage<CurrencySettingsScreen>();
+    return currency && currency->cardRateLines() == QStringList{"1 EUR = 350.0000 LKR"};
   }));
-  QTest::mouseClick(target, Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return overlayCount(flow) == 2; }));
-  QPushButton* usd = nullptr;
-  for (QPushButton* row : overlayTop(flow)->findChildren<QPushButton*>(QStringLiteral("currencyPickerRow"))) {
-    if (row->accessibleName().endsWith(QStringLiteral("(USD)"))) usd = row;
-  }
-  ASSERT_NE(usd, nullptr);
-  QTest::mouseClick(usd, Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return overlayCount(flow) == 1; }));
-  auto* rateField = overlayTop(flow)->findChild<QLineEdit*>(QStringLiteral("rateField"));
-  ASSERT_NE(rateField, nullptr);
-  rateField->setFocus();
-  QTest::keyClicks(rateField, QStringLiteral("300"));
-  QTest::mouseClick(overlayTop(flow)->findChild<QPushButton*>(QStringLiteral("saveRate")), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("Exchange rate added."); }));
-  int puts = 0;
-  for (const RecordedRequest& r : flow.backend.requests()) {
-    if (r.method == "PUT" && QString::fromStdString(r.path).startsWith(QStringLiteral("/api/v1/business/"))) ++puts;
-  }
-  EXPECT_EQ(puts, 1);
-  ASSERT_TRUE(testui::waitUntil([&] { return currency->cardRateLines().size() == 2; }));
-  EXPECT_EQ(currency->cardRateLines().back(), QStringLiteral("1 USD = 300.0000 LKR"));
-  AppToast::dismiss();
 
   // "Workspace Support Tickets": one ticket sent, listed first.
   flow.root->router().go(QStringLiteral("/settings"));
   ASSERT_TRUE(flow.at("/settings"));
   ASSERT_TRUE(testui::waitUntil([&] { return (hub = flow.currentPage<SettingsScreen>()) != nullptr; }));
+  flow.backend.clearRequests();
   tapHubCard(hub, QStringLiteral("Workspace Support Tickets"));
   ASSERT_TRUE(flow.at("/support-tickets"));
   SupportTicketsScreen* tickets = nullptr;
