@@ -1,5 +1,6 @@
 #include "wiring/root_bindings.h"
 
+#include "features/business/presentation/providers/billing_currency_binding.h"
 #include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
 #include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
@@ -10,5 +11,6 @@
 
 std::vector<Override> rootBindings() {
   return {applicationScopeMarker(),   clearableStoreFromPosHive(),       unsentSalesFromSaleQueue(),
-          signOutThroughShiftGuard(), activeLocationFromBranchContext(), notificationBadgeOverride()};
+          signOutThroughShiftGuard(), activeLocationFromBranchContext(), notificationBadgeOverride(),
+          billingCurrencyOverride()};
 }

@@ -53,6 +53,7 @@ class DemoPosFlow {
     installCashAccountRoutes(backend, demo);
     sales = installPosRoutes(backend, demo);
     installCustomerRoutes(backend, demo);
+    installSupportRoutes(backend, demo);
     ApiConfig::setBaseUrl(backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
     store = std::make_shared<SecureStorageService>(

@@ -5,6 +5,7 @@
 #include "wiring/routes/settings_routes.h"
 
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
+#include "features/settings/presentation/screens/support_tickets_screen.h"
 
 #include "core/routes/app_router.h"
 #include "core/routes/route_matcher.h"
@@ -37,7 +38,7 @@ const Row kRows[] = {
     {"/pdf-settings/pos", "/pdf-settings/pos", "POS Receipt Settings"},
     {"/custom-templates", "/custom-templates", "Custom Templates"},
     {"/template-designer", "/template-designer", "Template Designer"},
-    {"/support-tickets", "/support-tickets", "Support & Help Tickets"},
+    {"/support-tickets", "/support-tickets", nullptr},
     {"/customers", "/customers", nullptr},
     {"/customers/create", "/customers/create", nullptr},
     {"/customers/edit/c1", "/customers/edit/:id", nullptr},
@@ -95,6 +96,19 @@ TEST(SettingsRoutes, EveryLocationReachesItsRowAndItsPage) {
     ASSERT_NE(unavailable, nullptr);
     EXPECT_EQ(unavailable->screenName(), QString::fromUtf8(row.page));
   }
+}
+
+TEST(SettingsRoutes, TheSupportTicketsRowBuildsItsScreen) {
+  const RouteTable table = {ShellRoute{{ShellBranch{getSettingsBranchRoutes(), QStringLiteral("/settings")}}, {}}};
+  ProviderContainer container;
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/");
+  config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel(); }));
+  AppRouter router(std::move(config));
+  const RouteMatch m = routing::match(table, QStringLiteral("/support-tickets"));
+  ASSERT_TRUE(m.found());
+  std::unique_ptr<QWidget> page(m.leaf().route->builder(PageContext{m.leaf().state, container, router}));
+  EXPECT_NE(dynamic_cast<SupportTicketsScreen*>(page.get()), nullptr);
 }
 
 TEST(SettingsRoutes, TheFeaturePdfPageTakesItsTitleFromTheQuery) {

@@ -10,6 +10,8 @@ kavori_add_library(kavori_feature_business GUI
     ${_biz}/domain/business_repository.h
     ${_biz}/data/repositories/business_repository_impl.h ${_biz}/data/repositories/business_repository_impl.cpp
     ${_biz}/presentation/providers/business_provider.h ${_biz}/presentation/providers/business_provider.cpp
+    ${_biz}/presentation/providers/billing_currency_binding.h
+    ${_biz}/presentation/providers/billing_currency_binding.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_business)
 

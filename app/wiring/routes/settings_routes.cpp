@@ -11,6 +11,7 @@
 #include "features/products/presentation/screens/category_list_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
+#include "features/settings/presentation/screens/support_tickets_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -65,7 +66,9 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(unavailableRoute("/pdf-settings/pos", "POS Receipt Settings"));
   routes.push_back(unavailableRoute("/custom-templates", "Custom Templates"));
   routes.push_back(unavailableRoute("/template-designer", "Template Designer"));
-  routes.push_back(unavailableRoute("/support-tickets", "Support & Help Tickets"));
+  routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
+    return new SupportTicketsScreen(c.container, c.router);
+  }));
 
   // Customers.
   routes.push_back(AppRoute(QStringLiteral("/customers"), [](const PageContext& c) -> QWidget* {

@@ -276,6 +276,21 @@ TEST_F(CurrencySettingsTest, AddingEditingAndDeletingARate) {
             (QJsonObject{{"currencyRates", QJsonArray{}}}));
 }
 
+TEST_F(CurrencySettingsTest, TheDarkNarrowStates) {
+  makeContainer(QStringLiteral("business_owner"));
+  open(QSize(375, 812), true);
+  EXPECT_TRUE(screen()->showsEmptyState());
+  shot(QStringLiteral("empty_narrow_dark"));
+  QTest::mouseClick(screen()->addRateButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 1; }));
+  pick(QStringLiteral("EUR"));
+  typeRate(QStringLiteral("350"));
+  shot(QStringLiteral("rate_sheet_narrow_dark"));
+  QTest::mouseClick(topButton("targetCurrency"), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 2; }));
+  shot(QStringLiteral("picker_narrow_dark"));
+}
+
 TEST_F(CurrencySettingsTest, ALowerCaseCodeReplacesItsRateAtTheEnd) {
   profile.insert("currencyRates", QJsonArray{QJsonObject{{"code", "USD"}, {"rate", 300}, {"symbol", "$"}},
                                              QJsonObject{{"code", "EUR"}, {"rate", 350}, {"symbol", "€"}}});

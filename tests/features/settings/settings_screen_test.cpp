@@ -191,6 +191,26 @@ const QStringList kOwnerCards = {
     "SMS Notification Engine", "Manage Employees",       "Locations & Branches",    "Trash Bin",
     "Dark Interface Theme",    "Language / Translation"};
 
+TEST_F(SettingsScreenTest, TheHubInTheOtherThemeAndSize) {
+  // An employee sees only the theme and language cards, in both themes.
+  signIn(user(QStringLiteral("employee"), QStringLiteral("Sunil")));
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    open(kPhone, dark);
+    EXPECT_EQ(screen()->gridColumns(), 1);
+    shot(dark ? QStringLiteral("employee_narrow_dark") : QStringLiteral("employee_narrow_light"));
+    root.reset();
+  }
+  open(kWide, true);
+  shot(QStringLiteral("employee_wide_dark"));
+  root.reset();
+  container.reset();
+  signIn(user(QStringLiteral("business_owner"), QStringLiteral("Nimal Perera")));
+  open(kPhone, true);
+  EXPECT_EQ(screen()->preferenceCardTitles(), kOwnerCards);
+  shot(QStringLiteral("owner_narrow_dark"));
+}
+
 TEST_F(SettingsScreenTest, TheOwnerSeesTheTenCardsInOrderAndTheUpdateCard) {
   signIn(user(QStringLiteral("business_owner"), QStringLiteral("Nimal Perera")));
   for (bool dark : {false, true}) {

@@ -41,5 +41,7 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
+// The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
+void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.
 std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore& store);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installCustomerRoutes(backend, store);
+  installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());

@@ -11,6 +11,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/pin_pad.h"
+#include "core/widgets/pin_retry_wait.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -269,18 +270,21 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
 
-  m_waitTimer = new QTimer(this);
-  m_waitTimer->setInterval(1000);
-  connect(m_waitTimer, &QTimer::timeout, this, &AppLockScreen::tickWait);
+  m_wait = new PinRetryWait(this);
+  connect(m_wait, &PinRetryWait::started, this, [this] { m_pin.clear(); });
+  connect(m_wait, &PinRetryWait::changed, this, &AppLockScreen::render);
 
   m_securityWatch = container.listen(securityProvider, [this] { render(); });
   m_languageWatch = container.listen(localizationProvider, [this] { render(); });
   m_themeWatch = container.listen(themeProvider, [this] { render(); });
   render();
-  runDetached(checkWait(QPointer<AppLockScreen>(this), m_security), "[AppLockScreen] wait check");
+  runDetached(PinRetryWait::startWhenDue(m_wait, m_security->pinRetryWaitSeconds(), QStringLiteral("[AppLockScreen]")),
+              "[AppLockScreen] wait check");
 }
 
 AppLockScreen::~AppLockScreen() = default;
+
+int AppLockScreen::waitSeconds() const { return m_wait->seconds(); }
 
 QAbstractButton* AppLockScreen::keyButton(int digit) const { return m_pad->key(digit); }
 
@@ -299,7 +303,7 @@ bool AppLockScreen::biometricsOffered() const {
 
 void AppLockScreen::render() {
   const bool dark = isDark();
-  const bool waiting = m_waitSeconds > 0;
+  const bool waiting = m_wait->isActive();
   m_badge->setWrong(m_wrongPin);
   styleLabel(m_title, AppTextStyles::h1(dark));
   if (m_wrongPin) {
@@ -310,7 +314,7 @@ void AppLockScreen::render() {
     styleLabel(m_prompt, AppTextStyles::h3(dark));
   }
   if (waiting) {
-    m_hint->setText(waitText(m_waitSeconds));
+    m_hint->setText(waitText(m_wait->seconds()));
     styleLabel(m_hint, AppTextStyles::bodyMedium(dark).withColor(kRed));
   } else {
     m_hint->setText(m_wrongPin ? QStringLiteral("Please try entering your PIN again")
@@ -325,7 +329,7 @@ void AppLockScreen::render() {
 }
 
 void AppLockScreen::onKeyPress(int digit) {
-  if (m_waitSeconds > 0 || m_pin.size() >= kPinLength) return;
+  if (m_wait->isActive() || m_pin.size() >= kPinLength) return;
   m_pin.append(QString::number(digit));
   m_wrongPin = false;
   render();
@@ -373,7 +377,7 @@ QCoro::Task<> AppLockScreen::verifyPin(QPointer<AppLockScreen> self, std::shared
   self->m_wrongPin = true;
   ++self->m_shakeCount;
   self->m_dots->shake();
-  if (wait > 0) self->startWait(wait);
+  if (wait > 0) self->m_wait->start(wait);
   self->render();
   if (!checked) co_return;  // no comparison took place: nothing to count
   int next = 0;
@@ -382,30 +386,7 @@ QCoro::Task<> AppLockScreen::verifyPin(QPointer<AppLockScreen> self, std::shared
   } catch (const std::exception& e) {
     qWarning().noquote() << "[AppLockScreen] The wrong PIN could not be counted:" << e.what();
   }
-  if (self && next > 0) self->startWait(next);
-}
-
-QCoro::Task<> AppLockScreen::checkWait(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security) {
-  int wait = 0;
-  try {
-    wait = co_await security->pinRetryWaitSeconds();
-  } catch (const std::exception& e) {
-    qWarning().noquote() << "[AppLockScreen] The PIN wait could not be read:" << e.what();
-  }
-  if (self && wait > 0) self->startWait(wait);
-}
-
-void AppLockScreen::startWait(int seconds) {
-  m_waitSeconds = seconds;
-  m_pin.clear();
-  m_waitTimer->start();
-  render();
-}
-
-void AppLockScreen::tickWait() {
-  if (m_waitSeconds > 0) --m_waitSeconds;
-  if (m_waitSeconds == 0) m_waitTimer->stop();
-  render();
+  if (self && next > 0) self->m_wait->start(next);
 }
 
 void AppLockScreen::triggerBiometrics() {

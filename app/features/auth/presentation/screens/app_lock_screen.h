@@ -21,7 +21,7 @@
 class QAbstractButton;
 class QPixmap;
 class QLabel;
-class QTimer;
+class PinRetryWait;
 class SecurityNotifier;
 struct SecurityState;
 
@@ -44,7 +44,7 @@ class AppLockScreen : public QWidget {
   [[nodiscard]] bool isWrongPin() const { return m_wrongPin; }
   [[nodiscard]] int shakeCount() const { return m_shakeCount; }
   // Seconds left before the next PIN may be tried (0: keys usable).
-  [[nodiscard]] int waitSeconds() const { return m_waitSeconds; }
+  [[nodiscard]] int waitSeconds() const;
   [[nodiscard]] QAbstractButton* keyButton(int digit) const;
   [[nodiscard]] QAbstractButton* backspaceButton() const;
   [[nodiscard]] QAbstractButton* biometricsButton() const;
@@ -70,11 +70,8 @@ class AppLockScreen : public QWidget {
   void onKeyPress(int digit);
   void onBackspace();
   static QCoro::Task<> verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security, QString pin);
-  static QCoro::Task<> checkWait(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security);
   void triggerBiometrics();
   void showLogoutDialog();
-  void startWait(int seconds);
-  void tickWait();
 
   void render();
   [[nodiscard]] bool isDark() const;
@@ -89,7 +86,6 @@ class AppLockScreen : public QWidget {
   QString m_pin;
   bool m_wrongPin = false;
   int m_shakeCount = 0;
-  int m_waitSeconds = 0;
   bool m_verifying = false;
   bool m_firstShow = true;
 
@@ -101,7 +97,7 @@ class AppLockScreen : public QWidget {
   PinDotsRow* m_dots = nullptr;
   PinPad* m_pad = nullptr;
   QAbstractButton* m_logout = nullptr;
-  QTimer* m_waitTimer = nullptr;
+  PinRetryWait* m_wait = nullptr;
   QPointer<QWidget> m_dialog;
   QImage m_backdrop;
 };

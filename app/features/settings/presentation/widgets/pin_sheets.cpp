@@ -11,6 +11,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pin_pad.h"
+#include "core/widgets/pin_retry_wait.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -279,20 +280,24 @@ PinVerifyBottomSheet::PinVerifyBottomSheet(ProviderContainer& container, std::fu
   m_pad = c.pad;
   connect(m_pad, &PinPad::digitPressed, this, &PinVerifyBottomSheet::onDigit);
   connect(m_pad, &PinPad::backspacePressed, this, &PinVerifyBottomSheet::onBackspace);
-  m_waitTimer = new QTimer(this);
-  m_waitTimer->setInterval(1000);
-  connect(m_waitTimer, &QTimer::timeout, this, &PinVerifyBottomSheet::tickWait);
+  m_wait = new PinRetryWait(this);
+  connect(m_wait, &PinRetryWait::started, this, [this] { m_pin.clear(); });
+  connect(m_wait, &PinRetryWait::changed, this, &PinVerifyBottomSheet::render);
   render();
-  runDetached(checkWait(QPointer<PinVerifyBottomSheet>(this), m_security), "[PinVerifyBottomSheet] wait check");
+  runDetached(
+      PinRetryWait::startWhenDue(m_wait, m_security->pinRetryWaitSeconds(), QStringLiteral("[PinVerifyBottomSheet]")),
+      "[PinVerifyBottomSheet] wait check");
 }
 
 PinVerifyBottomSheet::~PinVerifyBottomSheet() = default;
 
+int PinVerifyBottomSheet::waitSeconds() const { return m_wait->seconds(); }
+
 void PinVerifyBottomSheet::render() {
-  const bool waiting = m_waitSeconds > 0;
+  const bool waiting = m_wait->isActive();
   m_title->setText(LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_title")));
   if (waiting) {
-    showSubtitle(m_subtitle, PinPad::waitText(m_waitSeconds), true, m_dark);
+    showSubtitle(m_subtitle, PinPad::waitText(m_wait->seconds()), true, m_dark);
   } else if (m_error) {
     showSubtitle(m_subtitle, LocalizationRefExtension::tr(m_container, QStringLiteral("invalid_pin")), true, m_dark);
   } else {
@@ -307,7 +312,7 @@ void PinVerifyBottomSheet::render() {
 }
 
 void PinVerifyBottomSheet::onDigit(int digit) {
-  if (m_waitSeconds > 0 || m_checking || m_pin.size() >= PinSetupEntry::kLength) return;
+  if (m_wait->isActive() || m_checking || m_pin.size() >= PinSetupEntry::kLength) return;
   m_pin.append(QChar(u'0' + digit));
   m_error = false;
   render();
@@ -318,7 +323,7 @@ void PinVerifyBottomSheet::onDigit(int digit) {
 }
 
 void PinVerifyBottomSheet::onBackspace() {
-  if (m_checking || m_waitSeconds > 0) return;
+  if (m_checking || m_wait->isActive()) return;
   if (!m_pin.isEmpty()) m_pin.chop(1);
   m_error = false;
   render();
@@ -357,7 +362,7 @@ QCoro::Task<> PinVerifyBottomSheet::verify(QPointer<PinVerifyBottomSheet> self,
   self->m_error = true;
   ++self->m_shakeCount;
   self->m_dots->shake();
-  if (wait > 0) self->startWait(wait);
+  if (wait > 0) self->m_wait->start(wait);
   self->render();
   if (!checked) co_return;
   int next = 0;
@@ -366,31 +371,7 @@ QCoro::Task<> PinVerifyBottomSheet::verify(QPointer<PinVerifyBottomSheet> self,
   } catch (const std::exception& e) {
     qWarning().noquote() << "[PinVerifyBottomSheet] The wrong PIN could not be counted:" << e.what();
   }
-  if (self && next > 0) self->startWait(next);
-}
-
-QCoro::Task<> PinVerifyBottomSheet::checkWait(QPointer<PinVerifyBottomSheet> self,
-                                              std::shared_ptr<SecurityNotifier> security) {
-  int wait = 0;
-  try {
-    wait = co_await security->pinRetryWaitSeconds();
-  } catch (const std::exception& e) {
-    qWarning().noquote() << "[PinVerifyBottomSheet] The PIN wait could not be read:" << e.what();
-  }
-  if (self && wait > 0) self->startWait(wait);
-}
-
-void PinVerifyBottomSheet::startWait(int seconds) {
-  m_waitSeconds = seconds;
-  m_pin.clear();
-  m_waitTimer->start();
-  render();
-}
-
-void PinVerifyBottomSheet::tickWait() {
-  if (m_waitSeconds > 0) --m_waitSeconds;
-  if (m_waitSeconds == 0) m_waitTimer->stop();
-  render();
+  if (self && next > 0) self->m_wait->start(next);
 }
 
 void PinVerifyBottomSheet::keyPressEvent(QKeyEvent* event) {

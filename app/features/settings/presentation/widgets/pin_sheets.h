@@ -23,7 +23,7 @@
 class PinDotsRow;
 class PinPad;
 class QLabel;
-class QTimer;
+class PinRetryWait;
 class SecurityNotifier;
 
 namespace pinsheet {
@@ -76,7 +76,7 @@ class PinVerifyBottomSheet : public SurfacePanel {
   [[nodiscard]] const QString& enteredPin() const { return m_pin; }
   [[nodiscard]] bool hasError() const { return m_error; }
   [[nodiscard]] int shakeCount() const { return m_shakeCount; }
-  [[nodiscard]] int waitSeconds() const { return m_waitSeconds; }
+  [[nodiscard]] int waitSeconds() const;
   [[nodiscard]] PinPad* pad() const { return m_pad; }
   [[nodiscard]] PinDotsRow* dots() const { return m_dots; }
   [[nodiscard]] QLabel* titleLabel() const { return m_title; }
@@ -89,11 +89,8 @@ class PinVerifyBottomSheet : public SurfacePanel {
   void onDigit(int digit);
   void onBackspace();
   void render();
-  void startWait(int seconds);
-  void tickWait();
   static QCoro::Task<> verify(QPointer<PinVerifyBottomSheet> self, std::shared_ptr<SecurityNotifier> security,
                               QString pin);
-  static QCoro::Task<> checkWait(QPointer<PinVerifyBottomSheet> self, std::shared_ptr<SecurityNotifier> security);
 
   ProviderContainer& m_container;
   std::shared_ptr<SecurityNotifier> m_security;
@@ -103,13 +100,12 @@ class PinVerifyBottomSheet : public SurfacePanel {
   bool m_error = false;
   bool m_checking = false;
   int m_shakeCount = 0;
-  int m_waitSeconds = 0;
   pinsheet::SheetIcon* m_icon = nullptr;
   QLabel* m_title = nullptr;
   QLabel* m_subtitle = nullptr;
   PinDotsRow* m_dots = nullptr;
   PinPad* m_pad = nullptr;
-  QTimer* m_waitTimer = nullptr;
+  PinRetryWait* m_wait = nullptr;
 };
 
 namespace PinSheets {
