@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   installCashAccountRoutes(backend, store);
   installCustomerRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
+  installDashboardRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);
