@@ -35,6 +35,8 @@ class DashboardScreenTest : public customerstest::CustomersScreenTest {
     // The app-lock offer only where a test looks at it.
     if (!offerLock) QCoro::waitFor(container->read(secureStorageProvider).saveAppLockPrompted());
     QCoro::waitFor(container->read(businessProvider).loadCachedBusiness(session.user->businessId));
+    // A window first shown narrow gets the shell's narrow form on its next resize.
+    root->resize(width, height);
     settle();
   }
   DashboardScreen* screen() const { return page<DashboardScreen>(); }
@@ -83,7 +85,10 @@ TEST_F(DashboardScreenTest, TheOwnerSeesTheMonthTheCashAndTheTrendWideAndNarrow)
     open(375, 812, dark);
     ASSERT_TRUE(waitForText(QStringLiteral("Total Sales")));
     EXPECT_FALSE(screen()->isWide());
+    EXPECT_EQ(root->width(), 375);
     EXPECT_FALSE(screen()->topBar()->isVisible());
+    // Nothing is wider than the narrow window.
+    EXPECT_LE(screen()->content()->minimumSizeHint().width(), 375 - 32);
     auto* bar = testui::findOnPage<CustomAppBar>(screen());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());

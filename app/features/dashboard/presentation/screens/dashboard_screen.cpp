@@ -407,6 +407,7 @@ void DashboardScreen::renderBody() {
   trend.isEmployee = g.employee;
   trend.restricted = !m_container.read(featureProvider(QStringLiteral("business_financials")));
   trend.showLegend = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
+  trend.compact = !wide;
   CashFlowOverview::Options cash;
   cash.cashFlow = data.cashFlow;
   cash.metrics = data.metrics;
@@ -424,13 +425,13 @@ void DashboardScreen::renderBody() {
     auto* right = new QVBoxLayout;
     right->setSpacing(24);
     right->addWidget(new TimelineChartCard(m_container, trend, column));
-    if (g.financialView) right->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, column));
+    if (g.financialView) right->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, false, column));
     right->addStretch(1);
     charts->addLayout(right, 7);
     sections->addLayout(charts);
   } else if (!wide) {
     if (g.dashboardOrPos) sections->addWidget(new TimelineChartCard(m_container, trend, column));
-    if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, column));
+    if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, true, column));
   }
 
   // Activity: the latest point-of-sale bills.

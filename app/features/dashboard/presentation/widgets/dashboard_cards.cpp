@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -176,7 +177,7 @@ MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isD
   header->addWidget(new IconBadge(LineIcon::document, o.accent, tint(o.accent, 0.14), 32, 16, true, this));
   QLabel* title = text(o.title, muted(o.isDark, 12, 600), this);
   title->setToolTip(QStringLiteral("Calculation range: ") + o.rangeLabel);
-  title->setMinimumWidth(40);
+  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title, 1);
   header->addWidget(infoMark(QStringLiteral("Calculation range: ") + o.rangeLabel, o.isDark, this));
   body()->addLayout(header);
@@ -190,6 +191,7 @@ MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isD
     value = new CompactAmountText(o.amount, o.currencySymbol, figure, std::nullopt, this);
   }
   value->setObjectName(QStringLiteral("metricValue"));
+  value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   body()->addWidget(value);
 
   auto* footer = new QHBoxLayout;
@@ -202,6 +204,7 @@ MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isD
   }
   QLabel* subtitle = text(o.subtitle, muted(o.isDark, 12), this);
   subtitle->setObjectName(QStringLiteral("metricSubtitle"));
+  subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   footer->addWidget(subtitle, 1);
   body()->addLayout(footer);
 
@@ -402,7 +405,7 @@ CashFlowOverview::CashFlowOverview(AppRouter& router, const Options& o, QWidget*
 }
 
 ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m, const QString& symbol, bool isDark,
-                               QWidget* parent)
+                               bool compact, QWidget* parent)
     : Card(isDark, std::nullopt, 16, parent) {
   setObjectName(QStringLiteral("profitLossCard"));
   auto* header = new QHBoxLayout;
@@ -422,12 +425,17 @@ ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m
   QPushButton* report = PanelParts::textButton(QStringLiteral("View Full Report"), kBrand, this);
   QObject::connect(report, &QPushButton::clicked, this,
                    [&router] { pushRoute(router, QStringLiteral("/business-overview")); });
-  header->addWidget(report, 0, Qt::AlignTop);
-  body()->addLayout(header);
+  if (compact) {
+    body()->addLayout(header);
+    body()->addWidget(report, 0, Qt::AlignLeft);
+  } else {
+    header->addWidget(report, 0, Qt::AlignTop);
+    body()->addLayout(header);
+  }
   body()->addSpacing(12);
 
   const double costs = m.thisMonthProductCost + m.thisMonthExpenses + m.thisMonthOutsourceCost;
-  auto* row = new QHBoxLayout;
+  auto* row = new QBoxLayout(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   row->setSpacing(24);
   auto* ring = new Doughnut(m.thisMonthNetProfit > 0 ? m.thisMonthNetProfit : 0,
                             costs > 0 ? costs : m.thisMonthExpenses, isDark, this);
@@ -435,14 +443,14 @@ ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m
   centre->setAlignment(Qt::AlignCenter);
   centre->setSpacing(0);
   const QColor marginColor = m.thisMonthProfitMargin >= 0 ? kGreen : kRed;
-  QLabel* compact = text(symbol + formatCompact(m.thisMonthNetProfit), strong(isDark, 15), ring);
-  compact->setObjectName(QStringLiteral("netProfitCompact"));
-  for (QLabel* l : {text(QStringLiteral("Net Profit"), muted(isDark, 9, 700), ring), compact,
+  QLabel* compactProfit = text(symbol + formatCompact(m.thisMonthNetProfit), strong(isDark, 15), ring);
+  compactProfit->setObjectName(QStringLiteral("netProfitCompact"));
+  for (QLabel* l : {text(QStringLiteral("Net Profit"), muted(isDark, 9, 700), ring), compactProfit,
                     text(percentText(m.thisMonthProfitMargin), strong(isDark, 11).withColor(marginColor), ring)}) {
     l->setAlignment(Qt::AlignCenter);
     centre->addWidget(l);
   }
-  row->addWidget(ring, 0, Qt::AlignTop);
+  row->addWidget(ring, 0, compact ? Qt::AlignHCenter : Qt::AlignTop);
 
   auto* lines = new QVBoxLayout;
   lines->setSpacing(10);
@@ -538,6 +546,8 @@ class TrendContent : public QWidget {
     }
     titles->addWidget(text(subtitle, muted(dark, 12), host));
     header->addLayout(titles, 1);
+    auto* switchRow = new QHBoxLayout;
+    switchRow->setSpacing(4);
     if (!m_o.isEmployee) {
       for (const auto& [label, value] : {std::pair{QStringLiteral("Daily"), ChartTimeframe::daily},
                                          std::pair{QStringLiteral("Weekly"), ChartTimeframe::weekly},
@@ -551,30 +561,52 @@ class TrendContent : public QWidget {
         const ChartTimeframe chosen = value;
         QObject::connect(button, &QPushButton::clicked, this,
                          [this, chosen] { m_container.read(chartTimeframeProvider).select(chosen); });
-        header->addWidget(button, 0, Qt::AlignTop);
+        switchRow->addWidget(button, 0, Qt::AlignTop);
       }
     }
-    m_layout->addLayout(header);
+    if (m_o.compact) {
+      switchRow->addStretch(1);
+      m_layout->addLayout(header);
+      m_layout->addLayout(switchRow);
+    } else {
+      header->addLayout(switchRow);
+      m_layout->addLayout(header);
+    }
     // Without points of this timeframe the card shows nothing at all.
     if (parentWidget()) PanelParts::showWhen(parentWidget(), !points.isEmpty());
     if (points.isEmpty()) return;
 
     if (!m_o.restricted) {
-      auto* tabs = new QHBoxLayout;
+      // A row that scrolls sideways when the card is narrow.
+      auto* tabScroll = new QScrollArea(host);
+      tabScroll->setFrameShape(QFrame::NoFrame);
+      tabScroll->setWidgetResizable(true);
+      tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      tabScroll->viewport()->setAutoFillBackground(false);
+      tabScroll->setFixedHeight(48);
+      tabScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+      tabScroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+      auto* tabRow = new QWidget;
+      tabRow->setObjectName(QStringLiteral("seriesTabRow"));
+      tabRow->setStyleSheet(QStringLiteral("QWidget#seriesTabRow { background: transparent; }"));
+      auto* tabs = new QHBoxLayout(tabRow);
+      tabs->setContentsMargins(0, 0, 0, 0);
       tabs->setSpacing(8);
       QStringList names{QStringLiteral("All")};
       for (const ChartSeries& s : seriesList(false, m_o.showOutsource)) names.append(s.name);
       for (int i = 0; i < names.size(); ++i) {
         const bool current = i == tab;
-        QPushButton* b = current ? PanelParts::filledButton(names[i], kBrand, host)
+        QPushButton* b = current ? PanelParts::filledButton(names[i], kBrand, tabRow)
                                  : PanelParts::outlinedButton(names[i], PanelParts::neutralBorder(dark),
-                                                              PanelParts::mutedText(dark), host);
+                                                              PanelParts::mutedText(dark), tabRow);
         b->setObjectName(QStringLiteral("seriesTab"));
         QObject::connect(b, &QPushButton::clicked, this, [this, i] { m_container.read(chartTabProvider).select(i); });
         tabs->addWidget(b);
       }
       tabs->addStretch(1);
-      m_layout->addLayout(tabs);
+      tabScroll->setWidget(tabRow);
+      m_layout->addWidget(tabScroll);
     }
 
     InteractiveLineChartOptions chart;
@@ -591,14 +623,14 @@ class TrendContent : public QWidget {
     m_layout->addWidget(new InteractiveLineChart(std::move(chart), host));
 
     const ChartSalesData& last = points.last();
-    auto* footer = new QHBoxLayout;
+    auto* footer = new QBoxLayout(m_o.compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     const QString period = timeframe == ChartTimeframe::monthly
                                ? QStringLiteral("Latest Month (") + last.label + QStringLiteral(")")
                                : QStringLiteral("Latest Period (") +
                                      formatDateRange(last.startDate, last.endDate, last.label, today) +
                                      QStringLiteral(")");
-    footer->addWidget(text(period, muted(dark, 12, 600), host));
-    footer->addStretch(1);
+    footer->addWidget(text(period, muted(dark, 12, 600), host, true));
+    if (!m_o.compact) footer->addStretch(1);
     if (last.productCost > 0 && !m_o.restricted) {
       footer->addWidget(
           text(QStringLiteral("COGS: ") + m_o.currencySymbol + CurrencyNumExt::toCurrencyFormat(last.productCost),
@@ -606,14 +638,18 @@ class TrendContent : public QWidget {
     }
     m_layout->addLayout(footer);
 
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(16);
+    auto* figures = new QGridLayout;
+    figures->setHorizontalSpacing(16);
+    figures->setVerticalSpacing(10);
+    int placed = 0;
+    const int perRow = m_o.compact ? 2 : 5;
     const auto figure = [&](const QString& label, const QColor& color, double value) {
       auto* block = new QVBoxLayout;
       block->setSpacing(2);
       block->addWidget(text(QStringLiteral("\u25CF ") + label, muted(dark, 11, 600).withColor(color), host));
       block->addWidget(text(m_o.currencySymbol + CurrencyNumExt::toCurrencyFormat(value), strong(dark, 14), host));
-      figures->addLayout(block);
+      figures->addLayout(block, placed / perRow, placed % perRow);
+      ++placed;
     };
     figure(QStringLiteral("Revenue"), kSky, last.sales);
     if (!m_o.restricted) {
@@ -622,7 +658,7 @@ class TrendContent : public QWidget {
       if (m_o.showOutsource) figure(QStringLiteral("Outsource"), kPurple, last.outsourceCost);
       figure(QStringLiteral("Net Profit"), last.netProfit >= 0 ? kAmber : kRed, last.netProfit);
     }
-    figures->addStretch(1);
+    figures->setColumnStretch(perRow, 1);
     m_layout->addLayout(figures);
 
     if (m_o.showLegend) {
@@ -673,14 +709,16 @@ RecentPosSalesCard::RecentPosSalesCard(AppRouter& router, const QList<PosSaleMod
   setObjectName(QStringLiteral("recentPosSalesCard"));
   auto* header = new QHBoxLayout;
   header->addWidget(new IconBadge(LineIcon::archive, kGreen, tint(kGreen, 0.12), 28, 14, true, this));
-  header->addWidget(text(QStringLiteral("Recent POS Bills"), strong(isDark, 15), this), 1);
+  QLabel* title = text(QStringLiteral("Recent POS Bills"), strong(isDark, 15), this);
+  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  header->addWidget(title, 1);
   QPushButton* history = PanelParts::textButton(QStringLiteral("View POS History"), kBrand, this);
   QObject::connect(history, &QPushButton::clicked, this,
                    [&router] { pushRoute(router, QStringLiteral("/pos/history")); });
   header->addWidget(history);
   body()->addLayout(header);
   if (sales.isEmpty()) {
-    QLabel* none = text(QStringLiteral("No POS sales recorded today"), muted(isDark, 13), this);
+    QLabel* none = text(QStringLiteral("No POS sales recorded today"), muted(isDark, 13), this, true);
     none->setAlignment(Qt::AlignCenter);
     body()->addWidget(none);
     return;
@@ -707,9 +745,11 @@ RecentPosSalesCard::RecentPosSalesCard(AppRouter& router, const QList<PosSaleMod
     for (const PosSaleItem& item : sale.items) quantity += item.quantity;
     const qint64 count = static_cast<qint64>(std::trunc(quantity));
     const QString customer = sale.customerName.isEmpty() ? QStringLiteral("Walk-in Customer") : sale.customerName;
-    left->addWidget(text(customer + QStringLiteral(" \u2022 ") + QString::number(count) + QStringLiteral(" item") +
-                             (count == 1 ? QString() : QStringLiteral("s")),
-                         muted(isDark, 12), row));
+    QLabel* who = text(customer + QStringLiteral(" \u2022 ") + QString::number(count) + QStringLiteral(" item") +
+                           (count == 1 ? QString() : QStringLiteral("s")),
+                       muted(isDark, 12), row);
+    who->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    left->addWidget(who);
     line->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);

@@ -103,8 +103,9 @@ class CashFlowOverview : public dashboardui::Card {
 
 class ProfitLossCard : public dashboardui::Card {
  public:
+  // `compact`: a narrow card, the doughnut above the lines.
   ProfitLossCard(AppRouter& router, const DashboardMetricsModel& metrics, const QString& currencySymbol, bool isDark,
-                 QWidget* parent = nullptr);
+                 bool compact, QWidget* parent = nullptr);
 };
 
 // "Sales & Receipts Trend": the timeframe switch, the series tabs, the chart,
@@ -123,6 +124,8 @@ class TimelineChartCard : public dashboardui::Card {
     bool isEmployee = false;
     bool restricted = false;
     bool showLegend = true;
+    // A narrow window: the timeframe switch under the title, the figures wrapped.
+    bool compact = false;
   };
   TimelineChartCard(ProviderContainer& container, const Options& options, QWidget* parent = nullptr);
 };
