@@ -74,6 +74,7 @@ TEST_F(DashboardScreenTest, TheOwnerSeesTheMonthTheCashAndTheTrendWideAndNarrow)
     EXPECT_TRUE(screen()->isWide());
     EXPECT_TRUE(screen()->topBar()->isVisible());
     EXPECT_LE(screen()->content()->width(), 1280);
+    EXPECT_GT(screen()->content()->width(), 1000);
     EXPECT_NE(shownText(QStringLiteral("Cash Flow Overview")), nullptr);
     EXPECT_NE(shownText(QStringLiteral("Sales & Receipts Trend")), nullptr);
     EXPECT_NE(shownText(QStringLiteral("Profit & Loss Summary")), nullptr);

@@ -374,14 +374,11 @@ void DashboardScreen::renderBody() {
   auto* sections = new QVBoxLayout(column);
   sections->setContentsMargins(0, 0, 0, 0);
   sections->setSpacing(gap);
-  outer->addStretch(0);
-  outer->addWidget(column, 1, Qt::AlignTop);
-  outer->addStretch(0);
-  if (wide) {
-    outer->setStretch(0, 1);
-    outer->setStretch(2, 1);
-    column->setMinimumWidth(std::min(kMaxContentWidth, m_scroll->viewport()->width() - 2 * gap));
-  }
+  // Wide: at most 1280 and centred; the column fills the width up to that.
+  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  if (wide) outer->addStretch(1);
+  outer->addWidget(column, 100);
+  if (wide) outer->addStretch(1);
 
   if (g.pos && !g.invoices) sections->addWidget(new PosTerminalHeroBanner(m_router, m_dark, wide, column));
   DashboardMetricsSection::Options metrics;
