@@ -54,6 +54,7 @@ class DemoPosFlow {
     sales = installPosRoutes(backend, demo);
     installCustomerRoutes(backend, demo);
     installSupportRoutes(backend, demo);
+    installDashboardRoutes(backend, demo);
     ApiConfig::setBaseUrl(backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
     store = std::make_shared<SecureStorageService>(

@@ -1,6 +1,7 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/screens/location_detail_screen.h"
 #include "features/locations/presentation/screens/location_form_screen.h"
@@ -23,7 +24,9 @@ std::optional<LocationModel> passedLocation(const RouteState& state) {
 // "/admin/pending", "/notifications", "/business-overview", "/employees", ...
 RouteList getDashboardBranchRoutes() {
   RouteList routes;
-  routes.push_back(unavailableRoute("/", "Dashboard"));
+  routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext& c) -> QWidget* {
+    return new DashboardScreen(c.container, c.router);
+  }));
   // Platform administrators only: the global redirect turns everyone else away.
   routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
     return new AdminPendingScreen(context.container, context.router);

@@ -5,6 +5,7 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
@@ -182,6 +183,7 @@ class NavigationShellTest : public ::testing::Test {
   }
   QString shownScreen() const {
     auto* page = qobject_cast<QWidget*>(router->currentPage());
+    if (dynamic_cast<DashboardScreen*>(page)) return QStringLiteral("Dashboard");
     auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page);
     return unavailable ? unavailable->screenName() : QString();
   }

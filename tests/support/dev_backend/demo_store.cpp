@@ -1,6 +1,42 @@
 #include "demo_store.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
+
+QJsonArray seededSalesDays() {
+  const QDate today = QDateTime::currentDateTimeUtc().addSecs(19800).date();
+  const int count = static_cast<int>(today.addMonths(-6).daysTo(today)) + 1;
+  QJsonArray days;
+  for (int back = count - 1; back >= 0; --back) {
+    double revenue = 0;
+    double cogs = 0;
+    double expenses = 0;
+    int transactions = 0;
+    if (back < 10) {
+      // The last ten days keep the figures the branch reports were built on.
+      revenue = back == 4 ? 0 : 12000 + back * 850;
+      cogs = back == 4 ? 0 : revenue * 0.62;
+      expenses = back == 7 ? 9000 : 0;
+      transactions = back == 4 ? 0 : (back == 2 ? 1 : 10 + back);
+    } else {
+      // Older days rise and fall with the weekday and the month, so weeks and
+      // months differ.
+      const int weekday = today.addDays(-back).dayOfWeek();
+      const int month = today.addDays(-back).month();
+      revenue = 8000 + weekday * 1150 + (month % 4) * 2400 + ((today.addDays(-back).dayOfYear() / 7) % 3) * 900;
+      cogs = revenue * 0.6;
+      expenses = weekday == 1 ? 6500 : 0;
+      transactions = 6 + weekday;
+    }
+    days.append(QJsonObject{{"date", today.addDays(-back).toString("yyyy-MM-dd")},
+                            {"revenue", revenue},
+                            {"cogs", cogs},
+                            {"profit", revenue - cogs - expenses},
+                            {"transactions", transactions}});
+  }
+  return days;
+}
 
 void seedDemoStore(DemoStore& store) {
   store.business = QJsonObject{

@@ -21,7 +21,20 @@ struct DemoStore {
   // The point of sale's stored sales, oldest first (set by installPosRoutes;
   // none before). Called without `mutex` held.
   std::function<QJsonArray()> posSales;
+  // The cash in a branch's drawer now ("all": every branch), and the cash its
+  // shifts dropped into the safe (set by installDrawerRoutes). Called without
+  // `mutex` held.
+  std::function<double(const QString& branch)> drawerCash;
+  std::function<double(const QString& branch)> vaultCash;
+  // The balance of the active bank accounts (set by installCashAccountRoutes).
+  double bankBalance = 0;
 };
+
+// The seeded sales of one selling branch: one entry a day for the last six
+// months up to today (Sri Lanka date), oldest first, each
+// {"date", "revenue", "cogs", "profit", "transactions"}; the difference of
+// revenue, cogs and profit is the day's expenses.
+QJsonArray seededSalesDays();
 
 // Seeds the demo business and account.
 void seedDemoStore(DemoStore& store);
@@ -45,3 +58,7 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store);
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.
 std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore& store);
+// GET "/api/v1/dashboard" worked out per "locationId" ("all" sums the branches)
+// from the seeded sales, the recorded sales, the drawers and the bank accounts
+// (after the point-of-sale, drawer and cash-account routes).
+void installDashboardRoutes(TestBackend& backend, DemoStore& store);

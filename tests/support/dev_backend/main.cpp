@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   installCustomerRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
+  installDashboardRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

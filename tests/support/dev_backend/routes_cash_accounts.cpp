@@ -24,7 +24,8 @@ QJsonObject bankAccount(const char* id, const char* bank, const char* name, cons
 
 }  // namespace
 
-void installCashAccountRoutes(TestBackend& backend, DemoStore&) {
+void installCashAccountRoutes(TestBackend& backend, DemoStore& store) {
+  store.bankBalance = 245000 + 82500.5;
   backend.on("GET", "/api/v1/cash-accounts/banks", [](const RecordedRequest& request) {
     const bool includeInactive = request.param("includeInactive") == QStringLiteral("true");
     QJsonArray list{bankAccount("bank-commercial-1", "Commercial Bank", "Main Current", "8001234567", 245000, true),

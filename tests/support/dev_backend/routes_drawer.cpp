@@ -131,6 +131,26 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   auto state = std::make_shared<DrawerDemoState>();
   const std::string drawer = "/api/v1/dashboard/drawer";
   DemoStore* shop = &store;
+  // The drawer of one branch now: the open shift's expected cash; a branch
+  // without an open shift holds none. The safe holds what the shifts dropped.
+  const auto perBranch = [state, shop](const QString& branch, bool vault) {
+    std::lock_guard lock(state->mutex);
+    double total = 0;
+    for (const auto& [id, drawer] : state->branches) {
+      if (branch != QLatin1String("all") && id != branch) continue;
+      if (vault) {
+        total += eventTotal(drawer, "safe_drop");
+      } else if (!drawer.openShift.isEmpty()) {
+        const QJsonObject shift = liveShift(drawer, *shop, id);
+        total += shift.value("openingBalance").toDouble() + shift.value("cashSalesTotal").toDouble() +
+                 shift.value("floatTopupTotal").toDouble() - shift.value("safeDropTotal").toDouble() -
+                 shift.value("cashExpenseTotal").toDouble();
+      }
+    }
+    return total;
+  };
+  store.drawerCash = [perBranch](const QString& branch) { return perBranch(branch, false); };
+  store.vaultCash = [perBranch](const QString& branch) { return perBranch(branch, true); };
 
   backend.on("GET", drawer + "/today", [state, shop](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);

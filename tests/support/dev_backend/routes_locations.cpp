@@ -132,22 +132,6 @@ int indexOf(const QJsonArray& locations, const QString& id) {
 
 QString param(const RecordedRequest& r, const char* name) { return r.param(name); }
 
-// Ten days of sales ending today (Sri Lanka date), each day's figures fixed.
-QJsonArray revenueDays() {
-  const QDate today = QDateTime::currentDateTimeUtc().addSecs(19800).date();
-  QJsonArray days;
-  for (int back = 9; back >= 0; --back) {
-    const double revenue = back == 4 ? 0 : 12000 + back * 850;
-    const double cogs = back == 4 ? 0 : revenue * 0.62;
-    days.append(QJsonObject{{"date", today.addDays(-back).toString("yyyy-MM-dd")},
-                            {"revenue", revenue},
-                            {"cogs", cogs},
-                            {"profit", revenue - cogs - (back == 7 ? 9000 : 0)},
-                            {"transactions", back == 4 ? 0 : (back == 2 ? 1 : 10 + back)}});
-  }
-  return days;
-}
-
 }  // namespace
 
 void installLocationRoutes(TestBackend& backend, DemoStore& store) {
@@ -255,7 +239,7 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
     int transactions = 0;
     // Only selling branches have sales; the warehouse reports none.
     if (s->locations.at(i).toObject().value("type").toString() != QLatin1String("WAREHOUSE")) {
-      for (const QJsonValue& v : revenueDays()) {
+      for (const QJsonValue& v : seededSalesDays()) {
         const QJsonObject day = v.toObject();
         const QString date = day.value("date").toString();
         if ((!from.isEmpty() && date < from) || (!to.isEmpty() && date > to)) continue;

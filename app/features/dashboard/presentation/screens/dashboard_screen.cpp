@@ -1,0 +1,466 @@
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+
+#include "features/auth/presentation/providers/auth_provider.h"
+#include "features/business/presentation/providers/business_provider.h"
+#include "features/dashboard/domain/dashboard_figures.h"
+#include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
+#include "features/dashboard/presentation/widgets/dashboard_cards.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/update_service.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/utils/currency_utils.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/custom_app_bar.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/network_indicator.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/unread_notifications_source.h"
+#include "session/providers/feature_gates.h"
+#include "shared/widgets/startup_update_dialog.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kWideFrom = 960;
+constexpr int kMaxContentWidth = 1280;
+const QColor kBrand(0x10, 0x70, 0xC5);
+const QColor kRed(0xEF, 0x44, 0x44);
+
+QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
+
+bool isAuthenticated(const AuthState& s) { return s.status == AuthStatus::authenticated; }
+
+// The gates of the sections, read once per build.
+struct Gates {
+  bool pos = false;
+  bool invoices = false;
+  bool dashboardOrPos = false;
+  bool financials = false;
+  bool financialView = false;
+  bool repairs = false;
+  bool employee = false;
+};
+
+Gates gatesOf(ProviderContainer& c) {
+  const auto f = [&c](const char* key) { return c.read(featureProvider(QString::fromLatin1(key))); };
+  const auto m = [&c](const char* key) { return c.read(businessModuleProvider(QString::fromLatin1(key))); };
+  Gates g;
+  g.pos = m("module_pos") && f("pos");
+  g.invoices = m("module_invoices") && f("invoices");
+  g.dashboardOrPos = f("dashboard") || g.pos;
+  g.financials = f("business_financials") || f("dashboard_financials");
+  g.financialView = g.dashboardOrPos && g.financials;
+  g.repairs = f("repairs");
+  const AuthState& auth = c.read(authProvider).state();
+  g.employee = auth.user && auth.user->role == QLatin1String("employee");
+  return g;
+}
+
+}  // namespace
+
+// The theme switch: a sun (amber) while dark, a moon while light.
+class ThemeToggleButton : public QPushButton {
+ public:
+  ThemeToggleButton(bool dark, QWidget* parent) : QPushButton(parent), m_dark(dark) {
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus() || underMouse()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(m_dark ? QColor(255, 255, 255, 24) : QColor(0, 0, 0, 14));
+      p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+    const QPointF c = QRectF(rect()).center();
+    if (m_dark) {
+      const QColor amber(0xF5, 0x9E, 0x0B);
+      p.setPen(QPen(amber, 2, Qt::SolidLine, Qt::RoundCap));
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        p.drawLine(c + QPointF(std::cos(a) * 8, std::sin(a) * 8), c + QPointF(std::cos(a) * 11, std::sin(a) * 11));
+      }
+      p.setPen(Qt::NoPen);
+      p.setBrush(amber);
+      p.drawEllipse(c, 5, 5);
+    } else {
+      QPainterPath moon;
+      moon.addEllipse(c, 9, 9);
+      QPainterPath bite;
+      bite.addEllipse(c + QPointF(5, -4), 8, 8);
+      p.fillPath(moon.subtracted(bite), PanelParts::strongText(false));
+    }
+  }
+
+ private:
+  bool m_dark;
+};
+
+DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router) {
+  setObjectName(QStringLiteral("dashboardScreen"));
+  setFocusPolicy(Qt::StrongFocus);
+  m_dark = AppTheme::isDark(container.read(themeProvider).state());
+  m_layout = new QVBoxLayout(this);
+  m_layout->setContentsMargins(0, 0, 0, 0);
+  m_layout->setSpacing(0);
+
+  CustomAppBarOptions bar;
+  bar.showNetworkIndicator = true;
+  bar.automaticallyImplyLeading = true;
+  m_appBar = new CustomAppBar(container, bar, this);
+  m_layout->addWidget(m_appBar);
+  buildTopBar();
+
+  auto* stackHost = new QWidget(this);
+  m_stack = new QStackedLayout(stackHost);
+  m_loading = new QWidget(stackHost);
+  auto* loading = new QVBoxLayout(m_loading);
+  loading->setAlignment(Qt::AlignCenter);
+  auto* spinner = new QProgressBar(m_loading);
+  spinner->setRange(0, 0);
+  spinner->setTextVisible(false);
+  spinner->setFixedSize(160, 6);
+  spinner->setAccessibleName(QStringLiteral("Loading dashboard"));
+  loading->addWidget(spinner);
+  m_stack->addWidget(m_loading);
+
+  m_error = new QWidget(stackHost);
+  m_error->setObjectName(QStringLiteral("dashboardError"));
+  auto* error = new QVBoxLayout(m_error);
+  error->setAlignment(Qt::AlignCenter);
+  error->setSpacing(12);
+  QColor tint = kRed;
+  tint.setAlphaF(0.12);
+  error->addWidget(new IconBadge(LineIcon::layers, kRed, tint, 72, 32, true, m_error), 0, Qt::AlignHCenter);
+  error->addWidget(PanelParts::label(QStringLiteral("Unable to Load Dashboard Data"), AppTextStyles::h3(m_dark),
+                                     m_error, Qt::AlignCenter),
+                   0, Qt::AlignHCenter);
+  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), m_error, Qt::AlignCenter, true);
+  // Up to 420 wide, centred, and no minimum the window has to keep.
+  m_errorText->setMaximumWidth(420);
+  m_errorText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* errorRow = new QHBoxLayout;
+  errorRow->addStretch(1);
+  errorRow->addWidget(m_errorText, 100);
+  errorRow->addStretch(1);
+  error->addLayout(errorRow);
+  QPushButton* retry = PanelParts::filledButton(QStringLiteral("\u21BB  Retry Connection"), kBrand, m_error);
+  retry->setAccessibleName(QStringLiteral("Retry Connection"));
+  // Only the figures: permissions and notifications stay as they are.
+  connect(retry, &QPushButton::clicked, this,
+          [this] { runDetached(m_container.read(dashboardProvider).fetchDashboardData(), "[DashboardScreen] retry"); });
+  error->addWidget(retry, 0, Qt::AlignHCenter);
+  m_stack->addWidget(m_error);
+
+  m_scroll = new QScrollArea(stackHost);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->viewport()->setAutoFillBackground(false);
+  m_stack->addWidget(m_scroll);
+  m_layout->addWidget(stackHost, 1);
+
+  m_dashboard = container.listen(dashboardProvider, [this] { scheduleRender(); });
+  m_business = container.listen(businessProvider, [this] { scheduleRender(); });
+  m_unread = container.listen(unreadNotificationsProvider, [this] { updateBell(); });
+  m_updates = container.listen(updateServiceProvider, [this] { maybeShowStartupUpdate(); });
+  m_wasAuthenticated = isAuthenticated(container.read(authProvider).state());
+  m_auth = container.listen(authProvider, [this] {
+    const bool now = isAuthenticated(m_container.read(authProvider).state());
+    // Signing in loads; an authenticated state replaced by another one (a
+    // permission refresh) does not.
+    if (now && !m_wasAuthenticated && m_started) {
+      loadAllData();
+      runDetached(AppLockPromotionSheet::checkAndPrompt(QPointer<QWidget>(this), &m_container),
+                  "[DashboardScreen] app lock offer");
+    }
+    m_wasAuthenticated = now;
+    scheduleRender();
+  });
+  m_wide = ResponsiveUtils::windowSize(this).width() >= kWideFrom;
+  render();
+}
+
+DashboardScreen::~DashboardScreen() = default;
+
+void DashboardScreen::buildTopBar() {
+  m_topBar = new QWidget(this);
+  m_topBar->setObjectName(QStringLiteral("dashboardDesktopTopBar"));
+  auto* row = new QHBoxLayout(m_topBar);
+  row->setContentsMargins(24, 12, 24, 4);
+  row->setSpacing(12);
+  row->addStretch(1);
+  row->addWidget(new NetworkIndicator(m_topBar));
+  const QColor icons = PanelParts::strongText(m_dark);
+  auto* refresh = PanelParts::iconButton(LineIcon::refresh, QStringLiteral("Refresh"), icons, 40, 20, m_topBar);
+  connect(refresh, &QPushButton::clicked, this, [this] { runDetached(this->refresh(), "[DashboardScreen] refresh"); });
+  row->addWidget(refresh);
+  m_themeToggle = new ThemeToggleButton(m_dark, m_topBar);
+  m_themeToggle->setAccessibleName(m_dark ? QStringLiteral("Switch to light theme")
+                                          : QStringLiteral("Switch to dark theme"));
+  m_themeToggle->setToolTip(m_themeToggle->accessibleName());
+  connect(m_themeToggle, &QPushButton::clicked, this,
+          [this] { runDetached(m_container.read(themeProvider).toggleTheme(!m_dark), "[DashboardScreen] theme"); });
+  row->addWidget(m_themeToggle);
+  m_bell = PanelParts::iconButton(LineIcon::bell, QStringLiteral("Notifications"), icons, 40, 22, m_topBar);
+  connect(m_bell, &QPushButton::clicked, this, [this] {
+    runDetached(awaitPage(m_router.push(QStringLiteral("/notifications"))), "[DashboardScreen] bell");
+  });
+  m_bellBadge = new QLabel(m_bell);
+  m_bellBadge->setObjectName(QStringLiteral("bellBadge"));
+  m_bellBadge->setAlignment(Qt::AlignCenter);
+  m_bellBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QFont badge = AppTextStyles::bodySmall(true).withSize(9).withWeight(700).font();
+  m_bellBadge->setFont(badge);
+  m_bellBadge->setStyleSheet(
+      QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 0 3px;").arg(kRed.name()));
+  row->addWidget(m_bell);
+  m_layout->addWidget(m_topBar);
+  updateBell();
+}
+
+QString DashboardScreen::bellBadgeText() const {
+  return m_bellBadge->isVisibleTo(m_bell) ? m_bellBadge->text() : QString();
+}
+
+void DashboardScreen::updateBell() {
+  const int unread = m_container.read(unreadNotificationsProvider).unreadCount();
+  m_bellBadge->setText(unread >= 10 ? QStringLiteral("9+") : QString::number(unread));
+  m_bellBadge->adjustSize();
+  m_bellBadge->setMinimumWidth(16);
+  m_bellBadge->move(m_bell->width() - m_bellBadge->width() - 2, 2);
+  m_bellBadge->setVisible(unread > 0);
+  m_bell->setAccessibleName(unread > 0 ? QStringLiteral("Notifications, %1 unread").arg(unread)
+                                       : QStringLiteral("Notifications"));
+}
+
+void DashboardScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_started) return;
+  m_started = true;
+  // After the first frame: a signed-in user's loads; a signed-out one waits for
+  // the sign-in.
+  QTimer::singleShot(0, this, [this] {
+    if (!isAuthenticated(m_container.read(authProvider).state())) return;
+    loadAllData();
+    runDetached(AppLockPromotionSheet::checkAndPrompt(QPointer<QWidget>(this), &m_container),
+                "[DashboardScreen] app lock offer");
+  });
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool wide = ResponsiveUtils::windowSize(this).width() >= kWideFrom;
+  if (wide != m_wide) {
+    m_wide = wide;
+    scheduleRender();
+  }
+}
+
+void DashboardScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5) {
+    runDetached(refresh(), "[DashboardScreen] refresh");
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void DashboardScreen::loadAllData() {
+  runDetached(m_container.read(authProvider).syncPermissions(), "[DashboardScreen] permissions");
+  runDetached(m_container.read(dashboardProvider).fetchDashboardData(), "[DashboardScreen] load");
+}
+
+QCoro::Task<> DashboardScreen::refresh() {
+  QPointer<DashboardScreen> self(this);
+  {
+    QCoro::Task<> permissions = m_container.read(authProvider).syncPermissions();
+    co_await std::move(permissions);
+  }
+  if (!self) co_return;
+  QCoro::Task<> load = m_container.read(dashboardProvider).fetchDashboardData();
+  co_await std::move(load);
+}
+
+void DashboardScreen::scheduleRender() {
+  if (m_renderPending) return;
+  m_renderPending = true;
+  // On the next turn of the loop: a tap whose handler changed the state must not
+  // delete its own widget while it runs.
+  QTimer::singleShot(0, this, [this] {
+    m_renderPending = false;
+    render();
+  });
+}
+
+void DashboardScreen::render() {
+  const std::optional<BusinessModel>& business = m_container.read(businessProvider).state().business;
+  CustomAppBarOptions bar = m_appBar->options();
+  bar.title =
+      business && !business->businessName.isEmpty() ? business->businessName : QStringLiteral("Partner Console");
+  m_appBar->setOptions(bar);
+  PanelParts::showWhen(m_appBar, !m_wide);
+  PanelParts::showWhen(m_topBar, m_wide);
+
+  DashboardNotifier& notifier = m_container.read(dashboardProvider);
+  const DashboardState& state = notifier.state();
+  if (!m_updatePrompt.hasFirstLoadEnded() &&
+      (state.status == DashboardStatus::loaded || state.status == DashboardStatus::error)) {
+    m_updatePrompt.firstLoadEnded();
+    QTimer::singleShot(0, this, [this] { maybeShowStartupUpdate(); });
+  }
+  // A holder replaced after a change of cash figures starts empty: load it once
+  // while signed in.
+  if (state.status == DashboardStatus::initial && m_started &&
+      isAuthenticated(m_container.read(authProvider).state())) {
+    runDetached(notifier.fetchDashboardData(), "[DashboardScreen] reload");
+  }
+  if (!state.dashboardData) {
+    if (state.status == DashboardStatus::error) {
+      m_errorText->setText(state.errorMessage && !state.errorMessage->isEmpty()
+                               ? *state.errorMessage
+                               : QStringLiteral("A server error occurred. Please try again."));
+      m_stack->setCurrentWidget(m_error);
+    } else {
+      m_stack->setCurrentWidget(m_loading);
+    }
+    return;
+  }
+  renderBody();
+  m_stack->setCurrentWidget(m_scroll);
+}
+
+void DashboardScreen::renderBody() {
+  const DashboardDataModel& data = *m_container.read(dashboardProvider).state().dashboardData;
+  const std::optional<BusinessModel>& business = m_container.read(businessProvider).state().business;
+  const QString symbol = CurrencyUtils::getSymbol(business ? business->currency : QStringLiteral("LKR"));
+  const Gates g = gatesOf(m_container);
+  const bool wide = m_wide;
+  const int gap = wide ? 24 : 16;
+  const QDate today = QDate::currentDate();
+
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("dashboardPage"));
+  page->setAutoFillBackground(false);
+  auto* outer = new QHBoxLayout(page);
+  outer->setContentsMargins(gap, gap, gap, gap);
+  outer->setSpacing(0);
+  auto* column = new QWidget(page);
+  column->setObjectName(QStringLiteral("dashboardContent"));
+  if (wide) column->setMaximumWidth(kMaxContentWidth);
+  auto* sections = new QVBoxLayout(column);
+  sections->setContentsMargins(0, 0, 0, 0);
+  sections->setSpacing(gap);
+  // Wide: at most 1280 and centred; the column fills the width up to that.
+  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  if (wide) outer->addStretch(1);
+  outer->addWidget(column, 100);
+  if (wide) outer->addStretch(1);
+
+  if (g.pos && !g.invoices) sections->addWidget(new PosTerminalHeroBanner(m_router, m_dark, wide, column));
+  DashboardMetricsSection::Options metrics;
+  metrics.metrics = data.metrics;
+  metrics.currencySymbol = symbol;
+  metrics.isDark = m_dark;
+  metrics.wide = wide;
+  metrics.mobile = ResponsiveExtensions::isMobile(this);
+  metrics.invoicesAllowed = g.invoices;
+  metrics.posAllowed = g.pos;
+  metrics.todayLabel = dashboard_figures::todayRangeLabel(today);
+  metrics.monthLabel = dashboard_figures::monthRangeLabel(today);
+  sections->addWidget(new DashboardMetricsSection(metrics, column));
+
+  // Charts: cash position beside the trend and profit and loss when wide.
+  TimelineChartCard::Options trend;
+  trend.monthlySales = data.monthlySales;
+  trend.weeklySales = data.weeklySales;
+  trend.dailySales = data.dailySales;
+  trend.currencySymbol = symbol;
+  trend.isDark = m_dark;
+  trend.showOutsource = g.repairs;
+  trend.isEmployee = g.employee;
+  trend.restricted = !m_container.read(featureProvider(QStringLiteral("business_financials")));
+  trend.showLegend = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
+  trend.compact = !wide;
+  CashFlowOverview::Options cash;
+  cash.cashFlow = data.cashFlow;
+  cash.metrics = data.metrics;
+  cash.currencySymbol = symbol;
+  cash.isDark = m_dark;
+  cash.todayMode = !g.financials;
+  if (wide && g.dashboardOrPos) {
+    auto* charts = new QHBoxLayout;
+    charts->setSpacing(24);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(24);
+    left->addWidget(new CashFlowOverview(m_router, cash, column));
+    left->addStretch(1);
+    charts->addLayout(left, 4);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(24);
+    right->addWidget(new TimelineChartCard(m_container, trend, column));
+    if (g.financialView) right->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, false, column));
+    right->addStretch(1);
+    charts->addLayout(right, 7);
+    sections->addLayout(charts);
+  } else if (!wide) {
+    if (g.dashboardOrPos) sections->addWidget(new TimelineChartCard(m_container, trend, column));
+    if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, true, column));
+  }
+
+  // Activity: the latest point-of-sale bills.
+  if (g.dashboardOrPos && g.pos) {
+    auto* activity = new QHBoxLayout;
+    activity->setSpacing(24);
+    activity->addWidget(new RecentPosSalesCard(m_router, data.recentPosSales, symbol, m_dark, column), wide ? 7 : 1);
+    if (wide) activity->addStretch(5);
+    sections->addLayout(activity);
+  }
+  sections->addStretch(1);
+
+  QWidget* old = m_scroll->takeWidget();
+  m_scroll->setWidget(page);
+  m_content = column;
+  if (old) old->deleteLater();
+}
+
+void DashboardScreen::maybeShowStartupUpdate() {
+  const AppUpdateInfo info = m_container.read(updateServiceProvider).state();
+  if (!m_updatePrompt.shouldOpen(info)) return;
+  QPointer<DashboardScreen> self(this);
+  ProviderContainer* container = &m_container;
+  const bool dismissible = !info.mandatory;
+  QTimer::singleShot(0, this, [self, container, dismissible] {
+    if (self) runDetached(openUpdate(self, container, dismissible), "[DashboardScreen] update");
+  });
+}
+
+QCoro::Task<> DashboardScreen::openUpdate(QPointer<DashboardScreen> self, ProviderContainer* container,
+                                          bool dismissible) {
+  QCoro::Task<> dialog = StartupUpdateDialog::open(self, *container, dismissible);
+  co_await std::move(dialog);
+  if (self) self->m_updatePrompt.closed();
+}

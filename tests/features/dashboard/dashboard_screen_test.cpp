@@ -1,0 +1,274 @@
+// The home screen as the running app shows it: the real shell route and route
+// tables over the demo back end's dashboard (seeded sales, drawers and bank
+// accounts), a signed-in owner unless a test says otherwise.
+
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+
+#include "features/dashboard/presentation/providers/chart_providers.h"
+#include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/dashboard/presentation/widgets/interactive_line_chart.h"
+
+#include "../customers/customers_screen_fixture.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/widgets/compact_amount_text.h"
+#include "core/widgets/custom_app_bar.h"
+#include "core/widgets/unread_notifications_source.h"
+#include "support/dev_backend/demo_store.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+using customerstest::owner;
+
+class DashboardScreenTest : public customerstest::CustomersScreenTest {
+ protected:
+  DashboardScreenTest() {
+    installDrawerRoutes(backend, demo);
+    installCashAccountRoutes(backend, demo);
+    installDashboardRoutes(backend, demo);
+  }
+
+  void open(int width = 1440, int height = 900, bool dark = false) {
+    start(QStringLiteral("/"), width, height, dark);
+    // The app-lock offer only where a test looks at it.
+    if (!offerLock) QCoro::waitFor(container->read(secureStorageProvider).saveAppLockPrompted());
+    QCoro::waitFor(container->read(businessProvider).loadCachedBusiness(session.user->businessId));
+    // A window first shown narrow gets the shell's narrow form on its next resize.
+    root->resize(width, height);
+    settle();
+  }
+  DashboardScreen* screen() const { return page<DashboardScreen>(); }
+  QWidget* shownSheet(const char* name) const {
+    auto* sheet = root->findChild<QWidget*>(QString::fromLatin1(name));
+    return sheet && sheet->isVisible() ? sheet : nullptr;
+  }
+  void clickNamed(QWidget* in, const QString& name) {
+    auto* b = in->findChild<QAbstractButton*>(name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle(30);
+  }
+
+  bool offerLock = false;
+  std::vector<RecordedRequest> loads() const { return backend.requestsTo("GET", "/api/v1/dashboard"); }
+  bool loaded() const {
+    return container && container->read(dashboardProvider).state().status == DashboardStatus::loaded;
+  }
+  // The amount shown under this name (the total's accessible name), if any.
+  QString amountNamed(const QString& name) const {
+    for (auto* amount : screen()->findChildren<CompactAmountText*>()) {
+      if (amount->accessibleName() == name && amount->isVisible()) return amount->text();
+    }
+    return {};
+  }
+};
+
+TEST_F(DashboardScreenTest, TheOwnerSeesTheMonthTheCashAndTheTrendWideAndNarrow) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    open(1440, 900, dark);
+    ASSERT_TRUE(waitForText(QStringLiteral("Total Sales (This Month)")));
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isWide());
+    EXPECT_TRUE(screen()->topBar()->isVisible());
+    EXPECT_LE(screen()->content()->width(), 1280);
+    EXPECT_GT(screen()->content()->width(), 1000);
+    EXPECT_NE(shownText(QStringLiteral("Cash Flow Overview")), nullptr);
+    EXPECT_NE(shownText(QStringLiteral("Sales & Receipts Trend")), nullptr);
+    EXPECT_NE(shownText(QStringLiteral("Profit & Loss Summary")), nullptr);
+    EXPECT_NE(shownText(QStringLiteral("Recent POS Bills")), nullptr);
+    // The demo's banks hold 327,500.50 and no drawer is open.
+    EXPECT_EQ(amountNamed(QStringLiteral("Total Cash Position")), "Rs. 327,500.50");
+    shot(dark ? "dashboard-owner-1440-dark" : "dashboard-owner-1440-light");
+
+    open(375, 812, dark);
+    ASSERT_TRUE(waitForText(QStringLiteral("Total Sales")));
+    EXPECT_FALSE(screen()->isWide());
+    EXPECT_EQ(root->width(), 375);
+    EXPECT_FALSE(screen()->topBar()->isVisible());
+    // Nothing is wider than the narrow window.
+    EXPECT_LE(screen()->content()->minimumSizeHint().width(), 375 - 32);
+    auto* bar = testui::findOnPage<CustomAppBar>(screen());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->options().title, std::optional<QString>("Demo Shop"));
+    shot(dark ? "dashboard-owner-375-dark" : "dashboard-owner-375-light");
+  }
+}
+
+TEST_F(DashboardScreenTest, TheWideFormStartsAt960) {
+  for (const auto& [width, wide] : std::vector<std::pair<int, bool>>{{959, false}, {960, true}}) {
+    open(width, 800);
+    ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+    settle();
+    EXPECT_EQ(screen()->isWide(), wide) << width;
+    EXPECT_EQ(screen()->topBar()->isVisible(), wide) << width;
+  }
+}
+
+TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures) {
+  backend.on("GET", "/api/v1/dashboard", [](const RecordedRequest&) {
+    ScriptedResponse out = ScriptedResponse::json(500, QJsonObject{});
+    out.delayMs = 1500;
+    return out;
+  });
+  open();
+  ASSERT_EQ(container->read(dashboardProvider).state().status, DashboardStatus::loading);
+  EXPECT_EQ(shownText(QStringLiteral("Total Sales (This Month)")), nullptr);
+  shot("dashboard-loading-1440-light");
+  ASSERT_TRUE(waitForText(QStringLiteral("Unable to Load Dashboard Data")));
+  const std::optional<QString> failure = container->read(dashboardProvider).state().errorMessage;
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_FALSE(failure->contains("ApiException:"));
+  EXPECT_NE(shownText(*failure), nullptr);
+  shot("dashboard-error-1440-light");
+
+  const std::size_t before = loads().size();
+  QPushButton* retry = nullptr;
+  for (auto* b : screen()->findChildren<QPushButton*>()) {
+    if (b->accessibleName() == QLatin1String("Retry Connection") && b->isVisible()) retry = b;
+  }
+  ASSERT_NE(retry, nullptr);
+  backend.on("GET", "/api/v1/dashboard", [](const RecordedRequest&) {
+    return ScriptedResponse::message(503, QStringLiteral("Maintenance until 10:00"));
+  });
+  QTest::mouseClick(retry, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return loads().size() == before + 1 && !loaded() &&
+           container->read(dashboardProvider).state().status == DashboardStatus::error;
+  }));
+  settle(100);
+  EXPECT_EQ(loads().size(), before + 1);
+  EXPECT_NE(shownText(*container->read(dashboardProvider).state().errorMessage), nullptr);
+}
+
+TEST_F(DashboardScreenTest, NothingLoadsUntilTheUserIsSignedInAndARefreshOfTheSessionReloadsNothing) {
+  AuthState signedOut;
+  signedOut.status = AuthStatus::unauthenticated;
+  session = signedOut;
+  start(QStringLiteral("/login"), 1440, 900);
+  // The screen met signed out (the router would send a signed-out user away).
+  DashboardScreen standalone(*container, *router);
+  standalone.resize(1440, 900);
+  standalone.show();
+  settle(300);
+  EXPECT_TRUE(loads().empty());
+
+  auto& auth = static_cast<TestAuth&>(container->read(authProvider));
+  auth.set(owner());
+  ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+  settle(300);
+  // Signing in also takes the router on to "/", whose screen loads as well.
+  const std::size_t afterSignIn = loads().size();
+  EXPECT_GE(afterSignIn, 1u);
+
+  // Authenticated again (new permissions): no further load.
+  auth.set(owner(QJsonObject{{"dashboard", true}}));
+  settle(300);
+  EXPECT_EQ(loads().size(), afterSignIn);
+}
+
+TEST_F(DashboardScreenTest, PointOfSaleOnlyShowsTheBannerAndTodaysFigures) {
+  session = owner(QJsonObject{{"module_invoices", false}});
+  open(1440, 900);
+  ASSERT_TRUE(waitForText(QStringLiteral("POS Sales Terminal Ready")));
+  // No sale today: the first card falls back to the month.
+  EXPECT_NE(shownText(QStringLiteral("Today's POS Sales")), nullptr);
+  EXPECT_NE(shownText(QStringLiteral("This Month")), nullptr);
+  EXPECT_NE(shownText(QStringLiteral("Today's POS Bills")), nullptr);
+  EXPECT_EQ(shownText(QStringLiteral("Total Sales (This Month)")), nullptr);
+  shot("dashboard-pos-only-1440-light");
+  open(375, 812, true);
+  ASSERT_TRUE(waitForText(QStringLiteral("POS Terminal Ready")));
+  shot("dashboard-pos-only-375-dark");
+}
+
+TEST_F(DashboardScreenTest, TheBellCountsUnreadAndTheChartFollowsThePointer) {
+  start(QStringLiteral("/"), 1440, 900);
+  ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+  settle();
+  EXPECT_EQ(screen()->bellBadgeText(), "");
+
+  container->read(chartTimeframeProvider).select(sales_trend::ChartTimeframe::daily);
+  settle(100);
+  auto* chart = testui::findOnPage<InteractiveLineChart>(screen());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->height(), 220);
+  const int paints = chart->paintCount();
+  const int w = chart->width();
+  // Seven daily points: the pointer near the fifth one selects index 4.
+  const int x = int(45 + (w - 60) * 4.0 / 6);
+  QTest::mouseMove(chart, QPoint(x, 100));
+  settle(50);
+  ASSERT_EQ(chart->selectedIndex(), std::optional<int>(4));
+  ASSERT_TRUE(chart->tooltip()->isVisible());
+  EXPECT_TRUE(chart->tooltip()->lines().value(1).startsWith("Revenue: Rs."));
+  const int afterHover = chart->paintCount();
+  EXPECT_GT(afterHover, paints);
+  // Moving within the same point repaints nothing.
+  QTest::mouseMove(chart, QPoint(x + 2, 110));
+  settle(50);
+  EXPECT_EQ(chart->paintCount(), afterHover);
+  shot("dashboard-hovered-chart-1440-light");
+  container->read(chartTimeframeProvider).select(sales_trend::ChartTimeframe::weekly);
+}
+
+TEST_F(DashboardScreenTest, TheAppLockOfferComesOnceAfterTheDelayAndLeadsToThePinSheet) {
+  offerLock = true;
+  open();
+  EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") != nullptr; }, 4000));
+  shot("dashboard-offer-1440-light");
+  clickNamed(shownSheet("appLockOfferSheet"), QStringLiteral("enableAppLock"));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("dashboardPinSetupSheet") != nullptr; }));
+  QWidget* pin = shownSheet("dashboardPinSetupSheet");
+  for (const char* key : {"dashboardPinKey1", "dashboardPinKey2", "dashboardPinKey3", "dashboardPinKey4"}) {
+    clickNamed(pin, QString::fromLatin1(key));
+  }
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return shownText(QStringLiteral("Confirm your PIN")) != nullptr ||
+           pin->findChild<QLabel*>("pinSetupTitle")->text() == "Confirm your PIN";
+  }));
+  shot("dashboard-pin-sheet-1440-light");
+  for (const char* key : {"dashboardPinKey1", "dashboardPinKey2", "dashboardPinKey3", "dashboardPinKey4"}) {
+    clickNamed(pin, QString::fromLatin1(key));
+  }
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("dashboardPinSetupSheet") == nullptr; }));
+  SecureStorageService& store = container->read(secureStorageProvider);
+  EXPECT_EQ(QCoro::waitFor(store.getAppLockPin()), std::optional<QString>("1234"));
+  EXPECT_TRUE(QCoro::waitFor(store.getAppLockEnabled()));
+  EXPECT_TRUE(QCoro::waitFor(store.getAppLockPrompted()));
+}
+
+TEST_F(DashboardScreenTest, ASkippedOfferIsNeverMadeAgainAndLeavingInTimeMakesNone) {
+  offerLock = true;
+  open(375, 812, true);
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") != nullptr; }, 4000));
+  shot("dashboard-offer-375-dark");
+  clickNamed(shownSheet("appLockOfferSheet"), QStringLiteral("skipAppLock"));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") == nullptr; }));
+  settle(100);
+  EXPECT_TRUE(QCoro::waitFor(container->read(secureStorageProvider).getAppLockPrompted()));
+
+  // Another dashboard in the same run: no offer.
+  {
+    DashboardScreen again(*container, *router, root.get());
+    again.show();
+    settle(2000);
+    EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
+  }
+
+  // A fresh store, but the dashboard left within the delay: no offer either.
+  start(QStringLiteral("/customers"), 1440, 900);
+  {
+    DashboardScreen leaving(*container, *router, root.get());
+    leaving.show();
+    settle(300);
+  }
+  settle(2000);
+  EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
+}
+
+}  // namespace
