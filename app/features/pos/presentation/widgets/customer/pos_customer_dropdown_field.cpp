@@ -138,10 +138,11 @@ void PosCustomerDropdownField::refreshText() {
 }
 
 bool PosCustomerDropdownField::pageIsOnTop() const {
+  // Any dialog or sheet, the phone layout's cart sheet holding this field
+  // included, lies above the page: the list (a child of the window) would open
+  // under it, so it stays shut; a click still opens the picker.
   OverlayHost* host = OverlayHost::of(this);
-  if (!host || host->count() == 0) return true;
-  QWidget* top = host->topContent();
-  return top && top->isAncestorOf(this);
+  return !host || host->count() == 0;
 }
 
 void PosCustomerDropdownField::dropFocus() {
@@ -225,9 +226,16 @@ void PosCustomerDropdownField::updateOverlay() {
   m_model->setSearch(m_searchText);
   const std::optional<PosCustomer>& customer = m_container.read(cartNotifierProvider).state().customer;
   const bool walkInSelected = !customer || customer->serverId.isEmpty();
-  QFont f = m_walkIn->font();
-  f.setBold(walkInSelected);
-  m_walkIn->setFont(f);
+  const bool dark = PanelParts::isDark(this);
+  QColor tint = AppColors::kPrimary;
+  tint.setAlpha(walkInSelected ? 34 : 18);
+  m_walkIn->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none;"
+                                         " background: %1; color: %2; font-weight: %3; }"
+                                         " QPushButton:hover { background: %4; }")
+                              .arg(walkInSelected ? tint.name(QColor::HexArgb) : QStringLiteral("transparent"),
+                                   PanelParts::strongText(dark).name(),
+                                   walkInSelected ? QStringLiteral("700") : QStringLiteral("500"),
+                                   tint.name(QColor::HexArgb)));
   m_walkIn->setProperty("selected", walkInSelected);
   m_walkIn->setAccessibleDescription(walkInSelected ? QStringLiteral("Selected") : QString());
   const bool none = m_model->rowCount() == 0;
