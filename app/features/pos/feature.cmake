@@ -23,6 +23,7 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/presentation/providers/pos_history_provider.h ${_pos}/presentation/providers/pos_history_provider.cpp
     ${_pos}/presentation/providers/sync_provider.h ${_pos}/presentation/providers/sync_provider.cpp
     ${_pos}/domain/services/cart_stock_update.h ${_pos}/domain/services/cart_stock_update.cpp
+    ${_pos}/domain/services/pos_customer_candidates.h ${_pos}/domain/services/pos_customer_candidates.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_customers_records
        kavori_feature_cash_drawer_records kavori_feature_auth)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos)
@@ -42,6 +43,22 @@ kavori_add_library(kavori_feature_pos_cart GUI
        kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
 
+# The cart's customer: the cached customers as the sale screen reads them, the
+# customer field with its suggestion list, the picker sheet and quick add (the
+# sale screen's cart panel and the checkout panel place the field).
+set(_customer "${_pos}/presentation/widgets/customer")
+kavori_add_library(kavori_feature_pos_customer GUI
+  SOURCES
+    ${_pos}/presentation/providers/pos_customer_source.h ${_pos}/presentation/providers/pos_customer_source.cpp
+    ${_pos}/presentation/providers/quick_add_customer_flow.h ${_pos}/presentation/providers/quick_add_customer_flow.cpp
+    ${_customer}/pos_customer_candidate_model.h ${_customer}/pos_customer_candidate_model.cpp
+    ${_customer}/pos_customer_row_delegate.h ${_customer}/pos_customer_row_delegate.cpp
+    ${_customer}/quick_add_customer_dialog.h ${_customer}/quick_add_customer_dialog.cpp
+    ${_customer}/pos_customer_picker_modal.h ${_customer}/pos_customer_picker_modal.cpp
+    ${_customer}/pos_customer_dropdown_field.h ${_customer}/pos_customer_dropdown_field.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_pos_cart kavori_feature_customers_records)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_customer)
+
 # The sale screen: its frame, keyboard entry, product grid, cart panel and picker.
 set(_sale "${_pos}/presentation")
 kavori_add_library(kavori_feature_pos_screen GUI
@@ -60,7 +77,7 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
     ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
-    kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry)
+    kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
 
 # The point of sale's entry: the catalogue warm-up and the loading screen at "/pos",

@@ -402,3 +402,35 @@ TEST(CartEditing, AHeldEditResumesAsTheSameChange) {
 }
 
 }  // namespace
+
+// A customer added while the back end was out of reach exists only on this
+// device: the sale names it but sends no id the back end would refuse; a
+// customer of the back end goes with its id.
+TEST(CartCheckout, ACustomerKeptOnlyOnTheDeviceIsSentByNameWithoutAnId) {
+  const struct {
+    QString id;
+    bool sendsId;
+  } cases[] = {{PosCustomer::makeLocalId(), false},
+               {QStringLiteral("cust-demo-1"), true},
+               {QStringLiteral("65f1c0ffee0123456789abcd"), true}};
+  for (const auto& c : cases) {
+    CheckoutEnv s;
+    s.env.backend.onJson("POST", "/api/v1/pos-sales", 201,
+                         QJsonObject{{"success", true}, {"data", QJsonObject{{"saleNumber", "POS-0042"}}}});
+    s.fillRowThree();
+    PosCustomer ann;
+    ann.serverId = c.id;
+    ann.name = QStringLiteral("Ann");
+    s.cart().setCustomer(ann);
+    ASSERT_TRUE(awaitTask(s.cart().checkout()));
+    const auto posts = s.env.backend.requestsTo("POST", "/api/v1/pos-sales");
+    ASSERT_EQ(posts.size(), 1u);
+    const QJsonObject body = posts[0].json().toObject();
+    EXPECT_EQ(body.value("customerName").toString(), "Ann") << c.id.toStdString();
+    if (c.sendsId) {
+      EXPECT_EQ(body.value("customerId").toString(), c.id);
+    } else {
+      EXPECT_TRUE(body.value("customerId").isNull()) << c.id.toStdString();
+    }
+  }
+}

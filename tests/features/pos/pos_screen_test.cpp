@@ -12,6 +12,9 @@
 #include "features/pos/data/local/pos_sale_queue.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/sync_provider.h"
+#include "features/pos/presentation/widgets/customer/pos_customer_candidate_model.h"
+#include "features/pos/presentation/widgets/customer/pos_customer_dropdown_field.h"
+#include "features/pos/presentation/widgets/customer/pos_customer_picker_modal.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
@@ -366,6 +369,56 @@ TEST_F(PosScreenTest, ScreenshotsDarkAndNarrow) {
   }
 }
 
+TEST_F(PosScreenTest, ScreenshotsOfTheCustomerFieldAndSheet) {
+  for (const bool dark : {false, true}) {
+    for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+      start(size, signedIn("business_owner"), business(), dark);
+      LocalStoreEntries entries;
+      const char* names[] = {"Nimal Perera", "Kasun Silva", "Ann Fernando", "Dilani Jayasuriya"};
+      for (int i = 0; i < 4; ++i) {
+        PosCustomer c;
+        c.serverId = QStringLiteral("cust-%1").arg(i);
+        c.name = QString::fromLatin1(names[i]);
+        c.phone = QStringLiteral("+9477123456%1").arg(i);
+        c.cachedAt = QDateTime::fromString(QStringLiteral("2026-01-0%1T00:00:00Z").arg(i + 1), Qt::ISODate);
+        entries.emplace_back(c.serverId, c.toJson().toQJson());
+      }
+      fx->hive->customersBox().putAllNow(entries);
+      cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()));
+      const QString name = QStringLiteral("pos_customer_%1_%2").arg(dark ? "dark" : "light").arg(size.width());
+      CartPanel* panel = nullptr;
+      if (size.width() < 600) {
+        QTest::mouseClick(screen()->viewCartButton(), Qt::LeftButton);
+        ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
+        QTest::qWait(400);
+        panel = dynamic_cast<CartPanel*>(fx->overlays->topContent());
+        if (!panel) panel = fx->overlays->topContent()->findChild<CartPanel*>();
+      } else {
+        panel = screen()->cartPanel();
+      }
+      ASSERT_NE(panel, nullptr);
+      PosCustomerDropdownField* field = panel->customerField();
+      EXPECT_EQ(field->text(), "Walk-in Customer (Default)");
+      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_field"));
+      const int before = fx->overlays->count();
+      QTest::mouseClick(field, Qt::LeftButton);
+      ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == before + 1; }));
+      QTest::qWait(400);
+      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_sheet"));
+      auto* sheet = dynamic_cast<PosCustomerPickerModal*>(fx->overlays->topContent());
+      ASSERT_NE(sheet, nullptr);
+      ASSERT_EQ(sheet->candidates()->rowCount(), 4);
+      QListView* view = sheet->listView();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(sheet->candidates()->index(0)).center());
+      ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == before; }));
+      QTest::qWait(100);
+      EXPECT_EQ(field->text(), "Dilani Jayasuriya (+94771234563)");
+      testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_chosen"));
+      TearDown();
+    }
+  }
+}
+
 TEST_F(PosScreenTest, TheShiftChipStartUpCheckAndCheckoutGateFollowTheDrawer) {
   const QString path = "/api/v1/dashboard/drawer/shift/current";
   // The back end is set before the screen starts: no shift, a suggested float.
@@ -421,6 +474,9 @@ TEST_F(PosScreenTest, TheSyncButtonWithNothingPendingSaysSoAndSendsNothing) {
   ASSERT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
   EXPECT_FALSE(s->syncChip()->isVisibleTo(s));
   EXPECT_EQ(s->syncButton()->toolTip(), "Sync offline bills");
+  // The cart panel's customer field asks for the directory once it is shown.
+  ASSERT_TRUE(testui::waitUntil([&] { return !fx->backend.requestsTo("GET", "/api/v1/customers").empty(); }));
+  QTest::qWait(50);
   fx->backend.clearRequests();
   QTest::mouseClick(s->syncButton(), Qt::LeftButton);
   EXPECT_EQ(postest::toastText(), "All offline bills are already synced");

@@ -37,3 +37,6 @@ kavori_add_test(features_pos_queue_crash_tests SOURCES pos/pos_queue_crash_test.
 target_compile_definitions(features_pos_queue_crash_tests PRIVATE
   KAVORI_POS_QUEUE_PROCESS="$<TARGET_FILE:pos_queue_process>")
 add_dependencies(features_pos_queue_crash_tests pos_queue_process)
+kavori_add_test(features_pos_customer_tests
+  SOURCES pos/pos_customer_candidates_test.cpp pos/pos_customer_field_test.cpp
+  LIBS kavori_feature_pos_customer SQLite::SQLite3)

@@ -837,7 +837,9 @@ OrderedJson CartNotifier::buildPayload(const CartState& cart, const QString& loc
   } else if (user && user->branchId && !user->branchId->isEmpty()) {
     payload.insert(QStringLiteral("locationId"), *user->branchId);
   }
-  const bool hasBuyer = cart.customer && !cart.customer->serverId.isEmpty();
+  // A customer kept only on this device is named, never sent by an id the back
+  // end does not know (it would refuse the sale).
+  const bool hasBuyer = cart.customer && !cart.customer->serverId.isEmpty() && !cart.customer->isLocalOnly();
   payload.insert(QStringLiteral("customerId"), hasBuyer ? OrderedJson(cart.customer->serverId) : OrderedJson());
   payload.insert(QStringLiteral("customerName"), cart.customer && !cart.customer->name.isEmpty()
                                                      ? cart.customer->name

@@ -9,6 +9,7 @@
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/providers/sync_provider.h"
+#include "features/pos/presentation/widgets/customer/pos_customer_dropdown_field.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
@@ -540,6 +541,7 @@ void PosScreen::showEvent(QShowEvent* event) {
     PosFocusController& focus = m_container.read(posFocusControllerProvider);
     focus.registerTarget(PosFocusTarget::search, m_grid->searchBar()->lineEdit());
     focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
+    focus.registerTarget(PosFocusTarget::customer, m_cart->customerField());
   }
   QTimer::singleShot(0, this, [this] { keepFocus(); });
   // Once, after the first frame of a screen the user may use.

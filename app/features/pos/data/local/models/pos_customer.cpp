@@ -2,6 +2,8 @@
 
 #include "core/utils/json_reader.h"
 
+#include <QUuid>
+
 PosCustomer PosCustomer::fromJson(const QJsonObject& json) {
   const JsonReader r = JsonReader::lenient(json);
   PosCustomer c;
@@ -27,4 +29,12 @@ OrderedJson PosCustomer::toJson() const {
   o.insert(QStringLiteral("outstandingBalance"), outstandingBalance);
   o.insert(QStringLiteral("cachedAt"), OrderedJson::instant(cachedAt));
   return o;
+}
+
+QString PosCustomer::makeLocalId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+bool PosCustomer::isLocalOnly() const {
+  if (serverId.size() != 36) return false;
+  const QUuid uuid = QUuid::fromString(serverId);
+  return !uuid.isNull() && uuid.version() == QUuid::Random;
 }

@@ -26,5 +26,12 @@ struct PosCustomer {
   // The eight keys in field order.
   [[nodiscard]] OrderedJson toJson() const;
 
+  // A customer added on this device while the back end could not be reached
+  // carries a new version 4 UUID as its id (makeLocalId()); the back end's own
+  // ids are object ids, never UUIDs. A sale must not send such an id as its
+  // customer: the back end has never seen it.
+  [[nodiscard]] static QString makeLocalId();
+  [[nodiscard]] bool isLocalOnly() const;
+
   friend bool operator==(const PosCustomer&, const PosCustomer&) = default;
 };

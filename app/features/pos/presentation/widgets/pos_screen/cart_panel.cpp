@@ -2,6 +2,7 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/widgets/customer/pos_customer_dropdown_field.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_item_tile.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
@@ -81,6 +82,13 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   connect(m_clear, &QPushButton::clicked, this, [this] { m_container.read(cartNotifierProvider).cancelEditing(); });
   headerRow->addWidget(m_clear);
   column->addWidget(header);
+  // The cart's customer, the focus ring's customer point.
+  auto* customerRow = new QWidget;
+  auto* customerLayout = new QHBoxLayout(customerRow);
+  customerLayout->setContentsMargins(10, 0, 10, 8);
+  m_customer = new PosCustomerDropdownField(m_container, true);
+  customerLayout->addWidget(m_customer);
+  column->addWidget(customerRow);
   column->addWidget(PanelParts::divider(PanelParts::isDark(this), this));
 
   m_scroll = new QScrollArea;

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class PosCustomerDropdownField;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -35,6 +36,7 @@ class CartPanel final : public QWidget {
 
   [[nodiscard]] QPushButton* checkoutButton() const { return m_checkout; }
   [[nodiscard]] QPushButton* clearButton() const { return m_clear; }
+  [[nodiscard]] PosCustomerDropdownField* customerField() const { return m_customer; }
   // The labels of the totals rows shown, top to bottom.
   [[nodiscard]] QStringList totalsLabels() const;
   [[nodiscard]] QString totalText(const QString& label) const;
@@ -53,6 +55,7 @@ class CartPanel final : public QWidget {
   QWidget* m_banner = nullptr;
   QLabel* m_bannerText = nullptr;
   QPushButton* m_clear = nullptr;
+  PosCustomerDropdownField* m_customer = nullptr;
   QScrollArea* m_scroll = nullptr;
   QWidget* m_lines = nullptr;
   QVBoxLayout* m_linesLayout = nullptr;
