@@ -252,6 +252,8 @@ TEST_F(SerialPickerTest, ContinuousScanningAnswersEachCodeWithAShortNotice) {
     scanner = host && host->topContent() ? host->topContent()->findChild<MobileScannerSheet*>() : nullptr;
     return scanner != nullptr;
   }));
+  settle();
+  ASSERT_TRUE(testui::waitUntil([&] { return scanner->hasFocus(); })) << "the open scanner takes the keys";
   qint64 now = 0;
   scanner->setClock([&now] { return now; });
   const struct {

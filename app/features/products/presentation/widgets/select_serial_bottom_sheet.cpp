@@ -365,6 +365,8 @@ void SelectSerialBottomSheet::loaded(QList<GrnSerialEntry> units) {
   }
   refreshRows();
   render();
+  // The search field takes the keys, so a hand scanner's code lands there.
+  if (isVisible() && m_search->isVisible()) m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void SelectSerialBottomSheet::failed(const QString& text) {
