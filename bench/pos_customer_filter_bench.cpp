@@ -11,9 +11,8 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/widgets/customer/pos_customer_candidate_model.h"
 
-#include "core/storage/local_store.h"
-
 #include "bench_size.h"
+#include "core/storage/local_store.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -66,6 +67,8 @@ MobileScannerSheet::MobileScannerSheet(OnScanned onScanned, bool isContinuous, b
       QStringLiteral("QLabel#scanNotice { background: #212121; color: white; border-radius: 18px;"
                      " padding: 8px 16px; }"));
   m_notice->hide();
+  // The continuous form holds the keyboard focus for a hand scanner's keys.
+  if (m_continuous) setFocusPolicy(Qt::StrongFocus);
   m_noticeTimer->setSingleShot(true);
   m_noticeTimer->setInterval(2000);
   connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
@@ -98,6 +101,32 @@ void MobileScannerSheet::onDetect(const QList<std::optional<QString>>& codes) {
   m_notice->show();
   m_notice->raise();
   m_noticeTimer->start();
+}
+
+void MobileScannerSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_continuous) setFocus(Qt::OtherFocusReason);
+}
+
+void MobileScannerSheet::keyPressEvent(QKeyEvent* event) {
+  if (!m_continuous) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const QString code = m_typed.trimmed();
+    m_typed.clear();
+    if (!code.isEmpty()) onDetect({code});
+    event->accept();
+    return;
+  }
+  const QString text = event->text();
+  if (!text.isEmpty() && text.at(0).isPrint()) {
+    m_typed += text;
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> MobileScannerSheet::open(QWidget* context, OnScanned onScanned, bool isContinuous) {

@@ -6,7 +6,9 @@
 // with a short "Scanned: " notice. The desktop has no camera scanner: the camera
 // area says so, nothing is ever detected there, and the sheet is closed by its
 // close button (or Escape). Hardware barcode scanners type into the focused
-// field instead; closing the sheet gives the focus back to that field.
+// field instead; closing the sheet gives the focus back to that field. The
+// continuous form also takes such a scanner's codes while it is open: the keys
+// it types, then Return, are one detection.
 
 #include <QCoroTask>
 #include <QString>
@@ -41,8 +43,13 @@ class MobileScannerSheet : public QWidget {
   [[nodiscard]] QLabel* notice() const;
   [[nodiscard]] QLabel* unavailableText() const { return m_unavailable; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   OnScanned m_onScanned;
+  QString m_typed;
   bool m_continuous;
   std::optional<QString> m_lastCode;
   qint64 m_lastAcceptedMs = 0;

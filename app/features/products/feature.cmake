@@ -43,5 +43,10 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/providers/product_picker.h
     ${_prod}/presentation/widgets/select_product_bottom_sheet.h
     ${_prod}/presentation/widgets/select_product_bottom_sheet.cpp
+    ${_prod}/presentation/utils/serial_selection.h ${_prod}/presentation/utils/serial_selection.cpp
+    ${_prod}/presentation/providers/serial_picker.h
+    ${_prod}/presentation/widgets/serial_unit_list.h ${_prod}/presentation/widgets/serial_unit_list.cpp
+    ${_prod}/presentation/widgets/select_serial_bottom_sheet.h
+    ${_prod}/presentation/widgets/select_serial_bottom_sheet.cpp
   LIBS kavori_core kavori_session kavori_feature_products kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

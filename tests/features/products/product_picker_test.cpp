@@ -216,4 +216,43 @@ TEST_F(ProductPickerTest, ARefusedQuickCreateKeepsTheSheetOpen) {
   shot(QStringLiteral("product_picker_create_refused"));
 }
 
+// Each list state in both themes, wide and narrow.
+TEST_F(ProductPickerTest, Screenshots) {
+  const struct {
+    const char* state;
+    int status;
+    const char* shown;
+  } states[] = {
+      {"filled", 200, nullptr}, {"empty", 200, "No catalog items found"}, {"failed", 500, "Catalogue offline"}};
+  for (const auto& s : states) {
+    for (const bool dark : {false, true}) {
+      for (const QSize size : {QSize(1440, 900), QSize(500, 900)}) {
+        const QString name = QStringLiteral("product_picker_%1_%2_%3")
+                                 .arg(QLatin1String(s.state), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(size.width());
+        SCOPED_TRACE(name.toStdString());
+        if (s.status == 500) {
+          backend.onJson("GET", "/api/v1/products", 500, QJsonObject{{"message", "Catalogue offline"}});
+        } else if (s.shown) {
+          backend.onJson("GET", "/api/v1/products", 200,
+                         QJsonObject{{"data", QJsonObject{{"docs", QJsonArray{}}, {"total", 0}}}});
+        } else {
+          installCatalogueRoutes(backend, demo);
+        }
+        open(size.width(), size.height(), dark);
+        if (s.shown) {
+          ASSERT_TRUE(testui::waitUntil([&] {
+            for (QLabel* l : sheet()->findChildren<QLabel*>())
+              if (l->isVisible() && l->text() == QLatin1String(s.shown)) return true;
+            return false;
+          }));
+        } else {
+          ASSERT_TRUE(listed(20));
+        }
+        shot(name);
+      }
+    }
+  }
+}
+
 }  // namespace

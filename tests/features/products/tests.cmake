@@ -8,7 +8,7 @@ kavori_add_test(features_products_holders_tests
   SOURCES products/product_notifier_test.cpp products/category_notifier_test.cpp
   LIBS kavori_feature_products SQLite::SQLite3)
 kavori_add_test(features_products_screens_tests
-  SOURCES products/category_screens_test.cpp products/product_picker_test.cpp
+  SOURCES products/category_screens_test.cpp products/product_picker_test.cpp products/serial_picker_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp

@@ -26,6 +26,9 @@ inline const QColor kTeal{0x0D, 0x94, 0x88};
 inline const QColor kPurple{0x8B, 0x5C, 0xF6};
 inline const QColor kPink{0xDB, 0x27, 0x77};
 inline const QColor kOrange{0xF9, 0x73, 0x16};
+inline const QColor kEmerald{0x10, 0xB9, 0x81};
+// The ground of the scanners' neutral notices.
+inline const QColor kNearBlack{0x21, 0x21, 0x21};
 
 [[nodiscard]] QColor muted(bool isDark);
 [[nodiscard]] QColor strong(bool isDark);
