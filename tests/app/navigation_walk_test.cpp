@@ -209,8 +209,8 @@ void bellAndBack(DemoPosFlow& flow) {
   AppRouter& router = flow.root->router();
   router.go(QStringLiteral("/"));
   settle();
-  QToolButton* bell = nullptr;
-  for (auto* button : flow.root->findChildren<QToolButton*>(QStringLiteral("notificationsBell"))) {
+  QAbstractButton* bell = nullptr;
+  for (auto* button : flow.root->findChildren<QAbstractButton*>(QStringLiteral("notificationsBell"))) {
     if (button->isVisible()) bell = button;
   }
   ASSERT_NE(bell, nullptr);

@@ -60,6 +60,9 @@ class DemoPosFlow {
     store = std::make_shared<SecureStorageService>(
         SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
     hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
+    // The home page's app-lock offer counts as made: the walks go on past home
+    // without a sheet over it (the dashboard's own tests look at the offer).
+    QCoro::waitFor(store->saveAppLockPrompted());
     // Bound as start-up binds them (rootBindings()); a test's own bindings come
     // last and win.
     std::vector<Override> bindings = rootBindings();

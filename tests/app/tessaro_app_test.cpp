@@ -185,7 +185,7 @@ TEST_F(TessaroAppTest, ASignedInOwnerReachesTheNavigationShell) {
   ASSERT_TRUE(testui::waitUntil([&] { return root->findChild<QWidget*>(QStringLiteral("navigationSidebar")); }));
   QWidget* page = root->router().currentPage();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->objectName(), QStringLiteral("unavailableScreenPage"));
+  EXPECT_EQ(page->objectName(), QStringLiteral("dashboardScreen"));
   EXPECT_TRUE(testui::waitUntil([&] {
     for (QLabel* l : root->findChildren<QLabel*>())
       if (l->isVisible() && l->text() == QStringLiteral("Perera Stores")) return true;

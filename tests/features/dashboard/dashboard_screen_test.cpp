@@ -15,8 +15,12 @@
 #include "core/widgets/unread_notifications_source.h"
 #include "support/dev_backend/demo_store.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <any>
+#include <optional>
 
 namespace {
 
@@ -268,6 +272,17 @@ TEST_F(DashboardScreenTest, ASkippedOfferIsNeverMadeAgainAndLeavingInTimeMakesNo
     settle(300);
   }
   settle(2000);
+  EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
+
+  // A fresh store, the home page kept but covered by a pushed page within the
+  // delay: no offer over that page.
+  start(QStringLiteral("/"), 1440, 900);
+  QPointer<DashboardScreen> home = screen();
+  ASSERT_NE(home, nullptr);
+  std::optional<QCoro::Task<std::any>> pushed;
+  pushed.emplace(router->push(QStringLiteral("/customers")));
+  settle(2000);
+  ASSERT_TRUE(home && !home->isVisible()) << "the home page stays alive under the pushed page";
   EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
 }
 

@@ -227,6 +227,7 @@ void DashboardScreen::buildTopBar() {
           [this] { runDetached(m_container.read(themeProvider).toggleTheme(!m_dark), "[DashboardScreen] theme"); });
   row->addWidget(m_themeToggle);
   m_bell = PanelParts::iconButton(LineIcon::bell, QStringLiteral("Notifications"), icons, 40, 22, m_topBar);
+  m_bell->setObjectName(QStringLiteral("notificationsBell"));
   connect(m_bell, &QPushButton::clicked, this, [this] {
     runDetached(awaitPage(m_router.push(QStringLiteral("/notifications"))), "[DashboardScreen] bell");
   });
@@ -443,6 +444,8 @@ void DashboardScreen::renderBody() {
 
   QWidget* old = m_scroll->takeWidget();
   m_scroll->setWidget(page);
+  // Set after setWidget, which turns the fill on: the page colour shows through.
+  page->setAutoFillBackground(false);
   m_content = column;
   if (old) old->deleteLater();
 }

@@ -86,7 +86,9 @@ QCoro::Task<> AppLockPromotionSheet::checkAndPrompt(QPointer<QWidget> screen, Pr
   if (security.isLockEnabled || security.hasPinSet || security.hasPromptedSetup) co_return;
   QCoro::Task<bool> promptedRead = storage->getAppLockPrompted();
   const bool prompted = co_await std::move(promptedRead);
-  if (prompted || !screen) co_return;
+  // A home page the user has left (the point of sale, a pushed page) keeps its
+  // widget alive but hidden: the offer is made only while it is on screen.
+  if (prompted || !screen || !screen->isVisible()) co_return;
   QCoro::Task<> offer = show(screen, container);
   co_await std::move(offer);
 }

@@ -172,10 +172,15 @@ void Card::paintEvent(QPaintEvent*) {
 MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isDark, o.accent, 20, parent) {
   setObjectName(QStringLiteral("metricCard"));
   setAccessibleName(o.title);
+  // Two cards share a phone's width and four a desktop row: a narrower padding
+  // on the phone keeps the figures whole, and titles and subtitles wrap instead
+  // of being cut.
+  if (!o.wide) body()->setContentsMargins(14, 14, 14, 14);
   auto* header = new QHBoxLayout;
-  header->setSpacing(8);
-  header->addWidget(new IconBadge(LineIcon::document, o.accent, tint(o.accent, 0.14), 32, 16, true, this));
-  QLabel* title = text(o.title, muted(o.isDark, 12, 600), this);
+  header->setSpacing(o.wide ? 8 : 6);
+  const int badge = o.wide ? 32 : 28;
+  header->addWidget(new IconBadge(LineIcon::document, o.accent, tint(o.accent, 0.14), badge, badge / 2, true, this));
+  QLabel* title = text(o.title, muted(o.isDark, 12, 600), this, true);
   title->setToolTip(QStringLiteral("Calculation range: ") + o.rangeLabel);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title, 1);
@@ -202,7 +207,7 @@ MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isD
     trendChip->setObjectName(QStringLiteral("trendChip"));
     footer->addWidget(trendChip);
   }
-  QLabel* subtitle = text(o.subtitle, muted(o.isDark, 12), this);
+  QLabel* subtitle = text(o.subtitle, muted(o.isDark, 12), this, !o.wide);
   subtitle->setObjectName(QStringLiteral("metricSubtitle"));
   subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   footer->addWidget(subtitle, 1);
@@ -709,7 +714,7 @@ RecentPosSalesCard::RecentPosSalesCard(AppRouter& router, const QList<PosSaleMod
   setObjectName(QStringLiteral("recentPosSalesCard"));
   auto* header = new QHBoxLayout;
   header->addWidget(new IconBadge(LineIcon::archive, kGreen, tint(kGreen, 0.12), 28, 14, true, this));
-  QLabel* title = text(QStringLiteral("Recent POS Bills"), strong(isDark, 15), this);
+  QLabel* title = text(QStringLiteral("Recent POS Bills"), strong(isDark, 15), this, true);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title, 1);
   QPushButton* history = PanelParts::textButton(QStringLiteral("View POS History"), kBrand, this);
