@@ -21,6 +21,7 @@
 #include "shell/widgets/app_lock_overlay.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -45,7 +46,7 @@ void tapHubCard(SettingsScreen* hub, const QString& title) {
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, card->height() / 2));
 }
 
-TEST(SettingsWalk, TheOwnerLocksUnlocksSendsATicketAndSignsOut) {
+TEST(SettingsWalk, TheOwnerLocksUnlocksAddsARateSendsATicketAndSignsOut) {
   DemoPosFlow flow(QStringLiteral("settings-walk"));
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (::testing::Test::HasFatalFailure()) return;
@@ -97,6 +98,39 @@ TEST(SettingsWalk, TheOwnerLocksUnlocksSendsATicketAndSignsOut) {
     currency = flow.currentPage<CurrencySettingsScreen>();
     return currency && currency->cardRateLines() == QStringList{"1 EUR = 350.0000 LKR"};
   }));
+  // "Add Rate", USD at 300: one PUT, the rate listed.
+  {
+    OverlayHost* host = OverlayHost::of(flow.root);
+    ASSERT_NE(host, nullptr);
+    const auto top = [&] { return host->topContent(); };
+    const auto button = [&](const char* name) {
+      return top() ? top()->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+    };
+    flow.backend.clearRequests();
+    QTest::mouseClick(currency->addRateButton(), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 1 && button("targetCurrency"); }));
+    QTest::mouseClick(button("targetCurrency"), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 2; }));
+    QPushButton* usd = nullptr;
+    for (QPushButton* row : top()->findChildren<QPushButton*>(QStringLiteral("currencyPickerRow"))) {
+      if (row->accessibleName().endsWith(QStringLiteral("(USD)"))) usd = row;
+    }
+    ASSERT_NE(usd, nullptr);
+    QTest::mouseClick(usd, Qt::LeftButton);
+    ASSERT_TRUE(
+        testui::waitUntil([&] { return host->count() == 1 && button("targetCurrency")->text().contains("USD"); }));
+    auto* rate = top()->findChild<QLineEdit*>(QStringLiteral("rateField"));
+    ASSERT_NE(rate, nullptr);
+    rate->setFocus();
+    QTest::keyClicks(rate, QStringLiteral("300"));
+    QTest::mouseClick(button("saveRate"), Qt::LeftButton);
+    EXPECT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("Exchange rate added."); }))
+        << toast().toStdString();
+    const std::string profile = "/api/v1/business/" + flow.demo.business.value("_id").toString().toStdString();
+    EXPECT_EQ(flow.backend.count("PUT", profile), 1);
+    EXPECT_TRUE(testui::waitUntil([&] { return currency->cardRateLines().contains("1 USD = 300.0000 LKR"); }))
+        << currency->cardRateLines().join(", ").toStdString();
+  }
 
   // "Workspace Support Tickets": one ticket sent, listed first.
   flow.root->router().go(QStringLiteral("/settings"));
