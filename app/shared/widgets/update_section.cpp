@@ -70,6 +70,8 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   m_title = new QLabel(QStringLiteral("Windows App Updates"), this);
+  // The titles wrap on a phone-width page rather than widen the card past it.
+  m_title->setWordWrap(true);
   m_version = new QLabel(this);
   m_version->setObjectName(QStringLiteral("updateVersion"));
   m_phase = new QLabel(this);
@@ -92,6 +94,7 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
   auto* switchTexts = new QVBoxLayout;
   switchTexts->setSpacing(2);
   m_switchTitle = new QLabel(QStringLiteral("Automatically download updates"), this);
+  m_switchTitle->setWordWrap(true);
   m_switchHint = new QLabel(
       QStringLiteral("Updates download after 2 minutes of inactivity. Install immediately or on the next app launch."),
       this);

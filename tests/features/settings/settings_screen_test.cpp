@@ -198,6 +198,11 @@ TEST_F(SettingsScreenTest, TheHubInTheOtherThemeAndSize) {
     SCOPED_TRACE(dark ? "dark" : "light");
     open(kPhone, dark);
     EXPECT_EQ(screen()->gridColumns(), 1);
+    // Nothing on the page is wider than the phone's window (the update card's
+    // titles wrap rather than push every card past the edge).
+    auto* update = screen()->findChild<QWidget*>(QStringLiteral("updateSection"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_LE(update->mapTo(root.get(), QPoint(update->width(), 0)).x(), root->width());
     shot(dark ? QStringLiteral("employee_narrow_dark") : QStringLiteral("employee_narrow_light"));
     root.reset();
   }
