@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
 #include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
 #include "features/dashboard/presentation/widgets/dashboard_cards.h"
+#include "features/dashboard/presentation/widgets/dashboard_palette.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -41,10 +42,10 @@
 
 namespace {
 
+using namespace dashboardpalette;
+
 constexpr int kWideFrom = 960;
 constexpr int kMaxContentWidth = 1280;
-const QColor kBrand(0x10, 0x70, 0xC5);
-const QColor kRed(0xEF, 0x44, 0x44);
 
 QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
 

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
 
+#include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/settings/presentation/providers/security_provider.h"
 
 #include "core/providers/detached_task.h"
@@ -23,8 +24,7 @@
 
 namespace {
 
-const QColor kBrand(0x10, 0x70, 0xC5);
-const QColor kRed(0xEF, 0x44, 0x44);
+using namespace dashboardpalette;
 
 // The offer's content; pops true for "Enable App Lock".
 class OfferSheet : public SurfacePanel {

@@ -1,5 +1,7 @@
 #include "features/dashboard/presentation/widgets/chart_painters.h"
 
+#include "features/dashboard/presentation/widgets/dashboard_palette.h"
+
 #include "core/theme/app_text_styles.h"
 
 #include <QFontMetricsF>
@@ -14,15 +16,13 @@ using namespace sales_trend;
 
 namespace {
 
+using namespace dashboardpalette;
+
 QColor colorOf(quint32 argb, double opacity = 1) {
   QColor c = QColor::fromRgba(argb);
   c.setAlphaF(opacity);
   return c;
 }
-
-const QColor kBrand(0x10, 0x70, 0xC5);
-const QColor kSlate(0x1E, 0x29, 0x3B);
-const QColor kInk(0x0F, 0x17, 0x2A);
 
 // The chart's small labels (8.5 logical pixels, taken as 9).
 QFont labelFont(int weight) { return AppTextStyles::bodySmall(false).withSize(9).withWeight(weight).font(); }
@@ -203,6 +203,6 @@ void DoughnutChartPainter::paint(QPainter& p, const QSizeF& size) const {
     const double toDegrees = 180 / std::numbers::pi;
     p.drawArc(box, int(std::lround(-start * toDegrees * 16)), int(std::lround(-sweep * toDegrees * 16)));
   };
-  if (arcs.hasCost) arc(arcs.costStart, arcs.costSweep, QColor(0xEF, 0x44, 0x44));
-  if (arcs.hasProfit) arc(arcs.profitStart, arcs.profitSweep, QColor(0x10, 0xB9, 0x81));
+  if (arcs.hasCost) arc(arcs.costStart, arcs.costSweep, kRed);
+  if (arcs.hasProfit) arc(arcs.profitStart, arcs.profitSweep, kGreen);
 }

@@ -4,6 +4,7 @@
 #include "features/dashboard/domain/sales_trend.h"
 #include "features/dashboard/presentation/providers/chart_providers.h"
 #include "features/dashboard/presentation/widgets/chart_painters.h"
+#include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
 
 #include "core/providers/detached_task.h"
@@ -32,15 +33,7 @@ using namespace dashboard_figures;
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kBlue(0x3B, 0x82, 0xF6);
-const QColor kViolet(0x8B, 0x5C, 0xF6);
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kSky(0x38, 0xBD, 0xF8);
-const QColor kPurple(0xA8, 0x55, 0xF7);
-const QColor kBrand(0x10, 0x70, 0xC5);
+using namespace dashboardpalette;
 
 QColor tint(QColor c, double alpha) {
   c.setAlphaF(alpha);
@@ -558,7 +551,7 @@ class TrendContent : public QWidget {
                                          std::pair{QStringLiteral("Weekly"), ChartTimeframe::weekly},
                                          std::pair{QStringLiteral("Monthly"), ChartTimeframe::monthly}}) {
         const bool current = value == timeframe;
-        QPushButton* button = current ? PanelParts::filledButton(label, dark ? QColor(0x1E, 0x29, 0x3B) : kBrand, host)
+        QPushButton* button = current ? PanelParts::filledButton(label, dark ? kSlate : kBrand, host)
                                       : PanelParts::textButton(label, PanelParts::mutedText(dark), host);
         button->setObjectName(QStringLiteral("timeframeTab"));
         button->setCheckable(true);

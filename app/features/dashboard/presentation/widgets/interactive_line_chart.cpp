@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
 
 #include "features/dashboard/presentation/widgets/chart_painters.h"
+#include "features/dashboard/presentation/widgets/dashboard_palette.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/utils/currency_utils.h"
@@ -14,6 +15,8 @@
 using namespace sales_trend;
 
 namespace {
+
+using namespace dashboardpalette;
 
 constexpr int kChartHeight = 220;
 constexpr int kRowHeight = 17;
@@ -94,16 +97,15 @@ void ChartFloatingTooltip::showPoint(const ChartSalesData& point, const QString&
   const auto add = [&](const QString& label, double amount, const QColor& color) {
     m_rows.append({label, symbol + CurrencyNumExt::toCurrencyFormat(amount), color});
   };
-  add(QStringLiteral("Revenue"), point.sales, QColor(0x38, 0xBD, 0xF8));
+  add(QStringLiteral("Revenue"), point.sales, kSky);
   if (!revenueOnly) {
-    add(QStringLiteral("Collected"), point.receipts, QColor(0x10, 0xB9, 0x81));
-    if (point.productCost > 0) add(QStringLiteral("Product Cost"), point.productCost, QColor(0xF9, 0x73, 0x16));
-    add(QStringLiteral("Expenses"), point.expenses, QColor(0xEF, 0x44, 0x44));
+    add(QStringLiteral("Collected"), point.receipts, kGreen);
+    if (point.productCost > 0) add(QStringLiteral("Product Cost"), point.productCost, kOrange);
+    add(QStringLiteral("Expenses"), point.expenses, kRed);
     if (showOutsource && point.outsourceCost > 0) {
-      add(QStringLiteral("Outsource"), point.outsourceCost, QColor(0xA8, 0x55, 0xF7));
+      add(QStringLiteral("Outsource"), point.outsourceCost, kPurple);
     }
-    add(QStringLiteral("Net Profit"), point.netProfit,
-        point.netProfit >= 0 ? QColor(0xF5, 0x9E, 0x0B) : QColor(0xEF, 0x44, 0x44));
+    add(QStringLiteral("Net Profit"), point.netProfit, point.netProfit >= 0 ? kAmber : kRed);
   }
   m_lines = QStringList{m_date};
   for (const Line& row : m_rows) m_lines.append(row.label + QStringLiteral(": ") + row.amount);
@@ -119,7 +121,7 @@ void ChartFloatingTooltip::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
   QPainterPath shape;
   shape.addRoundedRect(box, 10, 10);
-  QColor panel = m_dark ? QColor(0x0F, 0x17, 0x2A) : QColor(0x1E, 0x29, 0x3B);
+  QColor panel = m_dark ? kInk : kSlate;
   panel.setAlphaF(m_dark ? 0.94 : 0.95);
   p.fillPath(shape, panel);
   p.setPen(QColor(255, 255, 255, 30));
