@@ -15,6 +15,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <exception>
 
@@ -40,33 +40,6 @@ void styleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name(QColor::HexArgb)));
 }
-
-// The centred progress circle shown while a change is saved.
-class ProgressCircle : public QWidget {
- public:
-  explicit ProgressCircle(QWidget* parent) : QWidget(parent) {
-    setAccessibleName(QStringLiteral("Saving"));
-    m_turn = new QVariantAnimation(this);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    m_turn->start();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
-    p.setPen(QPen(AppColors::kPrimary, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, int(-m_turn->currentValue().toDouble() * 16), 270 * 16);
-  }
-
- private:
-  QVariantAnimation* m_turn;
-};
 
 QString rateFieldText(double rate) { return NumberText::keepingPointZero(rate); }
 
@@ -421,7 +394,7 @@ void CurrencySettingsScreen::build() {
   deniedColumn->addStretch(2);
   m_stack->addWidget(m_denied);
 
-  m_busy = new ProgressCircle(stackHolder);
+  m_busy = new ProgressRing(QStringLiteral("Saving"), stackHolder);
   m_stack->addWidget(m_busy);
 
   auto* scroll = new QScrollArea(stackHolder);

@@ -17,6 +17,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,7 +32,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <functional>
@@ -140,33 +140,6 @@ class ElidedLabel : public QLabel {
  private:
   void refit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
   QString m_full;
-};
-
-// The centred progress circle of the first load.
-class ProgressCircle : public QWidget {
- public:
-  explicit ProgressCircle(QWidget* parent) : QWidget(parent) {
-    setAccessibleName(QStringLiteral("Loading"));
-    setFixedSize(48, 48);
-    m_turn = new QVariantAnimation(this);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    m_turn->start();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppColors::kPrimary, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(6, 6, 36, 36), int(-m_turn->currentValue().toDouble() * 16), 270 * 16);
-  }
-
- private:
-  QVariantAnimation* m_turn;
 };
 
 // A framed area that acts as a button: a click, Space or Enter presses it.
@@ -494,7 +467,9 @@ void SupportTicketsScreen::build() {
   m_body = new QStackedWidget(this);
   page->addWidget(m_body, 1);
 
-  m_loading = centred(m_body, {new ProgressCircle(nullptr)});
+  auto* ring = new ProgressRing(QStringLiteral("Loading"));
+  ring->setFixedSize(48, 48);
+  m_loading = centred(m_body, {ring});
   m_body->addWidget(m_loading);
 
   auto* emptyIcon = new ChatIcon(72, false, nullptr);
