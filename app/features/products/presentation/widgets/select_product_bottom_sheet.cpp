@@ -20,6 +20,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/segmented_control.h"
 #include "session/providers/feature_gates.h"
 
@@ -431,7 +432,8 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   col->addWidget(m_stack, 1);
   m_loading = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loading);
-  loadingCol->addWidget(new CatalogueSpinner(32, m_loading), 0, Qt::AlignCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loading), 0,
+                        Qt::AlignCenter);
   m_stack->addWidget(m_loading);
   m_error =
       CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "), QString(), m_dark, m_stack);
@@ -444,7 +446,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   m_emptyLine = m_empty->findChild<QLabel*>(QStringLiteral("messageLine"));
   connect(m_create, &QPushButton::clicked, this,
           [this] { quickCreateAndSelect(m_container.read(productProvider).state().search); });
-  m_createSpinner = new CatalogueSpinner(28, m_empty);
+  m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue, m_empty);
   m_empty->layout()->addWidget(m_createSpinner);
   m_empty->layout()->setAlignment(m_createSpinner, Qt::AlignHCenter);
   m_stack->addWidget(m_empty);
