@@ -12,3 +12,9 @@ kavori_add_test(features_cash_drawer_dialog_tests
 kavori_add_test(features_cash_account_tests
   SOURCES cash_drawer/cash_account_test.cpp
   LIBS kavori_feature_cash_drawer_records)
+kavori_add_test(features_cash_drawer_handover_tests
+  SOURCES cash_drawer/handover_test.cpp
+  LIBS kavori_feature_cash_drawer)
+kavori_add_test(features_cash_drawer_handover_screens_tests
+  SOURCES cash_drawer/handover_screens_test.cpp
+  LIBS kavori_app_wiring kavori_feature_cash_drawer)

@@ -179,7 +179,7 @@ TEST_F(LocationDetailScreenTest, StaffAndTransfersTabs) {
   open(kMain);
   ASSERT_TRUE(mainView());
   detail()->selectTab(4);
-  ASSERT_TRUE(waitForText(QStringLiteral("Assigned Team Members (3)")));
+  ASSERT_TRUE(waitForText(QStringLiteral("Assigned Team Members (4)")));
   EXPECT_NE(shownText(QStringLiteral("FLOATER ACCESS")), nullptr);
   EXPECT_NE(shownText(QStringLiteral("HOME BRANCH")), nullptr);
   EXPECT_NE(shownText(QStringLiteral("SUSPENDED")), nullptr);

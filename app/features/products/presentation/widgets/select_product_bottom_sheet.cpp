@@ -38,6 +38,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,10 +101,19 @@ class PickerProductModel : public QAbstractListModel {
   }
 
   void setItems(const QList<ProductModel>& all, const QString& symbol) {
+    // The shared list itself when every item is active (it shares its data, no
+    // copy of the items); otherwise the active ones, copied once.
     QList<ProductModel> shown;
-    for (const ProductModel& p : all) {
-      if (p.isActive) shown << p;
+    if (std::all_of(all.cbegin(), all.cend(), [](const ProductModel& p) { return p.isActive; })) {
+      shown = all;
+    } else {
+      shown.reserve(all.size());
+      for (const ProductModel& p : all) {
+        if (p.isActive) shown << p;
+      }
     }
+    // The same list as shown (a change of the state elsewhere): nothing to tell.
+    if (symbol == m_symbol && shown.isSharedWith(m_items)) return;
     if (symbol != m_symbol) {
       beginResetModel();
       m_symbol = symbol;
@@ -379,7 +389,9 @@ struct SelectProductTasks {
     self->m_creating = false;
     self->render();
     if (!created) {
-      AppToast::showError(products->state().errorMessage.value_or(QStringLiteral("Failed to create item.")));
+      // The holder keeps the failure's text after its type prefix, blank included.
+      const QString text = products->state().errorMessage.value_or(QString()).trimmed();
+      AppToast::showError(text.isEmpty() ? QStringLiteral("Failed to create item.") : text);
       co_return;
     }
     self->choose(*created);
