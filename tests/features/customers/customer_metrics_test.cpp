@@ -90,10 +90,10 @@ TEST(CustomerMetricsTest, FiguresLabelsAndColoursFromATable) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.key.toStdString() + " " + k.texts.last().toStdString());
-    const QList<MetricCard> cards = CustomerMetricsConsole::cardsFor(k.key, QStringLiteral("Rs."), k.figures);
+    const QList<CustomerMetricCard> cards = CustomerMetricsConsole::cardsFor(k.key, QStringLiteral("Rs."), k.figures);
     ASSERT_EQ(cards.size(), 3);
     QStringList texts;
-    for (const MetricCard& card : cards) texts << card.label + QLatin1Char('=') + card.value;
+    for (const CustomerMetricCard& card : cards) texts << card.label + QLatin1Char('=') + card.value;
     EXPECT_EQ(texts, k.texts);
     EXPECT_EQ(cards[0].color, AppColors::kPrimary);
     EXPECT_EQ(cards[1].color, green);

@@ -46,7 +46,8 @@ bool CustomerMetricsConsole::showsFor(const QString& key) {
   return key == QLatin1String("invoices") || key == QLatin1String("quotations") || key == QLatin1String("repairs");
 }
 
-QList<MetricCard> CustomerMetricsConsole::buildBillingSummaryConsole(const QString& symbol, const CustomerMetrics& f) {
+QList<CustomerMetricCard> CustomerMetricsConsole::buildBillingSummaryConsole(const QString& symbol,
+                                                                             const CustomerMetrics& f) {
   return {
       {AppColors::kPrimary, LineIcon::document, QStringLiteral("Total Invoiced"), money(symbol, f.totalInvoiced)},
       {AppColors::kSuccess, LineIcon::check, QStringLiteral("Paid Amount"), money(symbol, f.totalPaid)},
@@ -55,8 +56,8 @@ QList<MetricCard> CustomerMetricsConsole::buildBillingSummaryConsole(const QStri
   };
 }
 
-QList<MetricCard> CustomerMetricsConsole::buildQuotationSummaryConsole(const QString& symbol,
-                                                                       const CustomerMetrics& f) {
+QList<CustomerMetricCard> CustomerMetricsConsole::buildQuotationSummaryConsole(const QString& symbol,
+                                                                               const CustomerMetrics& f) {
   return {
       {AppColors::kPrimary, LineIcon::listBullet, QStringLiteral("Total Quoted"), money(symbol, f.quotationTotal)},
       {AppColors::kSuccess, LineIcon::check, QStringLiteral("Accepted Value"), money(symbol, f.acceptedValue)},
@@ -65,7 +66,8 @@ QList<MetricCard> CustomerMetricsConsole::buildQuotationSummaryConsole(const QSt
   };
 }
 
-QList<MetricCard> CustomerMetricsConsole::buildRepairSummaryConsole(const QString& symbol, const CustomerMetrics& f) {
+QList<CustomerMetricCard> CustomerMetricsConsole::buildRepairSummaryConsole(const QString& symbol,
+                                                                            const CustomerMetrics& f) {
   return {
       {AppColors::kPrimary, LineIcon::gear, QStringLiteral("Total Repairs Value"), money(symbol, f.repairTotal)},
       {AppColors::kSuccess, LineIcon::check, QStringLiteral("Paid Amount"), money(symbol, f.repairPaid)},
@@ -74,14 +76,14 @@ QList<MetricCard> CustomerMetricsConsole::buildRepairSummaryConsole(const QStrin
   };
 }
 
-QList<MetricCard> CustomerMetricsConsole::cardsFor(const QString& key, const QString& symbol,
-                                                   const CustomerMetrics& figures) {
+QList<CustomerMetricCard> CustomerMetricsConsole::cardsFor(const QString& key, const QString& symbol,
+                                                           const CustomerMetrics& figures) {
   if (key == QLatin1String("invoices")) return buildBillingSummaryConsole(symbol, figures);
   if (key == QLatin1String("quotations")) return buildQuotationSummaryConsole(symbol, figures);
   return buildRepairSummaryConsole(symbol, figures);
 }
 
-QColor CustomerMetricsConsole::valueColor(const MetricCard& card, bool isDark) {
+QColor CustomerMetricsConsole::valueColor(const CustomerMetricCard& card, bool isDark) {
   if (!card.isFullWidth) return AppTextStyles::h3(isDark).color;
   // The status colours themselves read too faintly as text on the surfaces.
   if (card.color == AppColors::kError) return TextColors::error(isDark);
@@ -101,10 +103,10 @@ CustomerMetricsConsole::CustomerMetricsConsole(QString activeKey, QString symbol
   auto* box = new QBoxLayout(inRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(12);
-  for (const MetricCard& card : m_cards) box->addWidget(buildMetricCard(card), 1);
+  for (const CustomerMetricCard& card : m_cards) box->addWidget(buildMetricCard(card), 1);
 }
 
-QWidget* CustomerMetricsConsole::buildMetricCard(const MetricCard& card) {
+QWidget* CustomerMetricsConsole::buildMetricCard(const CustomerMetricCard& card) {
   auto* frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("metricCard"));
   frame->setStyleSheet(

@@ -35,7 +35,7 @@ struct CustomerMetrics {
 };
 
 // One figure card: its colour (icon square, and the value when full width).
-struct MetricCard {
+struct CustomerMetricCard {
   QColor color;
   LineIcon icon = LineIcon::document;
   QString label;
@@ -53,27 +53,27 @@ class CustomerMetricsConsole : public QWidget {
   [[nodiscard]] static bool showsFor(const QString& activeKey);
   // The three cards of the console the key chooses: "invoices" billing,
   // "quotations" quotations, any other key repair jobs.
-  [[nodiscard]] static QList<MetricCard> cardsFor(const QString& activeKey, const QString& symbol,
-                                                  const CustomerMetrics& figures);
-  [[nodiscard]] static QList<MetricCard> buildBillingSummaryConsole(const QString& symbol,
-                                                                    const CustomerMetrics& figures);
-  [[nodiscard]] static QList<MetricCard> buildQuotationSummaryConsole(const QString& symbol,
-                                                                      const CustomerMetrics& figures);
-  [[nodiscard]] static QList<MetricCard> buildRepairSummaryConsole(const QString& symbol,
-                                                                   const CustomerMetrics& figures);
+  [[nodiscard]] static QList<CustomerMetricCard> cardsFor(const QString& activeKey, const QString& symbol,
+                                                          const CustomerMetrics& figures);
+  [[nodiscard]] static QList<CustomerMetricCard> buildBillingSummaryConsole(const QString& symbol,
+                                                                            const CustomerMetrics& figures);
+  [[nodiscard]] static QList<CustomerMetricCard> buildQuotationSummaryConsole(const QString& symbol,
+                                                                              const CustomerMetrics& figures);
+  [[nodiscard]] static QList<CustomerMetricCard> buildRepairSummaryConsole(const QString& symbol,
+                                                                           const CustomerMetrics& figures);
   // The colour a card's value is drawn in: the card's own (in a shade that reads
   // on the theme's surface) when full width, else the normal text colour.
-  [[nodiscard]] static QColor valueColor(const MetricCard& card, bool isDark);
+  [[nodiscard]] static QColor valueColor(const CustomerMetricCard& card, bool isDark);
 
   [[nodiscard]] const QString& activeKey() const { return m_key; }
-  [[nodiscard]] const QList<MetricCard>& cards() const { return m_cards; }
+  [[nodiscard]] const QList<CustomerMetricCard>& cards() const { return m_cards; }
   [[nodiscard]] bool isInRow() const { return m_inRow; }
 
  private:
-  QWidget* buildMetricCard(const MetricCard& card);
+  QWidget* buildMetricCard(const CustomerMetricCard& card);
 
   QString m_key;
-  QList<MetricCard> m_cards;
+  QList<CustomerMetricCard> m_cards;
   bool m_dark;
   bool m_inRow;
 };
