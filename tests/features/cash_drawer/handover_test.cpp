@@ -7,6 +7,7 @@
 #include "features/cash_drawer/presentation/utils/handover_cash.h"
 
 #include "core/providers/sign_out_notice.h"
+#include "support/widget_fixture.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -111,6 +112,8 @@ TEST(HandoverNotifierTest, OfOverlappingChecksTheLatestApplies) {
     return ScriptedResponse::json(200, QJsonObject{{"data", QJsonValue()}});
   });
   QCoro::Task<> older = handover.checkPendingHandover();
+  // The second check goes out once the first has reached the back end.
+  ASSERT_TRUE(testui::waitUntil([&calls] { return calls.load() == 1; }));
   awaitTask(handover.checkPendingHandover());
   awaitTask(std::move(older));
   EXPECT_FALSE(handover.state().pendingHandover.has_value());
