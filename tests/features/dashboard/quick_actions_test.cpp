@@ -73,10 +73,12 @@ class QuickActionsTest : public customerstest::CustomersScreenTest {
   }
   QuickActionsGrid* grid() const {
     auto* screen = page<DashboardScreen>();
-    return screen ? screen->findChild<QuickActionsGrid*>() : nullptr;
+    // Found by name: the card declares no meta-object of its own.
+    return screen ? dynamic_cast<QuickActionsGrid*>(screen->findChild<QWidget*>(QStringLiteral("quickActionsGrid")))
+                  : nullptr;
   }
   EditShortcutsBottomSheet* sheet() const {
-    auto* s = root->findChild<EditShortcutsBottomSheet*>();
+    auto* s = dynamic_cast<EditShortcutsBottomSheet*>(root->findChild<QWidget*>(QStringLiteral("editShortcutsSheet")));
     return s && s->isVisible() ? s : nullptr;
   }
   QAbstractButton* tile(const QString& label) const {
