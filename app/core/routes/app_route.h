@@ -41,6 +41,9 @@ struct AppRoute {
   PageBuilder builder;
   RouteRedirect redirect;
   std::vector<AppRoute> routes;  // children
+  // The builder shows the page that names a screen not built yet; links to the
+  // route are hidden (AppRouter::showsNoScreen).
+  bool unavailable = false;
 
   AppRoute() = default;
   AppRoute(QString path, PageBuilder builder, std::vector<AppRoute> children = {})

@@ -193,6 +193,29 @@ struct AppRouter::Impl {
     }
   }
 
+  // The routes' own redirects and the match, without the global redirect: the
+  // leaf route a link ends on, or null.
+  const AppRoute* linkTarget(QString location) const {
+    QStringList history;
+    for (;;) {
+      location = routing::canonicalLocation(location);
+      if (history.contains(location) || history.size() > config.redirectLimit) return nullptr;
+      history << location;
+      const RouteMatch match = routing::match(config.routes, location);
+      if (!match.found()) return nullptr;
+      std::optional<QString> routeTarget;
+      for (const RouteMatchStep& step : match.steps) {
+        if (!step.route->redirect) continue;
+        if (auto target = step.route->redirect(step.state); target && routing::canonicalLocation(*target) != location) {
+          routeTarget = target;
+          break;
+        }
+      }
+      if (!routeTarget) return match.leaf().route;
+      location = *routeTarget;
+    }
+  }
+
   // The state the global redirect sees: the location's path as matched location,
   // before (and whether or not) a route matches.
   RouteState stateForRedirect(const QString& location, const std::any& extra) const {
@@ -681,6 +704,11 @@ bool AppRouter::canPop() const {
 
 void AppRouter::refresh() {
   d->run([impl = d.get()] { impl->applyRefresh(); });
+}
+
+bool AppRouter::showsNoScreen(const QString& location) const {
+  const AppRoute* route = d->linkTarget(location);
+  return route == nullptr || route->unavailable;
 }
 
 QString AppRouter::location() const { return d->currentState().uri; }

@@ -82,6 +82,12 @@ class AppRouter : public Listenable {
   [[nodiscard]] bool canPop() const;
   // Runs the redirects for the location on screen now; a new target is gone to.
   void refresh();
+  // Whether a link to the location would open no screen of its own: after the
+  // routes' own redirects it ends on a route marked unavailable (the page naming
+  // a screen not built yet), matches no route (the error page), or redirects in
+  // a loop. The global redirect is left out: it answers who may go, not what is
+  // built. Links (quick actions, the quick-create cards) are hidden on true.
+  [[nodiscard]] bool showsNoScreen(const QString& location) const;
 
   // The full address on screen (path and query).
   [[nodiscard]] QString location() const;

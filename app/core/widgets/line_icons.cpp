@@ -275,6 +275,46 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.drawArc(QRectF(g(4, 4), g(20, 20)), 60 * 16, 300 * 16);
       p.drawPolyline(QPolygonF({g(15, 3), g(16, 5.1), g(13.8, 6.5)}));
       break;
+    case LineIcon::wrench: {
+      // The open jaw at the top right, the handle down to the bottom left.
+      p.drawArc(QRectF(g(12, 3), g(21, 12)), 200 * 16, 250 * 16);
+      p.drawLine(g(13.4, 10.6), g(4.5, 19.5));
+      p.drawLine(g(15.6, 12.6), g(6.5, 21.5));
+      p.drawArc(QRectF(g(3.5, 18.5), g(7.5, 22.5)), 45 * 16, 180 * 16);
+      break;
+    }
+    case LineIcon::desktop:
+      p.drawRoundedRect(QRectF(g(3, 4), g(21, 16)), 1.5 * u, 1.5 * u);
+      p.drawLine(g(12, 16), g(12, 20));
+      p.drawLine(g(8, 20), g(16, 20));
+      break;
+    case LineIcon::barChart:
+      p.drawLine(g(4, 20), g(20, 20));
+      p.drawLine(g(7, 20), g(7, 12));
+      p.drawLine(g(12, 20), g(12, 5));
+      p.drawLine(g(17, 20), g(17, 9));
+      break;
+    case LineIcon::ellipsis:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (double x : {6.0, 12.0, 18.0}) p.drawEllipse(g(x, 12), 1.8 * u, 1.8 * u);
+      break;
+    case LineIcon::personPlus:
+      p.drawEllipse(g(9.5, 8), 3.8 * u, 3.8 * u);
+      p.drawArc(QRectF(g(2.5, 14.5), g(16.5, 27)), 0, 180 * 16);
+      p.drawLine(g(19, 7), g(19, 13));
+      p.drawLine(g(16, 10), g(22, 10));
+      break;
+    case LineIcon::house:
+      p.drawPolyline(QPolygonF({g(3, 11), g(12, 3.5), g(21, 11)}));
+      p.drawPolyline(QPolygonF({g(5.5, 9.5), g(5.5, 20), g(18.5, 20), g(18.5, 9.5)}));
+      p.drawRect(QRectF(g(10, 14), g(14, 20)));
+      break;
+    case LineIcon::plusSquare:
+      p.drawRoundedRect(QRectF(g(4, 4), g(20, 20)), 3 * u, 3 * u);
+      p.drawLine(g(12, 8.5), g(12, 15.5));
+      p.drawLine(g(8.5, 12), g(15.5, 12));
+      break;
   }
   p.restore();
 }

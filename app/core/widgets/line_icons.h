@@ -47,6 +47,13 @@ enum class LineIcon {
   trash,  // filled
   plus,
   refresh,  // a circular arrow
+  wrench,
+  desktop,  // a monitor on its stand
+  barChart,
+  ellipsis,  // three dots in a row
+  personPlus,
+  house,
+  plusSquare,
 };
 
 namespace LineIcons {

@@ -23,6 +23,7 @@ kavori_add_library(kavori_feature_dashboard_screens GUI
     ${_dash}/presentation/widgets/chart_painters.h ${_dash}/presentation/widgets/chart_painters.cpp
     ${_dash}/presentation/widgets/interactive_line_chart.h ${_dash}/presentation/widgets/interactive_line_chart.cpp
     ${_dash}/presentation/widgets/dashboard_cards.h ${_dash}/presentation/widgets/dashboard_cards.cpp
+    ${_dash}/presentation/widgets/quick_actions_grid.h ${_dash}/presentation/widgets/quick_actions_grid.cpp
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.h
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.cpp
     ${_dash}/presentation/screens/dashboard_screen.h ${_dash}/presentation/screens/dashboard_screen.cpp

@@ -2,10 +2,18 @@
 
 #include "wiring/routes/unavailable_route.h"
 
-// A row is added here with its screen, in the branch's order.
+// The finance hub and the reports centre, in matching order.
 RouteList getAnalyticsBranchRoutes() {
   RouteList routes;
-  routes.push_back(unavailableRoute("/analytics", "Finance"));
-  routes.push_back(unavailableRoute("/reports", "Reports"));
+  AppRoute analytics = unavailableRoute("/analytics", "Finance");
+  // The drawer tab lives with the cash drawer: its own gates then apply.
+  analytics.redirect = [](const RouteState& state) -> std::optional<QString> {
+    if (state.queryParameter(QStringLiteral("tab")) == QLatin1String("drawer")) return QStringLiteral("/cash-drawer");
+    return std::nullopt;
+  };
+  routes.push_back(std::move(analytics));
+  AppRoute reports = unavailableRoute("/reports", "Reports");
+  reports.routes.push_back(unavailableRoute("view/:reportKey", "Report"));
+  routes.push_back(std::move(reports));
   return routes;
 }

@@ -8,6 +8,7 @@
 #include "features/locations/presentation/screens/location_detail_screen.h"
 #include "features/locations/presentation/screens/location_form_screen.h"
 #include "features/locations/presentation/screens/locations_list_screen.h"
+#include "features/notifications/presentation/screens/notification_error_page.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -22,18 +23,27 @@ std::optional<LocationModel> passedLocation(const RouteState& state) {
 
 }  // namespace
 
-// A row is added here with its screen, in the branch's order: "/", "/search",
-// "/admin/pending", "/notifications", "/business-overview", "/employees", ...
+// The branch's rows in matching order; a row whose screen is not built yet shows
+// the page naming it.
 RouteList getDashboardBranchRoutes() {
   RouteList routes;
   routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext& c) -> QWidget* {
     return new DashboardScreen(c.container, c.router);
   }));
+  routes.push_back(unavailableRoute("/search", "Search"));
   // Platform administrators only: the global redirect turns everyone else away.
   routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
     return new AdminPendingScreen(context.container, context.router);
   }));
   routes.push_back(unavailableRoute("/notifications", "Notifications"));
+
+  // No page of its own: always on to the finance hub, which passes the global
+  // redirect (and its analytics gate) again.
+  AppRoute businessOverview;
+  businessOverview.path = QStringLiteral("/business-overview");
+  businessOverview.redirect = [](const RouteState&) -> std::optional<QString> { return QStringLiteral("/analytics"); };
+  routes.push_back(std::move(businessOverview));
+
   routes.push_back(unavailableRoute("/employees", "Employees"));
   routes.push_back(unavailableRoute("/employees/create", "New Employee"));
   routes.push_back(unavailableRoute("/employees/edit/:id", "Edit Employee"));
@@ -54,26 +64,27 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
   routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
   routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
+  routes.push_back(unavailableRoute("/stock-transfers/:id/receive", "Receive Stock Transfer"));
   routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
+  routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
+  routes.push_back(unavailableRoute("/cash-drawer/session-detail", "Session Detail"));
+  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
+  routes.push_back(unavailableRoute("/cash-accounts/banks", "Bank Accounts"));
+  routes.push_back(unavailableRoute("/cash-accounts/banks/:id/transactions", "Bank Transactions"));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover"), [](const PageContext& c) -> QWidget* {
     return new HandoverScreen(c.container, c.router);
   }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover/acknowledge"), [](const PageContext& c) -> QWidget* {
     return new HandoverAcknowledgeScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
+  routes.push_back(unavailableRoute("/reports/trial-balance", "Trial Balance"));
+  routes.push_back(AppRoute(QStringLiteral("/error"),
+                            [](const PageContext& c) -> QWidget* { return new NotificationErrorPage(c.container); }));
+
   // Point-of-sale screens that are not built yet: shown here, inside the shell,
   // until they take their full-window places among the point-of-sale routes.
   routes.push_back(unavailableRoute("/pos/history", "Sale History"));
   routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
-
-  // No page of its own: always on to the finance hub, which passes the global
-  // redirect (and its analytics gate) again.
-  AppRoute businessOverview;
-  businessOverview.path = QStringLiteral("/business-overview");
-  businessOverview.redirect = [](const RouteState&) -> std::optional<QString> { return QStringLiteral("/analytics"); };
-  routes.push_back(std::move(businessOverview));
-
   return routes;
 }

@@ -4,7 +4,8 @@
 
 AppRoute unavailableRoute(const char* path, const char* screenName) {
   const QString name = QString::fromUtf8(screenName);
-  return AppRoute(QString::fromUtf8(path), [name](const PageContext& ctx) -> QWidget* {
-    return new UnavailableScreenPage(ctx.container, name);
-  });
+  AppRoute route(QString::fromUtf8(path),
+                 [name](const PageContext& ctx) -> QWidget* { return new UnavailableScreenPage(ctx.container, name); });
+  route.unavailable = true;
+  return route;
 }

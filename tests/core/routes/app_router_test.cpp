@@ -309,4 +309,43 @@ TEST_F(AppRouterTest, PageLocationIsReadFromAnyWidgetOnThePage) {
   EXPECT_EQ(AppRouter::of(&stray), nullptr);
 }
 
+// Whether a link opens a screen: the routes' own redirects are followed (never
+// the global one), a row marked unavailable, an unmatched location and a
+// redirect loop open none.
+TEST(AppRouterLinks, ShowsNoScreenFollowsTheRoutesOwnRedirectsToTheRowsMark) {
+  AppRoute parked = routetest::page(QStringLiteral("/parked"), {routetest::page(QStringLiteral("inside"))});
+  parked.unavailable = true;
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/");
+  config.routes.emplace_back(routetest::page(QStringLiteral("/")));
+  config.routes.emplace_back(routetest::page(QStringLiteral("/built/:id")));
+  config.routes.emplace_back(parked);
+  config.routes.emplace_back(routetest::redirecting(QStringLiteral("/to-built"), [](const RouteState&) {
+    return std::optional<QString>(QStringLiteral("/built/7"));
+  }));
+  config.routes.emplace_back(routetest::redirecting(QStringLiteral("/to-parked"), [](const RouteState& s) {
+    return s.queryParameter(QStringLiteral("tab")) == QLatin1String("p") ? std::optional<QString>("/parked")
+                                                                         : std::nullopt;
+  }));
+  config.routes.emplace_back(routetest::redirecting(
+      QStringLiteral("/ping"), [](const RouteState&) { return std::optional<QString>(QStringLiteral("/pong")); }));
+  config.routes.emplace_back(routetest::redirecting(
+      QStringLiteral("/pong"), [](const RouteState&) { return std::optional<QString>(QStringLiteral("/ping")); }));
+  // The global redirect keeps everyone off "/built": links ignore it.
+  config.redirect = [](const RouteState& s) -> std::optional<QString> {
+    return s.matchedLocation.startsWith(QLatin1String("/built")) ? std::optional<QString>("/") : std::nullopt;
+  };
+  const AppRouter router(std::move(config));
+  const struct {
+    const char* location;
+    bool noScreen;
+  } cases[] = {
+      {"/", false},      {"/built/3?x=1", false},   {"/to-built", false},       {"/to-parked", false},
+      {"/parked", true}, {"/parked/inside", false}, {"/to-parked?tab=p", true}, {"/nowhere", true},
+      {"/ping", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(router.showsNoScreen(QString::fromLatin1(c.location)), c.noScreen) << c.location;
+}
+
 }  // namespace

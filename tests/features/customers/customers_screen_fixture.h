@@ -77,7 +77,8 @@ class CustomersScreenTest : public ::testing::Test {
     if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
     RouterConfig config;
     config.initialLocation = location;
-    config.routes.push_back(getShellRoute());
+    config.routes.push_back(shellRoute());
+    for (const AppRoute& route : extraRoutes) config.routes.push_back(route);
     config.navigatorKey = &appNavigatorKey;
     router = std::make_unique<AppRouter>(std::move(config));
     root = std::make_unique<QWidget>();
@@ -123,6 +124,9 @@ class CustomersScreenTest : public ::testing::Test {
 
   AuthState session = owner();
   std::function<void(ProviderContainer&)> beforeView;  // runs on each new container
+  // The shell and the routes beside it; a test may build its own table.
+  std::function<ShellRoute()> shellRoute = &getShellRoute;
+  std::vector<AppRoute> extraRoutes;
   DemoStore demo;
   TestBackend backend;
   std::unique_ptr<ProviderContainer> container;

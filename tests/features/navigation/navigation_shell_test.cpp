@@ -411,12 +411,14 @@ TEST_F(NavigationShellTest, BackGoesToTheParentPathOrTheDashboard) {
 
 TEST_F(NavigationShellTest, TheQuickCreateSheetShowsThePermittedCardsAndOpensTheScreen) {
   start(owner());
-  // In this version no create screen exists: the sheet has its title and no card.
+  // Of the create screens only the customer form is built: the router answers
+  // that every other card's path shows no screen, and those cards are left out.
   QTest::mouseClick(shell()->sidebar()->addButton(), Qt::LeftButton);
   settle();
   auto* sheet = dynamic_cast<QuickActionsBottomSheet*>(host->topContent());
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(sheet->cards().isEmpty());
+  ASSERT_EQ(sheet->cards().size(), 1);
+  EXPECT_EQ(sheet->cards()[0]->accessibleName(), QStringLiteral("Add Customer"));
   EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("quickActionsTitle"))->text(), QStringLiteral("Quick Actions"));
   OverlayHost::dismiss(sheet);
   settle();

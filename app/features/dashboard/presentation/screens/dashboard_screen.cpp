@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
 #include "features/dashboard/presentation/widgets/dashboard_cards.h"
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
+#include "features/dashboard/presentation/widgets/quick_actions_grid.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -395,7 +396,9 @@ void DashboardScreen::renderBody() {
   metrics.monthLabel = dashboard_figures::monthRangeLabel(today);
   sections->addWidget(new DashboardMetricsSection(metrics, column));
 
-  // Charts: cash position beside the trend and profit and loss when wide.
+  // Charts: the quick actions and cash position beside the trend and profit and
+  // loss when wide; narrow, the quick actions always, then the trend and profit
+  // and loss, without the cash position.
   TimelineChartCard::Options trend;
   trend.monthlySales = data.monthlySales;
   trend.weeklySales = data.weeklySales;
@@ -413,11 +416,17 @@ void DashboardScreen::renderBody() {
   cash.currencySymbol = symbol;
   cash.isDark = m_dark;
   cash.todayMode = !g.financials;
+  const auto quickActions = [this, column] {
+    auto* grid = new QuickActionsGrid(m_container, m_router, m_dark, column);
+    grid->setSheetContext(this);
+    return grid;
+  };
   if (wide && g.dashboardOrPos) {
     auto* charts = new QHBoxLayout;
     charts->setSpacing(24);
     auto* left = new QVBoxLayout;
     left->setSpacing(24);
+    left->addWidget(quickActions());
     left->addWidget(new CashFlowOverview(m_router, cash, column));
     left->addStretch(1);
     charts->addLayout(left, 4);
@@ -429,6 +438,7 @@ void DashboardScreen::renderBody() {
     charts->addLayout(right, 7);
     sections->addLayout(charts);
   } else if (!wide) {
+    sections->addWidget(quickActions());
     if (g.dashboardOrPos) sections->addWidget(new TimelineChartCard(m_container, trend, column));
     if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, true, column));
   }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The home screen ("/"): the business's key figures, cash position, sales
-// trend, profit and loss and the latest point-of-sale bills, each shown only as
-// far as the user's modules and permissions allow. From 960 logical pixels of
+// The home screen ("/"): the business's key figures, the quick actions, cash
+// position, sales trend, profit and loss and the latest point-of-sale bills,
+// each shown only as far as the user's modules and permissions allow. From 960 logical pixels of
 // window width it carries its own top bar (network state, theme switch,
 // notifications bell) and keeps its content at most 1280 wide; narrower it has
 // the common app bar with the business's name.

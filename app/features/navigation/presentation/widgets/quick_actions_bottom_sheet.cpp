@@ -90,7 +90,7 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
     : SurfacePanel(NavColors::surface(isDark), 28, true, parent),
       m_container(container),
       m_dark(isDark),
-      m_screenExists(screenExists ? std::move(screenExists) : ScreenCheck(&createScreenExists)) {
+      m_screenExists(std::move(screenExists)) {
   setObjectName(QStringLiteral("quickActionsSheet"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 12, 20, 24);
@@ -119,13 +119,6 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   rebuild();
 }
 
-bool QuickActionsBottomSheet::createScreenExists(const QString& path) {
-  // Every card's create screen ("/invoices/create", "/customers/create", ...) is
-  // built with its own feature; its card shows from then on.
-  (void)path;
-  return false;
-}
-
 void QuickActionsBottomSheet::rebuild() {
   for (QAbstractButton* card : m_cards) card->deleteLater();
   m_cards.clear();
@@ -134,7 +127,7 @@ void QuickActionsBottomSheet::rebuild() {
   const auto actions =
       navigation_menu::quickActions(navigation_menu::readAccess(m_container), navigation_menu::translator(m_container));
   for (const navigation_menu::QuickAction& action : actions) {
-    if (!m_screenExists(action.path)) continue;
+    if (!m_screenExists || !m_screenExists(action.path)) continue;
     auto* card = new ActionCard(action, m_dark, m_list);
     connect(card, &QAbstractButton::clicked, this, [this, path = action.path, reload = action.reload] {
       AppRouter* router = m_router;
@@ -149,8 +142,13 @@ void QuickActionsBottomSheet::rebuild() {
 
 QCoro::Task<> QuickActionsBottomSheet::show(QWidget* context, ProviderContainer& container, ScreenCheck screenExists) {
   const bool dark = PanelParts::isDark(context);
+  AppRouter* router = AppRouter::of(context);
+  if (!screenExists && router) {
+    // The router outlives the pages (and so the sheets) it shows.
+    screenExists = [router](const QString& path) { return !router->showsNoScreen(path); };
+  }
   auto* sheet = new QuickActionsBottomSheet(container, dark, std::move(screenExists));
-  sheet->m_router = AppRouter::of(context);
+  sheet->m_router = router;
   OverlayOptions options;
   options.title = LocalizationRefExtension::tr(container, QStringLiteral("quick_actions"));
   options.barrierColor = QColor(0, 0, 0, 128);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The "Quick Actions" sheet behind the add buttons: one card per record the user
-// may create; a card closes the sheet and opens the create screen on top of the
-// page beneath.
+// may create whose create screen is built (the router's answer for its path); a
+// card closes the sheet and opens the create screen on top of the page beneath.
 
 #include "core/providers/provider.h"
 #include "core/widgets/panel_parts.h"
@@ -20,14 +20,14 @@ class QuickActionsBottomSheet : public SurfacePanel {
   // Whether the create screen of a path exists in this version.
   using ScreenCheck = std::function<bool(const QString& path)>;
 
-  QuickActionsBottomSheet(ProviderContainer& container, bool isDark, ScreenCheck screenExists = {},
+  // Without a check, no card shows.
+  QuickActionsBottomSheet(ProviderContainer& container, bool isDark, ScreenCheck screenExists,
                           QWidget* parent = nullptr);
 
-  // Opens the sheet over the context's page; completes when it is closed.
+  // Opens the sheet over the context's page; completes when it is closed. Without
+  // a check, a card shows when the router of the context's page opens a screen
+  // for its path (AppRouter::showsNoScreen).
   static QCoro::Task<> show(QWidget* context, ProviderContainer& container, ScreenCheck screenExists = {});
-
-  // The create screens built so far (none yet: each card shows once its screen lands).
-  [[nodiscard]] static bool createScreenExists(const QString& path);
 
   [[nodiscard]] QList<QAbstractButton*> cards() const { return m_cards; }
 
