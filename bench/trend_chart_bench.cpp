@@ -66,7 +66,7 @@ class PlainPolylines final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const int n = int(m_points.size());
-    std::vector<QPointF> line(std::size_t(n));
+    std::vector<QPointF> line(static_cast<std::size_t>(n));
     for (const sales_trend::ChartSeries& s : m_series) {
       for (int k = 0; k < n; ++k) {
         line[std::size_t(k)] =
