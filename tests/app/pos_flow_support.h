@@ -41,8 +41,9 @@ class DemoPosFlow {
  public:
   // `adjust` changes the seeded demo data before the routes serve it.
   // `extra` adds values to the root scope (the bindings start-up makes).
+  // `moreRoutes` adds routes to the back end before the app starts.
   explicit DemoPosFlow(const QString& storeFolder, const std::function<void(DemoStore&)>& adjust = {},
-                       std::vector<Override> extra = {}) {
+                       std::vector<Override> extra = {}, const std::function<void(TestBackend&)>& moreRoutes = {}) {
     seedDemoStore(demo);
     if (adjust) adjust(demo);
     installCoreRoutes(backend, demo);
@@ -55,6 +56,7 @@ class DemoPosFlow {
     installCustomerRoutes(backend, demo);
     installSupportRoutes(backend, demo);
     installDashboardRoutes(backend, demo);
+    if (moreRoutes) moreRoutes(backend);
     ApiConfig::setBaseUrl(backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
     store = std::make_shared<SecureStorageService>(

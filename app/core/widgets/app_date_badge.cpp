@@ -1,6 +1,7 @@
 #include "core/widgets/app_date_badge.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -16,6 +17,27 @@ namespace {
 
 const QColor kGreen(0x16, 0xA3, 0x4A);
 const QColor kArrow(0xBD, 0xBD, 0xBD);
+// The range kind's muted text and outlines.
+const QColor kRangeTextLight(0x47, 0x55, 0x69);
+const QColor kRangeBorderLight(0xE0, 0xE0, 0xE0);
+const QColor& kRangeBorderDark = AppColors::kBorderDark;
+
+QColor withAlpha(QColor c, double alpha) {
+  c.setAlphaF(alpha);
+  return c;
+}
+
+// The range kind's colours: text and icon, fill, outline.
+struct RangeColors {
+  QColor text;
+  QColor fill;
+  QColor outline;
+};
+RangeColors rangeColors(const AppDateBadgeRange& o) {
+  if (o.color) return {*o.color, withAlpha(*o.color, o.isDark ? 0.12 : 0.08), withAlpha(*o.color, 0.25)};
+  if (o.isDark) return {QColor(255, 255, 255, 153), QColor(255, 255, 255, 15), kRangeBorderDark};
+  return {kRangeTextLight, QColor(0, 0, 0, 10), kRangeBorderLight};
+}
 
 // A row that wraps its pieces onto further lines when they do not fit.
 class WrapRow : public QWidget {
@@ -124,11 +146,12 @@ void AppDateBadge::buildPieces() {
   }
   const QString shown = o.prefix ? *o.prefix + QLatin1Char(' ') + label : label;
   m_texts = {shown};
-  const QMargins insets = o.insets.value_or(QMargins(8, 4, 8, 4));
+  const QMargins insets = o.insets.value_or(QMargins(8, 3, 8, 3));
   layout->setContentsMargins(insets);
-  const QFont font = AppTextStyles::bodySmall(o.isDark).withSize(o.fontSize).withWeight(600).font();
-  const QColor text = o.color.value_or(PanelParts::mutedText(o.isDark));
-  layout->addWidget(piece(LineIcon::calendar, o.iconSize, text, shown, font, text, this));
+  TextStyle style = AppTextStyles::bodySmall(o.isDark).withSize(int(std::floor(o.fontSize + 0.5))).withWeight(600);
+  style.letterSpacing = 0.2;
+  const QColor text = rangeColors(o).text;
+  layout->addWidget(piece(LineIcon::calendar, o.iconSize, text, shown, style.font(), text, this));
   setAccessibleName(shown);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -137,19 +160,18 @@ void AppDateBadge::paintEvent(QPaintEvent*) {
   if (m_texts.isEmpty() || m_texts.first().isEmpty()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const bool dark = m_type == BadgeType::fromTo ? m_fromTo.isDark : m_range.isDark;
-  const std::optional<QColor> accent = m_type == BadgeType::range ? m_range.color : std::nullopt;
-  QColor fill;
-  QColor outline;
-  if (accent) {
-    fill = *accent;
-    fill.setAlphaF(0.10);
-    outline = *accent;
-    outline.setAlphaF(0.30);
-  } else {
-    fill = dark ? QColor(255, 255, 255, 13) : QColor(0x0F, 0x17, 0x2A, 10);
-    outline = dark ? QColor(255, 255, 255, 31) : QColor(0x0F, 0x17, 0x2A, 26);
+  if (m_type == BadgeType::range) {
+    const RangeColors c = rangeColors(m_range);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 6, 6);
+    p.fillPath(path, c.fill);
+    p.setPen(QPen(c.outline, 0.8));
+    p.drawPath(path);
+    return;
   }
+  const bool dark = m_fromTo.isDark;
+  const QColor fill = dark ? QColor(255, 255, 255, 13) : QColor(0x0F, 0x17, 0x2A, 10);
+  const QColor outline = dark ? QColor(255, 255, 255, 31) : QColor(0x0F, 0x17, 0x2A, 26);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   p.fillPath(path, fill);

@@ -4,6 +4,9 @@
 // fromTo ("From: <start>" → "To: <end>", wrapping onto a second line when the
 // space is short) and range (one period label, "All Time", "05 – 12 Mar 2025",
 // ...). A range badge whose label is empty shows nothing and takes no space.
+// A range badge is a box with corners of 6 and a 0.8 outline: in the accent
+// (text and icon), on the accent at 12 % (dark) or 8 % (light) with the outline
+// at 25 %; without one, muted text on a faint neutral fill.
 
 #include <QColor>
 #include <QMargins>
@@ -35,9 +38,9 @@ struct AppDateBadgeRange {
   std::optional<QString> prefix{};
   bool isDark = false;
   std::optional<QColor> color{};  // accent of text, icon, fill and outline
-  int fontSize = 11;
+  double fontSize = 11;           // rounded to whole pixels, halves up
   double iconSize = 12;
-  std::optional<QMargins> insets{};
+  std::optional<QMargins> insets{};  // none: 8 across, 3 down
 };
 
 class AppDateBadge : public QWidget {

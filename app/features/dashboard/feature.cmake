@@ -6,6 +6,7 @@ kavori_add_library(kavori_feature_dashboard
     ${_dash}/data/models/dashboard_data_model.h ${_dash}/data/models/dashboard_data_model.cpp
     ${_dash}/domain/dashboard_repository.h
     ${_dash}/domain/dashboard_figures.h ${_dash}/domain/dashboard_figures.cpp
+    ${_dash}/domain/dashboard_activity.h ${_dash}/domain/dashboard_activity.cpp
     ${_dash}/domain/sales_trend.h ${_dash}/domain/sales_trend.cpp
     ${_dash}/domain/startup_update_prompt.h ${_dash}/domain/startup_update_prompt.cpp
     ${_dash}/data/repositories/dashboard_repository_impl.h ${_dash}/data/repositories/dashboard_repository_impl.cpp
@@ -22,8 +23,11 @@ kavori_add_library(kavori_feature_dashboard_screens GUI
     ${_dash}/presentation/providers/chart_providers.h ${_dash}/presentation/providers/chart_providers.cpp
     ${_dash}/presentation/widgets/chart_painters.h ${_dash}/presentation/widgets/chart_painters.cpp
     ${_dash}/presentation/widgets/interactive_line_chart.h ${_dash}/presentation/widgets/interactive_line_chart.cpp
+    ${_dash}/presentation/widgets/dashboard_card_parts.h ${_dash}/presentation/widgets/dashboard_card_parts.cpp
     ${_dash}/presentation/widgets/dashboard_cards.h ${_dash}/presentation/widgets/dashboard_cards.cpp
     ${_dash}/presentation/widgets/quick_actions_grid.h ${_dash}/presentation/widgets/quick_actions_grid.cpp
+    ${_dash}/presentation/widgets/dashboard_activity_cards.h
+    ${_dash}/presentation/widgets/dashboard_activity_cards.cpp
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.h
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.cpp
     ${_dash}/presentation/screens/dashboard_screen.h ${_dash}/presentation/screens/dashboard_screen.cpp

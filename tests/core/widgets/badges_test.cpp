@@ -5,6 +5,7 @@
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/network_indicator.h"
 #include "core/widgets/payment_method_chip.h"
+#include "core/widgets/pl_date_badge.h"
 #include "support/scripted_reachability.h"
 #include "support/text_audit.h"
 #include "widget_test_support.h"
@@ -99,6 +100,74 @@ TEST(AppDateBadgeTest, RangeLabelFallsBackAndEmptyShowsNothing) {
   EXPECT_TRUE(period.shownTexts().first().startsWith(QStringLiteral("Showing 05")));
 }
 
+TEST(PLDateBadgeTest, ReportedDatesWinAndTheRangeReadsByItsSpan) {
+  struct Case {
+    const char* name;
+    PLDateBadgeOptions options;
+    const char* shown;  // empty: no pill at all
+  };
+  const auto with = [](std::optional<QString> start, std::optional<QString> end, std::optional<QString> period = {}) {
+    PLDateBadgeOptions o;
+    o.startDate = std::move(start);
+    o.endDate = std::move(end);
+    o.periodKey = std::move(period);
+    return o;
+  };
+  PLDateBadgeOptions unreadable = with(QStringLiteral("soon"), QStringLiteral("2025-03-20"));
+  unreadable.dateFrom = QStringLiteral("2025-03-01");
+  PLDateBadgeOptions reported = with(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31"));
+  reported.dateFrom = QStringLiteral("2025-02-01");
+  reported.dateTo = QStringLiteral("2025-02-28");
+  PLDateBadgeOptions asked = with(std::nullopt, std::nullopt, QStringLiteral("custom"));
+  asked.dateFrom = QStringLiteral("2025-02-01");
+  asked.dateTo = QStringLiteral("2025-02-28");
+  PLDateBadgeOptions labelled = with(QStringLiteral("2025-03-05"), QStringLiteral("2025-03-12"));
+  labelled.label = QStringLiteral("Range:");
+  const std::vector<Case> cases = {
+      {"no dates, all time", with(std::nullopt, std::nullopt, QStringLiteral("all")), "All Time"},
+      {"no dates, another key", with(std::nullopt, std::nullopt, QStringLiteral("this_month")), ""},
+      {"only an end", with(std::nullopt, QStringLiteral("2025-03-12")), "Until 12 Mar 2025"},
+      {"only a start", with(QStringLiteral("2025-03-05"), std::nullopt), "From 05 Mar 2025"},
+      {"one day", with(QStringLiteral("2025-03-05"), QStringLiteral("2025-03-05")), "05 Mar 2025"},
+      {"one month", with(QStringLiteral("2025-03-05"), QStringLiteral("2025-03-12")), "05 \u2013 12 Mar 2025"},
+      {"one year", with(QStringLiteral("2025-02-05"), QStringLiteral("2025-03-12")), "05 Feb \u2013 12 Mar 2025"},
+      {"across years", with(QStringLiteral("2024-12-29"), QStringLiteral("2025-01-04")),
+       "29 Dec 2024 \u2013 04 Jan 2025"},
+      {"all time with dates", with(QStringLiteral("2025-03-05"), QStringLiteral("2025-03-12"), QStringLiteral("all")),
+       "All Time: 05 \u2013 12 Mar 2025"},
+      {"an unreadable start takes the asked one", unreadable, "01 \u2013 20 Mar 2025"},
+      {"reported dates over asked ones", reported, "01 \u2013 31 Mar 2025"},
+      {"asked dates alone", asked, "01 \u2013 28 Feb 2025"},
+      {"a label and one space", labelled, "Range: 05 \u2013 12 Mar 2025"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLDateBadge badge(c.options);
+    EXPECT_EQ(badge.type(), BadgeType::range);
+    const QString shown = QString::fromUtf8(c.shown);
+    EXPECT_EQ(badge.shownTexts(), QStringList{shown});
+    if (shown.isEmpty()) {
+      EXPECT_EQ(badge.sizeHint(), QSize(0, 0));
+      EXPECT_TRUE(badge.isHidden());
+    } else {
+      EXPECT_EQ(badge.accessibleName(), shown);
+      EXPECT_GT(badge.sizeHint().width(), 0);
+    }
+  }
+  // The sizes and inset reach the badge unchanged; none gives 8 across, 3 down.
+  PLDateBadgeOptions sized = with(QStringLiteral("2025-03-05"), QStringLiteral("2025-03-12"));
+  sized.fontSize = 9.5;
+  sized.iconSize = 10.5;
+  sized.accentColor = QColor(0x10, 0xB9, 0x81);
+  const AppDateBadgeRange range = PLDateBadge::rangeOptions(sized);
+  EXPECT_EQ(range.fontSize, 9.5);
+  EXPECT_EQ(range.iconSize, 10.5);
+  EXPECT_EQ(range.color, sized.accentColor);
+  EXPECT_EQ(PLDateBadge(sized).layout()->contentsMargins(), QMargins(8, 3, 8, 3));
+  sized.inset = QMargins(6, 2, 6, 2);
+  EXPECT_EQ(PLDateBadge(sized).layout()->contentsMargins(), QMargins(6, 2, 6, 2));
+}
+
 TEST(AppDateBadgeTest, FromToDefaultsToTodayAndNow) {
   AppDateBadgeFromTo o;
   o.showTime = true;
@@ -148,6 +217,18 @@ TEST(BadgesLookTest, ScreenshotsInBothThemes) {
       range.startDate.reset();
       range.endDate.reset();
       layout->addWidget(new AppDateBadge(range, h), 0, Qt::AlignLeft);
+      PLDateBadgeOptions pl;
+      pl.startDate = QStringLiteral("2025-03-01");
+      pl.endDate = QStringLiteral("2025-03-31");
+      pl.label = QStringLiteral("Range:");
+      pl.isDark = dark;
+      pl.fontSize = 9.5;
+      pl.iconSize = 10.5;
+      layout->addWidget(new PLDateBadge(pl, h), 0, Qt::AlignLeft);
+      pl.label.reset();
+      pl.accentColor = QColor(0xEF, 0x44, 0x44);
+      pl.inset = QMargins(6, 2, 6, 2);
+      layout->addWidget(new PLDateBadge(pl, h), 0, Qt::AlignLeft);
       auto* chips = new QHBoxLayout();
       for (const char* m : {"cash", "card", "cheque", "bank_transfer", "voucher"}) {
         chips->addWidget(new PaymentMethodChip(QString::fromLatin1(m), dark, h));

@@ -66,13 +66,15 @@ class CustomersScreenTest : public ::testing::Test {
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
     auto registry = std::make_shared<PluginRegistry>();
     const AuthState auth = session;
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> overrides{
         preferencesProvider.overrideWithValue(prefs),
         secureStorageProvider.overrideWithValue(store),
         pluginRegistryProvider.overrideWithValue(registry),
         authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
         isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(true)),
-    });
+    };
+    overrides.insert(overrides.end(), extraOverrides.begin(), extraOverrides.end());
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
     if (beforeView) beforeView(*container);
     if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
     RouterConfig config;
@@ -127,6 +129,7 @@ class CustomersScreenTest : public ::testing::Test {
   // The shell and the routes beside it; a test may build its own table.
   std::function<ShellRoute()> shellRoute = &getShellRoute;
   std::vector<AppRoute> extraRoutes;
+  std::vector<Override> extraOverrides;  // bound in each new container too
   DemoStore demo;
   TestBackend backend;
   std::unique_ptr<ProviderContainer> container;

@@ -9,10 +9,13 @@
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
 
 #include "../customers/customers_screen_fixture.h"
+#include "core/services/update_service.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/unread_notifications_source.h"
+#include "shared/widgets/startup_update_dialog.h"
 #include "support/dev_backend/demo_store.h"
 
 #include <QPointer>
@@ -25,6 +28,43 @@
 namespace {
 
 using customerstest::owner;
+
+// The real update client, with a way to put an offer in place directly.
+class ShownUpdateService : public UpdateService {
+ public:
+  using UpdateService::UpdateService;
+  void show(const AppUpdateInfo& info) { setState(info); }
+};
+
+AppUpdateInfo offered(UpdatePhase phase, const QString& releaseId = QStringLiteral("rel_1028")) {
+  AppUpdateInfo info;
+  info.appVersion = QStringLiteral("1.0.27");
+  info.buildNumber = QStringLiteral("27");
+  info.phase = phase;
+  info.releaseId = releaseId;
+  info.latestVersion = QStringLiteral("1.0.28");
+  info.latestBuildNumber = 28;
+  info.releaseType = QStringLiteral("minor");
+  info.releaseNotes = QStringLiteral("Faster receipts.");
+  info.downloadUrl = QStringLiteral("http://127.0.0.1:1/downloads/setup.exe");
+  info.assetName = QStringLiteral("setup.exe");
+  info.sha256 = QString(64, QLatin1Char('a'));
+  info.packageSize = 300000;
+  return info;
+}
+
+// An employee who sells and sees the dashboard but not the business's financials.
+AuthState employee() {
+  AuthState auth = owner(QJsonObject{{"dashboard", true},
+                                     {"pos", true},
+                                     {"invoices", true},
+                                     {"customers", true},
+                                     {"module_pos", true},
+                                     {"module_invoices", true}});
+  auth.user->role = QStringLiteral("employee");
+  auth.user->fullName = QStringLiteral("Demo Cashier");
+  return auth;
+}
 
 class DashboardScreenTest : public customerstest::CustomersScreenTest {
  protected:
@@ -55,7 +95,31 @@ class DashboardScreenTest : public customerstest::CustomersScreenTest {
     settle(30);
   }
 
+  // The update client of the next containers: the real one, offering `atStart`
+  // (when given) from its creation.
+  void useUpdates(std::optional<AppUpdateInfo> atStart = std::nullopt) {
+    extraOverrides.push_back(updateServiceProvider.overrideWith([this, atStart](Ref& ref) {
+      updates = std::make_shared<ShownUpdateService>(ref.readShared(preferencesProvider));
+      if (atStart) updates->show(*atStart);
+      return std::static_pointer_cast<UpdateService>(updates);
+    }));
+  }
+  // The update dialogs on screen, and the title of the top one.
+  int shownUpdateDialogs() const {
+    int shown = 0;
+    for (auto* d : root->findChildren<StartupUpdateDialog*>()) shown += d->isVisible() ? 1 : 0;
+    return shown;
+  }
+  QString updateTitle() const {
+    for (auto* d : root->findChildren<StartupUpdateDialog*>()) {
+      if (d->isVisible()) return d->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text();
+    }
+    return {};
+  }
+  OverlayHost* overlay() const { return root->findChild<OverlayHost*>(); }
+
   bool offerLock = false;
+  std::shared_ptr<ShownUpdateService> updates;
   std::vector<RecordedRequest> loads() const { return backend.requestsTo("GET", "/api/v1/dashboard"); }
   bool loaded() const {
     return container && container->read(dashboardProvider).state().status == DashboardStatus::loaded;
@@ -284,6 +348,143 @@ TEST_F(DashboardScreenTest, ASkippedOfferIsNeverMadeAgainAndLeavingInTimeMakesNo
   settle(2000);
   ASSERT_TRUE(home && !home->isVisible()) << "the home page stays alive under the pushed page";
   EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
+}
+
+TEST_F(DashboardScreenTest, TheBellReadsNinePlusFromTenAndOpensTheNotifications) {
+  for (const auto& [unread, badge] : std::vector<std::pair<int, QString>>{{9, "9"}, {10, "9+"}, {37, "9+"}}) {
+    SCOPED_TRACE(unread);
+    extraOverrides = {
+        unreadNotificationsProvider.overrideWithValue(std::make_shared<FixedUnreadNotifications>(unread))};
+    open();
+    ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+    EXPECT_EQ(screen()->bellBadgeText(), badge);
+    auto* bell = screen()->topBar()->findChild<QPushButton*>(QStringLiteral("notificationsBell"));
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(bell->accessibleName(), QStringLiteral("Notifications, %1 unread").arg(unread));
+  }
+  shot("dashboard-bell-9plus-1440-light");
+  QTest::mouseClick(screen()->topBar()->findChild<QPushButton*>(QStringLiteral("notificationsBell")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QStringLiteral("/notifications"); }));
+  // Pushed over home: back returns to it.
+  ASSERT_TRUE(router->pop());
+  EXPECT_TRUE(testui::waitUntil([&] { return router->location() == QStringLiteral("/"); }));
+}
+
+TEST_F(DashboardScreenTest, AReleaseKnownAtStartIsOfferedOnceTheFirstLoadHasEndedEvenAFailedOne) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the first load fails" : "the first load succeeds");
+    // The first load takes its time, then fails or brings a month's figures.
+    backend.on("GET", "/api/v1/dashboard", [fails](const RecordedRequest&) {
+      ScriptedResponse out =
+          fails ? ScriptedResponse::json(500, QJsonObject{})
+                : ScriptedResponse::data(QJsonObject{{"metrics", QJsonObject{{"thisMonthRevenue", 125000}}}});
+      out.delayMs = 900;
+      return out;
+    });
+    extraOverrides.clear();
+    useUpdates(offered(UpdatePhase::updateAvailable));
+    // The failing case on a phone in the dark theme, for the picture.
+    if (fails) {
+      open(375, 812, true);
+    } else {
+      open();
+    }
+    // While the first load runs, the offer waits.
+    ASSERT_EQ(container->read(dashboardProvider).state().status, DashboardStatus::loading);
+    settle(400);
+    EXPECT_EQ(shownUpdateDialogs(), 0);
+    ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 1; }, 8000));
+    EXPECT_NE(container->read(dashboardProvider).state().status, DashboardStatus::loading);
+    EXPECT_EQ(updateTitle(), "New Update Available");
+    if (fails) {
+      EXPECT_NE(shownText(QStringLiteral("Unable to Load Dashboard Data")), nullptr);
+    }
+    shot(fails ? "dashboard-update-dialog-after-error-375-dark" : "dashboard-update-dialog-1440-light");
+  }
+}
+
+TEST_F(DashboardScreenTest, EachReleaseAndPhaseIsOfferedOnceAndAMandatoryOneStaysOpen) {
+  useUpdates();
+  open();
+  ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+  ASSERT_NE(updates, nullptr);
+  QCoro::waitFor(updates->whenInitialized());
+  settle(100);
+  EXPECT_EQ(shownUpdateDialogs(), 0);
+
+  // Offered: the dialog; a click outside closes an optional one.
+  updates->show(offered(UpdatePhase::updateAvailable));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 1; }));
+  EXPECT_EQ(updateTitle(), "New Update Available");
+  QTest::mouseClick(overlay(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 0; }));
+
+  // The same release in the same phase again (another check found it): nothing.
+  AppUpdateInfo again = offered(UpdatePhase::updateAvailable);
+  again.lastCheckedAt = QDateTime::currentDateTime();
+  updates->show(again);
+  settle(300);
+  EXPECT_EQ(shownUpdateDialogs(), 0);
+
+  // The same release, now downloaded and verified: offered again.
+  updates->show(offered(UpdatePhase::readyToInstall));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 1; }));
+  EXPECT_EQ(updateTitle(), "Update Ready");
+  shot("dashboard-update-ready-1440-light");
+  QTest::keyClick(overlay()->topContent(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 0; }));
+
+  // A mandatory release: neither a click outside nor Escape closes it.
+  AppUpdateInfo mandatory = offered(UpdatePhase::updateAvailable, QStringLiteral("rel_1029"));
+  mandatory.latestVersion = QStringLiteral("1.0.29");
+  mandatory.mandatory = true;
+  updates->show(mandatory);
+  ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 1; }));
+  QTest::mouseClick(overlay(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::keyClick(overlay()->topContent(), Qt::Key_Escape);
+  settle(200);
+  EXPECT_EQ(shownUpdateDialogs(), 1);
+  shot("dashboard-update-mandatory-1440-light");
+  // While it is open, a new phase of it opens no second dialog.
+  AppUpdateInfo downloading = mandatory;
+  downloading.phase = UpdatePhase::readyToInstall;
+  updates->show(downloading);
+  settle(200);
+  EXPECT_EQ(shownUpdateDialogs(), 1);
+  EXPECT_EQ(overlay()->count(), 1);
+}
+
+TEST_F(DashboardScreenTest, AnEmployeeWithoutTheFinancialsSeesRevenueOnlyAndTodaysDrawer) {
+  session = employee();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    open(1440, 900, dark);
+    ASSERT_TRUE(waitForText(QStringLiteral("Total Sales (This Month)")));
+    EXPECT_NE(shownText(QStringLiteral("Today's Cash Drawer")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("Cash Flow Overview")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("Profit & Loss Summary")), nullptr);
+    EXPECT_NE(shownText(QStringLiteral("Daily performance trend")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("Weekly")), nullptr);  // no timeframe switch
+    EXPECT_NE(shownText(QStringLiteral("\u25CF Revenue")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("\u25CF Collected")), nullptr);
+    for (auto* label : screen()->findChildren<QLabel*>()) {
+      EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("COGS: ")))
+          << label->text().toStdString();
+    }
+    auto* chart = testui::findOnPage<InteractiveLineChart>(screen());
+    ASSERT_NE(chart, nullptr);
+    chart->handlePointer(chart->width() - 20, chart->width());
+    settle(50);
+    ASSERT_TRUE(chart->tooltip()->isVisible());
+    EXPECT_EQ(chart->tooltip()->lines().size(), 2);  // the date and "Revenue"
+    EXPECT_TRUE(chart->tooltip()->lines().value(1).startsWith("Revenue: Rs."));
+    shot(dark ? "dashboard-employee-1440-dark" : "dashboard-employee-1440-light");
+
+    open(375, 812, dark);
+    ASSERT_TRUE(waitForText(QStringLiteral("Total Sales")));
+    EXPECT_NE(shownText(QStringLiteral("Today's Cash Drawer")), nullptr);
+    shot(dark ? "dashboard-employee-375-dark" : "dashboard-employee-375-light");
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 kavori_add_test(features_dashboard_tests
-  SOURCES dashboard/dashboard_notifier_test.cpp dashboard/dashboard_figures_test.cpp
+  SOURCES dashboard/dashboard_notifier_test.cpp dashboard/dashboard_figures_test.cpp dashboard/dashboard_activity_test.cpp
   LIBS kavori_feature_dashboard)
 kavori_add_test(features_dashboard_screens_tests
   SOURCES dashboard/dashboard_screen_test.cpp dashboard/quick_actions_test.cpp
+    dashboard/dashboard_activity_cards_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp

@@ -126,11 +126,16 @@ void LineChartPainter::paint(QPainter& p, const QSizeF& size) const {
   const bool hovered = hoveredIndex && *hoveredIndex >= 0 && *hoveredIndex < n && n >= 2;
   if (hovered) paintHover(p, size, *hoveredIndex);
 
-  // Every point gets its x label; the hovered one in bold brand blue.
+  // Every point gets its x label; the hovered one in bold brand blue. The two
+  // fonts and their metrics are made once per paint, not once per label.
+  const QFont plainLabel = labelFont(600);
+  const QFont boldLabel = labelFont(700);
+  const QFontMetricsF plainMetrics(plainLabel);
+  const QFontMetricsF boldMetrics(boldLabel);
   for (qsizetype k = 0; k < n; ++k) {
     const bool current = hovered && k == *hoveredIndex;
-    p.setFont(labelFont(current ? 700 : 600));
-    const QFontMetricsF m(p.font());
+    p.setFont(current ? boldLabel : plainLabel);
+    const QFontMetricsF& m = current ? boldMetrics : plainMetrics;
     const QString text = formatXAxisLabel(data[k]);
     const double tw = m.horizontalAdvance(text);
     p.setPen(current ? kBrand : (isDark ? QColor(255, 255, 255, 153) : QColor(0x8A, 0x94, 0xA6)));

@@ -4,6 +4,7 @@
 #include "features/dashboard/domain/sales_trend.h"
 #include "features/dashboard/presentation/providers/chart_providers.h"
 #include "features/dashboard/presentation/widgets/chart_painters.h"
+#include "features/dashboard/presentation/widgets/dashboard_card_parts.h"
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
 
@@ -14,6 +15,7 @@
 #include "core/widgets/app_date_badge.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pl_date_badge.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -31,31 +33,11 @@
 
 using namespace dashboard_figures;
 
+using namespace dashboardui;
+
 namespace {
 
 using namespace dashboardpalette;
-
-QColor tint(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
-
-void pushRoute(AppRouter& router, const QString& path) {
-  runDetached(awaitPage(router.push(path)), "[Dashboard] open");
-}
-
-TextStyle strong(bool dark, int size, int weight = 700) {
-  return AppTextStyles::bodyMedium(dark).withSize(size).withWeight(weight);
-}
-TextStyle muted(bool dark, int size, int weight = 500) {
-  return AppTextStyles::bodySmall(dark, true).withSize(size).withWeight(weight);
-}
-
-QLabel* text(const QString& s, const TextStyle& style, QWidget* parent, bool wrap = false) {
-  return PanelParts::label(s, style, parent, Qt::AlignLeft | Qt::AlignVCenter, wrap);
-}
 
 // A small round information mark whose explanation shows as its tooltip.
 QLabel* infoMark(const QString& explanation, bool dark, QWidget* parent) {
@@ -63,33 +45,6 @@ QLabel* infoMark(const QString& explanation, bool dark, QWidget* parent) {
   mark->setToolTip(explanation);
   mark->setAccessibleDescription(explanation);
   return mark;
-}
-
-// A pill of text in a colour on its tint.
-QLabel* chip(const QString& s, const QColor& color, int size, QWidget* parent) {
-  auto* label = new QLabel(s, parent);
-  TextStyle style = AppTextStyles::bodySmall(false).withSize(size).withWeight(700).withColor(color);
-  label->setFont(style.font());
-  label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                           .arg(color.name(), tint(color, 0.12).name(QColor::HexArgb)));
-  return label;
-}
-
-// A whole line that opens a route: a flat button holding the line's parts, so it
-// takes the focus and answers Enter and Space.
-QPushButton* linkRow(const QString& name, QWidget* parent) {
-  auto* button = new QPushButton(parent);
-  button->setFlat(true);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setAccessibleName(name);
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"
-                     "QPushButton:focus { background: rgba(16,112,197,0.10); border-radius: 8px; }"));
-  return button;
-}
-
-void passClicks(QWidget* container) {
-  for (QWidget* child : container->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 // The bar of a share, 6 high, in the accent over a pale track.
@@ -409,16 +364,15 @@ ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m
   auto* header = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   titles->addWidget(text(QStringLiteral("Profit & Loss Summary"), strong(isDark, 15), this));
-  if (m.thisMonthStartDate || m.thisMonthEndDate) {
-    AppDateBadgeRange range;
-    range.startDate = m.thisMonthStartDate;
-    range.endDate = m.thisMonthEndDate;
-    range.prefix = QStringLiteral("This Month: ");
-    range.isDark = isDark;
-    range.fontSize = 10;
-    range.iconSize = 11;
-    titles->addWidget(new AppDateBadge(range, this), 0, Qt::AlignLeft);
-  }
+  // The month the back end reports; without its dates the badge takes no space.
+  PLDateBadgeOptions range;
+  range.startDate = m.thisMonthStartDate;
+  range.endDate = m.thisMonthEndDate;
+  range.label = QStringLiteral("This Month: ");
+  range.isDark = isDark;
+  range.fontSize = 10;
+  range.iconSize = 11;
+  titles->addWidget(new PLDateBadge(range, this), 0, Qt::AlignLeft);
   header->addLayout(titles, 1);
   QPushButton* report = PanelParts::textButton(QStringLiteral("View Full Report"), kBrand, this);
   QObject::connect(report, &QPushButton::clicked, this,

@@ -1,0 +1,113 @@
+#include "features/dashboard/presentation/widgets/dashboard_card_parts.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include <any>
+#include <cmath>
+
+namespace dashboardui {
+
+namespace {
+
+QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
+
+}  // namespace
+
+QColor tint(QColor c, double alpha) {
+  c.setAlphaF(alpha);
+  return c;
+}
+
+void pushRoute(AppRouter& router, const QString& location) {
+  runDetached(awaitPage(router.push(location)), "[Dashboard] open");
+}
+
+TextStyle strong(bool dark, int size, int weight) {
+  return AppTextStyles::bodyMedium(dark).withSize(size).withWeight(weight);
+}
+
+TextStyle muted(bool dark, int size, int weight) {
+  return AppTextStyles::bodySmall(dark, true).withSize(size).withWeight(weight);
+}
+
+QLabel* text(const QString& s, const TextStyle& style, QWidget* parent, bool wrap) {
+  return PanelParts::label(s, style, parent, Qt::AlignLeft | Qt::AlignVCenter, wrap);
+}
+
+namespace {
+
+// Draws its text cut with an ellipsis to the width it is given.
+class ElidedLabel : public QLabel {
+ public:
+  ElidedLabel(const QString& s, QWidget* parent) : QLabel(s, parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setToolTip(s);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QRect r = contentsRect();
+    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
+};
+
+}  // namespace
+
+QLabel* elidedText(const QString& s, const TextStyle& style, QWidget* parent) {
+  auto* label = new ElidedLabel(s, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  style.applyTo(label);
+  return label;
+}
+
+Pill::Pill(const QString& s, const QColor& color, int size, QWidget* parent, double fill)
+    : QLabel(s, parent), m_color(color) {
+  TextStyle style = AppTextStyles::bodySmall(false).withSize(size).withWeight(700).withColor(color);
+  setFont(style.font());
+  setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+                    .arg(color.name(), tint(color, fill).name(QColor::HexArgb)));
+}
+
+Pill* chip(const QString& s, const QColor& color, int size, QWidget* parent) {
+  return new Pill(s, color, size, parent);
+}
+
+ColorBar::ColorBar(const QColor& color, double width, int height, QWidget* parent)
+    : QWidget(parent), m_color(color), m_width(width), m_height(height) {
+  setFixedSize(int(std::ceil(width)), height);
+}
+
+QSize ColorBar::sizeHint() const { return {int(std::ceil(m_width)), m_height}; }
+
+void ColorBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath bar;
+  bar.addRoundedRect(QRectF(0, 0, m_width, m_height), m_width / 2, m_width / 2);
+  p.fillPath(bar, m_color);
+}
+
+QPushButton* linkRow(const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setAccessibleName(name);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"
+                     "QPushButton:focus { background: rgba(16,112,197,0.10); border-radius: 8px; }"));
+  return button;
+}
+
+void passClicks(QWidget* container) {
+  for (QWidget* child : container->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+}  // namespace dashboardui

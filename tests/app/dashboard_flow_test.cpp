@@ -1,0 +1,228 @@
+// End to end: the demo owner signs in through the real root view at 1440x900
+// and lands on home against the demo back end, with the update server offering
+// 1.0.28: the offer comes once, after the first dashboard load; the month's
+// sales are the demo's, the daily trend has its seven days under the pointer.
+// One bill of 1,300 at the point of sale, back home and a refresh: the month is
+// up by 1,300 and the bill heads "Recent POS Bills".
+
+#include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/dashboard/presentation/widgets/dashboard_cards.h"
+#include "features/dashboard/presentation/widgets/interactive_line_chart.h"
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/screens/checkout_screen.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+#include "features/pos/presentation/screens/pos_screen.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
+#include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/product_grid.h"
+
+#include "core/utils/app_date_utils.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/app_search_bar.h"
+#include "core/widgets/compact_amount_text.h"
+#include "pos_flow_support.h"
+#include "shared/widgets/startup_update_dialog.h"
+#include "support/update_server.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QString snackBarText(QWidget* root) {
+  auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
+  return bar ? bar->text() : QString();
+}
+
+// The update dialogs on screen.
+QList<StartupUpdateDialog*> shownUpdateDialogs(QWidget* root) {
+  QList<StartupUpdateDialog*> shown;
+  for (auto* d : root->findChildren<StartupUpdateDialog*>()) {
+    if (d->isVisible()) shown << d;
+  }
+  return shown;
+}
+
+// The whole amount a key figure shows (a shortened one's full amount).
+QString figureShown(DashboardScreen* home, const QString& title) {
+  for (auto* card : home->findChildren<MetricCard*>()) {
+    if (card->accessibleName() != title || !card->isVisible()) continue;
+    auto* value = card->findChild<CompactAmountText*>(QStringLiteral("metricValue"));
+    if (!value) return {};
+    return value->fullAmountTip().isEmpty() ? value->text() : value->fullAmountTip();
+  }
+  return {};
+}
+
+// The demo's seeded sales of this month up to today, for the branches the
+// request asked for (the demo has two selling branches).
+double seededMonthSales(const QString& locationId) {
+  const QDate today = QDateTime::currentDateTimeUtc().addSecs(19800).date();
+  const int branches = locationId.isEmpty() || locationId == QLatin1String("all") ? 2 : 1;
+  double sum = 0;
+  for (const QJsonValue& v : seededSalesDays()) {
+    const QDate day = QDate::fromString(v.toObject().value("date").toString(), Qt::ISODate);
+    if (day.year() == today.year() && day.month() == today.month()) sum += v.toObject().value("revenue").toDouble();
+  }
+  return sum * branches;
+}
+
+TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBillAtHome) {
+  std::unique_ptr<UpdateServer> updates;
+  posflow::DemoPosFlow flow(
+      QStringLiteral("dashboard-flow"),
+      // No tax, so the bill is the rice's price alone.
+      [](DemoStore& demo) { demo.business.insert(QStringLiteral("defaultTaxRate"), 0); }, {},
+      [&updates](TestBackend& backend) {
+        updates = std::make_unique<UpdateServer>(backend);
+        OfferedRelease release;
+        release.installer = QByteArray(300000, 'k');
+        updates->offer(release);
+      });
+  TessaroApp* root = flow.root;
+  root->resize(1440, 900);
+  DashboardNotifier* dashboard = nullptr;
+  flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  if (::testing::Test::HasFatalFailure()) return;
+  dashboard = &flow.container->read(dashboardProvider);
+
+  // The offer waits for the first load's end, then comes once.
+  bool offeredEarly = false;
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        const bool shown = !shownUpdateDialogs(root).isEmpty();
+        if (shown && dashboard->state().status == DashboardStatus::loading && !dashboard->state().dashboardData) {
+          offeredEarly = true;
+        }
+        return shown;
+      },
+      15000));
+  EXPECT_FALSE(offeredEarly);
+  EXPECT_GE(flow.backend.count("GET", "/api/v1/dashboard"), 1);
+  ASSERT_EQ(shownUpdateDialogs(root).size(), 1);
+  StartupUpdateDialog* dialog = shownUpdateDialogs(root).first();
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), "New Update Available");
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogVersion"))->text(), "Version 1.0.28 (Build 28)");
+  testui::saveScreenshot(root, QStringLiteral("flow_dashboard_update_offer"));
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("later")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs(root).isEmpty(); }));
+
+  DashboardScreen* home = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (home = flow.currentPage<DashboardScreen>()) != nullptr; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return !figureShown(home, QStringLiteral("Total Sales (This Month)")).isEmpty(); }));
+  const auto loads = flow.backend.requestsTo("GET", "/api/v1/dashboard");
+  const QString location = loads.back().param("locationId");
+  const double month = seededMonthSales(location);
+  EXPECT_EQ(figureShown(home, QStringLiteral("Total Sales (This Month)")),
+            CurrencyNumExt::toCurrencyDisplay(month, QStringLiteral("Rs.")));
+  EXPECT_DOUBLE_EQ(dashboard->state().dashboardData->metrics.thisMonthRevenue, month);
+
+  // Daily: seven days, today last; the pointer shows each day's tooltip.
+  QPushButton* daily = nullptr;
+  for (auto* b : home->findChildren<QPushButton*>(QStringLiteral("timeframeTab"))) {
+    if (b->text() == QLatin1String("Daily") && b->isVisible()) daily = b;
+  }
+  ASSERT_NE(daily, nullptr);
+  QTest::mouseClick(daily, Qt::LeftButton);
+  InteractiveLineChart* chart = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    chart = testui::findOnPage<InteractiveLineChart>(home);
+    return chart && chart->isVisible();
+  }));
+  const QDate today = QDateTime::currentDateTimeUtc().addSecs(19800).date();
+  const int w = chart->width();
+  for (const auto& [x, index, day] : std::vector<std::tuple<int, int, QDate>>{
+           {w - 16, 6, today}, {45, 0, today.addDays(-6)}, {int(45 + (w - 60) * 3.0 / 6), 3, today.addDays(-3)}}) {
+    QTest::mouseMove(chart, QPoint(x, 110));
+    ASSERT_TRUE(testui::waitUntil([&] { return chart->selectedIndex() == std::optional<int>(index); })) << index;
+    ASSERT_TRUE(chart->tooltip()->isVisible());
+    EXPECT_EQ(chart->tooltip()->lines().value(0),
+              AppDateUtils::formatWith(QDateTime(day, QTime(12, 0)), QStringLiteral("dd MMM yyyy")));
+    EXPECT_TRUE(chart->tooltip()->lines().value(1).startsWith("Revenue: Rs."));
+  }
+  testui::saveScreenshot(root, QStringLiteral("flow_dashboard_daily_hover"));
+  QTest::mouseMove(home, QPoint(5, 5));
+
+  // One bill of 1,300 at the point of sale.
+  flow.openPosStartingAShift(QStringLiteral("5000"));
+  if (::testing::Test::HasFatalFailure()) return;
+  PosScreen* sale = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->searchBar()->lineEdit()->hasFocus(); }, 5000));
+  for (const QChar ch : QStringLiteral("4790002000034")) {
+    QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::qWait(5);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  CartNotifier& cart = flow.container->read(cartNotifierProvider);
+  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 1; }));
+  EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 1300);
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->cartPanel()->checkoutButton()->isEnabled(); }));
+  QTest::mouseClick(sale->cartPanel()->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(flow.at("/pos/checkout"));
+  CheckoutScreen* checkout = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (checkout = flow.currentPage<CheckoutScreen>()) != nullptr; }));
+  QLineEdit* cash = checkout->panel()->cashField()->lineEdit();
+  QTest::mouseClick(cash, Qt::LeftButton);
+  QTest::keyClicks(cash, QStringLiteral("2000"));
+  QTest::keyClick(cash, Qt::Key_Return);
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return snackBarText(root).contains(QStringLiteral("created successfully")); }, 15000))
+      << snackBarText(root).toStdString();
+  const QString message = snackBarText(root);
+  const QString billNumber = message.section(QLatin1Char('#'), 1).section(QLatin1Char(' '), 0, 0);
+  ASSERT_FALSE(billNumber.isEmpty()) << message.toStdString();
+  ASSERT_TRUE(flow.at("/pos/main"));
+  ASSERT_EQ(flow.backend.count("POST", "/api/v1/pos-sales"), 1);
+
+  // Back home and a refresh.
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
+  QToolButton* back = nullptr;
+  for (auto* b : sale->findChildren<QToolButton*>()) {
+    if (b->toolTip() == QLatin1String("Back to Dashboard") || b->accessibleName() == QLatin1String("Back to Dashboard"))
+      back = b;
+  }
+  ASSERT_NE(back, nullptr);
+  QTest::mouseClick(back, Qt::LeftButton);
+  ASSERT_TRUE(flow.at("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return (home = flow.currentPage<DashboardScreen>()) != nullptr; }));
+  // Whatever home's return loaded, the refresh is what brings the bill.
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->state().status != DashboardStatus::loading; }));
+  const int before = flow.backend.count("GET", "/api/v1/dashboard");
+  QPushButton* refresh = nullptr;
+  for (auto* b : home->topBar()->findChildren<QPushButton*>()) {
+    if (b->accessibleName() == QLatin1String("Refresh")) refresh = b;
+  }
+  ASSERT_NE(refresh, nullptr);
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil(
+      [&] {
+        return flow.backend.count("GET", "/api/v1/dashboard") > before &&
+               dashboard->state().status == DashboardStatus::loaded;
+      },
+      10000));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    home = flow.currentPage<DashboardScreen>();
+    return home && figureShown(home, QStringLiteral("Total Sales (This Month)")) ==
+                       CurrencyNumExt::toCurrencyDisplay(month + 1300, QStringLiteral("Rs."));
+  })) << figureShown(home, QStringLiteral("Total Sales (This Month)")).toStdString();
+  auto* bills = home->findChild<QWidget*>(QStringLiteral("recentPosSalesCard"));
+  ASSERT_NE(bills, nullptr);
+  const QList<QPushButton*> rows = bills->findChildren<QPushButton*>(QStringLiteral("recentSale"));
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.first()->accessibleName(), billNumber);
+  EXPECT_NE(testui::shownText(rows.first(), QStringLiteral("Rs. 1,300.00")), nullptr);
+  testui::saveScreenshot(root, QStringLiteral("flow_dashboard_after_sale"));
+
+  // The offer was made once: not again on the way back nor after the refresh.
+  EXPECT_TRUE(shownUpdateDialogs(root).isEmpty());
+}
+
+}  // namespace
