@@ -81,20 +81,21 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
         OfferedRelease release;
         release.installer = QByteArray(300000, 'k');
         updates->offer(release);
-      });
+      },
+      /*lockOfferMade=*/false);
   TessaroApp* root = flow.root;
   root->resize(1440, 900);
-  DashboardNotifier* dashboard = nullptr;
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (::testing::Test::HasFatalFailure()) return;
-  dashboard = &flow.container->read(dashboardProvider);
+  // Read afresh each time: a sale invalidates the holder, which comes back new.
+  const auto dashboard = [&]() -> decltype(auto) { return flow.container->read(dashboardProvider).state(); };
 
   // The offer waits for the first load's end, then comes once.
   bool offeredEarly = false;
   ASSERT_TRUE(testui::waitUntil(
       [&] {
         const bool shown = !shownUpdateDialogs(root).isEmpty();
-        if (shown && dashboard->state().status == DashboardStatus::loading && !dashboard->state().dashboardData) {
+        if (shown && dashboard().status == DashboardStatus::loading && !dashboard().dashboardData) {
           offeredEarly = true;
         }
         return shown;
@@ -112,6 +113,19 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
 
   DashboardScreen* home = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (home = flow.currentPage<DashboardScreen>()) != nullptr; }));
+  // The app-lock offer comes a moment after the page: "Skip for Now".
+  const auto offer = [&]() -> QWidget* {
+    for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("appLockOfferSheet"))) {
+      if (w->isVisible()) return w;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(testui::waitUntil([&] { return offer() != nullptr; }, 5000));
+  QAbstractButton* skip = offer()->findChild<QPushButton*>(QStringLiteral("skipAppLock"));
+  ASSERT_NE(skip, nullptr);
+  EXPECT_EQ(skip->text(), QStringLiteral("Skip for Now"));
+  QTest::mouseClick(skip, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return offer() == nullptr; }));
   ASSERT_TRUE(
       testui::waitUntil([&] { return !figureShown(home, QStringLiteral("Total Sales (This Month)")).isEmpty(); }));
   const auto loads = flow.backend.requestsTo("GET", "/api/v1/dashboard");
@@ -119,7 +133,7 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   const double month = seededMonthSales(location);
   EXPECT_EQ(figureShown(home, QStringLiteral("Total Sales (This Month)")),
             CurrencyNumExt::toCurrencyDisplay(month, QStringLiteral("Rs.")));
-  EXPECT_DOUBLE_EQ(dashboard->state().dashboardData->metrics.thisMonthRevenue, month);
+  EXPECT_DOUBLE_EQ(dashboard().dashboardData->metrics.thisMonthRevenue, month);
 
   // Daily: seven days, today last; the pointer shows each day's tooltip.
   QPushButton* daily = nullptr;
@@ -129,15 +143,21 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   ASSERT_NE(daily, nullptr);
   QTest::mouseClick(daily, Qt::LeftButton);
   InteractiveLineChart* chart = nullptr;
+  // The card rebuilds its chart for the new timeframe: seven daily points.
   ASSERT_TRUE(testui::waitUntil([&] {
-    chart = testui::findOnPage<InteractiveLineChart>(home);
-    return chart && chart->isVisible();
+    chart = nullptr;
+    for (auto* c : home->findChildren<InteractiveLineChart*>()) {
+      if (c->isVisible()) chart = c;
+    }
+    return chart && chart->pointCount() == 7;
   }));
   const QDate today = QDateTime::currentDateTimeUtc().addSecs(19800).date();
   const int w = chart->width();
   for (const auto& [x, index, day] : std::vector<std::tuple<int, int, QDate>>{
            {w - 16, 6, today}, {45, 0, today.addDays(-6)}, {int(45 + (w - 60) * 3.0 / 6), 3, today.addDays(-3)}}) {
-    QTest::mouseMove(chart, QPoint(x, 110));
+    // Through the window itself: a cursor move lands on whichever top-level
+    // window is at that spot.
+    QTest::mouseMove(root->windowHandle(), chart->mapTo(root, QPoint(x, 110)));
     ASSERT_TRUE(testui::waitUntil([&] { return chart->selectedIndex() == std::optional<int>(index); })) << index;
     ASSERT_TRUE(chart->tooltip()->isVisible());
     EXPECT_EQ(chart->tooltip()->lines().value(0),
@@ -145,7 +165,7 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
     EXPECT_TRUE(chart->tooltip()->lines().value(1).startsWith("Revenue: Rs."));
   }
   testui::saveScreenshot(root, QStringLiteral("flow_dashboard_daily_hover"));
-  QTest::mouseMove(home, QPoint(5, 5));
+  QTest::mouseMove(root->windowHandle(), home->mapTo(root, QPoint(5, 5)));
 
   // One bill of 1,300 at the point of sale.
   flow.openPosStartingAShift(QStringLiteral("5000"));
@@ -194,7 +214,7 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   ASSERT_TRUE(flow.at("/"));
   ASSERT_TRUE(testui::waitUntil([&] { return (home = flow.currentPage<DashboardScreen>()) != nullptr; }));
   // Whatever home's return loaded, the refresh is what brings the bill.
-  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->state().status != DashboardStatus::loading; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard().status != DashboardStatus::loading; }));
   const int before = flow.backend.count("GET", "/api/v1/dashboard");
   QPushButton* refresh = nullptr;
   for (auto* b : home->topBar()->findChildren<QPushButton*>()) {
@@ -204,8 +224,7 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   QTest::mouseClick(refresh, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil(
       [&] {
-        return flow.backend.count("GET", "/api/v1/dashboard") > before &&
-               dashboard->state().status == DashboardStatus::loaded;
+        return flow.backend.count("GET", "/api/v1/dashboard") > before && dashboard().status == DashboardStatus::loaded;
       },
       10000));
   ASSERT_TRUE(testui::waitUntil([&] {

@@ -42,8 +42,10 @@ class DemoPosFlow {
   // `adjust` changes the seeded demo data before the routes serve it.
   // `extra` adds values to the root scope (the bindings start-up makes).
   // `moreRoutes` adds routes to the back end before the app starts.
+  // `lockOfferMade`: the home page's app-lock offer counts as made already.
   explicit DemoPosFlow(const QString& storeFolder, const std::function<void(DemoStore&)>& adjust = {},
-                       std::vector<Override> extra = {}, const std::function<void(TestBackend&)>& moreRoutes = {}) {
+                       std::vector<Override> extra = {}, const std::function<void(TestBackend&)>& moreRoutes = {},
+                       bool lockOfferMade = true) {
     seedDemoStore(demo);
     if (adjust) adjust(demo);
     installCoreRoutes(backend, demo);
@@ -64,7 +66,7 @@ class DemoPosFlow {
     hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
     // The home page's app-lock offer counts as made: the walks go on past home
     // without a sheet over it (the dashboard's own tests look at the offer).
-    QCoro::waitFor(store->saveAppLockPrompted());
+    if (lockOfferMade) QCoro::waitFor(store->saveAppLockPrompted());
     // Bound as start-up binds them (rootBindings()); a test's own bindings come
     // last and win.
     std::vector<Override> bindings = rootBindings();

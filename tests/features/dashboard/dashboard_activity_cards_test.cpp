@@ -204,8 +204,9 @@ TEST_F(ActivityCardsTest, DocumentLinksOpenTheDocumentOrTheHubOnItsTab) {
   // The id is one path segment, whatever it holds.
   click(onPage("recentInvoicesCard")->findChild<QPushButton*>(QStringLiteral("recentDocumentRow")));
   EXPECT_EQ(router->location(), "/invoices/inv%2F7%3Fx%3D1");
-  ASSERT_NE(onPage<QLabel>("targetPage"), nullptr);
-  EXPECT_EQ(router->currentPage()->findChild<QLabel*>()->text(), "inv/7?x=1");
+  auto* target = qobject_cast<QLabel*>(router->currentPage());
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->text(), "inv/7?x=1");
   ASSERT_TRUE(router->pop());
   settle();
   click(onPage("recentQuotationsCard")->findChild<QPushButton*>(QStringLiteral("recentDocumentRow")));

@@ -13,6 +13,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/custom_app_bar.h"
 #include "support/dev_backend/demo_store.h"
+#include "wiring/routes/pos_routes.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -77,9 +78,12 @@ class QuickActionsTest : public customerstest::CustomersScreenTest {
     return screen ? dynamic_cast<QuickActionsGrid*>(screen->findChild<QWidget*>(QStringLiteral("quickActionsGrid")))
                   : nullptr;
   }
+  // The open sheet; a closed one may linger hidden until its deferred delete.
   EditShortcutsBottomSheet* sheet() const {
-    auto* s = dynamic_cast<EditShortcutsBottomSheet*>(root->findChild<QWidget*>(QStringLiteral("editShortcutsSheet")));
-    return s && s->isVisible() ? s : nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("editShortcutsSheet"))) {
+      if (w->isVisible()) return dynamic_cast<EditShortcutsBottomSheet*>(w);
+    }
+    return nullptr;
   }
   QAbstractButton* tile(const QString& label) const {
     for (QAbstractButton* t : grid()->tiles()) {
@@ -200,21 +204,23 @@ TEST_F(QuickActionsTest, TheLastKeyStaysAndTheSheetLooksRightNarrowAndDark) {
 TEST_F(QuickActionsTest, TilesAndRowsOfScreensNotBuiltYetAreLeftOutAndGatesApply) {
   // The application's own table: of the tiles' screens only the customers
   // directory and the point of sale are built.
+  extraRoutes = getPosRoutes();
   open(1440, 900, false);
   EXPECT_EQ(grid()->tileLabels(), (QStringList{"Add Customer", "More Actions"}));
   QTest::mouseClick(grid()->customizeButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return sheet() != nullptr; }));
   EXPECT_EQ(sheet()->rowLabels(), (QStringList{"Manage Clients", "POS Billing"}));
   shot("quick-actions-app-table-sheet-1440-light");
-  OverlayHost::dismiss(sheet());
+  ASSERT_TRUE(OverlayHost::dismiss(sheet()));
   settle();
 
   // An employee with the invoices module and rights but no financial ones: no
-  // Finance tile, no tile of a feature the permissions leave out.
+  // Finance tile, no tile of a feature the permissions leave out. Without
+  // dashboard access only the narrow page holds the quick actions.
   useEveryTargetBuilt();
   session = owner(QJsonObject{{"invoices_view", true}, {"customers_view", true}, {"module_invoices", true}});
   session.user->role = QStringLiteral("employee");
-  open(1440, 900, false);
+  open(375, 812, false);
   EXPECT_EQ(grid()->tileLabels(), (QStringList{"Create Invoice", "Add Customer", "More Actions"}));
 }
 

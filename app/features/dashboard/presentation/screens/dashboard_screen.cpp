@@ -476,5 +476,9 @@ QCoro::Task<> DashboardScreen::openUpdate(QPointer<DashboardScreen> self, Provid
                                           bool dismissible) {
   QCoro::Task<> dialog = StartupUpdateDialog::open(self, *container, dismissible);
   co_await std::move(dialog);
-  if (self) self->m_updatePrompt.closed();
+  if (!self) co_return;
+  self->m_updatePrompt.closed();
+  // A release or phase that arrived while this dialog was open (or closing) is
+  // offered now rather than lost.
+  self->maybeShowStartupUpdate();
 }

@@ -274,7 +274,7 @@ ChequeMaturityAlertCard::ChequeMaturityAlertCard(AppRouter& router, bool cheques
   texts->setSpacing(4);
   TextStyle headingStyle = strong(isDark, 10).withColor(accent);
   headingStyle.letterSpacing = 1.0;
-  texts->addWidget(text(QStringLiteral("CHEQUES MATURING TODAY"), headingStyle, this));
+  texts->addWidget(text(QStringLiteral("CHEQUES MATURING TODAY"), headingStyle, this, true));
   QLabel* count = text(chequeCountText(*summary), strong(isDark, 15).withColor(ink), this, true);
   count->setObjectName(QStringLiteral("chequeCount"));
   texts->addWidget(count);

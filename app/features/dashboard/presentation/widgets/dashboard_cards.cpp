@@ -581,8 +581,8 @@ class TrendContent : public QWidget {
                                : QStringLiteral("Latest Period (") +
                                      formatDateRange(last.startDate, last.endDate, last.label, today) +
                                      QStringLiteral(")");
-    footer->addWidget(text(period, muted(dark, 12, 600), host, true));
-    if (!m_o.compact) footer->addStretch(1);
+    // The period takes the row's free width, so it wraps only when it must.
+    footer->addWidget(text(period, muted(dark, 12, 600), host, true), m_o.compact ? 0 : 1);
     if (last.productCost > 0 && !m_o.restricted) {
       footer->addWidget(
           text(QStringLiteral("COGS: ") + m_o.currencySymbol + CurrencyNumExt::toCurrencyFormat(last.productCost),

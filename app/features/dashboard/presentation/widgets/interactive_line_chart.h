@@ -35,6 +35,7 @@ class InteractiveLineChart : public QWidget {
   ~InteractiveLineChart() override;
 
   [[nodiscard]] std::optional<int> selectedIndex() const { return m_selected; }
+  [[nodiscard]] int pointCount() const { return int(m_options.points.size()); }
   // Repaints so far (a test counts them against pointer moves).
   [[nodiscard]] int paintCount() const { return m_paints; }
   [[nodiscard]] ChartFloatingTooltip* tooltip() const { return m_tooltip; }
