@@ -456,9 +456,9 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetsHandleFollowsTheTheme) {
     ASSERT_NE(handle, nullptr) << c.dark;
     const QImage drawn = handle->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(drawn.rect().center()).rgb(), c.handle.rgb()) << (c.dark ? "dark" : "light");
-    // Without cards the list area shows the sheet's own fill.
+    // Below the last card the list area shows the sheet's own fill.
     const QImage whole = sheet->grab().toImage();
-    EXPECT_EQ(whole.pixelColor(whole.width() / 2, whole.height() - 40).rgb(), NavColors::surface(c.dark).rgb())
+    EXPECT_EQ(whole.pixelColor(whole.width() / 2, whole.height() - 8).rgb(), NavColors::surface(c.dark).rgb())
         << (c.dark ? "dark" : "light");
     shot(c.dark ? QStringLiteral("navigation_quick_actions_handle_dark")
                 : QStringLiteral("navigation_quick_actions_handle_light"));
