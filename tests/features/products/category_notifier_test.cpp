@@ -52,6 +52,39 @@ TEST_F(CategoryNotifierTest, ListRepliesAndTheWholeErrorText) {
   EXPECT_TRUE(state().errorMessage);
 }
 
+// A list fetch answered before an edit must not land over it: the edit drops it
+// and the list is fetched again.
+TEST_F(CategoryNotifierTest, AnEditLandingWhileTheListLoadsIsNotUndoneByTheOlderList) {
+  std::mutex lock;
+  QString code = QStringLiteral("SPC");
+  int gets = 0;
+  env.backend.on("GET", "/api/v1/categories", [&](const RecordedRequest&) {
+    std::lock_guard guard(lock);
+    ScriptedResponse reply = ScriptedResponse::data(
+        QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Spices"}, {"code", code}}});
+    if (++gets == 2) reply.delayMs = 600;  // the refresh is slow to arrive
+    return reply;
+  });
+  env.backend.on("PUT", "/api/v1/categories/:id", [&](const RecordedRequest& r) {
+    std::lock_guard guard(lock);
+    code = r.json().toObject().value("code").toString();
+    return ScriptedResponse::data(QJsonObject{{"_id", "c1"}, {"name", "Spices"}, {"code", code}});
+  });
+  awaitTask(notifier().fetchCategories());
+  ASSERT_EQ(state().categories.size(), 1);
+  auto fetch = notifier().fetchCategories();
+  QTest::qWait(100);  // the refresh is out
+  EXPECT_TRUE(awaitTask(notifier().updateCategory(QStringLiteral("c1"), QStringLiteral("Spices"), QString(), {})));
+  ASSERT_EQ(state().categories.size(), 1);
+  EXPECT_EQ(state().categories.at(0).code.value_or(QString()), QString());
+  awaitTask(std::move(fetch));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state().status == CategoryStatus::loaded; }, 5000));
+  QTest::qWait(700);  // past the slow reply
+  ASSERT_EQ(state().categories.size(), 1);
+  EXPECT_EQ(state().categories.at(0).code.value_or(QString()), QString());
+  EXPECT_EQ(env.backend.count("GET", "/api/v1/categories"), 3);
+}
+
 TEST_F(CategoryNotifierTest, WritesSendTheirBodiesAndLeaveTheStatus) {
   env.backend.onJson("GET", "/api/v1/categories", 500, QJsonObject{{"message", "down"}});
   awaitTask(notifier().fetchCategories());

@@ -3,6 +3,7 @@
 #include "features/products/data/repositories/category_repository.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 
 #include <exception>
@@ -26,6 +27,14 @@ void CategoryNotifier::failed(const std::exception& e) {
   setState(state().copyWith(std::nullopt, CategoryStatus::error, ErrorText::of(e)));
 }
 
+void CategoryNotifier::changed(QList<CategoryModel> list) {
+  // A list fetch still running was answered from before this change and would
+  // undo it when it lands: it is dropped and the list fetched again.
+  const bool fetching = state().status == CategoryStatus::loading;
+  setState(state().copyWith(std::move(list)));
+  if (fetching) runDetached(fetchCategories(), "[CategoryNotifier] refetch after a change");
+}
+
 QCoro::Task<> CategoryNotifier::fetchCategories() {
   const OperationGuard alive = guard(m_fetches);
   setState(state().copyWith(std::nullopt, CategoryStatus::loading));
@@ -47,7 +56,7 @@ QCoro::Task<std::optional<CategoryModel>> CategoryNotifier::createCategory(QStri
     if (!alive.lost()) {
       QList<CategoryModel> list = state().categories;
       list.append(created);
-      setState(state().copyWith(std::move(list)));
+      changed(std::move(list));
     }
     co_return created;
   } catch (const std::exception& e) {
@@ -67,7 +76,7 @@ QCoro::Task<bool> CategoryNotifier::updateCategory(QString id, QString name, std
       for (CategoryModel& c : list) {
         if (c.id == id) c = updated;
       }
-      setState(state().copyWith(std::move(list)));
+      changed(std::move(list));
     }
     co_return true;
   } catch (const std::exception& e) {
@@ -84,7 +93,7 @@ QCoro::Task<bool> CategoryNotifier::deleteCategory(QString id) {
     if (!alive.lost()) {
       QList<CategoryModel> list = state().categories;
       list.removeIf([&id](const CategoryModel& c) { return c.id == id; });
-      setState(state().copyWith(std::move(list)));
+      changed(std::move(list));
     }
     co_return true;
   } catch (const std::exception& e) {

@@ -47,6 +47,8 @@ class CategoryNotifier : public StateNotifier<CategoryState> {
 
  private:
   void failed(const std::exception& e);
+  // The list after a create, an edit or a delete.
+  void changed(QList<CategoryModel> list);
 
   std::shared_ptr<CategoryRepository> m_repository;
   LatestRequest m_fetches;
