@@ -60,8 +60,8 @@ TEST_F(CategoryNotifierTest, AnEditLandingWhileTheListLoadsIsNotUndoneByTheOlder
   int gets = 0;
   env.backend.on("GET", "/api/v1/categories", [&](const RecordedRequest&) {
     std::lock_guard guard(lock);
-    ScriptedResponse reply = ScriptedResponse::data(
-        QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Spices"}, {"code", code}}});
+    ScriptedResponse reply =
+        ScriptedResponse::data(QJsonArray{QJsonObject{{"_id", "c1"}, {"name", "Spices"}, {"code", code}}});
     if (++gets == 2) reply.delayMs = 600;  // the refresh is slow to arrive
     return reply;
   });
