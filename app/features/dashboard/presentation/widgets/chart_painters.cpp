@@ -8,7 +8,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -33,15 +35,58 @@ void fillCircle(QPainter& p, const QPointF& c, double r, const QColor& color) {
   p.drawEllipse(c, r, r);
 }
 
-QPainterPath smoothPath(const QList<QPointF>& points) {
-  QPainterPath path(points.first());
+// The smoothed line through the points: between two neighbours a cubic curve
+// whose control points sit halfway across at each end's height, laid out as
+// short straight pieces about 3 pixels wide (one piece where the points are that
+// close together).
+QPolygonF smoothLine(const QList<QPointF>& points) {
+  QPolygonF line;
+  line.reserve(points.size() * 2);
+  line.append(points.first());
   for (qsizetype k = 1; k < points.size(); ++k) {
     const QPointF& a = points[k - 1];
     const QPointF& b = points[k];
+    const int pieces = std::clamp(int(std::ceil(std::abs(b.x() - a.x()) / 3)), 1, 48);
     const double mid = (a.x() + b.x()) / 2;
-    path.cubicTo(QPointF(mid, a.y()), QPointF(mid, b.y()), b);
+    for (int i = 1; i <= pieces; ++i) {
+      const double t = double(i) / pieces;
+      const double u = 1 - t;
+      const double x = u * u * u * a.x() + 3 * u * t * mid + t * t * t * b.x();
+      const double y = (u * u * u + 3 * u * u * t) * a.y() + (3 * u * t * t + t * t * t) * b.y();
+      line.append(QPointF(x, y));
+    }
   }
-  return path;
+  return line;
+}
+
+// Strokes the line as separate segments with square ends, which the raster
+// engine draws antialiased without building a stroke outline of the whole line
+// (several times faster on long series); the opaque colour hides the overlaps.
+void strokeLine(QPainter& p, const QPolygonF& line, const QColor& color, double width) {
+  QList<QLineF> segments;
+  segments.reserve(line.size());
+  for (qsizetype i = 1; i < line.size(); ++i) segments.append(QLineF(line[i - 1], line[i]));
+  p.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  if (segments.isEmpty()) {
+    p.drawPoint(line.first());
+  } else {
+    p.drawLines(segments);
+  }
+}
+
+// A point marker (a dot of 2.5 in the series colour with a centre of 1) drawn
+// once and stamped at every point.
+QPixmap markerSprite(const QColor& color, const QColor& centre, qreal dpr) {
+  constexpr double kHalf = 3;
+  QPixmap sprite(QSize(int(std::ceil(2 * kHalf * dpr)), int(std::ceil(2 * kHalf * dpr))));
+  sprite.setDevicePixelRatio(dpr);
+  sprite.fill(Qt::transparent);
+  QPainter q(&sprite);
+  q.setRenderHint(QPainter::Antialiasing);
+  fillCircle(q, QPointF(kHalf, kHalf), 2.5, color);
+  fillCircle(q, QPointF(kHalf, kHalf), 1, centre);
+  return sprite;
 }
 
 }  // namespace
@@ -103,24 +148,22 @@ void LineChartPainter::paint(QPainter& p, const QSizeF& size) const {
     for (qsizetype k = 0; k < n; ++k) {
       points.append({xOf(int(k), int(n), w), yOf(line.valueOf(data[k]), maxValue, h)});
     }
-    const QPainterPath path = smoothPath(points);
+    const QPolygonF smooth = smoothLine(points);
     if (s == 0) {
-      QPainterPath area = path;
-      area.lineTo(points.last().x(), bottom);
-      area.lineTo(points.first().x(), bottom);
-      area.closeSubpath();
+      QPolygonF area = smooth;
+      area.append(QPointF(points.last().x(), bottom));
+      area.append(QPointF(points.first().x(), bottom));
       QLinearGradient fill(QPointF(kLeft, kTop), QPointF(kLeft, bottom));
       fill.setColorAt(0, colorOf(line.argb, several ? 0.08 : 0.25));
       fill.setColorAt(1, colorOf(line.argb, 0.01));
-      p.fillPath(area, fill);
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawPolygon(area);
     }
-    p.setPen(QPen(colorOf(line.argb), several ? 2.0 : 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    for (const QPointF& point : points) {
-      fillCircle(p, point, 2.5, colorOf(line.argb));
-      fillCircle(p, point, 1, isDark ? kSlate : Qt::white);
-    }
+    strokeLine(p, smooth, colorOf(line.argb), several ? 2.0 : 2.4);
+    const QPixmap marker =
+        markerSprite(colorOf(line.argb), isDark ? kSlate : Qt::white, p.device()->devicePixelRatio());
+    for (const QPointF& point : points) p.drawPixmap(point - QPointF(3, 3), marker);
   }
 
   const bool hovered = hoveredIndex && *hoveredIndex >= 0 && *hoveredIndex < n && n >= 2;
@@ -132,14 +175,25 @@ void LineChartPainter::paint(QPainter& p, const QSizeF& size) const {
   const QFont boldLabel = labelFont(700);
   const QFontMetricsF plainMetrics(plainLabel);
   const QFontMetricsF boldMetrics(boldLabel);
+  const QColor plainInk = isDark ? QColor(255, 255, 255, 153) : QColor(0x8A, 0x94, 0xA6);
+  const bool given = xLabels.size() == n;
+  p.setFont(plainLabel);
+  p.setPen(plainInk);
   for (qsizetype k = 0; k < n; ++k) {
     const bool current = hovered && k == *hoveredIndex;
-    p.setFont(current ? boldLabel : plainLabel);
+    if (current) {
+      p.setFont(boldLabel);
+      p.setPen(kBrand);
+    }
     const QFontMetricsF& m = current ? boldMetrics : plainMetrics;
-    const QString text = formatXAxisLabel(data[k]);
+    const QString text = given ? xLabels[k] : formatXAxisLabel(data[k]);
     const double tw = m.horizontalAdvance(text);
-    p.setPen(current ? kBrand : (isDark ? QColor(255, 255, 255, 153) : QColor(0x8A, 0x94, 0xA6)));
-    p.drawText(QRectF(xOf(int(k), int(n), w) - tw / 2, bottom + 8, tw, m.height()), Qt::AlignCenter, text);
+    // Centred on the point, its top 8 below the plot.
+    p.drawText(QPointF(xOf(int(k), int(n), w) - tw / 2, bottom + 8 + m.ascent()), text);
+    if (current) {
+      p.setFont(plainLabel);
+      p.setPen(plainInk);
+    }
   }
 }
 

@@ -27,6 +27,9 @@ class LineChartPainter {
   QString currencySymbol;
   bool isDark = false;
   std::optional<int> hoveredIndex;
+  // The points' x labels (formatXAxisLabel of each), when the caller keeps them
+  // across paints; worked out while painting otherwise.
+  QStringList xLabels;
 
   void paint(QPainter& painter, const QSizeF& size) const;
   // Whether a painter replacing `previous` draws anything else (the symbol

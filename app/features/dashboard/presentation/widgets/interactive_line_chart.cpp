@@ -28,6 +28,9 @@ InteractiveLineChart::InteractiveLineChart(InteractiveLineChartOptions options, 
   setFixedHeight(kChartHeight);
   setMouseTracking(true);
   setAccessibleName(QStringLiteral("Sales & Receipts Trend chart"));
+  // The points do not change for the chart's life: their x labels are worked
+  // out once, not on every paint.
+  for (const ChartSalesData& point : m_options.points) m_xLabels.append(sales_trend::formatXAxisLabel(point));
   m_tooltip = new ChartFloatingTooltip(this);
   m_tooltip->hide();
 }
@@ -68,6 +71,7 @@ void InteractiveLineChart::paintEvent(QPaintEvent*) {
   painter.currencySymbol = m_options.currencySymbol;
   painter.isDark = m_options.isDark;
   painter.hoveredIndex = m_selected;
+  painter.xLabels = m_xLabels;
   painter.paint(p, size());
 }
 

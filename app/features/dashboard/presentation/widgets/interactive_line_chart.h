@@ -54,6 +54,7 @@ class InteractiveLineChart : public QWidget {
 
   InteractiveLineChartOptions m_options;
   std::optional<int> m_selected;
+  QStringList m_xLabels;
   ChartFloatingTooltip* m_tooltip = nullptr;
   int m_paints = 0;
 };
