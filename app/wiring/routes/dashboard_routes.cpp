@@ -1,6 +1,7 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/screens/location_detail_screen.h"
@@ -52,8 +53,11 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
   routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
   routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
-  routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer"), [](const PageContext& c) -> QWidget* {
+    return new CashDrawerScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
+  routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
   routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
   // Point-of-sale screens that are not built yet: shown here, inside the shell,
   // until they take their full-window places among the point-of-sale routes.
