@@ -10,6 +10,11 @@ kavori_add_library(kavori_feature_cash_drawer_records
     ${_drawer}/data/repositories/cash_account_repository_impl.cpp
     ${_drawer}/presentation/providers/cash_account_provider.h
     ${_drawer}/presentation/providers/cash_account_provider.cpp
+    ${_drawer}/data/models/handover_model.h ${_drawer}/data/models/handover_model.cpp
+    ${_drawer}/domain/handover_repository.h
+    ${_drawer}/data/repositories/handover_repository_impl.h
+    ${_drawer}/data/repositories/handover_repository_impl.cpp
+    ${_drawer}/presentation/providers/handover_provider.h ${_drawer}/presentation/providers/handover_provider.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer_records)
 
@@ -51,6 +56,13 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/widgets/cash_drawer_section_switcher.cpp
     ${_drawer}/presentation/widgets/cash_drawer_tab.h ${_drawer}/presentation/widgets/cash_drawer_tab.cpp
     ${_drawer}/presentation/screens/cash_drawer_screen.h ${_drawer}/presentation/screens/cash_drawer_screen.cpp
+    ${_drawer}/presentation/utils/handover_cash.h ${_drawer}/presentation/utils/handover_cash.cpp
+    ${_drawer}/presentation/widgets/handover_parts.h ${_drawer}/presentation/widgets/handover_parts.cpp
+    ${_drawer}/presentation/widgets/pending_handover_banner.h
+    ${_drawer}/presentation/widgets/pending_handover_banner.cpp
+    ${_drawer}/presentation/screens/handover_screen.h ${_drawer}/presentation/screens/handover_screen.cpp
+    ${_drawer}/presentation/screens/handover_acknowledge_screen.h
+    ${_drawer}/presentation/screens/handover_acknowledge_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
-    kavori_feature_locations)
+    kavori_feature_locations kavori_feature_employees)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

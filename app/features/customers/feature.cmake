@@ -18,6 +18,8 @@ kavori_add_library(kavori_feature_customers GUI
     ${_cust}/presentation/providers/customer_ledger_provider.h ${_cust}/presentation/providers/customer_ledger_provider.cpp
     ${_cust}/presentation/widgets/ledger/ledger_list.h ${_cust}/presentation/widgets/ledger/ledger_list.cpp
     ${_cust}/presentation/widgets/ledger/ledger_pages.h ${_cust}/presentation/widgets/ledger/ledger_pages.cpp
+    ${_cust}/presentation/widgets/ledger/customer_metrics_console.h
+    ${_cust}/presentation/widgets/ledger/customer_metrics_console.cpp
     ${_cust}/presentation/screens/customers_screen.h ${_cust}/presentation/screens/customers_screen.cpp
     ${_cust}/presentation/screens/customer_create_screen.h ${_cust}/presentation/screens/customer_create_screen.cpp
     ${_cust}/presentation/screens/customer_detail_screen.h ${_cust}/presentation/screens/customer_detail_screen.cpp

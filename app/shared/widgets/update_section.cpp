@@ -4,6 +4,7 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/progress_ring.h"
 #include "shared/widgets/update_texts.h"
 #include "shared/widgets/update_widgets_p.h"
 
@@ -80,7 +81,7 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
   texts->addWidget(m_version);
   texts->addWidget(m_phase);
   header->addLayout(texts, 1);
-  m_spinner = new update_widgets::Spinner(22, this);
+  m_spinner = new ProgressRing(QStringLiteral("Working"), 22, AppColors::kPrimary, this);
   m_spinner->setObjectName(QStringLiteral("updateSpinner"));
   m_checkNow = new QPushButton(QStringLiteral("Check Now"), this);
   m_checkNow->setObjectName(QStringLiteral("checkNow"));

@@ -52,27 +52,6 @@ bool ThemeFollower::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-Spinner::Spinner(int size, QWidget* parent) : QWidget(parent) {
-  setFixedSize(size, size);
-  m_timer.setInterval(40);
-  connect(&m_timer, &QTimer::timeout, this, [this] {
-    m_angle = (m_angle + 12) % 360;
-    update();
-  });
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal pen = qMax(2.0, width() / 9.0);
-  painter.setPen(QPen(AppColors::kPrimary, pen, Qt::SolidLine, Qt::RoundCap));
-  const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-  painter.drawArc(box, -m_angle * 16, 270 * 16);
-}
-
-void Spinner::showEvent(QShowEvent*) { m_timer.start(); }
-void Spinner::hideEvent(QHideEvent*) { m_timer.stop(); }
-
 LineLimitedLabel::LineLimitedLabel(int maxLines, QWidget* parent) : QLabel(parent), m_maxLines(maxLines) {
   setWordWrap(true);
   setTextFormat(Qt::PlainText);

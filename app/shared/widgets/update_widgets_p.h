@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -47,21 +46,6 @@ void applyTextStyle(QWidget* label, const TextStyle& style);
 // Sets the widget's own style sheet unless it has that one already (setting it
 // again would restyle the whole tree).
 void setStyleSheetIfChanged(QWidget* widget, const QString& sheet);
-
-// A small spinning arc in the accent colour.
-class Spinner : public QWidget {
- public:
-  explicit Spinner(int size, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-
- private:
-  QTimer m_timer;
-  int m_angle = 0;
-};
 
 // A word-wrapped text of at most maxLines lines at the label's width, cut with
 // an ellipsis.

@@ -2,6 +2,8 @@
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
+#include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
+#include "features/cash_drawer/presentation/screens/handover_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/screens/location_detail_screen.h"
@@ -58,6 +60,12 @@ RouteList getDashboardBranchRoutes() {
   }));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
   routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover"), [](const PageContext& c) -> QWidget* {
+    return new HandoverScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover/acknowledge"), [](const PageContext& c) -> QWidget* {
+    return new HandoverAcknowledgeScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
   // Point-of-sale screens that are not built yet: shown here, inside the shell,
   // until they take their full-window places among the point-of-sale routes.

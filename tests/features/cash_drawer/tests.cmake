@@ -23,3 +23,9 @@ kavori_add_test(features_cash_drawer_page_tests
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_locations.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_drawer.cpp
   LIBS kavori_app_wiring kavori_feature_cash_drawer)
+kavori_add_test(features_cash_drawer_handover_tests
+  SOURCES cash_drawer/handover_test.cpp
+  LIBS kavori_feature_cash_drawer)
+kavori_add_test(features_cash_drawer_handover_screens_tests
+  SOURCES cash_drawer/handover_screens_test.cpp
+  LIBS kavori_app_wiring kavori_feature_cash_drawer)

@@ -4,15 +4,20 @@
 
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
+#include "features/customers/presentation/widgets/ledger/customer_metrics_console.h"
 #include "features/customers/presentation/widgets/ledger/ledger_list.h"
 #include "features/customers/presentation/widgets/ledger/ledger_pages.h"
 
 #include "core/providers/detached_task.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "customers_screen_fixture.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -88,6 +93,17 @@ LedgerKindSpec appointmentSpec() {
   s.emptyText = QStringLiteral("No appointments yet");
   s.detailRoute = QStringLiteral("/appointments/");
   s.createRoute = QStringLiteral("/appointments/create");
+  return s;
+}
+
+LedgerKindSpec repairSpec() {
+  LedgerKindSpec s = invoiceSpec();
+  s.key = QStringLiteral("repairs");
+  s.permission = QStringLiteral("repairs");
+  s.tabName = QStringLiteral("Repairs");
+  s.tabIcon = LineIcon::gear;
+  s.shownWhenEmpty = false;
+  s.detailRoute = QStringLiteral("/repairs/");
   return s;
 }
 
@@ -285,6 +301,115 @@ TEST_F(CustomerLedgerTest, CalendarKindShowsOnlyWithRecordsAndLeavingWidensTheLi
   for (int i = 0; i < 50 && invoices->narrowed.size() < 4; ++i) QTest::qWait(20);
   EXPECT_EQ(invoices->narrowed, QStringList({kCustomer, QString(), kCustomer, QString()}));
   EXPECT_EQ(appointments->narrowed, invoices->narrowed);
+}
+
+LedgerEntry priced(const QString& id, const QString& status, double total, double paid = 0, double balance = 0) {
+  LedgerEntry e = doc(id, kCustomer, status);
+  e.amount = total;
+  e.paidAmount = paid;
+  e.balanceAmount = balance;
+  return e;
+}
+
+TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) {
+  auto invoices = std::make_shared<ListKind>(invoiceSpec());
+  auto quotations = std::make_shared<ListKind>(quotationSpec());
+  auto repairs = std::make_shared<ListKind>(repairSpec());
+  auto appointments = std::make_shared<ListKind>(appointmentSpec());
+  quotations->records = {priced("QUO-1", "accepted", 1200), priced("QUO-2", "draft", 300),
+                         priced("QUO-3", "rejected", 80), priced("QUO-X", "accepted", 999)};
+  quotations->records.last().customerId = QStringLiteral("someone-else");
+  LedgerEntry visit;
+  visit.id = QStringLiteral("apt-1");
+  visit.customerId = kCustomer;
+  visit.title = QStringLiteral("Fitting");
+  visit.pillText = QStringLiteral("Scheduled");
+  visit.pillColor = AppColors::kInfo;
+  appointments->records = {visit};
+  plug({invoices, quotations, repairs, appointments});
+
+  const auto consoleTexts = [&] {
+    QStringList out;
+    if (CustomerMetricsConsole* console = detail()->metricsConsole()) {
+      for (QLabel* l : console->findChildren<QLabel*>(QStringLiteral("metricValue"))) out << l->text();
+    }
+    return out;
+  };
+  const auto select = [&](const QString& key) {
+    const int at = int(detail()->tabKeys().indexOf(key));
+    QTest::mouseClick(detail()->tabBar(), Qt::LeftButton, {}, detail()->tabBar()->tabRect(at).center());
+    return detail()->activeKey() == key;
+  };
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ASSERT_TRUE(openCustomer(1440, dark));
+    // Johan Lindqvist of the demo back end: 12,500 invoiced, 5,000 paid, 7,500 due.
+    EXPECT_EQ(detail()->tabKeys(), QStringList({"invoices", "quotations", "appointments"}));
+    EXPECT_EQ(detail()->activeKey(), QStringLiteral("invoices"));
+    ASSERT_NE(detail()->metricsConsole(), nullptr);
+    ASSERT_TRUE(testui::waitUntil([&] {
+      return consoleTexts() == QStringList({"Rs.12,500.00", "Rs.5,000.00", "Rs.7,500.00"});
+    })) << consoleTexts().join(", ").toStdString();
+    CustomerMetricsConsole* console = detail()->metricsConsole();
+    EXPECT_EQ(console->cards().at(2).color, AppColors::kError);
+    EXPECT_FALSE(console->isInRow());
+    // Wide: the figures stand under the profile, left of the ledger.
+    const QPoint consoleAt = console->mapTo(root.get(), QPoint(0, 0));
+    const QPoint tabsAt = detail()->tabBar()->mapTo(root.get(), QPoint(0, 0));
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_LT(consoleAt.x() + console->width(), tabsAt.x());
+    shot(dark ? QStringLiteral("customer_console_billing_dark") : QStringLiteral("customer_console_billing_light"));
+
+    ASSERT_TRUE(select(QStringLiteral("quotations")));
+    ASSERT_TRUE(testui::waitUntil([&] {
+      return consoleTexts() == QStringList({"Rs.1,580.00", "Rs.1,200.00", "Rs.300.00"});
+    })) << consoleTexts().join(", ").toStdString();
+    if (!dark) shot(QStringLiteral("customer_console_quotations_light"));
+    ASSERT_TRUE(select(QStringLiteral("appointments")));
+    EXPECT_EQ(detail()->metricsConsole(), nullptr);
+
+    // The first repair job brings its tab: the tabs start again on the first.
+    repairs->replace({priced("REP-1", "received", 4500, 1000, 3500), priced("REP-2", "repaired", 500, 500, 0)});
+    ASSERT_TRUE(testui::waitUntil([&] { return detail()->tabKeys().size() == 4; }));
+    EXPECT_EQ(detail()->activeKey(), QStringLiteral("invoices"));
+    ASSERT_TRUE(select(QStringLiteral("repairs")));
+    ASSERT_TRUE(testui::waitUntil([&] {
+      return consoleTexts() == QStringList({"Rs.5,000.00", "Rs.1,500.00", "Rs.3,500.00"});
+    })) << consoleTexts().join(", ").toStdString();
+    repairs->replace({});
+    ASSERT_TRUE(testui::waitUntil([&] { return detail()->tabKeys().size() == 3; }));
+  }
+
+  // Narrow: profile, tabs, figures, heading, tab pages, top to bottom.
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "narrow dark" : "narrow light");
+    ASSERT_TRUE(openCustomer(500, dark));
+    ASSERT_NE(detail()->metricsConsole(), nullptr);
+    CustomerMetricsConsole* console = detail()->metricsConsole();
+    EXPECT_FALSE(console->isInRow());
+    QWidget* profile = nullptr;
+    for (QFrame* f : detail()->findChildren<QFrame*>(QStringLiteral("profileCard"))) {
+      if (f->isVisible()) profile = f;
+    }
+    QWidget* heading = testui::shownText(detail(), QStringLiteral("Associated Billing Ledger"));
+    QWidget* pages = detail()->tabPage(QStringLiteral("invoices"));
+    ASSERT_TRUE(profile && heading && pages);
+    const auto top = [&](QWidget* w) { return w->mapTo(root.get(), QPoint(0, 0)).y(); };
+    EXPECT_LT(top(profile), top(detail()->tabBar()));
+    EXPECT_LT(top(detail()->tabBar()), top(console));
+    EXPECT_LT(top(console), top(heading));
+    EXPECT_LT(top(heading), top(pages));
+    shot(dark ? QStringLiteral("customer_console_narrow_dark") : QStringLiteral("customer_console_narrow_light"));
+  }
+
+  // A tablet held upright: the three cards side by side.
+  ASSERT_TRUE(openCustomer(800));
+  ASSERT_NE(detail()->metricsConsole(), nullptr);
+  EXPECT_TRUE(detail()->metricsConsole()->isInRow());
+  const QList<QLabel*> values = detail()->metricsConsole()->findChildren<QLabel*>(QStringLiteral("metricValue"));
+  ASSERT_EQ(values.size(), 3);
+  EXPECT_EQ(values[0]->mapTo(root.get(), QPoint()).y(), values[2]->mapTo(root.get(), QPoint()).y());
+  shot(QStringLiteral("customer_console_tablet_portrait_light"));
 }
 
 }  // namespace

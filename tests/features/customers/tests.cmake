@@ -9,3 +9,6 @@ kavori_add_test(features_customers_screens_tests
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_locations.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_customers.cpp
   LIBS kavori_app_wiring kavori_feature_customers)
+kavori_add_test(features_customers_console_tests
+  SOURCES customers/customer_metrics_test.cpp
+  LIBS kavori_feature_customers)

@@ -13,6 +13,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
 #include "session/providers/active_branch_id.h"
@@ -70,7 +71,7 @@ TEST_F(LocationDetailScreenTest, ByPathTheLoadingViewThenThePageWithTheLowStockC
   ASSERT_NE(detail(), nullptr);
   EXPECT_EQ(detail()->view(), LocationDetailScreen::View::loading);
   EXPECT_NE(shownText(QStringLiteral("Branch Details")), nullptr);
-  EXPECT_NE(detail()->findChild<LocationUi::BusySpinner*>(), nullptr);
+  EXPECT_NE(detail()->findChild<ProgressRing*>(), nullptr);
   shot(QStringLiteral("location_detail_loading"));
 
   ASSERT_TRUE(mainView());
@@ -178,7 +179,7 @@ TEST_F(LocationDetailScreenTest, StaffAndTransfersTabs) {
   open(kMain);
   ASSERT_TRUE(mainView());
   detail()->selectTab(4);
-  ASSERT_TRUE(waitForText(QStringLiteral("Assigned Team Members (3)")));
+  ASSERT_TRUE(waitForText(QStringLiteral("Assigned Team Members (4)")));
   EXPECT_NE(shownText(QStringLiteral("FLOATER ACCESS")), nullptr);
   EXPECT_NE(shownText(QStringLiteral("HOME BRANCH")), nullptr);
   EXPECT_NE(shownText(QStringLiteral("SUSPENDED")), nullptr);

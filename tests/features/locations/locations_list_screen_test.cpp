@@ -10,6 +10,7 @@
 #include "core/widgets/app_card_table_row.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/toast_card.h"
 #include "locations_screen_fixture.h"
 #include "session/providers/active_branch_id.h"
@@ -231,7 +232,7 @@ TEST_F(LocationsListScreenTest, LoadingEmptyErrorAndNarrowDarkStates) {
   start(1280, 860);
   ASSERT_NE(screen(), nullptr);
   ASSERT_TRUE(testui::waitUntil([&] { return container->read(locationsProvider).state().isLoading; }));
-  EXPECT_NE(screen()->findChild<LocationUi::BusySpinner*>(), nullptr);
+  EXPECT_NE(screen()->findChild<ProgressRing*>(), nullptr);
   shot(QStringLiteral("locations_list_loading"));
   ASSERT_TRUE(waitForText(QStringLiteral("No locations found")));
   EXPECT_NE(shownText(QStringLiteral("Add First Location")), nullptr);

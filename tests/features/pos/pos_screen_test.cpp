@@ -7,6 +7,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/cart_test_support.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_sale_queue.h"
@@ -227,6 +228,8 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   start(QSize(1366, 768));
   PosScreen* s = screen();
   CartPanel* panel = s->cartPanel();
+  // The screen's start-up check has found the open shift, so checkout asks nothing.
+  ASSERT_TRUE(testui::waitUntil([&] { return ShiftGate::hasOpenShift(*fx->container); }));
   EXPECT_EQ(labelsWithText(panel, "Cart is empty").size(), 1);
   EXPECT_FALSE(panel->checkoutButton()->isEnabled());
   EXPECT_FALSE(panel->clearButton()->isVisible());
@@ -242,14 +245,33 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   EXPECT_EQ(labelsWithText(panel, "3) Red Dhal").size(), 1);
   EXPECT_TRUE(panel->checkoutButton()->isEnabled());
 
+  // A cart change keeps the tiles of the lines it left alone; a changed line gets
+  // a new tile, and kept lines are numbered anew.
+  const auto shownTile = [&](const QString& lineId) -> CartItemTile* {
+    for (auto* t : panel->findChildren<CartItemTile*>()) {
+      if (!t->isHidden() && t->item().id == lineId) return t;
+    }
+    return nullptr;
+  };
   const QString chargerId = cart().state().items.at(0).id;
+  const QString dhalId = cart().state().items.at(2).id;
+  const QPointer<CartItemTile> chargerTile = shownTile(chargerId);
+  const QPointer<CartItemTile> dhalTile = shownTile(dhalId);
+  ASSERT_TRUE(chargerTile && dhalTile);
   cart().updateLineDiscount(chargerId, 10);
   ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "🏷 Disc -Rs. 10.00").isEmpty(); }));
   EXPECT_EQ(panel->totalsLabels(), (QStringList{"Gross Subtotal", "Item Discounts", "Total Discounts", "TOTAL"}));
+  EXPECT_EQ(shownTile(dhalId), dhalTile.data());
+  EXPECT_NE(shownTile(chargerId), chargerTile.data());
+  cart().addProduct(postest::product("tea", "Ceylon Tea", 150));
+  ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "4) Red Dhal").isEmpty(); }));
+  EXPECT_EQ(shownTile(dhalId), dhalTile.data());
 
   // The percent discount of 150 on 200 shows 300 and is held at the unit price.
-  auto* tile = labelsWithText(panel, "1) Charger (1 Year Warranty)").at(0)->parentWidget();
-  static_cast<CartItemTile*>(tile)->showEditDiscountDialog();
+  auto* tile = shownTile(chargerId);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(labelsWithText(tile, "2) Charger (1 Year Warranty)").size(), 1);
+  tile->showEditDiscountDialog();
   ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
   QWidget* dialog = fx->overlays->topContent();
   for (auto* b : dialog->findChildren<QPushButton*>()) {
@@ -261,9 +283,11 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   for (auto* b : dialog->findChildren<QPushButton*>()) {
     if (b->text() == "Apply") QTest::mouseClick(b, Qt::LeftButton);
   }
-  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.at(0).lineDiscount == 200; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.at(1).lineDiscount == 200; }));
 
-  // Checkout goes to the checkout page (not built yet: its not-available page).
+  // Checkout goes to the checkout page (not built yet: its not-available page),
+  // once the dialog has closed.
+  ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 0; }));
   QTest::mouseClick(panel->checkoutButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/pos/checkout"; }));
   router->pop();

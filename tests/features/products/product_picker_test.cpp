@@ -203,7 +203,7 @@ TEST_F(ProductPickerTest, WithoutTheRightToCreateTheEmptyViewOffersNothing) {
 TEST_F(ProductPickerTest, ARefusedQuickCreateKeepsTheSheetOpen) {
   open();
   ASSERT_TRUE(listed(20));
-  backend.onJson("POST", "/api/v1/products", 400, QJsonObject{{"success", false}});
+  backend.onJson("POST", "/api/v1/products", 400, QJsonObject{{"success", false}, {"message", "SKU already used"}});
   sheet()->search(QStringLiteral("Chai"));
   ASSERT_TRUE(testui::waitUntil([&] { return sheet()->createButton()->isVisibleTo(sheet()); }));
   QTest::mouseClick(sheet()->createButton(), Qt::LeftButton);
@@ -211,6 +211,8 @@ TEST_F(ProductPickerTest, ARefusedQuickCreateKeepsTheSheetOpen) {
   QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("quickCreateConfirm")), Qt::LeftButton);
   ASSERT_TRUE(
       testui::waitUntil([&] { return backend.count("POST", "/api/v1/products") == 1 && !toastText().isEmpty(); }));
+  // The refusal's own text, as the catalogue holder keeps it.
+  EXPECT_EQ(toastText(), QStringLiteral("SKU already used"));
   EXPECT_FALSE(closed);
   EXPECT_NE(sheet(), nullptr);
   shot(QStringLiteral("product_picker_create_refused"));

@@ -11,6 +11,7 @@
 class TestBackend;
 class UpdateServer;
 class PosSalesServer;
+struct RecordedRequest;
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -26,6 +27,10 @@ struct DemoStore {
   // `mutex` held.
   std::function<double(const QString& branch)> drawerCash;
   std::function<double(const QString& branch)> vaultCash;
+  // The seeded account's user record a request's token belongs to (set by
+  // installAuthRoutes); empty for the demo owner, or without the auth routes.
+  // Called without `mutex` held.
+  std::function<QJsonObject(const RecordedRequest&)> caller;
   // The balance of the active bank accounts (set by installCashAccountRoutes).
   double bankBalance = 0;
 };
@@ -48,6 +53,8 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store);
 // 1.0.28 (build 28) under its own file name.
 std::unique_ptr<UpdateServer> installUpdateRoutes(TestBackend& backend, const QString& offeredInstaller);
 void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
+// The cash drawer, with the cashier handovers between the signed-in users (after
+// the auth routes, which say who is calling).
 void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 // Locations with their stock, employees, transfers and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);

@@ -169,6 +169,11 @@ void installAuthRoutes(TestBackend& backend, DemoStore& store) {
   auto auth = std::make_shared<AuthDemoState>();
   seedAccounts(*auth);
   DemoStore* s = &store;
+  store.caller = [auth](const RecordedRequest& request) {
+    std::scoped_lock lock(auth->mutex);
+    const DemoAccount* account = tokenAccount(request, *auth);
+    return account ? account->user : QJsonObject{};
+  };
 
   // A new owner: pending review, e-mail not verified until the code.
   backend.on("POST", "/api/v1/auth/register", [s, auth](const RecordedRequest& request) {

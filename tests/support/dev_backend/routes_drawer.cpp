@@ -1,11 +1,15 @@
 // The demo back end's cash drawer: per branch, the day's shifts (one open shift at
 // a time), the cash movements, the saved end of day and the business day, kept in
-// memory. The demo owner is the cashier of every shift. A branch's cash sales
+// memory. A branch's cash sales
 // since its open shift began count into that shift ("cashSalesTotal") and its
 // running "expectedCash"; shifts of "Kandy Workshop" are closed in custody mode.
 // A day's receipts ("byMethod", "totalReceivedToday") and its transactions come
 // from the branch's sales of that date and its cash movements; a saved end of
 // day carries its variance per method.
+// A shift belongs to the signed-in user who opened it. A cashier handover
+// suspends the open shift and waits for the named incoming cashier, whose
+// acknowledgement opens their shift with the float left in the drawer; the drop
+// goes to the safe.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -19,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -31,12 +36,23 @@ struct BranchDrawer {
   int shiftCount = 0;
   int daySequence = 0;
   double lastHandover = 5000;
+  double handoverSafeDrops = 0;
 };
 
 struct DrawerDemoState {
   std::mutex mutex;
   std::map<QString, BranchDrawer> branches;
+  QJsonArray handovers;  // each with "status" PENDING or ACKNOWLEDGED and its "locationId"
 };
+
+const QString kOwnerId = QStringLiteral("64a000000000000000000001");
+
+// The calling user's id and name: the token's account, else the demo owner.
+std::pair<QString, QString> callerOf(const DemoStore& store, const RecordedRequest& request) {
+  const QJsonObject user = store.caller ? store.caller(request) : QJsonObject{};
+  if (user.isEmpty()) return {kOwnerId, QStringLiteral("Demo Owner")};
+  return {user.value("_id").toString(), user.value("fullName").toString()};
+}
 
 QString newId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
@@ -86,6 +102,12 @@ QJsonObject liveShift(const BranchDrawer& drawer, const DemoStore& store, const 
   shift.insert("floatTopupTotal", eventTotal(drawer, "float_topup"));
   shift.insert("cashExpenseTotal", eventTotal(drawer, "misc"));
   return shift;
+}
+
+double expectedOf(const QJsonObject& shift) {
+  return shift.value("openingBalance").toDouble() + shift.value("cashSalesTotal").toDouble() +
+         shift.value("floatTopupTotal").toDouble() - shift.value("safeDropTotal").toDouble() -
+         shift.value("cashExpenseTotal").toDouble();
 }
 
 QJsonObject currentShift(const BranchDrawer& drawer, const DemoStore& store, const QString& branch) {
@@ -221,7 +243,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     for (const auto& [id, drawer] : state->branches) {
       if (branch != QLatin1String("all") && id != branch) continue;
       if (vault) {
-        total += eventTotal(drawer, "safe_drop");
+        total += eventTotal(drawer, "safe_drop") + drawer.handoverSafeDrops;
       } else if (!drawer.openShift.isEmpty()) {
         const QJsonObject shift = liveShift(drawer, *shop, id);
         total += shift.value("openingBalance").toDouble() + shift.value("cashSalesTotal").toDouble() +
@@ -287,7 +309,8 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::data(out);
   });
 
-  backend.on("POST", drawer + "/shift/start", [state](const RecordedRequest& r) {
+  backend.on("POST", drawer + "/shift/start", [state, shop](const RecordedRequest& r) {
+    const auto [userId, userName] = callerOf(*shop, r);
     std::lock_guard lock(state->mutex);
     const QString branch = branchOf(r);
     BranchDrawer& d = state->branches[branch];
@@ -304,8 +327,8 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     d.openShift = QJsonObject{{"id", newId()},
                               {"shiftNumber", ++d.shiftCount},
                               {"status", "OPEN"},
-                              {"cashierName", "Demo Owner"},
-                              {"userId", "64a000000000000000000001"},
+                              {"cashierName", userName},
+                              {"userId", userId},
                               {"openedAt", nowText()},
                               {"openingBalance", opening},
                               {"suggestedOpeningBalance", d.lastHandover},
@@ -403,5 +426,114 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     if (d.businessDay.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No open business day"));
     d.businessDay = {};
     return ok();
+  });
+
+  // Cashier handovers.
+  backend.on("POST", "/api/v1/drawer-shifts/:id/handover/initiate", [state, shop](const RecordedRequest& r) {
+    const auto [userId, userName] = callerOf(*shop, r);
+    std::lock_guard lock(state->mutex);
+    const QString shiftId = QString::fromStdString(r.pathParams.at("id"));
+    const QJsonObject body = r.json().toObject();
+    const QString incoming = body.value("incomingUserId").toString();
+    if (incoming.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("Incoming cashier is required"));
+    if (incoming == userId) return ScriptedResponse::message(400, QStringLiteral("Cannot hand over to yourself"));
+    for (auto& [branch, d] : state->branches) {
+      if (d.openShift.value("id").toString() != shiftId) continue;
+      QJsonObject suspended = liveShift(d, *shop, branch);
+      const double expected = expectedOf(suspended);
+      const double actual = body.value("actualCashCounted").toDouble();
+      const double drop = body.value("cashDropToSafe").toDouble();
+      const double floatLeft = body.value("floatRetainedInDrawer").toDouble();
+      const double variance = std::round((actual - expected) * 100) / 100;
+      const QString varianceType = variance > 0 ? "OVER" : variance < 0 ? "SHORT" : "BALANCED";
+      suspended.insert("status", "SUSPENDED");
+      suspended.insert("closedAt", nowText());
+      suspended.insert("physicalCount", QJsonObject{{"Cash", actual}});
+      suspended.insert("handoverAmount", floatLeft);
+      suspended.insert("safeDropAtClose", drop);
+      suspended.insert("closingNotes", body.value("handoverNotes"));
+      d.closedShifts.append(suspended);
+      d.openShift = {};
+      d.lastHandover = floatLeft;
+      d.handoverSafeDrops += drop;
+      const QString handoverId = newId();
+      state->handovers.append(QJsonObject{
+          {"_id", handoverId},
+          {"locationId", branch},
+          {"status", "PENDING"},
+          {"outgoingShiftId", QJsonObject{{"_id", shiftId}, {"shiftNumber", suspended.value("shiftNumber")}}},
+          {"outgoingUserId", QJsonObject{{"_id", userId}, {"fullName", userName}}},
+          {"incomingUserId", incoming},
+          {"floatRetainedInDrawer", floatLeft},
+          {"actualCashCounted", actual},
+          {"cashDropToSafe", drop},
+          {"variance", variance},
+          {"varianceType", varianceType},
+          {"handoverNotes", body.value("handoverNotes")},
+          {"createdAt", nowText()}});
+      return ok(QJsonObject{{"handoverId", handoverId},
+                            {"shiftId", shiftId},
+                            {"expectedCash", expected},
+                            {"actualCash", actual},
+                            {"variance", variance},
+                            {"varianceType", varianceType},
+                            {"cashDropToSafe", drop},
+                            {"floatForIncoming", floatLeft},
+                            {"outgoingShiftStatus", "SUSPENDED"}});
+    }
+    return ScriptedResponse::message(404, QStringLiteral("No open shift with this id"));
+  });
+  backend.on("GET", "/api/v1/drawer-shifts/pending-handover", [state, shop](const RecordedRequest& r) {
+    const QString userId = callerOf(*shop, r).first;
+    std::lock_guard lock(state->mutex);
+    for (const QJsonValue& h : state->handovers) {
+      const QJsonObject handover = h.toObject();
+      if (handover.value("status").toString() == QLatin1String("PENDING") &&
+          handover.value("incomingUserId").toString() == userId) {
+        return ScriptedResponse::data(handover);
+      }
+    }
+    return ScriptedResponse::data(QJsonValue(QJsonValue::Null));
+  });
+  backend.on("POST", "/api/v1/drawer-shifts/:id/handover/acknowledge", [state, shop](const RecordedRequest& r) {
+    const auto [userId, userName] = callerOf(*shop, r);
+    std::lock_guard lock(state->mutex);
+    const QString handoverId = QString::fromStdString(r.pathParams.at("id"));
+    for (qsizetype i = 0; i < state->handovers.size(); ++i) {
+      QJsonObject handover = state->handovers.at(i).toObject();
+      if (handover.value("_id").toString() != handoverId) continue;
+      if (handover.value("status").toString() != QLatin1String("PENDING")) {
+        return ScriptedResponse::message(400, QStringLiteral("This handover was already acknowledged"));
+      }
+      if (handover.value("incomingUserId").toString() != userId) {
+        return ScriptedResponse::message(403, QStringLiteral("This handover is waiting for another cashier"));
+      }
+      const QString branch = handover.value("locationId").toString();
+      BranchDrawer& d = state->branches[branch];
+      if (!d.openShift.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("A shift is already open"));
+      const double opening = handover.value("floatRetainedInDrawer").toDouble();
+      const QString openedAt = nowText();
+      d.openShift = QJsonObject{{"id", newId()},
+                                {"shiftNumber", ++d.shiftCount},
+                                {"status", "OPEN"},
+                                {"cashierName", userName},
+                                {"userId", userId},
+                                {"openedAt", openedAt},
+                                {"openingBalance", opening},
+                                {"suggestedOpeningBalance", opening},
+                                {"openingVariance", 0},
+                                {"logicalDate", d.businessDay.value("logicalDate")},
+                                {"cashDrawerMode", branch == kWorkshop ? "CUSTODY" : "SIMPLE"},
+                                {"openingNotes", r.json().toObject().value("notes")}};
+      handover.insert("status", "ACKNOWLEDGED");
+      handover.insert("incomingShiftId", d.openShift.value("id"));
+      state->handovers.replace(i, handover);
+      return ok(QJsonObject{{"newShiftId", d.openShift.value("id")},
+                            {"shiftNumber", d.openShift.value("shiftNumber")},
+                            {"openingBalance", opening},
+                            {"openedAt", openedAt},
+                            {"message", "Shift acknowledged"}});
+    }
+    return ScriptedResponse::message(404, QStringLiteral("Handover not found"));
   });
 }

@@ -77,6 +77,16 @@ void seed(LocationData& d) {
                   {"designation", "Technician"},
                   {"status", "suspended"},
                   {"branchId", kMain}},
+      // The seeded cashier account (cashier@kavori.app), who takes cashier handovers.
+      QJsonObject{{"_id", "64a000000000000000000006"},
+                  {"fullName", "Kasun Silva"},
+                  {"username", "cashier"},
+                  {"designation", "Cashier"},
+                  {"email", "cashier@kavori.app"},
+                  {"status", "active"},
+                  {"branchId", kMain},
+                  {"allowedBranchIds", QJsonArray{kMain}},
+                  {"permissions", QJsonObject{{"cash_drawer", true}, {"pos", true}}}},
   };
   const auto transfer = [](const char* id, const char* number, const QString& from, const char* fromName,
                            const QString& to, const char* toName, const char* status, QJsonArray items,

@@ -151,6 +151,47 @@ TEST(DocumentPdf, FootersBrandAndPrePrintedMode) {
   EXPECT_TRUE(text.contains(QStringLiteral("Deliver before noon")));
 }
 
+// A quotation reads as one in every page size and mode: its own title, number and
+// expiry rows, and none of the invoice's payment block or balance. The rasters are
+// kept to be looked at beside the invoice's.
+TEST(DocumentPdf, QuotationsInEverySizeAndMode) {
+  OfflinePdfGenerator g;
+  QVariantMap quotation = invoice(3);
+  quotation.remove(QStringLiteral("invoiceNumber"));
+  quotation.insert(QStringLiteral("quotationNumber"), QStringLiteral("QTN-0007"));
+  quotation.insert(QStringLiteral("expiryDate"), QStringLiteral("2025-03-20T08:30:00Z"));
+  quotation.insert(QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), kSinhalaName}});
+  struct Case {
+    const char* size;
+    bool prePrinted;
+  } cases[] = {{"A4", false}, {"A4", true}, {"A5", false}, {"A5", true}};
+  for (const Case& c : cases) {
+    const QString name = QStringLiteral("quotation-%1-%2.pdf")
+                             .arg(QString::fromLatin1(c.size).toLower(),
+                                  c.prePrinted ? QStringLiteral("preprinted") : QStringLiteral("plain"));
+    const QString path = save(generate(g, business([&](PdfSettingsModel& s) {
+                                         s.pageSize = QString::fromLatin1(c.size);
+                                         s.prePrintedMode = c.prePrinted;
+                                       }),
+                                       quotation),
+                              name, true);
+    SCOPED_TRACE(name.toStdString());
+    const QString text = pdftest::pdftext(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("QUOTATION")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Quotation No:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("QTN-0007")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Expiry Date:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mar 20, 2025")));
+    EXPECT_FALSE(text.contains(QStringLiteral("INVOICE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Due Date:")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PAYMENT DETAILS")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Balance Due")));
+    EXPECT_EQ(text.contains(QStringLiteral("Powered by Kavori")), !c.prePrinted);
+    const QString pageSize = QString::fromLatin1(c.size[1] == '4' ? "595 x 842 pts" : "420 x 595 pts");
+    EXPECT_TRUE(pdftest::pdfinfo(path).contains(pageSize));
+  }
+}
+
 TEST(DocumentPdf, TheNumberIsACode128Barcode) {
   OfflinePdfGenerator g;
   QVariantMap noNumber = invoice();

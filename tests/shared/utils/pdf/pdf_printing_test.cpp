@@ -5,8 +5,18 @@
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_test_tools.h"
 #include "support/fake_plugins.h"
+#include "support/test_env.h"
+#include "support/widget_fixture.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +66,68 @@ TEST(PdfPrinting, TheFakeRecordsJobs) {
   EXPECT_EQ(fake.jobs[0].jobName, "Quotation_QTN-1");
   EXPECT_TRUE(printed);
   EXPECT_TRUE(fake.listPrinters().front().isDefault);
+}
+
+// The plug-in's own dialog, answered as a user would: "Print to File (PDF)" writes the
+// document itself, byte for byte; a cancel prints nothing. The dialog never runs an
+// event loop of its own.
+TEST(PdfPrinting, TheDialogsFileOutputIsTheDocumentByteForByteAndCancelPrintsNothing) {
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  PluginRegistry registry;
+  PluginRegistrar registrar(PrintingApi::kRegistrarName, &registry, &window, nullptr);
+  PrintingPluginRegisterWithRegistrar(&registrar);
+  auto* printing = registry.get<PrintingApi>();
+  ASSERT_NE(printing, nullptr);
+
+  pdf::Document d;
+  d.body = {pdf::text(QStringLiteral("Receipt 0042"), pdf::TextStyle{})};
+  const QByteArray bytes = pdf::render(d);
+  const QString target = testenv::makeDir(QStringLiteral("print-dialog")) + QStringLiteral("/Receipt_0042.pdf");
+
+  auto openDialog = [&](std::optional<bool>& answer) -> QPrintDialog* {
+    printing->printPdf(bytes.toStdString(), "Receipt_0042", [&answer](bool printed) { answer = printed; });
+    QPrintDialog* dialog = nullptr;
+    testui::waitUntil([&] {
+      dialog = window.findChild<QPrintDialog*>();
+      return dialog && dialog->isVisible();
+    });
+    return dialog;
+  };
+
+  std::optional<bool> printed;
+  QPrintDialog* dialog = openDialog(printed);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(printed.has_value());  // nothing answers while the dialog is open
+  EXPECT_EQ(dialog->printer()->docName(), "Receipt_0042");
+  // "Print to File (PDF)" is offered beside any system printers, with a file field.
+  auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+  auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  ASSERT_TRUE(printers && fileName && buttons);
+  const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+  ASSERT_GE(toFile, 0);
+  printers->setCurrentIndex(toFile);
+  fileName->setText(target);
+  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return printed.has_value(); }));
+  EXPECT_TRUE(*printed);
+  QFile written(target);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), bytes);
+  written.close();
+
+  QFile::remove(target);
+  std::optional<bool> cancelled;
+  dialog = openDialog(cancelled);
+  ASSERT_NE(dialog, nullptr);
+  dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+  dialog->printer()->setOutputFileName(target);
+  dialog->reject();
+  ASSERT_TRUE(testui::waitUntil([&] { return cancelled.has_value(); }));
+  EXPECT_FALSE(*cancelled);
+  EXPECT_FALSE(QFile::exists(target));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
 #include "core/widgets/text_wrap.h"
 #include "core/widgets/theme_brightness.h"
@@ -463,7 +464,7 @@ QWidget* BusinessSetupScreen::buildLoadingState() {
   auto* view = new QWidget(this);
   auto* column = new QVBoxLayout(view);
   column->addStretch();
-  column->addWidget(new SetupProgressRing(AppColors::kPrimary, 32, view), 0, Qt::AlignHCenter);
+  column->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, AppColors::kPrimary, view), 0, Qt::AlignHCenter);
   column->addSpacing(16);
   auto* text = new QLabel(QStringLiteral("Loading business profile…"), view);
   text->setObjectName(QStringLiteral("setupLoadingText"));

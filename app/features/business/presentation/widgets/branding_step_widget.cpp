@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/app_toast.h"
+#include "core/widgets/progress_ring.h"
 #include "shared/widgets/app_network_image.h"
 
 #include <QHBoxLayout>
@@ -63,7 +64,8 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   auto* inside = new QVBoxLayout(previewBox);
   inside->setContentsMargins(8, 8, 8, 8);
   if (isSubmitting) {
-    inside->addWidget(new SetupProgressRing(AppColors::kPrimary, 22, previewBox), 0, Qt::AlignCenter);
+    inside->addWidget(new ProgressRing(QStringLiteral("Loading"), 22, AppColors::kPrimary, previewBox), 0,
+                      Qt::AlignCenter);
   } else if (m_hasImage) {
     AppNetworkImage::Options o;
     o.address = address;

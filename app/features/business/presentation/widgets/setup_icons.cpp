@@ -166,31 +166,3 @@ void SetupIconView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   SetupIcons::paint(p, m_icon, QRectF(rect()), m_color);
 }
-
-SetupProgressRing::SetupProgressRing(const QColor& color, int size, QWidget* parent) : QWidget(parent), m_color(color) {
-  setFixedSize(size, size);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void SetupProgressRing::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal pen = qMax(2.0, width() / 10.0);
-  p.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
-  p.drawArc(QRectF(rect()).adjusted(pen, pen, -pen, -pen), -m_angle * 16, 270 * 16);
-}
-
-void SetupProgressRing::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != m_timer) return QWidget::timerEvent(event);
-  m_angle = (m_angle + 12) % 360;
-  update();
-}
-
-void SetupProgressRing::showEvent(QShowEvent*) {
-  if (!m_timer) m_timer = startTimer(40);
-}
-
-void SetupProgressRing::hideEvent(QHideEvent*) {
-  if (m_timer) killTimer(m_timer);
-  m_timer = 0;
-}

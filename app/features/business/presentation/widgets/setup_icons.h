@@ -49,20 +49,3 @@ class SetupIconView : public QWidget {
   SetupIcon m_icon;
   QColor m_color;
 };
-
-// A small spinning arc, for the pages' waiting states.
-class SetupProgressRing : public QWidget {
- public:
-  SetupProgressRing(const QColor& color, int size, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-
- private:
-  QColor m_color;
-  int m_timer = 0;
-  int m_angle = 0;
-};

@@ -32,6 +32,8 @@ struct LedgerEntry {
   QString pillText;
   QColor pillColor;
   std::optional<double> amount;         // document pages: the record's grand total
+  double paidAmount = 0.0;              // repair jobs: paid so far (the page's figures)
+  double balanceAmount = 0.0;           // repair jobs: still owed (the page's figures)
   QString status;                       // compared in lower case with the status chips
   QString paymentStatus;                // compared with the payment chips, when the kind has them
   std::optional<QDateTime> filterDate;  // what a date range applies to; none fails any range

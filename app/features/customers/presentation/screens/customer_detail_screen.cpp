@@ -6,6 +6,7 @@
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/customers/presentation/widgets/customer_list_model.h"
 #include "features/customers/presentation/widgets/customer_ui.h"
+#include "features/customers/presentation/widgets/ledger/customer_metrics_console.h"
 #include "features/customers/presentation/widgets/ledger/ledger_pages.h"
 
 #include "core/errors/error_text.h"
@@ -42,8 +43,6 @@
 namespace {
 
 const QColor kAccent(0x10, 0x70, 0xC5);
-
-QColor successText(bool isDark) { return isDark ? QColor(0x34, 0xD3, 0x99) : QColor(0x04, 0x78, 0x57); }
 
 QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
   auto* box = new QWidget(parent);
@@ -194,7 +193,7 @@ ProfileSummaryCard::ProfileSummaryCard(const CustomerModel& c, bool isDark, QWid
       QLabel* head =
           PanelParts::label(QStringLiteral("\u2605 VIP GUEST PREFERENCES"), AppTextStyles::bodySmall(isDark), box);
       head->setStyleSheet(
-          QStringLiteral("color: %1; font-weight: 700; font-size: 10px;").arg(successText(isDark).name()));
+          QStringLiteral("color: %1; font-weight: 700; font-size: 10px;").arg(CustomerUi::successText(isDark).name()));
       boxCol->addWidget(head);
       for (const auto& [label, value] : lines) {
         if (value.isEmpty()) continue;
@@ -282,14 +281,20 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, AppRout
       return;
     }
     m_ledgerPages->setCurrentWidget(tabPage(m_tabKeys.at(index)));
+    updateConsole();
   });
   m_tabs->hide();
   m_ledgerBox->hide();
+  m_consoleSlot = new QWidget(this);
+  auto* consoleCol = new QVBoxLayout(m_consoleSlot);
+  consoleCol->setContentsMargins(0, 0, 0, 0);
+  m_consoleSlot->hide();
   m_customers = container.listen(customerProvider, schedule);
   m_business = container.listen(businessProvider, schedule);
   m_updateGate = container.listen(featureProvider(QStringLiteral("customers_update")), schedule);
   m_deleteGate = container.listen(featureProvider(QStringLiteral("customers_delete")), schedule);
   m_wide = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
+  m_consoleInRow = ResponsiveExtensions::isTabletPortrait(this);
   render();
 }
 
@@ -326,8 +331,10 @@ void CustomerDetailScreen::showEvent(QShowEvent* event) {
 void CustomerDetailScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const bool wide = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  if (wide == m_wide) return;
+  const bool inRow = ResponsiveExtensions::isTabletPortrait(this);
+  if (wide == m_wide && inRow == m_consoleInRow) return;
   m_wide = wide;
+  m_consoleInRow = inRow;
   m_built.reset();
   render();
 }
@@ -352,6 +359,34 @@ QStringList CustomerDetailScreen::tabLabels() const {
   return out;
 }
 
+QString CustomerDetailScreen::activeKey() const {
+  if (m_tabKeys.isEmpty()) return QStringLiteral("none");
+  const int at = m_tabs->currentIndex();
+  return at >= 0 && at < m_tabKeys.size() ? m_tabKeys.at(at) : m_tabKeys.first();
+}
+
+void CustomerDetailScreen::updateConsole() {
+  const QString key = activeKey();
+  const std::optional<CustomerModel> customer = m_built;
+  if (m_console) {
+    m_console->hide();
+    m_console->deleteLater();
+    m_console = nullptr;
+  }
+  if (!customer || !CustomerMetricsConsole::showsFor(key)) {
+    m_consoleSlot->hide();
+    return;
+  }
+  const auto entriesOf = [this](const char* kind) {
+    const auto it = m_mine.find(QLatin1String(kind));
+    return it == m_mine.end() ? QList<LedgerEntry>() : it->second;
+  };
+  const CustomerMetrics figures = CustomerMetrics::of(*customer, entriesOf("quotations"), entriesOf("repairs"));
+  m_console = new CustomerMetricsConsole(key, currencySymbol(), figures, m_dark, m_consoleInRow, m_consoleSlot);
+  m_consoleSlot->layout()->addWidget(m_console);
+  m_consoleSlot->setVisible(m_page != nullptr);
+}
+
 QWidget* CustomerDetailScreen::tabPage(const QString& key) const {
   const auto it = m_kindPages.find(key);
   return it == m_kindPages.end() ? nullptr : it->second;
@@ -366,6 +401,7 @@ void CustomerDetailScreen::updateLedger(const CustomerModel& customer) {
   QStringList keys;
   QStringList labels;
   QList<LineIcon> icons;
+  m_mine.clear();
   const QString symbol = currencySymbol();
   for (const std::shared_ptr<CustomerLedgerKind>& kind : m_kinds) {
     const LedgerKindSpec& spec = kind->spec();
@@ -388,6 +424,7 @@ void CustomerDetailScreen::updateLedger(const CustomerModel& customer) {
     }
     if (auto* doc = qobject_cast<LedgerDocumentPage*>(page)) doc->setEntries(mine, symbol);
     if (auto* cal = qobject_cast<LedgerCalendarPage*>(page)) cal->setEntries(customer.id, mine);
+    m_mine[spec.key] = mine;
     keys << spec.key;
     labels << spec.tabName + QStringLiteral(" (") + QString::number(mine.size()) + QStringLiteral(")");
     icons << spec.tabIcon;
@@ -418,6 +455,7 @@ void CustomerDetailScreen::updateLedger(const CustomerModel& customer) {
   m_tabKeys = keys;
   const int at = m_tabs->currentIndex();
   m_ledgerPages->setCurrentWidget(at >= 0 && at < keys.size() ? tabPage(keys.at(at)) : m_overview);
+  updateConsole();
 }
 
 QCoro::Task<> CustomerDetailScreen::loadById(QPointer<CustomerDetailScreen> self) {
@@ -493,12 +531,13 @@ void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   m_built = customer;
   if (m_page) {
     // The ledger's widgets outlive the page that held them.
-    m_tabs->setParent(this);
-    m_ledgerBox->setParent(this);
-    m_tabs->hide();
-    m_ledgerBox->hide();
+    for (QWidget* kept : {static_cast<QWidget*>(m_tabs), static_cast<QWidget*>(m_ledgerBox), m_consoleSlot}) {
+      kept->setParent(this);
+      kept->hide();
+    }
     m_body->removeWidget(m_page);
     m_page->deleteLater();
+    m_page = nullptr;
   }
   auto* scroll = new QScrollArea(m_body);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -510,26 +549,38 @@ void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   content->setMaximumWidth(1920);
   auto* box = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, content);
   box->setContentsMargins(16, 12, 16, 12);
-  box->setSpacing(24);
+  box->setSpacing(m_wide ? 24 : 16);
 
   auto* profile = new ProfileSummaryCard(customer, m_dark, content);
+  QLabel* heading = PanelParts::label(QStringLiteral("Associated Billing Ledger"), AppTextStyles::h3(m_dark), content);
+  m_ledgerBox->setFixedHeight(ResponsiveExtensions::isDesktop(this) ? 700 : 540);
   auto* left = new QWidget(content);
   auto* leftCol = new QVBoxLayout(left);
   leftCol->setContentsMargins(0, 0, 0, 0);
-  leftCol->addWidget(profile);
-  leftCol->addStretch();
-
+  leftCol->setSpacing(16);
   auto* right = new QWidget(content);
   auto* rightCol = new QVBoxLayout(right);
   rightCol->setContentsMargins(0, 0, 0, 0);
   rightCol->setSpacing(12);
-  rightCol->addWidget(PanelParts::label(QStringLiteral("Associated Billing Ledger"), AppTextStyles::h3(m_dark), right));
-  rightCol->addWidget(m_tabs);
-  m_ledgerBox->setFixedHeight(ResponsiveExtensions::isDesktop(this) ? 700 : 540);
-  rightCol->addWidget(m_ledgerBox);
+  if (m_wide) {
+    // Profile and figures beside the ledger.
+    leftCol->addWidget(profile);
+    leftCol->addWidget(m_consoleSlot);
+    leftCol->addStretch();
+    rightCol->addWidget(heading);
+    rightCol->addWidget(m_tabs);
+    rightCol->addWidget(m_ledgerBox);
+    rightCol->addStretch();
+  } else {
+    // One column: the profile, the tabs, the selected kind's figures, then its page.
+    leftCol->addWidget(profile);
+    leftCol->addWidget(m_tabs);
+    leftCol->addWidget(m_consoleSlot);
+    rightCol->addWidget(heading);
+    rightCol->addWidget(m_ledgerBox);
+  }
   m_tabs->show();
   m_ledgerBox->show();
-  rightCol->addStretch();
 
   box->addWidget(left, m_wide ? 2 : 0);
   box->addWidget(right, m_wide ? 3 : 0);
@@ -537,6 +588,7 @@ void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   content->setAutoFillBackground(false);
   m_page = scroll;
   m_body->addWidget(m_page);
+  PanelParts::showWhen(m_consoleSlot, m_console != nullptr);
 }
 
 void CustomerDetailScreen::confirmDelete() {

@@ -12,6 +12,7 @@
 // their filters survive a reload of the lists.
 
 #include "features/customers/data/models/customer_model.h"
+#include "features/customers/presentation/providers/customer_ledger_provider.h"
 
 #include "core/providers/provider.h"
 
@@ -27,6 +28,7 @@
 
 class AppRouter;
 class CustomerLedgerKind;
+class CustomerMetricsConsole;
 class CustomAppBar;
 class QBoxLayout;
 class QFrame;
@@ -66,6 +68,10 @@ class CustomerDetailScreen : public QWidget {
   [[nodiscard]] QPushButton* editButton() const { return m_edit; }
   [[nodiscard]] QPushButton* deleteButton() const { return m_delete; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  // The key of the selected tab ("invoices", ...), or "none" with no kind shown.
+  [[nodiscard]] QString activeKey() const;
+  // The figures of the selected kind; none for a calendar kind or "Overview".
+  [[nodiscard]] CustomerMetricsConsole* metricsConsole() const { return m_console; }
 
   // The delete dialog and what follows it.
   void confirmDelete();
@@ -83,6 +89,7 @@ class CustomerDetailScreen : public QWidget {
   void buildCustomerPage(const CustomerModel& customer);
   void updateAppBar(const std::optional<CustomerModel>& customer);
   void updateLedger(const CustomerModel& customer);
+  void updateConsole();
   [[nodiscard]] QString currencySymbol() const;
 
   ProviderContainer& m_container;
@@ -95,6 +102,7 @@ class CustomerDetailScreen : public QWidget {
   bool m_dark = false;
   bool m_started = false;
   bool m_wide = true;
+  bool m_consoleInRow = false;           // tablet portrait: the figure cards side by side
   std::optional<CustomerModel> m_built;  // the record the page shows now
   Subscription m_customers;
   Subscription m_business;
@@ -112,11 +120,14 @@ class CustomerDetailScreen : public QWidget {
   std::vector<Subscription> m_kindGates;
   std::map<QString, QWidget*> m_kindPages;  // made on first show, kept
   QStringList m_tabKeys;
+  std::map<QString, QList<LedgerEntry>> m_mine;  // this customer's entries of each shown kind
   bool m_leftByGo = false;
   QTabBar* m_tabs = nullptr;
   QStackedWidget* m_ledgerPages = nullptr;
   QWidget* m_overview = nullptr;
   QFrame* m_ledgerBox = nullptr;
+  QWidget* m_consoleSlot = nullptr;  // moves between builds like the tab bar
+  CustomerMetricsConsole* m_console = nullptr;
   QPointer<QPushButton> m_edit;
   QPointer<QPushButton> m_delete;
 };

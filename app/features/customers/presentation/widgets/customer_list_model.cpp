@@ -1,5 +1,7 @@
 #include "features/customers/presentation/widgets/customer_list_model.h"
 
+#include "features/customers/presentation/widgets/customer_ui.h"
+
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -21,8 +23,6 @@ constexpr int kLoadingRowHeight = 56;
 constexpr int kBottomSpace = 88;
 
 enum class Glyph { phone, mail, chat, pin };
-
-QColor successText(bool isDark) { return isDark ? QColor(0x34, 0xD3, 0x99) : QColor(0x04, 0x78, 0x57); }
 
 // A small line glyph in a square box.
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
@@ -295,8 +295,8 @@ void CustomerTableRow::paint(QPainter& p, const QRect& rect, const CustomerModel
   const bool owes = CustomerTexts::owes(c);
   paintBadge(p, owes ? CustomerTexts::money(c.outstandingBalance, style.symbol) : QStringLiteral("Fully Settled"),
              owes ? AppColors::kError : AppColors::kSuccess,
-             owes ? TextColors::error(style.isDark) : successText(style.isDark), cols[balanceColumn], Qt::AlignRight,
-             fonts.base);
+             owes ? TextColors::error(style.isDark) : CustomerUi::successText(style.isDark), cols[balanceColumn],
+             Qt::AlignRight, fonts.base);
 }
 
 namespace {
@@ -366,7 +366,7 @@ void CustomerCard::paint(QPainter& p, const QRect& rect, const CustomerModel& c,
              owes ? QStringLiteral("Outstanding: ") + CustomerTexts::money(c.outstandingBalance, style.symbol)
                   : QStringLiteral("Fully Settled"),
              owes ? AppColors::kError : AppColors::kSuccess,
-             owes ? TextColors::error(style.isDark) : successText(style.isDark),
+             owes ? TextColors::error(style.isDark) : CustomerUi::successText(style.isDark),
              bottom.adjusted(bottom.width() / 3, 0, 0, 0), Qt::AlignRight, fonts.base);
 }
 

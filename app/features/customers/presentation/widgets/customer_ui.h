@@ -10,6 +10,10 @@ class QTimer;
 
 namespace CustomerUi {
 
+// Green texts ("Fully Settled", a settled balance) in a shade that keeps 4.5:1
+// on the theme's surfaces, where AppColors::kSuccess itself reads too faintly.
+inline QColor successText(bool isDark) { return isDark ? QColor(0x34, 0xD3, 0x99) : QColor(0x04, 0x78, 0x57); }
+
 // A ring whose brand-coloured arc turns while the widget shows; exposed to
 // assistive technology as a progress bar named "Loading".
 class Spinner : public QWidget {

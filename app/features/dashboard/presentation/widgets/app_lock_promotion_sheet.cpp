@@ -11,6 +11,7 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pin_pad.h"
+#include "core/widgets/pin_setup_keys.h"
 
 #include <QCoroTimer>
 #include <QKeyEvent>
@@ -141,18 +142,32 @@ DashboardPinSetupBottomSheet::DashboardPinSetupBottomSheet(ProviderContainer& co
   column->addWidget(m_dots, 0, Qt::AlignHCenter);
   column->addSpacing(16);
   column->addWidget(m_pad, 0, Qt::AlignHCenter);
-  connect(m_pad, &PinPad::digitPressed, this, &DashboardPinSetupBottomSheet::onDigit);
-  connect(m_pad, &PinPad::backspacePressed, this, &DashboardPinSetupBottomSheet::onBackspace);
+  // The offer counts as made once a PIN is stored from it.
+  m_keys = new PinSetupKeys(
+      m_pad, m_dots, [security = m_security](QString pin) { return storePin(security, pin); }, this);
+  m_keys->changed = [this] { render(); };
+  m_keys->saved = [this] {
+    if (!OverlayHost::dismiss(this)) return;
+    AppToast::showSuccess(QStringLiteral("App Lock enabled successfully!"));
+  };
   render();
 }
 
 DashboardPinSetupBottomSheet::~DashboardPinSetupBottomSheet() = default;
 
+const PinSetupEntry& DashboardPinSetupBottomSheet::entry() const { return m_keys->entry(); }
+
+QCoro::Task<> DashboardPinSetupBottomSheet::storePin(std::shared_ptr<SecurityNotifier> security, QString pin) {
+  co_await security->setPin(pin);
+  co_await security->markPrompted();
+}
+
 void DashboardPinSetupBottomSheet::render() {
-  const bool step1 = m_entry.step() == 1;
+  const PinSetupEntry& entry = m_keys->entry();
+  const bool step1 = entry.step() == 1;
   m_title->setText(step1 ? QStringLiteral("Set a PIN Code") : QStringLiteral("Confirm your PIN"));
-  if (!m_entry.error().isEmpty()) {
-    showSubtitle(m_subtitle, m_entry.error(), true, m_dark);
+  if (!entry.error().isEmpty()) {
+    showSubtitle(m_subtitle, entry.error(), true, m_dark);
   } else {
     showSubtitle(m_subtitle,
                  step1 ? QStringLiteral("Create a secure 4-digit code")
@@ -161,68 +176,11 @@ void DashboardPinSetupBottomSheet::render() {
   }
   setAccessibleName(m_title->text());
   setAccessibleDescription(m_subtitle->text());
-  m_dots->set(static_cast<int>(m_entry.current().size()), !m_entry.error().isEmpty(), m_dark);
-}
-
-void DashboardPinSetupBottomSheet::onDigit(int digit) {
-  if (m_saving) return;
-  const PinSetupEntry::Next next = m_entry.pressDigit(digit);
-  render();
-  if (next == PinSetupEntry::Next::advanceLater) {
-    QTimer::singleShot(PinSetupEntry::kStepDelayMs, this, [this] {
-      m_entry.advance();
-      render();
-    });
-  } else if (next == PinSetupEntry::Next::compare) {
-    verifyAndSave();
-  }
-}
-
-void DashboardPinSetupBottomSheet::onBackspace() {
-  if (m_saving) return;
-  m_entry.backspace();
-  render();
-}
-
-void DashboardPinSetupBottomSheet::verifyAndSave() {
-  if (!m_entry.matches()) {
-    m_entry.mismatch();
-    m_dots->shake();
-    render();
-    return;
-  }
-  m_saving = true;
-  runDetached(save(QPointer<DashboardPinSetupBottomSheet>(this), m_security, m_entry.first()),
-              "[DashboardPinSetupBottomSheet] save");
-}
-
-QCoro::Task<> DashboardPinSetupBottomSheet::save(QPointer<DashboardPinSetupBottomSheet> self,
-                                                 std::shared_ptr<SecurityNotifier> security, QString pin) {
-  QString failure;
-  bool saved = false;
-  try {
-    QCoro::Task<> store = security->setPin(pin);
-    co_await std::move(store);
-    QCoro::Task<> prompted = security->markPrompted();
-    co_await std::move(prompted);
-    saved = true;
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  }
-  if (!self) co_return;
-  self->m_saving = false;
-  if (!saved) {
-    // Step 2 stays with its digits and says why; the user may try again.
-    self->m_entry.saveFailed(failure);
-    self->render();
-    co_return;
-  }
-  if (!OverlayHost::dismiss(self)) co_return;
-  AppToast::showSuccess(QStringLiteral("App Lock enabled successfully!"));
+  m_dots->set(static_cast<int>(entry.current().size()), !entry.error().isEmpty(), m_dark);
 }
 
 void DashboardPinSetupBottomSheet::keyPressEvent(QKeyEvent* event) {
-  if (m_pad->handleKey(event->key())) {
+  if (m_keys->handleKey(event->key())) {
     event->accept();
     return;
   }

@@ -16,6 +16,7 @@
 
 class PinDotsRow;
 class PinPad;
+class PinSetupKeys;
 class QLabel;
 class SecurityNotifier;
 
@@ -36,7 +37,7 @@ class DashboardPinSetupBottomSheet : public SurfacePanel {
   DashboardPinSetupBottomSheet(ProviderContainer& container, bool isDark, QWidget* parent = nullptr);
   ~DashboardPinSetupBottomSheet() override;
 
-  [[nodiscard]] const PinSetupEntry& entry() const { return m_entry; }
+  [[nodiscard]] const PinSetupEntry& entry() const;
   [[nodiscard]] PinPad* pad() const { return m_pad; }
   [[nodiscard]] QLabel* titleLabel() const { return m_title; }
   [[nodiscard]] QLabel* subtitleLabel() const { return m_subtitle; }
@@ -45,17 +46,12 @@ class DashboardPinSetupBottomSheet : public SurfacePanel {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void onDigit(int digit);
-  void onBackspace();
-  void verifyAndSave();
   void render();
-  static QCoro::Task<> save(QPointer<DashboardPinSetupBottomSheet> self, std::shared_ptr<SecurityNotifier> security,
-                            QString pin);
+  static QCoro::Task<> storePin(std::shared_ptr<SecurityNotifier> security, QString pin);
 
   std::shared_ptr<SecurityNotifier> m_security;
   bool m_dark;
-  bool m_saving = false;
-  PinSetupEntry m_entry;
+  PinSetupKeys* m_keys = nullptr;
   QLabel* m_title = nullptr;
   QLabel* m_subtitle = nullptr;
   PinDotsRow* m_dots = nullptr;

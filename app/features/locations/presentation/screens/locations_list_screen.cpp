@@ -24,6 +24,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "session/providers/active_branch_id.h"
 
 #include <QHBoxLayout>
@@ -285,7 +286,7 @@ void LocationsListScreen::render() {
   CustomAppBarOptions bar = m_appBar->options();
   const bool spinning = state.isLoading && !state.locations.isEmpty();
   bar.actions = makeAppBarActions({[this, spinning]() -> QWidget* {
-    if (spinning) return new LocationUi::BusySpinner(20, kActiveBlue);
+    if (spinning) return new ProgressRing(QStringLiteral("Loading"), 20, kActiveBlue);
     return new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::refresh, QStringLiteral("Refresh"),
                                        m_dark ? Qt::white : QColor(0x33, 0x41, 0x55), [this] {
                                          runDetached(m_container.read(locationsProvider).loadLocations(true),

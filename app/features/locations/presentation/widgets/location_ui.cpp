@@ -7,6 +7,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -64,26 +65,6 @@ QString money(ProviderContainer& container, double amount) {
 }
 
 QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
-
-BusySpinner::BusySpinner(int size, const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {
-  setFixedSize(size, size);
-  setAccessibleName(QStringLiteral("Loading"));
-  startTimer(40);
-}
-
-void BusySpinner::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double pen = std::max(2.0, width() / 10.0);
-  p.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
-  const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-  p.drawArc(box, -m_angle * 16, 270 * 16);
-}
-
-void BusySpinner::timerEvent(QTimerEvent*) {
-  m_angle = (m_angle + 18) % 360;
-  if (isVisible()) update();
-}
 
 GlyphButton::GlyphButton(Glyph glyph, const QString& name, const QColor& color, std::function<void()> onTap,
                          QWidget* parent, int size)
@@ -248,7 +229,7 @@ QWidget* centredSpinner(int padding, QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, padding, 0, padding);
   layout->addStretch();
-  layout->addWidget(new BusySpinner(36, QColor(0x10, 0x70, 0xC5), row));
+  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, QColor(0x10, 0x70, 0xC5), row));
   layout->addStretch();
   return row;
 }

@@ -62,20 +62,6 @@ QVBoxLayout* freshBody(QWidget* host, QWidget*& body, int spacing);
 // Puts the page above the current one, without waiting for it to close.
 void openPage(AppRouter& router, const QString& location, std::any extra = {});
 
-// A turning arc: the progress indicator of the location screens.
-class BusySpinner : public QWidget {
- public:
-  BusySpinner(int size, const QColor& color, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-
- private:
-  QColor m_color;
-  int m_angle = 0;
-};
-
 // The round icon buttons of the app bars that LineIcon has no picture for.
 class GlyphButton : public QWidget {
  public:

@@ -75,6 +75,10 @@ struct CartItem {
   // The unit the line is sold in: "kg" for a weighed product.
   [[nodiscard]] std::optional<QString> soldUnit() const;
 
+  // Every field alike, the product's included: the cart list keeps a line's tile
+  // while its line compares equal.
+  friend bool operator==(const CartItem&, const CartItem&) = default;
+
  private:
   [[nodiscard]] PosSaleItem warrantyWording() const;
 };

@@ -15,6 +15,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,7 +98,8 @@ CategoryCreateScreen::CategoryCreateScreen(ProviderContainer& container, AppRout
   m_loadingPage = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loadingPage);
   loadingCol->addStretch();
-  loadingCol->addWidget(new CatalogueSpinner(36, m_loadingPage), 0, Qt::AlignHCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, CatalogueUi::kBlue, m_loadingPage), 0,
+                        Qt::AlignHCenter);
   loadingCol->addStretch();
   m_stack->addWidget(m_loadingPage);
 

@@ -20,6 +20,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -316,7 +317,8 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   m_loadingPage = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loadingPage);
   loadingCol->addStretch();
-  loadingCol->addWidget(new CatalogueSpinner(36, m_loadingPage), 0, Qt::AlignHCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, CatalogueUi::kBlue, m_loadingPage), 0,
+                        Qt::AlignHCenter);
   loadingCol->addStretch();
   m_stack->addWidget(m_loadingPage);
 
@@ -376,7 +378,8 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   m_itemsStack = new QStackedWidget(m_content);
   m_itemsLoading = new QWidget(m_itemsStack);
   auto* itemsLoadingCol = new QVBoxLayout(m_itemsLoading);
-  itemsLoadingCol->addWidget(new CatalogueSpinner(28, m_itemsLoading), 0, Qt::AlignCenter);
+  itemsLoadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue, m_itemsLoading), 0,
+                             Qt::AlignCenter);
   m_itemsStack->addWidget(m_itemsLoading);
   m_itemsEmpty = CatalogueUi::messagePage(
       LineIcon::archive, CatalogueUi::muted(m_dark), QStringLiteral("No associated items"),

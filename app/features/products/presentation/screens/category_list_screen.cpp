@@ -16,6 +16,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -196,7 +197,8 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
   m_loading = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loading);
   loadingCol->addStretch();
-  loadingCol->addWidget(new CatalogueSpinner(36, m_loading), 0, Qt::AlignHCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, CatalogueUi::kBlue, m_loading), 0,
+                        Qt::AlignHCenter);
   loadingCol->addStretch();
   m_stack->addWidget(m_loading);
 

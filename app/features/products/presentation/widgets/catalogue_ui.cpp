@@ -84,34 +84,3 @@ QWidget* messagePage(LineIcon icon, const QColor& iconColor, const QString& titl
 }
 
 }  // namespace CatalogueUi
-
-CatalogueSpinner::CatalogueSpinner(int size, QWidget* parent) : QWidget(parent) {
-  setFixedSize(size, size);
-  setAccessibleName(QStringLiteral("Loading"));
-}
-
-void CatalogueSpinner::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!m_timer) m_timer = startTimer(16);
-}
-
-void CatalogueSpinner::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  if (m_timer) killTimer(m_timer);
-  m_timer = 0;
-}
-
-void CatalogueSpinner::timerEvent(QTimerEvent*) {
-  m_angle = (m_angle + 6) % 360;
-  update();
-}
-
-void CatalogueSpinner::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal w = 3.5;
-  const QRectF box = QRectF(rect()).adjusted(w, w, -w, -w);
-  QPen pen(CatalogueUi::kBlue, w, Qt::SolidLine, Qt::RoundCap);
-  p.setPen(pen);
-  p.drawArc(box, -m_angle * 16, 270 * 16);
-}

@@ -49,19 +49,3 @@ QWidget* messagePage(LineIcon icon, const QColor& iconColor, const QString& titl
                      QWidget* parent, const QString& buttonText = {}, QPushButton** button = nullptr);
 
 }  // namespace CatalogueUi
-
-// A turning ring while something loads; read by assistive technology as busy.
-class CatalogueSpinner : public QWidget {
- public:
-  explicit CatalogueSpinner(int size, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-
- private:
-  int m_angle = 0;
-  int m_timer = 0;
-};

@@ -20,6 +20,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/segmented_control.h"
 #include "session/providers/feature_gates.h"
 
@@ -37,6 +38,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,10 +101,19 @@ class PickerProductModel : public QAbstractListModel {
   }
 
   void setItems(const QList<ProductModel>& all, const QString& symbol) {
+    // The shared list itself when every item is active (it shares its data, no
+    // copy of the items); otherwise the active ones, copied once.
     QList<ProductModel> shown;
-    for (const ProductModel& p : all) {
-      if (p.isActive) shown << p;
+    if (std::all_of(all.cbegin(), all.cend(), [](const ProductModel& p) { return p.isActive; })) {
+      shown = all;
+    } else {
+      shown.reserve(all.size());
+      for (const ProductModel& p : all) {
+        if (p.isActive) shown << p;
+      }
     }
+    // The same list as shown (a change of the state elsewhere): nothing to tell.
+    if (symbol == m_symbol && shown.isSharedWith(m_items)) return;
     if (symbol != m_symbol) {
       beginResetModel();
       m_symbol = symbol;
@@ -378,7 +389,9 @@ struct SelectProductTasks {
     self->m_creating = false;
     self->render();
     if (!created) {
-      AppToast::showError(products->state().errorMessage.value_or(QStringLiteral("Failed to create item.")));
+      // The holder keeps the failure's text after its type prefix, blank included.
+      const QString text = products->state().errorMessage.value_or(QString()).trimmed();
+      AppToast::showError(text.isEmpty() ? QStringLiteral("Failed to create item.") : text);
       co_return;
     }
     self->choose(*created);
@@ -431,7 +444,8 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   col->addWidget(m_stack, 1);
   m_loading = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loading);
-  loadingCol->addWidget(new CatalogueSpinner(32, m_loading), 0, Qt::AlignCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loading), 0,
+                        Qt::AlignCenter);
   m_stack->addWidget(m_loading);
   m_error =
       CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "), QString(), m_dark, m_stack);
@@ -444,7 +458,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   m_emptyLine = m_empty->findChild<QLabel*>(QStringLiteral("messageLine"));
   connect(m_create, &QPushButton::clicked, this,
           [this] { quickCreateAndSelect(m_container.read(productProvider).state().search); });
-  m_createSpinner = new CatalogueSpinner(28, m_empty);
+  m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue, m_empty);
   m_empty->layout()->addWidget(m_createSpinner);
   m_empty->layout()->setAlignment(m_createSpinner, Qt::AlignHCenter);
   m_stack->addWidget(m_empty);

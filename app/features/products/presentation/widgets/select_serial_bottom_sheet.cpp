@@ -15,6 +15,7 @@
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/short_notice.h"
 
 #include <QHBoxLayout>
@@ -216,7 +217,8 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   col->addWidget(m_stack, 1);
   m_loadingPage = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addWidget(new CatalogueSpinner(32, m_loadingPage), 0, Qt::AlignCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loadingPage), 0,
+                        Qt::AlignCenter);
   m_stack->addWidget(m_loadingPage);
   QPushButton* retry = nullptr;
   m_errorPage = CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "), QString(), m_dark,
@@ -299,7 +301,8 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   col->addWidget(m_stack, 1);
   m_loadingPage = new QWidget(m_stack);
   auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addWidget(new CatalogueSpinner(32, m_loadingPage), 0, Qt::AlignCenter);
+  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loadingPage), 0,
+                        Qt::AlignCenter);
   m_stack->addWidget(m_loadingPage);
   m_errorPage =
       CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral("Failed to load available serials"),

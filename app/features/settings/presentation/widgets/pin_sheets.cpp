@@ -12,6 +12,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pin_pad.h"
 #include "core/widgets/pin_retry_wait.h"
+#include "core/widgets/pin_setup_keys.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -152,8 +153,6 @@ void showSubtitle(QLabel* label, const QString& text, bool error, bool dark) {
   }
 }
 
-QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 }  // namespace
 
 using pinsheet::SheetIcon;
@@ -173,19 +172,30 @@ PinSetupBottomSheet::PinSetupBottomSheet(ProviderContainer& container, bool isCh
   m_subtitle = c.subtitle;
   m_dots = c.dots;
   m_pad = c.pad;
-  connect(m_pad, &PinPad::digitPressed, this, &PinSetupBottomSheet::onDigit);
-  connect(m_pad, &PinPad::backspacePressed, this, &PinSetupBottomSheet::onBackspace);
+  m_keys = new PinSetupKeys(
+      m_pad, m_dots, [security = m_security](QString pin) { return security->setPin(std::move(pin)); }, this);
+  m_keys->changed = [this] { render(); };
+  m_keys->saved = [this] {
+    // Shown only while the sheet is still open: a sheet dismissed meanwhile has
+    // saved the PIN but says nothing more.
+    if (!OverlayHost::dismiss(this)) return;
+    AppToast::showSuccess(m_isChangingPin ? QStringLiteral("PIN changed successfully!")
+                                          : QStringLiteral("App Lock enabled successfully!"));
+  };
   render();
 }
 
 PinSetupBottomSheet::~PinSetupBottomSheet() = default;
 
+const PinSetupEntry& PinSetupBottomSheet::entry() const { return m_keys->entry(); }
+
 void PinSetupBottomSheet::render() {
-  const bool step1 = m_entry.step() == 1;
+  const PinSetupEntry& entry = m_keys->entry();
+  const bool step1 = entry.step() == 1;
   m_title->setText(LocalizationRefExtension::tr(
       m_container, step1 ? QStringLiteral("setup_pin_title") : QStringLiteral("setup_pin_confirm")));
-  if (!m_entry.error().isEmpty()) {
-    showSubtitle(m_subtitle, m_entry.error(), true, m_dark);
+  if (!entry.error().isEmpty()) {
+    showSubtitle(m_subtitle, entry.error(), true, m_dark);
   } else {
     showSubtitle(m_subtitle,
                  step1 ? QStringLiteral("Create a secure 4-digit code")
@@ -194,68 +204,11 @@ void PinSetupBottomSheet::render() {
   }
   setAccessibleName(m_title->text());
   setAccessibleDescription(m_subtitle->text());
-  m_dots->set(static_cast<int>(m_entry.current().size()), !m_entry.error().isEmpty(), m_dark);
-}
-
-void PinSetupBottomSheet::onDigit(int digit) {
-  if (m_saving) return;
-  const PinSetupEntry::Next next = m_entry.pressDigit(digit);
-  render();
-  if (next == PinSetupEntry::Next::advanceLater) {
-    QTimer::singleShot(PinSetupEntry::kStepDelayMs, this, [this] {
-      m_entry.advance();
-      render();
-    });
-  } else if (next == PinSetupEntry::Next::compare) {
-    verifyAndSave();
-  }
-}
-
-void PinSetupBottomSheet::onBackspace() {
-  if (m_saving) return;
-  m_entry.backspace();
-  render();
-}
-
-void PinSetupBottomSheet::verifyAndSave() {
-  if (!m_entry.matches()) {
-    m_entry.mismatch();
-    m_dots->shake();
-    render();
-    return;
-  }
-  m_saving = true;
-  runDetached(save(QPointer<PinSetupBottomSheet>(this), m_security, m_entry.first(), m_isChangingPin),
-              "[PinSetupBottomSheet] save");
-}
-
-QCoro::Task<> PinSetupBottomSheet::save(QPointer<PinSetupBottomSheet> self, std::shared_ptr<SecurityNotifier> security,
-                                        QString pin, bool isChangingPin) {
-  QString failure;
-  bool saved = false;
-  try {
-    co_await security->setPin(pin);
-    saved = true;
-  } catch (const std::exception& e) {
-    failure = failureText(e);
-    qWarning().noquote() << "[PinSetupBottomSheet] The PIN could not be saved:" << failure;
-  }
-  if (!self) co_return;
-  self->m_saving = false;
-  if (!saved) {
-    self->m_entry.saveFailed(failure);
-    self->render();
-    co_return;
-  }
-  // Shown only while the sheet is still open: a sheet dismissed meanwhile has
-  // saved the PIN but says nothing more.
-  if (!OverlayHost::dismiss(self)) co_return;
-  AppToast::showSuccess(isChangingPin ? QStringLiteral("PIN changed successfully!")
-                                      : QStringLiteral("App Lock enabled successfully!"));
+  m_dots->set(static_cast<int>(entry.current().size()), !entry.error().isEmpty(), m_dark);
 }
 
 void PinSetupBottomSheet::keyPressEvent(QKeyEvent* event) {
-  if (m_pad->handleKey(event->key())) {
+  if (m_keys->handleKey(event->key())) {
     event->accept();
     return;
   }

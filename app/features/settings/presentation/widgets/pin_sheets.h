@@ -24,6 +24,7 @@ class PinDotsRow;
 class PinPad;
 class QLabel;
 class PinRetryWait;
+class PinSetupKeys;
 class SecurityNotifier;
 
 namespace pinsheet {
@@ -37,7 +38,7 @@ class PinSetupBottomSheet : public SurfacePanel {
   PinSetupBottomSheet(ProviderContainer& container, bool isChangingPin, QWidget* parent = nullptr);
   ~PinSetupBottomSheet() override;
 
-  [[nodiscard]] const PinSetupEntry& entry() const { return m_entry; }
+  [[nodiscard]] const PinSetupEntry& entry() const;
   [[nodiscard]] PinPad* pad() const { return m_pad; }
   [[nodiscard]] PinDotsRow* dots() const { return m_dots; }
   [[nodiscard]] QLabel* titleLabel() const { return m_title; }
@@ -47,19 +48,13 @@ class PinSetupBottomSheet : public SurfacePanel {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void onDigit(int digit);
-  void onBackspace();
-  void verifyAndSave();
   void render();
-  static QCoro::Task<> save(QPointer<PinSetupBottomSheet> self, std::shared_ptr<SecurityNotifier> security, QString pin,
-                            bool isChangingPin);
 
   ProviderContainer& m_container;
   std::shared_ptr<SecurityNotifier> m_security;
   bool m_isChangingPin;
   bool m_dark;
-  bool m_saving = false;
-  PinSetupEntry m_entry;
+  PinSetupKeys* m_keys = nullptr;
   QLabel* m_title = nullptr;
   QLabel* m_subtitle = nullptr;
   PinDotsRow* m_dots = nullptr;

@@ -77,4 +77,6 @@ struct PosProduct {
   // More than one price, a batch with several active options, or several option
   // codes across the in-stock batches.
   [[nodiscard]] bool hasMultiplePrices() const;
+
+  friend bool operator==(const PosProduct&, const PosProduct&) = default;
 };

@@ -79,6 +79,10 @@ double CartItemTile::lineTotal(const CartItem& item, bool discountsEnabled) {
   return (discountsEnabled ? item.unitPrice - item.lineDiscount : item.unitPrice) * item.quantity;
 }
 
+void CartItemTile::setPosition(int position) {
+  m_name->setText(QString::number(position) + QStringLiteral(") ") + m_item.displayNameWithWarranty());
+}
+
 CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int position, bool discountsEnabled,
                            QString currency, QWidget* parent)
     : QWidget(parent),
@@ -100,7 +104,9 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
   // The description column.
   auto* desc = new QVBoxLayout;
   desc->setSpacing(4);
-  auto* name = new QLabel(QString::number(position) + QStringLiteral(") ") + it.displayNameWithWarranty());
+  auto* name = new QLabel;
+  m_name = name;
+  setPosition(position);
   name->setObjectName(QStringLiteral("cartLineName"));
   name->setWordWrap(true);
   name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);

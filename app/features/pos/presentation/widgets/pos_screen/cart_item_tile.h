@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class CartNotifier;
+class QLabel;
 
 class CartItemTile final : public QWidget {
   Q_OBJECT
@@ -20,6 +21,11 @@ class CartItemTile final : public QWidget {
  public:
   CartItemTile(ProviderContainer& container, CartItem item, int position, bool discountsEnabled, QString currency,
                QWidget* parent = nullptr);
+
+  // The number before the name; the list renumbers kept lines when one is added
+  // above them or removed.
+  void setPosition(int position);
+  [[nodiscard]] const CartItem& item() const { return m_item; }
 
   void showEditQuantityDialog();
   void showEditDiscountDialog();
@@ -33,6 +39,7 @@ class CartItemTile final : public QWidget {
  private:
   ProviderContainer& m_container;
   CartItem m_item;
+  QLabel* m_name = nullptr;
   bool m_discounts;
   QString m_currency;
 };

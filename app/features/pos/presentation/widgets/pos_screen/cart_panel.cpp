@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 
 namespace {
 
@@ -167,12 +168,7 @@ void CartPanel::rebuild() {
   const bool hasLines = !cart.items.isEmpty();
   m_clear->setVisible(hasLines);
 
-  clearLayout(m_linesLayout, true);
-  int position = 1;
-  for (const CartItem& item : cart.items) {
-    m_linesLayout->addWidget(new CartItemTile(m_container, item, position++, cart.discountsEnabled, currency));
-  }
-  m_linesLayout->addStretch(1);
+  syncLines(cart, currency);
   m_scroll->setVisible(hasLines);
   m_empty->setVisible(!hasLines);
 
@@ -203,6 +199,58 @@ void CartPanel::rebuild() {
   addTotal(QStringLiteral("TOTAL"), money(cart.grandTotal()), QStringLiteral("font-weight: 800; font-size: 18px;"));
   m_checkout->setText(cart.isEditing() ? QStringLiteral("Update Bill ▶") : QStringLiteral("Checkout ▶"));
   m_checkout->setEnabled(hasLines && !m_checkingOut);
+}
+
+void CartPanel::syncLines(const CartState& cart, const QString& currency) {
+  const bool dark = PanelParts::isDark(this);
+  const bool sameSettings =
+      cart.discountsEnabled == m_tilesDiscounts && currency == m_tilesCurrency && dark == m_tilesDark;
+  m_tilesDiscounts = cart.discountsEnabled;
+  m_tilesCurrency = currency;
+  m_tilesDark = dark;
+  QHash<QString, CartItemTile*> reusable;
+  if (sameSettings) {
+    for (CartItemTile* tile : std::as_const(m_tiles)) reusable.insert(tile->item().id, tile);
+  }
+  QList<CartItemTile*> shown;
+  shown.reserve(cart.items.size());
+  QSet<CartItemTile*> kept;
+  int position = 1;
+  for (const CartItem& item : cart.items) {
+    CartItemTile* tile = reusable.take(item.id);
+    if (tile && tile->item() == item) {
+      tile->setPosition(position);
+      kept.insert(tile);
+    } else {
+      tile = new CartItemTile(m_container, item, position, cart.discountsEnabled, currency, m_lines);
+    }
+    shown.append(tile);
+    ++position;
+  }
+  // Lines in the same places: only the changed tiles are swapped, so the rest of
+  // the list keeps its layout. Otherwise the list is laid out in the new order.
+  bool samePlaces = shown.size() == m_tiles.size();
+  for (qsizetype i = 0; samePlaces && i < shown.size(); ++i) {
+    samePlaces = shown[i] == m_tiles[i] || !kept.contains(m_tiles[i]);
+  }
+  if (samePlaces) {
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (shown[i] != m_tiles[i]) delete m_linesLayout->replaceWidget(m_tiles[i], shown[i]);
+    }
+  } else {
+    while (QLayoutItem* item = m_linesLayout->takeAt(0)) delete item;
+    for (CartItemTile* tile : std::as_const(shown)) m_linesLayout->addWidget(tile);
+    m_linesLayout->addStretch(1);
+  }
+  for (CartItemTile* tile : std::as_const(shown)) tile->show();
+  // A line's own button may be the one whose click changed the cart: its tile
+  // goes after the click has returned.
+  for (CartItemTile* tile : std::as_const(m_tiles)) {
+    if (kept.contains(tile)) continue;
+    tile->hide();
+    tile->deleteLater();
+  }
+  m_tiles = std::move(shown);
 }
 
 QStringList CartPanel::totalsLabels() const {

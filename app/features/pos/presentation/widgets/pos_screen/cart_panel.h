@@ -2,17 +2,20 @@
 
 // The cart column of the standard sale layout (and the content of the phone
 // layout's cart sheet): the editing banner, "Current Order" with Clear Cart, the
-// lines, the totals and the checkout button. It keeps nothing of its own: it is
-// built again from every new cart and changes the cart only through CartNotifier.
+// lines, the totals and the checkout button. It changes the cart only through
+// CartNotifier. On every new cart a line's tile is kept while the line is the
+// same (only its number follows), so a scan into a long cart builds one tile.
 
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class CartItemTile;
 class PosCustomerDropdownField;
 class QLabel;
 class QPushButton;
@@ -46,6 +49,7 @@ class CartPanel final : public QWidget {
 
  private:
   void rebuild();
+  void syncLines(const CartState& cart, const QString& currency);
   void addTotal(const QString& label, const QString& amount, const QString& style = {});
 
   ProviderContainer& m_container;
@@ -59,6 +63,11 @@ class CartPanel final : public QWidget {
   QScrollArea* m_scroll = nullptr;
   QWidget* m_lines = nullptr;
   QVBoxLayout* m_linesLayout = nullptr;
+  // The shown tiles in cart order, with the settings they were made under.
+  QList<CartItemTile*> m_tiles;
+  bool m_tilesDiscounts = false;
+  bool m_tilesDark = false;
+  QString m_tilesCurrency;
   QWidget* m_empty = nullptr;
   QVBoxLayout* m_totals = nullptr;
   QPushButton* m_checkout = nullptr;
