@@ -1,8 +1,8 @@
 // The demo back end's cash drawer: per branch, the day's shifts (one open shift at
 // a time), the cash movements, the saved end of day and the business day, kept in
-// memory. A branch's cash sales
-// since its open shift began count into that shift ("cashSalesTotal") and its
-// running "expectedCash"; shifts of "Kandy Workshop" are closed in custody mode.
+// memory. A branch's cash sales since its open shift began count into that shift
+// ("cashSalesTotal") and its running "expectedCash"; shifts of "Kandy Workshop"
+// are closed in custody mode.
 // A day's receipts ("byMethod", "totalReceivedToday") and its transactions come
 // from the branch's sales of that date and its cash movements; a saved end of
 // day carries its variance per method.
