@@ -120,7 +120,7 @@ TEST_F(DrawerScreenTest, AnEmployeeSettlesWithTheBannerAndTheReceiptsOnlyAndHasN
   QTest::mouseClick(tab()->switcher()->chip(QStringLiteral("live")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return tab()->section() == QLatin1String("live"); }));
   settle();
-  auto* transactions = tab()->body()->findChild<DrawerTransactionsCard*>();
+  auto* transactions = testui::findOnPage<DrawerTransactionsCard>(tab()->body());
   ASSERT_NE(transactions, nullptr);
   EXPECT_EQ(transactions->header()->text(), "YOUR TRANSACTIONS TODAY");
   EXPECT_EQ(transactions->model()->rowCount(), 0);
@@ -143,8 +143,8 @@ TEST_F(DrawerScreenTest, AnOwnerGetsTheBranchOverviewOnlyWithTwoSummaries) {
                                         {"variance", -25.5}}});
   start();
   ASSERT_TRUE(loaded());
-  ASSERT_TRUE(testui::waitUntil([&] { return tab()->findChild<BranchDrawersOverviewCard*>() != nullptr; }));
-  auto* overview = tab()->findChild<BranchDrawersOverviewCard*>();
+  ASSERT_TRUE(testui::waitUntil([&] { return testui::findOnPage<BranchDrawersOverviewCard>(tab()) != nullptr; }));
+  auto* overview = testui::findOnPage<BranchDrawersOverviewCard>(tab());
   ASSERT_EQ(overview->tiles().size(), 2);
   EXPECT_TRUE(overview->tiles().at(0)->property("active").toBool());
   EXPECT_NE(testui::shownText(overview, "Counted (Variance -25.5)"), nullptr);
@@ -156,7 +156,7 @@ TEST_F(DrawerScreenTest, AnOwnerGetsTheBranchOverviewOnlyWithTwoSummaries) {
   screen()->refresh();
   ASSERT_TRUE(testui::waitUntil([&] {
     return container->read(drawerProvider).state().branchSummaries->size() == 1 &&
-           tab()->findChild<BranchDrawersOverviewCard*>() == nullptr;
+           testui::findOnPage<BranchDrawersOverviewCard>(tab()) == nullptr;
   }));
 }
 
@@ -166,8 +166,8 @@ TEST_F(DrawerScreenTest, ViewDrawerOfAnUnknownBranchLoadsItWhileTheActiveBranchS
                             QJsonObject{{"locationId", "LX"}, {"locationName", "Pop-up Stall"}}});
   start();
   ASSERT_TRUE(loaded());
-  ASSERT_TRUE(testui::waitUntil([&] { return tab()->findChild<BranchDrawersOverviewCard*>() != nullptr; }));
-  auto* overview = tab()->findChild<BranchDrawersOverviewCard*>();
+  ASSERT_TRUE(testui::waitUntil([&] { return testui::findOnPage<BranchDrawersOverviewCard>(tab()) != nullptr; }));
+  auto* overview = testui::findOnPage<BranchDrawersOverviewCard>(tab());
   ASSERT_EQ(overview->viewButtons().size(), 1);
   backend.clearRequests();
   QTest::mouseClick(overview->viewButtons().at(0), Qt::LeftButton);
@@ -175,7 +175,7 @@ TEST_F(DrawerScreenTest, ViewDrawerOfAnUnknownBranchLoadsItWhileTheActiveBranchS
   EXPECT_EQ(gets("/api/v1/dashboard/drawer/today").front().param("locationId"), "LX");
   EXPECT_EQ(container->read(branchContextProvider).state().currentLocationId, kMain);
   ASSERT_TRUE(loaded());
-  auto* again = tab()->findChild<BranchDrawersOverviewCard*>();
+  auto* again = testui::findOnPage<BranchDrawersOverviewCard>(tab());
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->tiles().at(0)->property("active").toBool());
 }
@@ -251,7 +251,7 @@ TEST_F(DrawerScreenTest, ShiftsListAndTheShiftSheet) {
   serveDay(dayWith());
   start();
   ASSERT_TRUE(loaded());
-  auto* shifts = tab()->body()->findChild<ShiftListCard*>();
+  auto* shifts = testui::findOnPage<ShiftListCard>(tab()->body());
   ASSERT_NE(shifts, nullptr);
   EXPECT_EQ(shifts->countChip()->text(), "3 Shifts");
   EXPECT_EQ(shifts->view()->height(), 3 * ShiftListCard::kRowHeight);
@@ -298,7 +298,7 @@ TEST_F(DrawerScreenTest, TheDonutSelectsBySliceAndLegendAndTheTransactionsOpenTh
   QTest::mouseClick(tab()->switcher()->chip(QStringLiteral("live")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return tab()->section() == QLatin1String("live"); }));
   settle(100);
-  auto* chart = tab()->body()->findChild<PaymentMethodPieChart*>();
+  auto* chart = testui::findOnPage<PaymentMethodPieChart>(tab()->body());
   ASSERT_NE(chart, nullptr);
   ASSERT_EQ(chart->items().size(), 3);
   EXPECT_EQ(chart->centreLabel(), "TOTAL RECEIVED");
@@ -319,7 +319,7 @@ TEST_F(DrawerScreenTest, TheDonutSelectsBySliceAndLegendAndTheTransactionsOpenTh
   QTest::mouseClick(chart->legendRows().at(1), Qt::LeftButton);
   EXPECT_EQ(chart->selectedIndex(), -1);
 
-  auto* transactions = tab()->body()->findChild<DrawerTransactionsCard*>();
+  auto* transactions = testui::findOnPage<DrawerTransactionsCard>(tab()->body());
   ASSERT_NE(transactions, nullptr);
   EXPECT_EQ(transactions->header()->text(), "DRAWER TRANSACTION HISTORY (ALL)");
   ASSERT_EQ(transactions->model()->rowCount(), 3);

@@ -82,6 +82,8 @@ class DrawerScreenTest : public ::testing::Test {
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
     (void)prefs->setLastSelectedBranchId(kMain);
     auto registry = std::make_shared<PluginRegistry>();
+    printing = std::make_shared<FakePrinting>();
+    registry->add(PrintingApi::kRegistrarName, printing);
     const AuthState auth{.user = user(role), .status = AuthStatus::authenticated};
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         preferencesProvider.overrideWithValue(prefs),
@@ -161,6 +163,8 @@ class DrawerScreenTest : public ::testing::Test {
   }
 
   bool multiBranch = true;
+  // The print jobs the page handed to the system print dialog.
+  std::shared_ptr<FakePrinting> printing;
   bool allBranches = false;
   DemoStore demo;
   TestBackend backend;

@@ -14,9 +14,13 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -33,7 +37,7 @@ class EodCardTest : public DrawerScreenTest {
     ASSERT_TRUE(QCoro::waitFor(container->read(drawerProvider).startShift(5000, std::nullopt, QString())));
     ASSERT_TRUE(testui::waitUntil([&] { return card() && card()->isVisible(); }));
   }
-  EODReconciliationCard* card() const { return tab() ? tab()->findChild<EODReconciliationCard*>() : nullptr; }
+  EODReconciliationCard* card() const { return tab() ? testui::findOnPage<EODReconciliationCard>(tab()) : nullptr; }
   static void type(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
@@ -180,6 +184,59 @@ TEST_F(EodCardTest, AReloadOfTheSameDayKeepsTypedCountsAnotherDateStartsAfresh) 
   tab()->loadDate(container->read(drawerProvider).state().selectedDate.date().addDays(-1));
   ASSERT_TRUE(testui::waitUntil([&] { return eod->physicalEntry("Cash")->text() == QLatin1String("5000.00"); }));
   EXPECT_EQ(eod->physicalEntry("Cheque")->text(), "");
+}
+
+// The text pdftotext reads back from PDF bytes, one entry per non-empty line.
+QStringList pdfLines(const std::string& bytes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.pdf"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  file.close();
+  QProcess tool;
+  tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  tool.waitForFinished(60000);
+  QStringList out;
+  for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QString text = line.trimmed().remove(QChar(0x0C));
+    if (!text.isEmpty()) out << text;
+  }
+  return out;
+}
+
+TEST_F(EodCardTest, PrintReportHandsTheSameLinesToThePrintDialog) {
+  serveDay(QJsonDocument::fromJson(R"({
+      "drawerDate": "2025-05-07", "openingBalance": 5000, "openingBalanceConfirmed": true,
+      "byMethod": {"Cash": {"invoices": 1000, "repairs": 500, "pos": 1500, "total": 3000}},
+      "safeDropTotal": 2000,
+      "eodRecord": {"savedBy": "Demo Owner", "physicalCount": {"Cash": 8000}, "variance": {"Cash": 0},
+                    "cashDenominations": {"5000": 1, "500": 4, "Coins": 12.5}, "isApproved": false}})")
+               .object());
+  start();
+  ASSERT_TRUE(loaded());
+  tab()->loadDate(QDate(2025, 5, 7));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return card() && card()->isVisible() && card()->printButton()->isVisible() &&
+           container->read(drawerProvider).state().selectedDate.date() == QDate(2025, 5, 7);
+  }));
+  shot("cash_drawer_eod_print_light");
+  QTest::mouseClick(card()->printButton(), Qt::LeftButton);
+  ASSERT_EQ(printing->jobs.size(), 1u);
+  EXPECT_EQ(printing->jobs.front().jobName, "EOD_2025-05-07");
+  const DrawerState& state = container->read(drawerProvider).state();
+  QStringList expected;
+  for (const QString& line : EodReport::lines(*state.data, QDate(2025, 5, 7), "Rs.")) {
+    if (!line.isEmpty()) expected << line;
+  }
+  ASSERT_TRUE(expected.contains("- 500: 4 (Rs. 2,000.00)"));
+  EXPECT_EQ(pdfLines(printing->jobs.front().bytes), expected);
+  EXPECT_TRUE(card()->printButton()->isEnabled());
+
+  // Without a printer the page says so and sends nothing.
+  container->read(pluginRegistryProvider).remove(PrintingApi::kRegistrarName);
+  QTest::mouseClick(card()->printButton(), Qt::LeftButton);
+  EXPECT_EQ(toast(), "Printing is not available on this device.");
 }
 
 // Every section of the owner's page, light and dark, wide and narrow.

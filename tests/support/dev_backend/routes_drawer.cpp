@@ -5,7 +5,8 @@
 // are closed in custody mode.
 // A day's receipts ("byMethod", "totalReceivedToday") and its transactions come
 // from the branch's sales of that date and its cash movements; a saved end of
-// day carries its variance per method.
+// day carries its variance per method. The day's opening float is the one its
+// first shift counted, confirmed once a shift has opened.
 // A shift belongs to the signed-in user who opened it. A cashier handover
 // suspends the open shift and waits for the named incoming cashier, whose
 // acknowledgement opens their shift with the float left in the drawer; the drop
@@ -210,19 +211,20 @@ QJsonObject dayOf(const BranchDrawer& drawer, const DemoStore& store, const QStr
   QJsonArray shifts = drawer.closedShifts;
   if (!drawer.openShift.isEmpty()) shifts.append(liveShift(drawer, store, branch));
   const DayMoney money = moneyOf(drawer, store, branch, date);
-  QJsonObject day{{"drawerDate", date},
-                  {"totalReceivedToday", money.received},
-                  {"byMethod", money.byMethod},
-                  {"transactions", money.transactions},
-                  {"deferredTransactions", QJsonArray{}},
-                  {"suggestedOpeningBalance", drawer.lastHandover},
-                  {"openingBalance", drawer.openShift.value("openingBalance").toDouble()},
-                  {"openingBalanceConfirmed", !drawer.openShift.isEmpty()},
-                  {"safeDropTotal", eventTotal(drawer, "safe_drop")},
-                  {"floatTopupTotal", eventTotal(drawer, "float_topup")},
-                  {"miscCashOut", eventTotal(drawer, "misc")},
-                  {"drawerEvents", drawer.events},
-                  {"shiftsToday", shifts}};
+  QJsonObject day{
+      {"drawerDate", date},
+      {"totalReceivedToday", money.received},
+      {"byMethod", money.byMethod},
+      {"transactions", money.transactions},
+      {"deferredTransactions", QJsonArray{}},
+      {"suggestedOpeningBalance", drawer.lastHandover},
+      {"openingBalance", shifts.isEmpty() ? 0.0 : shifts.first().toObject().value("openingBalance").toDouble()},
+      {"openingBalanceConfirmed", !shifts.isEmpty()},
+      {"safeDropTotal", eventTotal(drawer, "safe_drop")},
+      {"floatTopupTotal", eventTotal(drawer, "float_topup")},
+      {"miscCashOut", eventTotal(drawer, "misc")},
+      {"drawerEvents", drawer.events},
+      {"shiftsToday", shifts}};
   if (!drawer.eodRecord.isEmpty()) day.insert("eodRecord", drawer.eodRecord);
   return day;
 }

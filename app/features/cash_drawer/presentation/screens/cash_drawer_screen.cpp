@@ -1,12 +1,16 @@
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
+#include "features/cash_drawer/presentation/providers/handover_provider.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_tab.h"
+#include "features/cash_drawer/presentation/widgets/pending_handover_banner.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/app_icon_button.h"
@@ -16,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,15 +76,38 @@ CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& rout
   });
   m_appBar = new CustomAppBar(container, bar, this);
   layout->addWidget(m_appBar);
-  m_tab = new CashDrawerTab(container, router);
-  layout->addWidget(new ResponsiveContentWrapper(m_tab, {}, this), 1);
+  // The notice of a handover waiting for the signed-in user stands above the tab.
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("cashDrawerBody"));
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const QString symbol = CurrencyUtils::getSymbol(container.read(businessProvider).state().currencyCode());
+  m_handoverBanner = new PendingHandoverBanner(container, router, symbol, body);
+  // Lined up with the tab's cards; hidden, it takes no space.
+  m_handoverBanner->setContentsMargins(16, 12, 16, 0);
+  column->addWidget(m_handoverBanner);
+  m_tab = new CashDrawerTab(container, router, body);
+  column->addWidget(m_tab, 1);
+  layout->addWidget(new ResponsiveContentWrapper(body, {}, this), 1);
 }
 
 CashDrawerScreen::~CashDrawerScreen() = default;
+
+void CashDrawerScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_checked) return;
+  m_checked = true;
+  // After the first frame: is a handover waiting for the signed-in user?
+  QTimer::singleShot(0, this, [this] {
+    runDetached(m_container.read(handoverProvider).checkPendingHandover(), "[CashDrawerScreen] handover check");
+  });
+}
 
 void CashDrawerScreen::refresh() {
   const DrawerState& state = m_container.read(drawerProvider).state();
   std::optional<QString> location = m_container.read(branchContextProvider).state().currentLocationId;
   if (location && location->isEmpty()) location.reset();
   runDetached(reload(&m_container, state.selectedDate, location), "[CashDrawerScreen] refresh");
+  runDetached(m_container.read(handoverProvider).checkPendingHandover(), "[CashDrawerScreen] handover check");
 }

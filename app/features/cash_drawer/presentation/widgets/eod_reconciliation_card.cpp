@@ -2,10 +2,12 @@
 
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/utils/eod_report.h"
+#include "features/cash_drawer/presentation/utils/eod_report_print.h"
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
+#include "core/providers/plugin_registry_provider.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
@@ -14,6 +16,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "printing/printing_plugin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,10 +90,18 @@ QString EODReconciliationCard::keyOf(const TodayDrawerModel& data) const {
 void EODReconciliationCard::setData(TodayDrawerModel data, QString currencySymbol) {
   m_symbol = std::move(currencySymbol);
   const QString key = keyOf(data);
-  const bool keepTyping = m_editing && m_data && key == m_dataKey;
+  const bool sameDay = m_data && key == m_dataKey;
+  // What the user typed survives a reload of the same day; entries nobody has
+  // touched yet follow the new figures (a pre-fill made before the opening float
+  // was confirmed, say).
+  const bool keepTyping = m_editing && m_touched && sameDay;
+  const bool editingSaved = m_editing && sameDay && m_data->eodRecord.has_value();
   m_data = std::move(data);
   m_dataKey = key;
-  if (!keepTyping) initFields();
+  if (!keepTyping) {
+    initFields();
+    if (editingSaved && m_data->eodRecord && !m_data->eodRecord->isApproved) m_editing = true;
+  }
   render();
 }
 
@@ -152,12 +163,14 @@ void EODReconciliationCard::initFields() {
     m_editing = false;
   }
   m_showDenominations = false;
+  m_touched = false;
   m_filling = false;
 }
 
 void EODReconciliationCard::setBlindCount(bool on) {
   if (on == m_blind) return;
   m_blind = on;
+  m_touched = true;
   // A blind count starts from nothing; leaving it brings back the expectations.
   m_filling = true;
   if (on) {
@@ -195,6 +208,10 @@ void EODReconciliationCard::build() {
   m_share->setObjectName(QStringLiteral("eodShare"));
   connect(m_share, &QPushButton::clicked, this, [this] { shareReport(); });
   header->addWidget(m_share);
+  m_print = PanelParts::outlinedButton(QStringLiteral("Print Report"), AppColors::kPrimary, AppColors::kPrimary, card);
+  m_print->setObjectName(QStringLiteral("eodPrint"));
+  connect(m_print, &QPushButton::clicked, this, [this] { printReport(); });
+  header->addWidget(m_print);
   m_edit = PanelParts::iconButton(LineIcon::document, QStringLiteral("Edit Reconciliation"),
                                   PanelParts::strongText(m_dark), 36, 18, card);
   connect(m_edit, &QPushButton::clicked, this, [this] {
@@ -235,7 +252,8 @@ void EODReconciliationCard::build() {
   connect(m_blindSwitch, &QCheckBox::toggled, this, [this](bool on) {
     if (!m_filling) setBlindCount(on);
   });
-  column->addWidget(m_blindSwitch);
+  // As wide as its label: a click beside the text is not a click on the switch.
+  column->addWidget(m_blindSwitch, 0, Qt::AlignLeft);
 
   // The count table.
   m_table = new QWidget(card);
@@ -271,7 +289,9 @@ void EODReconciliationCard::build() {
       entry->setStyleSheet(PanelParts::inputStyle(m_dark));
       entry->setMaximumWidth(160);
       connect(entry, &QLineEdit::textChanged, this, [this] {
-        if (!m_filling) render();
+        if (m_filling) return;
+        m_touched = true;
+        render();
       });
       m_grid->addWidget(entry, r + 1, 2, Qt::AlignRight);
       m_physical.insert(row, entry);
@@ -317,7 +337,9 @@ void EODReconciliationCard::build() {
     entry->setValidator(new QRegularExpressionValidator(
         QRegularExpression(coins ? QStringLiteral("^\\d*\\.?\\d{0,2}$") : QStringLiteral("^\\d*$")), entry));
     connect(entry, &QLineEdit::textChanged, this, [this] {
-      if (!m_filling) updateCashFromDenominations();
+      if (m_filling) return;
+      m_touched = true;
+      updateCashFromDenominations();
     });
     line->addWidget(entry);
     denomGrid->addWidget(cell, i / 2, i % 2);
@@ -349,6 +371,9 @@ void EODReconciliationCard::build() {
   m_notes->setTabChangesFocus(true);
   m_notes->setStyleSheet(PanelParts::inputStyle(m_dark));
   m_notes->setFixedHeight(64);
+  connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+    if (!m_filling) m_touched = true;
+  });
   notesColumn->addWidget(m_notes);
   auto* buttons = new QHBoxLayout;
   m_cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(m_dark),
@@ -387,7 +412,7 @@ void EODReconciliationCard::build() {
   approveColumn->addWidget(m_approve);
   column->addWidget(m_approveBlock);
 
-  QList<QWidget*> chain{m_share, m_edit, m_blindSwitch};
+  QList<QWidget*> chain{m_share, m_print, m_edit, m_blindSwitch};
   for (const QString& method : kMethods) chain.push_back(m_physical.value(method));
   chain.push_back(m_denomToggle);
   for (const QString& note : counted) chain.push_back(m_denominations.value(note));
@@ -505,6 +530,8 @@ void EODReconciliationCard::render() {
   const std::optional<DrawerEODRecordModel> record = m_data->eodRecord;
   const bool approved = record && record->isApproved;
   m_share->setVisible(record.has_value());
+  m_print->setVisible(record.has_value());
+  m_print->setEnabled(!m_printing);
   m_edit->setVisible(record && !approved && !m_editing);
   m_locked->setVisible(approved);
   if (approved) m_editing = false;
@@ -601,4 +628,30 @@ void EODReconciliationCard::shareReport() {
   const QDate date = m_container.read(drawerProvider).state().selectedDate.date();
   QApplication::clipboard()->setText(EodReport::build(*m_data, date, m_symbol));
   AppToast::showSuccess(QStringLiteral("EOD Report copied to clipboard!"));
+}
+
+void EODReconciliationCard::printReport() {
+  if (!m_data || !m_data->eodRecord || m_printing) return;
+  auto* printing = m_container.read(pluginRegistryProvider).get<PrintingApi>();
+  if (!printing) {
+    AppToast::showError(QStringLiteral("Printing is not available on this device."));
+    return;
+  }
+  const QDate date = m_container.read(drawerProvider).state().selectedDate.date();
+  QByteArray pdf;
+  try {
+    pdf = EodReport::printPdfBytes(*m_data, date, m_symbol);
+  } catch (const pdf::RenderError&) {
+    AppToast::showError(QStringLiteral("The EOD report could not be prepared for printing."));
+    return;
+  }
+  // One print dialog at a time; the button comes back when it is finished.
+  m_printing = true;
+  render();
+  QPointer<EODReconciliationCard> self(this);
+  printing->printPdf(pdf.toStdString(), EodReport::printJobName(date).toStdString(), [self](bool) {
+    if (!self) return;
+    self->m_printing = false;
+    self->render();
+  });
 }

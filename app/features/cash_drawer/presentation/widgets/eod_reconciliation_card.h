@@ -47,6 +47,9 @@ class EODReconciliationCard : public QWidget {
   void submitEOD();
   void approveEOD();
   void shareReport();
+  // The same report laid out as a PDF and handed to the system print dialog
+  // under the job "EOD_" and the day's date.
+  void printReport();
 
   // "-" for 0, "+Rs. 25.00", "-Rs. 40.00".
   [[nodiscard]] static QString signedText(double amount, const QString& symbol);
@@ -63,6 +66,7 @@ class EODReconciliationCard : public QWidget {
   [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
   [[nodiscard]] QPushButton* editButton() const { return m_edit; }
   [[nodiscard]] QPushButton* shareButton() const { return m_share; }
+  [[nodiscard]] QPushButton* printButton() const { return m_print; }
   [[nodiscard]] QPushButton* approveButton() const { return m_approve; }
   [[nodiscard]] QLabel* lockedTag() const { return m_locked; }
   [[nodiscard]] QWidget* summaryBox() const { return m_summary; }
@@ -94,12 +98,15 @@ class EODReconciliationCard : public QWidget {
   bool m_blind = false;
   bool m_busy = false;
   bool m_filling = false;
+  bool m_touched = false;  // an entry was changed by the user since the last initialisation
+  bool m_printing = false;
 
   QMap<QString, QLineEdit*> m_physical;
   QMap<QString, QLineEdit*> m_denominations;
   QPlainTextEdit* m_notes = nullptr;
   QWidget* m_frame = nullptr;
   QPushButton* m_share = nullptr;
+  QPushButton* m_print = nullptr;
   QPushButton* m_edit = nullptr;
   QLabel* m_locked = nullptr;
   QWidget* m_summary = nullptr;
