@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,6 +39,12 @@ class EodCardTest : public DrawerScreenTest {
     ASSERT_TRUE(testui::waitUntil([&] { return card() && card()->isVisible(); }));
   }
   EODReconciliationCard* card() const { return tab() ? testui::findOnPage<EODReconciliationCard>(tab()) : nullptr; }
+  // A screenshot with the card scrolled into view.
+  void cardShot(const QString& name) {
+    settle(100);
+    if (card()) tab()->scrollArea()->ensureWidgetVisible(card(), 0, 0);
+    shot(name);
+  }
   static void type(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
@@ -82,7 +89,7 @@ TEST_F(EodCardTest, CountSaveConfirmAndLock) {
   type(eod->physicalEntry("Card"), "0.10");
   EXPECT_EQ(eod->cellText("Total", "Physical"), "Rs. 10,312.60");
   QTest::keyClicks(eod->notesEntry(), QStringLiteral("Float over"));
-  shot("cash_drawer_eod_counting_light");
+  cardShot("cash_drawer_eod_counting_light");
 
   QTest::mouseClick(eod->submitButton(), Qt::LeftButton);
   ASSERT_TRUE(
@@ -98,7 +105,7 @@ TEST_F(EodCardTest, CountSaveConfirmAndLock) {
   ASSERT_TRUE(testui::waitUntil([&] { return !eod->isEditing() && eod->approveButton()->isVisible(); }));
   EXPECT_EQ(eod->cellText("Cash", "Physical"), "Rs. 10,312.50");
   EXPECT_TRUE(eod->shareButton()->isVisible());
-  shot("cash_drawer_eod_saved_light");
+  cardShot("cash_drawer_eod_saved_light");
 
   QTest::mouseClick(eod->approveButton(), Qt::LeftButton);
   ASSERT_TRUE(
@@ -117,7 +124,7 @@ TEST_F(EodCardTest, CountSaveConfirmAndLock) {
   EXPECT_EQ(report, EodReport::build(*state.data, state.selectedDate.date(), "Rs."));
   EXPECT_TRUE(report.contains("Status: APPROVED & LOCKED\n"));
   EXPECT_TRUE(report.contains("- 5000: 2 (Rs. 10,000.00)\n"));
-  shot("cash_drawer_eod_locked_light");
+  cardShot("cash_drawer_eod_locked_light");
 }
 
 TEST_F(EodCardTest, ABlindCountShowsNoExpectationAndStartsEmpty) {
@@ -132,7 +139,7 @@ TEST_F(EodCardTest, ABlindCountShowsNoExpectationAndStartsEmpty) {
   EXPECT_EQ(shownText("Expected EOD Cash:"), nullptr);
   EXPECT_EQ(eod->cellText("Cash", "Expected"), "");
   EXPECT_EQ(eod->cellText("Total", "Variance"), "");
-  shot("cash_drawer_eod_blind_light");
+  cardShot("cash_drawer_eod_blind_light");
 
   // Saving at once records a blind count of nothing, not the expectation.
   QTest::mouseClick(eod->submitButton(), Qt::LeftButton);
@@ -220,7 +227,7 @@ TEST_F(EodCardTest, PrintReportHandsTheSameLinesToThePrintDialog) {
     return card() && card()->isVisible() && card()->printButton()->isVisible() &&
            container->read(drawerProvider).state().selectedDate.date() == QDate(2025, 5, 7);
   }));
-  shot("cash_drawer_eod_print_light");
+  cardShot("cash_drawer_eod_print_light");
   QTest::mouseClick(card()->printButton(), Qt::LeftButton);
   ASSERT_EQ(printing->jobs.size(), 1u);
   EXPECT_EQ(printing->jobs.front().jobName, "EOD_2025-05-07");

@@ -44,6 +44,11 @@ CashDrawerScreen::CashDrawerScreen(ProviderContainer& container, AppRouter& rout
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The theme's page colour behind everything below the app bar.
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(
+      QStringLiteral("#cashDrawerScreen { background: %1; }")
+          .arg((dark ? AppTheme::darkTheme(nullptr) : AppTheme::lightTheme(nullptr)).scaffoldBackground.name()));
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Cash Drawer");
   bar.automaticallyImplyLeading = false;

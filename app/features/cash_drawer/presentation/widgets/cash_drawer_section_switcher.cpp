@@ -44,7 +44,9 @@ CashDrawerSectionSwitcher::CashDrawerSectionSwitcher(QString selectedKey,
   for (const Section& section : kSections) {
     const QString key = QLatin1String(section.key);
     const bool selected = key == selectedKey;
-    auto* chip = new QPushButton(QLatin1String(section.label), row);
+    // "&" is written doubled: a single one would mark a mnemonic, not show.
+    auto* chip =
+        new QPushButton(QString::fromLatin1(section.label).replace(QLatin1Char('&'), QStringLiteral("&&")), row);
     chip->setObjectName(QStringLiteral("sectionChip_") + key);
     chip->setProperty("sectionKey", key);
     chip->setCheckable(true);

@@ -104,6 +104,8 @@ CashDrawerTab::CashDrawerTab(ProviderContainer& container, AppRouter& router, QW
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page's own background (the theme's) shows through.
+  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   contentColumn->addWidget(m_scroll, 1);
   m_stack->addWidget(content);
 

@@ -193,6 +193,7 @@ void EODReconciliationCard::updateCashFromDenominations() {
   render();
 }
 
+// Button texts write "&" doubled: a single one marks a keyboard mnemonic.
 void EODReconciliationCard::build() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -383,7 +384,7 @@ void EODReconciliationCard::build() {
     initFields();
     render();
   });
-  m_submit = PanelParts::filledButton(QStringLiteral("Save & Reconcile"), AppColors::kPrimary, m_notesBlock);
+  m_submit = PanelParts::filledButton(QStringLiteral("Save && Reconcile"), AppColors::kPrimary, m_notesBlock);
   m_submit->setObjectName(QStringLiteral("eodSubmit"));
   connect(m_submit, &QPushButton::clicked, this, [this] { submitEOD(); });
   buttons->addWidget(m_cancel, 1);
@@ -406,7 +407,7 @@ void EODReconciliationCard::build() {
       QStringLiteral("Ensure all physical counts and variances are verified. Confirming EOD will lock this record and "
                      "prevent any subsequent edits or cash float changes for this date."),
       AppTextStyles::bodySmall(m_dark, true), m_approveBlock, Qt::AlignLeft, true));
-  m_approve = PanelParts::filledButton(QStringLiteral("Confirm & Lock EOD"), AppColors::kSuccess, m_approveBlock);
+  m_approve = PanelParts::filledButton(QStringLiteral("Confirm && Lock EOD"), AppColors::kSuccess, m_approveBlock);
   m_approve->setObjectName(QStringLiteral("eodApprove"));
   connect(m_approve, &QPushButton::clicked, this, [this] { approveEOD(); });
   approveColumn->addWidget(m_approve);
@@ -554,7 +555,7 @@ void EODReconciliationCard::render() {
   m_cancel->setVisible(record.has_value());
   m_submit->setText(m_busy   ? QStringLiteral("Saving…")
                     : record ? QStringLiteral("Update Reconciliation")
-                             : QStringLiteral("Save & Reconcile"));
+                             : QStringLiteral("Save && Reconcile"));
   m_submit->setEnabled(!m_busy);
   m_approveBlock->setVisible(!m_editing && record && !approved);
   m_approve->setEnabled(!m_busy);
