@@ -310,6 +310,7 @@ TEST_F(DrawerScreenTest, TheDonutSelectsBySliceAndLegendAndTheTransactionsOpenTh
   ASSERT_EQ(chart->selectedIndex(), 0);
   EXPECT_EQ(chart->centreLabel(), "CASH");
   EXPECT_EQ(chart->centreAmount(), "Rs. 7,500.00");
+  tab()->scrollArea()->ensureWidgetVisible(chart, 0, 0);
   shot("cash_drawer_live_selected_slice_light");
   // The hole clears it; the legend selects and a second tap clears.
   QTest::mouseClick(donut, Qt::LeftButton, {}, QPoint(static_cast<int>(side / 2), static_cast<int>(side / 2)));

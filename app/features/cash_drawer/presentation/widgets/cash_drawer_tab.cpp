@@ -447,6 +447,8 @@ void CashDrawerTab::renderContent() {
 
   m_page = new QWidget;
   m_page->setObjectName(QStringLiteral("cashDrawerPage"));
+  // The page takes the viewport's width; the cards fit themselves into it.
+  m_page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(m_page);
   column->setContentsMargins(kPageMargin, 12, kPageMargin, 24);
   column->setSpacing(16);
