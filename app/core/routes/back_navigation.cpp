@@ -17,6 +17,9 @@ namespace {
 const QString kBackButtonName = QStringLiteral("appBarBack");
 
 bool isBackKey(const QKeyEvent& event) {
+  // Backspace edits text. Some desktops list it among their back keys, which
+  // would leave the page while the user corrects what they type.
+  if (event.key() == Qt::Key_Backspace) return false;
   return event.key() == Qt::Key_Back || event.matches(QKeySequence::Back) ||
          (event.key() == Qt::Key_Left && event.modifiers() == Qt::AltModifier);
 }

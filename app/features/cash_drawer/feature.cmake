@@ -35,6 +35,28 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/widgets/drawer_events_card.h ${_drawer}/presentation/widgets/drawer_events_card.cpp
     ${_drawer}/presentation/widgets/petty_cash_dialog.h ${_drawer}/presentation/widgets/petty_cash_dialog.cpp
     ${_drawer}/presentation/widgets/active_shift_banner.h ${_drawer}/presentation/widgets/active_shift_banner.cpp
+    ${_drawer}/presentation/widgets/drawer_card_frame.h ${_drawer}/presentation/widgets/drawer_card_frame.cpp
+    ${_drawer}/presentation/widgets/drawer_transactions_card.h
+    ${_drawer}/presentation/widgets/drawer_transactions_card.cpp
+    ${_drawer}/presentation/widgets/payment_method_pie_chart.h
+    ${_drawer}/presentation/widgets/payment_method_pie_chart.cpp
+    ${_drawer}/presentation/widgets/daily_receipt_summary_card.h
+    ${_drawer}/presentation/widgets/daily_receipt_summary_card.cpp
+    ${_drawer}/presentation/widgets/deferred_transaction_list.h
+    ${_drawer}/presentation/widgets/deferred_transaction_list.cpp
+    ${_drawer}/presentation/widgets/drawer_pending_cheques_banner.h
+    ${_drawer}/presentation/widgets/drawer_pending_cheques_banner.cpp
+    ${_drawer}/presentation/widgets/shift_list_card.h ${_drawer}/presentation/widgets/shift_list_card.cpp
+    ${_drawer}/presentation/widgets/branch_drawers_overview_card.h
+    ${_drawer}/presentation/widgets/branch_drawers_overview_card.cpp
+    ${_drawer}/presentation/utils/eod_report.h ${_drawer}/presentation/utils/eod_report.cpp
+    ${_drawer}/presentation/utils/eod_report_print.h ${_drawer}/presentation/utils/eod_report_print.cpp
+    ${_drawer}/presentation/widgets/eod_reconciliation_card.h
+    ${_drawer}/presentation/widgets/eod_reconciliation_card.cpp
+    ${_drawer}/presentation/widgets/cash_drawer_section_switcher.h
+    ${_drawer}/presentation/widgets/cash_drawer_section_switcher.cpp
+    ${_drawer}/presentation/widgets/cash_drawer_tab.h ${_drawer}/presentation/widgets/cash_drawer_tab.cpp
+    ${_drawer}/presentation/screens/cash_drawer_screen.h ${_drawer}/presentation/screens/cash_drawer_screen.cpp
     ${_drawer}/presentation/utils/handover_cash.h ${_drawer}/presentation/utils/handover_cash.cpp
     ${_drawer}/presentation/widgets/handover_parts.h ${_drawer}/presentation/widgets/handover_parts.cpp
     ${_drawer}/presentation/widgets/pending_handover_banner.h
@@ -43,5 +65,5 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/screens/handover_acknowledge_screen.h
     ${_drawer}/presentation/screens/handover_acknowledge_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
-    kavori_feature_employees)
+    kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

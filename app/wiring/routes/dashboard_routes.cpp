@@ -1,6 +1,7 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
@@ -65,7 +66,9 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
   routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
   routes.push_back(unavailableRoute("/stock-transfers/:id/receive", "Receive Stock Transfer"));
-  routes.push_back(unavailableRoute("/cash-drawer", "Cash Drawer"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer"), [](const PageContext& c) -> QWidget* {
+    return new CashDrawerScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
   routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
   routes.push_back(unavailableRoute("/cash-drawer/session-detail", "Session Detail"));

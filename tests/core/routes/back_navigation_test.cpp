@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -96,6 +97,20 @@ TEST_F(BackNavigationTest, EachBackRequestClosesAPushedPage) {
     request(*this);
     EXPECT_EQ(router->location(), QStringLiteral("/"));
   }
+}
+
+TEST_F(BackNavigationTest, BackspaceInAFieldEditsTheTextAndStaysOnThePage) {
+  makeRouter(QStringLiteral("/"));
+  router->push(QStringLiteral("/search"));
+  settle();
+  auto* field = new QLineEdit(page());
+  field->show();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("ab"));
+  QTest::keyClick(field, Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/search"));
+  EXPECT_EQ(field->text(), QStringLiteral("a"));
 }
 
 TEST_F(BackNavigationTest, AReplacedPageGoesToItsParentButEscapeLeavesIt) {

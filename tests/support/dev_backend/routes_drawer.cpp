@@ -1,8 +1,12 @@
 // The demo back end's cash drawer: per branch, the day's shifts (one open shift at
 // a time), the cash movements, the saved end of day and the business day, kept in
-// memory. The demo owner is the cashier of every shift. A branch's cash sales
-// since its open shift began count into that shift ("cashSalesTotal") and its
-// running "expectedCash"; shifts of "Kandy Workshop" are closed in custody mode.
+// memory. A branch's cash sales since its open shift began count into that shift
+// ("cashSalesTotal") and its running "expectedCash"; shifts of "Kandy Workshop"
+// are closed in custody mode.
+// A day's receipts ("byMethod", "totalReceivedToday") and its transactions come
+// from the branch's sales of that date and its cash movements; a saved end of
+// day carries its variance per method. The day's opening float is the one its
+// first shift counted, confirmed once a shift has opened.
 // A shift belongs to the signed-in user who opened it. A cashier handover
 // suspends the open shift and waits for the named incoming cashier, whose
 // acknowledgement opens their shift with the float left in the drawer; the drop
@@ -126,22 +130,101 @@ QJsonObject currentShift(const BranchDrawer& drawer, const DemoStore& store, con
   return answer;
 }
 
+// The back end's name of a sale's payment method.
+QString methodName(const QString& paymentMethod) {
+  const QString m = paymentMethod.trimmed().toLower();
+  if (m == QLatin1String("cash")) return QStringLiteral("Cash");
+  if (m == QLatin1String("card")) return QStringLiteral("Card");
+  if (m == QLatin1String("cheque")) return QStringLiteral("Cheque");
+  if (m == QLatin1String("bank_transfer") || m == QLatin1String("bank transfer"))
+    return QStringLiteral("Bank Transfer");
+  return QStringLiteral("Other");
+}
+
+// The Sri Lanka date of a stored UTC time.
+QString sriLankaDate(const QString& utc) {
+  const QDateTime at = QDateTime::fromString(utc, Qt::ISODateWithMs);
+  return at.isValid() ? at.toUTC().addSecs(19800).date().toString(Qt::ISODate) : QString();
+}
+
+// The day's receipts from the branch's sales of that date, per payment method
+// ("byMethod", amounts in whole cents), and its payments and cash movements as
+// drawer transactions.
+struct DayMoney {
+  QJsonObject byMethod;
+  QJsonArray transactions;
+  double received = 0;
+};
+
+DayMoney moneyOf(const BranchDrawer& drawer, const DemoStore& store, const QString& branch, const QString& date) {
+  DayMoney out;
+  std::map<QString, std::pair<qint64, int>> perMethod;  // cents, count
+  qint64 receivedCents = 0;
+  if (store.posSales) {
+    for (const QJsonValue& v : store.posSales()) {
+      const QJsonObject sale = v.toObject();
+      QString location = sale.value("locationId").toString();
+      if (location.isEmpty()) location = kMainBranch;
+      if (location != branch || sriLankaDate(sale.value("createdAt").toString()) != date) continue;
+      const double amount = sale.value("grandTotal").toDouble();
+      const QString method = methodName(sale.value("paymentMethod").toString());
+      auto& [cents, count] = perMethod[method];
+      cents += std::llround(amount * 100);
+      ++count;
+      receivedCents += std::llround(amount * 100);
+      QString customer = sale.value("customerName").toString();
+      if (customer.isEmpty()) customer = QStringLiteral("Walk-in Customer");
+      out.transactions.append(QJsonObject{{"type", "pos"},
+                                          {"documentId", sale.value("_id")},
+                                          {"documentNumber", sale.value("saleNumber")},
+                                          {"customerName", customer},
+                                          {"amountReceived", amount},
+                                          {"paymentMethod", sale.value("paymentMethod").toString()},
+                                          {"recordedBy", "Demo Owner"},
+                                          {"isDeferred", false},
+                                          {"paymentReceivedDate", sale.value("createdAt")}});
+    }
+  }
+  for (const auto& [method, totals] : perMethod) {
+    const double total = static_cast<double>(totals.first) / 100;
+    out.byMethod.insert(
+        method,
+        QJsonObject{{"invoices", 0}, {"repairs", 0}, {"pos", total}, {"total", total}, {"count", totals.second}});
+  }
+  for (const QJsonValue& e : drawer.events) {
+    const QJsonObject event = e.toObject();
+    const QString type = event.value("type").toString();
+    const double amount = event.value("amount").toDouble();
+    out.transactions.append(QJsonObject{{"type", type},
+                                        {"documentId", event.value("id")},
+                                        {"customerName", event.value("reason")},
+                                        {"amountReceived", type == QLatin1String("float_topup") ? amount : -amount},
+                                        {"paymentMethod", "cash"},
+                                        {"recordedBy", event.value("recordedBy")},
+                                        {"isDeferred", false}});
+  }
+  out.received = static_cast<double>(receivedCents) / 100;
+  return out;
+}
+
 QJsonObject dayOf(const BranchDrawer& drawer, const DemoStore& store, const QString& branch, const QString& date) {
   QJsonArray shifts = drawer.closedShifts;
   if (!drawer.openShift.isEmpty()) shifts.append(liveShift(drawer, store, branch));
-  QJsonObject day{{"drawerDate", date},
-                  {"totalReceivedToday", 0},
-                  {"byMethod", QJsonObject{}},
-                  {"transactions", QJsonArray{}},
-                  {"deferredTransactions", QJsonArray{}},
-                  {"suggestedOpeningBalance", drawer.lastHandover},
-                  {"openingBalance", drawer.openShift.value("openingBalance").toDouble()},
-                  {"openingBalanceConfirmed", !drawer.openShift.isEmpty()},
-                  {"safeDropTotal", eventTotal(drawer, "safe_drop")},
-                  {"floatTopupTotal", eventTotal(drawer, "float_topup")},
-                  {"miscCashOut", eventTotal(drawer, "misc")},
-                  {"drawerEvents", drawer.events},
-                  {"shiftsToday", shifts}};
+  const DayMoney money = moneyOf(drawer, store, branch, date);
+  QJsonObject day{
+      {"drawerDate", date},
+      {"totalReceivedToday", money.received},
+      {"byMethod", money.byMethod},
+      {"transactions", money.transactions},
+      {"deferredTransactions", QJsonArray{}},
+      {"suggestedOpeningBalance", drawer.lastHandover},
+      {"openingBalance", shifts.isEmpty() ? 0.0 : shifts.first().toObject().value("openingBalance").toDouble()},
+      {"openingBalanceConfirmed", !shifts.isEmpty()},
+      {"safeDropTotal", eventTotal(drawer, "safe_drop")},
+      {"floatTopupTotal", eventTotal(drawer, "float_topup")},
+      {"miscCashOut", eventTotal(drawer, "misc")},
+      {"drawerEvents", drawer.events},
+      {"shiftsToday", shifts}};
   if (!drawer.eodRecord.isEmpty()) day.insert("eodRecord", drawer.eodRecord);
   return day;
 }
@@ -304,15 +387,31 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     expense.insert("id", newId());
     return ok(expense);
   });
-  backend.on("POST", drawer + "/eod", [state](const RecordedRequest& r) {
+  backend.on("POST", drawer + "/eod", [state, shop](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
     const QJsonObject body = r.json().toObject();
-    state->branches[branchOf(r)].eodRecord = QJsonObject{{"savedBy", "Demo Owner"},
-                                                         {"physicalCount", body.value("physicalCount")},
-                                                         {"cashDenominations", body.value("cashDenominations")},
-                                                         {"notes", body.value("notes")},
-                                                         {"wasBlindCount", body.value("wasBlindCount")},
-                                                         {"isApproved", false}};
+    const QString branch = branchOf(r);
+    const QString date = body.value("drawerDate").toString().isEmpty() ? today() : body.value("drawerDate").toString();
+    // Counted minus expected per method, in whole cents, as the page works it
+    // out: the cash expected is the opening float and the cash received.
+    const BranchDrawer& d = state->branches[branch];
+    const QJsonObject byMethod = moneyOf(d, *shop, branch, date).byMethod;
+    const QJsonObject counted = body.value("physicalCount").toObject();
+    QJsonObject variance;
+    for (auto it = counted.begin(); it != counted.end(); ++it) {
+      qint64 expectedCents = std::llround(byMethod.value(it.key()).toObject().value("total").toDouble() * 100);
+      if (it.key() == QLatin1String("Cash")) {
+        expectedCents += std::llround(d.openShift.value("openingBalance").toDouble() * 100);
+      }
+      variance.insert(it.key(), static_cast<double>(std::llround(it.value().toDouble() * 100) - expectedCents) / 100);
+    }
+    state->branches[branch].eodRecord = QJsonObject{{"savedBy", "Demo Owner"},
+                                                    {"variance", variance},
+                                                    {"physicalCount", body.value("physicalCount")},
+                                                    {"cashDenominations", body.value("cashDenominations")},
+                                                    {"notes", body.value("notes")},
+                                                    {"wasBlindCount", body.value("wasBlindCount")},
+                                                    {"isApproved", false}};
     return ok();
   });
   backend.on("POST", drawer + "/approve", [state](const RecordedRequest& r) {

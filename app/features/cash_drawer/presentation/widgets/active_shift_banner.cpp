@@ -191,6 +191,7 @@ void ActiveShiftBanner::build() {
   activeTop->addLayout(runningColumn);
   activeColumn->addLayout(activeTop);
   auto* actions = new QHBoxLayout;
+  m_actions = actions;
   actions->addStretch(1);
   m_petty = PanelParts::outlinedButton(QStringLiteral("Petty Cash"), AppColors::kOrange, AppColors::kOrange, active);
   m_cashOut = PanelParts::outlinedButton(QStringLiteral("Add Cash Out / Payout"), AppColors::kPrimary,
@@ -348,4 +349,17 @@ QCoro::Task<> ActiveShiftBanner::forceClose(QPointer<ActiveShiftBanner> self, Pr
   if (!yes.value_or(false)) co_return;
   DrawerNotifier& drawer = container->read(drawerProvider);
   (void)co_await drawer.forceCloseBusinessDay(locationId);
+}
+
+void ActiveShiftBanner::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrangeActions();
+}
+
+void ActiveShiftBanner::arrangeActions() {
+  if (!m_actions) return;
+  int needed = 2 * m_actions->spacing() + 48;  // the card's padding and the gaps
+  for (const QPushButton* b : {m_petty, m_cashOut, m_endShift}) needed += b->sizeHint().width();
+  const QBoxLayout::Direction direction = width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (m_actions->direction() != direction) m_actions->setDirection(direction);
 }

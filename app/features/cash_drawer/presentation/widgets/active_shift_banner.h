@@ -21,6 +21,7 @@
 #include <optional>
 
 class QLabel;
+class QBoxLayout;
 class QPushButton;
 struct DrawerState;
 
@@ -60,7 +61,12 @@ class ActiveShiftBanner : public QWidget {
   [[nodiscard]] QPushButton* endShiftButton() const { return m_endShift; }
   [[nodiscard]] QPushButton* startShiftButton() const { return m_start; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // The three shift buttons stand in a row where they fit and stack otherwise.
+  void arrangeActions();
   static QCoro::Task<> forceClose(QPointer<ActiveShiftBanner> self, ProviderContainer* container, QString locationId,
                                   QString logicalDate);
   [[nodiscard]] std::optional<QString> userId() const;
@@ -88,6 +94,7 @@ class ActiveShiftBanner : public QWidget {
   QPushButton* m_petty = nullptr;
   QPushButton* m_cashOut = nullptr;
   QPushButton* m_endShift = nullptr;
+  QBoxLayout* m_actions = nullptr;
   QWidget* m_other = nullptr;
   QLabel* m_otherLine = nullptr;
   QWidget* m_idle = nullptr;

@@ -1,0 +1,31 @@
+#pragma once
+
+// The rounded card every section of the cash drawer tab sits in, and the small
+// caption its headers use (small letter-spaced capitals).
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace drawerui {
+
+// A card frame with the theme's surface and border; its column has 18/16 margins.
+class DrawerCardFrame : public QFrame {
+ public:
+  DrawerCardFrame(const char* objectName, bool isDark, QWidget* parent = nullptr);
+  [[nodiscard]] QVBoxLayout* column() const { return m_column; }
+
+ private:
+  QVBoxLayout* m_column;
+};
+
+QLabel* caption(const QString& text, bool isDark, QWidget* parent);
+// A small rounded tag: coloured text on a faint tint of the colour.
+QLabel* tag(const QString& text, const QColor& color, QWidget* parent);
+// A label and an amount on one line.
+QWidget* amountRow(const QString& label, const QString& amount, bool isDark, QWidget* parent, bool emphasised = false,
+                   const QColor& amountColor = {});
+
+}  // namespace drawerui

@@ -1,0 +1,80 @@
+#pragma once
+
+// "Daily Cashier Shifts & Handovers": the shifts of the shown business date,
+// one painted row each (fixed row height, as tall as its rows), with state,
+// hours, cash sales and how the cash came out. A row opens the shift's detail
+// sheet with every figure of the shift.
+
+#include "features/cash_drawer/data/models/drawer_model.h"
+
+#include <QAbstractListModel>
+#include <QWidget>
+
+class FitListView;
+class QLabel;
+class QPushButton;
+
+class ShiftListModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  void setShifts(QList<DrawerShiftModel> shifts, QString currencySymbol);
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] const DrawerShiftModel& at(int row) const { return m_rows.at(row); }
+  [[nodiscard]] const QString& currencySymbol() const { return m_symbol; }
+
+ private:
+  QList<DrawerShiftModel> m_rows;
+  QString m_symbol;
+};
+
+class ShiftListCard : public QWidget {
+ public:
+  static constexpr int kRowHeight = 68;
+
+  ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySymbol, bool isDark, QWidget* parent = nullptr);
+
+  // "1 Shift", "3 Shifts".
+  [[nodiscard]] static QString countText(int count);
+  // "9:05 AM → 5:40 PM", "9:05 AM (In progress)", "--" without an opening time.
+  [[nodiscard]] static QString hoursText(const DrawerShiftModel& shift);
+  // "h:mm a" in Sri Lanka time, or none.
+  [[nodiscard]] static QString timeText(const std::optional<QDateTime>& time);
+  // The line under the cash sales: "Float: ..." while open, else "Balanced",
+  // "+Rs. 120.00" over, "-Rs. 120.00" short.
+  [[nodiscard]] static QString outcomeText(const DrawerShiftModel& shift, const QString& currencySymbol);
+  // "ACTIVE", "FORCE CLOSED" or "CLOSED".
+  [[nodiscard]] static QString stateText(const DrawerShiftModel& shift);
+
+  // Opens the detail sheet of one shift; returns at once.
+  static void showShiftDetailSheet(QWidget* context, const DrawerShiftModel& shift, const QString& currencySymbol,
+                                   bool isDark);
+
+  [[nodiscard]] QLabel* countChip() const { return m_count; }
+  [[nodiscard]] FitListView* view() const { return m_view; }
+  [[nodiscard]] ShiftListModel* model() const { return m_model; }
+
+ private:
+  QString m_symbol;
+  bool m_dark;
+  QLabel* m_count = nullptr;
+  FitListView* m_view = nullptr;
+  ShiftListModel* m_model = nullptr;
+};
+
+// The sheet's content: "Shift #2 (X-Report)", the figures as label and value
+// rows, notes, the force-close reason.
+class ShiftDetailSheet : public QWidget {
+ public:
+  ShiftDetailSheet(const DrawerShiftModel& shift, const QString& currencySymbol, bool isDark);
+
+  // One line: the label at the left, the value at the right.
+  static QWidget* rowItem(const QString& label, const QString& value, bool isDark, bool bold = false,
+                          const QColor& color = {});
+  // The value shown for a label, or none when the row is not there.
+  [[nodiscard]] std::optional<QString> valueOf(const QString& label) const;
+  [[nodiscard]] QPushButton* closeButton() const { return m_close; }
+
+ private:
+  QPushButton* m_close = nullptr;
+};
