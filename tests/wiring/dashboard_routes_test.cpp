@@ -175,12 +175,12 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/locations/create", false},
       {"/pos", false},
       {"/error", false},
+      {"/cash-drawer", false},
+      {"/analytics?tab=drawer", false},  // on to the cash drawer
       {"/documents?tab=quotations", true},
       {"/products", true},
-      {"/cash-drawer", true},
       {"/analytics", true},
-      {"/analytics?tab=drawer", true},  // on to the cash drawer
-      {"/business-overview", true},     // on to the finance hub
+      {"/business-overview", true},  // on to the finance hub
       {"/reports/view/sales", true},
       {"/invoices/create", true},  // no row at all
   };
