@@ -236,8 +236,9 @@ void salesHistoryAndBack(DemoPosFlow& flow, BackBy how, const QString& screensho
   settle();
   EXPECT_EQ(router.location(), QStringLiteral("/pos/history"));
   expectInsideTheShell(flow);
-  QAbstractButton* back = BackNavigation::shownBackButton(router);
-  ASSERT_NE(back, nullptr);
+  // The pushed shell builds its app bar as it comes up.
+  QAbstractButton* back = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (back = BackNavigation::shownBackButton(router)) != nullptr; }, 5000));
   if (!screenshot.isEmpty()) {
     settle(300);
     testui::saveScreenshot(flow.root, screenshot + QStringLiteral("_wide"));

@@ -45,6 +45,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 const std::string kInitiate = "/api/v1/drawer-shifts/:id/handover/initiate";
@@ -313,16 +316,23 @@ TEST_F(HandoverScreensTest, WithoutAShiftOrEmployeesTheHandoverStops) {
 }
 
 TEST_F(HandoverScreensTest, AcknowledgeShowsTheHandoverAndStartsTheShift) {
-  backend.onJson("GET", kPending, 200,
-                 QJsonObject{{"data", QJsonObject{{"_id", "H1"},
-                                                  {"outgoingShiftId", QJsonObject{{"_id", "S1"}, {"shiftNumber", 2}}},
-                                                  {"outgoingUserId", QJsonObject{{"fullName", "Demo Owner"}}},
-                                                  {"floatRetainedInDrawer", 5000},
-                                                  {"actualCashCounted", 12500},
-                                                  {"cashDropToSafe", 7500},
-                                                  {"handoverNotes", "Coins bag in the safe"}}}});
-  backend.onJson("POST", kAcknowledge, 200,
-                 QJsonObject{{"data", QJsonObject{{"newShiftId", "S3"}, {"shiftNumber", 3}}}});
+  // Pending until acknowledged: the drawer page reached afterwards asks again.
+  auto acknowledged = std::make_shared<std::atomic<bool>>(false);
+  const QJsonObject pending{{"data", QJsonObject{{"_id", "H1"},
+                                                 {"outgoingShiftId", QJsonObject{{"_id", "S1"}, {"shiftNumber", 2}}},
+                                                 {"outgoingUserId", QJsonObject{{"fullName", "Demo Owner"}}},
+                                                 {"floatRetainedInDrawer", 5000},
+                                                 {"actualCashCounted", 12500},
+                                                 {"cashDropToSafe", 7500},
+                                                 {"handoverNotes", "Coins bag in the safe"}}}};
+  backend.on("GET", kPending, [acknowledged, pending](const RecordedRequest&) {
+    return acknowledged->load() ? ScriptedResponse::json(200, QJsonObject{{"data", QJsonValue::Null}})
+                                : ScriptedResponse::json(200, pending);
+  });
+  backend.on("POST", kAcknowledge, [acknowledged](const RecordedRequest&) {
+    acknowledged->store(true);
+    return ScriptedResponse::data(QJsonObject{{"newShiftId", "S3"}, {"shiftNumber", 3}});
+  });
   start(QStringLiteral("/cash-drawer/handover/acknowledge"));
   ASSERT_TRUE(testui::waitUntil(
       [&] { return acknowledge() && acknowledge()->pages()->currentWidget() == acknowledge()->pendingPage(); }));
