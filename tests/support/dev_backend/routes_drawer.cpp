@@ -116,10 +116,8 @@ QJsonObject currentShift(const BranchDrawer& drawer, const DemoStore& store, con
   if (!drawer.openShift.isEmpty()) {
     const QJsonObject shift = liveShift(drawer, store, branch);
     answer.insert("shift", shift);
-    const double expected = shift.value("openingBalance").toDouble() + shift.value("cashSalesTotal").toDouble() +
-                            shift.value("floatTopupTotal").toDouble() - shift.value("safeDropTotal").toDouble() -
-                            shift.value("cashExpenseTotal").toDouble();
-    answer.insert("runningTotals", QJsonObject{{"cardSales", 0}, {"bankSales", 0}, {"expectedCash", expected}});
+    answer.insert("runningTotals",
+                  QJsonObject{{"cardSales", 0}, {"bankSales", 0}, {"expectedCash", expectedOf(shift)}});
   }
   if (!drawer.businessDay.isEmpty()) answer.insert("activeBusinessDay", drawer.businessDay);
   if (!drawer.closedShifts.isEmpty()) {
@@ -301,11 +299,20 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     QJsonArray out;
     for (const QJsonValue& l : shop->locations) {
       const QJsonObject location = l.toObject();
-      const BranchDrawer& d = state->branches[location.value("_id").toString()];
-      out.append(QJsonObject{{"locationId", location.value("_id")},
+      const QString id = location.value("_id").toString();
+      const BranchDrawer& d = state->branches[id];
+      // The open shift's live figures: cash in is its cash sales and top-ups,
+      // cash out its safe drops and cash expenses.
+      const QJsonObject shift = d.openShift.isEmpty() ? QJsonObject() : liveShift(d, *shop, id);
+      const double cashIn = shift.value("cashSalesTotal").toDouble() + shift.value("floatTopupTotal").toDouble();
+      const double cashOut = shift.value("safeDropTotal").toDouble() + shift.value("cashExpenseTotal").toDouble();
+      out.append(QJsonObject{{"locationId", id},
                              {"locationName", location.value("name")},
                              {"isDefault", location.value("isDefault")},
-                             {"openingBalance", d.openShift.value("openingBalance").toDouble()},
+                             {"openingBalance", shift.value("openingBalance").toDouble()},
+                             {"totalCashReceived", cashIn},
+                             {"totalCashOut", cashOut},
+                             {"expectedCash", shift.isEmpty() ? 0.0 : expectedOf(shift)},
                              {"isReconciled", !d.eodRecord.isEmpty()}});
     }
     return ScriptedResponse::data(out);
