@@ -36,6 +36,7 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/widgets/petty_cash_dialog.h ${_drawer}/presentation/widgets/petty_cash_dialog.cpp
     ${_drawer}/presentation/widgets/active_shift_banner.h ${_drawer}/presentation/widgets/active_shift_banner.cpp
     ${_drawer}/presentation/widgets/drawer_card_frame.h ${_drawer}/presentation/widgets/drawer_card_frame.cpp
+    ${_drawer}/presentation/widgets/drawer_list_model.h
     ${_drawer}/presentation/widgets/drawer_transactions_card.h
     ${_drawer}/presentation/widgets/drawer_transactions_card.cpp
     ${_drawer}/presentation/widgets/payment_method_pie_chart.h

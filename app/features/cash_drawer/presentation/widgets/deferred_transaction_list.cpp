@@ -111,17 +111,6 @@ class DeferredDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-void DeferredTransactionListModel::setEntries(QList<DeferredTransactionModel> entries, QString currencySymbol) {
-  beginResetModel();
-  m_rows = std::move(entries);
-  m_symbol = std::move(currencySymbol);
-  endResetModel();
-}
-
-int DeferredTransactionListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
 QVariant DeferredTransactionListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_rows.size()) return {};
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {

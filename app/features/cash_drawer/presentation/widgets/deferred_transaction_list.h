@@ -6,6 +6,7 @@
 // opens its document.
 
 #include "features/cash_drawer/data/models/drawer_model.h"
+#include "features/cash_drawer/presentation/widgets/drawer_list_model.h"
 
 #include <QAbstractListModel>
 #include <QWidget>
@@ -15,18 +16,13 @@
 class FitListView;
 class QLabel;
 
-class DeferredTransactionListModel : public QAbstractListModel {
+class DeferredTransactionListModel : public DrawerListModel<DeferredTransactionModel> {
  public:
-  using QAbstractListModel::QAbstractListModel;
-  void setEntries(QList<DeferredTransactionModel> entries, QString currencySymbol);
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  using DrawerListModel::DrawerListModel;
+  void setEntries(QList<DeferredTransactionModel> entries, QString currencySymbol) {
+    setRows(std::move(entries), std::move(currencySymbol));
+  }
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-  [[nodiscard]] const DeferredTransactionModel& at(int row) const { return m_rows.at(row); }
-  [[nodiscard]] const QString& currencySymbol() const { return m_symbol; }
-
- private:
-  QList<DeferredTransactionModel> m_rows;
-  QString m_symbol;
 };
 
 class DeferredTransactionList : public QWidget {

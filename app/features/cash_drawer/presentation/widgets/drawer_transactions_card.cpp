@@ -127,17 +127,6 @@ class TransactionDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-void DrawerTransactionListModel::setTransactions(QList<DrawerTransactionModel> transactions, QString currencySymbol) {
-  beginResetModel();
-  m_rows = std::move(transactions);
-  m_symbol = std::move(currencySymbol);
-  endResetModel();
-}
-
-int DrawerTransactionListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
 QVariant DrawerTransactionListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_rows.size()) return {};
   const DrawerTransactionModel& tx = m_rows.at(index.row());

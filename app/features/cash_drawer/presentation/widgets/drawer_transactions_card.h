@@ -9,6 +9,7 @@
 
 #include "features/auth/data/models/user_model.h"
 #include "features/cash_drawer/data/models/drawer_model.h"
+#include "features/cash_drawer/presentation/widgets/drawer_list_model.h"
 
 #include "core/widgets/line_icons.h"
 
@@ -35,20 +36,15 @@ struct DrawerTransactionLook {
   QString route;
 };
 
-class DrawerTransactionListModel : public QAbstractListModel {
+class DrawerTransactionListModel : public DrawerListModel<DrawerTransactionModel> {
  public:
   enum Role { TransactionRole = Qt::UserRole + 1 };
-  using QAbstractListModel::QAbstractListModel;
+  using DrawerListModel::DrawerListModel;
 
-  void setTransactions(QList<DrawerTransactionModel> transactions, QString currencySymbol);
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  void setTransactions(QList<DrawerTransactionModel> transactions, QString currencySymbol) {
+    setRows(std::move(transactions), std::move(currencySymbol));
+  }
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-  [[nodiscard]] const DrawerTransactionModel& at(int row) const { return m_rows.at(row); }
-  [[nodiscard]] const QString& currencySymbol() const { return m_symbol; }
-
- private:
-  QList<DrawerTransactionModel> m_rows;
-  QString m_symbol;
 };
 
 class DrawerTransactionsCard : public QWidget {

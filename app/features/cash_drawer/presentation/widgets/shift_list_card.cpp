@@ -164,17 +164,6 @@ QCoro::Task<> openSheet(QPointer<QWidget> context, DrawerShiftModel shift, QStri
 
 }  // namespace
 
-void ShiftListModel::setShifts(QList<DrawerShiftModel> shifts, QString currencySymbol) {
-  beginResetModel();
-  m_rows = std::move(shifts);
-  m_symbol = std::move(currencySymbol);
-  endResetModel();
-}
-
-int ShiftListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
 QVariant ShiftListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_rows.size()) return {};
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {

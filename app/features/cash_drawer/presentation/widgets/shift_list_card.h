@@ -6,6 +6,7 @@
 // sheet with every figure of the shift.
 
 #include "features/cash_drawer/data/models/drawer_model.h"
+#include "features/cash_drawer/presentation/widgets/drawer_list_model.h"
 
 #include <QAbstractListModel>
 #include <QWidget>
@@ -14,18 +15,13 @@ class FitListView;
 class QLabel;
 class QPushButton;
 
-class ShiftListModel : public QAbstractListModel {
+class ShiftListModel : public DrawerListModel<DrawerShiftModel> {
  public:
-  using QAbstractListModel::QAbstractListModel;
-  void setShifts(QList<DrawerShiftModel> shifts, QString currencySymbol);
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  using DrawerListModel::DrawerListModel;
+  void setShifts(QList<DrawerShiftModel> shifts, QString currencySymbol) {
+    setRows(std::move(shifts), std::move(currencySymbol));
+  }
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-  [[nodiscard]] const DrawerShiftModel& at(int row) const { return m_rows.at(row); }
-  [[nodiscard]] const QString& currencySymbol() const { return m_symbol; }
-
- private:
-  QList<DrawerShiftModel> m_rows;
-  QString m_symbol;
 };
 
 class ShiftListCard : public QWidget {
