@@ -102,35 +102,42 @@ class LegendRow : public QWidget {
 
 }  // namespace
 
-// The S x S square: the ring, and the centre texts over its middle.
+// The S x S square: the ring, and the centre texts over its middle. The area
+// is 2 pixels larger on every side, where the selected slice's wider stroke
+// reaches past the square.
 class PaymentMethodDonutArea : public QWidget {
  public:
+  static constexpr int kBleed = 2;
+
   explicit PaymentMethodDonutArea(PaymentMethodPieChart* chart) : QWidget(chart), m_chart(chart) {
     setObjectName(QStringLiteral("paymentDonut"));
     setAccessibleName(QStringLiteral("Revenue by payment method"));
   }
   void setSide(int side) {
-    setFixedSize(side, side);
+    m_side = side;
+    setFixedSize(side + 2 * kBleed, side + 2 * kBleed);
     m_cache = {};
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     const PaymentMethodDonutChartPainter ring{m_chart->m_items, m_chart->m_total, m_chart->m_selected, m_chart->m_dark};
-    const Key key{ring.selectedIndex, static_cast<int>(ring.items.size()), ring.total, ring.isDark, width()};
+    const Key key{ring.selectedIndex, static_cast<int>(ring.items.size()), ring.total, ring.isDark, m_side};
     if (m_cache.isNull() || !(key == m_key)) {
       const qreal dpr = devicePixelRatioF();
       m_cache = QPixmap(QSize(width(), height()) * dpr);
       m_cache.setDevicePixelRatio(dpr);
       m_cache.fill(Qt::transparent);
       QPainter cachePainter(&m_cache);
-      ring.paint(cachePainter, width());
+      cachePainter.translate(kBleed, kBleed);
+      ring.paint(cachePainter, m_side);
       m_key = key;
     }
     QPainter p(this);
     p.drawPixmap(0, 0, m_cache);
     // Centre information.
-    const double side = width();
+    p.translate(kBleed, kBleed);
+    const double side = m_side;
     const QRectF inner(side * 0.2 + 4, side * 0.3, side * 0.6 - 8, side * 0.4);
     QFont label = AppTextStyles::bodySmall(m_chart->m_dark, true).withWeight(700).withSize(10).font();
     QFont amount = AppTextStyles::bodyMedium(m_chart->m_dark).withWeight(800).font();
@@ -147,8 +154,8 @@ class PaymentMethodDonutArea : public QWidget {
                am.elidedText(m_chart->centreAmount(), Qt::ElideRight, w));
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    const QPointF at = event->position();
-    m_chart->select(PaymentMethodPieChart::handleTap(at.x(), at.y(), width(), m_chart->m_items, m_chart->m_selected));
+    const QPointF at = event->position() - QPointF(kBleed, kBleed);
+    m_chart->select(PaymentMethodPieChart::handleTap(at.x(), at.y(), m_side, m_chart->m_items, m_chart->m_selected));
   }
 
  private:
@@ -163,6 +170,7 @@ class PaymentMethodDonutArea : public QWidget {
     }
   };
   PaymentMethodPieChart* m_chart;
+  int m_side = 0;
   QPixmap m_cache;
   Key m_key;
 };
