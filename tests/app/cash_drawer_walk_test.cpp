@@ -32,6 +32,7 @@
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
+#include "handover_steps.h"
 #include "pos_flow_support.h"
 
 #include <QClipboard>
@@ -167,15 +168,8 @@ TEST(CashDrawerWalkTest, TheOwnerHandsOverTheCashierTakesTheDrawerAndTheOwnerClo
   QTest::keyClicks(counted, QStringLiteral("3000"));
   EXPECT_EQ(handover->floatField()->text(), QStringLiteral("3000.00"));
   EXPECT_EQ(handover->dropField()->text(), QStringLiteral("0.00"));
-  QComboBox* picker = handover->cashierPicker()->comboBox();
-  int cashier = -1;
-  for (int i = 0; i < picker->count(); ++i) {
-    if (picker->itemText(i) == QStringLiteral("Kasun Silva (cashier@kavori.app)")) cashier = i;
-  }
-  ASSERT_GE(cashier, 0);
-  picker->setFocus();
-  for (int i = 0; i <= cashier; ++i) QTest::keyClick(picker, Qt::Key_Down);
-  QTest::mouseClick(handover->submitButton(), Qt::LeftButton);
+  handoversteps::chooseCashierAndSubmit(handover, QStringLiteral("Kasun Silva (cashier@kavori.app)"));
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(testui::waitUntil([&] {
     return toast() == QStringLiteral("Shift #1 suspended. Handover initiated with float Rs. 3000.00.");
   })) << toast().toStdString();

@@ -11,6 +11,7 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/toast_card.h"
+#include "handover_steps.h"
 #include "pos_flow_support.h"
 
 #include <QComboBox>
@@ -47,15 +48,8 @@ TEST(HandoverWalk, TheOwnerHandsTheDrawerToTheCashierWhoStartsTheNextShift) {
   EXPECT_EQ(handover->varianceLabel()->text(), QStringLiteral("Balanced — Exact match with drawer expectation"));
   EXPECT_EQ(handover->floatField()->text(), QStringLiteral("5000.00"));
   EXPECT_EQ(handover->dropField()->text(), QStringLiteral("0.00"));
-  QComboBox* picker = handover->cashierPicker()->comboBox();
-  int cashier = -1;
-  for (int i = 0; i < picker->count(); ++i) {
-    if (picker->itemText(i) == QStringLiteral("Kasun Silva (cashier@kavori.app)")) cashier = i;
-  }
-  ASSERT_GE(cashier, 0);
-  picker->setFocus();
-  for (int i = 0; i <= cashier; ++i) QTest::keyClick(picker, Qt::Key_Down);
-  QTest::mouseClick(handover->submitButton(), Qt::LeftButton);
+  handoversteps::chooseCashierAndSubmit(handover, QStringLiteral("Kasun Silva (cashier@kavori.app)"));
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(testui::waitUntil([&] {
     return toast() == QStringLiteral("Shift #1 suspended. Handover initiated with float Rs. 5000.00.");
   })) << toast().toStdString();

@@ -36,11 +36,7 @@ class DeferredDelegate : public QStyledItemDelegate {
     const QColor muted = PanelParts::mutedText(m_dark);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
-      QColor hover = AppColors::kPrimary;
-      hover.setAlphaF(0.06);
-      p->fillRect(r, hover);
-    }
+    drawerui::paintRowHover(*p, option);
     // Right: amount over the lateness tag.
     QFont amountFont = AppTextStyles::bodyMedium(m_dark).withWeight(700).font();
     const QString amount = CurrencyUtils::formatCurrency(entry.amountReceived, m_model->currencySymbol());
@@ -97,10 +93,7 @@ class DeferredDelegate : public QStyledItemDelegate {
     p->setPen(muted);
     p->drawText(QRect(left, second + lm.height() + 1, right - left, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 DeferredTransactionList::issuedText(entry));
-    if (index.row() < m_model->rowCount() - 1) {
-      p->setPen(PanelParts::neutralBorder(m_dark));
-      p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    }
+    if (index.row() < m_model->rowCount() - 1) drawerui::paintRowDivider(*p, r, m_dark);
     p->restore();
   }
 

@@ -1,10 +1,13 @@
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 namespace drawerui {
@@ -53,6 +56,18 @@ QWidget* amountRow(const QString& label, const QString& amount, bool isDark, QWi
   line->addWidget(amountLabel);
   row->setAccessibleName(label + QLatin1Char(' ') + amount);
   return row;
+}
+
+void paintRowHover(QPainter& painter, const QStyleOptionViewItem& option) {
+  if (!(option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))) return;
+  QColor hover = AppColors::kPrimary;
+  hover.setAlphaF(0.06);
+  painter.fillRect(option.rect, hover);
+}
+
+void paintRowDivider(QPainter& painter, const QRect& row, bool isDark) {
+  painter.setPen(PanelParts::neutralBorder(isDark));
+  painter.drawLine(row.left(), row.bottom(), row.right(), row.bottom());
 }
 
 }  // namespace drawerui

@@ -7,6 +7,9 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
+class QRect;
+class QStyleOptionViewItem;
 class QVBoxLayout;
 
 namespace drawerui {
@@ -27,5 +30,10 @@ QLabel* tag(const QString& text, const QColor& color, QWidget* parent);
 // A label and an amount on one line.
 QWidget* amountRow(const QString& label, const QString& amount, bool isDark, QWidget* parent, bool emphasised = false,
                    const QColor& amountColor = {});
+
+// A painted list row's faint brand tint while the pointer or the focus is on it.
+void paintRowHover(QPainter& painter, const QStyleOptionViewItem& option);
+// The divider along a painted row's bottom edge (every row but the last has one).
+void paintRowDivider(QPainter& painter, const QRect& row, bool isDark);
 
 }  // namespace drawerui

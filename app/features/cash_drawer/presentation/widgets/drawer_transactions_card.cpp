@@ -41,11 +41,7 @@ class TransactionDelegate : public QStyledItemDelegate {
     const QRect r = option.rect;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
-      QColor hover = AppColors::kPrimary;
-      hover.setAlphaF(0.06);
-      p->fillRect(r, hover);
-    }
+    drawerui::paintRowHover(*p, option);
     // Icon box.
     const QRectF box(r.left() + 2, r.top() + (r.height() - 36) / 2.0, 36, 36);
     QColor tint = tone;
@@ -112,11 +108,7 @@ class TransactionDelegate : public QStyledItemDelegate {
                 Qt::AlignLeft | Qt::AlignVCenter,
                 lineMetrics.elidedText(QStringLiteral("Logged by: ") + tx.recordedBy, Qt::ElideRight, right - left));
 
-    // Divider under every row but the last.
-    if (index.row() < m_model->rowCount() - 1) {
-      p->setPen(PanelParts::neutralBorder(m_dark));
-      p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    }
+    if (index.row() < m_model->rowCount() - 1) drawerui::paintRowDivider(*p, r, m_dark);
     p->restore();
   }
 

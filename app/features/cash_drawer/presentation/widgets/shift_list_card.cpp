@@ -71,11 +71,7 @@ class ShiftDelegate : public QStyledItemDelegate {
     const QColor muted = PanelParts::mutedText(m_dark);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
-      QColor hover = AppColors::kPrimary;
-      hover.setAlphaF(0.06);
-      p->fillRect(r, hover);
-    }
+    drawerui::paintRowHover(*p, option);
     // Badge "#n".
     const QRectF badge(r.left() + 2, r.top() + (r.height() - 38) / 2.0, 38, 38);
     QColor tint = color;
@@ -139,10 +135,7 @@ class ShiftDelegate : public QStyledItemDelegate {
     p->setPen(muted);
     p->drawText(QRect(left, r.top() + 36, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(lineFont).elidedText(ShiftListCard::hoursText(shift), Qt::ElideRight, right - left));
-    if (index.row() < m_model->rowCount() - 1) {
-      p->setPen(PanelParts::neutralBorder(m_dark));
-      p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    }
+    if (index.row() < m_model->rowCount() - 1) drawerui::paintRowDivider(*p, r, m_dark);
     p->restore();
   }
 
