@@ -384,6 +384,9 @@ void CustomerDetailScreen::updateConsole() {
   const CustomerMetrics figures = CustomerMetrics::of(*customer, entriesOf("quotations"), entriesOf("repairs"));
   m_console = new CustomerMetricsConsole(key, currencySymbol(), figures, m_dark, m_consoleInRow, m_consoleSlot);
   m_consoleSlot->layout()->addWidget(m_console);
+  // A layout shows a new child of a visible parent only on the next turn of the
+  // event loop; show it now so the figures never miss a frame.
+  m_console->show();
   m_consoleSlot->setVisible(m_page != nullptr);
 }
 
