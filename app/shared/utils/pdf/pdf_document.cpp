@@ -55,6 +55,10 @@ QColor colourFor(const TextStyle& style) {
   return c;
 }
 
+// A text of one span and no link: laid out without format ranges, which cost
+// a format collection per text and a pen change per line when drawn.
+bool isPlain(const Node& n) { return n.spans.size() == 1 && n.spans.front().link.isEmpty(); }
+
 class Layouter {
  public:
   explicit Layouter(QPaintDevice* device) : m_device(device) {}
@@ -129,26 +133,32 @@ class Layouter {
   // The text laid out in lines of the width; its positions and sizes are in
   // points × kTextScale.
   std::shared_ptr<QTextLayout> shape(const Node& n, double width) {
+    const TextStyle base = n.spans.empty() ? TextStyle{} : n.spans.front().style;
     QString all;
     QList<QTextLayout::FormatRange> ranges;
-    for (const Span& span : n.spans) {
-      QTextLayout::FormatRange r;
-      r.start = static_cast<int>(all.size());
-      QString piece = span.text;
-      piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
-      r.length = static_cast<int>(piece.size());
-      r.format.setFont(fontFor(span.style));
-      r.format.setForeground(colourFor(span.style));
-      if (!span.link.isEmpty()) {
-        r.format.setAnchor(true);
-        r.format.setAnchorHref(span.link);
+    if (isPlain(n)) {
+      // One span without a link: the layout's own font, drawn with the pen.
+      all = n.spans.front().text;
+      all.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    } else {
+      for (const Span& span : n.spans) {
+        QTextLayout::FormatRange r;
+        r.start = static_cast<int>(all.size());
+        QString piece = span.text;
+        piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        r.length = static_cast<int>(piece.size());
+        r.format.setFont(fontFor(span.style));
+        r.format.setForeground(colourFor(span.style));
+        if (!span.link.isEmpty()) {
+          r.format.setAnchor(true);
+          r.format.setAnchorHref(span.link);
+        }
+        all += piece;
+        ranges.append(r);
       }
-      all += piece;
-      ranges.append(r);
     }
-    const TextStyle base = n.spans.empty() ? TextStyle{} : n.spans.front().style;
     auto tl = std::make_shared<QTextLayout>(all, fontFor(base), m_device);
-    tl->setFormats(ranges);
+    if (!ranges.isEmpty()) tl->setFormats(ranges);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);
@@ -317,10 +327,15 @@ class Layouter {
 void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optional<QRectF>& band = std::nullopt) {
   const Node& n = *laid.node;
   const QRectF r = laid.rect.translated(origin);
-  p.save();
-  if (n.opacity < 1.0) p.setOpacity(p.opacity() * n.opacity);
-  if (p.opacity() <= 0.0) {
-    p.restore();
+  // Every primitive below sets the pen and brush it uses, so the painter's
+  // state is saved only around an opacity: a save and restore per node costs
+  // the writer a state change each.
+  const bool faded = n.opacity < 1.0;
+  if (faded) {
+    if (p.opacity() * n.opacity <= 0.0) return;
+    p.save();
+    p.setOpacity(p.opacity() * n.opacity);
+  } else if (p.opacity() <= 0.0) {
     return;
   }
   switch (n.kind) {
@@ -356,9 +371,10 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
     }
     case Node::Kind::text:
       if (laid.textLayout) {
-        p.save();
-        p.translate(r.topLeft());
-        p.scale(1 / kTextScale, 1 / kTextScale);
+        const QTransform outer = p.worldTransform();
+        p.setWorldTransform(QTransform::fromScale(1 / kTextScale, 1 / kTextScale) *
+                            QTransform::fromTranslate(r.left(), r.top()) * outer);
+        if (isPlain(n)) p.setPen(colourFor(n.spans.front().style));
         if (!band) {
           laid.textLayout->draw(&p, QPointF(0, 0));
         } else {
@@ -368,7 +384,7 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
             if (middle >= band->top() && middle < band->bottom()) line.draw(&p, QPointF(0, 0));
           }
         }
-        p.restore();
+        p.setWorldTransform(outer);
       }
       break;
     case Node::Kind::image:
@@ -409,7 +425,7 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
       break;
   }
   for (const Laid& c : laid.children) paintLaid(p, c, r.topLeft(), band);
-  p.restore();
+  if (faded) p.restore();
 }
 
 // The vertical extents that a cut must not pass through: lines, pictures, bars.

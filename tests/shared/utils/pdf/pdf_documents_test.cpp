@@ -233,6 +233,14 @@ TEST(DocumentPdf, LineTextsAndConversion) {
   const QString fonts = pdftest::pdffonts(path);
   EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSansTamil")));
   EXPECT_FALSE(fonts.contains(QStringLiteral("NotoSansSinhala")));
+  // Every text, the page footer included, is set in the document's typefaces:
+  // none falls to whatever the system offers.
+  for (const QString& row : fonts.split(QLatin1Char('\n')).mid(2)) {
+    const QString name = row.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (name.isEmpty()) continue;
+    EXPECT_TRUE(name.contains(QLatin1String("Inter")) || name.contains(QLatin1String("NotoSansTamil")))
+        << name.toStdString();
+  }
 
   // Rate 300: 2 x 600 with a fixed 1500 off gives 2.00, 5.00 and 0.00.
   QVariantMap line = item(QStringLiteral("Converted"), 2, 600, 0);

@@ -445,7 +445,7 @@ QByteArray OfflinePdfGenerator::buildPdfSync(const InvoicePdfRequest& request) {
                    buildPdfSignatureColumn(QStringLiteral("Authorized Signature"), signature, page.pre, page.s, page)},
                   Main::spaceBetween),
          page.gap(6), pdf::rule(0.5 * page.s, page.fill(QColor("#E0E0E0"))), page.gap(4),
-         buildPdfBrandFooter(number, count, page.pre, page.s)},
+         buildPdfBrandFooter(number, count, page.pre, page.s, page)},
         Cross::center);
   };
   if (!d.watermark.isNull() && !s.prePrintedMode) {

@@ -131,10 +131,11 @@ QString localDate(const QDateTime& dt, const char* pattern) {
 }
 double round2(double v) { return QString::number(v, 'f', 2).toDouble(); }
 
-pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s) {
+pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s, const Page& theme) {
   const QString address = QStringLiteral(KAVORI_PRODUCT_WEB_ADDRESS);
-  auto style = [s](const char* colour) {
+  auto style = [s, &theme](const char* colour) {
     pdf::TextStyle st;
+    st.families = theme.regular;  // the page's regular typeface, as every text that names none
     st.size = 7 * s;
     st.color = QColor(QString::fromLatin1(colour));
     return st;

@@ -68,7 +68,7 @@ QString localDate(const QDateTime& dt, const char* pattern);
 double round2(double v);
 
 // Shared pieces (the brand line, the signature column, the dotted line).
-pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s);
+pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s, const Page& theme);
 pdf::NodePtr buildPdfSignatureColumn(const QString& caption, const QImage& signature, bool pre, double s,
                                      const Page& p);
 pdf::NodePtr buildPdfDottedLine(bool pre, double width, double height);

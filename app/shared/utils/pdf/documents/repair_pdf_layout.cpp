@@ -429,7 +429,7 @@ QByteArray OfflinePdfGenerator::buildRepairPdfSync(const RepairPdfRequest& reque
     }
     col.push_back(pdf::rule(0.5 * page.s, page.fill(QColor("#E0E0E0"))));
     col.push_back(page.gap(4));
-    col.push_back(buildPdfBrandFooter(number, count, page.pre, page.s));
+    col.push_back(buildPdfBrandFooter(number, count, page.pre, page.s, page));
     return pdf::column(col, Cross::center);
   };
   if (!d.watermark.isNull() && !s.prePrintedMode) {
