@@ -12,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -63,6 +65,14 @@ QByteArray plainPdf() {
   return bytes;
 }
 
+// Processor time of the whole process, all threads: unlike the clock on the
+// wall it does not grow when other programs share the machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Stats {
   double median, min, max;
 };
@@ -75,6 +85,8 @@ Stats stats(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  // The generator's timing lines would bury the figures.
+  QLoggingCategory::setFilterRules(QStringLiteral("kavori.pdf.*.debug=false"));
   const int reps = argc > 1 ? std::max(15, atoi(argv[1])) : benchSize(15, 1);
   QImage logo(400, 200, QImage::Format_ARGB32);
   logo.fill(Qt::darkBlue);
@@ -83,7 +95,7 @@ int main(int argc, char** argv) {
   OfflinePdfGenerator generator;
   const QVariantMap doc = invoice();
   (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));  // warm the caches
-  std::vector<double> generated, plain, stalls;
+  std::vector<double> generated, plain, stalls, generatedCpu, plainCpu;
   for (int r = 0; r < reps; ++r) {
     QElapsedTimer gap, clock;
     double longest = 0;
@@ -96,19 +108,26 @@ int main(int argc, char** argv) {
     });
     tick.start();
     clock.start();
+    double cpu = cpuMs();
     (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));
     generated.push_back(clock.nsecsElapsed() / 1e6);
+    generatedCpu.push_back(cpuMs() - cpu);
     tick.stop();
     stalls.push_back(longest);
     clock.restart();
+    cpu = cpuMs();
     (void)plainPdf();
     plain.push_back(clock.nsecsElapsed() / 1e6);
+    plainCpu.push_back(cpuMs() - cpu);
   }
   const Stats g = stats(generated), p = stats(plain), s = stats(stalls);
   std::printf("repetitions: %d\n", reps);
   std::printf("generateOfflinePdf, 200 lines: median %.1f ms, min %.1f, max %.1f\n", g.median, g.min, g.max);
   std::printf("plain QPdfWriter, 200 texts:   median %.1f ms, min %.1f, max %.1f\n", p.median, p.min, p.max);
   std::printf("ratio (median): %.2fx (target within 4x)\n", g.median / p.median);
+  const Stats gc = stats(generatedCpu), pc = stats(plainCpu);
+  std::printf("processor time (median): %.1f ms against %.1f ms, ratio %.2fx\n", gc.median, pc.median,
+              gc.median / pc.median);
   std::printf("longest GUI-thread gap: median %.1f ms, max %.1f (target <= 16 ms)\n", s.median, s.max);
   return 0;
 }

@@ -4,11 +4,13 @@
 
 #include <QBuffer>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -147,7 +149,7 @@ class Layouter {
         QString piece = span.text;
         piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
         r.length = static_cast<int>(piece.size());
-        r.format.setFont(fontFor(span.style));
+        r.format.setFont(font(span.style));
         r.format.setForeground(colourFor(span.style));
         if (!span.link.isEmpty()) {
           r.format.setAnchor(true);
@@ -157,7 +159,7 @@ class Layouter {
         ranges.append(r);
       }
     }
-    auto tl = std::make_shared<QTextLayout>(all, fontFor(base), m_device);
+    auto tl = std::make_shared<QTextLayout>(all, font(base), m_device);
     if (!ranges.isEmpty()) tl->setFormats(ranges);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -181,6 +183,17 @@ class Layouter {
   }
 
  private:
+  // One font object per style for the whole document: copies share the font's
+  // resolved engines, where a new font looks them up again for every text.
+  const QFont& font(const TextStyle& style) {
+    QString key = style.families.join(QLatin1Char(','));
+    key += QLatin1Char('|') + QString::number(style.size, 'g', 10) + QLatin1Char('|') +
+           QString::number(int(style.weight)) + QLatin1Char('|') + QString::number(style.letterSpacing, 'g', 10);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) it = m_fonts.insert(key, fontFor(style));
+    return *it;
+  }
+
   void layoutText(const Node& n, double avail, bool tight, Laid& out) {
     auto tl = shape(n, avail);
     double natural = 0, height = 0;
@@ -320,13 +333,25 @@ class Layouter {
   }
 
   QPaintDevice* m_device;
+  QHash<QString, QFont> m_fonts;
 };
 
-// `band`, when given, is the part of the block shown on this page (painter
-// coordinates): texts draw only the lines inside it, pictures only when in it.
+// Points to the painter's space: a page is painted scaled by 1 / kTextScale
+// once, so texts draw at the size they were shaped at without a transform of
+// their own (each transform change costs the writer its whole state again).
+QRectF up(const QRectF& r) {
+  return QRectF(r.x() * kTextScale, r.y() * kTextScale, r.width() * kTextScale, r.height() * kTextScale);
+}
+QPointF up(QPointF pt) { return pt * kTextScale; }
+
+// Paints a laid-out node whose parent's origin is at `origin` (points), on a
+// painter scaled by 1 / kTextScale. `band`, when given, is the part of the block
+// shown on this page (points): texts draw only the lines inside it, pictures
+// only when in it.
 void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optional<QRectF>& band = std::nullopt) {
   const Node& n = *laid.node;
   const QRectF r = laid.rect.translated(origin);
+  const QRectF box = up(r);
   // Every primitive below sets the pen and brush it uses, so the painter's
   // state is saved only around an opacity: a save and restore per node costs
   // the writer a state change each.
@@ -344,24 +369,24 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
         p.setPen(Qt::NoPen);
         p.setBrush(n.fill);
         if (n.radius > 0) {
-          p.drawRoundedRect(r, n.radius, n.radius);
+          p.drawRoundedRect(box, n.radius * kTextScale, n.radius * kTextScale);
         } else {
-          p.drawRect(r);
+          p.drawRect(box);
         }
       }
       if (n.borderColor.isValid() && n.borderColor.alpha() > 0 && n.borderWidth > 0) {
         if (n.borderBottomOnly) {
           p.setPen(Qt::NoPen);
           p.setBrush(n.borderColor);
-          p.drawRect(QRectF(r.left(), r.bottom() - n.borderWidth, r.width(), n.borderWidth));
+          p.drawRect(up(QRectF(r.left(), r.bottom() - n.borderWidth, r.width(), n.borderWidth)));
         } else {
-          QPen pen(n.borderColor, n.borderWidth);
+          QPen pen(n.borderColor, n.borderWidth * kTextScale);
           p.setPen(pen);
           p.setBrush(Qt::NoBrush);
           const double half = n.borderWidth / 2;
-          const QRectF inner = r.adjusted(half, half, -half, -half);
+          const QRectF inner = up(r.adjusted(half, half, -half, -half));
           if (n.radius > 0) {
-            p.drawRoundedRect(inner, n.radius, n.radius);
+            p.drawRoundedRect(inner, n.radius * kTextScale, n.radius * kTextScale);
           } else {
             p.drawRect(inner);
           }
@@ -371,20 +396,16 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
     }
     case Node::Kind::text:
       if (laid.textLayout) {
-        const QTransform outer = p.worldTransform();
-        p.setWorldTransform(QTransform::fromScale(1 / kTextScale, 1 / kTextScale) *
-                            QTransform::fromTranslate(r.left(), r.top()) * outer);
         if (isPlain(n)) p.setPen(colourFor(n.spans.front().style));
         if (!band) {
-          laid.textLayout->draw(&p, QPointF(0, 0));
+          laid.textLayout->draw(&p, box.topLeft());
         } else {
           for (int i = 0; i < laid.textLayout->lineCount(); ++i) {
             const QTextLine line = laid.textLayout->lineAt(i);
             const double middle = r.top() + (line.position().y() + line.height() / 2) / kTextScale;
-            if (middle >= band->top() && middle < band->bottom()) line.draw(&p, QPointF(0, 0));
+            if (middle >= band->top() && middle < band->bottom()) line.draw(&p, box.topLeft());
           }
         }
-        p.setWorldTransform(outer);
       }
       break;
     case Node::Kind::image:
@@ -398,12 +419,12 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
         if (n.imageAlign & Qt::AlignTop) y = r.top();
         if (n.imageAlign & Qt::AlignBottom) y = r.bottom() - size.height();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(x, y), size), n.image);
+        p.drawImage(up(QRectF(QPointF(x, y), size)), n.image);
       }
       break;
     case Node::Kind::dashedLine: {
       if (!n.stroke.isValid() || n.stroke.alpha() == 0) break;
-      QPen pen(n.stroke, n.lineWidth);
+      QPen pen(n.stroke, n.lineWidth * kTextScale);
       pen.setCapStyle(Qt::FlatCap);
       if (!n.dashes.isEmpty() && n.lineWidth > 0) {
         QVector<qreal> pattern;
@@ -411,14 +432,14 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
         pen.setDashPattern(pattern);
       }
       p.setPen(pen);
-      p.drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right(), r.bottom()));
+      p.drawLine(up(QPointF(r.left(), r.bottom())), up(QPointF(r.right(), r.bottom())));
       break;
     }
     case Node::Kind::barcode: {
       if (band && !band->contains(QPointF(band->left(), r.center().y()))) break;
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::black);
-      for (const QRectF& bar : code128Bars(n.data, r.width(), r.height())) p.drawRect(bar.translated(r.topLeft()));
+      for (const QRectF& bar : code128Bars(n.data, r.width(), r.height())) p.drawRect(up(bar.translated(r.topLeft())));
       break;
     }
     default:
@@ -641,27 +662,31 @@ QByteArray render(const Document& doc) {
         doc.background(painter, QRectF(QPointF(0, 0), page), pi + 1, count);
         painter.restore();
       }
+      painter.save();
+      painter.scale(1 / kTextScale, 1 / kTextScale);
       for (const Slice& s : p.pages[pi]) {
-        painter.save();
-        painter.translate(doc.margins.left(), doc.margins.top() + s.y - s.from);
+        // The block's top at its place on the page, the part above the slice
+        // lying above the body.
+        const QPointF origin(doc.margins.left(), doc.margins.top() + s.y - s.from - s.block->laid.rect.top());
         const double h = s.block->laid.rect.height();
-        std::optional<QRectF> band;
         if (s.from > kEps || s.to < h - kEps) {
-          band = QRectF(-doc.margins.left(), s.from, page.width(), s.to - s.from);
-          painter.setClipRect(*band);
+          const QRectF band(0, doc.margins.top() + s.y, page.width(), s.to - s.from);
+          painter.save();
+          painter.setClipRect(up(band));
+          paintLaid(painter, s.block->laid, origin, band);
+          painter.restore();
+        } else {
+          paintLaid(painter, s.block->laid, origin);
         }
-        paintLaid(painter, s.block->laid, QPointF(0, -s.block->laid.rect.top()), band);
-        painter.restore();
       }
       if (doc.footer) {
         if (NodePtr f = doc.footer(pi + 1, count)) {
           Laid footer = l.layout(*f, p.contentWidth, true);
-          painter.save();
-          painter.translate(doc.margins.left(), doc.margins.top() + p.contentHeight - footer.rect.height());
-          paintLaid(painter, footer, QPointF(0, 0));
-          painter.restore();
+          paintLaid(painter, footer,
+                    QPointF(doc.margins.left(), doc.margins.top() + p.contentHeight - footer.rect.height()));
         }
       }
+      painter.restore();
     }
     if (!painter.end()) throw RenderError("The PDF writer could not finish the document");
   }
@@ -669,8 +694,20 @@ QByteArray render(const Document& doc) {
   return bytes;
 }
 
+QThreadPool* renderPool() {
+  // Never torn down: the parked thread ends with the process, so its font
+  // caches are not destroyed after the application's font database.
+  static QThreadPool* const pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    p->setExpiryTimeout(-1);
+    return p;
+  }();
+  return pool;
+}
+
 QFuture<QByteArray> renderAsync(Document document) {
-  return QtConcurrent::run([doc = std::move(document)] { return render(doc); });
+  return QtConcurrent::run(renderPool(), [doc = std::move(document)] { return render(doc); });
 }
 
 std::vector<GlyphRunInfo> shapedGlyphs(const NodePtr& textNode, double width) {
@@ -686,7 +723,10 @@ std::vector<GlyphRunInfo> shapedGlyphs(const NodePtr& textNode, double width) {
 double paintNode(QPainter& painter, const NodePtr& node, double width) {
   Layouter l(painter.device());
   Laid laid = l.layout(*node, width, true);
+  painter.save();
+  painter.scale(1 / kTextScale, 1 / kTextScale);
   paintLaid(painter, laid, QPointF(0, 0));
+  painter.restore();
   return laid.rect.height();
 }
 

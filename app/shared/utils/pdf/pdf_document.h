@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QThreadPool;
+
 namespace pdf {
 
 class RenderError : public std::runtime_error {
@@ -55,6 +57,10 @@ QSizeF pageSizePoints(const QPageSize& size);
 QByteArray render(const Document& document);
 // The same on a worker thread; the document is copied into it.
 QFuture<QByteArray> renderAsync(Document document);
+// The one worker thread documents are laid out and written on. Qt keeps its
+// resolved fonts per thread, so a single lasting thread keeps them warm from one
+// document to the next, where pooled threads each look every font up again.
+QThreadPool* renderPool();
 
 // How many pages the body takes and where each top-level block begins
 // (page from 1, y in points from the content top): what the layout decided.

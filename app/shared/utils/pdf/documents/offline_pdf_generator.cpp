@@ -5,6 +5,7 @@
 #include "core/services/business_logo_storage_service.h"
 #include "core/utils/json_reader.h"
 #include "shared/utils/pdf/documents/pdf_assets.h"
+#include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
 
 #include <QBuffer>
@@ -400,7 +401,7 @@ QCoro::Task<QByteArray> OfflinePdfGenerator::generateOfflinePdf(BusinessModel bu
   qCDebug(lcPdfGenerator).noquote() << kTag + QStringLiteral("COMPUTE START: %1ms").arg(clock.elapsed());
   QElapsedTimer worker;
   worker.start();
-  const WorkerResult result = co_await QtConcurrent::run(&runInvoice, request);
+  const WorkerResult result = co_await QtConcurrent::run(pdf::renderPool(), &runInvoice, request);
   QByteArray bytes = bytesOf(result);
   qCDebug(lcPdfGenerator).noquote()
       << kTag + QStringLiteral("COMPUTE DONE: worker %1ms, total %2ms").arg(worker.elapsed()).arg(clock.elapsed());
@@ -457,7 +458,7 @@ QCoro::Task<QByteArray> OfflinePdfGenerator::generateRepairPdf(BusinessModel bus
   request.pdfTemplateJson = templateJson(business.pdfTemplate);
   request.repairPdfTemplateJson = templateJson(business.repairPdfTemplate);
   request.fonts = fonts;
-  const WorkerResult result = co_await QtConcurrent::run(&runRepair, request);
+  const WorkerResult result = co_await QtConcurrent::run(pdf::renderPool(), &runRepair, request);
   QByteArray bytes = bytesOf(result);
   qCDebug(lcPdfGenerator).noquote()
       << kTag + QStringLiteral("DONE: Offline Repair PDF generation took %1ms").arg(clock.elapsed());
