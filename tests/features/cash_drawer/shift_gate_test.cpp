@@ -10,7 +10,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -103,6 +106,33 @@ TEST(ShiftGate, AsksForTheShiftOnlyWhenNeededAndOffersToStartOne) {
       EXPECT_EQ(gPrompt.last.currencySymbol, "Rs.") << c.name;
     }
   }
+}
+
+// The sale screen refreshes the shift as it opens while the checkout's gate asks
+// too: the gate's answer, overtaken, is dropped, and the gate must not take the
+// state it left behind (no shift known yet) for a closed shift.
+TEST(ShiftGate, AnOvertakenAnswerIsAskedAgainNotTakenForAClosedShift) {
+  gPrompt = {.answer = false};
+  drawer_test::DrawerEnv env(
+      QStringLiteral("business_owner"), true,
+      {shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakePrompt))});
+  env.container->read(businessProvider).updateBusinessState(business(true));
+  // The newer request's answer comes late, so the gate's own, overtaken, is
+  // the first to land.
+  std::atomic<int> asked{0};
+  env.backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [&asked](const RecordedRequest&) {
+    if (++asked == 2) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return ScriptedResponse::data(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}}}});
+  });
+  QWidget page;
+  page.show();
+  ASSERT_FALSE(ShiftGate::hasOpenShift(*env.container));
+  QCoro::Task<bool> gate = ShiftGate::ensureOpenShift(&page, *env.container, ShiftGate::Refresh::always);
+  QCoro::Task<> newer = env.drawer().fetchCurrentShift(QStringLiteral("L1"));
+  EXPECT_TRUE(tasktest::awaitTask(std::move(gate)));
+  tasktest::awaitTask(std::move(newer));
+  EXPECT_EQ(gPrompt.calls, 0);
+  EXPECT_TRUE(ShiftGate::hasOpenShift(*env.container));
 }
 
 }  // namespace

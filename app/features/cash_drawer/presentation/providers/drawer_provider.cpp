@@ -236,16 +236,22 @@ QCoro::Task<> DrawerNotifier::fetchDrawer(std::optional<QDateTime> date, std::op
 }
 
 QCoro::Task<> DrawerNotifier::fetchCurrentShift(std::optional<QString> locationId) {
+  (void)co_await refreshCurrentShift(std::move(locationId));
+}
+
+QCoro::Task<bool> DrawerNotifier::refreshCurrentShift(std::optional<QString> locationId) {
   const OperationGuard alive = guard(m_shiftAnswers);
   const QueryParams query = locationQuery(locationFor(locationId));
   const auto api = m_api;
   try {
     const ApiResponse response = co_await api->get(drawerPath("shift/current"), query);
-    if (alive.lost()) co_return;
+    if (alive.lost()) co_return false;
     if (auto answer = shiftAnswer(response)) setState(state().copyWith({.currentShift = std::move(answer)}));
   } catch (const std::exception& e) {
+    if (alive.lost()) co_return false;
     qCDebug(lcDrawer) << "[DrawerNotifier] current shift not refreshed:" << e.what();
   }
+  co_return true;
 }
 
 QCoro::Task<> DrawerNotifier::fetchHistory() {

@@ -64,6 +64,9 @@ class DrawerNotifier : public StateNotifier<DrawerState> {
   QCoro::Task<> fetchDrawer(std::optional<QDateTime> date = {}, std::optional<QString> locationId = {});
   // Only the current shift / the history; the status stays as it is.
   QCoro::Task<> fetchCurrentShift(std::optional<QString> locationId = {});
+  // The same, telling whether the state now holds this fetch's outcome: false
+  // when a newer shift or drawer fetch overtook it, whose answer is still out.
+  QCoro::Task<bool> refreshCurrentShift(std::optional<QString> locationId = {});
   QCoro::Task<> fetchHistory();
 
   // The changes: true when the back end accepted it (even when a refresh after it

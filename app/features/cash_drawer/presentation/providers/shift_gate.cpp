@@ -31,8 +31,13 @@ QCoro::Task<bool> ShiftGate::ensureOpenShift(QPointer<QWidget> context, Provider
   if (!isModuleOn(container)) co_return true;
   ProviderContainer* c = &container;
   if (refresh == Refresh::whenNotOpen && hasOpenShift(*c)) co_return true;
-  QCoro::Task<> fetch = c->read(drawerProvider).fetchCurrentShift(activeBranch(*c));
-  co_await std::move(fetch);
+  // A fetch overtaken by a newer one (the sale screen's own refresh, a branch
+  // change) leaves the state as it was: ask again rather than offer to start a
+  // shift that may well be open.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QCoro::Task<bool> fetch = c->read(drawerProvider).refreshCurrentShift(activeBranch(*c));
+    if (co_await std::move(fetch)) break;
+  }
   if (hasOpenShift(*c)) co_return true;
   if (!context || !context->isVisible()) co_return false;
   QCoro::Task<bool> prompt = promptShiftStart(context, *c);
