@@ -141,6 +141,19 @@ QString ThemeData::styleSheet() const {
   s += QStringLiteral("QToolButton[fab=\"true\"] { background: %1; color: %2; border: none; border-radius: %3px; }\n")
            .arg(css(fab.background), css(fab.foreground))
            .arg(fab.radius);
+  // Scroll bars in the theme's greys: the style's own are drawn from a light
+  // palette and stood out as pale bars on the dark surfaces.
+  const QString thumb = css(isDark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1));
+  const QString thumbHover = css(isDark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8));
+  s += QStringLiteral(
+           "QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }\n"
+           "QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }\n"
+           "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; margin: 2px; }\n"
+           "QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 32px; margin: 2px; }\n"
+           "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
+           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+           .arg(thumb, thumbHover);
   return s;
 }
 
