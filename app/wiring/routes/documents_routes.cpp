@@ -1,11 +1,34 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/invoices/presentation/screens/invoices_screen.h"
+#include "features/navigation/presentation/screens/unavailable_screen_page.h"
+
+#include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
+
+#include <QWidget>
+
+namespace {
+
+QString queryOf(const PageContext& c, const char* key) {
+  return c.state.queryParameter(QString::fromLatin1(key)).value_or(QString());
+}
+
+}  // namespace
 
 // A row is added here with its screen, in the branch's order.
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
-  routes.push_back(unavailableRoute("/documents", "Documents"));
+  // The documents hub's invoices tab (its default) is the invoice list; its other
+  // tabs are not part of this version yet.
+  routes.push_back(AppRoute(QStringLiteral("/documents"), [](const PageContext& c) -> QWidget* {
+    const QString tab = queryOf(c, "tab");
+    if (!tab.isEmpty() && tab != QLatin1String("invoices")) {
+      return new UnavailableScreenPage(c.container, QStringLiteral("Documents"));
+    }
+    return new InvoicesScreen(c.container, c.router, queryOf(c, "dateFrom"), queryOf(c, "dateTo"),
+                              queryOf(c, "statusFilter"));
+  }));
   routes.push_back(unavailableRoute("/repairs", "Repairs"));
   routes.push_back(unavailableRoute("/repairs/workshop-inbox", "Workshop Inbox"));
   routes.push_back(unavailableRoute("/repairs/:id", "Repair Details"));

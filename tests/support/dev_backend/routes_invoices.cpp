@@ -203,11 +203,24 @@ QString refusal(const QJsonObject& body) {
 }
 
 bool matches(const QJsonObject& inv, const RecordedRequest& r) {
-  const QString status = r.param("status");
-  if (!status.isEmpty()) {
+  // One status key or a comma-joined list of them; "partial" and
+  // "partially_paid" both mean the stored "partial".
+  const QStringList statuses = r.param("status").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!statuses.isEmpty()) {
     const QString held = inv.value("paymentStatus").toString();
-    const bool partial = status == QLatin1String("partial") || status == QLatin1String("partially_paid");
-    if (partial ? held != QLatin1String("partial") : held != status) return false;
+    bool any = false;
+    for (const QString& status : statuses) {
+      if (status == QLatin1String("deactivated")) {
+        any |= !inv.value("isActive").toBool(true);
+      } else if (status == QLatin1String("returned")) {
+        any |= inv.value("returnStatus").toString("none") != QLatin1String("none");
+      } else if (status == QLatin1String("partial") || status == QLatin1String("partially_paid")) {
+        any |= held == QLatin1String("partial");
+      } else {
+        any |= held == status;
+      }
+    }
+    if (!any) return false;
   }
   if (!r.param("customerId").isEmpty() && inv.value("customerId").toString() != r.param("customerId")) return false;
   if (!r.param("createdBy").isEmpty() && inv.value("createdBy").toString() != r.param("createdBy")) return false;
