@@ -1,7 +1,6 @@
 #include "wiring/routes/documents_routes.h"
 
 #include "features/invoices/presentation/screens/invoices_screen.h"
-#include "features/navigation/presentation/screens/unavailable_screen_page.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -19,13 +18,9 @@ QString queryOf(const PageContext& c, const char* key) {
 // A row is added here with its screen, in the branch's order.
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
-  // The documents hub's invoices tab (its default) is the invoice list; its other
-  // tabs are not part of this version yet.
-  routes.push_back(AppRoute(QStringLiteral("/documents"), [](const PageContext& c) -> QWidget* {
-    const QString tab = queryOf(c, "tab");
-    if (!tab.isEmpty() && tab != QLatin1String("invoices")) {
-      return new UnavailableScreenPage(c.container, QStringLiteral("Documents"));
-    }
+  routes.push_back(unavailableRoute("/documents", "Documents"));
+  // The invoice list on its own; the documents hub will hold it in its invoices tab.
+  routes.push_back(AppRoute(QStringLiteral("/invoices"), [](const PageContext& c) -> QWidget* {
     return new InvoicesScreen(c.container, c.router, queryOf(c, "dateFrom"), queryOf(c, "dateTo"),
                               queryOf(c, "statusFilter"));
   }));

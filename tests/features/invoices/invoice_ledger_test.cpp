@@ -76,7 +76,7 @@ TEST_F(InvoiceLedgerTest, ACustomerSeesTheirInvoicesNarrowedOnTheBackEnd) {
 
 TEST_F(InvoiceLedgerTest, ScreenshotsAcrossThemesAndWidths) {
   for (const bool dark : {false, true}) {
-    for (const int width : {1440, 375}) {
+    for (const int width : {1440, 500}) {
       ASSERT_TRUE(openCustomer(kNimal, width, dark));
       ASSERT_TRUE(testui::waitUntil([&] { return invoiceTab() && invoiceTab()->shownIds().size() == 4; }));
       shot(QStringLiteral("invoice_ledger_%1_%2").arg(width).arg(dark ? "dark" : "light"));

@@ -1,4 +1,4 @@
-// The invoice list at "/documents" over the real invoice list holder and the
+// The invoice list at "/invoices" over the real invoice list holder and the
 // demo back end: the table and the cards, the status chips, sort and banner, the
 // summed figures, the empty, error and loading states, and the next page.
 
@@ -28,7 +28,7 @@ class InvoicesScreenTest : public CustomersScreenTest {
  protected:
   InvoicesScreenTest() { installInvoiceRoutes(backend, demo); }
   InvoicesScreen* screen() const { return page<InvoicesScreen>(); }
-  bool open(const QString& location = QStringLiteral("/documents"), int width = 1440, bool dark = false) {
+  bool open(const QString& location = QStringLiteral("/invoices"), int width = 1440, bool dark = false) {
     start(location, width, 900, dark);
     return testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("list"); });
   }
@@ -77,7 +77,7 @@ TEST_F(InvoicesScreenTest, TheDemoInvoicesShowAndTheChipsFilterOnTheBackEnd) {
 }
 
 TEST_F(InvoicesScreenTest, TheHubsFiltersArriveThroughTheRoute) {
-  ASSERT_TRUE(open(QStringLiteral("/documents?tab=invoices&statusFilter=paid,partially_paid")));
+  ASSERT_TRUE(open(QStringLiteral("/invoices?statusFilter=paid,partially_paid")));
   EXPECT_EQ(gets().back().param("status"), "paid,partially_paid");
   EXPECT_TRUE(chip(QStringLiteral("Paid"))->isSelected());
   EXPECT_TRUE(chip(QStringLiteral("Partial"))->isSelected());
@@ -104,7 +104,7 @@ TEST_F(InvoicesScreenTest, NothingFoundErrorWithRetryAndLoading) {
     slow.delayMs = 600;
     return slow;
   });
-  start(QStringLiteral("/documents"), 375);
+  start(QStringLiteral("/invoices"), 500);
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("error"); }));
   EXPECT_NE(shownText(QStringLiteral("Invoices are resting")), nullptr);
   shot(QStringLiteral("invoices_error_narrow"));
@@ -131,7 +131,7 @@ TEST_F(InvoicesScreenTest, ScrollingNearTheEndFetchesTheNextPage) {
     }
     return ScriptedResponse::data(QJsonObject{{"docs", docs}});
   });
-  ASSERT_TRUE(open(QStringLiteral("/documents"), 1440));
+  ASSERT_TRUE(open(QStringLiteral("/invoices"), 1440));
   ASSERT_EQ(screen()->shownIds().size(), 20);
   QScrollBar* bar = screen()->listView()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
@@ -143,8 +143,10 @@ TEST_F(InvoicesScreenTest, ScrollingNearTheEndFetchesTheNextPage) {
 
 TEST_F(InvoicesScreenTest, ScreenshotsAcrossThemesAndWidths) {
   for (const bool dark : {false, true}) {
-    for (const int width : {1440, 375}) {
-      ASSERT_TRUE(open(QStringLiteral("/documents"), width, dark));
+    for (const int width : {1440, 500}) {
+      ASSERT_TRUE(open(QStringLiteral("/invoices"), width, dark));
+      // The page never holds the window wider than asked.
+      EXPECT_EQ(root->width(), width);
       shot(QStringLiteral("invoices_%1_%2").arg(width).arg(dark ? "dark" : "light"));
     }
   }

@@ -6,7 +6,6 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
-#include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
@@ -185,7 +184,6 @@ class NavigationShellTest : public ::testing::Test {
   QString shownScreen() const {
     auto* page = qobject_cast<QWidget*>(router->currentPage());
     if (dynamic_cast<DashboardScreen*>(page)) return QStringLiteral("Dashboard");
-    if (dynamic_cast<InvoicesScreen*>(page)) return QStringLiteral("Invoices");
     auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page);
     return unavailable ? unavailable->screenName() : QString();
   }
@@ -281,7 +279,7 @@ TEST_F(NavigationShellTest, AnEmployeeWithInvoicesAndCustomersSeesThreeSections)
   settle();
   EXPECT_EQ(router->currentShell()->currentIndex(), 1);
   EXPECT_EQ(selectedLabels(), (QStringList{"Invoices"}));
-  EXPECT_EQ(shownScreen(), QStringLiteral("Invoices"));
+  EXPECT_EQ(shownScreen(), QStringLiteral("Documents"));
 
   resizeTo(420);
   EXPECT_EQ(shell()->bottomBar()->entries().size(), 4);  // Home, Documents, Add, Settings

@@ -115,6 +115,8 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   };
   m_search = new AppSearchBar(std::move(search), controls);
   m_search->lineEdit()->setAccessibleName(QStringLiteral("Search invoices"));
+  m_search->setMinimumWidth(160);
+  m_search->setSizePolicy(QSizePolicy::Ignored, m_search->sizePolicy().verticalPolicy());
   controlsGrid->addWidget(m_search, 3);
 
   auto* chipRow = new QWidget;
@@ -150,6 +152,7 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   auto* chipScroll = new MouseHorizontalScroll(chipRow, {}, controls);
   // The wheel and the keyboard move the row sideways; no bar of its own.
   chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipScroll->setSizePolicy(QSizePolicy::Ignored, chipScroll->sizePolicy().verticalPolicy());
   controlsGrid->addWidget(chipScroll, 4);
   layout->addWidget(controls);
 
@@ -163,7 +166,8 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   bannerRow->setSpacing(8);
   bannerRow->addWidget(new IconView(LineIcon::listBullet, kAccent, 16, m_banner));
   m_bannerText = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark), m_banner);
-  m_bannerText->setMinimumWidth(40);
+  // Long labels are cut, never widen the page.
+  m_bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bannerRow->addWidget(m_bannerText, 1);
   m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), kAccent, m_banner);
   m_clearAll->setAccessibleName(QStringLiteral("Clear all filters"));
@@ -176,6 +180,7 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   layout->addWidget(m_banner);
   m_summary = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withWeight(700), this);
   m_summary->setObjectName(QStringLiteral("invoiceSummary"));
+  m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->addWidget(m_summary);
 
   m_body = new QStackedWidget(this);
@@ -221,6 +226,7 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   for (int i = 0; i < columns.size(); ++i) {
     QLabel* l = PanelParts::label(columns.at(i), AppTextStyles::bodySmall(m_dark, true).withWeight(700), m_header,
                                   i == columns.size() - 1 ? Qt::AlignRight : Qt::AlignLeft);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(l, stretch.at(i));
   }
   listCol->addWidget(m_header);
