@@ -9,6 +9,7 @@
 //   signOutProvider's guard → the cash drawer's open-shift check
 //   activeLocationIdProvider → the branch context (the core's branch header)
 //   unread notifications    → the notifications holder (the shell's badge)
+//   customerLedgerProvider  → the transaction kinds of the customer page
 
 #include "core/providers/provider.h"
 

@@ -33,6 +33,9 @@ struct DemoStore {
   std::function<QJsonObject(const RecordedRequest&)> caller;
   // The balance of the active bank accounts (set by installCashAccountRoutes).
   double bankBalance = 0;
+  // The stored customer of an id, empty when there is none (set by
+  // installCustomerRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> customerById;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -61,6 +64,10 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
+// The invoices: twelve seeded for the demo customers, the paged and filtered
+// list, one invoice, create and update with the totals worked out from the lines,
+// payments and the change log (after the customer routes, which populate them).
+void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installCustomerRoutes(backend, store);
+  installInvoiceRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);

@@ -122,6 +122,11 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<CustomerData>();
   seed(*data);
+  store.customerById = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOf(data->customers, id);
+    return i < 0 ? QJsonObject() : data->customers.at(i).toObject();
+  };
 
   backend.on("GET", "/api/v1/customers", [s, data](const RecordedRequest& request) {
     const int page = std::max(1, request.param("page").toInt());

@@ -1,12 +1,6 @@
 #pragma once
 
-// One physical unit of a serialised item as it is received and picked: the serial
-// numbers it carries (one or more, e.g. a phone with two IMEI numbers).
+// The serial unit of goods received notes; the record lives with the shared
+// document records, which every document line uses.
 
-#include <QStringList>
-
-struct GrnSerialEntry {
-  QStringList serials{};
-
-  friend bool operator==(const GrnSerialEntry&, const GrnSerialEntry&) = default;
-};
+#include "shared/models/grn_serial_entry.h"

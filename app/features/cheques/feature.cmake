@@ -1,0 +1,9 @@
+# Cheques: the status badge and the bounce warning that the payment forms share.
+set(_chq "${CMAKE_CURRENT_LIST_DIR}")
+kavori_add_library(kavori_feature_cheques GUI
+  SOURCES
+    ${_chq}/presentation/widgets/cheque_status_badge.h ${_chq}/presentation/widgets/cheque_status_badge.cpp
+    ${_chq}/presentation/widgets/cheque_bounce_warning_dialog.h
+    ${_chq}/presentation/widgets/cheque_bounce_warning_dialog.cpp
+  LIBS kavori_core)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques)

@@ -1,0 +1,153 @@
+#include "features/invoices/data/repositories/invoice_repository_impl.h"
+
+#include "core/config/api_config.h"
+#include "core/network/api_client.h"
+#include "core/network/api_reply.h"
+#include "core/services/time_sync_service.h"
+
+namespace {
+
+const QString kInvoicesPath = QStringLiteral("/api/v1/invoices");
+
+QString invoicePath(const QString& id, const QString& below = QString()) {
+  QString path = kInvoicesPath + QLatin1Char('/') + ApiConfig::segment(id);
+  if (!below.isEmpty()) path += QLatin1Char('/') + below;
+  return path;
+}
+
+InvoiceModel invoiceOf(const ApiResponse& response) { return InvoiceModel::fromJson(ApiReply(response).dataObject()); }
+
+OrderedJson instantOrNow(const std::optional<QDateTime>& value) {
+  return OrderedJson::instant(value.value_or(TimeSyncService::instance().nowLocal()));
+}
+
+}  // namespace
+
+bool InvoiceRepository::takesPaymentDate(const QString& status) {
+  return status == QLatin1String("paid") || status == QLatin1String("partial") ||
+         status == QLatin1String("partially_paid");
+}
+
+OrderedJson InvoiceRepository::createBody(const InvoiceModel& inv) {
+  OrderedJson o = OrderedJson::object();
+  o.insert(QStringLiteral("customerId"), OrderedJson::textOrNull(inv.customerId));
+  o.insert(QStringLiteral("issueDate"), instantOrNow(inv.issueDate));
+  o.insert(QStringLiteral("dueDate"), OrderedJson::instantOrNull(inv.dueDate));
+  OrderedJson lines = OrderedJson::array();
+  for (const DocumentItemModel& line : inv.items) lines.append(line.toJson());
+  o.insert(QStringLiteral("items"), lines);
+  o.insert(QStringLiteral("taxRate"), inv.taxRate);
+  o.insert(QStringLiteral("discount"), inv.discount);
+  o.insert(QStringLiteral("discountType"), inv.discountType);
+  o.insert(QStringLiteral("discountPercentage"), inv.discountPercentage);
+  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(inv.notes));
+  o.insert(QStringLiteral("paymentStatus"), inv.paymentStatus);
+  o.insert(QStringLiteral("paymentMethod"), inv.paymentMethod.value_or(QString()));
+  if (inv.cashSource) o.insert(QStringLiteral("cashSource"), *inv.cashSource);
+  if (inv.bankAccountId) o.insert(QStringLiteral("bankAccountId"), *inv.bankAccountId);
+  if (inv.repairId && !inv.repairId->isEmpty()) o.insert(QStringLiteral("repairId"), *inv.repairId);
+  if (inv.paidAmount > 0) o.insert(QStringLiteral("paidAmount"), inv.paidAmount);
+  if (inv.balanceAmount > 0) o.insert(QStringLiteral("balanceAmount"), inv.balanceAmount);
+  o.insert(QStringLiteral("chequeNumber"), OrderedJson::textOrNull(inv.chequeNumber));
+  o.insert(QStringLiteral("chequeDate"), OrderedJson::instantOrNull(inv.chequeDate));
+  o.insert(QStringLiteral("chequeStatus"), OrderedJson::textOrNull(inv.chequeStatus));
+  o.insert(QStringLiteral("applyServiceCharge"), inv.applyServiceCharge);
+  o.insert(QStringLiteral("foreignCurrency"), OrderedJson::textOrNull(inv.foreignCurrency));
+  o.insert(QStringLiteral("exchangeRate"), inv.exchangeRate ? OrderedJson(*inv.exchangeRate) : OrderedJson());
+  o.insert(QStringLiteral("foreignGrandTotal"),
+           inv.foreignGrandTotal ? OrderedJson(*inv.foreignGrandTotal) : OrderedJson());
+  if (takesPaymentDate(inv.paymentStatus)) o.insert(QStringLiteral("paymentDate"), instantOrNow(inv.paidAt));
+  return o;
+}
+
+OrderedJson InvoiceRepository::paymentBody(const InvoicePayment& p) {
+  OrderedJson o = OrderedJson::object();
+  o.insert(QStringLiteral("amount"), p.amount);
+  o.insert(QStringLiteral("paymentMethod"), p.paymentMethod);
+  if (p.cashSource) o.insert(QStringLiteral("cashSource"), *p.cashSource);
+  if (p.bankAccountId) o.insert(QStringLiteral("bankAccountId"), *p.bankAccountId);
+  if (p.chequeNumber) o.insert(QStringLiteral("chequeNumber"), *p.chequeNumber);
+  if (p.chequeDate) o.insert(QStringLiteral("chequeDate"), OrderedJson::instant(*p.chequeDate));
+  if (p.chequeStatus) o.insert(QStringLiteral("chequeStatus"), *p.chequeStatus);
+  o.insert(QStringLiteral("paymentDate"), instantOrNow(p.paymentDate));
+  return o;
+}
+
+InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
+
+QCoro::Task<QList<InvoiceModel>> InvoiceRepositoryImpl::getInvoices(InvoiceQuery q) {
+  QueryParams params{{QStringLiteral("page"), QString::number(q.page)},
+                     {QStringLiteral("limit"), QString::number(q.limit)},
+                     {QStringLiteral("sortBy"), q.sortBy}};
+  const std::pair<const char*, const QString*> filters[] = {
+      {"search", &q.search},         {"status", &q.status},       {"dateFrom", &q.dateFrom},  {"dateTo", &q.dateTo},
+      {"customerId", &q.customerId}, {"createdBy", &q.createdBy}, {"productId", &q.productId}};
+  for (const auto& [key, value] : filters) {
+    if (!value->isEmpty()) params.append({QString::fromLatin1(key), *value});
+  }
+  const ApiResponse response = co_await m_client->get(kInvoicesPath, params);
+  QList<InvoiceModel> out;
+  for (const QJsonObject& item : ApiReply(response).dataListOrNone(QStringLiteral("docs"), "an invoice")) {
+    out.append(InvoiceModel::fromJson(item));
+  }
+  co_return out;
+}
+
+QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::getInvoiceDetail(QString id) {
+  const ApiResponse response = co_await m_client->get(invoicePath(id));
+  co_return invoiceOf(response);
+}
+
+QCoro::Task<QList<InvoiceHistoryModel>> InvoiceRepositoryImpl::getInvoiceHistory(QString id) {
+  const ApiResponse response = co_await m_client->get(invoicePath(id, QStringLiteral("history")));
+  QList<InvoiceHistoryModel> out;
+  for (const QJsonObject& entry : ApiReply::listOf(ApiReply(response).data(), "a history entry")) {
+    out.append(InvoiceHistoryModel::fromJson(entry));
+  }
+  co_return out;
+}
+
+QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::createInvoice(InvoiceModel invoice) {
+  const ApiResponse response = co_await m_client->post(kInvoicesPath, createBody(invoice));
+  co_return invoiceOf(response);
+}
+
+QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::updateInvoice(QString id, OrderedJson body) {
+  const ApiResponse response = co_await m_client->put(invoicePath(id), std::move(body));
+  co_return invoiceOf(response);
+}
+
+QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::recordPayment(QString id, InvoicePayment payment) {
+  const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("pay")), paymentBody(payment));
+  co_return invoiceOf(response);
+}
+
+QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::returnInvoice(QString id, OrderedJson items, QString refundMethod,
+                                                               double refundAmount) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("items"), std::move(items));
+  body.insert(QStringLiteral("refundAmount"), refundAmount);
+  body.insert(QStringLiteral("paymentMethod"), refundMethod);
+  const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("return")), std::move(body));
+  co_return invoiceOf(response);
+}
+
+QCoro::Task<> InvoiceRepositoryImpl::activateInvoice(QString id) {
+  co_await m_client->post(invoicePath(id, QStringLiteral("activate")));
+}
+
+QCoro::Task<QString> InvoiceRepositoryImpl::shareInvoice(QString id) {
+  OrderedJson body = OrderedJson::object();
+  body.insert(QStringLiteral("expiresInDays"), 30);
+  const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("share")), std::move(body));
+  const QJsonValue url = ApiReply(response).dataObject().value(QStringLiteral("shareUrl"));
+  if (!url.isString()) ApiReply::shapeError("\"shareUrl\" is not a text");
+  co_return url.toString();
+}
+
+const Provider<InvoiceRepository> invoiceRepositoryProvider("invoiceRepositoryProvider",
+                                                            [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {
+                                                              ref.watch(apiClientProvider);
+                                                              return std::make_shared<InvoiceRepositoryImpl>(
+                                                                  ref.readShared(apiClientProvider));
+                                                            });

@@ -1,0 +1,100 @@
+#include "features/invoices/presentation/providers/invoice_ledger_kind.h"
+
+#include "features/customers/presentation/providers/customer_ledger_provider.h"
+#include "features/invoices/presentation/providers/invoice_provider.h"
+
+#include "core/providers/detached_task.h"
+
+namespace {
+
+const QColor kPaid(0x10, 0xB9, 0x81);
+const QColor kUnpaid(0xEF, 0x44, 0x44);
+const QColor kOther(0x25, 0x90, 0xE8);
+
+LedgerKindSpec invoiceLedgerSpec() {
+  LedgerKindSpec s;
+  s.key = QStringLiteral("invoices");
+  s.permission = QStringLiteral("invoices");
+  s.page = LedgerPageKind::document;
+  s.tabName = QStringLiteral("Invoices");
+  s.tabIcon = LineIcon::document;
+  s.detailRoute = QStringLiteral("/invoices/");
+  s.emptyIcon = LineIcon::document;
+  s.searchHint = QStringLiteral("Search Invoices by ID, notes, products...");
+  s.statusChips = {{QStringLiteral("All"), QString()},
+                   {QStringLiteral("Paid"), QStringLiteral("paid")},
+                   {QStringLiteral("Unpaid"), QStringLiteral("unpaid")}};
+  s.emptyFiltered = QStringLiteral("No matching invoices found");
+  s.emptyAll = QStringLiteral("No Invoices issued yet");
+  return s;
+}
+
+LedgerEntry entryOf(const InvoiceModel& inv) {
+  LedgerEntry e;
+  e.id = inv.id;
+  e.customerId = inv.customerId.value_or(QString());
+  e.title = inv.invoiceNumber.isEmpty() ? QStringLiteral("Draft Invoice") : inv.invoiceNumber;
+  if (inv.dueDate) e.subtitle = QStringLiteral("Due Date: ") + LedgerDates::day(*inv.dueDate);
+  e.pillText = inv.paymentStatus.toUpper();
+  e.pillColor = inv.paymentStatus == QLatin1String("paid")     ? kPaid
+                : inv.paymentStatus == QLatin1String("unpaid") ? kUnpaid
+                                                               : kOther;
+  e.amount = inv.grandTotal;
+  e.paidAmount = inv.paidAmount;
+  e.balanceAmount = inv.balanceAmount;
+  e.status = inv.paymentStatus;
+  e.filterDate = inv.createdAt;
+  e.searchTexts << inv.invoiceNumber << inv.notes.value_or(QString());
+  for (const DocumentItemModel& line : inv.items) e.searchTexts << line.title;
+  e.record = inv;
+  return e;
+}
+
+class InvoiceLedgerKind : public CustomerLedgerKind {
+ public:
+  explicit InvoiceLedgerKind(ProviderContainer& container) : m_container(container) {}
+
+  const LedgerKindSpec& spec() const override {
+    static const LedgerKindSpec spec = invoiceLedgerSpec();
+    return spec;
+  }
+
+  void narrowTo(const QString& customerId) override {
+    // Widening again only concerns a list some screen still holds.
+    if (customerId.isEmpty() && !m_container.exists(invoiceProvider)) return;
+    InvoiceFilters f;
+    f.customerId = customerId;
+    if (!customerId.isEmpty()) {
+      f.searchQuery = QString();
+      f.statusFilter = QString();
+      f.dateFrom = QString();
+      f.dateTo = QString();
+    }
+    runDetached(m_container.read(invoiceProvider).applyFilters(f), "InvoiceLedgerKind.narrow");
+  }
+
+  QList<LedgerEntry> entries() const override {
+    QList<LedgerEntry> out;
+    if (!m_container.exists(invoiceProvider)) return out;
+    for (const InvoiceModel& inv : m_container.read(invoiceProvider).state().invoices) out.append(entryOf(inv));
+    return out;
+  }
+
+  std::shared_ptr<void> listen(std::function<void()> onChange) override {
+    return std::make_shared<Subscription>(m_container.listen(invoiceProvider, std::move(onChange)));
+  }
+
+  void refresh() override {
+    runDetached(m_container.read(invoiceProvider).fetchInvoices(), "InvoiceLedgerKind.refresh");
+  }
+
+ private:
+  ProviderContainer& m_container;
+};
+
+}  // namespace
+
+void registerInvoiceLedgerKind(CustomerLedgerRegistry& registry) {
+  registry.registerKind(QStringLiteral("invoices"),
+                        [](ProviderContainer& container) { return std::make_shared<InvoiceLedgerKind>(container); });
+}

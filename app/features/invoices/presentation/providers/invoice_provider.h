@@ -1,0 +1,157 @@
+#pragma once
+
+// The one shared invoice list: pages of 20 under the filters the screens set,
+// and every change of an invoice the screens make (create, edit, payment,
+// return, restore), kept in step with the back end's answer. Loads never throw
+// (a failure ends in status error, the list kept); create, update, return and
+// restore set the error state and pass the failure on; a payment only sets it.
+//
+// Of overlapping list requests only the latest applies its reply: a reply to
+// older filters is dropped, and a next page of older filters never lands on a
+// newer list.
+
+#include "features/invoices/data/models/invoice_model.h"
+
+#include "core/providers/provider.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class InvoiceRepository;
+struct InvoicePayment;
+
+enum class InvoiceStatus { initial, loading, loaded, submitting, success, error };
+
+struct InvoiceState {
+  QList<InvoiceModel> invoices{};
+  InvoiceStatus status = InvoiceStatus::initial;
+  std::optional<QString> errorMessage{};
+  QString searchQuery{};
+  QString statusFilter{};
+  QString dateFrom{};  // "yyyy-MM-dd"
+  QString dateTo{};
+  QString sortBy = QStringLiteral("newest");
+  QString customerId{};
+  QString createdBy{};
+  QString productId{};
+  int page = 1;
+  bool hasMore = true;
+  bool isLoadingMore = false;
+
+  struct Changes {
+    Changes() {}
+    std::optional<QList<InvoiceModel>> invoices;
+    std::optional<InvoiceStatus> status;
+    std::optional<QString> errorMessage;
+    std::optional<QString> searchQuery;
+    std::optional<QString> statusFilter;
+    std::optional<QString> dateFrom;
+    std::optional<QString> dateTo;
+    std::optional<QString> sortBy;
+    std::optional<QString> customerId;
+    std::optional<QString> createdBy;
+    std::optional<QString> productId;
+    std::optional<int> page;
+    std::optional<bool> hasMore;
+    std::optional<bool> isLoadingMore;
+  };
+  // Unset fields keep their value.
+  [[nodiscard]] InvoiceState copyWith(const Changes& changes) const;
+  // Any filter set, or a sort other than "newest".
+  [[nodiscard]] bool hasActiveFilters() const;
+};
+
+// The filters applyFilters replaces; unset ones keep the state's, an empty text
+// clears one.
+struct InvoiceFilters {
+  InvoiceFilters() {}
+  std::optional<QString> searchQuery;
+  std::optional<QString> statusFilter;
+  std::optional<QString> dateFrom;
+  std::optional<QString> dateTo;
+  std::optional<QString> sortBy;
+  std::optional<QString> customerId;
+  std::optional<QString> createdBy;
+  std::optional<QString> productId;
+};
+
+// The values of an invoice the form hands over for a create or an update.
+struct InvoiceValues {
+  InvoiceValues() {}
+  std::optional<QString> customerId;
+  std::optional<QDateTime> issueDate;
+  std::optional<QDateTime> dueDate;
+  QList<DocumentItemModel> items;
+  double taxRate = 0;
+  double discount = 0;
+  QString discountType = QStringLiteral("fixed");
+  double discountPercentage = 0;
+  std::optional<QString> notes;
+  QString paymentStatus = QStringLiteral("unpaid");
+  std::optional<QString> paymentMethod;
+  std::optional<QString> cashSource;
+  std::optional<QString> bankAccountId;
+  std::optional<QString> chequeNumber;
+  std::optional<QDateTime> chequeDate;
+  std::optional<QString> chequeStatus;
+  double paidAmount = 0;     // create only
+  double balanceAmount = 0;  // create only
+  std::optional<QDateTime> paidAt;
+  bool applyServiceCharge = true;
+  std::optional<QString> repairId;  // create only
+  std::optional<QString> foreignCurrency;
+  std::optional<double> exchangeRate;
+  std::optional<double> foreignGrandTotal;
+};
+
+class InvoiceNotifier : public StateNotifier<InvoiceState> {
+ public:
+  static constexpr int kPageSize = 20;
+
+  explicit InvoiceNotifier(std::shared_ptr<InvoiceRepository> repository);
+  ~InvoiceNotifier() override;
+
+  QCoro::Task<> fetchInvoices();
+  // The next page under the same filters, appended; nothing while a load or a
+  // next page runs or when no more pages exist.
+  QCoro::Task<> fetchNextInvoices();
+  QCoro::Task<> applyFilters(InvoiceFilters filters);
+  // Every filter off and the sort back to "newest"; the list stays until the
+  // reload replaces it.
+  QCoro::Task<> clearFilters();
+
+  // The created invoice comes first in the list.
+  QCoro::Task<InvoiceModel> addInvoice(InvoiceValues values);
+  // Sends the update body; never the paid or balance amounts or the repair id.
+  QCoro::Task<InvoiceModel> updateInvoice(QString id, InvoiceValues values,
+                                          std::optional<QString> refundPaymentMethod = std::nullopt);
+  // Never throws: the caller reads status and errorMessage.
+  QCoro::Task<> payInvoice(QString id, InvoicePayment payment);
+  QCoro::Task<InvoiceModel> processReturn(QString id, OrderedJson items, QString refundMethod, double refundAmount);
+  // The list is left as it is: the caller reloads what it shows.
+  QCoro::Task<> activateInvoice(QString id);
+
+  // The update body of the values, in its fixed key order.
+  [[nodiscard]] static OrderedJson updateBody(const InvoiceValues& values,
+                                              const std::optional<QString>& refundPaymentMethod);
+
+  // Back to the initial state (sign-out); replies still running are dropped.
+  void reset();
+
+ private:
+  void replaceHeld(const InvoiceModel& invoice);
+  void failed(const QString& text);
+
+  std::shared_ptr<InvoiceRepository> m_repository;
+  LatestRequest m_listRequests;
+};
+
+// Auto-disposed: each list screen starts from the initial state and fetches.
+extern const Provider<InvoiceNotifier> invoiceProvider;
+// One invoice's change log, auto-disposed; invalidate the id's entry to reload.
+extern const FutureProviderFamily<QList<InvoiceHistoryModel>, QString> invoiceHistoryProvider;

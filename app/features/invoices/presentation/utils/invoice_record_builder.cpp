@@ -1,0 +1,91 @@
+#include "features/invoices/presentation/utils/invoice_record_builder.h"
+
+namespace InvoiceRecordBuilder {
+
+DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double discountValue, bool percentageDiscount,
+                                  double taxRate, bool serviceChargeOn, const ProductChargeRate& productRate) {
+  DocumentTotals::Input in;
+  for (const DocumentItemModel& item : items) {
+    DocumentTotals::Line line;
+    line.quantity = item.quantity;
+    line.unitPrice = item.unitPrice;
+    line.discount = item.discount;
+    line.discountType = item.discountType;
+    line.chargeApplies = item.applyServiceCharge;
+    line.chargeRate = item.serviceChargePercentage;
+    if (item.productId && productRate) {
+      if (const std::optional<double> rate = productRate(*item.productId)) line.chargeRate = *rate;
+    }
+    in.lines.append(line);
+  }
+  in.discountValue = discountValue;
+  in.percentageDiscount = percentageDiscount;
+  in.taxRate = taxRate;
+  in.serviceChargeOn = serviceChargeOn;
+  return in;
+}
+
+InvoiceModel build(const InvoiceHandOver& v, const std::optional<InvoiceModel>& edited, bool serviceChargeModuleOn,
+                   const ProductChargeRate& productRate) {
+  // The handed-over discount is already the amount the form shows.
+  const DocumentTotals::Result totals = DocumentTotals::compute(
+      totalsInput(v.items, v.discount, false, v.taxRate, serviceChargeModuleOn && v.applyServiceCharge, productRate));
+  const double total = totals.total;
+  const double before = edited ? edited->paidAmount : 0.0;
+  double paid = 0;
+  double balance = total;
+  if (v.paymentStatus == QLatin1String("paid")) {
+    paid = total;
+    balance = 0;
+  } else if (v.paymentStatus == QLatin1String("partial") || v.paymentStatus == QLatin1String("partially_paid")) {
+    if (total <= before) {
+      paid = total;
+      balance = 0;
+    } else {
+      paid = before;
+      balance = CurrencyUtils::roundToCents(total - before);
+    }
+  }
+
+  InvoiceModel r;
+  if (edited) {
+    r.id = edited->id;
+    r.invoiceNumber = edited->invoiceNumber;
+    r.repairId = edited->repairId;
+  }
+  r.customer = v.customer;
+  if (v.customer) r.customerId = v.customer->id;
+  r.issueDate = v.issueDate;
+  r.dueDate = v.dueDate;
+  r.items = v.items;
+  r.taxRate = v.taxRate;
+  r.discount = v.discount;
+  r.discountType = v.discountType;
+  r.discountPercentage = v.discountPercentage;
+  r.applyServiceCharge = v.applyServiceCharge;
+  r.paymentMethod = v.paymentMethod;
+  r.cashSource = v.cashSource;
+  r.bankAccountId = v.bankAccountId;
+  r.chequeNumber = v.chequeNumber;
+  r.chequeDate = v.chequeDate;
+  r.chequeStatus = v.chequeStatus;
+  r.foreignCurrency = v.foreignCurrency;
+  r.exchangeRate = v.exchangeRate;
+  r.foreignGrandTotal = v.foreignGrandTotal;
+  r.paidAt = v.paidAt;
+  if (!v.notes.isEmpty()) r.notes = v.notes;
+  r.serviceCharge = totals.serviceCharge;
+  r.subtotal = totals.lineSum;
+  r.taxAmount = totals.taxAmount;
+  r.grandTotal = total;
+  r.paymentStatus =
+      paid >= total ? QStringLiteral("paid") : (paid > 0 ? QStringLiteral("partial") : QStringLiteral("unpaid"));
+  r.paidAmount = paid;
+  r.balanceAmount = balance;
+  r.totalRefunded = 0;
+  r.returnStatus = QStringLiteral("none");
+  r.isActive = true;
+  return r;
+}
+
+}  // namespace InvoiceRecordBuilder

@@ -1,0 +1,62 @@
+#pragma once
+
+// The invoice record the create flow hands to the preview, built from the form's
+// values. Its service charge, tax and total come from DocumentTotals with the
+// same inputs the form's live totals use, so the record saved is the one shown;
+// its subtotal is the plain sum of the line totals. The payment split follows
+// the chosen status and, for an edit, what was paid before.
+
+#include "features/invoices/data/models/invoice_model.h"
+
+#include "shared/models/document_totals.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the form page hands over.
+struct InvoiceHandOver {
+  std::optional<CustomerModel> customer;
+  std::optional<QDateTime> issueDate;
+  std::optional<QDateTime> dueDate;
+  QList<DocumentItemModel> items;
+  double taxRate = 0;
+  double discount = 0;  // the amount, worked out by the form
+  QString discountType = QStringLiteral("fixed");
+  double discountPercentage = 0;
+  QString notes;
+  QString paymentStatus = QStringLiteral("unpaid");
+  QString paymentMethod = QStringLiteral("Cash");
+  std::optional<QString> cashSource;
+  std::optional<QString> bankAccountId;
+  std::optional<QString> chequeNumber;
+  std::optional<QDateTime> chequeDate;
+  std::optional<QString> chequeStatus;
+  std::optional<QString> foreignCurrency;
+  std::optional<double> exchangeRate;
+  std::optional<double> foreignGrandTotal;
+  bool applyServiceCharge = true;
+  std::optional<QDateTime> paidAt;
+};
+
+namespace InvoiceRecordBuilder {
+
+// The service-charge rate of a catalogue product that carries a charge; none
+// when the product is unknown or carries none.
+using ProductChargeRate = std::function<std::optional<double>(const QString& productId)>;
+
+// The totals inputs of the form's lines: a line is charged only when its own
+// switch is on, at its product's rate when the product carries a charge.
+[[nodiscard]] DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double discountValue,
+                                                bool percentageDiscount, double taxRate, bool serviceChargeOn,
+                                                const ProductChargeRate& productRate);
+
+// The record for the preview; `edited` is the invoice being edited (none for a
+// new one). `serviceChargeModuleOn`: the business module is on.
+[[nodiscard]] InvoiceModel build(const InvoiceHandOver& values, const std::optional<InvoiceModel>& edited,
+                                 bool serviceChargeModuleOn, const ProductChargeRate& productRate);
+
+}  // namespace InvoiceRecordBuilder

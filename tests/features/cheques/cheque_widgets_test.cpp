@@ -1,0 +1,98 @@
+// The cheque status pill and the bounced-cheque warning on a real overlay host.
+
+#include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
+#include "features/cheques/presentation/widgets/cheque_status_badge.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/overlay_host.h"
+#include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ChequeStatusBadgeTest, StatusesAreUpperCasedInTheirColours) {
+  struct Case {
+    const char* status;
+    const char* shown;
+    QColor text;
+  };
+  for (const Case& c :
+       {Case{"pending", "PENDING", QColor(0xB4, 0x53, 0x09)}, Case{"DEPOSITED", "DEPOSITED", QColor(0x1D, 0x4E, 0xD8)},
+        Case{"Cleared", "CLEARED", QColor(0x04, 0x78, 0x57)}, Case{"bounced", "BOUNCED", QColor(0xB9, 0x1C, 0x1C)},
+        Case{"cancelled", "CANCELLED", QColor(0x6B, 0x72, 0x80)},
+        Case{"on hold", "ON HOLD", QColor(0x37, 0x41, 0x51)}}) {
+    ChequeStatusBadge badge(QString::fromLatin1(c.status));
+    EXPECT_EQ(badge.text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(ChequeStatusBadge::colorsFor(QString::fromLatin1(c.status)).text, c.text) << c.status;
+  }
+}
+
+class ChequeWarningTest : public ::testing::Test {
+ protected:
+  void make(bool dark = false) {
+    root = std::make_unique<QWidget>();
+    root->resize(640, 640);
+    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
+    host = new OverlayHost(root.get());
+    root->show();
+  }
+  struct Outcome {
+    bool done = false;
+    bool proceeded = false;
+    bool actionRan = false;
+    bool openWhenActionRan = true;
+  };
+  QCoro::Task<> ask(std::shared_ptr<Outcome> out) {
+    OverlayHost* h = host;
+    out->proceeded = co_await ChequeBounceWarningDialog::show(root.get(), QStringLiteral("Kumari Silva"), 3, [out, h] {
+      out->actionRan = true;
+      out->openWhenActionRan = h->topContent() != nullptr;
+    });
+    out->done = true;
+  }
+  ChequeBounceWarningDialog* dialog() const { return dynamic_cast<ChequeBounceWarningDialog*>(host->topContent()); }
+
+  std::unique_ptr<QWidget> root;
+  OverlayHost* host = nullptr;
+};
+
+TEST_F(ChequeWarningTest, CancelKeepsEverythingProceedRunsTheActionAfterClosing) {
+  for (const bool dark : {false, true}) {
+    make(dark);
+    auto cancelled = std::make_shared<Outcome>();
+    QCoro::Task<> first = ask(cancelled);
+    ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
+    const auto* message = dialog()->findChild<QLabel*>(QStringLiteral("chequeBounceMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(),
+              QStringLiteral("Kumari Silva has 3 bounced cheque(s) on record. Accepting another cheque from this "
+                             "customer carries a higher risk of payment default. Do you want to proceed?"));
+    testui::saveScreenshot(root.get(), QStringLiteral("cheque_risk_warning_%1").arg(dark ? "dark" : "light"));
+    // A click outside leaves it open.
+    QTest::mouseClick(host->topPanel()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_NE(dialog(), nullptr);
+    QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return cancelled->done; }));
+    EXPECT_FALSE(cancelled->proceeded);
+    EXPECT_FALSE(cancelled->actionRan);
+
+    auto proceeded = std::make_shared<Outcome>();
+    QCoro::Task<> second = ask(proceeded);
+    ASSERT_TRUE(testui::waitUntil([&] { return dialog() != nullptr; }));
+    QTest::mouseClick(dialog()->proceedButton(), Qt::LeftButton);
+    ASSERT_TRUE(testui::waitUntil([&] { return proceeded->done; }));
+    EXPECT_TRUE(proceeded->proceeded);
+    EXPECT_TRUE(proceeded->actionRan);
+    EXPECT_FALSE(proceeded->openWhenActionRan);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The customer page's invoice tab over the real invoice list holder and the demo
+// back end: the list narrowed to the customer on the back end, the rows, the
+// payment chips and the search over line titles.
+
+#include "features/customers/customers_screen_fixture.h"
+#include "features/customers/presentation/providers/customer_ledger_provider.h"
+#include "features/customers/presentation/screens/customer_detail_screen.h"
+#include "features/customers/presentation/widgets/ledger/ledger_pages.h"
+#include "features/invoices/data/models/invoice_model.h"
+#include "features/invoices/presentation/providers/invoice_ledger_kind.h"
+#include "features/invoices/presentation/providers/invoice_provider.h"
+
+#include "core/widgets/app_filter_chip.h"
+#include "core/widgets/app_search_bar.h"
+#include "wiring/root_bindings.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+using namespace customerstest;
+
+const QString kNimal = QStringLiteral("cust-demo-1");
+
+class InvoiceLedgerTest : public CustomersScreenTest {
+ protected:
+  InvoiceLedgerTest() {
+    installInvoiceRoutes(backend, demo);
+    beforeView = [](ProviderContainer& c) { registerInvoiceLedgerKind(c.read(customerLedgerProvider)); };
+  }
+  CustomerDetailScreen* detail() const { return page<CustomerDetailScreen>(); }
+  LedgerDocumentPage* invoiceTab() const {
+    return detail() ? qobject_cast<LedgerDocumentPage*>(detail()->tabPage(QStringLiteral("invoices"))) : nullptr;
+  }
+  bool openCustomer(const QString& id, int width = 1440, bool dark = false) {
+    start(QStringLiteral("/customers/") + id, width, 900, dark);
+    return testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); });
+  }
+  static AppFilterChip* chip(LedgerDocumentPage* page, const QString& label) {
+    for (AppFilterChip* c : page->chips()) {
+      if (c->text() == label) return c;
+    }
+    return nullptr;
+  }
+  std::vector<RecordedRequest> invoiceGets() const { return backend.requestsTo("GET", "/api/v1/invoices"); }
+};
+
+TEST_F(InvoiceLedgerTest, ACustomerSeesTheirInvoicesNarrowedOnTheBackEnd) {
+  ASSERT_TRUE(openCustomer(kNimal));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->tabLabels() == QStringList{"Invoices (4)"}; }));
+  bool narrowed = false;
+  for (const RecordedRequest& r : invoiceGets()) narrowed |= r.param("customerId") == kNimal;
+  EXPECT_TRUE(narrowed);
+  LedgerDocumentPage* page = invoiceTab();
+  ASSERT_NE(page, nullptr);
+  const QStringList all{"inv-demo-10", "inv-demo-5", "inv-demo-2", "inv-demo-1"};
+  EXPECT_EQ(page->shownIds(), all);
+  shot(QStringLiteral("invoice_ledger_wide_light"));
+
+  // Part-paid invoices show under "All" only.
+  QTest::mouseClick(chip(page, QStringLiteral("Paid")), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), QStringList{"inv-demo-1"});
+  QTest::mouseClick(chip(page, QStringLiteral("Unpaid")), Qt::LeftButton);
+  EXPECT_EQ(page->shownIds(), QStringList{"inv-demo-5"});
+  QTest::mouseClick(chip(page, QStringLiteral("All")), Qt::LeftButton);
+
+  // A line's title finds its invoices.
+  QLineEdit* field = page->searchBar()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("lentils"));
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds() == QStringList({"inv-demo-10", "inv-demo-1"}); }));
+  field->clear();
+}
+
+TEST_F(InvoiceLedgerTest, ScreenshotsAcrossThemesAndWidths) {
+  for (const bool dark : {false, true}) {
+    for (const int width : {1440, 500}) {
+      ASSERT_TRUE(openCustomer(kNimal, width, dark));
+      ASSERT_TRUE(testui::waitUntil([&] { return invoiceTab() && invoiceTab()->shownIds().size() == 4; }));
+      shot(QStringLiteral("invoice_ledger_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+    }
+  }
+  // A customer without invoices: the tab shows its empty text.
+  ASSERT_TRUE(openCustomer(QStringLiteral("cust-demo-20")));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return invoiceTab() && invoiceTab()->emptyText() == QLatin1String("No Invoices issued yet"); }));
+  shot(QStringLiteral("invoice_ledger_empty"));
+}
+
+TEST_F(InvoiceLedgerTest, StartUpBindsTheInvoiceKind) {
+  ProviderContainer c(rootBindings());
+  const auto kinds = c.read(customerLedgerProvider).make(c);
+  ASSERT_EQ(kinds.size(), 1u);
+  EXPECT_EQ(kinds.front()->spec().key, "invoices");
+  EXPECT_EQ(kinds.front()->spec().detailRoute, "/invoices/");
+}
+
+}  // namespace

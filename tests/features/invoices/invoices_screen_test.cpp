@@ -1,0 +1,155 @@
+// The invoice list at "/invoices" over the real invoice list holder and the
+// demo back end: the table and the cards, the status chips, sort and banner, the
+// summed figures, the empty, error and loading states, and the next page.
+
+#include "features/invoices/presentation/screens/invoices_screen.h"
+
+#include "features/customers/customers_screen_fixture.h"
+#include "features/invoices/presentation/providers/invoice_provider.h"
+
+#include "core/utils/currency_utils.h"
+#include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_filter_chip.h"
+#include "core/widgets/app_search_bar.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using namespace customerstest;
+
+class InvoicesScreenTest : public CustomersScreenTest {
+ protected:
+  InvoicesScreenTest() { installInvoiceRoutes(backend, demo); }
+  InvoicesScreen* screen() const { return page<InvoicesScreen>(); }
+  bool open(const QString& location = QStringLiteral("/invoices"), int width = 1440, bool dark = false) {
+    start(location, width, 900, dark);
+    return testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("list"); });
+  }
+  AppFilterChip* chip(const QString& label) const {
+    for (AppFilterChip* c : screen()->statusChips()) {
+      if (c->text() == label) return c;
+    }
+    return nullptr;
+  }
+  std::vector<RecordedRequest> gets() const { return backend.requestsTo("GET", "/api/v1/invoices"); }
+};
+
+TEST_F(InvoicesScreenTest, TheDemoInvoicesShowAndTheChipsFilterOnTheBackEnd) {
+  ASSERT_TRUE(open());
+  EXPECT_EQ(screen()->shownIds().size(), 12);
+  EXPECT_EQ(screen()->shownIds().first(), "inv-demo-12");
+  EXPECT_EQ(gets().front().query, "page=1&limit=20&sortBy=newest");
+  EXPECT_EQ(screen()->bannerText(), QString());
+  EXPECT_TRUE(chip(QStringLiteral("All"))->isSelected());
+  shot(QStringLiteral("invoices_wide_light"));
+
+  QTest::mouseClick(chip(QStringLiteral("Paid")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 5; }));
+  EXPECT_EQ(gets().back().query, "page=1&limit=20&sortBy=newest&status=paid");
+  EXPECT_TRUE(chip(QStringLiteral("Paid"))->isSelected());
+  EXPECT_FALSE(chip(QStringLiteral("All"))->isSelected());
+  EXPECT_EQ(screen()->bannerText(), QStringLiteral("Filtered: Paid"));
+  double paid = 0;
+  for (const InvoiceModel& inv : container->read(invoiceProvider).state().invoices) {
+    if (inv.isActive) paid += inv.paidAmount;
+  }
+  EXPECT_EQ(screen()->summaryText(),
+            QStringLiteral("\u00B7 Total Paid: ") + CurrencyNumExt::toCurrencyDisplay(paid, QStringLiteral("Rs.")));
+  shot(QStringLiteral("invoices_filtered_paid"));
+
+  screen()->chooseSort(QStringLiteral("highest"));
+  ASSERT_TRUE(testui::waitUntil([&] { return gets().back().param("sortBy") == "highest"; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return screen()->bannerText() == QStringLiteral("Filtered: Paid \u00B7 Highest"); }));
+  EXPECT_TRUE(screen()->sortChip()->text().contains("Highest"));
+
+  QTest::mouseClick(screen()->clearAllButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 12; }));
+  EXPECT_EQ(screen()->bannerText(), QString());
+  EXPECT_EQ(gets().back().query, "page=1&limit=20&sortBy=newest");
+}
+
+TEST_F(InvoicesScreenTest, TheHubsFiltersArriveThroughTheRoute) {
+  ASSERT_TRUE(open(QStringLiteral("/invoices?statusFilter=paid,partially_paid")));
+  EXPECT_EQ(gets().back().param("status"), "paid,partially_paid");
+  EXPECT_TRUE(chip(QStringLiteral("Paid"))->isSelected());
+  EXPECT_TRUE(chip(QStringLiteral("Partial"))->isSelected());
+  EXPECT_EQ(screen()->bannerText(), QStringLiteral("Filtered: Collected (Paid & Partial)"));
+  EXPECT_TRUE(screen()->summaryText().startsWith(QStringLiteral("\u00B7 Total Collected: Rs. ")));
+}
+
+TEST_F(InvoicesScreenTest, NothingFoundErrorWithRetryAndLoading) {
+  ASSERT_TRUE(open());
+  QLineEdit* field = screen()->searchBar()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("zzz"));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->emptyHeading() == QLatin1String("No results found"); }));
+  EXPECT_EQ(screen()->bannerText(), QStringLiteral("Filtered: \"zzz\""));
+  shot(QStringLiteral("invoices_no_results"));
+  QTest::mouseClick(screen()->clearFiltersButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 12; }));
+
+  // A failing list shows its message; "Retry" loads again.
+  auto failing = std::make_shared<std::atomic<bool>>(true);
+  backend.on("GET", "/api/v1/invoices", [failing](const RecordedRequest&) {
+    if (*failing) return ScriptedResponse::message(500, QStringLiteral("Invoices are resting"));
+    ScriptedResponse slow = ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{}}});
+    slow.delayMs = 600;
+    return slow;
+  });
+  start(QStringLiteral("/invoices"), 500);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("error"); }));
+  EXPECT_NE(shownText(QStringLiteral("Invoices are resting")), nullptr);
+  shot(QStringLiteral("invoices_error_narrow"));
+  *failing = false;
+  QTest::mouseClick(screen()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownBody() == QLatin1String("loading"); }));
+  shot(QStringLiteral("invoices_loading_narrow"));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->emptyHeading() == QLatin1String("No invoices yet"); }));
+  EXPECT_FALSE(screen()->clearFiltersButton()->isVisible());
+  shot(QStringLiteral("invoices_empty_narrow"));
+}
+
+TEST_F(InvoicesScreenTest, ScrollingNearTheEndFetchesTheNextPage) {
+  backend.on("GET", "/api/v1/invoices", [](const RecordedRequest& r) {
+    const int page = r.param("page").toInt();
+    QJsonArray docs;
+    for (int i = 0; i < (page == 1 ? 20 : 5); ++i) {
+      const QString id = QString("p%1-%2").arg(page).arg(i);
+      docs.append(QJsonObject{{"_id", id},
+                              {"invoiceNumber", QString("INV-%1").arg(page * 100 + i)},
+                              {"customerId", QJsonObject{{"_id", "c"}, {"customerName", "Nimal Perera"}}},
+                              {"grandTotal", 1000 + i},
+                              {"paymentStatus", i % 3 == 0 ? "paid" : "unpaid"}});
+    }
+    return ScriptedResponse::data(QJsonObject{{"docs", docs}});
+  });
+  ASSERT_TRUE(open(QStringLiteral("/invoices"), 1440));
+  ASSERT_EQ(screen()->shownIds().size(), 20);
+  QScrollBar* bar = screen()->listView()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 25; }));
+  EXPECT_EQ(gets().back().param("page"), "2");
+  EXPECT_FALSE(container->read(invoiceProvider).state().hasMore);
+}
+
+TEST_F(InvoicesScreenTest, ScreenshotsAcrossThemesAndWidths) {
+  for (const bool dark : {false, true}) {
+    for (const int width : {1440, 500}) {
+      ASSERT_TRUE(open(QStringLiteral("/invoices"), width, dark));
+      // The page never holds the window wider than asked.
+      EXPECT_EQ(root->width(), width);
+      shot(QStringLiteral("invoices_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+    }
+  }
+}
+
+}  // namespace

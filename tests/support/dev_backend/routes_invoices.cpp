@@ -1,0 +1,401 @@
+// The demo back end's invoices: twelve seeded for the demo customers (paid, part
+// paid, unpaid, one in the trash, one billed in USD at 300), the paged list with
+// its filters and sorts, one invoice, create (numbered from "INV-0001") and
+// update with the totals worked out from the lines by the same function the
+// forms use, payments, restore, share links and each invoice's change log.
+// Replies carry the customer populated under "customerId", newest first.
+
+#include "demo_store.h"
+#include "shared/models/document_totals.h"
+#include "support/test_backend.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct InvoiceData {
+  QJsonArray invoices;  // newest first, "customerId" as the id text
+  QHash<QString, QJsonArray> history;
+  int nextNumber = 1;
+};
+
+QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
+
+double cents(double v) { return CurrencyUtils::roundToCents(v); }
+
+// The totals of the stored lines and pricing, as the form shows them.
+QJsonObject withTotals(QJsonObject inv) {
+  DocumentTotals::Input in;
+  for (const QJsonValue& v : inv.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    DocumentTotals::Line line;
+    line.quantity = l.value("quantity").toDouble();
+    line.unitPrice = l.value("unitPrice").toDouble();
+    line.discount = l.value("discount").toDouble();
+    line.discountType = l.value("discountType").toString("fixed");
+    line.chargeApplies = l.value("applyServiceCharge").toBool();
+    line.chargeRate = l.value("serviceChargePercentage").toDouble();
+    in.lines.append(line);
+  }
+  in.percentageDiscount = inv.value("discountType").toString() == QLatin1String("percentage");
+  in.discountValue =
+      in.percentageDiscount ? inv.value("discountPercentage").toDouble() : inv.value("discount").toDouble();
+  in.taxRate = inv.value("taxRate").toDouble();
+  in.serviceChargeOn = inv.value("applyServiceCharge").toBool(true);
+  in.foreignCurrency = inv.value("foreignCurrency").toString();
+  if (inv.value("exchangeRate").isDouble()) in.exchangeRate = inv.value("exchangeRate").toDouble();
+  const DocumentTotals::Result r = DocumentTotals::compute(in);
+  inv.insert("subtotal", r.subtotal);
+  inv.insert("discount", r.discount);
+  inv.insert("serviceCharge", r.serviceCharge);
+  inv.insert("taxAmount", r.taxAmount);
+  inv.insert("grandTotal", r.total);
+  if (r.foreignGrandTotal) {
+    inv.insert("foreignGrandTotal", *r.foreignGrandTotal);
+  } else {
+    inv.remove("foreignGrandTotal");
+  }
+  return inv;
+}
+
+// The paid amount against the total: the stored status word ("partial" as the
+// back end writes it) follows what was paid.
+QJsonObject settled(QJsonObject inv, double paid) {
+  const double total = inv.value("grandTotal").toDouble();
+  paid = std::max(0.0, std::min(paid, total));
+  inv.insert("paidAmount", cents(paid));
+  inv.insert("balanceAmount", cents(total - paid));
+  const QString status = total > 0 && paid >= total ? "paid" : (paid > 0 ? "partial" : "unpaid");
+  inv.insert("paymentStatus", status);
+  if (status != QLatin1String("unpaid") && !inv.contains("paidAt")) inv.insert("paidAt", nowText());
+  return inv;
+}
+
+QJsonObject line(const QString& title, double qty, double price, const QString& productId = {}) {
+  QJsonObject l{{"title", title},
+                {"quantity", qty},
+                {"unitPrice", price},
+                {"discount", 0},
+                {"discountType", "fixed"},
+                {"trackingMethod", "NONE"},
+                {"returnedQuantity", 0},
+                {"returnedSerials", QJsonArray{}},
+                {"applyServiceCharge", false},
+                {"serviceChargePercentage", 0}};
+  if (!productId.isEmpty()) l.insert("productId", productId);
+  return l;
+}
+
+QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QString& details) {
+  return QJsonObject{
+      {"_id", QString("hist-%1-%2").arg(inv.value("_id").toString()).arg(QDateTime::currentMSecsSinceEpoch())},
+      {"invoiceId", inv.value("_id")},
+      {"userId", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}}},
+      {"action", action},
+      {"details", details},
+      {"paymentStatus", inv.value("paymentStatus")},
+      {"paidAmount", inv.value("paidAmount")},
+      {"balanceAmount", inv.value("balanceAmount")},
+      {"grandTotal", inv.value("grandTotal")},
+      {"paymentMethod", inv.value("paymentMethod")},
+      {"createdAt", nowText()}};
+}
+
+QString numberOf(int n) { return QString("INV-%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+void seed(InvoiceData& d) {
+  struct Seed {
+    const char* customer;
+    QJsonArray items;
+    const char* status;  // what was paid: "paid", "partial" or "unpaid"
+    double partPaid;
+    int daysAgo;
+  };
+  const QList<Seed> seeds{
+      {"cust-demo-1", {line("Red Lentils 1kg", 10, 450, "prod-demo-lentils"), line("Delivery", 1, 250)}, "paid", 0, 40},
+      {"cust-demo-1", {line("Basmati Rice 5kg", 4, 2400)}, "partial", 5000, 33},
+      {"cust-demo-2", {line("Coconut Oil 1L", 6, 850)}, "paid", 0, 30},
+      {"cust-demo-3", {line("Sugar 1kg", 12, 320), line("Tea Leaves 400g", 3, 1150)}, "unpaid", 0, 26},
+      {"cust-demo-1", {line("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21},
+      {"cust-demo-4", {line("Kitchen Scale", 1, 7800)}, "paid", 0, 18},
+      {"cust-demo-5", {line("Consulting hour", 3, 30000)}, "partial", 30000, 15},
+      {"cust-demo-2", {line("Gift Hamper", 1, 5500)}, "unpaid", 0, 12},
+      {"cust-demo-6", {line("Milk Powder 400g", 5, 1250)}, "paid", 0, 9},
+      {"cust-demo-1", {line("Red Lentils 1kg", 2, 450, "prod-demo-lentils")}, "partial", 400, 6},
+      {"cust-demo-7", {line("Flour 1kg", 20, 260)}, "unpaid", 0, 3},
+      {"cust-demo-3", {line("Spice Box", 2, 1800)}, "paid", 0, 1},
+  };
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (int i = 0; i < seeds.size(); ++i) {
+    const Seed& s = seeds.at(i);
+    const QString created = now.addDays(-s.daysAgo).toString(Qt::ISODateWithMs);
+    QJsonObject inv{{"_id", QString("inv-demo-%1").arg(i + 1)},
+                    {"invoiceNumber", numberOf(i + 1)},
+                    {"customerId", QString::fromLatin1(s.customer)},
+                    {"items", s.items},
+                    {"taxRate", 10},
+                    {"discount", 0},
+                    {"discountType", "fixed"},
+                    {"discountPercentage", 0},
+                    {"applyServiceCharge", true},
+                    {"notes", i == 0 ? "Delivered to the shop" : ""},
+                    {"paymentMethod", "Cash"},
+                    {"totalRefunded", 0},
+                    {"returnStatus", "none"},
+                    {"isActive", i != 7},
+                    {"createdBy", "64a000000000000000000001"},
+                    {"createdAt", created},
+                    {"issueDate", created},
+                    {"dueDate", now.addDays(14 - s.daysAgo).toString(Qt::ISODateWithMs)}};
+    if (i == 6) {
+      inv.insert("foreignCurrency", "USD");
+      inv.insert("exchangeRate", 300);
+      inv.insert("paymentMethod", "Bank Transfer");
+    }
+    inv = withTotals(inv);
+    const double total = inv.value("grandTotal").toDouble();
+    inv = settled(inv, QLatin1String(s.status) == QLatin1String("paid") ? total : s.partPaid);
+    if (inv.value("paymentStatus").toString() != QLatin1String("unpaid")) inv.insert("paidAt", created);
+    d.history[inv.value("_id").toString()] = QJsonArray{historyEntry(inv, "CREATED", "Invoice created")};
+    d.invoices.prepend(inv);
+  }
+  d.nextNumber = static_cast<int>(seeds.size()) + 1;
+}
+
+int indexOf(const QJsonArray& list, const QString& id) {
+  for (int i = 0; i < list.size(); ++i) {
+    if (list.at(i).toObject().value("_id").toString() == id) return i;
+  }
+  return -1;
+}
+
+// The values a client sets on create and update; numbers, totals and the
+// return state stay the back end's.
+QJsonObject applied(QJsonObject inv, const QJsonObject& body) {
+  for (const char* key :
+       {"customerId", "issueDate", "dueDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
+        "notes", "paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus",
+        "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"}) {
+    const QString k = QLatin1String(key);
+    if (!body.contains(k)) continue;
+    if (body.value(k).isNull()) {
+      inv.remove(k);
+    } else {
+      inv.insert(k, body.value(k));
+    }
+  }
+  if (body.value("paymentDate").isString()) inv.insert("paidAt", body.value("paymentDate"));
+  return inv;
+}
+
+// A wrong kind of value in the request, as the real back end refuses it.
+QString refusal(const QJsonObject& body) {
+  if (!body.value("items").isArray() || body.value("items").toArray().isEmpty()) return "Add at least one item";
+  for (const QJsonValue& v : body.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    if (!l.value("quantity").isDouble() || !l.value("unitPrice").isDouble()) return "Invalid line item";
+  }
+  return {};
+}
+
+bool matches(const QJsonObject& inv, const RecordedRequest& r) {
+  // One status key or a comma-joined list of them; "partial" and
+  // "partially_paid" both mean the stored "partial".
+  const QStringList statuses = r.param("status").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!statuses.isEmpty()) {
+    const QString held = inv.value("paymentStatus").toString();
+    bool any = false;
+    for (const QString& status : statuses) {
+      if (status == QLatin1String("deactivated")) {
+        any |= !inv.value("isActive").toBool(true);
+      } else if (status == QLatin1String("returned")) {
+        any |= inv.value("returnStatus").toString("none") != QLatin1String("none");
+      } else if (status == QLatin1String("partial") || status == QLatin1String("partially_paid")) {
+        any |= held == QLatin1String("partial");
+      } else {
+        any |= held == status;
+      }
+    }
+    if (!any) return false;
+  }
+  if (!r.param("customerId").isEmpty() && inv.value("customerId").toString() != r.param("customerId")) return false;
+  if (!r.param("createdBy").isEmpty() && inv.value("createdBy").toString() != r.param("createdBy")) return false;
+  const QString productId = r.param("productId");
+  const QString q = r.param("search").trimmed();
+  bool product = productId.isEmpty();
+  bool found = q.isEmpty() || inv.value("invoiceNumber").toString().contains(q, Qt::CaseInsensitive) ||
+               inv.value("notes").toString().contains(q, Qt::CaseInsensitive);
+  for (const QJsonValue& v : inv.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    if (l.value("productId").toString() == productId) product = true;
+    if (!q.isEmpty() && l.value("title").toString().contains(q, Qt::CaseInsensitive)) found = true;
+  }
+  if (!product || !found) return false;
+  // Dates are Sri Lanka calendar days of the creation time.
+  const QString day = QDateTime::fromString(inv.value("createdAt").toString(), Qt::ISODateWithMs)
+                          .toUTC()
+                          .addSecs(19800)
+                          .date()
+                          .toString("yyyy-MM-dd");
+  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom")) return false;
+  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo")) return false;
+  return true;
+}
+
+}  // namespace
+
+void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
+  DemoStore* s = &store;
+  auto data = std::make_shared<InvoiceData>();
+  seed(*data);
+
+  // The customer populated, looked up without the store's lock held.
+  auto populated = [s](QJsonObject inv) {
+    if (s->customerById) {
+      const QJsonObject customer = s->customerById(inv.value("customerId").toString());
+      if (!customer.isEmpty()) inv.insert("customerId", customer);
+    }
+    return inv;
+  };
+
+  backend.on("GET", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
+    const int page = std::max(1, request.param("page").toInt());
+    const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
+    QList<QJsonObject> found;
+    {
+      std::scoped_lock lock(s->mutex);
+      for (const QJsonValue& v : data->invoices) {
+        if (matches(v.toObject(), request)) found.append(v.toObject());
+      }
+    }
+    const QString sort = request.param("sortBy");
+    auto total = [](const QJsonObject& o) { return o.value("grandTotal").toDouble(); };
+    if (sort == QLatin1String("oldest")) std::reverse(found.begin(), found.end());
+    if (sort == QLatin1String("highest")) {
+      std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) > total(b); });
+    }
+    if (sort == QLatin1String("lowest")) {
+      std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) < total(b); });
+    }
+    QJsonArray docs;
+    for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(populated(found.at(i)));
+    return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"total", found.size()}, {"page", page}});
+  });
+  backend.on("GET", "/api/v1/invoices/:id", [s, data, populated](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    QJsonObject inv;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = indexOf(data->invoices, id);
+      if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+      inv = data->invoices.at(i).toObject();
+    }
+    return ScriptedResponse::data(populated(inv));
+  });
+  backend.on("GET", "/api/v1/invoices/:id/history", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    if (indexOf(data->invoices, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    QJsonArray newestFirst;
+    for (const QJsonValue& v : data->history.value(id)) newestFirst.prepend(v);
+    return ScriptedResponse::data(newestFirst);
+  });
+  backend.on("POST", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
+    const QJsonObject body = request.json().toObject();
+    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    QJsonObject inv;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int n = data->nextNumber++;
+      inv = applied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
+                                {"invoiceNumber", numberOf(n)},
+                                {"totalRefunded", 0},
+                                {"returnStatus", "none"},
+                                {"isActive", true},
+                                {"createdBy", "64a000000000000000000001"},
+                                {"createdAt", nowText()}},
+                    body);
+      if (!inv.contains("issueDate")) inv.insert("issueDate", nowText());
+      inv = withTotals(inv);
+      const QString status = body.value("paymentStatus").toString();
+      const double paid =
+          status == QLatin1String("paid") ? inv.value("grandTotal").toDouble() : body.value("paidAmount").toDouble();
+      inv = settled(inv, paid);
+      data->invoices.prepend(inv);
+      data->history[inv.value("_id").toString()].append(historyEntry(inv, "CREATED", "Invoice created"));
+    }
+    return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populated(inv)}});
+  });
+  backend.on("PUT", "/api/v1/invoices/:id", [s, data, populated](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    const QJsonObject body = request.json().toObject();
+    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    QJsonObject inv;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = indexOf(data->invoices, id);
+      if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+      const QJsonObject before = data->invoices.at(i).toObject();
+      inv = withTotals(applied(before, body));
+      const double total = inv.value("grandTotal").toDouble();
+      double paid = before.value("paidAmount").toDouble();
+      if (body.value("paymentStatus").toString() == QLatin1String("paid")) paid = std::max(paid, total);
+      if (paid > total) {
+        // A lowered total of a paid invoice refunds the difference.
+        inv.insert("totalRefunded", cents(before.value("totalRefunded").toDouble() + paid - total));
+        paid = total;
+      }
+      inv = settled(inv, paid);
+      data->invoices.replace(i, inv);
+      data->history[id].append(historyEntry(inv, "UPDATED", "Invoice updated"));
+    }
+    return ScriptedResponse::data(populated(inv));
+  });
+  backend.on("POST", "/api/v1/invoices/:id/pay", [s, data, populated](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    const QJsonObject body = request.json().toObject();
+    if (!body.value("amount").isDouble() || body.value("amount").toDouble() <= 0) {
+      return ScriptedResponse::message(400, QStringLiteral("Payment amount must be greater than zero"));
+    }
+    QJsonObject inv;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = indexOf(data->invoices, id);
+      if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+      inv = data->invoices.at(i).toObject();
+      if (body.value("amount").toDouble() > inv.value("balanceAmount").toDouble() + 0.005) {
+        return ScriptedResponse::message(400, QStringLiteral("Payment exceeds the balance due"));
+      }
+      for (const char* key :
+           {"paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus"}) {
+        if (body.contains(QLatin1String(key))) inv.insert(QLatin1String(key), body.value(QLatin1String(key)));
+      }
+      inv.insert("paidAt", body.value("paymentDate").toString(nowText()));
+      inv = settled(inv, inv.value("paidAmount").toDouble() + body.value("amount").toDouble());
+      data->invoices.replace(i, inv);
+      data->history[id].append(historyEntry(inv, "PAYMENT", "Payment recorded"));
+    }
+    return ScriptedResponse::data(populated(inv));
+  });
+  backend.on("POST", "/api/v1/invoices/:id/activate", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int i = indexOf(data->invoices, id);
+    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    QJsonObject inv = data->invoices.at(i).toObject();
+    inv.insert("isActive", true);
+    data->invoices.replace(i, inv);
+    data->history[id].append(historyEntry(inv, "RESTORED", "Invoice restored"));
+    return ScriptedResponse::data(inv);
+  });
+  backend.on("POST", "/api/v1/invoices/:id/share", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    if (indexOf(data->invoices, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    return ScriptedResponse::data(QJsonObject{{"shareUrl", QString("https://share.kavori.app/i/%1").arg(id)}});
+  });
+}
