@@ -51,10 +51,12 @@ class ChequeWarningTest : public ::testing::Test {
   };
   QCoro::Task<> ask(std::shared_ptr<Outcome> out) {
     OverlayHost* h = host;
-    out->proceeded = co_await ChequeBounceWarningDialog::show(root.get(), QStringLiteral("Kumari Silva"), 3, [out, h] {
+    auto action = [out, h] {
       out->actionRan = true;
       out->openWhenActionRan = h->topContent() != nullptr;
-    });
+    };
+    QCoro::Task<bool> shown = ChequeBounceWarningDialog::show(root.get(), QStringLiteral("Kumari Silva"), 3, action);
+    out->proceeded = co_await std::move(shown);
     out->done = true;
   }
   ChequeBounceWarningDialog* dialog() const { return dynamic_cast<ChequeBounceWarningDialog*>(host->topContent()); }
