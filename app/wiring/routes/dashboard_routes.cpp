@@ -10,6 +10,7 @@
 #include "features/locations/presentation/screens/location_form_screen.h"
 #include "features/locations/presentation/screens/locations_list_screen.h"
 #include "features/notifications/presentation/screens/notification_error_page.h"
+#include "features/notifications/presentation/screens/notifications_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -36,7 +37,9 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
     return new AdminPendingScreen(context.container, context.router);
   }));
-  routes.push_back(unavailableRoute("/notifications", "Notifications"));
+  routes.push_back(AppRoute(QStringLiteral("/notifications"), [](const PageContext& c) -> QWidget* {
+    return new NotificationsScreen(c.container, c.router);
+  }));
 
   // No page of its own: always on to the finance hub, which passes the global
   // redirect (and its analytics gate) again.

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
+  installTrashRoutes(backend, store);
+  installNotificationRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);
