@@ -10,6 +10,8 @@
 
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
 
 namespace {
@@ -120,10 +122,15 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const {
 
 QSize NotificationCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
   const auto* view = qobject_cast<const QListView*>(option.widget);
-  const int width = view ? view->viewport()->width() : option.rect.width();
+  int width = view ? view->viewport()->width() : option.rect.width();
+  // The view lays a wrapping row out as if its scroll bar were there already.
+  if (view && !view->verticalScrollBar()->isVisible()) {
+    width -= view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  }
   // Two columns of half the width each; the cards leave the gap between them
   // (see paint). Rows have the gap below.
-  return {m_columns > 1 ? width / 2 : width, kCardHeight + kGap};
+  // (One pixel short of half: the view wraps a row that fills its width exactly.)
+  return {m_columns > 1 ? (width - 1) / 2 : width, kCardHeight + kGap};
 }
 
 void NotificationCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
