@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   installDashboardRoutes(backend, store);
   installTrashRoutes(backend, store);
   installNotificationRoutes(backend, store);
+  installSearchRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);
