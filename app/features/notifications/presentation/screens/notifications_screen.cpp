@@ -38,7 +38,15 @@ QWidget* inboxCentred(QWidget* parent, const QList<QWidget*>& items) {
   col->setContentsMargins(24, 24, 24, 24);
   col->setSpacing(12);
   col->addStretch();
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
+  for (QWidget* w : items) {
+    // A wrapping label takes the full width to get its height; its text is centred.
+    const auto* text = qobject_cast<QLabel*>(w);
+    if (text && text->wordWrap()) {
+      col->addWidget(w);
+    } else {
+      col->addWidget(w, 0, Qt::AlignHCenter);
+    }
+  }
   col->addStretch();
   return box;
 }

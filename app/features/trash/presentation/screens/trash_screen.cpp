@@ -65,7 +65,15 @@ QWidget* centredColumn(QWidget* parent, const QList<QWidget*>& items) {
   col->setContentsMargins(24, 24, 24, 24);
   col->setSpacing(12);
   col->addStretch();
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
+  for (QWidget* w : items) {
+    // A wrapping label takes the full width to get its height; its text is centred.
+    const auto* text = qobject_cast<QLabel*>(w);
+    if (text && text->wordWrap()) {
+      col->addWidget(w);
+    } else {
+      col->addWidget(w, 0, Qt::AlignHCenter);
+    }
+  }
   col->addStretch();
   return box;
 }
@@ -206,7 +214,6 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   auto* emptyLine = PanelParts::label(QStringLiteral("No soft-deleted records were found in this workspace. Active "
                                                      "invoices, quotes, and catalog profiles are safe."),
                                       AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  emptyLine->setMaximumWidth(520);
   m_empty = centredColumn(m_body, {new IconBadge(LineIcon::check, AppColors::kSuccess, tint, 88, 44, true),
                                    PanelParts::label(QStringLiteral("Trash is Clean!"), AppTextStyles::h3(m_dark),
                                                      nullptr, Qt::AlignCenter),
