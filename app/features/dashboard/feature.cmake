@@ -34,6 +34,8 @@ kavori_add_library(kavori_feature_dashboard_screens GUI
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.cpp
     ${_dash}/presentation/screens/dashboard_screen.h ${_dash}/presentation/screens/dashboard_screen.cpp
     ${_dash}/presentation/widgets/search_results.h ${_dash}/presentation/widgets/search_results.cpp
+    ${_dash}/presentation/widgets/dashboard_search_overlay.h
+    ${_dash}/presentation/widgets/dashboard_search_overlay.cpp
     ${_dash}/presentation/screens/global_search_screen.h ${_dash}/presentation/screens/global_search_screen.cpp
   LIBS kavori_core kavori_feature_dashboard kavori_session kavori_feature_auth kavori_feature_business
        kavori_feature_settings kavori_shared)

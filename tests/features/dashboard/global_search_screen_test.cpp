@@ -3,9 +3,12 @@
 #include "features/dashboard/presentation/screens/global_search_screen.h"
 
 #include "features/dashboard/presentation/providers/search_provider.h"
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
 #include "features/dashboard/presentation/widgets/search_results.h"
 
 #include "../customers/customers_screen_fixture.h"
+#include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_search_bar.h"
 
 #include <QJsonArray>
@@ -128,6 +131,49 @@ TEST_F(GlobalSearchTest, NothingFoundFailuresAndHiddenGroups) {
   ASSERT_TRUE(shows("results"));
   EXPECT_EQ(screen()->results()->headings(), QStringList({"Invoices", "Repairs", "Products"}));
   shot(QStringLiteral("search_results_wide_dark"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalSearchTest, TheTopBarFieldShowsTheDropDownAndTheNarrowBarOpensTheScreen) {
+  start(QStringLiteral("/"));
+  auto* dashboard = page<DashboardScreen>();
+  ASSERT_NE(dashboard, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->searchField()->isVisible(); }));
+  QLineEdit* field = dashboard->searchField();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("tea"));
+  ASSERT_NE(dashboard->searchOverlay(), nullptr);
+  EXPECT_EQ(dashboard->searchOverlay()->shown(), "loading");
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->searchOverlay()->shown() == QLatin1String("results"); }));
+  EXPECT_EQ(dashboard->searchOverlay()->results()->headings(),
+            QStringList({"Invoices", "Repairs", "Products", "Expenses"}));
+  shot(QStringLiteral("search_dropdown_wide_light"));
+
+  // A result closes the drop-down, empties the field and opens its record.
+  SearchResultsModel* results = dashboard->searchOverlay()->results();
+  int tea = -1;
+  for (int i = 0; i < results->rowCount(); ++i) {
+    if (!results->isHeader(i) && results->itemAt(i).title == QLatin1String("Ceylon Tea 400g")) tea = i;
+  }
+  ASSERT_GE(tea, 0);
+  QListView* list = dashboard->searchOverlay()->panel()->listView();
+  list->scrollTo(results->index(tea));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(results->index(tea)).center());
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/products/prod-demo-tea"); }));
+  EXPECT_TRUE(field->text().isEmpty());
+  EXPECT_EQ(dashboard->searchOverlay(), nullptr);
+
+  start(QStringLiteral("/"), 375, 812);
+  auto* action = router->currentPage()->findChild<QPushButton*>(QStringLiteral("dashboardSearchAction"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    action = router->currentPage()->findChild<QPushButton*>(QStringLiteral("dashboardSearchAction"));
+    return action && action->isVisible();
+  }));
+  QTest::mouseClick(action, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/search"); }));
 }
 
 }  // namespace
