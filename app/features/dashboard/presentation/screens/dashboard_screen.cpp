@@ -224,6 +224,9 @@ DashboardScreen::~DashboardScreen() = default;
 void DashboardScreen::buildTopBar() {
   m_topBar = new QWidget(this);
   m_topBar->setObjectName(QStringLiteral("dashboardDesktopTopBar"));
+  // The wide form's bar never holds the window wide: below its width the
+  // narrow form (and its app bar) takes over.
+  m_topBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(m_topBar);
   row->setContentsMargins(24, 12, 24, 4);
   row->setSpacing(12);
@@ -232,7 +235,10 @@ void DashboardScreen::buildTopBar() {
   m_searchField->setPlaceholderText(QStringLiteral("Search invoices, quotations, customers..."));
   m_searchField->setAccessibleName(QStringLiteral("Search your business"));
   m_searchField->setClearButtonEnabled(true);
-  m_searchField->setFixedWidth(DashboardSearchOverlay::kWidth);
+  // Up to the drop-down's width; it never holds the window wider than it is.
+  m_searchField->setMaximumWidth(DashboardSearchOverlay::kWidth);
+  m_searchField->setMinimumWidth(120);
+  m_searchField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_searchField->setMinimumHeight(40);
   m_searchField->setStyleSheet(PanelParts::inputStyle(m_dark));
   m_searchField->addAction(LineIcons::icon(LineIcon::search, PanelParts::mutedText(m_dark), 18),
