@@ -175,6 +175,7 @@ struct TestBackend::Impl {
     rec.path = req.path;
     const auto q = req.target.find('?');
     rec.query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+    rec.rawPath = req.target.substr(0, q);
     for (const auto& [k, v] : req.params) rec.params[k] = v;
     for (const auto& [k, v] : req.headers) rec.headers.emplace(lower(k), v);
     rec.body = req.body;

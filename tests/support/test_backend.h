@@ -25,7 +25,8 @@ struct RecordedPart {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;
+  std::string path;                                 // decoded
+  std::string rawPath;                              // as sent, still percent-encoded, without the query
   std::string query;                                // raw, without "?"
   std::map<std::string, std::string> params;        // decoded query parameters
   std::map<std::string, std::string> pathParams;    // ":name" segments of the matched route

@@ -113,8 +113,8 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
     const char* page;  // the name on the not-available page; null: a built screen
   };
   const Row rows[] = {
-      {"/search", "/search", 0, "Search"},
-      {"/notifications", "/notifications", 0, "Notifications"},
+      {"/search", "/search", 0, nullptr},
+      {"/notifications", "/notifications", 0, nullptr},
       {"/employees/edit/e1", "/employees/edit/:id", 0, "Edit Employee"},
       {"/locations/create", "/locations/create", 0, nullptr},
       {"/locations/edit/l1", "/locations/edit/:id", 0, nullptr},

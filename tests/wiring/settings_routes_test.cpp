@@ -64,7 +64,7 @@ const Row kRows[] = {
     {"/expenses", "/expenses", "Expenses"},
     {"/expenses/create", "/expenses/create", "New Expense"},
     {"/expenses/edit/e1", "/expenses/edit/:id", "Edit Expense"},
-    {"/trash", "/trash", "Trash Bin"},
+    {"/trash", "/trash", nullptr},
 };
 
 TEST(SettingsRoutes, TheTableHoldsTheThirtyNineRowsInOrder) {

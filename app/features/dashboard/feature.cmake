@@ -4,6 +4,7 @@ set(_dash "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_dashboard
   SOURCES
     ${_dash}/data/models/dashboard_data_model.h ${_dash}/data/models/dashboard_data_model.cpp
+    ${_dash}/data/models/global_search_result_model.h ${_dash}/data/models/global_search_result_model.cpp
     ${_dash}/domain/dashboard_repository.h
     ${_dash}/domain/dashboard_figures.h ${_dash}/domain/dashboard_figures.cpp
     ${_dash}/domain/dashboard_activity.h ${_dash}/domain/dashboard_activity.cpp
@@ -13,6 +14,7 @@ kavori_add_library(kavori_feature_dashboard
     ${_dash}/presentation/providers/dashboard_provider.h ${_dash}/presentation/providers/dashboard_provider.cpp
     ${_dash}/presentation/providers/dashboard_shortcuts_provider.h
     ${_dash}/presentation/providers/dashboard_shortcuts_provider.cpp
+    ${_dash}/presentation/providers/search_provider.h ${_dash}/presentation/providers/search_provider.cpp
   LIBS kavori_core kavori_session kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_dashboard)
 
@@ -31,6 +33,10 @@ kavori_add_library(kavori_feature_dashboard_screens GUI
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.h
     ${_dash}/presentation/widgets/app_lock_promotion_sheet.cpp
     ${_dash}/presentation/screens/dashboard_screen.h ${_dash}/presentation/screens/dashboard_screen.cpp
+    ${_dash}/presentation/widgets/search_results.h ${_dash}/presentation/widgets/search_results.cpp
+    ${_dash}/presentation/widgets/dashboard_search_overlay.h
+    ${_dash}/presentation/widgets/dashboard_search_overlay.cpp
+    ${_dash}/presentation/screens/global_search_screen.h ${_dash}/presentation/screens/global_search_screen.cpp
   LIBS kavori_core kavori_feature_dashboard kavori_session kavori_feature_auth kavori_feature_business
        kavori_feature_settings kavori_shared)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_dashboard_screens)

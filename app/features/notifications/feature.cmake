@@ -9,5 +9,7 @@ kavori_add_library(kavori_feature_notifications GUI
     ${_ntf}/data/repositories/notification_repository_impl.h ${_ntf}/data/repositories/notification_repository_impl.cpp
     ${_ntf}/presentation/providers/notification_provider.h ${_ntf}/presentation/providers/notification_provider.cpp
     ${_ntf}/presentation/screens/notification_error_page.h ${_ntf}/presentation/screens/notification_error_page.cpp
+    ${_ntf}/presentation/widgets/notification_list.h ${_ntf}/presentation/widgets/notification_list.cpp
+    ${_ntf}/presentation/screens/notifications_screen.h ${_ntf}/presentation/screens/notifications_screen.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_notifications)

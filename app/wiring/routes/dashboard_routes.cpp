@@ -5,11 +5,13 @@
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/dashboard/presentation/screens/global_search_screen.h"
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/screens/location_detail_screen.h"
 #include "features/locations/presentation/screens/location_form_screen.h"
 #include "features/locations/presentation/screens/locations_list_screen.h"
 #include "features/notifications/presentation/screens/notification_error_page.h"
+#include "features/notifications/presentation/screens/notifications_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -31,12 +33,16 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext& c) -> QWidget* {
     return new DashboardScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/search", "Search"));
+  routes.push_back(AppRoute(QStringLiteral("/search"), [](const PageContext& c) -> QWidget* {
+    return new GlobalSearchScreen(c.container, c.router);
+  }));
   // Platform administrators only: the global redirect turns everyone else away.
   routes.push_back(AppRoute(QStringLiteral("/admin/pending"), [](const PageContext& context) -> QWidget* {
     return new AdminPendingScreen(context.container, context.router);
   }));
-  routes.push_back(unavailableRoute("/notifications", "Notifications"));
+  routes.push_back(AppRoute(QStringLiteral("/notifications"), [](const PageContext& c) -> QWidget* {
+    return new NotificationsScreen(c.container, c.router);
+  }));
 
   // No page of its own: always on to the finance hub, which passes the global
   // redirect (and its analytics gate) again.

@@ -7,32 +7,82 @@
 
 #include <QWidget>
 
+#include <iterator>
+
 namespace {
 
 QString queryOf(const PageContext& c, const char* key) {
   return c.state.queryParameter(QString::fromLatin1(key)).value_or(QString());
 }
 
+struct DocumentsRow {
+  const char* path;
+  const char* screenName;  // named on the not-available page until its screen is built
+};
+
+// The branch's rows in matching order: every literal path ("/grns/approvals",
+// "/repairs/config", "/repairs/workshop-inbox") stands before the ":id" path of
+// its family, so no literal segment is ever read as an id.
+constexpr DocumentsRow kRows[] = {
+    {"/documents", "Documents"},
+    {"/invoices/create", "New Invoice"},
+    {"/invoices/:id", "Invoice Details"},
+    {"/invoices/:id/history", "Invoice History"},
+    {"/invoices/:id/return", "Invoice Return"},
+    {"/quotations/create", "New Quotation"},
+    {"/quotations/:id", "Quotation Details"},
+    {"/quotations/:id/history", "Quotation History"},
+    {"/grns", "Goods Received (GRN)"},
+    {"/grns/create", "New GRN"},
+    {"/grns/approvals", "GRN Approvals"},
+    {"/grns/:id", "GRN Details"},
+    {"/cheques", "Cheques"},
+    {"/cheques/create", "New Cheque"},
+    {"/cheques/:id", "Cheque Details"},
+    {"/repairs", "Repairs"},
+    {"/repairs/create", "New Repair Job"},
+    {"/repairs/config", "Repair Configuration"},
+    {"/repairs/workshop-inbox", "Workshop Inbox"},
+    {"/repairs/:id", "Repair Details"},
+    {"/repairs/:id/outsource-settings", "Outsource Settings"},
+    {"/appointments", "Appointments"},
+    {"/appointments/create", "New Appointment"},
+    {"/appointments/:id", "Appointment Details"},
+    {"/appointments/:id/edit", "Edit Appointment"},
+    {"/bookings", "Bookings"},
+    {"/bookings/create", "New Booking"},
+    {"/bookings/detail/:id", "Booking Details"},
+    {"/bookings/:id/edit", "Edit Booking"},
+    {"/bookings/:id/checkin", "Hotel Check-in"},
+    {"/bookings/:id/checkout", "Hotel Check-out"},
+    {"/bookings/:id/shift-room", "Room Shift"},
+    {"/rooms", "Rooms"},
+    {"/rooms/create", "New Room"},
+    {"/rooms/detail/:id", "Room Details"},
+    {"/rooms/:id/edit", "Edit Room"},
+    {"/warranties", "Warranties & Returns"},
+    {"/warranties/create", "New Warranty Claim"},
+    {"/warranties/:id", "Warranty Details"},
+    {"/warranties/:id/resolve", "Resolve Warranty Claim"},
+    {"/warranties/:id/edit", "Edit Warranty Claim"},
+};
+static_assert(std::size(kRows) == 41);
+
 }  // namespace
 
-// A row is added here with its screen, in the branch's order.
+// A row whose screen is not built yet shows the page naming it; a built screen
+// takes its row's place.
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
-  routes.push_back(unavailableRoute("/documents", "Documents"));
-  // The invoice list on its own; the documents hub will hold it in its invoices tab.
-  routes.push_back(AppRoute(QStringLiteral("/invoices"), [](const PageContext& c) -> QWidget* {
-    return new InvoicesScreen(c.container, c.router, queryOf(c, "dateFrom"), queryOf(c, "dateTo"),
-                              queryOf(c, "statusFilter"));
-  }));
-  routes.push_back(unavailableRoute("/repairs", "Repairs"));
-  routes.push_back(unavailableRoute("/repairs/workshop-inbox", "Workshop Inbox"));
-  routes.push_back(unavailableRoute("/repairs/:id", "Repair Details"));
-  routes.push_back(unavailableRoute("/invoices/:id", "Invoice Details"));
-  routes.push_back(unavailableRoute("/appointments", "Appointments"));
-  routes.push_back(unavailableRoute("/bookings", "Bookings"));
-  routes.push_back(unavailableRoute("/grns", "Goods Received (GRN)"));
-  routes.push_back(unavailableRoute("/grns/:id", "GRN Details"));
-  routes.push_back(unavailableRoute("/warranties", "Warranties & Returns"));
-  routes.push_back(unavailableRoute("/cheques", "Cheques"));
+  for (const DocumentsRow& row : kRows) {
+    routes.push_back(unavailableRoute(row.path, row.screenName));
+    if (QLatin1String(row.path) == QLatin1String("/documents")) {
+      // The invoice list on its own; the documents hub will hold it in its invoices tab.
+      routes.push_back(AppRoute(QStringLiteral("/invoices"), [](const PageContext& c) -> QWidget* {
+        return new InvoicesScreen(c.container, c.router, queryOf(c, "dateFrom"), queryOf(c, "dateTo"),
+                                  queryOf(c, "statusFilter"));
+      }));
+    }
+  }
   return routes;
 }

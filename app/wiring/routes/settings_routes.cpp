@@ -12,6 +12,7 @@
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
+#include "features/trash/presentation/screens/trash_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -123,6 +124,8 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(unavailableRoute("/expenses/create", "New Expense"));
   routes.push_back(unavailableRoute("/expenses/edit/:id", "Edit Expense"));
 
-  routes.push_back(unavailableRoute("/trash", "Trash Bin"));
+  routes.push_back(AppRoute(QStringLiteral("/trash"), [](const PageContext& c) -> QWidget* {
+    return new TrashBinScreen(c.container, c.router);
+  }));
   return routes;
 }

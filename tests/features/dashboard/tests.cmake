@@ -1,9 +1,10 @@
 kavori_add_test(features_dashboard_tests
   SOURCES dashboard/dashboard_notifier_test.cpp dashboard/dashboard_figures_test.cpp dashboard/dashboard_activity_test.cpp
+    dashboard/search_notifier_test.cpp
   LIBS kavori_feature_dashboard)
 kavori_add_test(features_dashboard_screens_tests
   SOURCES dashboard/dashboard_screen_test.cpp dashboard/quick_actions_test.cpp
-    dashboard/dashboard_activity_cards_test.cpp
+    dashboard/dashboard_activity_cards_test.cpp dashboard/global_search_screen_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
@@ -12,4 +13,5 @@ kavori_add_test(features_dashboard_screens_tests
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_drawer.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_cash_accounts.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_dashboard.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_search.cpp
   LIBS kavori_app_wiring kavori_feature_dashboard_screens)

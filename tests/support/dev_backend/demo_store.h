@@ -72,6 +72,15 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.
 std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore& store);
+// The signed-in user's inbox: three unread notifications (an invoice, a
+// support ticket, one naming no record) and two read ones; PATCH read.
+void installNotificationRoutes(TestBackend& backend, DemoStore& store);
+// The global search over a few records of every kind (products "Ceylon Tea
+// 400g" and "Teapot service" among them), by "q" in any case.
+void installSearchRoutes(TestBackend& backend, DemoStore& store);
+// The trash bin: an invoice with an amount, a quotation, a product, a customer,
+// a vendor and an expense; restored or purged by type and id.
+void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // GET "/api/v1/dashboard" worked out per "locationId" ("all" sums the branches)
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
 // (after the point-of-sale, drawer and cash-account routes).

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
+  installTrashRoutes(backend, store);
+  installNotificationRoutes(backend, store);
+  installSearchRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);

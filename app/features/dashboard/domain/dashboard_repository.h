@@ -5,6 +5,7 @@
 // wrong kind, fails with std::runtime_error.
 
 #include "features/dashboard/data/models/dashboard_data_model.h"
+#include "features/dashboard/data/models/global_search_result_model.h"
 
 #include "core/providers/provider.h"
 
@@ -31,6 +32,9 @@ class DashboardRepository {
   // "locationId" always (the given id, else "all"). A reply without "data", or
   // with "data" null, gives a record of zeros.
   virtual QCoro::Task<DashboardDataModel> getDashboardData(DashboardQuery query) = 0;
+  // GET "/api/v1/dashboard/search" with "q" the text as given (not trimmed). A
+  // reply without "data", or with "data" null, gives eight empty groups.
+  virtual QCoro::Task<GlobalSearchResultModel> globalSearch(QString query) = 0;
 };
 
 // One DashboardRepositoryImpl over the API client of apiClientProvider, for the

@@ -37,6 +37,17 @@ QCoro::Task<DashboardDataModel> DashboardRepositoryImpl::getDashboardData(Dashbo
   co_return DashboardDataModel::fromJson(data.toObject());
 }
 
+QCoro::Task<GlobalSearchResultModel> DashboardRepositoryImpl::globalSearch(QString query) {
+  // The text goes as typed: the back end decides what blanks mean.
+  QueryParams params;
+  params.append({QStringLiteral("q"), query});
+  const ApiResponse response = co_await m_client->get(QStringLiteral("/api/v1/dashboard/search"), params);
+  const QJsonValue data = ApiReply(response).data();
+  if (data.isUndefined() || data.isNull()) co_return GlobalSearchResultModel::fromJson(QJsonObject{});
+  if (!data.isObject()) ApiReply::shapeError("\"data\" is not an object");
+  co_return GlobalSearchResultModel::fromJson(data.toObject());
+}
+
 const Provider<DashboardRepository> dashboardRepositoryProvider("dashboardRepositoryProvider",
                                                                 [](Ref& ref) -> std::shared_ptr<DashboardRepository> {
                                                                   ref.watch(apiClientProvider);

@@ -13,6 +13,7 @@ class DashboardRepositoryImpl final : public DashboardRepository {
   explicit DashboardRepositoryImpl(std::shared_ptr<ApiClient> client);
 
   QCoro::Task<DashboardDataModel> getDashboardData(DashboardQuery query) override;
+  QCoro::Task<GlobalSearchResultModel> globalSearch(QString query) override;
 
   // The query of a load, in the order it is sent.
   [[nodiscard]] static QueryParams queryOf(const DashboardQuery& query);

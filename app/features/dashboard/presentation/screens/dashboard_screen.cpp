@@ -4,9 +4,11 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/dashboard/domain/dashboard_figures.h"
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/dashboard/presentation/providers/search_provider.h"
 #include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
 #include "features/dashboard/presentation/widgets/dashboard_cards.h"
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
+#include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
 #include "features/dashboard/presentation/widgets/quick_actions_grid.h"
 
 #include "core/providers/detached_task.h"
@@ -29,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -133,6 +136,15 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   CustomAppBarOptions bar;
   bar.showNetworkIndicator = true;
   bar.automaticallyImplyLeading = true;
+  // The narrow form has no search field: its action opens the search screen.
+  bar.actions = makeAppBarActions({[this]() -> QWidget* {
+    QPushButton* search = PanelParts::iconButton(LineIcon::search, QStringLiteral("Search"),
+                                                 PanelParts::strongText(m_dark), 40, 20, nullptr);
+    search->setObjectName(QStringLiteral("dashboardSearchAction"));
+    connect(search, &QPushButton::clicked, this,
+            [this] { runDetached(awaitPage(m_router.push(QStringLiteral("/search"))), "[DashboardScreen] search"); });
+    return search;
+  }});
   m_appBar = new CustomAppBar(container, bar, this);
   m_layout->addWidget(m_appBar);
   buildTopBar();
@@ -212,9 +224,28 @@ DashboardScreen::~DashboardScreen() = default;
 void DashboardScreen::buildTopBar() {
   m_topBar = new QWidget(this);
   m_topBar->setObjectName(QStringLiteral("dashboardDesktopTopBar"));
+  // The wide form's bar never holds the window wide: below its width the
+  // narrow form (and its app bar) takes over.
+  m_topBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(m_topBar);
   row->setContentsMargins(24, 12, 24, 4);
   row->setSpacing(12);
+  m_searchField = new QLineEdit(m_topBar);
+  m_searchField->setObjectName(QStringLiteral("dashboardSearchField"));
+  m_searchField->setPlaceholderText(QStringLiteral("Search invoices, quotations, customers..."));
+  m_searchField->setAccessibleName(QStringLiteral("Search your business"));
+  m_searchField->setClearButtonEnabled(true);
+  // Up to the drop-down's width; it never holds the window wider than it is.
+  m_searchField->setMaximumWidth(DashboardSearchOverlay::kWidth);
+  m_searchField->setMinimumWidth(120);
+  m_searchField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_searchField->setMinimumHeight(40);
+  m_searchField->setStyleSheet(PanelParts::inputStyle(m_dark));
+  m_searchField->addAction(LineIcons::icon(LineIcon::search, PanelParts::mutedText(m_dark), 18),
+                           QLineEdit::LeadingPosition);
+  m_searchField->installEventFilter(this);
+  connect(m_searchField, &QLineEdit::textChanged, this, &DashboardScreen::onSearchTextChanged);
+  row->addWidget(m_searchField);
   row->addStretch(1);
   row->addWidget(new NetworkIndicator(m_topBar));
   const QColor icons = PanelParts::strongText(m_dark);
@@ -244,6 +275,59 @@ void DashboardScreen::buildTopBar() {
   row->addWidget(m_bell);
   m_layout->addWidget(m_topBar);
   updateBell();
+}
+
+DashboardSearchOverlay* DashboardScreen::searchOverlay() const { return m_searchOverlay.data(); }
+
+void DashboardScreen::onSearchTextChanged() {
+  const QString text = m_searchField->text();
+  // The holder lives while the field may use it.
+  if (!m_searchHeld) {
+    m_search = m_container.listen(searchProvider, [] {});
+    m_searchHeld = true;
+  }
+  m_container.read(searchProvider).onQueryChanged(text);
+  if (!text.trimmed().isEmpty() && m_searchField->hasFocus()) {
+    showSearchOverlay();
+  } else {
+    hideSearchOverlay();
+  }
+}
+
+void DashboardScreen::showSearchOverlay() {
+  if (m_searchOverlay) return;
+  const QString symbol = CurrencyUtils::getSymbol(m_container.read(businessProvider).state().currencyCode());
+  m_searchOverlay =
+      new DashboardSearchOverlay(m_container, m_router, m_searchField, symbol, m_dark, [this] { closeSearch(); });
+}
+
+void DashboardScreen::hideSearchOverlay() {
+  if (m_searchOverlay) m_searchOverlay->deleteLater();
+  m_searchOverlay.clear();
+}
+
+void DashboardScreen::closeSearch() {
+  m_searchField->clear();
+  m_searchField->clearFocus();
+  hideSearchOverlay();
+}
+
+bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_searchField) {
+    if (event->type() == QEvent::FocusIn && !m_searchField->text().trimmed().isEmpty()) showSearchOverlay();
+    if (event->type() == QEvent::FocusOut) {
+      // A tap on a result moves the focus first: the drop-down waits for it.
+      QTimer::singleShot(250, this, [this] {
+        if (isVisible() && !m_searchField->hasFocus()) hideSearchOverlay();
+      });
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        m_searchOverlay) {
+      closeSearch();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QString DashboardScreen::bellBadgeText() const {

@@ -22,6 +22,8 @@
 #include <QWidget>
 
 class AppRouter;
+class DashboardSearchOverlay;
+class QLineEdit;
 class CustomAppBar;
 class QLabel;
 class QPushButton;
@@ -41,6 +43,9 @@ class DashboardScreen : public QWidget {
   [[nodiscard]] QWidget* topBar() const { return m_topBar; }
   [[nodiscard]] QString bellBadgeText() const;
   [[nodiscard]] QWidget* content() const { return m_content; }
+  // The top bar's search field and the drop-down under it (null while hidden).
+  [[nodiscard]] QLineEdit* searchField() const { return m_searchField; }
+  [[nodiscard]] DashboardSearchOverlay* searchOverlay() const;
 
   // Pull-to-refresh: permissions, then the figures.
   QCoro::Task<> refresh();
@@ -49,9 +54,14 @@ class DashboardScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildTopBar();
+  void onSearchTextChanged();
+  void showSearchOverlay();
+  void hideSearchOverlay();
+  void closeSearch();
   void render();
   void renderBody();
   void updateBell();
@@ -71,6 +81,10 @@ class DashboardScreen : public QWidget {
   QVBoxLayout* m_layout = nullptr;
   CustomAppBar* m_appBar = nullptr;
   QWidget* m_topBar = nullptr;
+  QLineEdit* m_searchField = nullptr;
+  QPointer<DashboardSearchOverlay> m_searchOverlay;
+  Subscription m_search;
+  bool m_searchHeld = false;
   QPushButton* m_bell = nullptr;
   QLabel* m_bellBadge = nullptr;
   QPushButton* m_themeToggle = nullptr;

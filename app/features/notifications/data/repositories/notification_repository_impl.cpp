@@ -1,5 +1,6 @@
 #include "features/notifications/data/repositories/notification_repository_impl.h"
 
+#include "core/config/api_config.h"
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
 
@@ -18,6 +19,10 @@ QCoro::Task<QList<NotificationModel>> NotificationRepositoryImpl::getNotificatio
     out.append(NotificationModel::fromJson(item));
   }
   co_return out;
+}
+
+QCoro::Task<> NotificationRepositoryImpl::markAsRead(QString id) {
+  (void)co_await m_client->patch(ApiConfig::readNotification(id));
 }
 
 const Provider<NotificationRepository> notificationRepositoryProvider(

@@ -13,6 +13,7 @@ class NotificationRepositoryImpl : public NotificationRepository {
   explicit NotificationRepositoryImpl(std::shared_ptr<ApiClient> client);
   // GET "/api/v1/notification"; a missing or null "data" is an empty list.
   QCoro::Task<QList<NotificationModel>> getNotifications() override;
+  QCoro::Task<> markAsRead(QString id) override;
 
  private:
   std::shared_ptr<ApiClient> m_client;

@@ -12,4 +12,6 @@ class NotificationRepository {
   virtual ~NotificationRepository() = default;
   // All notifications, in reply order.
   virtual QCoro::Task<QList<NotificationModel>> getNotifications() = 0;
+  // PATCH "/api/v1/notification/<id>/read" (the id one encoded segment), no body.
+  virtual QCoro::Task<> markAsRead(QString id) = 0;
 };

@@ -3,7 +3,10 @@
 #include "features/notifications/data/repositories/notification_repository_impl.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/sign_out_notice.h"
 #include "core/widgets/unread_notifications_source.h"
+
+#include <QDebug>
 
 #include <exception>
 
@@ -48,9 +51,42 @@ QCoro::Task<> NotificationNotifier::fetch(OperationGuard guard, NotificationNoti
                                         ErrorText::withoutApiPrefix(ErrorText::of(failure))));
 }
 
+QCoro::Task<> NotificationNotifier::markRead(QString id) { return markOne(guard(), this, m_repository, std::move(id)); }
+
+QCoro::Task<> NotificationNotifier::markOne(OperationGuard guard, NotificationNotifier* self,
+                                            std::shared_ptr<NotificationRepository> repository, QString id) {
+  try {
+    QCoro::Task<> sent = repository->markAsRead(id);
+    co_await std::move(sent);
+  } catch (const std::exception& e) {
+    qInfo() << "[NotificationNotifier] mark read failed:" << ErrorText::bounded(QString::fromUtf8(e.what()));
+    co_return;
+  } catch (...) {
+    co_return;
+  }
+  if (guard.lost()) co_return;
+  QList<NotificationModel> list = self->state().notifications;
+  for (NotificationModel& item : list) {
+    if (item.id == id) item.isRead = true;
+  }
+  self->setState(self->state().copyWith(std::move(list)));
+}
+
+void NotificationNotifier::reset() {
+  dropOperations();
+  m_fetches.supersede();
+  setState(NotificationState{});
+}
+
 const Provider<NotificationNotifier> notificationProvider(
     "notificationProvider",
-    [](Ref& ref) { return std::make_shared<NotificationNotifier>(ref.readShared(notificationRepositoryProvider)); },
+    [](Ref& ref) {
+      auto held = std::make_shared<NotificationNotifier>(ref.readShared(notificationRepositoryProvider));
+      // Nothing of the previous user's inbox stays after a sign-out.
+      NotificationNotifier* raw = held.get();
+      ref.listen(signOutNoticeProvider, [raw] { raw->reset(); });
+      return held;
+    },
     ProviderOptions{true});
 
 namespace {

@@ -40,8 +40,15 @@ class NotificationNotifier : public StateNotifier<NotificationState> {
   // with the failure's text ("ApiException:" removed). Never throws. When fetches
   // overlap, the reply of the latest one is kept and older replies are dropped.
   QCoro::Task<> fetchNotifications();
+  // Marks the notification read on the back end, then (once it confirmed) in the
+  // held list. A failure changes nothing and is not shown. Never throws.
+  QCoro::Task<> markRead(QString id);
+  // Back to the start state; replies still out are dropped (sign-out).
+  void reset();
 
  private:
+  static QCoro::Task<> markOne(OperationGuard guard, NotificationNotifier* self,
+                               std::shared_ptr<NotificationRepository> repository, QString id);
   static QCoro::Task<> fetch(OperationGuard guard, NotificationNotifier* self,
                              std::shared_ptr<NotificationRepository> repository);
 

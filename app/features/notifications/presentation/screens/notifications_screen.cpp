@@ -1,0 +1,202 @@
+#include "features/notifications/presentation/screens/notifications_screen.h"
+
+#include "features/notifications/presentation/providers/notification_provider.h"
+#include "features/notifications/presentation/widgets/notification_list.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_notifier.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/app_bar_config.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_app_bar.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> openPath(AppRouter* router, QString path) {
+  QCoro::Task<std::any> page = router->push(std::move(path));
+  co_await std::move(page);
+}
+
+QWidget* inboxCentred(QWidget* parent, const QList<QWidget*>& items) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(24, 24, 24, 24);
+  col->setSpacing(12);
+  col->addStretch();
+  for (QWidget* w : items) {
+    // A wrapping label takes the full width to get its height; its text is centred.
+    const auto* text = qobject_cast<QLabel*>(w);
+    if (text && text->wordWrap()) {
+      col->addWidget(w);
+    } else {
+      col->addWidget(w, 0, Qt::AlignHCenter);
+    }
+  }
+  col->addStretch();
+  return box;
+}
+
+}  // namespace
+
+NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router) {
+  setObjectName(QStringLiteral("notificationsScreen"));
+  m_dark = AppTheme::isDark(container.read(themeProvider).state());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  CustomAppBarOptions bar;
+  bar.title = QStringLiteral("Notifications Inbox");
+  bar.actions = makeAppBarActions({[this]() -> QWidget* {
+    QPushButton* refresh = PanelParts::iconButton(LineIcon::refresh, QStringLiteral("Refresh"),
+                                                  PanelParts::strongText(m_dark), 40, 20, nullptr);
+    refresh->setObjectName(QStringLiteral("inboxRefresh"));
+    connect(refresh, &QPushButton::clicked, this, [this] { fetch(); });
+    return refresh;
+  }});
+  layout->addWidget(new CustomAppBar(container, bar, this));
+
+  m_body = new QStackedWidget(this);
+  m_loading = inboxCentred(m_body, {new ProgressRing(QStringLiteral("Loading notifications"))});
+  m_body->addWidget(m_loading);
+
+  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
+  m_errorText->setObjectName(QStringLiteral("inboxError"));
+  AppButtonOptions retry;
+  retry.label = QStringLiteral("Retry");
+  retry.icon = LineIcon::refresh;
+  retry.height = 44;
+  retry.isDark = m_dark;
+  retry.onPressed = [this] { fetch(); };
+  auto* retryButton = new AppButton(std::move(retry));
+  retryButton->setObjectName(QStringLiteral("inboxRetry"));
+  m_error =
+      inboxCentred(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
+  m_body->addWidget(m_error);
+
+  m_empty = inboxCentred(
+      m_body,
+      {new IconView(LineIcon::bell, PanelParts::mutedText(m_dark), 72),
+       PanelParts::label(QStringLiteral("Your inbox is empty"), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
+       PanelParts::label(QStringLiteral("Any backend alerts or platform updates will appear here."),
+                         AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true)});
+  m_body->addWidget(m_empty);
+
+  m_model = new NotificationListModel(this);
+  m_delegate = new NotificationCardDelegate(m_dark, this);
+  m_list = new QWidget(m_body);
+  auto* listBox = new QVBoxLayout(m_list);
+  listBox->setContentsMargins(16, 16, 16, 0);
+  m_view = new QListView(m_list);
+  listBox->addWidget(m_view);
+  m_view->setObjectName(QStringLiteral("inboxList"));
+  m_view->setAccessibleName(QStringLiteral("Notifications"));
+  m_view->setModel(m_model);
+  m_view->setItemDelegate(m_delegate);
+  m_view->setFrameShape(QFrame::NoFrame);
+  m_view->setFlow(QListView::LeftToRight);
+  m_view->setWrapping(true);
+  m_view->setResizeMode(QListView::Adjust);
+  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  m_view->verticalScrollBar()->setSingleStep(24);
+  m_view->setMouseTracking(true);
+  m_view->setStyleSheet(
+      QStringLiteral("QListView { background: transparent; outline: none; }"
+                     "QListView::item:selected, QListView::item:hover { background: transparent; }"));
+  m_view->viewport()->setAutoFillBackground(false);
+  connect(m_view, &QListView::clicked, this, &NotificationsScreen::open);
+  connect(m_view, &QListView::activated, this, &NotificationsScreen::open);
+  m_body->addWidget(m_list);
+  layout->addWidget(m_body, 1);
+
+  // Watching the holder keeps it alive while the screen shows.
+  m_notifications = container.listen(notificationProvider, [this] { render(); });
+  applyForm();
+  render();
+}
+
+NotificationsScreen::~NotificationsScreen() = default;
+
+QString NotificationsScreen::shownBody() const {
+  QWidget* current = m_body->currentWidget();
+  if (current == m_loading) return QStringLiteral("loading");
+  if (current == m_error) return QStringLiteral("error");
+  if (current == m_empty) return QStringLiteral("empty");
+  return QStringLiteral("list");
+}
+
+int NotificationsScreen::columns() const { return m_delegate->columns(); }
+
+QString NotificationsScreen::errorText() const { return m_errorText->text(); }
+
+void NotificationsScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_started) return;
+  m_started = true;
+  // One load per opening, once the screen is on screen.
+  QTimer::singleShot(0, this, [this] { fetch(); });
+}
+
+void NotificationsScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyForm();
+}
+
+void NotificationsScreen::applyForm() {
+  const int columns = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile ? 1 : 2;
+  if (columns == m_delegate->columns() && m_started) {
+    m_view->doItemsLayout();
+    return;
+  }
+  m_delegate->setColumns(columns);
+  m_view->reset();
+  m_view->doItemsLayout();
+}
+
+void NotificationsScreen::fetch() {
+  runDetached(m_container.read(notificationProvider).fetchNotifications(), "NotificationsScreen.fetch");
+}
+
+void NotificationsScreen::open(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const NotificationModel notification = m_model->notificationAt(index.row());
+  // The card turns read once the back end confirms; the tap navigates at once.
+  if (!notification.isRead) {
+    runDetached(m_container.read(notificationProvider).markRead(notification.id), "NotificationsScreen.markRead");
+  }
+  const std::optional<QString> target = NotificationTargets::pathOf(notification);
+  runDetached(openPath(&m_router, target.value_or(QStringLiteral("/error"))), "NotificationsScreen.open");
+}
+
+void NotificationsScreen::render() {
+  const NotificationState& state = m_container.read(notificationProvider).state();
+  m_model->setNotifications(state.notifications);
+  if (state.notifications.isEmpty() &&
+      (state.status == NotificationStatus::loading || state.status == NotificationStatus::initial)) {
+    m_body->setCurrentWidget(m_loading);
+  } else if (state.notifications.isEmpty() && state.status == NotificationStatus::error) {
+    m_errorText->setText(state.errorMessage.value_or(QStringLiteral("Failed to load notifications")));
+    m_body->setCurrentWidget(m_error);
+  } else if (state.notifications.isEmpty()) {
+    m_body->setCurrentWidget(m_empty);
+  } else {
+    m_body->setCurrentWidget(m_list);
+  }
+}

@@ -1,0 +1,179 @@
+// The full-screen search as the router shows it, against the demo back end.
+
+#include "features/dashboard/presentation/screens/global_search_screen.h"
+
+#include "features/dashboard/presentation/providers/search_provider.h"
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
+#include "features/dashboard/presentation/widgets/search_results.h"
+
+#include "../customers/customers_screen_fixture.h"
+#include "core/widgets/anchored_floating_list.h"
+#include "core/widgets/app_search_bar.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListView>
+
+namespace {
+
+using namespace customerstest;
+
+class GlobalSearchTest : public CustomersScreenTest {
+ protected:
+  GlobalSearchTest() { installSearchRoutes(backend, demo); }
+  GlobalSearchScreen* screen() const { return page<GlobalSearchScreen>(); }
+  bool shows(const char* body) {
+    return testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String(body); });
+  }
+  void type(const QString& text) { QTest::keyClicks(screen()->searchBar()->lineEdit(), text); }
+  std::vector<RecordedRequest> searches() const { return backend.requestsTo("GET", "/api/v1/dashboard/search"); }
+  int rowOf(const QString& title) const {
+    for (int i = 0; i < screen()->results()->rowCount(); ++i) {
+      if (!screen()->results()->isHeader(i) && screen()->results()->itemAt(i).title == title) return i;
+    }
+    return -1;
+  }
+};
+
+TEST(SearchTargetsTest, ResultsOpenTheirRecordsAndChipsReadTheirColours) {
+  SearchResultItem item;
+  item.id = QStringLiteral("e/1");
+  item.type = QStringLiteral("expense");
+  EXPECT_EQ(SearchTargets::pathOf(item), "/expenses/edit/e%2F1");
+  item.type = QStringLiteral("serial");
+  EXPECT_EQ(SearchTargets::pathOf(item), std::nullopt);
+  item.productId = QStringLiteral("p1");
+  EXPECT_EQ(SearchTargets::pathOf(item), "/products/p1");
+  item.type = QStringLiteral("vendor");
+  EXPECT_EQ(SearchTargets::pathOf(item), "/vendors/e%2F1");
+  item.type = QStringLiteral("warranty");
+  EXPECT_EQ(SearchTargets::pathOf(item), std::nullopt);
+  EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("PAID")), AppColors::kSuccess);
+  EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("partially_paid")), QColor(0x9E, 0x9E, 0x9E));
+  item.status = QStringLiteral("partially_paid");
+  item.badge = QStringLiteral("4 in stock");
+  EXPECT_EQ(SearchTargets::chipText(item), "PARTIALLY_PAID");
+  item.status.reset();
+  EXPECT_EQ(SearchTargets::chipText(item), "4 in stock");
+  item.badge.reset();
+  // 20:30 UTC is the next day in Sri Lanka.
+  item.date = QDateTime(QDate(2026, 12, 9), QTime(20, 30), Qt::UTC);
+  EXPECT_EQ(SearchTargets::chipText(item), "10 Dec 2026");
+}
+
+TEST_F(GlobalSearchTest, TypingSearchesGroupsTheResultsAndOpensOne) {
+  start(QStringLiteral("/search"));
+  ASSERT_TRUE(shows("prompt"));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->searchBar()->lineEdit()->hasFocus(); }));
+  EXPECT_NE(shownText(QStringLiteral("Search Your Business")), nullptr);
+  shot(QStringLiteral("search_prompt_wide_light"));
+  type(QStringLiteral("   "));
+  QTest::qWait(450);
+  EXPECT_TRUE(searches().empty());
+  EXPECT_EQ(screen()->shownBody(), "prompt");
+
+  screen()->searchBar()->lineEdit()->clear();
+  type(QStringLiteral("tea"));
+  EXPECT_EQ(screen()->shownBody(), "loading");
+  ASSERT_TRUE(shows("results"));
+  ASSERT_EQ(searches().size(), 1U);
+  EXPECT_EQ(searches()[0].param("q"), "tea");
+  EXPECT_EQ(screen()->results()->headings(), QStringList({"Invoices", "Repairs", "Products", "Expenses"}));
+  const int tea = rowOf(QStringLiteral("Ceylon Tea 400g"));
+  ASSERT_GE(tea, 0);
+  const QModelIndex teaIndex = screen()->results()->index(tea);
+  EXPECT_EQ(teaIndex.data(SearchResultsModel::ChipRole).toString(), "4 in stock");
+  EXPECT_EQ(teaIndex.data(SearchResultsModel::AmountRole).toString(), "Rs. 1,250.00");
+  EXPECT_EQ(screen()->results()->index(rowOf("Teapot service")).data(SearchResultsModel::ChipRole).toString(),
+            "No Track");
+  shot(QStringLiteral("search_results_wide_light"));
+
+  // An expense opens its edit screen, above the search.
+  const int expense = rowOf(QStringLiteral("Tea for staff"));
+  ASSERT_GE(expense, 0);
+  QListView* view = screen()->listView();
+  view->scrollTo(screen()->results()->index(expense));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(screen()->results()->index(expense)).center());
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/expenses/edit/exp-demo-1"); }));
+}
+
+TEST_F(GlobalSearchTest, NothingFoundFailuresAndHiddenGroups) {
+  start(QStringLiteral("/search"), 375, 812);
+  ASSERT_TRUE(shows("prompt"));
+  type(QStringLiteral("zzz"));
+  ASSERT_TRUE(shows("none"));
+  EXPECT_EQ(screen()->messageText(), "No records matched \"zzz\" for your business.");
+  shot(QStringLiteral("search_none_narrow_light"));
+
+  backend.onJson("GET", "/api/v1/dashboard/search", 500, QJsonObject{{"message", "Search is down"}});
+  type(QStringLiteral("z"));
+  ASSERT_TRUE(shows("error"));
+  EXPECT_TRUE(screen()->messageText().contains(QStringLiteral("Search is down")));
+  shot(QStringLiteral("search_error_narrow_light"));
+
+  // Only expenses, for a user without "expenses": an empty list, not "No results found".
+  session = owner(QJsonObject{{"expenses_view", false}});
+  backend.on("GET", "/api/v1/dashboard/search", [](const RecordedRequest&) {
+    return ScriptedResponse::data(QJsonObject{{"expenses", QJsonArray{QJsonObject{{"title", "Rent"}}}}});
+  });
+  start(QStringLiteral("/search"), 1440, 900, true);
+  ASSERT_TRUE(shows("prompt"));
+  type(QStringLiteral("rent"));
+  ASSERT_TRUE(shows("results"));
+  EXPECT_EQ(screen()->results()->rowCount(), 0);
+  EXPECT_EQ(shownText(QStringLiteral("No results found")), nullptr);
+
+  installSearchRoutes(backend, demo);
+  screen()->searchBar()->lineEdit()->clear();
+  type(QStringLiteral("tea"));
+  ASSERT_TRUE(shows("results"));
+  EXPECT_EQ(screen()->results()->headings(), QStringList({"Invoices", "Repairs", "Products"}));
+  shot(QStringLiteral("search_results_wide_dark"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalSearchTest, TheTopBarFieldShowsTheDropDownAndTheNarrowBarOpensTheScreen) {
+  start(QStringLiteral("/"));
+  auto* dashboard = page<DashboardScreen>();
+  ASSERT_NE(dashboard, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->searchField()->isVisible(); }));
+  QLineEdit* field = dashboard->searchField();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("tea"));
+  ASSERT_NE(dashboard->searchOverlay(), nullptr);
+  EXPECT_EQ(dashboard->searchOverlay()->shown(), "loading");
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->searchOverlay()->shown() == QLatin1String("results"); }));
+  EXPECT_EQ(dashboard->searchOverlay()->results()->headings(),
+            QStringList({"Invoices", "Repairs", "Products", "Expenses"}));
+  shot(QStringLiteral("search_dropdown_wide_light"));
+
+  // A result closes the drop-down, empties the field and opens its record.
+  SearchResultsModel* results = dashboard->searchOverlay()->results();
+  int tea = -1;
+  for (int i = 0; i < results->rowCount(); ++i) {
+    if (!results->isHeader(i) && results->itemAt(i).title == QLatin1String("Ceylon Tea 400g")) tea = i;
+  }
+  ASSERT_GE(tea, 0);
+  QListView* list = dashboard->searchOverlay()->panel()->listView();
+  list->scrollTo(results->index(tea));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(results->index(tea)).center());
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/products/prod-demo-tea"); }));
+  EXPECT_TRUE(field->text().isEmpty());
+  EXPECT_EQ(dashboard->searchOverlay(), nullptr);
+
+  start(QStringLiteral("/"), 375, 812);
+  auto* action = router->currentPage()->findChild<QPushButton*>(QStringLiteral("dashboardSearchAction"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    action = router->currentPage()->findChild<QPushButton*>(QStringLiteral("dashboardSearchAction"));
+    return action && action->isVisible();
+  }));
+  QTest::mouseClick(action, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/search"); }));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The documents branch's route table: its 41 rows in order, and where a sample
+// location of each lands (the first match in list order), down to the page that
+// names the screen not built yet.
+
+#include "wiring/routes/documents_routes.h"
+
+#include "features/navigation/presentation/screens/unavailable_screen_page.h"
+
+#include "core/routes/app_router.h"
+#include "core/routes/route_matcher.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Row {
+  const char* location;  // a location the row must answer
+  const char* pattern;   // the row's path
+  const char* page;      // the name on the not-available page; null: a built screen
+};
+
+const Row kRows[] = {
+    {"/documents?tab=quotations&dateFrom=2026-12-01", "/documents", "Documents"},
+    {"/invoices?statusFilter=paid", "/invoices", nullptr},  // the invoice list, until the hub holds it
+    {"/invoices/create?customerId=c1", "/invoices/create", "New Invoice"},
+    {"/invoices/i1", "/invoices/:id", "Invoice Details"},
+    {"/invoices/i1/history", "/invoices/:id/history", "Invoice History"},
+    {"/invoices/i1/return", "/invoices/:id/return", "Invoice Return"},
+    {"/quotations/create", "/quotations/create", "New Quotation"},
+    {"/quotations/q1", "/quotations/:id", "Quotation Details"},
+    {"/quotations/q1/history", "/quotations/:id/history", "Quotation History"},
+    {"/grns", "/grns", "Goods Received (GRN)"},
+    {"/grns/create", "/grns/create", "New GRN"},
+    {"/grns/approvals", "/grns/approvals", "GRN Approvals"},
+    {"/grns/g1", "/grns/:id", "GRN Details"},
+    {"/cheques", "/cheques", "Cheques"},
+    {"/cheques/create", "/cheques/create", "New Cheque"},
+    {"/cheques/ch1", "/cheques/:id", "Cheque Details"},
+    {"/repairs?statusFilter=open", "/repairs", "Repairs"},
+    {"/repairs/create", "/repairs/create", "New Repair Job"},
+    {"/repairs/config", "/repairs/config", "Repair Configuration"},
+    {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
+    {"/repairs/r1", "/repairs/:id", "Repair Details"},
+    {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
+    {"/appointments?status=booked", "/appointments", "Appointments"},
+    {"/appointments/create", "/appointments/create", "New Appointment"},
+    {"/appointments/a1", "/appointments/:id", "Appointment Details"},
+    {"/appointments/a1/edit", "/appointments/:id/edit", "Edit Appointment"},
+    {"/bookings", "/bookings", "Bookings"},
+    {"/bookings/create?resourceId=room-1", "/bookings/create", "New Booking"},
+    {"/bookings/detail/b1", "/bookings/detail/:id", "Booking Details"},
+    {"/bookings/b1/edit", "/bookings/:id/edit", "Edit Booking"},
+    {"/bookings/b1/checkin", "/bookings/:id/checkin", "Hotel Check-in"},
+    {"/bookings/b1/checkout", "/bookings/:id/checkout", "Hotel Check-out"},
+    {"/bookings/b1/shift-room", "/bookings/:id/shift-room", "Room Shift"},
+    {"/rooms", "/rooms", "Rooms"},
+    {"/rooms/create", "/rooms/create", "New Room"},
+    {"/rooms/detail/rm1", "/rooms/detail/:id", "Room Details"},
+    {"/rooms/rm1/edit", "/rooms/:id/edit", "Edit Room"},
+    {"/warranties", "/warranties", "Warranties & Returns"},
+    {"/warranties/create", "/warranties/create", "New Warranty Claim"},
+    {"/warranties/w1", "/warranties/:id", "Warranty Details"},
+    {"/warranties/w1/resolve", "/warranties/:id/resolve", "Resolve Warranty Claim"},
+    {"/warranties/w1/edit", "/warranties/:id/edit", "Edit Warranty Claim"},
+};
+
+TEST(DocumentsRoutes, TheTableHoldsTheFortyOneRowsAndTheInvoiceListInOrder) {
+  const RouteList routes = getDocumentsBranchRoutes();
+  ASSERT_EQ(routes.size(), std::size(kRows));
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    EXPECT_EQ(routes[i].path, QString::fromLatin1(kRows[i].pattern)) << i;
+    EXPECT_TRUE(routes[i].builder) << i;
+    EXPECT_TRUE(routes[i].routes.empty()) << i;
+    EXPECT_FALSE(routes[i].redirect) << i;
+  }
+}
+
+TEST(DocumentsRoutes, EveryLocationReachesItsRowAndItsPage) {
+  const RouteTable table = {ShellRoute{{ShellBranch{getDocumentsBranchRoutes(), QStringLiteral("/documents")}}, {}}};
+  ProviderContainer container;
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/");
+  config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel(); }));
+  AppRouter router(std::move(config));
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.location);
+    const RouteMatch m = routing::match(table, QString::fromLatin1(row.location));
+    ASSERT_TRUE(m.found());
+    EXPECT_EQ(m.leaf().route->path, QString::fromLatin1(row.pattern));
+    if (!row.page) continue;
+    std::unique_ptr<QWidget> page(m.leaf().route->builder(PageContext{m.leaf().state, container, router}));
+    auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page.get());
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_EQ(unavailable->screenName(), QString::fromUtf8(row.page));
+  }
+  // An id in a path is one segment: "a/b" encoded never reaches another row.
+  const RouteMatch encoded = routing::match(table, QStringLiteral("/invoices/a%2Fhistory"));
+  ASSERT_TRUE(encoded.found());
+  EXPECT_EQ(encoded.leaf().route->path, "/invoices/:id");
+  EXPECT_EQ(encoded.leaf().state.pathParameter(QStringLiteral("id")), "a/history");
+}
+
+}  // namespace
