@@ -89,6 +89,16 @@ kavori_add_library(kavori_feature_pos_entry GUI
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_entry)
 
+# The receipt printer: the thermal receipt and its Sinhala font codes, and the
+# cash drawer kick through the printing plug-in.
+kavori_add_library(kavori_feature_pos_receipts GUI
+  SOURCES
+    ${_pos}/domain/services/sinhala_fm_converter.h ${_pos}/domain/services/sinhala_fm_converter.cpp
+    ${_pos}/domain/services/thermal_receipt_builder.h ${_pos}/domain/services/thermal_receipt_builder.cpp
+    ${_pos}/domain/services/cash_drawer_service.h ${_pos}/domain/services/cash_drawer_service.cpp
+  LIBS kavori_core kavori_plugin_printing_api)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_receipts)
+
 # The checkout: the checkout page, the payment panel with its controls and the
 # checkout itself, the bill cards and the receipt printer's place.
 set(_checkout "${_pos}/presentation/widgets/checkout_screen")
