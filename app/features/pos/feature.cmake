@@ -96,7 +96,7 @@ kavori_add_library(kavori_feature_pos_receipts GUI
     ${_pos}/domain/services/sinhala_fm_converter.h ${_pos}/domain/services/sinhala_fm_converter.cpp
     ${_pos}/domain/services/thermal_receipt_builder.h ${_pos}/domain/services/thermal_receipt_builder.cpp
     ${_pos}/domain/services/cash_drawer_service.h ${_pos}/domain/services/cash_drawer_service.cpp
-  LIBS kavori_core kavori_plugin_printing_api)
+  LIBS kavori_core kavori_feature_pos kavori_feature_business kavori_pdf kavori_plugin_printing_api Qt6::Concurrent)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_receipts)
 
 # The checkout: the checkout page, the payment panel with its controls and the

@@ -44,3 +44,6 @@ kavori_add_test(features_pos_receipt_text_tests SOURCES pos/sinhala_fm_converter
   LIBS kavori_feature_pos_receipts)
 kavori_add_test(features_pos_cash_drawer_tests SOURCES pos/cash_drawer_service_test.cpp
   LIBS kavori_feature_pos_receipts kavori_plugin_printing)
+kavori_add_test(features_pos_thermal_receipt_tests SOURCES pos/thermal_receipt_test.cpp
+  LIBS kavori_feature_pos_receipts)
+target_include_directories(features_pos_thermal_receipt_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../shared")
