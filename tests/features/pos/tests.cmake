@@ -26,6 +26,7 @@ kavori_add_test(features_pos_checkout_controls_tests SOURCES pos/checkout_contro
   LIBS kavori_feature_pos_checkout)
 kavori_add_test(features_pos_checkout_panel_tests SOURCES pos/checkout_panel_test.cpp
   LIBS kavori_feature_pos_checkout kavori_app_wiring)
+target_include_directories(features_pos_checkout_panel_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../shared")
 kavori_add_test(features_pos_checkout_cards_tests SOURCES pos/checkout_cards_test.cpp
   LIBS kavori_feature_pos_checkout)
 kavori_add_test(features_pos_sync_tests SOURCES pos/sync_notifier_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)
