@@ -77,7 +77,8 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
     ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
-    kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer)
+    kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer
+    kavori_feature_pos_checkout)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
 
 # The point of sale's entry: the catalogue warm-up and the loading screen at "/pos",
