@@ -56,10 +56,25 @@ class FakePrinting : public PrintingApi {
     jobs.push_back({bytes, jobName});
     done(accept);
   }
-  std::vector<PrinterInfo> listPrinters() override { return printers; }
+  std::vector<PrinterInfo> listPrinters() override {
+    ++listCalls;
+    return printers;
+  }
+  struct RawJob {
+    std::string printer;
+    std::string documentName;
+    std::string bytes;
+  };
+  bool rawJob(const std::string& printer, const std::string& documentName, const std::string& bytes) override {
+    rawJobs.push_back({printer, documentName, bytes});
+    return acceptRaw;
+  }
 
   std::vector<Job> jobs;
+  std::vector<RawJob> rawJobs;
+  int listCalls = 0;
   bool accept = true;
+  bool acceptRaw = true;
   std::vector<PrinterInfo> printers{{"Office Laser", true}, {"Receipts", false}};
 };
 

@@ -77,7 +77,8 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
     ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
-    kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer)
+    kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer
+    kavori_feature_pos_checkout)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
 
 # The point of sale's entry: the catalogue warm-up and the loading screen at "/pos",
@@ -88,6 +89,16 @@ kavori_add_library(kavori_feature_pos_entry GUI
     ${_pos}/presentation/screens/pos_loading_screen.h ${_pos}/presentation/screens/pos_loading_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_cash_drawer kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_entry)
+
+# The receipt printer: the thermal receipt and its Sinhala font codes, and the
+# cash drawer kick through the printing plug-in.
+kavori_add_library(kavori_feature_pos_receipts GUI
+  SOURCES
+    ${_pos}/domain/services/sinhala_fm_converter.h ${_pos}/domain/services/sinhala_fm_converter.cpp
+    ${_pos}/domain/services/thermal_receipt_builder.h ${_pos}/domain/services/thermal_receipt_builder.cpp
+    ${_pos}/domain/services/cash_drawer_service.h ${_pos}/domain/services/cash_drawer_service.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_business kavori_pdf kavori_plugin_printing_api Qt6::Concurrent)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_receipts)
 
 # The checkout: the checkout page, the payment panel with its controls and the
 # checkout itself, the bill cards and the receipt printer's place.
@@ -112,5 +123,6 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     ${_checkout}/pos_bill_preview_card.h ${_checkout}/pos_bill_preview_card.cpp
     ${_checkout}/pos_bill_discount_card.h ${_checkout}/pos_bill_discount_card.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_cash_drawer_records
-    kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations)
+    kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations
+    kavori_feature_pos_receipts kavori_plugin_printing_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)

@@ -1,6 +1,9 @@
 #include "printing/printing_plugin.h"
 
+#include "printing/raw_print_job.h"
+
 #include <QBuffer>
+#include <QDebug>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -84,6 +87,13 @@ class PrintingPlugin final : public PrintingApi {
       out.push_back({info.printerName().toStdString(), info.printerName() == defaultName});
     }
     return out;
+  }
+
+  bool rawJob(const std::string& printer, const std::string& documentName, const std::string& bytes) override {
+    std::string error;
+    const bool sent = raw_print::sendRawJob(printer, documentName, bytes, error);
+    if (!error.empty()) qWarning().noquote() << "Raw print job failed:" << QString::fromStdString(error);
+    return sent;
   }
 
  private:

@@ -199,3 +199,34 @@ TEST(RepairConfigModelTest, ListsInOrder) {
 }
 
 }  // namespace
+
+TEST(PosPdfSettingsModelTest, CopyWithChangesOnlyTheGivenOptionsAndKeepsPoweredBy) {
+  PosPdfSettingsModel fromServer = PosPdfSettingsModel::fromJson(QJsonObject{{"showPoweredBy", false}});
+  EXPECT_EQ(fromServer.copyWith({}), fromServer);
+  const PosPdfSettingsModel bigger = fromServer.copyWith({.logoSize = 100.0});
+  PosPdfSettingsModel expected = fromServer;
+  expected.logoSize = 100.0;
+  EXPECT_EQ(bigger, expected);
+  const PosPdfSettingsModel all = fromServer.copyWith({.showLogo = false,
+                                                       .logoSize = 40.0,
+                                                       .showCompanyAddress = false,
+                                                       .showCompanyPhone = false,
+                                                       .showTaxNumber = false,
+                                                       .showCashierName = false,
+                                                       .showCustomerName = false,
+                                                       .showBarcode = false,
+                                                       .showReturnPolicy = false,
+                                                       .returnPolicyText = QStringLiteral("No returns"),
+                                                       .showTax = false,
+                                                       .showDiscount = false,
+                                                       .showAmountTendered = false,
+                                                       .showFooterNote = false,
+                                                       .footerNoteText = QStringLiteral("Bye"),
+                                                       .enableSinhalaText = true});
+  const PosPdfSettingsModel want{false, 40.0,  false, false, false,
+                                 false, false, false, false, QStringLiteral("No returns"),
+                                 false, false, false, false, QStringLiteral("Bye"),
+                                 false, true};
+  EXPECT_EQ(all, want);
+  EXPECT_FALSE(all.showPoweredBy);
+}

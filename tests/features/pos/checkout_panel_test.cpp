@@ -27,16 +27,19 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
 #include "core/providers/detached_task.h"
+#include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
 #include "pos_screen_test_support.h"
 #include "session/providers/branch_context_provider.h"
+#include "support/fake_plugins.h"
 #include "support/pos_sales_server.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
+#include "utils/pdf/pdf_test_tools.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -46,6 +49,7 @@
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -151,6 +155,13 @@ class CheckoutPanelTest : public ::testing::Test {
       printer = std::make_shared<RecordingReceiptOutput>();
       overrides.push_back(posReceiptOutputProvider.overrideWithValue(
           std::make_shared<PosReceiptOutputHolder>(PosReceiptOutputHolder{printer})));
+    } else {
+      // The app's own receipt printer, over a printing plug-in with one default printer.
+      auto registry = std::make_shared<PluginRegistry>();
+      printing = std::make_shared<FakePrinting>();
+      printing->printers = {{"Office Laser", false}, {"Receipts", true}};
+      registry->add(PrintingApi::kRegistrarName, printing);
+      overrides.push_back(pluginRegistryProvider.overrideWithValue(registry));
     }
     if (branch) {
       BranchContextState context{.isMultiBranchEnabled = branch->multiBranch, .isLoading = false};
@@ -239,6 +250,7 @@ class CheckoutPanelTest : public ::testing::Test {
   std::unique_ptr<PosSalesServer> server;
   std::unique_ptr<AppRouter> router;
   std::shared_ptr<RecordingReceiptOutput> printer;
+  std::shared_ptr<FakePrinting> printing;
   CheckoutSummaryPanel* panel = nullptr;
   int completed = 0;
   std::unique_ptr<cart_test::HeldCheckout> held;
@@ -740,31 +752,32 @@ TEST_F(CheckoutPanelTest, APrintFailureAfterTheSaleIsAWarningAndFreesTheFocus) {
   EXPECT_EQ(posts(), 1);
 }
 
-// A build without a receipt printer records the sale without one, says so in
-// the log, and offers no drawer buttons.
-TEST_F(CheckoutPanelTest, WithoutAReceiptPrinterTheSaleIsRecordedAndLogged) {
+// The app's receipt printer: the sale kicks the drawer on the default printer
+// without a toast and prints the 70 mm receipt through the print dialog.
+TEST_F(CheckoutPanelTest, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   start(business(), false);
   showPanel();
   server->setNextNumber(42);
-  EXPECT_FALSE(panel->openDrawerButton()->isVisible());
-  EXPECT_FALSE(panel->manualDrawerButton()->isVisible());
-  static QStringList logged;
-  logged.clear();
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& m) {
-        if (QByteArray(ctx.category) == "kavori.pos.checkout") logged << m;
-      });
-  QLoggingCategory::setFilterRules(QStringLiteral("kavori.pos.checkout.info=true"));
+  EXPECT_TRUE(panel->openDrawerButton()->isVisible());
+  EXPECT_TRUE(panel->manualDrawerButton()->isVisible());
   addLines();
-  cart().setAmountTendered(1750);
-  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
-  const bool done = testui::waitUntil([&] { return completed == 1; });
-  qInstallMessageHandler(previous);
-  ASSERT_TRUE(done);
-  EXPECT_EQ(logged,
-            QStringList{"Receipt printing is not available in this version: sale POS-0042 recorded without a receipt"});
+  cart().setAmountTendered(2000);
+  QTest::mouseClick(panel->openDrawerButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1 && printing->jobs.size() == 1; }, 20000));
+  ASSERT_EQ(printing->rawJobs.size(), 1u);
+  EXPECT_EQ(printing->rawJobs[0].printer, "Receipts");
+  EXPECT_EQ(printing->rawJobs[0].documentName, "Cash Drawer Kick");
+  EXPECT_EQ(printing->rawJobs[0].bytes, std::string("\x1B\x70\x00\x19\xFA", 5));
+  EXPECT_EQ(printing->jobs[0].jobName, "Receipt_POS-0042");
+  const QString pdf = pdftest::save(QByteArray::fromStdString(printing->jobs[0].bytes), "checkout-receipt.pdf");
+  EXPECT_TRUE(pdftest::pdfinfo(pdf).contains(QRegularExpression(QStringLiteral("Page size:\\s+198 x "))));
+  const QString text = pdftest::pdftext(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Receipt No: POS-0042")));
+  EXPECT_TRUE(text.contains(QStringLiteral("GRAND TOTAL:")));
+  QString png;
+  pdftest::raster(pdf, 1, 203, &png);
+  EXPECT_EQ(pdftest::zbar(png), QStringLiteral("CODE-128:POS-0042"));
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
-  EXPECT_EQ(fx->overlays->count(), 0);
 }
 
 TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {

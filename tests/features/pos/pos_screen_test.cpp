@@ -491,6 +491,36 @@ TEST_F(PosScreenTest, WithoutTheDrawerModuleThereIsNoShiftChipOrShiftRequest) {
   EXPECT_EQ(fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"), 0);
 }
 
+// The header's drawer chip kicks the drawer on the default printer and says so.
+TEST_F(PosScreenTest, TheDrawerChipOpensTheCashDrawer) {
+  auto registry = std::make_shared<PluginRegistry>();
+  auto printing = std::make_shared<FakePrinting>();
+  printing->printers = {{"Office Laser", false}, {"Receipts", true}};
+  registry->add(PrintingApi::kRegistrarName, printing);
+  extraOverrides.push_back(pluginRegistryProvider.overrideWithValue(registry));
+  start(QSize(1366, 768));
+  PosScreen* s = screen();
+  EXPECT_EQ(s->drawerChip()->text(), "Open Drawer (F11)");
+  EXPECT_EQ(s->drawerChip()->toolTip(), "Open Cash Drawer (F11)");
+  EXPECT_EQ(s->drawerChip()->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(s->drawerChip(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([] { return postest::toastText() == "Cash drawer opened successfully."; }));
+  ASSERT_EQ(printing->rawJobs.size(), 1u);
+  EXPECT_EQ(printing->rawJobs[0].printer, "Receipts");
+  EXPECT_EQ(printing->rawJobs[0].documentName, "Cash Drawer Kick");
+  testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_header_drawer_chip_wide"));
+
+  printing->printers.clear();
+  QTest::mouseClick(s->drawerChip(), Qt::LeftButton);
+  ASSERT_TRUE(
+      testui::waitUntil([] { return postest::toastText() == "Could not trigger drawer. Check printer connection."; }));
+  EXPECT_EQ(printing->rawJobs.size(), 1u);
+
+  fx->root->resize(375, 812);
+  ASSERT_TRUE(testui::waitUntil([&] { return s->drawerChip()->text() == "Drawer"; }));
+  testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_header_drawer_chip_narrow"));
+}
+
 TEST_F(PosScreenTest, TheSyncButtonWithNothingPendingSaysSoAndSendsNothing) {
   start(QSize(1366, 768), signedIn("business_owner"), business(0, QJsonObject{{"module_cash_drawer", false}}));
   PosScreen* s = screen();

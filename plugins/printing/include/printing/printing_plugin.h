@@ -30,6 +30,9 @@ class PrintingApi : public PluginApi {
   virtual void printPdf(const std::string& bytes, const std::string& jobName, PrintCallback done) = 0;
   // The printers the system knows, with the default one marked.
   virtual std::vector<PrinterInfo> listPrinters() = 0;
+  // Hands the bytes to the printer's queue as one raw job under the document
+  // name, past the printer's driver. True only when the queue took every byte.
+  virtual bool rawJob(const std::string& printer, const std::string& documentName, const std::string& bytes) = 0;
 };
 
 // Renders each page of the PDF onto the printer at its resolution, on a page of

@@ -63,3 +63,24 @@ OrderedJson PosPdfSettingsModel::toJson() const {
   o.insert(QStringLiteral("enableSinhalaText"), enableSinhalaText);
   return o;
 }
+
+PosPdfSettingsModel PosPdfSettingsModel::copyWith(const Changes& c) const {
+  PosPdfSettingsModel m = *this;
+  if (c.showLogo) m.showLogo = *c.showLogo;
+  if (c.logoSize) m.logoSize = *c.logoSize;
+  if (c.showCompanyAddress) m.showCompanyAddress = *c.showCompanyAddress;
+  if (c.showCompanyPhone) m.showCompanyPhone = *c.showCompanyPhone;
+  if (c.showTaxNumber) m.showTaxNumber = *c.showTaxNumber;
+  if (c.showCashierName) m.showCashierName = *c.showCashierName;
+  if (c.showCustomerName) m.showCustomerName = *c.showCustomerName;
+  if (c.showBarcode) m.showBarcode = *c.showBarcode;
+  if (c.showReturnPolicy) m.showReturnPolicy = *c.showReturnPolicy;
+  if (c.returnPolicyText) m.returnPolicyText = *c.returnPolicyText;
+  if (c.showTax) m.showTax = *c.showTax;
+  if (c.showDiscount) m.showDiscount = *c.showDiscount;
+  if (c.showAmountTendered) m.showAmountTendered = *c.showAmountTendered;
+  if (c.showFooterNote) m.showFooterNote = *c.showFooterNote;
+  if (c.footerNoteText) m.footerNoteText = *c.footerNoteText;
+  if (c.enableSinhalaText) m.enableSinhalaText = *c.enableSinhalaText;
+  return m;
+}

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 struct PosPdfSettingsModel {
   bool showLogo = true;
   double logoSize = 70.0;
@@ -31,6 +33,28 @@ struct PosPdfSettingsModel {
   [[nodiscard]] static PosPdfSettingsModel fromJson(const QJsonObject& json);
   // The seventeen keys in declaration order.
   [[nodiscard]] OrderedJson toJson() const;
+
+  // The options copyWith replaces; each one left empty keeps its value.
+  // showPoweredBy is always kept: only the back end changes it.
+  struct Changes {
+    std::optional<bool> showLogo{};
+    std::optional<double> logoSize{};
+    std::optional<bool> showCompanyAddress{};
+    std::optional<bool> showCompanyPhone{};
+    std::optional<bool> showTaxNumber{};
+    std::optional<bool> showCashierName{};
+    std::optional<bool> showCustomerName{};
+    std::optional<bool> showBarcode{};
+    std::optional<bool> showReturnPolicy{};
+    std::optional<QString> returnPolicyText{};
+    std::optional<bool> showTax{};
+    std::optional<bool> showDiscount{};
+    std::optional<bool> showAmountTendered{};
+    std::optional<bool> showFooterNote{};
+    std::optional<QString> footerNoteText{};
+    std::optional<bool> enableSinhalaText{};
+  };
+  [[nodiscard]] PosPdfSettingsModel copyWith(const Changes& changes) const;
 
   friend bool operator==(const PosPdfSettingsModel&, const PosPdfSettingsModel&) = default;
 };

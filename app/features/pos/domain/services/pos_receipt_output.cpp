@@ -1,6 +1,16 @@
 #include "features/pos/domain/services/pos_receipt_output.h"
 
 #include "features/business/data/models/business_model.h"
+#include "features/pos/domain/services/cash_drawer_service.h"
+
+#include "core/providers/plugin_registry_provider.h"
+#include "printing/printing_plugin.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+
+#include <stdexcept>
 
 ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const std::optional<LocationModel>& location,
                                            bool multiBranch, const std::optional<QString>& cashierName, CartState cart,
@@ -41,7 +51,50 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
   return a;
 }
 
-// No receipt printer in this build: the holder stays empty.
-const Provider<PosReceiptOutputHolder> posReceiptOutputProvider("posReceiptOutputProvider", [](Ref&) {
-  return std::make_shared<PosReceiptOutputHolder>();
+namespace {
+
+// The thermal receipt through the printing plug-in: the drawer pulse as a raw
+// job, the receipt PDF from the builder and the system print dialog. The
+// plug-in is looked up at each use, so a host that registers it late is seen.
+class ThermalReceiptOutput : public PosReceiptOutput {
+ public:
+  explicit ThermalReceiptOutput(const PluginRegistry* registry) : m_registry(registry) {}
+
+  QCoro::Task<> triggerDrawer(bool showToast) override {
+    co_await CashDrawerService::triggerDrawer(printing(), showToast);
+  }
+
+  QCoro::Task<QByteArray> buildReceipt(ReceiptArguments a) override {
+    co_return co_await ThermalReceiptBuilder::buildReceipt(
+        std::move(a.branchName), std::move(a.storeName), std::move(a.cart), std::move(a.cashierName),
+        std::move(a.phone), std::move(a.currencySymbol), std::move(a.saleNumber), std::move(a.logoUrl),
+        std::move(a.termsAndConditions), std::move(a.settings), std::move(a.address), std::move(a.taxNumber),
+        std::move(a.dateTime), std::move(a.figures));
+  }
+
+  QCoro::Task<> printPdf(QByteArray pdf, QString jobName) override {
+    PrintingApi* api = printing();
+    if (!api) throw std::runtime_error("Printing is not available on this device.");
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> done = promise->future();
+    promise->start();
+    api->printPdf(pdf.toStdString(), jobName.toStdString(), [promise](bool printed) {
+      promise->addResult(printed);
+      promise->finish();
+    });
+    co_await done;
+  }
+
+ private:
+  [[nodiscard]] PrintingApi* printing() const { return m_registry ? m_registry->get<PrintingApi>() : nullptr; }
+
+  const PluginRegistry* m_registry;
+};
+
+}  // namespace
+
+const Provider<PosReceiptOutputHolder> posReceiptOutputProvider("posReceiptOutputProvider", [](Ref& ref) {
+  auto holder = std::make_shared<PosReceiptOutputHolder>();
+  holder->output = std::make_shared<ThermalReceiptOutput>(&ref.read(pluginRegistryProvider));
+  return holder;
 });

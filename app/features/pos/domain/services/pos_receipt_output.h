@@ -1,18 +1,19 @@
 #pragma once
 
 // What the checkout needs of the receipt printer: the drawer kick, the receipt
-// PDF and the system print dialog. The receipt printer provides it; until a
-// build carries one, posReceiptOutputProvider holds none and a sale is recorded
-// without a receipt and without a drawer kick.
+// PDF and the system print dialog. posReceiptOutputProvider holds the thermal
+// receipt printer over the printing plug-in; tests may hold their own.
 
 #include "features/business/data/models/pos_pdf_settings_model.h"
 #include "features/locations/data/models/location_model.h"
 #include "features/pos/domain/models/cart_state.h"
+#include "features/pos/domain/services/thermal_receipt_builder.h"
 
 #include "core/providers/provider.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,10 @@ struct ReceiptArguments {
   std::optional<PosPdfSettingsModel> settings{};
   QString address{};
   std::optional<QString> taxNumber{};
+  // The sale's time; none prints the time of printing (a new sale).
+  std::optional<QDateTime> dateTime{};
+  // A stored sale's figures, printed in place of the cart's computed ones.
+  std::optional<ReceiptFigures> figures{};
 
   // The store name when no business profile is loaded.
   static inline const QString kDefaultStoreName = QStringLiteral("Kavori Store");

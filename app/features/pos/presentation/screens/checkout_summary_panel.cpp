@@ -40,15 +40,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 
 #include <chrono>
-
-Q_LOGGING_CATEGORY(lcCheckout, "kavori.pos.checkout")
 
 namespace {
 
@@ -474,7 +471,7 @@ void CheckoutSummaryPanel::refresh() {
   const bool editing = cart.editingSaleId && !cart.editingSaleId->isEmpty();
   m_print->setText(editing ? QStringLiteral("Save Bill") : QStringLiteral("Print Receipt [F12]"));
   m_print->setIcon(LineIcons::icon(editing ? LineIcon::document : LineIcon::listBullet, Qt::white, 18));
-  // Without a receipt printer in this build there is no drawer to kick.
+  // Without a receipt printer (a container that holds none) there is no drawer to kick.
   const bool hasOutput = m_container.read(posReceiptOutputProvider).output != nullptr;
   m_openDrawer->setVisible(hasOutput);
   m_manualDrawer->setVisible(hasOutput);
@@ -864,8 +861,6 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     }
   } else {
     closeNotice();
-    qCInfo(lcCheckout).noquote() << "Receipt printing is not available in this version: sale" << saleNumber
-                                 << "recorded without a receipt";
   }
 
   if (!self || !self->onScreen()) co_return;

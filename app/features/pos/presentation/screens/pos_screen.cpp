@@ -5,6 +5,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
+#include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
@@ -317,6 +318,23 @@ QWidget* PosScreen::buildHeader() {
     }
   });
   row->addWidget(m_shiftChip);
+  // The cash drawer on the receipt printer; the overlays close first so the
+  // cashier sees the till's outcome.
+  m_drawerChip = new QPushButton(QStringLiteral("Open Drawer (F11)"));
+  m_drawerChip->setObjectName(QStringLiteral("drawerChip"));
+  m_drawerChip->setAccessibleName(QStringLiteral("Open Cash Drawer"));
+  m_drawerChip->setToolTip(QStringLiteral("Open Cash Drawer (F11)"));
+  m_drawerChip->setFocusPolicy(Qt::NoFocus);
+  m_drawerChip->setStyleSheet(
+      QStringLiteral("QPushButton { background: #E0F2FE; color: #0369A1; border: 1px solid #7DD3FC;"
+                     " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
+  connect(m_drawerChip, &QPushButton::clicked, this, [this] {
+    m_container.read(posFocusControllerProvider).closeAllOverlays();
+    if (const std::shared_ptr<PosReceiptOutput> output = m_container.read(posReceiptOutputProvider).output) {
+      runDetached(output->triggerDrawer(true), "pos.screen.drawerKick");
+    }
+  });
+  row->addWidget(m_drawerChip);
 
   {
     const auto& user = m_container.read(authProvider).state().user;
@@ -475,6 +493,7 @@ void PosScreen::applyLayout() {
   for (QWidget* w : m_wideOnly) {
     if (w) w->setVisible(!m_phone);
   }
+  if (m_drawerChip) m_drawerChip->setText(m_phone ? QStringLiteral("Drawer") : QStringLiteral("Open Drawer (F11)"));
   m_viewCart->setVisible(m_phone);
   m_notice->setBottomOffset(m_phone ? 76 : 24);
   if (m_compactDesktop) {

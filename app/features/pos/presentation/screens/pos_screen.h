@@ -59,6 +59,7 @@ class PosScreen final : public QWidget {
   QCoro::Task<> refreshProducts();
 
   [[nodiscard]] QPushButton* shiftChip() const { return m_shiftChip; }
+  [[nodiscard]] QPushButton* drawerChip() const { return m_drawerChip; }
   [[nodiscard]] QPushButton* syncChip() const { return m_syncChip; }
   [[nodiscard]] QToolButton* syncButton() const { return m_syncButton; }
   // Disabled, with a spinning ring in place of its icon, while the catalogue warms.
@@ -107,6 +108,7 @@ class PosScreen final : public QWidget {
   CartAddedNotification* m_notice = nullptr;
   Subscription m_cartSub;
   QPushButton* m_shiftChip = nullptr;
+  QPushButton* m_drawerChip = nullptr;
   QPushButton* m_syncChip = nullptr;
   QLabel* m_syncRing = nullptr;
   QToolButton* m_syncButton = nullptr;

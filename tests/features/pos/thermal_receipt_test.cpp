@@ -1,0 +1,230 @@
+#include "features/pos/domain/models/cart_state.h"
+#include "features/pos/domain/services/thermal_receipt_builder.h"
+
+#include "support/test_env.h"
+#include "utils/pdf/pdf_test_tools.h"
+
+#include <QCoroTask>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+ReceiptItem line(const QString& name, double quantity = 1, double price = 100) {
+  ReceiptItem item;
+  item.name = name;
+  item.quantity = quantity;
+  item.unitPrice = price;
+  item.total = quantity * price;
+  return item;
+}
+
+// Default options, a 10-character store, one short item, no discounts, tax or
+// service charge, no address, telephone or tax number.
+ReceiptParams plainReceipt() {
+  ReceiptParams p;
+  p.storeName = QStringLiteral("DEMO SHOPS");
+  p.saleNumber = QStringLiteral("POS-0041");
+  p.dateTime = QDateTime(QDate(2026, 1, 5), QTime(21, 30));
+  p.printedAt = p.dateTime;
+  p.cashierName = QStringLiteral("Nimal Perera");
+  p.customerName = ThermalReceiptBuilder::kWalkInCustomer;
+  p.items = {line(QStringLiteral("Tea"))};
+  p.subtotal = 100;
+  p.grandTotal = 100;
+  p.paymentMethod = QStringLiteral("cash");
+  p.amountTendered = 100;
+  p.currencySymbol = QStringLiteral("Rs ");
+  return p;
+}
+
+struct Printed {
+  QString pdf;
+  QString text;
+};
+
+Printed print(const ReceiptParams& p, const QString& name) {
+  const QByteArray bytes = ThermalReceiptBuilder::generateReceipt(p);
+  const QString path = pdftest::save(bytes, name + QStringLiteral(".pdf"));
+  return {path, pdftest::pdftext(path)};
+}
+
+double pageHeight(const QString& pdf) {
+  const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+  return size.match(pdftest::pdfinfo(pdf)).captured(2).toDouble();
+}
+
+TEST(ThermalReceiptTest, PlainReceiptIsOne70MillimetrePageOfTheEstimate) {
+  const ReceiptParams p = plainReceipt();
+  EXPECT_DOUBLE_EQ(ThermalReceiptBuilder::estimateHeightMm(p), 179.0);
+  const Printed out = print(p, QStringLiteral("receipt-plain"));
+  const QString info = pdftest::pdfinfo(out.pdf);
+  EXPECT_TRUE(info.contains(QStringLiteral("198 x 507 pts"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+  for (const char* expected : {"DEMO SHOPS",
+                               "Receipt No: POS-0041",
+                               "05 Jan 2026, 09:30 PM",
+                               "Cashier: Nimal",
+                               "Customer: Walk-in Customer",
+                               "ITEM",
+                               "ORIGINAL",
+                               "OUR PRICE",
+                               "QTY",
+                               "TOTAL",
+                               "1) Tea",
+                               "Subtotal",
+                               "Rs 100.00",
+                               "GRAND TOTAL:",
+                               "Payment Method:",
+                               "CASH",
+                               "Amount Tendered:",
+                               "Change Return:",
+                               "THANK YOU & COME AGAIN!",
+                               "Exchange within 7 days with receipt.",
+                               "Printed Date/Time:",
+                               "Powered by Kavori"}) {
+    EXPECT_TRUE(out.text.contains(QString::fromUtf8(expected))) << expected;
+  }
+  QString png;
+  pdftest::raster(out.pdf, 1, 203, &png);
+  pdftest::keepArtifact(png, QStringLiteral("receipt-english-203dpi.png"));
+  EXPECT_EQ(pdftest::zbar(png), QStringLiteral("CODE-128:POS-0041"));
+}
+
+TEST(ThermalReceiptTest, EstimateCountsWrappedLines) {
+  ReceiptParams p = plainReceipt();
+  const double base = ThermalReceiptBuilder::estimateHeightMm(p);
+  p.storeName = QString(80, QLatin1Char('S'));
+  EXPECT_DOUBLE_EQ(ThermalReceiptBuilder::estimateHeightMm(p) - base, 2 * 6.0);  // 3 lines, not 4
+  struct Case {
+    int length;
+    int lines;
+  };
+  for (const Case c : {Case{24, 1}, Case{25, 2}, Case{100, 4}}) {
+    p = plainReceipt();
+    p.items = {line(QString(c.length, QLatin1Char('n')))};
+    EXPECT_DOUBLE_EQ(ThermalReceiptBuilder::estimateHeightMm(p) - base, (c.lines - 1) * 4.5) << c.length;
+  }
+}
+
+TEST(ThermalReceiptTest, LongNamesGrowThePagePastTheEstimate) {
+  ReceiptParams p = plainReceipt();
+  // Words of four letters wrap over far more than the four lines the estimate counts.
+  QString name;
+  for (int i = 0; i < 200; ++i) name += QStringLiteral("Wwww ");
+  p.items = {line(name), line(name)};
+  const double estimate = ThermalReceiptBuilder::estimateHeightMm(p) * 72 / 25.4;
+  const Printed out = print(p, QStringLiteral("receipt-long-names"));
+  EXPECT_GT(pageHeight(out.pdf), estimate + 100);
+  EXPECT_TRUE(pdftest::pdfinfo(out.pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("Powered by Kavori")));
+}
+
+TEST(ThermalReceiptTest, FiguresAndNamesAsPrinted) {
+  EXPECT_EQ(ThermalReceiptBuilder::formatTaxRate(8), QStringLiteral("8"));
+  EXPECT_EQ(ThermalReceiptBuilder::formatTaxRate(7.5), QStringLiteral("7.5"));
+  EXPECT_EQ(ThermalReceiptBuilder::formatTaxRate(2.254), QStringLiteral("2.25"));
+  ReceiptItem weighed = line(QStringLiteral("Rice"), 1.25);
+  weighed.isWeighted = true;
+  ReceiptItem kilo = line(QStringLiteral("Sugar"), 0.3333);
+  kilo.measurementUnit = QStringLiteral(" KG ");
+  ReceiptItem pieces = line(QStringLiteral("Soap"), 2);
+  pieces.measurementUnit = QStringLiteral("pcs");
+  EXPECT_EQ(weighed.quantityDisplay(), QStringLiteral("1.25 kg"));
+  EXPECT_EQ(kilo.quantityDisplay(), QStringLiteral("0.333 kg"));
+  EXPECT_EQ(pieces.quantityDisplay(), QStringLiteral("2"));
+  EXPECT_EQ(line(QStringLiteral("Tea"), 3).quantityDisplay(), QStringLiteral("3"));
+  EXPECT_EQ(ThermalReceiptBuilder::formatCashierDisplayName(QStringLiteral("  ")), QStringLiteral("Cashier"));
+  EXPECT_EQ(ThermalReceiptBuilder::formatCustomerDisplayName(QStringLiteral("+94 77 123 4567")),
+            QStringLiteral("+94 77 123 4567"));
+  EXPECT_EQ(ThermalReceiptBuilder::formatCustomerDisplayName(QStringLiteral(" Kamal  Silva ")),
+            QStringLiteral("Kamal"));
+  EXPECT_EQ(ThermalReceiptBuilder::formatCustomerDisplayName(QString()), QStringLiteral("Walk-in Customer"));
+
+  ReceiptParams p = plainReceipt();
+  p.items = {weighed, kilo};
+  p.taxRate = 7.5;
+  p.taxAmount = 10;
+  p.customerName = QStringLiteral("+94 77 123 4567");
+  const Printed out = print(p, QStringLiteral("receipt-figures"));
+  for (const char* expected : {"1.25 kg", "0.333 kg", "Tax (7.5%)", "Customer: +94 77 123 4567", "Cashier: Nimal"}) {
+    EXPECT_TRUE(out.text.contains(QString::fromUtf8(expected))) << expected;
+  }
+  EXPECT_FALSE(out.text.contains(QStringLiteral("Perera")));
+  p.taxRate = 8;
+  EXPECT_TRUE(print(p, QStringLiteral("receipt-tax8")).text.contains(QStringLiteral("Tax (8%)")));
+}
+
+TEST(ThermalReceiptTest, DiscountRowsFollowTheOptions) {
+  ReceiptParams p = plainReceipt();
+  p.orderDiscount = 10;
+  p.grandTotal = 90;
+  PosPdfSettingsModel options;
+  options.showDiscount = false;
+  p.settings = options;
+  Printed out = print(p, QStringLiteral("receipt-discount-off"));
+  EXPECT_FALSE(out.text.contains(QStringLiteral("Order Discount")));
+  EXPECT_FALSE(out.text.contains(QStringLiteral("Total Discounts")));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("Rs 90.00")));
+
+  p.settings.reset();
+  p.items[0].discount = 5;
+  p.items[0].total = 95;
+  out = print(p, QStringLiteral("receipt-discounts"));
+  for (const char* expected : {"Gross Subtotal", "Item Discounts", "-Rs 5.00", "Order Discount", "-Rs 10.00",
+                               "Total Discounts", "-Rs 15.00"}) {
+    EXPECT_TRUE(out.text.contains(QString::fromUtf8(expected))) << expected;
+  }
+}
+
+TEST(ThermalReceiptTest, ReturnPolicyLinesAndTerms) {
+  ReceiptParams p = plainReceipt();
+  PosPdfSettingsModel options;
+  options.returnPolicyText = QStringLiteral(u"\u2022 Keep receipt\n\n\u2022 No refunds");
+  p.settings = options;
+  const double base = ThermalReceiptBuilder::estimateHeightMm(plainReceipt());
+  EXPECT_DOUBLE_EQ(ThermalReceiptBuilder::estimateHeightMm(p) - base, 4.0);
+  Printed out = print(p, QStringLiteral("receipt-policy"));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("- Keep receipt")));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("- No refunds")));
+
+  p = plainReceipt();
+  p.termsText = QStringLiteral("Goods once sold are not returned.");
+  out = print(p, QStringLiteral("receipt-terms"));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("Goods once sold are not returned.")));
+  EXPECT_FALSE(out.text.contains(QStringLiteral("Exchange within 7 days")));
+}
+
+TEST(ThermalReceiptTest, SinhalaWithoutFontsPrintsEnglish) {
+  ReceiptParams p = plainReceipt();
+  PosPdfSettingsModel options;
+  options.enableSinhalaText = true;
+  p.settings = options;
+  p.sinhalaFontBytes = QByteArray("not a font");
+  const Printed out = print(p, QStringLiteral("receipt-sinhala-no-font"));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("GRAND TOTAL:")));
+  EXPECT_TRUE(out.text.contains(QStringLiteral("Receipt No: POS-0041")));
+}
+
+TEST(ThermalReceiptTest, CartGivesTheLinesAndFigures) {
+  CartState cart;
+  CartItem tea;
+  tea.product.serverId = QStringLiteral("p1");
+  tea.product.name = QStringLiteral("Tea");
+  tea.quantity = 2;
+  tea.unitPrice = 150;
+  cart.items = {tea};
+  cart.amountTendered = 500;
+  const QByteArray bytes = QCoro::waitFor(ThermalReceiptBuilder::buildReceipt(
+      std::nullopt, QStringLiteral("Demo Shop"), cart, QStringLiteral("Nimal"), QStringLiteral(" 011 222 3333 "),
+      QStringLiteral("Rs "), QStringLiteral("POS-0042"), std::nullopt, std::nullopt, std::nullopt, QString(),
+      QStringLiteral("TIN-9")));
+  const QString path = pdftest::save(bytes, QStringLiteral("receipt-cart.pdf"));
+  const QString text = pdftest::pdftext(path);
+  for (const char* expected : {"DEMO SHOP", "Tel: 011 222 3333", "TIN/VAT: TIN-9", "1) Tea", "300.00", "Rs 300.00",
+                               "Rs 500.00", "Rs 200.00", "Walk-in Customer"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  }
+}
+
+}  // namespace
