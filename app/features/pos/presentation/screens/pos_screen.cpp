@@ -493,7 +493,12 @@ void PosScreen::applyLayout() {
   for (QWidget* w : m_wideOnly) {
     if (w) w->setVisible(!m_phone);
   }
-  if (m_drawerChip) m_drawerChip->setText(m_phone ? QStringLiteral("Drawer") : QStringLiteral("Open Drawer (F11)"));
+  if (m_drawerChip) {
+    m_drawerChip->setText(m_phone ? QStringLiteral("Drawer") : QStringLiteral("Open Drawer (F11)"));
+    // A phone in portrait has no room for it beside the shift chip, which it
+    // would cut: the checkout's drawer buttons remain.
+    m_drawerChip->setVisible(window.width() >= 420 || !m_phone);
+  }
   m_viewCart->setVisible(m_phone);
   m_notice->setBottomOffset(m_phone ? 76 : 24);
   if (m_compactDesktop) {
