@@ -1,4 +1,4 @@
-// The documents branch's route table: its 41 rows and the invoice list in order, and where a sample
+// The documents branch's route table: its 41 rows in order, and where a sample
 // location of each lands (the first match in list order), down to the page that
 // names the screen not built yet.
 

@@ -8,5 +8,5 @@ kavori_add_library(kavori_feature_trash GUI
     ${_trash}/presentation/widgets/trash_list.h ${_trash}/presentation/widgets/trash_list.cpp
     ${_trash}/presentation/screens/trash_screen.h ${_trash}/presentation/screens/trash_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_auth kavori_feature_business kavori_feature_customers_records
-    kavori_feature_invoices_records kavori_feature_products)
+    kavori_feature_products)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_trash)

@@ -4,7 +4,6 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
-#include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/trash/data/models/trash_item_model.h"
 #include "features/trash/presentation/providers/trash_provider.h"
 #include "features/trash/presentation/widgets/trash_list.h"
@@ -317,28 +316,6 @@ TEST_F(TrashBinTest, RestoreSendsOneRequestAndDropsTheRecord) {
   EXPECT_EQ(toast(), "Item restored successfully!");
   EXPECT_EQ(shownRowOf("trash-cust-1"), -1);
   EXPECT_EQ(shownCount(), 5);
-}
-
-// A restored record comes back into its kind's list: the list holder starts
-// again (its filters gone). The type is compared as sent: "Invoice" resets nothing.
-TEST_F(TrashBinTest, ARestoredInvoiceStartsTheInvoiceListAgain) {
-  backend.on("GET", "/api/v1/trash", [](const RecordedRequest&) {
-    return ScriptedResponse::data(QJsonArray{record("x1", "invoice", "INV-9"), record("x2", "Invoice", "INV-10")});
-  });
-  start();
-  ASSERT_TRUE(shows("list"));
-  const auto filtered = [&] { return container->read(invoiceProvider).state().searchQuery == "INV"; };
-  for (const char* id : {"x2", "x1"}) {
-    SCOPED_TRACE(id);
-    InvoiceFilters search;
-    search.searchQuery = QStringLiteral("INV");
-    QCoro::waitFor(container->read(invoiceProvider).applyFilters(search));
-    ASSERT_TRUE(filtered());
-    const int before = int(sent("POST").size());
-    clickButton(shownRowOf(QString::fromLatin1(id)), TrashButton::restore);
-    ASSERT_TRUE(testui::waitUntil([&] { return int(sent("POST").size()) == before + 1 && state().busy.isEmpty(); }));
-    EXPECT_EQ(filtered(), QLatin1String(id) == QLatin1String("x2"));
-  }
 }
 
 TEST_F(TrashBinTest, PurgeHappensOnlyAfterYesAndForTheRecordTheSheetOpenedWith) {

@@ -1,7 +1,6 @@
 #include "features/trash/presentation/providers/trash_provider.h"
 
 #include "features/customers/presentation/providers/customer_provider.h"
-#include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
 
 #include "core/config/api_config.h"
@@ -148,7 +147,6 @@ void TrashNotifier::invalidateRelatedProvider(const QString& type) {
   try {
     if (type == QLatin1String("product")) m_ref.invalidate(productProvider);
     if (type == QLatin1String("customer")) m_ref.invalidate(customerProvider);
-    if (type == QLatin1String("invoice")) m_ref.invalidate(invoiceProvider);
   } catch (const std::exception& e) {
     qWarning() << "[TrashNotifier] list reset failed:" << ErrorText::bounded(QString::fromUtf8(e.what()));
   }
