@@ -12,6 +12,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -30,25 +31,6 @@ namespace {
 QCoro::Task<> openPath(AppRouter* router, QString path) {
   QCoro::Task<std::any> page = router->push(std::move(path));
   co_await std::move(page);
-}
-
-QWidget* inboxCentred(QWidget* parent, const QList<QWidget*>& items) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(12);
-  col->addStretch();
-  for (QWidget* w : items) {
-    // A wrapping label takes the full width to get its height; its text is centred.
-    const auto* text = qobject_cast<QLabel*>(w);
-    if (text && text->wordWrap()) {
-      col->addWidget(w);
-    } else {
-      col->addWidget(w, 0, Qt::AlignHCenter);
-    }
-  }
-  col->addStretch();
-  return box;
 }
 
 }  // namespace
@@ -73,7 +55,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
   layout->addWidget(new CustomAppBar(container, bar, this));
 
   m_body = new QStackedWidget(this);
-  m_loading = inboxCentred(m_body, {new ProgressRing(QStringLiteral("Loading notifications"))});
+  m_loading = CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading notifications"))});
   m_body->addWidget(m_loading);
 
   m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
@@ -86,11 +68,11 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
   retry.onPressed = [this] { fetch(); };
   auto* retryButton = new AppButton(std::move(retry));
   retryButton->setObjectName(QStringLiteral("inboxRetry"));
-  m_error =
-      inboxCentred(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
+  m_error = CentredColumn::build(
+      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
   m_body->addWidget(m_error);
 
-  m_empty = inboxCentred(
+  m_empty = CentredColumn::build(
       m_body,
       {new IconView(LineIcon::bell, PanelParts::mutedText(m_dark), 72),
        PanelParts::label(QStringLiteral("Your inbox is empty"), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),

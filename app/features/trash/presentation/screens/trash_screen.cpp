@@ -18,6 +18,7 @@
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
@@ -57,25 +58,6 @@ const QList<QPair<QString, QString>>& chipKinds() {
 QCoro::Task<> openPage(AppRouter* router, QString path) {
   QCoro::Task<std::any> page = router->push(std::move(path));
   co_await std::move(page);
-}
-
-QWidget* centredColumn(QWidget* parent, const QList<QWidget*>& items) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(12);
-  col->addStretch();
-  for (QWidget* w : items) {
-    // A wrapping label takes the full width to get its height; its text is centred.
-    const auto* text = qobject_cast<QLabel*>(w);
-    if (text && text->wordWrap()) {
-      col->addWidget(w);
-    } else {
-      col->addWidget(w, 0, Qt::AlignHCenter);
-    }
-  }
-  col->addStretch();
-  return box;
 }
 
 // The purge confirmation; pops true for "Yes, Purge".
@@ -192,7 +174,7 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   column->addWidget(m_warning);
 
   m_body = new QStackedWidget(page);
-  m_loading = centredColumn(m_body, {new ProgressRing(QStringLiteral("Loading deleted records"))});
+  m_loading = CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading deleted records"))});
   m_body->addWidget(m_loading);
 
   m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
@@ -205,8 +187,8 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   retry.onPressed = [this] { fetch(); };
   auto* retryButton = new AppButton(std::move(retry));
   retryButton->setObjectName(QStringLiteral("trashRetry"));
-  m_error =
-      centredColumn(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
+  m_error = CentredColumn::build(
+      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
   m_body->addWidget(m_error);
 
   QColor tint = AppColors::kSuccess;
@@ -214,10 +196,10 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   auto* emptyLine = PanelParts::label(QStringLiteral("No soft-deleted records were found in this workspace. Active "
                                                      "invoices, quotes, and catalog profiles are safe."),
                                       AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_empty = centredColumn(m_body, {new IconBadge(LineIcon::check, AppColors::kSuccess, tint, 88, 44, true),
-                                   PanelParts::label(QStringLiteral("Trash is Clean!"), AppTextStyles::h3(m_dark),
-                                                     nullptr, Qt::AlignCenter),
-                                   emptyLine});
+  m_empty = CentredColumn::build(m_body, {new IconBadge(LineIcon::check, AppColors::kSuccess, tint, 88, 44, true),
+                                          PanelParts::label(QStringLiteral("Trash is Clean!"),
+                                                            AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
+                                          emptyLine});
   m_body->addWidget(m_empty);
 
   m_list = new QWidget(m_body);
@@ -291,7 +273,7 @@ void TrashBinScreen::buildDenied() {
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Access Denied");
   layout()->addWidget(new CustomAppBar(m_container, bar, this));
-  m_denied = centredColumn(
+  m_denied = CentredColumn::build(
       this, {new IconView(LineIcon::warning, TextColors::error(m_dark), 64),
              PanelParts::label(QStringLiteral("Access Denied"), AppTextStyles::h2(m_dark), nullptr, Qt::AlignCenter),
              PanelParts::label(QStringLiteral("You do not have permission to view the workspace trash bin."),
