@@ -18,6 +18,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
@@ -40,19 +41,6 @@ namespace {
 
 // Pixels before the end of the list at which the next page is asked for.
 constexpr int kPagingReach = 200;
-
-const QColor kAccent(0x10, 0x70, 0xC5);
-
-QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(12);
-  col->addStretch();
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
-  col->addStretch();
-  return box;
-}
 
 const QList<std::pair<QString, QString>>& statusChipTable() {
   static const QList<std::pair<QString, QString>> table{
@@ -164,12 +152,12 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   auto* bannerRow = new QHBoxLayout(m_banner);
   bannerRow->setContentsMargins(12, 8, 12, 8);
   bannerRow->setSpacing(8);
-  bannerRow->addWidget(new IconView(LineIcon::listBullet, kAccent, 16, m_banner));
+  bannerRow->addWidget(new IconView(LineIcon::listBullet, AppColors::kPrimary, 16, m_banner));
   m_bannerText = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark), m_banner);
   // Long labels are cut, never widen the page.
   m_bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bannerRow->addWidget(m_bannerText, 1);
-  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), kAccent, m_banner);
+  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), AppColors::kPrimary, m_banner);
   m_clearAll->setAccessibleName(QStringLiteral("Clear all filters"));
   QFont underlined = m_clearAll->font();
   underlined.setUnderline(true);
@@ -184,7 +172,8 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   layout->addWidget(m_summary);
 
   m_body = new QStackedWidget(this);
-  m_loading = centred(m_body, {new ProgressRing(QStringLiteral("Loading invoices"), 40, kAccent)});
+  m_loading =
+      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading invoices"), 40, AppColors::kPrimary)});
   m_body->addWidget(m_loading);
   m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
   AppButtonOptions retry;
@@ -195,7 +184,8 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   retry.onPressed = [this] { runDetached(m_container.read(invoiceProvider).fetchInvoices(), "InvoicesScreen.retry"); };
   auto* retryButton = new AppButton(std::move(retry));
   m_retry = retryButton;
-  m_error = centred(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
+  m_error = CentredColumn::build(
+      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
   m_body->addWidget(m_error);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
   m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
@@ -208,8 +198,8 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   };
   auto* clearButton = new AppButton(std::move(clear));
   m_clearFilters = clearButton;
-  m_empty = centred(m_body, {new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56), m_emptyHeading,
-                             m_emptyLine, clearButton});
+  m_empty = CentredColumn::build(m_body, {new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56),
+                                          m_emptyHeading, m_emptyLine, clearButton});
   m_body->addWidget(m_empty);
 
   m_list = new QWidget(m_body);
@@ -418,7 +408,7 @@ void InvoicesScreen::render() {
   m_sort->setStyleSheet(
       sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
                               " padding: 0 14px; background: transparent; }")
-                   .arg(kAccent.name())
+                   .arg(AppColors::kPrimary.name())
              : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
                               " padding: 0 14px; background: transparent; }")
                    .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
