@@ -10,8 +10,4 @@ kavori_add_test(features_business_setup_tests
   LIBS kavori_feature_business_setup kavori_plugin_file_open_dialog)
 kavori_add_test(features_business_setup_demo_tests
   SOURCES business/business_setup_demo_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_auth.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
-  LIBS kavori_app_static)
+  LIBS kavori_demo_backend kavori_app_static)

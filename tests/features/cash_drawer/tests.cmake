@@ -17,12 +17,7 @@ kavori_add_test(features_cash_drawer_page_rules_tests
   LIBS kavori_feature_cash_drawer)
 kavori_add_test(features_cash_drawer_page_tests
   SOURCES cash_drawer/cash_drawer_screen_test.cpp cash_drawer/eod_reconciliation_card_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_locations.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_drawer.cpp
-  LIBS kavori_app_wiring kavori_feature_cash_drawer)
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_cash_drawer)
 kavori_add_test(features_cash_drawer_handover_tests
   SOURCES cash_drawer/handover_test.cpp
   LIBS kavori_feature_cash_drawer)

@@ -5,13 +5,4 @@ kavori_add_test(features_dashboard_tests
 kavori_add_test(features_dashboard_screens_tests
   SOURCES dashboard/dashboard_screen_test.cpp dashboard/quick_actions_test.cpp
     dashboard/dashboard_activity_cards_test.cpp dashboard/global_search_screen_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_locations.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_customers.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_drawer.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_cash_accounts.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_dashboard.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_search.cpp
-  LIBS kavori_app_wiring kavori_feature_dashboard_screens)
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_dashboard_screens)

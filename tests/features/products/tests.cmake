@@ -9,11 +9,7 @@ kavori_add_test(features_products_holders_tests
   LIBS kavori_feature_products SQLite::SQLite3)
 kavori_add_test(features_products_screens_tests
   SOURCES products/category_screens_test.cpp products/product_picker_test.cpp products/serial_picker_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/demo_store.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_core.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_business.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/dev_backend/routes_catalogue.cpp
-  LIBS kavori_app_wiring kavori_feature_products_screens)
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_products_screens)
 kavori_add_test(features_products_rows_tests
   SOURCES products/product_rows_test.cpp
   LIBS kavori_feature_products_screens)
