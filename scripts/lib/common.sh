@@ -6,7 +6,13 @@ BUILD_DIR="$ROOT/build/dev"
 SANITIZE_DIR="$ROOT/build/asan"
 JOBS="${KAVORI_JOBS:-$(nproc)}"
 
-# The cache hits across fresh clones in other folders too.
+# The cache hits across fresh clones in other folders too. Its folder is fixed
+# here, before the tests move HOME and the XDG folders into the build tree: the
+# sanitizer build runs after that move and must still use the machine's cache.
+if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
+  CCACHE_DIR="$(ccache -k cache_dir 2>/dev/null || true)"
+  [ -n "$CCACHE_DIR" ] && export CCACHE_DIR
+fi
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
