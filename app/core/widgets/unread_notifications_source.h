@@ -14,6 +14,9 @@
 class UnreadNotificationsSource : public Listenable {
  public:
   [[nodiscard]] virtual int unreadCount() const = 0;
+  // Asks the feature behind the count to load it again (the dashboard does on
+  // each of its loads); a fixed source has nothing to load.
+  virtual void refresh() {}
   void notifyChanged() { notifyListeners(); }
 };
 

@@ -379,6 +379,8 @@ void DashboardScreen::keyPressEvent(QKeyEvent* event) {
 void DashboardScreen::loadAllData() {
   runDetached(m_container.read(authProvider).syncPermissions(), "[DashboardScreen] permissions");
   runDetached(m_container.read(dashboardProvider).fetchDashboardData(), "[DashboardScreen] load");
+  // The bell's count: the inbox's holder loads behind the unread source.
+  m_container.read(unreadNotificationsProvider).refresh();
 }
 
 QCoro::Task<> DashboardScreen::refresh() {

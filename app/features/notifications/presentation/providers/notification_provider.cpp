@@ -3,6 +3,7 @@
 #include "features/notifications/data/repositories/notification_repository_impl.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/widgets/unread_notifications_source.h"
 
@@ -97,6 +98,9 @@ class NotificationBadgeSource : public UnreadNotificationsSource {
  public:
   explicit NotificationBadgeSource(Ref ref) : m_ref(std::move(ref)) {}
   [[nodiscard]] int unreadCount() const override { return m_ref.read(notificationProvider).state().unreadCount(); }
+  void refresh() override {
+    runDetached(m_ref.read(notificationProvider).fetchNotifications(), "[NotificationBadge] fetch");
+  }
 
  private:
   Ref m_ref;
