@@ -4,12 +4,7 @@
 // own back control, and Alt+Left, Escape on a pushed page and the mouse's back
 // button lead back as the app bar's back button does.
 
-#include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
-#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
-#include "features/navigation/presentation/widgets/navigation_menu_sections.h"
-#include "features/navigation/presentation/widgets/navigation_pos_items.h"
-#include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/pos/presentation/screens/pos_screen.h"
 
 #include "core/routes/back_navigation.h"
@@ -23,41 +18,15 @@
 namespace {
 
 using posflow::DemoPosFlow;
+using posflow::entryNamed;
+using posflow::pageEntries;
+using posflow::visibleMenu;
+using posflow::visibleShell;
 
 const QString kMainBranch = QStringLiteral("64c000000000000000000001");
 
 void settle(int ms = 200) {
   testui::waitUntil([] { return false; }, ms);
-}
-
-// The shell on screen (a replaced shell may still wait for its deletion).
-MainNavigationShell* visibleShell(const DemoPosFlow& flow) {
-  for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
-    auto* shell = dynamic_cast<MainNavigationShell*>(w);
-    if (shell && shell->isVisible()) return shell;
-  }
-  return nullptr;
-}
-
-NavigationMenuSections* visibleMenu(const DemoPosFlow& flow) {
-  MainNavigationShell* shell = visibleShell(flow);
-  return shell && shell->sidebar() ? shell->sidebar()->menu() : nullptr;
-}
-
-// Every entry of the menu that opens a page, the point-of-sale group's included.
-QList<NavigationDrawerItem*> pageEntries(const NavigationMenuSections& menu) {
-  QList<NavigationDrawerItem*> out = menu.entries();
-  if (NavigationPosItems* pos = menu.posItems()) out += pos->subEntries();
-  return out;
-}
-
-NavigationDrawerItem* entryNamed(const DemoPosFlow& flow, const QString& label) {
-  NavigationMenuSections* menu = visibleMenu(flow);
-  if (!menu) return nullptr;
-  for (NavigationDrawerItem* item : pageEntries(*menu)) {
-    if (item->label() == label) return item;
-  }
-  return nullptr;
 }
 
 QToolButton* headerButton(QWidget* screen, const QString& name) {

@@ -7,6 +7,11 @@
 
 #include "features/auth/presentation/screens/login_screen.h"
 #include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
+#include "features/navigation/presentation/screens/main_navigation_shell.h"
+#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
+#include "features/navigation/presentation/widgets/navigation_menu_sections.h"
+#include "features/navigation/presentation/widgets/navigation_pos_items.h"
+#include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
@@ -58,6 +63,9 @@ class DemoPosFlow {
     installCustomerRoutes(backend, demo);
     installSupportRoutes(backend, demo);
     installDashboardRoutes(backend, demo);
+    installNotificationRoutes(backend, demo);
+    installSearchRoutes(backend, demo);
+    installTrashRoutes(backend, demo);
     if (moreRoutes) moreRoutes(backend);
     ApiConfig::setBaseUrl(backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
@@ -151,5 +159,36 @@ class DemoPosFlow {
   QWidget firstView;
   TessaroApp* root = nullptr;
 };
+
+// The shell on screen (a replaced shell may still wait for its deletion).
+inline MainNavigationShell* visibleShell(const DemoPosFlow& flow) {
+  for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
+    auto* shell = dynamic_cast<MainNavigationShell*>(w);
+    if (shell && shell->isVisible()) return shell;
+  }
+  return nullptr;
+}
+
+inline NavigationMenuSections* visibleMenu(const DemoPosFlow& flow) {
+  MainNavigationShell* shell = visibleShell(flow);
+  return shell && shell->sidebar() ? shell->sidebar()->menu() : nullptr;
+}
+
+// Every entry of the menu that opens a page, the point-of-sale group's included.
+inline QList<NavigationDrawerItem*> pageEntries(const NavigationMenuSections& menu) {
+  QList<NavigationDrawerItem*> out = menu.entries();
+  if (NavigationPosItems* pos = menu.posItems()) out += pos->subEntries();
+  return out;
+}
+
+// The sidebar's entry of that label, or null.
+inline NavigationDrawerItem* entryNamed(const DemoPosFlow& flow, const QString& label) {
+  NavigationMenuSections* menu = visibleMenu(flow);
+  if (!menu) return nullptr;
+  for (NavigationDrawerItem* item : pageEntries(*menu)) {
+    if (item->label() == label) return item;
+  }
+  return nullptr;
+}
 
 }  // namespace posflow

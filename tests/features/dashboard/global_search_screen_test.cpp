@@ -177,3 +177,37 @@ TEST_F(GlobalSearchTest, TheTopBarFieldShowsTheDropDownAndTheNarrowBarOpensTheSc
 }
 
 }  // namespace
+
+namespace {
+
+// Dark, the drop-down at 1440 and the screen at 375: the same groups, each row
+// of its own height, none cut off by the narrower list.
+TEST_F(GlobalSearchTest, TheDarkDropDownAndTheNarrowResultsKeepEveryGroupReadable) {
+  start(QStringLiteral("/"), 1440, 900, true);
+  auto* dashboard = page<DashboardScreen>();
+  ASSERT_NE(dashboard, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return dashboard->searchField()->isVisible(); }));
+  dashboard->searchField()->setFocus();
+  QTest::keyClicks(dashboard->searchField(), QStringLiteral("tea"));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return dashboard->searchOverlay() && dashboard->searchOverlay()->shown() == QLatin1String("results"); }));
+  QListView* dropDown = dashboard->searchOverlay()->panel()->listView();
+  EXPECT_LE(dropDown->width(), DashboardSearchOverlay::kWidth);
+  shot(QStringLiteral("search_dropdown_wide_dark"));
+
+  start(QStringLiteral("/search"), 375, 812, true);
+  ASSERT_TRUE(shows("prompt"));
+  type(QStringLiteral("tea"));
+  ASSERT_TRUE(shows("results"));
+  SearchResultsModel* results = screen()->results();
+  EXPECT_EQ(results->headings(), QStringList({"Invoices", "Repairs", "Products", "Expenses"}));
+  QListView* view = screen()->listView();
+  for (int i = 0; i < results->rowCount(); ++i) {
+    const QRect row = view->visualRect(results->index(i));
+    EXPECT_GT(row.height(), 0) << i;
+    EXPECT_LE(row.right(), view->viewport()->width()) << i;
+  }
+  shot(QStringLiteral("search_results_narrow_dark"));
+}
+
+}  // namespace

@@ -125,6 +125,14 @@ void TrashListModel::setItems(const QList<TrashItemModel>& items, const QString&
   m_items = items;
   m_currency = currencyCode;
   m_busy = busyKeys;
+  m_kinds.clear();
+  m_subtitles.clear();
+  m_kinds.reserve(m_items.size());
+  m_subtitles.reserve(m_items.size());
+  for (const TrashItemModel& item : m_items) {
+    m_kinds.append(TrashKind::of(item.type).key);
+    m_subtitles.append(TrashTexts::subtitle(item, m_currency));
+  }
   endResetModel();
 }
 
@@ -138,7 +146,7 @@ QVariant TrashListModel::data(const QModelIndex& index, int role) const {
       return item.displayTitle;
     case Qt::AccessibleTextRole:
       return TrashKind::of(item.type).label + QStringLiteral(": ") + item.displayTitle + QStringLiteral(", ") +
-             TrashTexts::subtitle(item, m_currency) + QStringLiteral(", deleted ") + TrashTexts::deletedDate(item);
+             m_subtitles.at(index.row()) + QStringLiteral(", deleted ") + TrashTexts::deletedDate(item);
     case Qt::AccessibleDescriptionRole:
       return QStringLiteral("Enter opens the record, Ctrl+R restores it, Delete purges it permanently");
     case TypeRole:
@@ -146,9 +154,9 @@ QVariant TrashListModel::data(const QModelIndex& index, int role) const {
     case IdRole:
       return item.id;
     case KindRole:
-      return TrashKind::of(item.type).key;
+      return m_kinds.at(index.row());
     case SubtitleRole:
-      return TrashTexts::subtitle(item, m_currency);
+      return m_subtitles.at(index.row());
     case DateRole:
       return TrashTexts::deletedDate(item);
     case BusyRole:
@@ -171,11 +179,15 @@ void TrashFilterProxy::setQuery(const QString& query) {
 }
 
 bool TrashFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-  const QModelIndex i = sourceModel()->index(sourceRow, 0, sourceParent);
-  if (!m_kind.isEmpty() && i.data(TrashListModel::KindRole).toString() != m_kind) return false;
+  if (sourceParent.isValid()) return false;
+  // The trash's own model's cached texts are read directly, with no variant
+  // made per row.
+  const auto* model = qobject_cast<const TrashListModel*>(sourceModel());
+  if (model == nullptr) return false;
+  if (!m_kind.isEmpty() && model->kindAt(sourceRow) != m_kind) return false;
   if (m_query.isEmpty()) return true;
-  return i.data(Qt::DisplayRole).toString().contains(m_query, Qt::CaseInsensitive) ||
-         i.data(TrashListModel::SubtitleRole).toString().contains(m_query, Qt::CaseInsensitive);
+  return model->itemAt(sourceRow).displayTitle.contains(m_query, Qt::CaseInsensitive) ||
+         model->subtitleAt(sourceRow).contains(m_query, Qt::CaseInsensitive);
 }
 
 QStringList trashTableHeadings() {

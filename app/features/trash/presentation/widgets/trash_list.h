@@ -65,12 +65,18 @@ class TrashListModel : public QAbstractListModel {
   // Takes the records; the rows are laid out again only when the records change.
   void setItems(const QList<TrashItemModel>& items, const QString& currencyCode, const QStringList& busyKeys);
   [[nodiscard]] const TrashItemModel& itemAt(int row) const { return m_items.at(row); }
+  // Worked out once per setItems: the filter reads them for every row on each
+  // keystroke, and the painter on every paint.
+  [[nodiscard]] const QString& kindAt(int row) const { return m_kinds.at(row); }
+  [[nodiscard]] const QString& subtitleAt(int row) const { return m_subtitles.at(row); }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
  private:
   QList<TrashItemModel> m_items;
+  QStringList m_kinds;
+  QStringList m_subtitles;
   QString m_currency = QStringLiteral("LKR");
   QStringList m_busy;
 };

@@ -1,0 +1,191 @@
+// The demo owner at 1440x900 through the real root view and the demo back end:
+// the top bar's search opens a record, the bell's count follows the inbox as
+// notifications are opened, and the trash bin restores and purges records.
+
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
+#include "features/dashboard/presentation/widgets/search_results.h"
+#include "features/notifications/presentation/screens/notifications_screen.h"
+#include "features/notifications/presentation/widgets/notification_list.h"
+#include "features/trash/presentation/screens/trash_screen.h"
+#include "features/trash/presentation/widgets/trash_list.h"
+
+#include "core/routes/router_error_page.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/anchored_floating_list.h"
+#include "core/widgets/toast_card.h"
+#include "pos_flow_support.h"
+
+#include <QAbstractButton>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+using posflow::DemoPosFlow;
+
+void settle(int ms = 200) {
+  testui::waitUntil([] { return false; }, ms);
+}
+
+QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+
+DashboardScreen* dashboardOf(const DemoPosFlow& flow) { return flow.currentPage<DashboardScreen>(); }
+
+// The bell's badge on home ("" without unread notifications).
+QString bellOnHome(const DemoPosFlow& flow) {
+  DashboardScreen* home = dashboardOf(flow);
+  return home ? home->bellBadgeText() : QStringLiteral("<no home>");
+}
+
+void clickRow(QListView* view, const QModelIndex& index) {
+  view->scrollTo(index);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+QModelIndex notificationTitled(const NotificationsScreen& inbox, const QString& title) {
+  const QAbstractItemModel* model = inbox.listView()->model();
+  for (int i = 0; i < model->rowCount(); ++i) {
+    if (model->index(i, 0).data(Qt::DisplayRole).toString() == title) return model->index(i, 0);
+  }
+  return {};
+}
+
+// Opens the inbox from home's bell; the inbox is then on top, loaded.
+NotificationsScreen* openInboxFromTheBell(DemoPosFlow& flow) {
+  QAbstractButton* bell = nullptr;
+  for (auto* button : flow.root->findChildren<QAbstractButton*>(QStringLiteral("notificationsBell"))) {
+    if (button->isVisible()) bell = button;
+  }
+  if (bell == nullptr) return nullptr;
+  QTest::mouseClick(bell, Qt::LeftButton);
+  NotificationsScreen* inbox = nullptr;
+  testui::waitUntil([&] {
+    inbox = flow.currentPage<NotificationsScreen>();
+    return inbox && inbox->shownBody() == QLatin1String("list");
+  });
+  return inbox;
+}
+
+int shownRowOf(const TrashBinScreen& trash, const QString& id) {
+  const QAbstractItemModel* shown = trash.shownRecords();
+  for (int i = 0; i < shown->rowCount(); ++i) {
+    if (shown->index(i, 0).data(TrashListModel::IdRole).toString() == id) return i;
+  }
+  return -1;
+}
+
+QStringList shownIds(const TrashBinScreen& trash) {
+  QStringList out;
+  for (int i = 0; i < trash.shownRecords()->rowCount(); ++i) {
+    out << trash.shownRecords()->index(i, 0).data(TrashListModel::IdRole).toString();
+  }
+  return out;
+}
+
+void clickTrashButton(TrashBinScreen& trash, const QString& id, TrashButton button) {
+  QListView* view = trash.listView();
+  const QModelIndex index = trash.shownRecords()->index(shownRowOf(trash, id), 0);
+  view->scrollTo(index);
+  const QRect rect = trash.delegate()->buttonRect(view->visualRect(index), button);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
+  DemoPosFlow flow(QStringLiteral("search-inbox-trash-walk"));
+  flow.root->resize(1440, 900);
+  flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  if (HasFatalFailure()) return;
+  AppRouter& router = flow.root->router();
+
+  // The top bar's search: "tea" finds the products group; a result opens its record.
+  DashboardScreen* home = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (home = dashboardOf(flow)) && home->searchField()->isVisible(); }));
+  home->searchField()->setFocus();
+  QTest::keyClicks(home->searchField(), QStringLiteral("tea"));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return home->searchOverlay() && home->searchOverlay()->shown() == QLatin1String("results"); }));
+  SearchResultsModel* results = home->searchOverlay()->results();
+  EXPECT_TRUE(results->headings().contains(QStringLiteral("Products"))) << results->headings().join(',').toStdString();
+  int tea = -1;
+  for (int i = 0; i < results->rowCount(); ++i) {
+    if (!results->isHeader(i) && results->itemAt(i).title == QLatin1String("Ceylon Tea 400g")) tea = i;
+  }
+  ASSERT_GE(tea, 0);
+  testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
+  clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prod-demo-tea"); }))
+      << router.location().toStdString();
+
+  // The bell counts the demo inbox's three unread notifications as soon as home loads.
+  router.go(QStringLiteral("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return bellOnHome(flow) == QLatin1String("3"); }))
+      << bellOnHome(flow).toStdString();
+
+  // The ticket's notification opens the support tickets; back home, two are left.
+  NotificationsScreen* inbox = openInboxFromTheBell(flow);
+  ASSERT_NE(inbox, nullptr) << router.location().toStdString();
+  testui::saveScreenshot(flow.root, QStringLiteral("walk_inbox_1440"));
+  const QModelIndex ticket = notificationTitled(*inbox, QStringLiteral("Support replied to your ticket"));
+  ASSERT_TRUE(ticket.isValid());
+  clickRow(inbox->listView(), ticket);
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/support-tickets"); }))
+      << router.location().toStdString();
+  router.go(QStringLiteral("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return bellOnHome(flow) == QLatin1String("2"); }))
+      << bellOnHome(flow).toStdString();
+
+  // The one naming no record leads to the error page.
+  inbox = openInboxFromTheBell(flow);
+  ASSERT_NE(inbox, nullptr);
+  const QModelIndex noTarget = notificationTitled(*inbox, QStringLiteral("Scheduled maintenance"));
+  ASSERT_TRUE(noTarget.isValid());
+  clickRow(inbox->listView(), noTarget);
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/error"); }))
+      << router.location().toStdString();
+
+  // The trash bin from the menu: the customer comes back without a question.
+  router.go(QStringLiteral("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Trash Bin")) != nullptr; }));
+  QTest::mouseClick(posflow::entryNamed(flow, QStringLiteral("Trash Bin")), Qt::LeftButton);
+  TrashBinScreen* trash = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    trash = flow.currentPage<TrashBinScreen>();
+    return trash && trash->shownBody() == QLatin1String("list");
+  })) << router.location().toStdString();
+  EXPECT_EQ(router.location(), QStringLiteral("/trash"));
+  testui::saveScreenshot(flow.root, QStringLiteral("walk_trash_1440"));
+  flow.backend.clearRequests();
+  clickTrashButton(*trash, QStringLiteral("trash-cust-1"), TrashButton::restore);
+  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QLatin1String("Item restored successfully!"); }))
+      << toast().toStdString();
+  ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-cust-1")) < 0; }));
+
+  // The product goes for good once "Yes, Purge" is pressed: one DELETE, the rest stay.
+  clickTrashButton(*trash, QStringLiteral("trash-prod-1"), TrashButton::purge);
+  QPushButton* yes = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    OverlayHost* host = OverlayHost::of(flow.root);
+    QWidget* sheet = host && host->count() > 0 ? host->topContent() : nullptr;
+    yes = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("confirmPurge")) : nullptr;
+    return yes != nullptr;
+  }));
+  EXPECT_EQ(yes->text(), QStringLiteral("Yes, Purge"));
+  QTest::mouseClick(yes, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QLatin1String("Item permanently deleted."); }))
+      << toast().toStdString();
+  ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-prod-1")) < 0; }));
+  settle(300);
+  int deletes = 0;
+  for (const RecordedRequest& r : flow.backend.requests()) {
+    if (r.method == "DELETE") {
+      ++deletes;
+      EXPECT_EQ(r.rawPath, "/api/v1/trash/permanent/product/trash-prod-1");
+    }
+  }
+  EXPECT_EQ(deletes, 1);
+  // What the back end still holds, as the reload after the purge read it.
+  EXPECT_EQ(shownIds(*trash), QStringList({"trash-inv-7", "trash-qt-3", "trash-vend-1", "trash-exp-1"}));
+}
+
+}  // namespace
