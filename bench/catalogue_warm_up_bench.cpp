@@ -6,7 +6,7 @@
 // 2. The floor, in the same run: parsing the same page bodies into the same
 //    cached-product maps, plus a raw SQLite insert of the same records in one
 //    transaction with the store's schema and pragmas.
-// Prints both times, their ratio (target: at most 3) and each phase's peak
+// Prints both times, their ratio (target: at most 1.5) and each phase's peak
 // resident memory (VmHWM, reset through /proc/self/clear_refs before each phase).
 //
 // Run from a release build: ./bench/catalogue_warm_up_bench
@@ -24,6 +24,7 @@
 #include "core/storage/local_store.h"
 #include "core/storage/secure_storage_service.h"
 #include "raw_sqlite.h"
+#include "served_as_is.h"
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
@@ -125,12 +126,15 @@ int main(int argc, char** argv) {
 
   TestBackend backend;
   ApiConfig::setBaseUrl(backend.baseUrl());
-  backend.on("GET", "/api/v1/products", [&pages](const RecordedRequest& r) {
+  // Each page is sent as it was encoded here, with its length: the test
+  // server spends nothing per request, so the figure is the client's.
+  std::vector<std::shared_ptr<const std::string>> served;
+  for (const std::string& page : pages) served.push_back(std::make_shared<const std::string>(page));
+  const auto beyond = std::make_shared<const std::string>(R"({"data":{"docs":[]}})");
+  backend.on("GET", "/api/v1/products", [&served, beyond](const RecordedRequest& r) {
     const int page = r.param("page").toInt();
-    ScriptedResponse out;
-    out.body = page >= 1 && page <= static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(page - 1)]
-                                                                   : std::string(R"({"data":{"docs":[]}})");
-    return out;
+    return bench::servedAsIs(
+        page >= 1 && page <= static_cast<int>(served.size()) ? served[static_cast<std::size_t>(page - 1)] : beyond);
   });
   backend.onJson("GET", "/api/v1/categories", 200, QJsonObject{{"data", QJsonArray{}}});
   backend.onJson("GET", "/api/v1/customers", 200, QJsonObject{{"data", QJsonArray{}}});
@@ -173,6 +177,6 @@ int main(int argc, char** argv) {
               warmMs, warmPeak);
   std::printf("parse the same pages + raw SQLite insert in one transaction: %.0f ms, peak RSS %ld kB\n", rawMs,
               rawPeak);
-  std::printf("ratio %.2fx (target <= 3)\n", warmMs / rawMs);
+  std::printf("ratio %.2fx (target <= 1.5)\n", warmMs / rawMs);
   return 0;
 }

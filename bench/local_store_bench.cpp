@@ -1,8 +1,9 @@
 // The local store against raw SQLite, on the point of sale's largest write: the
 // whole catalogue (100 000 product records of catalogue size) in one putAll, then
 // every record read back. The raw side inserts the very same bytes into the same
-// schema with the same pragmas in one transaction and selects them back. Prints
-// both and the ratio; the store should stay within 2x of raw.
+// schema with the same pragmas in one transaction and selects them back; a second
+// raw run encodes the records inside its timer, as the store does. Prints both
+// ratios: within 2x of the pre-encoded raw side, 1.2x of the encoding one.
 //
 // Beside it, the longest stall of the event loop while the awaited putAll of the
 // catalogue, its clear and the opening of a store that holds it run: a timer
@@ -160,7 +161,10 @@ void BM_LocalStoreReopenAndLoad(benchmark::State& state) {
   }
 }
 
-void BM_RawSqliteInsertAndReadBack(benchmark::State& state) {
+// Raw SQLite's insert and read-back of the catalogue. With `encodeInside`, the
+// records are encoded inside the timed part, as a program that keeps JSON in
+// SQLite itself would have to; without, the bytes are encoded beforehand.
+void rawInsertAndReadBack(benchmark::State& state, bool encodeInside) {
   const Dataset& data = dataset();
   for (auto _ : state) {
     state.PauseTiming();
@@ -180,7 +184,9 @@ void BM_RawSqliteInsertAndReadBack(benchmark::State& state) {
     check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO c_pos_products (key, value) VALUES (?, ?)", -1, &insert,
                              nullptr),
           db);
-    for (const auto& [key, value] : data.raw) {
+    for (std::size_t i = 0; i < data.raw.size(); ++i) {
+      const QByteArray& key = data.raw[i].first;
+      const QByteArray value = encodeInside ? LocalStore::encode(data.entries[i].second) : data.raw[i].second;
       sqlite3_bind_text(insert, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
       sqlite3_bind_text(insert, 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
       check(sqlite3_step(insert), db);
@@ -203,6 +209,9 @@ void BM_RawSqliteInsertAndReadBack(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_RawSqliteInsertAndReadBack(benchmark::State& state) { rawInsertAndReadBack(state, false); }
+void BM_RawSqliteEncodeInsertAndReadBack(benchmark::State& state) { rawInsertAndReadBack(state, true); }
 
 // The longest gap, in milliseconds, between two ticks of a 1 ms timer on the
 // event loop while the task that `start` begins runs to its end.
@@ -289,6 +298,7 @@ void BM_StallDuringOpen(benchmark::State& state) {
 
 BENCHMARK(BM_LocalStorePutAllAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RawSqliteInsertAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RawSqliteEncodeInsertAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LocalStoreReopenAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_StallDuringPutAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_StallDuringClear)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -320,9 +330,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto store = reporter.times.find("BM_LocalStorePutAllAndReadBack/iterations:3/real_time");
   const auto raw = reporter.times.find("BM_RawSqliteInsertAndReadBack/iterations:3/real_time");
+  const auto rawEncoding = reporter.times.find("BM_RawSqliteEncodeInsertAndReadBack/iterations:3/real_time");
   if (store != reporter.times.end() && raw != reporter.times.end() && raw->second > 0) {
     std::printf("\nputAll + read back of %d records: store %.1f ms, raw SQLite %.1f ms, ratio %.2fx (budget 2x)\n",
                 kRecords, store->second, raw->second, store->second / raw->second);
+  }
+  if (store != reporter.times.end() && rawEncoding != reporter.times.end() && rawEncoding->second > 0) {
+    std::printf("  raw SQLite encoding the same records in its timer: %.1f ms, ratio %.2fx (target 1.2x)\n",
+                rawEncoding->second, store->second / rawEncoding->second);
   }
   const auto stall = [&](const char* name) {
     const auto it = reporter.stalls.find(std::string(name) + "/iterations:3/real_time");

@@ -1,0 +1,33 @@
+#pragma once
+
+// A reply body encoded once, before any timer starts, and sent as it is with its
+// length: the bench's figure is then the client's work, not the test server's
+// encoding and compressing of each reply.
+
+#include "support/test_backend.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+inline std::shared_ptr<const std::string> encodedData(const QJsonValue& data) {
+  const QByteArray bytes = QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+  return std::make_shared<const std::string>(bytes.constData(), std::size_t(bytes.size()));
+}
+
+inline ScriptedResponse servedAsIs(std::shared_ptr<const std::string> body) {
+  ScriptedResponse out;
+  out.streamLength = body->size();
+  out.stream = [body](std::size_t offset) {
+    constexpr std::size_t kPiece = 256 * 1024;
+    return offset >= body->size() ? std::string() : body->substr(offset, std::min(kPiece, body->size() - offset));
+  };
+  return out;
+}
+
+}  // namespace bench
