@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -132,42 +134,65 @@ QCoro::Task<QList<BusinessDayModel>> PosRepository::fetchBusinessDays() {
 
 QCoro::Task<QList<ProductModel>> PosRepository::fetchProducts(std::optional<QString> locationId,
                                                               PosCatalogueProgress progress) {
-  QList<ProductModel> result;
-  int page = 1;
-  qint64 pageCount = 1;
-  std::optional<qint64> total;
   const QString path = QStringLiteral("/api/v1/products");
-  while (true) {
+  const auto pageRequest = [&](int page) {
     QueryParams params{{QStringLiteral("page"), QString::number(page)},
                        {QStringLiteral("limit"), QString::number(kCataloguePageSize)}};
     if (locationId && !locationId->isEmpty()) params.append({QStringLiteral("locationId"), *locationId});
-    const ApiResponse response = co_await m_client->get(path, params);
+    return m_client->get(path, params);
+  };
+  QList<ProductModel> result;
+  int page = 1;
+  std::optional<QCoro::Task<ApiResponse>> next = pageRequest(page);
+  while (next) {
+    const ApiResponse response = co_await std::move(*next);
+    next.reset();
     const QJsonValue data = ApiReply(response).data();
     if (data.isUndefined() || data.isNull()) co_return result;
 
     QJsonArray records;
-    if (data.isObject()) {
-      records = data.toObject().value(QStringLiteral("docs")).toArray();
-    } else if (data.isArray()) {
-      records = data.toArray();
-    }
-    for (const QJsonValue& record : records) {
-      if (!record.isObject()) ApiReply::shapeError("a product is not an object");
-      result.append(ProductModel::fromJson(record.toObject()));
-    }
+    qint64 pageCount = 1;
+    std::optional<qint64> total;
     if (data.isObject()) {
       const QJsonObject d = data.toObject();
+      records = d.value(QStringLiteral("docs")).toArray();
       const std::optional<qint64> pages = integerUnder(d, QStringLiteral("pages"));
       const std::optional<qint64> totalPages = integerUnder(d, QStringLiteral("totalPages"));
       pageCount = pages ? *pages : totalPages.value_or(1);
       const std::optional<qint64> t = integerUnder(d, QStringLiteral("total"));
       const std::optional<qint64> totalDocs = integerUnder(d, QStringLiteral("totalDocs"));
       total = t ? t : totalDocs;
+    } else if (data.isArray()) {
+      records = data.toArray();
     }
-    progress(static_cast<int>(result.size()), total ? std::optional<int>(static_cast<int>(*total)) : std::nullopt);
-    if (records.isEmpty() || records.size() < kCataloguePageSize || page >= pageCount) co_return result;
-    ++page;
+    // The next page is asked for before this one is read, so the network's
+    // round trip hides behind the reading (one request out at a time).
+    const bool more = !records.isEmpty() && records.size() >= kCataloguePageSize && page < pageCount;
+    if (more) next = pageRequest(++page);
+    std::exception_ptr failure;
+    try {
+      result.reserve(result.size() + records.size());
+      for (const QJsonValue& record : records) {
+        if (!record.isObject()) ApiReply::shapeError("a product is not an object");
+        result.append(ProductModel::fromJson(record.toObject()));
+      }
+      progress(static_cast<int>(result.size()), total ? std::optional<int>(static_cast<int>(*total)) : std::nullopt);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      // The request already out is let finish (its outcome unused) before the
+      // failure goes up: nothing is left running behind this download.
+      if (next) {
+        try {
+          co_await std::move(*next);
+        } catch (...) {
+        }
+      }
+      std::rethrow_exception(failure);
+    }
   }
+  co_return result;
 }
 
 QCoro::Task<QList<CategoryModel>> PosRepository::fetchCategories() {
