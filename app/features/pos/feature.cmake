@@ -128,3 +128,11 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations
     kavori_feature_pos_receipts kavori_plugin_printing_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)
+
+# The on-screen receipt of a stored sale, the body of the sale's detail page.
+kavori_add_library(kavori_feature_pos_detail GUI
+  SOURCES
+    ${_pos}/presentation/widgets/pos_detail_screen/pos_receipt_card.h
+    ${_pos}/presentation/widgets/pos_detail_screen/pos_receipt_card.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_auth)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_detail)

@@ -48,3 +48,5 @@ kavori_add_test(features_pos_cash_drawer_tests SOURCES pos/cash_drawer_service_t
 kavori_add_test(features_pos_thermal_receipt_tests SOURCES pos/thermal_receipt_test.cpp
   LIBS kavori_feature_pos_receipts)
 target_include_directories(features_pos_thermal_receipt_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../shared")
+kavori_add_test(features_pos_receipt_card_tests SOURCES pos/pos_receipt_card_test.cpp
+  LIBS kavori_feature_pos_detail kavori_app_wiring SQLite::SQLite3)
