@@ -17,6 +17,7 @@ Usage: build_legacy_sinhala_font.py --converter sinhala_fm_converter.cpp
 
 import argparse
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -158,8 +159,11 @@ def shape_all(hb_shape, font_path, texts):
     with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as f:
         f.write("\n".join(lines) + "\n")
         name = f.name
-    out = subprocess.run([hb_shape, "--output-format=json", f"--text-file={name}", font_path],
-                         check=True, capture_output=True, text=True).stdout.splitlines()
+    try:
+        out = subprocess.run([hb_shape, "--output-format=json", f"--text-file={name}", font_path],
+                             check=True, capture_output=True, text=True).stdout.splitlines()
+    finally:
+        os.unlink(name)
     if len(out) != len(texts):
         sys.exit(f"hb-shape gave {len(out)} runs for {len(texts)} texts")
     return [json.loads(line) for line in out]
