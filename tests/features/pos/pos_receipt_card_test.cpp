@@ -14,6 +14,7 @@
 #include "wiring/routes/unavailable_route.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -207,6 +208,10 @@ TEST_F(ReceiptCardTest, PaymentStatusChipAndTheLinesAsShown) {
 
   PosReceiptCard* shown = show(fullSale(PosSaleModel{}));
   EXPECT_EQ(shown->itemCountText(), "3 items");
+  // 16:00 UTC is 21:30 in Sri Lanka, whatever the machine's zone.
+  auto* date = shown->findChild<QLabel*>(QStringLiteral("receiptDate"));
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->text(), "05 Jan 2026, 09:30 PM");
   QAbstractItemModel* lines = shown->linesModel();
   ASSERT_EQ(lines->rowCount(), 3);
   const auto text = [&](int row, int role) { return lines->index(row, 0).data(role).toString(); };
