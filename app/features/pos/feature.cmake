@@ -98,6 +98,8 @@ kavori_add_library(kavori_feature_pos_receipts GUI
     ${_pos}/domain/services/thermal_receipt_builder.h ${_pos}/domain/services/thermal_receipt_builder.cpp
     ${_pos}/domain/services/cash_drawer_service.h ${_pos}/domain/services/cash_drawer_service.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_business kavori_pdf kavori_plugin_printing_api Qt6::Concurrent)
+include("${CMAKE_SOURCE_DIR}/cmake/LegacySinhalaFonts.cmake")
+kavori_add_legacy_sinhala_fonts(kavori_feature_pos_receipts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_receipts)
 
 # The checkout: the checkout page, the payment panel with its controls and the
@@ -126,3 +128,11 @@ kavori_add_library(kavori_feature_pos_checkout GUI
     kavori_feature_cash_drawer kavori_feature_business kavori_feature_auth kavori_feature_locations
     kavori_feature_pos_receipts kavori_plugin_printing_api)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_checkout)
+
+# The on-screen receipt of a stored sale, the body of the sale's detail page.
+kavori_add_library(kavori_feature_pos_detail GUI
+  SOURCES
+    ${_pos}/presentation/widgets/pos_detail_screen/pos_receipt_card.h
+    ${_pos}/presentation/widgets/pos_detail_screen/pos_receipt_card.cpp
+  LIBS kavori_core kavori_feature_pos kavori_feature_auth)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_detail)

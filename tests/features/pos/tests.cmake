@@ -41,10 +41,12 @@ add_dependencies(features_pos_queue_crash_tests pos_queue_process)
 kavori_add_test(features_pos_customer_tests
   SOURCES pos/pos_customer_candidates_test.cpp pos/pos_customer_field_test.cpp
   LIBS kavori_feature_pos_customer SQLite::SQLite3)
-kavori_add_test(features_pos_receipt_text_tests SOURCES pos/sinhala_fm_converter_test.cpp
+kavori_add_test(features_pos_receipt_text_tests SOURCES pos/sinhala_fm_converter_test.cpp pos/legacy_sinhala_font_test.cpp
   LIBS kavori_feature_pos_receipts)
 kavori_add_test(features_pos_cash_drawer_tests SOURCES pos/cash_drawer_service_test.cpp
   LIBS kavori_feature_pos_receipts kavori_plugin_printing)
 kavori_add_test(features_pos_thermal_receipt_tests SOURCES pos/thermal_receipt_test.cpp
   LIBS kavori_feature_pos_receipts)
 target_include_directories(features_pos_thermal_receipt_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../shared")
+kavori_add_test(features_pos_receipt_card_tests SOURCES pos/pos_receipt_card_test.cpp
+  LIBS kavori_feature_pos_detail kavori_app_wiring SQLite::SQLite3)

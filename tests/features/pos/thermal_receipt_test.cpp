@@ -228,3 +228,42 @@ TEST(ThermalReceiptTest, CartGivesTheLinesAndFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receipt in Sinhala mode, through the calling side, which loads the two
+// built legacy fonts from the program's assets.
+TEST(ThermalReceiptTest, SinhalaModePrintsWithTheBuiltLegacyFont) {
+  CartState cart;
+  CartItem tea;
+  tea.product.serverId = QStringLiteral("p1");
+  tea.product.name = QString::fromUtf16(u"\u0DAD\u0DDA");  // tea, in Sinhala
+  tea.quantity = 2;
+  tea.unitPrice = 150;
+  cart.items = {tea};
+  cart.amountTendered = 500;
+  PosPdfSettingsModel options;
+  options.enableSinhalaText = true;
+  const QByteArray bytes = QCoro::waitFor(ThermalReceiptBuilder::buildReceipt(
+      std::nullopt, QStringLiteral("Demo Shop"), cart, QStringLiteral("Nimal"), QStringLiteral("011 222 3333"),
+      QStringLiteral("Rs "), QStringLiteral("POS-0043"), std::nullopt, std::nullopt, options, QString(), std::nullopt,
+      QDateTime(QDate(2026, 4, 5), QTime(9, 30))));
+  const QString path = pdftest::save(bytes, QStringLiteral("receipt-sinhala.pdf"));
+  pdftest::keepArtifact(path, QStringLiteral("receipt-sinhala.pdf"));
+  EXPECT_TRUE(pdftest::pdffonts(path).contains(QStringLiteral("KavoriLegacySinhalaBold")));
+  const QString text = pdftest::pdftext(path);
+  // The labels in the legacy codes, the store name and the figures as they are.
+  for (const QString& expected :
+       {ThermalReceiptBuilder::toFm(ThermalReceiptBuilder::label(ThermalReceiptBuilder::Label::grandTotal, true)),
+        QStringLiteral("DEMO SHOP"), QStringLiteral("Rs 300.00"), QStringLiteral("POS-0043")}) {
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("GRAND TOTAL:")));
+  QString png;
+  const QImage page = pdftest::raster(path, 1, 203, &png);
+  ASSERT_FALSE(page.isNull());
+  pdftest::keepArtifact(png, QStringLiteral("receipt-sinhala-203dpi.png"));
+  EXPECT_EQ(pdftest::zbar(png), QStringLiteral("CODE-128:POS-0043"));
+}
+
+}  // namespace
