@@ -277,11 +277,16 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
   // Opened from the menu on a narrow window: the app bar's menu button opens the drawer.
   flow.root->resize(420, 800);
   router.go(QStringLiteral("/pos/held-orders"));
-  settle(400);
+  // The narrow form (and its app bar) comes with the layout pass after the resize.
   QToolButton* menuButton = nullptr;
-  for (auto* button : flow.root->findChildren<QToolButton*>(QStringLiteral("appBarMenu"))) {
-    if (button->isVisible()) menuButton = button;
-  }
+  testui::waitUntil(
+      [&] {
+        for (auto* button : flow.root->findChildren<QToolButton*>(QStringLiteral("appBarMenu"))) {
+          if (button->isVisible()) menuButton = button;
+        }
+        return menuButton != nullptr;
+      },
+      10000);
   ASSERT_NE(menuButton, nullptr);
   testui::saveScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_menu_narrow"));
   QTest::mouseClick(menuButton, Qt::LeftButton);
