@@ -184,7 +184,8 @@ void bellAndBack(DemoPosFlow& flow) {
   }
   ASSERT_NE(bell, nullptr);
   QTest::mouseClick(bell, Qt::LeftButton);
-  settle();
+  testui::waitUntil(
+      [&] { return router.location() == QLatin1String("/notifications") && BackNavigation::shownBackButton(router); });
   EXPECT_EQ(router.location(), QStringLiteral("/notifications"));
   expectInsideTheShell(flow);
   EXPECT_NE(BackNavigation::shownBackButton(router), nullptr);

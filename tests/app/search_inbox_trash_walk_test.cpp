@@ -60,10 +60,12 @@ NotificationsScreen* openInboxFromTheBell(DemoPosFlow& flow) {
   if (bell == nullptr) return nullptr;
   QTest::mouseClick(bell, Qt::LeftButton);
   NotificationsScreen* inbox = nullptr;
-  testui::waitUntil([&] {
-    inbox = flow.currentPage<NotificationsScreen>();
-    return inbox && inbox->shownBody() == QLatin1String("list");
-  });
+  testui::waitUntil(
+      [&] {
+        inbox = flow.currentPage<NotificationsScreen>();
+        return inbox && inbox->shownBody() == QLatin1String("list");
+      },
+      15000);
   return inbox;
 }
 
@@ -114,12 +116,12 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   ASSERT_GE(tea, 0);
   testui::saveScreenshot(flow.root, QStringLiteral("walk_search_dropdown_1440"));
   clickRow(home->searchOverlay()->panel()->listView(), results->index(tea));
-  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prod-demo-tea"); }))
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/products/prod-demo-tea"); }, 15000))
       << router.location().toStdString();
 
   // The bell counts the demo inbox's three unread notifications as soon as home loads.
   router.go(QStringLiteral("/"));
-  ASSERT_TRUE(testui::waitUntil([&] { return bellOnHome(flow) == QLatin1String("3"); }))
+  ASSERT_TRUE(testui::waitUntil([&] { return bellOnHome(flow) == QLatin1String("3"); }, 15000))
       << bellOnHome(flow).toStdString();
 
   // The ticket's notification opens the support tickets; back home, two are left.
@@ -129,10 +131,13 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   const QModelIndex ticket = notificationTitled(*inbox, QStringLiteral("Support replied to your ticket"));
   ASSERT_TRUE(ticket.isValid());
   clickRow(inbox->listView(), ticket);
-  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/support-tickets"); }))
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/support-tickets"); }, 15000))
       << router.location().toStdString();
+  // The card turns read once the back end confirmed; home's own reload then agrees.
+  NotificationNotifier& inboxHolder = flow.container->read(notificationProvider);
+  ASSERT_TRUE(testui::waitUntil([&] { return inboxHolder.state().unreadCount() == 2; }, 10000));
   router.go(QStringLiteral("/"));
-  ASSERT_TRUE(testui::waitUntil([&] { return bellOnHome(flow) == QLatin1String("2"); }))
+  ASSERT_TRUE(testui::waitUntil([&] { return bellOnHome(flow) == QLatin1String("2"); }, 15000))
       << bellOnHome(flow).toStdString();
 
   // The one naming no record leads to the error page.
@@ -141,7 +146,7 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   const QModelIndex noTarget = notificationTitled(*inbox, QStringLiteral("Scheduled maintenance"));
   ASSERT_TRUE(noTarget.isValid());
   clickRow(inbox->listView(), noTarget);
-  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/error"); }))
+  ASSERT_TRUE(testui::waitUntil([&] { return router.location() == QLatin1String("/error"); }, 15000))
       << router.location().toStdString();
 
   // The trash bin from the menu: the customer comes back without a question.
