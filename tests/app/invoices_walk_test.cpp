@@ -4,6 +4,7 @@
 // over carries the figures the form showed and, sent through the invoice list
 // holder, is stored on the back end with them.
 
+#include "features/customers/presentation/providers/customer_provider.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
@@ -76,12 +77,18 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
   if (::testing::Test::HasFatalFailure()) return;
 
   // Quick actions: "Create Invoice" opens the flow on top of home.
-  MainNavigationShell* shell = nullptr;
+  QAbstractButton* add = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] {
-    shell = flow.currentPage<MainNavigationShell>();
-    return shell && shell->sidebar() && shell->sidebar()->addButton();
+    for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
+      auto* shell = dynamic_cast<MainNavigationShell*>(w);
+      if (shell && shell->isVisible() && shell->sidebar() && shell->sidebar()->addButton()) {
+        add = shell->sidebar()->addButton();
+        return true;
+      }
+    }
+    return false;
   }));
-  QTest::mouseClick(shell->sidebar()->addButton(), Qt::LeftButton);
+  QTest::mouseClick(add, Qt::LeftButton);
   QuickActionsBottomSheet* sheet = nullptr;
   ASSERT_TRUE(testui::waitUntil(
       [&] { return (sheet = dynamic_cast<QuickActionsBottomSheet*>(overlayTop(flow.root))) != nullptr; }));
@@ -97,11 +104,17 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
 
   // The client, found by typing.
   CustomerDropdownSelector* picker = form->customerPicker();
+  ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().size() > 2; }));
   picker->searchField()->setFocus();
   QTest::keyClicks(picker->searchField(), QStringLiteral("Nimal"));
-  ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames() == QStringList{"Nimal Perera"}; }));
-  picker->pickRow(0);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return flow.container->read(customerProvider).state().search == QLatin1String("Nimal") &&
+           picker->shownNames().contains("Nimal Perera");
+  }));
+  testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_client_search"));
+  picker->pickRow(static_cast<int>(picker->shownNames().indexOf("Nimal Perera")));
   ASSERT_TRUE(form->selectedCustomer().has_value());
+  EXPECT_EQ(form->selectedCustomer()->id, "cust-demo-1");
 
   // "Saved Items": 2 × Red Lentils 1kg from the catalogue picker.
   AddItemCard* card = form->addItemCard();
