@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -403,6 +405,14 @@ TEST_F(InvoiceFormTest, ScreenshotsAcrossThemesAndWidths) {
       pick(form()->paymentCard()->statusBox(), QStringLiteral("Paid"));
       ASSERT_TRUE(testui::waitUntil([&] { return form()->paymentCard()->methodBox() != nullptr; }));
       shot(QStringLiteral("invoice_form_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+      if (width != 1440) {
+        // The one column further down: the lines, then totals and payment.
+        QScrollBar* bar = form()->mainScroll()->verticalScrollBar();
+        bar->setValue(form()->lineItemsList()->mapTo(form()->mainScroll()->widget(), QPoint(0, 0)).y() - 40);
+        shot(QStringLiteral("invoice_form_%1_%2_lines").arg(width).arg(dark ? "dark" : "light"));
+        bar->setValue(bar->maximum());
+        shot(QStringLiteral("invoice_form_%1_%2_end").arg(width).arg(dark ? "dark" : "light"));
+      }
     }
   }
 }

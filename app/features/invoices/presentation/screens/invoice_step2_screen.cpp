@@ -359,6 +359,7 @@ void InvoiceStep2Screen::build() {
   preview.icon = LineIcon::search;
   preview.isDark = m_dark;
   preview.onPressed = [this] { submit(); };
+  preview.fullWidth = true;
   m_preview = new AppButton(std::move(preview));
   placeSections();
   m_built = true;
@@ -366,7 +367,11 @@ void InvoiceStep2Screen::build() {
 
 void InvoiceStep2Screen::placeSections() {
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  const bool sideBySide = ResponsiveExtensions::isTablet(this) || ResponsiveExtensions::isDesktop(this);
+  // Side by side on a tablet or desktop window, while the column holding them
+  // is wide enough for both; stacked otherwise.
+  const int columnWidth = two ? width() * 2 / 5 : width();
+  const bool sideBySide =
+      (ResponsiveExtensions::isTablet(this) || ResponsiveExtensions::isDesktop(this)) && columnWidth >= 600;
   m_datesLayout->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   if (m_placed && two == m_twoColumns) return;
   m_placed = true;

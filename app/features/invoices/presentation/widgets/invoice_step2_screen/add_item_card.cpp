@@ -80,11 +80,13 @@ class SaveToCatalogDialog : public SurfacePanel {
                                       " border-radius: 12px; font-weight: 700; }"
                                       "QPushButton:focus { border-width: 2px; }")
                            .arg(tint.name(QColor::HexArgb), color.name()));
-      connect(b, &QPushButton::clicked, this,
-              [this, type] { OverlayHost::pop(this, CatalogChoice{type, m_categoryId}); });
+      connect(b, &QPushButton::clicked, this, [this, type] {
+        OverlayHost::pop(this, CatalogChoice{type, m_categoryId});
+      });
       return b;
     };
-    m_product = tile(QStringLiteral("Physical Product"), LineIcon::cube, AppColors::kSuccess, QStringLiteral("product"));
+    m_product =
+        tile(QStringLiteral("Physical Product"), LineIcon::cube, AppColors::kSuccess, QStringLiteral("product"));
     m_service = tile(QStringLiteral("Billable Service"), LineIcon::star, AppColors::kPurple, QStringLiteral("service"));
     tiles->addWidget(m_product, 1);
     tiles->addWidget(m_service, 1);
@@ -168,14 +170,12 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
   };
   CustomTextFieldOptions title =
       field(QStringLiteral("Item / Service Name *"), QStringLiteral("e.g. Design Services"), KeyboardKind::text);
-  title.onScan = [this](const QString& code) {
-    runDetached(handleBarcodeScanned(code), "AddItemCard.scan");
-  };
+  title.onScan = [this](const QString& code) { runDetached(handleBarcodeScanned(code), "AddItemCard.scan"); };
   m_title = new CustomTextField(std::move(title), this);
   col->addWidget(m_title);
-  CustomTextFieldOptions description = field(QStringLiteral("Description (optional)"),
-                                             QStringLiteral("e.g. Phase 1 branding & wireframes"),
-                                             KeyboardKind::multiline);
+  CustomTextFieldOptions description =
+      field(QStringLiteral("Description (optional)"), QStringLiteral("e.g. Phase 1 branding & wireframes"),
+            KeyboardKind::multiline);
   description.maxLines = 5;
   description.minLines = 1;
   m_description = new CustomTextField(std::move(description), this);
@@ -219,10 +219,10 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
   m_strip = new QWidget(this);
   auto* strip = new QHBoxLayout(m_strip);
   strip->setContentsMargins(0, 0, 0, 0);
-  m_stripDiscount =
-      PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary).withWeight(600), this);
-  m_stripNet = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kSuccess).withWeight(700),
-                                 this, Qt::AlignRight);
+  m_stripDiscount = PanelParts::label(
+      QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary).withWeight(600), this);
+  m_stripNet = PanelParts::label(
+      QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kSuccess).withWeight(700), this, Qt::AlignRight);
   strip->addWidget(m_stripDiscount, 1);
   strip->addWidget(m_stripNet);
   col->addWidget(m_strip);
@@ -241,8 +241,9 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
   chargeText->setSpacing(0);
   chargeText->addWidget(PanelParts::label(QStringLiteral("Apply Service Charge"),
                                           AppTextStyles::bodyMedium(m_dark).withWeight(700), m_chargeSection));
-  m_chargeMandatory = PanelParts::label(QStringLiteral("Mandatory for this product"),
-                                        AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary), m_chargeSection);
+  m_chargeMandatory =
+      PanelParts::label(QStringLiteral("Mandatory for this product"),
+                        AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary), m_chargeSection);
   chargeText->addWidget(m_chargeMandatory);
   chargeRow->addLayout(chargeText, 1);
   auto* sw = new AppSwitch(m_chargeSection);
@@ -525,12 +526,13 @@ void AddItemCard::refreshBatches() {
   batches.hintText = QStringLiteral("Select batch");
   batches.isDark = m_dark;
   for (const ProductBatchModel& b : offered) {
-    batches.items.push_back(
-        {b.id, b.batchNumber + QStringLiteral(" (") + QString::number(b.stockLevel, 'f', 0) + QStringLiteral(" in stock)")});
+    batches.items.push_back({b.id, b.batchNumber + QStringLiteral(" (") + QString::number(b.stockLevel, 'f', 0) +
+                                       QStringLiteral(" in stock)")});
   }
   batches.value = m_batchId;
   batches.onChanged = [this](const QString& id) {
-    QMetaObject::invokeMethod(this, [this, id] { chooseBatch(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { chooseBatch(id); }, Qt::QueuedConnection);
   };
   auto* batchField = new CustomDropdownField<QString>(std::move(batches), m_batchArea);
   if (!m_batchId) batchField->comboBox()->setCurrentIndex(-1);
@@ -550,12 +552,13 @@ void AddItemCard::refreshBatches() {
     if (!optionActive(o)) continue;
     const QString code = jsonText(o.value(QStringLiteral("code")));
     if (m_saleOptionCode && code == *m_saleOptionCode) known = true;
-    opts.items.push_back(
-        {code, jsonText(o.value(QStringLiteral("label"))) + QStringLiteral(" \u2014 ") + jsonText(o.value(QStringLiteral("price")))});
+    opts.items.push_back({code, jsonText(o.value(QStringLiteral("label"))) + QStringLiteral(" \u2014 ") +
+                                    jsonText(o.value(QStringLiteral("price")))});
   }
   if (known) opts.value = m_saleOptionCode;
   opts.onChanged = [this](const QString& code) {
-    QMetaObject::invokeMethod(this, [this, code] { chooseSellingOption(code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, code] { chooseSellingOption(code); }, Qt::QueuedConnection);
   };
   auto* optionField = new CustomDropdownField<QString>(std::move(opts), m_batchArea);
   if (!known) optionField->comboBox()->setCurrentIndex(-1);
@@ -666,8 +669,8 @@ void AddItemCard::addItem() {
     line.trackingMethod = m_selected->trackingMethod;
   } else {
     line.productId = m_editing ? m_editing->productId : std::nullopt;
-    line.trackingMethod = m_editing && !m_editing->trackingMethod.isEmpty() ? m_editing->trackingMethod
-                                                                            : QStringLiteral("NONE");
+    line.trackingMethod =
+        m_editing && !m_editing->trackingMethod.isEmpty() ? m_editing->trackingMethod : QStringLiteral("NONE");
   }
   if (linked && m_editing && m_editing->productId == m_selected->id) line.serialNumbers = m_editing->serialNumbers;
   const QString warranty = m_warranty->text().trimmed();

@@ -40,8 +40,7 @@ QString dayAndTime(const QDateTime& value) {
 }
 }  // namespace InvoiceDates
 
-IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()> onReset, bool isDark,
-                             QWidget* parent)
+IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()> onReset, bool isDark, QWidget* parent)
     : QFrame(parent), m_dark(isDark) {
   styleCard(this, QStringLiteral("issueDateCard"), isDark);
   auto* row = new QHBoxLayout(this);
@@ -81,8 +80,7 @@ void IssueDateCard::setIssueDate(const std::optional<QDateTime>& issueDate, QDat
   PanelParts::showWhen(m_reset, issueDate.has_value());
 }
 
-DueDateCard::DueDateCard(std::function<void(bool)> onSwitch, std::function<void()> onPick, bool isDark,
-                         QWidget* parent)
+DueDateCard::DueDateCard(std::function<void(bool)> onSwitch, std::function<void()> onPick, bool isDark, QWidget* parent)
     : QFrame(parent), m_dark(isDark) {
   styleCard(this, QStringLiteral("dueDateCard"), isDark);
   auto* col = new QVBoxLayout(this);
@@ -91,7 +89,8 @@ DueDateCard::DueDateCard(std::function<void(bool)> onSwitch, std::function<void(
   auto* top = new QHBoxLayout;
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
-  text->addWidget(PanelParts::label(QStringLiteral("Set Due Date"), AppTextStyles::bodyMedium(isDark).withWeight(700), this));
+  text->addWidget(
+      PanelParts::label(QStringLiteral("Set Due Date"), AppTextStyles::bodyMedium(isDark).withWeight(700), this));
   m_subtitle = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark, true), this);
   text->addWidget(m_subtitle);
   top->addLayout(text, 1);
@@ -111,8 +110,8 @@ DueDateCard::DueDateCard(std::function<void(bool)> onSwitch, std::function<void(
   auto* dateText = new QVBoxLayout;
   dateText->setSpacing(2);
   dateText->addWidget(spacedHeading(QStringLiteral("DUE DATE"), isDark, m_dateRow));
-  m_date = PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(AppColors::kPrimary),
-                             m_dateRow);
+  m_date = PanelParts::label(
+      QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(AppColors::kPrimary), m_dateRow);
   dateText->addWidget(m_date);
   row->addLayout(dateText, 1);
   m_pick = PanelParts::textButton(QStringLiteral("Change"), AppColors::kPrimary, m_dateRow);
@@ -132,7 +131,8 @@ void DueDateCard::setDueDate(bool hasDueDate, const QDateTime& dueDate) {
   m_filling = true;
   m_switch->setChecked(hasDueDate);
   m_filling = false;
-  m_subtitle->setText(hasDueDate ? QStringLiteral("Invoice has a due date") : QStringLiteral("No due date set (Optional)"));
+  m_subtitle->setText(hasDueDate ? QStringLiteral("Invoice has a due date")
+                                 : QStringLiteral("No due date set (Optional)"));
   m_date->setText(InvoiceDates::day(dueDate));
   PanelParts::showWhen(m_dateRow, hasDueDate);
 }

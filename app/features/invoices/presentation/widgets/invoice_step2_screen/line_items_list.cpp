@@ -181,8 +181,8 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   col->addLayout(header);
   m_description = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark, true), this, Qt::AlignLeft, true);
   col->addWidget(m_description);
-  m_warranty = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark).withColor(AppColors::kPrimary).withWeight(700),
-                                 this);
+  m_warranty = PanelParts::label(QString(),
+                                 AppTextStyles::bodySmall(isDark).withColor(AppColors::kPrimary).withWeight(700), this);
   col->addWidget(m_warranty);
 
   auto* qtyRow = new QHBoxLayout;
@@ -206,8 +206,8 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   priceCol->setSpacing(4);
   priceCol->addWidget(
       PanelParts::label(QStringLiteral("Unit Price"), AppTextStyles::bodySmall(isDark, true), this, Qt::AlignRight));
-  m_unitPrice = PanelParts::label(QString(), AppTextStyles::bodyLarge(isDark).withWeight(700).withSize(16), this,
-                                  Qt::AlignRight);
+  m_unitPrice =
+      PanelParts::label(QString(), AppTextStyles::bodyLarge(isDark).withWeight(700).withSize(16), this, Qt::AlignRight);
   priceCol->addWidget(m_unitPrice);
   qtyRow->addLayout(priceCol);
   col->addLayout(qtyRow);
@@ -240,22 +240,23 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   chargeH->addWidget(sw);
   col->addWidget(m_chargeRow);
 
-  m_total = PanelParts::label(QString(), AppTextStyles::bodyLarge(isDark).withWeight(700).withColor(AppColors::kPrimary),
-                              this, Qt::AlignRight);
-  col->addWidget(pairRow(PanelParts::label(QStringLiteral("Total"), AppTextStyles::bodyLarge(isDark).withWeight(700), this),
-                         m_total, this));
+  m_total = PanelParts::label(
+      QString(), AppTextStyles::bodyLarge(isDark).withWeight(700).withColor(AppColors::kPrimary), this, Qt::AlignRight);
+  col->addWidget(
+      pairRow(PanelParts::label(QStringLiteral("Total"), AppTextStyles::bodyLarge(isDark).withWeight(700), this),
+              m_total, this));
 
   m_serialPanel = new QFrame(this);
   m_serialPanel->setObjectName(QStringLiteral("assignedSerials"));
   QColor tint = AppColors::kSuccess;
   tint.setAlphaF(0.10);
-  m_serialPanel->setStyleSheet(QStringLiteral("QFrame#assignedSerials { background: %1; border-radius: 8px; }")
-                                   .arg(tint.name(QColor::HexArgb)));
+  m_serialPanel->setStyleSheet(
+      QStringLiteral("QFrame#assignedSerials { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
   auto* serialCol = new QVBoxLayout(m_serialPanel);
   serialCol->setContentsMargins(10, 8, 10, 8);
-  serialCol->addWidget(PanelParts::label(QStringLiteral("Assigned Serial Numbers:"),
-                                         AppTextStyles::bodySmall(isDark).withWeight(700).withColor(AppColors::kSuccess),
-                                         m_serialPanel));
+  serialCol->addWidget(PanelParts::label(
+      QStringLiteral("Assigned Serial Numbers:"),
+      AppTextStyles::bodySmall(isDark).withWeight(700).withColor(AppColors::kSuccess), m_serialPanel));
   m_serialsText = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark), m_serialPanel, Qt::AlignLeft, true);
   serialCol->addWidget(m_serialsText);
   col->addWidget(m_serialPanel);
@@ -324,7 +325,8 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
   if (serviceChargeModuleOn) {
     const bool productDefault = product && product->hasServiceCharge;
     double rate = productDefault ? product->serviceChargePercentage : item.serviceChargePercentage;
-    if (item.applyServiceCharge && rate == 0) rate = item.serviceChargePercentage > 0 ? item.serviceChargePercentage : 10;
+    if (item.applyServiceCharge && rate == 0)
+      rate = item.serviceChargePercentage > 0 ? item.serviceChargePercentage : 10;
     const QString rateText = QString::number(rate, 'f', 1) + QStringLiteral("%)");
     if (item.applyServiceCharge && productDefault) {
       m_chargeCaption->setText(QStringLiteral("Product Default (") + rateText);
@@ -340,7 +342,8 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
     m_chargeSwitch->setChecked(item.applyServiceCharge);
   }
 
-  const QString tracking = product && !product->trackingMethod.isEmpty() ? product->trackingMethod : item.trackingMethod;
+  const QString tracking =
+      product && !product->trackingMethod.isEmpty() ? product->trackingMethod : item.trackingMethod;
   const bool serialised = tracking == QLatin1String("SERIALIZED");
   PanelParts::showWhen(m_serialButton, serialised);
   PanelParts::showWhen(m_serialPanel, serialised && !item.serialNumbers.isEmpty());

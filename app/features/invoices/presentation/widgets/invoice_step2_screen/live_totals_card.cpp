@@ -23,7 +23,8 @@ LiveTotalsCard::LiveTotalsCard(bool isDark, QWidget* parent) : QFrame(parent), m
 
 void LiveTotalsCard::addRow(const QString& label, const QString& amount, const QColor& amountColor, bool bold,
                             bool big) {
-  TextStyle labelStyle = bold ? AppTextStyles::bodyLarge(m_dark).withWeight(700) : AppTextStyles::bodyMedium(m_dark, true);
+  TextStyle labelStyle =
+      bold ? AppTextStyles::bodyLarge(m_dark).withWeight(700) : AppTextStyles::bodyMedium(m_dark, true);
   TextStyle amountStyle = (big ? AppTextStyles::h2(m_dark) : AppTextStyles::bodyMedium(m_dark).withWeight(600));
   if (amountColor.isValid()) amountStyle = amountStyle.withColor(amountColor);
   if (big) labelStyle = AppTextStyles::h3(m_dark);
@@ -33,9 +34,7 @@ void LiveTotalsCard::addRow(const QString& label, const QString& amount, const Q
   m_shown << label + QLatin1Char('=') + amount;
 }
 
-void LiveTotalsCard::addDivider() {
-  m_grid->addWidget(PanelParts::divider(m_dark, this), m_rows++, 0, 1, 2);
-}
+void LiveTotalsCard::addDivider() { m_grid->addWidget(PanelParts::divider(m_dark, this), m_rows++, 0, 1, 2); }
 
 void LiveTotalsCard::setTotals(const LiveTotals& t) {
   while (QLayoutItem* item = m_grid->takeAt(0)) {

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-const QStringList kMethods = {QStringLiteral("Cash"),         QStringLiteral("Card (Visa/Mastercard)"),
-                              QStringLiteral("Bank Transfer"), QStringLiteral("Cheque"),
-                              QStringLiteral("LankaQR"),       QStringLiteral("Koko (BNPL)"),
-                              QStringLiteral("Mintpay"),       QStringLiteral("Frimi (Wallet)"),
+const QStringList kMethods = {QStringLiteral("Cash"),           QStringLiteral("Card (Visa/Mastercard)"),
+                              QStringLiteral("Bank Transfer"),  QStringLiteral("Cheque"),
+                              QStringLiteral("LankaQR"),        QStringLiteral("Koko (BNPL)"),
+                              QStringLiteral("Mintpay"),        QStringLiteral("Frimi (Wallet)"),
                               QStringLiteral("eZ Cash / mCash")};
 
 bool isCash(const QString& m) { return m.compare(QStringLiteral("cash"), Qt::CaseInsensitive) == 0; }
@@ -44,14 +45,20 @@ QString readChequeStatus(const QString& s) {
   return known.contains(s) ? s : QStringLiteral("PENDING");
 }
 
+// A kit drop-down of texts and values showing `current`; its list box is what
+// the card keeps.
 QComboBox* comboWith(const QStringList& texts, const QStringList& values, const QString& current, const QString& name,
-                     bool dark, QWidget* parent) {
-  auto* box = new QComboBox(parent);
+                     bool dark, QVBoxLayout* col, QWidget* parent) {
+  CustomDropdownField<QString>::Options o;
+  o.label = name;
+  o.isDark = dark;
+  for (int i = 0; i < texts.size(); ++i) o.items.push_back({values.at(i), texts.at(i)});
+  if (values.contains(current)) o.value = current;
+  auto* field = new CustomDropdownField<QString>(std::move(o), parent);
+  col->addWidget(field);
+  QComboBox* box = field->comboBox();
   box->setAccessibleName(name);
-  box->setMinimumHeight(42);
-  box->setStyleSheet(PanelParts::inputStyle(dark));
-  for (int i = 0; i < texts.size(); ++i) box->addItem(texts.at(i), values.at(i));
-  box->setCurrentIndex(static_cast<int>(values.indexOf(current)));
+  for (int i = 0; i < values.size(); ++i) box->setItemData(i, values.at(i));
   return box;
 }
 
@@ -136,17 +143,18 @@ QCoro::Task<> PaymentInfoCard::warnThenChoose(QPointer<PaymentInfoCard> self, QS
 }
 
 void PaymentInfoCard::addBankSection(QVBoxLayout* col) {
-  col->addWidget(caption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
   if (!m_banks.isActive()) m_banks = m_container.listen(activeBankAccountsProvider, [this] { scheduleRebuild(); });
   const auto& state = m_container.read(activeBankAccountsProvider).state();
   if (state.isLoading()) {
-    col->addWidget(new ProgressRing(QStringLiteral("Loading bank accounts"), 20, AppColors::kPrimary, m_content),
-                   0, Qt::AlignLeft);
+    col->addWidget(caption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
+    col->addWidget(new ProgressRing(QStringLiteral("Loading bank accounts"), 20, AppColors::kPrimary, m_content), 0,
+                   Qt::AlignLeft);
     return;
   }
   if (state.hasError()) return;
   const QList<BankAccountModel>& accounts = state.value();
   if (accounts.isEmpty()) {
+    col->addWidget(caption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
     m_bankState = PanelParts::label(QStringLiteral("No bank accounts configured."),
                                     AppTextStyles::bodySmall(m_dark, true), m_content);
     col->addWidget(m_bankState);
@@ -161,8 +169,8 @@ void PaymentInfoCard::addBankSection(QVBoxLayout* col) {
   }
   const QString chosen = m_values.bankAccountId.value_or(QString());
   const bool known = ids.contains(chosen);
-  m_bank = comboWith(texts, ids, known ? chosen : ids.first(), QStringLiteral("Deposit Bank Account"), m_dark, m_content);
-  col->addWidget(m_bank);
+  m_bank = comboWith(texts, ids, known ? chosen : ids.first(), QStringLiteral("Deposit Bank Account"), m_dark, col,
+                     m_content);
   connect(m_bank, &QComboBox::activated, this, [this](int i) {
     if (m_actions.onBankAccount) m_actions.onBankAccount(m_bank->itemData(i).toString());
   });
@@ -198,9 +206,7 @@ void PaymentInfoCard::rebuild() {
     statusTexts << QStringLiteral("Partially Paid (Existing)");
     statusValues << QStringLiteral("partially_paid");
   }
-  col->addWidget(caption(QStringLiteral("Payment Status"), m_dark, m_content));
-  m_status = comboWith(statusTexts, statusValues, status, QStringLiteral("Payment Status"), m_dark, m_content);
-  col->addWidget(m_status);
+  m_status = comboWith(statusTexts, statusValues, status, QStringLiteral("Payment Status"), m_dark, col, m_content);
   connect(m_status, &QComboBox::activated, this, [this](int i) {
     if (m_actions.onStatus) m_actions.onStatus(m_status->itemData(i).toString());
   });
@@ -211,9 +217,7 @@ void PaymentInfoCard::rebuild() {
 
   const QString method = m_values.paymentMethod.isEmpty() ? QStringLiteral("Cash") : m_values.paymentMethod;
   const QStringList methods = offeredMethods();
-  col->addWidget(caption(QStringLiteral("Payment Method"), m_dark, m_content));
-  m_method = comboWith(methods, methods, method, QStringLiteral("Payment Method"), m_dark, m_content);
-  col->addWidget(m_method);
+  m_method = comboWith(methods, methods, method, QStringLiteral("Payment Method"), m_dark, col, m_content);
   connect(m_method, &QComboBox::activated, this,
           [this](int i) { handleMethodChange(m_method->itemData(i).toString()); });
 
@@ -260,9 +264,9 @@ void PaymentInfoCard::rebuild() {
   auto* paidRow = new QHBoxLayout;
   QLabel* paidText = nullptr;
   if (m_values.paidDate) {
-    paidText = PanelParts::label(InvoiceDates::dayAndTime(*m_values.paidDate),
-                                 AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary),
-                                 m_content);
+    paidText =
+        PanelParts::label(InvoiceDates::dayAndTime(*m_values.paidDate),
+                          AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary), m_content);
   } else {
     paidText = PanelParts::label(QStringLiteral("Current Date & Time (Now)"), AppTextStyles::bodyMedium(m_dark, true),
                                  m_content);
@@ -302,13 +306,13 @@ void PaymentInfoCard::rebuild() {
   });
   col->addWidget(caption(QStringLiteral("Cheque Date"), m_dark, m_content));
   auto* dateRow = new QHBoxLayout;
-  dateRow->addWidget(m_values.chequeDate
-                         ? PanelParts::label(m_values.chequeDate->toString(QStringLiteral("yyyy-MM-dd")),
-                                             AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary),
-                                             m_content)
-                         : PanelParts::label(QStringLiteral("Select Date"), AppTextStyles::bodyMedium(m_dark, true),
-                                             m_content),
-                     1);
+  dateRow->addWidget(
+      m_values.chequeDate
+          ? PanelParts::label(m_values.chequeDate->toString(QStringLiteral("yyyy-MM-dd")),
+                              AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary),
+                              m_content)
+          : PanelParts::label(QStringLiteral("Select Date"), AppTextStyles::bodyMedium(m_dark, true), m_content),
+      1);
   if (!existing) {
     m_pickChequeDate = PanelParts::textButton(QStringLiteral("Pick Date"), AppColors::kPrimary, m_content);
     m_pickChequeDate->setIcon(LineIcons::icon(LineIcon::calendar, AppColors::kPrimary, 16));
@@ -318,15 +322,14 @@ void PaymentInfoCard::rebuild() {
     });
   }
   col->addLayout(dateRow);
-  col->addWidget(caption(QStringLiteral("Cheque Status"), m_dark, m_content));
   const QString chequeStatus = readChequeStatus(m_values.chequeStatus);
   if (existing) {
+    col->addWidget(caption(QStringLiteral("Cheque Status"), m_dark, m_content));
     col->addWidget(m_container.read(chequeWidgetsProvider).statusBadge(chequeStatus, m_content), 0, Qt::AlignLeft);
   } else {
     m_chequeStatus = comboWith({QStringLiteral("Pending"), QStringLiteral("Cleared"), QStringLiteral("Bounced")},
                                {QStringLiteral("PENDING"), QStringLiteral("CLEARED"), QStringLiteral("BOUNCED")},
-                               chequeStatus, QStringLiteral("Cheque Status"), m_dark, m_content);
-    col->addWidget(m_chequeStatus);
+                               chequeStatus, QStringLiteral("Cheque Status"), m_dark, col, m_content);
     connect(m_chequeStatus, &QComboBox::activated, this, [this](int i) {
       if (m_actions.onChequeStatus) m_actions.onChequeStatus(m_chequeStatus->itemData(i).toString());
     });

@@ -73,9 +73,10 @@ void PricingFields::restyle() {
                                               : QStringLiteral("Discount (") + m_symbol + QStringLiteral(")"));
   }
   const auto style = [this](bool selected) {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                          " padding: 8px 12px; font-weight: %4; }"
-                          "QPushButton:focus { border: 2px solid %5; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+               " padding: 8px 12px; font-weight: %4; }"
+               "QPushButton:focus { border: 2px solid %5; }")
         .arg(selected ? AppColors::kPrimary.name() : PanelParts::fieldFill(m_dark).name(),
              selected ? QStringLiteral("#ffffff") : PanelParts::strongText(m_dark).name(),
              selected ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_dark).name(),
