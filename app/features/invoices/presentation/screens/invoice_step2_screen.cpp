@@ -162,6 +162,9 @@ void InvoiceStep2Screen::build() {
   }
   m_leftScroll->setWidget(leftPage);
   m_rightScroll->setWidget(rightPage);
+  // The scroll area fills its page by default: the themed page shows through.
+  leftPage->setAutoFillBackground(false);
+  rightPage->setAutoFillBackground(false);
   outer->addWidget(m_leftScroll, 3);
   outer->addWidget(m_rightScroll, 2);
 
