@@ -8,9 +8,9 @@
 
 #include "features/products/data/models/product_batch_model.h"
 #include "features/products/data/models/product_model.h"
-#include "shared/models/document_item_model.h"
 
 #include "core/providers/provider.h"
+#include "shared/models/document_item_model.h"
 
 #include <QCoroTask>
 #include <QFrame>

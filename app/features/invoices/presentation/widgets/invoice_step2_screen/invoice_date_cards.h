@@ -33,8 +33,7 @@ class IssueDateCard : public QFrame {
 
 class DueDateCard : public QFrame {
  public:
-  DueDateCard(std::function<void(bool)> onSwitch, std::function<void()> onPick, bool isDark,
-              QWidget* parent = nullptr);
+  DueDateCard(std::function<void(bool)> onSwitch, std::function<void()> onPick, bool isDark, QWidget* parent = nullptr);
   void setDueDate(bool hasDueDate, const QDateTime& dueDate);
 
   [[nodiscard]] QAbstractButton* dueSwitch() const { return m_switch; }
