@@ -8,6 +8,7 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
+#include "features/invoices/presentation/widgets/invoice_step2_screen/invoice_date_cards.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/line_items_list.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/live_totals_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
@@ -18,7 +19,9 @@
 
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "core/widgets/toast_card.h"
 #include "core/widgets/unsaved_changes_guard.h"
 
@@ -392,6 +395,50 @@ TEST_F(InvoiceFormTest, BackAsksWhileWorkIsTypedAndThePreviewStepGoesBackToTheFo
   ASSERT_TRUE(testui::waitUntil([&] { return flow() && flow()->currentStep() == 0; }));
   EXPECT_EQ(form()->items().size(), 1);
   EXPECT_EQ(top(), nullptr);
+}
+
+TEST_F(InvoiceFormTest, TheDocumentDateTakesTheChosenDayAndTimeOrMidnightWithoutATime) {
+  ASSERT_TRUE(open());
+  IssueDateCard* issue = form()->issueDateCard();
+  EXPECT_TRUE(issue->dateText()->text().endsWith(" (Now)"));
+  EXPECT_FALSE(issue->resetButton()->isVisible());
+  const QDate day(2026, 3, 14);
+  for (const bool withTime : {true, false}) {
+    QTest::mouseClick(issue->pickButton(), Qt::LeftButton);
+    AppCalendarDialog* calendar = nullptr;
+    ASSERT_TRUE(testui::waitUntil([&] { return (calendar = dynamic_cast<AppCalendarDialog*>(top())) != nullptr; }));
+    while (calendar->currentMonth().month() != 3 || calendar->currentMonth().year() != 2026) {
+      if (calendar->currentMonth() > day) {
+        calendar->previousMonth();
+      } else {
+        calendar->nextMonth();
+      }
+    }
+    calendar->onDayTapped(day);
+    QTest::mouseClick(calendar->saveButton(), Qt::LeftButton);
+    TimePickerDialog* clock = nullptr;
+    ASSERT_TRUE(testui::waitUntil([&] { return (clock = dynamic_cast<TimePickerDialog*>(top())) != nullptr; }));
+    if (withTime) {
+      clock->setShownTime(QTime(14, 30));
+      QTest::mouseClick(clock->okButton(), Qt::LeftButton);
+    } else {
+      QTest::mouseClick(clock->cancelButton(), Qt::LeftButton);
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return top() == nullptr && form()->issueDate().has_value(); }));
+    EXPECT_EQ(*form()->issueDate(), QDateTime(day, withTime ? QTime(14, 30) : QTime(0, 0)));
+    EXPECT_EQ(issue->dateText()->text(), withTime ? "March 14, 2026, 02:30 PM" : "March 14, 2026, 12:00 AM");
+    EXPECT_TRUE(issue->resetButton()->isVisible());
+    QTest::mouseClick(issue->resetButton(), Qt::LeftButton);
+    EXPECT_FALSE(form()->issueDate().has_value());
+  }
+  // The due date: off shows no date, on shows the one kept (now + 30 days).
+  DueDateCard* due = form()->dueDateCard();
+  EXPECT_FALSE(due->pickButton()->isVisible());
+  EXPECT_EQ(due->subtitle()->text(), "No due date set (Optional)");
+  QTest::mouseClick(due->dueSwitch(), Qt::LeftButton);
+  EXPECT_TRUE(form()->hasDueDate());
+  EXPECT_EQ(due->subtitle()->text(), "Invoice has a due date");
+  EXPECT_TRUE(due->pickButton()->isVisible());
 }
 
 TEST_F(InvoiceFormTest, ScreenshotsAcrossThemesAndWidths) {
