@@ -26,6 +26,8 @@
 #include "core/widgets/unsaved_changes_guard.h"
 
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -287,6 +289,31 @@ TEST_F(InvoiceFormTest, CatalogueItemsBringBatchesOptionsAndTheirWarranty) {
   type(card()->discountField(), QStringLiteral("10"));
   pick(card()->discountTypeBox(), QStringLiteral("% (Percent)"));
   EXPECT_EQ(card()->discountStripText(), "Discount: -Rs.25.00 / unit|Net Price: Rs.225.00");
+}
+
+TEST_F(InvoiceFormTest, SaveToCatalogSendsTheNameDescriptionPriceAndTypeAndLeavesTheLinesAlone) {
+  ASSERT_TRUE(open());
+  QTest::mouseClick(card()->saveToCatalogButton(), Qt::LeftButton);
+  EXPECT_TRUE(toastSays(QStringLiteral("Enter an item name before saving to the catalog.")));
+  type(card()->titleField(), QStringLiteral("Gift wrap"));
+  type(card()->descriptionField(), QStringLiteral("Paper and ribbon"));
+  type(card()->unitPriceField(), QStringLiteral("150"));
+  QTest::mouseClick(card()->saveToCatalogButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlayButton(QStringLiteral("Billable Service")) != nullptr; }));
+  EXPECT_TRUE(overlayShows(QStringLiteral("Choose the type for \"Gift wrap\":")));
+  QTest::mouseClick(overlayButton(QStringLiteral("Billable Service")), Qt::LeftButton);
+  EXPECT_TRUE(toastSays(QStringLiteral("\"Gift wrap\" saved to catalog successfully.")));
+  const auto posts = backend.requestsTo("POST", "/api/v1/products");
+  ASSERT_EQ(posts.size(), 1u);
+  const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(posts.front().body)).object();
+  EXPECT_EQ(body.value("name").toString(), "Gift wrap");
+  EXPECT_EQ(body.value("description").toString(), "Paper and ribbon");
+  EXPECT_EQ(body.value("type").toString(), "service");
+  EXPECT_DOUBLE_EQ(body.value("price").toDouble(), 150);
+  // The typed line is not added, and the card keeps what was typed.
+  EXPECT_TRUE(form()->items().isEmpty());
+  EXPECT_EQ(card()->titleText(), "Gift wrap");
+  EXPECT_FALSE(card()->selectedProduct().has_value());
 }
 
 TEST_F(InvoiceFormTest, WithoutTheWarrantiesRightNoWarrantyOptionIsOfferedOrTakenWithABatch) {
