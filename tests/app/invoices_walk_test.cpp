@@ -18,6 +18,7 @@
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 #include "features/products/presentation/widgets/select_product_bottom_sheet.h"
 
+#include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/unsaved_changes_guard.h"
@@ -147,6 +148,7 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
   emit pay->statusBox()->activated(paid);
   ASSERT_TRUE(testui::waitUntil([&] { return pay->tillButton() != nullptr; }));
   QTest::mouseClick(pay->tillButton(), Qt::LeftButton);
+  QTest::qWait(300);
   testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_form"));
 
   // "Preview Invoice" hands over the record with the figures shown.
@@ -171,6 +173,13 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
   EXPECT_EQ(form->pricingFields()->discountField()->text(), "5");
   flow.root->router().maybePop();
   ASSERT_TRUE(testui::waitUntil([&] { return overlayButton(flow.root, QStringLiteral("Keep Editing")) != nullptr; }));
+  // No client list floats above the dialog.
+  ASSERT_TRUE(testui::waitUntil([&] {
+    for (AnchoredFloatingList* l : flow.root->findChildren<AnchoredFloatingList*>()) {
+      if (l->isVisible()) return false;
+    }
+    return picker->floatingList() == nullptr;
+  }));
   testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_unsaved"));
   QTest::mouseClick(overlayButton(flow.root, QStringLiteral("Keep Editing")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return overlayTop(flow.root) == nullptr; }));

@@ -165,6 +165,10 @@ void InvoiceStep2Screen::build() {
   // The scroll area fills its page by default: the themed page shows through.
   leftPage->setAutoFillBackground(false);
   rightPage->setAutoFillBackground(false);
+  // A column is never squeezed below the height its sections ask for: it
+  // scrolls instead.
+  leftPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  rightPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   outer->addWidget(m_leftScroll, 3);
   outer->addWidget(m_rightScroll, 2);
 
@@ -383,6 +387,11 @@ void InvoiceStep2Screen::placeSections() {
     while (QLayoutItem* item = c->takeAt(0)) delete item;
   }
   QBoxLayout* right = two ? m_rightColumn : m_leftColumn;
+  for (QWidget* w : {static_cast<QWidget*>(m_picker), m_datesSection, m_linesSection, m_pricingSection, m_chargeCard,
+                     m_currencyHolder, static_cast<QWidget*>(m_totals), m_paymentSection, m_notesSection,
+                     static_cast<QWidget*>(m_preview)}) {
+    w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  }
   m_leftColumn->addWidget(m_picker);
   if (!two) m_leftColumn->addWidget(m_datesSection);
   m_leftColumn->addWidget(m_linesSection);

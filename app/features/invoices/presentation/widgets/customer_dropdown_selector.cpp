@@ -10,6 +10,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 
@@ -156,6 +157,13 @@ CustomerDropdownSelector::CustomerDropdownSelector(ProviderContainer& container,
   m_hideTimer->setSingleShot(true);
   m_hideTimer->setInterval(kHideDelayMs);
   connect(m_hideTimer, &QTimer::timeout, this, [this] { hideList(); });
+  // While the list shows, a dialog or sheet opening over the page closes it.
+  m_overlayCheck = new QTimer(this);
+  m_overlayCheck->setInterval(100);
+  connect(m_overlayCheck, &QTimer::timeout, this, [this] {
+    const OverlayHost* host = OverlayHost::of(this);
+    if (host && host->count() > 0) hideList();
+  });
   connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { fetch(text); });
   connect(m_clear, &QPushButton::clicked, this, [this] {
     m_search->clear();
@@ -219,7 +227,10 @@ bool CustomerDropdownSelector::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CustomerDropdownSelector::showList() {
-  if (m_list) return;
+  // The list floats in the window above the page: never while a dialog or
+  // sheet lies over the page.
+  const OverlayHost* host = OverlayHost::of(this);
+  if (m_list || (host && host->count() > 0)) return;
   auto* list = new AnchoredFloatingList(this, height() + kListGap, kListMaxHeight, width());
   list->setAccessibleName(QStringLiteral("Clients"));
   m_addRow = addRowButton(m_dark);
@@ -246,6 +257,7 @@ void CustomerDropdownSelector::showList() {
   m_spinner = spinner;
   m_stateText = text;
   m_list = list;
+  m_overlayCheck->start();
   refreshList();
   list->show();
   list->raise();
@@ -253,10 +265,14 @@ void CustomerDropdownSelector::showList() {
 
 void CustomerDropdownSelector::hideList() {
   m_hideTimer->stop();
+  m_overlayCheck->stop();
   if (!m_list) return;
   AnchoredFloatingList* list = m_list.data();
   m_list = nullptr;
   list->hide();
+  // Out of the window at once: until it is deleted, a move of the card must not
+  // bring it back (it follows its card while it has a parent).
+  list->setParent(nullptr);
   list->deleteLater();
 }
 

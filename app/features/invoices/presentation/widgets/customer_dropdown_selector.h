@@ -74,6 +74,7 @@ class CustomerDropdownSelector : public QFrame {
   QLineEdit* m_search = nullptr;
   QLabel* m_phone = nullptr;
   QTimer* m_hideTimer = nullptr;
+  QTimer* m_overlayCheck = nullptr;
   QPointer<AnchoredFloatingList> m_list;
   QPointer<QPushButton> m_addRow;
   QPointer<QWidget> m_spinner;
