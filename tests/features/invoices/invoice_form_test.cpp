@@ -219,6 +219,18 @@ TEST_F(InvoiceFormTest, ASerialisedLineRaisedAndLeftWithoutSerialsGoesBackToWhat
   OverlayHost::dismiss(top());
   ASSERT_TRUE(testui::waitUntil([&] { return form()->items().first().quantity == 2; }));
   EXPECT_EQ(form()->items().first().serialNumbers.size(), 2);
+  // A line charged at 0 shows the 0 the totals use; switched on from 0 it
+  // takes 10 %, shown and charged.
+  DocumentItemModel zeroRate = line(QStringLiteral("Delivery"), 1, 250);
+  zeroRate.applyServiceCharge = true;
+  form()->setItems({zeroRate});
+  EXPECT_EQ(form()->lineItemsList()->card(0)->chargeCaption()->text(), "Applied (0.0%)");
+  EXPECT_EQ(form()->totals().serviceCharge, 0);
+  form()->setLineServiceCharge(0, false);
+  EXPECT_EQ(form()->lineItemsList()->card(0)->chargeCaption()->text(), "Not applied");
+  QTest::mouseClick(form()->lineItemsList()->card(0)->chargeSwitch(), Qt::LeftButton);
+  EXPECT_EQ(form()->lineItemsList()->card(0)->chargeCaption()->text(), "Applied (10.0%)");
+  EXPECT_DOUBLE_EQ(form()->totals().serviceCharge, 25);
   // Quantities below 0.01 change nothing; a custom line takes no serials.
   form()->setItems({line(QStringLiteral("Delivery"), 1, 250)});
   QTest::mouseClick(form()->lineItemsList()->card(0)->minusButton(), Qt::LeftButton);

@@ -324,9 +324,9 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
   PanelParts::showWhen(m_chargeRow, serviceChargeModuleOn);
   if (serviceChargeModuleOn) {
     const bool productDefault = product && product->hasServiceCharge;
-    double rate = productDefault ? product->serviceChargePercentage : item.serviceChargePercentage;
-    if (item.applyServiceCharge && rate == 0)
-      rate = item.serviceChargePercentage > 0 ? item.serviceChargePercentage : 10;
+    // The rate the totals charge: a rate of 0 shows as 0, never as a rate that
+    // adds nothing.
+    const double rate = productDefault ? product->serviceChargePercentage : item.serviceChargePercentage;
     const QString rateText = QString::number(rate, 'f', 1) + QStringLiteral("%)");
     if (item.applyServiceCharge && productDefault) {
       m_chargeCaption->setText(QStringLiteral("Product Default (") + rateText);
