@@ -24,8 +24,8 @@ struct Row {
 
 const Row kRows[] = {
     {"/documents?tab=quotations&dateFrom=2026-12-01", "/documents", "Documents"},
-    {"/invoices?statusFilter=paid", "/invoices", nullptr},  // the invoice list, until the hub holds it
-    {"/invoices/create?customerId=c1", "/invoices/create", "New Invoice"},
+    {"/invoices?statusFilter=paid", "/invoices", nullptr},            // the invoice list, until the hub holds it
+    {"/invoices/create?customerId=c1", "/invoices/create", nullptr},  // the create flow
     {"/invoices/i1", "/invoices/:id", "Invoice Details"},
     {"/invoices/i1/history", "/invoices/:id/history", "Invoice History"},
     {"/invoices/i1/return", "/invoices/:id/return", "Invoice Return"},

@@ -157,7 +157,9 @@ bool UnsavedChangesGuard::holdCloseRequest(QWidget* page, std::function<void()> 
   if (!page) return false;
   auto* guard = qobject_cast<UnsavedChangesGuard*>(page);
   if (!guard) guard = page->findChild<UnsavedChangesGuard*>();
-  if (!guard || !guard->hasUnsavedChanges()) return false;
+  if (!guard) return false;
+  if (guard->m_intercept && guard->m_intercept()) return true;
+  if (!guard->hasUnsavedChanges()) return false;
   runDetached(ignoreAnswer(guard->requestClose(std::move(close))), "unsaved-changes guard");
   return true;
 }

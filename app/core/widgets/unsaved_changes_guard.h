@@ -29,6 +29,10 @@ class UnsavedChangesGuard : public QWidget {
   // the button that stays (the defaults otherwise).
   void setConfirmTexts(QString message, QString keepLabel);
   [[nodiscard]] bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
+  // A page that answers some close requests itself (a flow going back one step
+  // rather than closing): when `intercept` answers true, the request is held and
+  // nothing is asked or closed.
+  void setCloseInterceptor(std::function<bool()> intercept) { m_intercept = std::move(intercept); }
   [[nodiscard]] QWidget* child() const { return m_child; }
 
   // A request to close the page; `close` closes it. Without unsaved changes it
@@ -54,6 +58,7 @@ class UnsavedChangesGuard : public QWidget {
 
   QWidget* m_child;
   bool m_hasUnsavedChanges = false;
+  std::function<bool()> m_intercept;
   QString m_message;
   QString m_keepLabel;
 };

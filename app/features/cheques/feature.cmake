@@ -5,5 +5,6 @@ kavori_add_library(kavori_feature_cheques GUI
     ${_chq}/presentation/widgets/cheque_status_badge.h ${_chq}/presentation/widgets/cheque_status_badge.cpp
     ${_chq}/presentation/widgets/cheque_bounce_warning_dialog.h
     ${_chq}/presentation/widgets/cheque_bounce_warning_dialog.cpp
+    ${_chq}/presentation/providers/cheque_widgets.h ${_chq}/presentation/providers/cheque_widgets.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cheques)

@@ -1,10 +1,13 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
 
+#include <QJsonObject>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <iterator>
@@ -13,6 +16,30 @@ namespace {
 
 QString queryOf(const PageContext& c, const char* key) {
   return c.state.queryParameter(QString::fromLatin1(key)).value_or(QString());
+}
+
+// A value of the extra map ("customerId", ...), else the query parameter of the
+// same name; none when neither holds text.
+std::optional<QString> extraOrQuery(const PageContext& c, const char* key) {
+  const QString name = QString::fromLatin1(key);
+  if (const auto* map = c.state.extraAs<QVariantMap>()) {
+    const QString v = map->value(name).toString();
+    if (!v.isEmpty()) return v;
+  }
+  if (const auto* json = c.state.extraAs<QJsonObject>()) {
+    const QString v = json->value(name).toString();
+    if (!v.isEmpty()) return v;
+  }
+  std::optional<QString> q = c.state.queryParameter(name);
+  if (q && q->isEmpty()) q.reset();
+  return q;
+}
+
+QWidget* invoiceCreatePage(const PageContext& c) {
+  std::optional<InvoiceModel> invoice;
+  if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
+  return new InvoiceCreateScreen(c.container, c.router, invoice, extraOrQuery(c, "customerId"),
+                                 extraOrQuery(c, "appointmentId"), extraOrQuery(c, "bookingId"));
 }
 
 struct DocumentsRow {
@@ -75,6 +102,10 @@ static_assert(std::size(kRows) == 41);
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
   for (const DocumentsRow& row : kRows) {
+    if (QLatin1String(row.path) == QLatin1String("/invoices/create")) {
+      routes.push_back(AppRoute(QStringLiteral("/invoices/create"), &invoiceCreatePage));
+      continue;
+    }
     routes.push_back(unavailableRoute(row.path, row.screenName));
     if (QLatin1String(row.path) == QLatin1String("/documents")) {
       // The invoice list on its own; the documents hub will hold it in its invoices tab.
