@@ -1,0 +1,222 @@
+// The product form as the router shows it, against the demo back end's catalogue
+// ("prd06" is a weighed item with PLU 0101 in "Groceries"; "prd12" is serialised).
+
+#include "features/products/presentation/providers/product_provider.h"
+#include "features/products/presentation/screens/product_create_screen.h"
+#include "features/products/presentation/widgets/product_create_screen/product_form_sections.h"
+
+#include "catalogue_screen_fixture.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/custom_text_field.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/unsaved_changes_guard.h"
+
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace cataloguetest;
+
+class ProductFormTest : public CatalogueScreenTest {
+ protected:
+  ProductCreateScreen* form() const { return page<ProductCreateScreen>(); }
+  bool formShown() {
+    return testui::waitUntil([&] { return form() && form()->shownBody() == QLatin1String("form"); });
+  }
+  void type(CustomTextField* field, const QString& text) {
+    QLineEdit* edit = field->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    settle(10);
+  }
+  // Pushes the location with an extra and keeps what the page hands back.
+  void pushWith(const QString& location, std::any extra) {
+    runDetached(
+        [](AppRouter* r, QString to, std::any x, std::shared_ptr<std::optional<std::any>> out) -> QCoro::Task<> {
+          QCoro::Task<std::any> pageDone = r->push(std::move(to), std::move(x));
+          *out = co_await std::move(pageDone);
+        }(router.get(), location, std::move(extra), result),
+        "test.pushWith");
+    settle();
+  }
+  QJsonObject lastBody(const char* method, const std::string& path) const {
+    const auto requests = backend.requestsTo(method, path);
+    return requests.empty() ? QJsonObject() : requests.back().json().toObject();
+  }
+
+  std::shared_ptr<std::optional<std::any>> result = std::make_shared<std::optional<std::any>>();
+};
+
+TEST_F(ProductFormTest, ACreateChecksItsFieldsSavesAndHandsTheItemBack) {
+  start(QStringLiteral("/products"));
+  pushWith(QStringLiteral("/products/create"), std::any(QStringLiteral("Foo")));
+  ASSERT_TRUE(formShown());
+  EXPECT_FALSE(form()->isEdit());
+  EXPECT_NE(shownText(QStringLiteral("New Catalog Item")), nullptr);
+  EXPECT_EQ(form()->saveButton()->text(), "Create Item");
+  EXPECT_EQ(form()->nameField()->text(), "Foo");
+  EXPECT_EQ(form()->type(), "product");
+  EXPECT_EQ(form()->trackingMethod(), "QUANTITY");
+  EXPECT_EQ(form()->unitField()->text(), "pcs");
+
+  struct Case {
+    const char* name;
+    const char* price;
+    const char* nameError;
+    const char* priceError;
+  };
+  for (const Case& c : {Case{"", "", "Please enter a name.", "Please enter a price."},
+                        Case{"Foo", "1,5", nullptr, "Please enter a valid decimal number."},
+                        Case{"Foo", "-3", nullptr, "Price cannot be negative."}}) {
+    SCOPED_TRACE(c.price);
+    type(form()->nameField(), QString::fromUtf8(c.name));
+    type(form()->priceField(), QString::fromUtf8(c.price));
+    form()->saveButton()->click();
+    settle();
+    EXPECT_EQ(form()->nameField()->errorText().value_or(QString()), QString::fromUtf8(c.nameError ? c.nameError : ""));
+    EXPECT_EQ(form()->priceField()->errorText().value_or(QString()), QString::fromUtf8(c.priceError));
+  }
+  EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/products").empty());
+
+  type(form()->nameField(), QStringLiteral("Cinnamon Tea 100g"));
+  type(form()->skuField(), QStringLiteral("ctea-100"));
+  EXPECT_EQ(form()->skuField()->text(), "CTEA-100");
+  type(form()->priceField(), QStringLiteral("450"));
+  shot(QStringLiteral("product_form_create_wide_light"));
+  form()->saveButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return result->has_value(); }));
+  const ProductModel* created = std::any_cast<ProductModel>(&**result);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->name, "Cinnamon Tea 100g");
+  EXPECT_EQ(toastText(), "Catalog item created successfully.");
+  const QJsonObject body = lastBody("POST", "/api/v1/products");
+  EXPECT_EQ(body.value("sku").toString(), "CTEA-100");
+  EXPECT_EQ(body.value("price").toDouble(), 450);
+  EXPECT_EQ(body.value("trackingMethod").toString(), "QUANTITY");
+  EXPECT_EQ(body.value("preparationTimeMinutes").toInt(), 0);
+}
+
+TEST_F(ProductFormTest, WeighingASerialisedItemCountsItInKilogramsAndAsksForTheNextPlu) {
+  start(QStringLiteral("/products/edit/prd12"));
+  ASSERT_TRUE(formShown());
+  EXPECT_EQ(form()->trackingMethod(), "SERIALIZED");
+  ASSERT_NE(form()->scaleSection(), nullptr);
+  ASSERT_TRUE(form()->scaleSection()->isVisibleTo(form()));
+  form()->onWeightedToggled(true);
+  ASSERT_TRUE(testui::waitUntil([&] { return !form()->pluField()->text().isEmpty(); }));
+  EXPECT_EQ(form()->trackingMethod(), "QUANTITY");
+  EXPECT_EQ(form()->unitField()->text(), "kg");
+  EXPECT_EQ(backend.requestsTo("GET", "/api/v1/products/next-plu").size(), 1u);
+  EXPECT_EQ(form()->trackingSection()->tile(QStringLiteral("SERIALIZED")), nullptr);
+
+  // Four digits only.
+  type(form()->pluField(), QStringLiteral("123"));
+  EXPECT_FALSE(form()->pluField()->validate());
+  EXPECT_EQ(form()->pluField()->errorText().value_or(QString()), "PLU code must be 4 digits (e.g. 0101)");
+  type(form()->pluField(), QStringLiteral("123456"));
+  EXPECT_EQ(form()->pluField()->text(), "1234");
+  shot(QStringLiteral("product_form_scale_wide_light"));
+}
+
+TEST(ProductFormRulesTest, PluCodesHaveFourDigitsUnlessAStoredFiveIsLeftAsItWas) {
+  EXPECT_EQ(ProductFormRules::pluError(QString(), QString()), "PLU code is required for scale products");
+  EXPECT_EQ(ProductFormRules::pluError(QStringLiteral("0101"), QString()), std::nullopt);
+  EXPECT_EQ(ProductFormRules::pluError(QStringLiteral("12345"), QString()), "PLU code must be 4 digits (e.g. 0101)");
+  EXPECT_EQ(ProductFormRules::pluError(QStringLiteral("12345"), QStringLiteral("12345")), std::nullopt);
+  EXPECT_EQ(ProductFormRules::pluError(QStringLiteral("12346"), QStringLiteral("12345")),
+            "PLU code must be 4 digits (e.g. 0101)");
+  EXPECT_EQ(ProductFormRules::decimal(QStringLiteral("1,5")), std::nullopt);
+  EXPECT_EQ(ProductFormRules::decimal(QStringLiteral(" 2.50 ")), 2.5);
+}
+
+TEST_F(ProductFormTest, AnEditOpenedByIdLoadsTheItemAndSendsAClearedCategoryAsNull) {
+  start(QStringLiteral("/products"));
+  push(QStringLiteral("/products/edit/prd06"));
+  ASSERT_TRUE(formShown());
+  EXPECT_EQ(form()->saveButton()->text(), "Update Item");
+  EXPECT_EQ(form()->nameField()->text(), "Basmati Rice (loose)");
+  EXPECT_EQ(form()->priceField()->text(), "480.00");
+  ASSERT_TRUE(form()->selectedCategoryId().has_value());
+  type(form()->priceField(), QStringLiteral("475"));
+  form()->setCategory(std::nullopt);
+  form()->saveButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PUT", "/api/v1/products/prd06").empty(); }));
+  const QJsonObject body = lastBody("PUT", "/api/v1/products/prd06");
+  EXPECT_EQ(body.value("price").toDouble(), 475);
+  ASSERT_TRUE(body.contains("category"));
+  EXPECT_TRUE(body.value("category").isNull());
+  EXPECT_TRUE(body.value("isWeighted").toBool());
+  EXPECT_EQ(body.value("pluCode").toString(), "0101");
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText() == QLatin1String("Catalog item updated successfully."); }));
+}
+
+TEST_F(ProductFormTest, AnEditWithoutTheScaleKeepsTheItemsWeightAndPlu) {
+  UserModel user = *signedIn.user;
+  user.permissions = QJsonObject{{"pos_view", false}};
+  signedIn.user = user;
+  start(QStringLiteral("/products/edit/prd07"));
+  ASSERT_TRUE(formShown());
+  EXPECT_FALSE(form()->scaleSection()->isVisibleTo(form()));
+  type(form()->nameField(), QStringLiteral("Red Dhal"));
+  form()->saveButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PUT", "/api/v1/products/prd07").empty(); }));
+  const QJsonObject body = lastBody("PUT", "/api/v1/products/prd07");
+  EXPECT_TRUE(body.value("isWeighted").toBool());
+  EXPECT_EQ(body.value("pluCode").toString(), "0102");
+  EXPECT_EQ(body.value("category").toString().isEmpty(), false);
+}
+
+TEST_F(ProductFormTest, TheUnitFieldMatchesListedUnitsInAnyCaseAndKeepsCustomOnes) {
+  start(QStringLiteral("/products/create"));
+  ASSERT_TRUE(formShown());
+  TrackingSelectorField* tracking = form()->trackingSection();
+  form()->unitField()->setText(QStringLiteral("KG"));
+  settle(10);
+  EXPECT_EQ(tracking->unitDropdown()->currentText(), "kg - Kilograms (Scale / Weight)");
+  EXPECT_FALSE(tracking->isCustomUnit());
+  EXPECT_EQ(form()->unitField()->text(), "KG");
+  form()->unitField()->setText(QStringLiteral("sachet"));
+  settle(10);
+  EXPECT_TRUE(tracking->isCustomUnit());
+  EXPECT_EQ(tracking->unitDropdown()->currentData().toString(), "custom");
+  EXPECT_EQ(tracking->customUnitField()->text(), "sachet");
+  // Typing a listed unit into the custom field leaves custom mode, keeping the case.
+  type(tracking->customUnitField(), QStringLiteral("Kg"));
+  EXPECT_FALSE(tracking->isCustomUnit());
+  EXPECT_EQ(form()->unitField()->text(), "Kg");
+}
+
+TEST_F(ProductFormTest, NoWarrantyStartsClosedAndBackAfterTypingAsksFirst) {
+  start(QStringLiteral("/products"));
+  push(QStringLiteral("/products/create"));
+  ASSERT_TRUE(formShown());
+  EXPECT_FALSE(form()->warrantySection()->isExpanded());
+  EXPECT_FALSE(WarrantySection::isSet(QStringLiteral(" no warranty ")));
+  EXPECT_TRUE(WarrantySection::isSet(QStringLiteral(" 1 year ")));
+
+  EXPECT_FALSE(form()->guard()->hasUnsavedChanges());
+  type(form()->nameField(), QStringLiteral("Half typed"));
+  EXPECT_TRUE(form()->guard()->hasUnsavedChanges());
+  router->maybePop();
+  settle();
+  QPushButton* keep = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    OverlayHost* host = appOverlayHostKey.current();
+    if (!host || !host->topContent()) return false;
+    for (QPushButton* b : host->topContent()->findChildren<QPushButton*>()) {
+      if (b->text() == QLatin1String("Keep Editing")) keep = b;
+    }
+    return keep != nullptr;
+  }));
+  keep->click();
+  settle(300);
+  ASSERT_NE(form(), nullptr);
+  EXPECT_EQ(form()->nameField()->text(), "Half typed");
+}
+
+}  // namespace
