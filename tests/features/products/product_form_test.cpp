@@ -220,3 +220,30 @@ TEST_F(ProductFormTest, NoWarrantyStartsClosedAndBackAfterTypingAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductFormTest, EachTypeInBothFormsAndThemes) {
+  struct Look {
+    int width, height;
+    bool dark;
+    const char* name;
+  };
+  for (const Look& look : {Look{1440, 900, false, "wide_light"}, Look{1440, 900, true, "wide_dark"},
+                           Look{500, 900, false, "narrow_light"}, Look{500, 900, true, "narrow_dark"}}) {
+    SCOPED_TRACE(look.name);
+    start(QStringLiteral("/products/edit/prd06"), look.width, look.height, look.dark);
+    ASSERT_TRUE(formShown());
+    shot(QStringLiteral("product_form_product_") + look.name);
+    ASSERT_NE(form()->typeTile(QStringLiteral("service")), nullptr);
+    form()->typeTile(QStringLiteral("service"))->click();
+    settle();
+    EXPECT_EQ(form()->trackingMethod(), "NONE");
+    EXPECT_FALSE(form()->trackingSection()->isVisibleTo(form()));
+    EXPECT_FALSE(form()->scaleSection()->isVisibleTo(form()));
+    EXPECT_TRUE(form()->priceField()->isVisibleTo(form()));
+    shot(QStringLiteral("product_form_service_") + look.name);
+  }
+}
+
+}  // namespace

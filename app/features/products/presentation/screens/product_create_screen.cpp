@@ -192,6 +192,8 @@ void ProductCreateScreen::buildForm() {
   pageCol->setContentsMargins(16, 16, 16, 24);
   pageCol->setSpacing(16);
   scroll->setWidget(page);
+  // The page shows the theme's ground through it (the scroll area fills it otherwise).
+  page->setAutoFillBackground(false);
   m_body->addWidget(scroll);
 
   auto* columnsHolder = new QWidget(page);
@@ -207,6 +209,8 @@ void ProductCreateScreen::buildForm() {
     col->setSpacing(14);
     *titleLabel = PanelParts::label(title, AppTextStyles::h3(m_dark), frame);
     col->addWidget(*titleLabel);
+    // The columns share the page's width and never widen it.
+    frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_columns->addWidget(frame, 1, Qt::AlignTop);
     return std::pair<QFrame*, QVBoxLayout*>(frame, col);
   };
@@ -520,9 +524,10 @@ void ProductCreateScreen::layoutColumns() {
   m_columns->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   m_firstTitle->setVisible(wide);
   m_secondTitle->setVisible(wide);
-  const QString frame = wide ? QStringLiteral("QFrame#formCard { border: 1px solid %1; border-radius: 14px; }")
-                                   .arg(PanelParts::neutralBorder(m_dark).name())
-                             : QStringLiteral("QFrame#formCard { border: none; }");
+  const QString frame =
+      wide ? QStringLiteral("QFrame#formCard { border: 1px solid %1; border-radius: 14px; background: %2; }")
+                 .arg(PanelParts::neutralBorder(m_dark).name(), PanelParts::surface(m_dark).name())
+           : QStringLiteral("QFrame#formCard { border: none; background: transparent; }");
   for (QWidget* w : {m_first, m_second}) {
     w->setStyleSheet(frame);
     static_cast<QVBoxLayout*>(w->layout())
@@ -551,11 +556,14 @@ void ProductCreateScreen::render() {
   PanelParts::showWhen(m_recipeTiles, recipeModuleOn());
   for (QPushButton* tile : m_tiles) {
     const bool on = tile->property("type").toString() == m_type;
+    QColor tint = AppColors::kPrimary;
+    tint.setAlphaF(on ? 0.1 : 0.0);
     tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %3; "
-                                       "font-weight: %4; }")
+                                       "background: %4; font-weight: %5; }")
                             .arg(on ? 2 : 1)
                             .arg((on ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark)).name(),
-                                 (on ? AppColors::kPrimary : PanelParts::strongText(m_dark)).name())
+                                 (on ? AppColors::kPrimary : PanelParts::strongText(m_dark)).name(),
+                                 tint.name(QColor::HexArgb))
                             .arg(on ? 700 : 400));
   }
   const bool product = m_type == QLatin1String("product");

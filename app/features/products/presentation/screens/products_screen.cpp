@@ -60,6 +60,12 @@ QCoro::Task<> openPage(AppRouter* router, QString path, std::any extra = {}) {
   co_await std::move(page);
 }
 
+// The list leaves room below its last row for the floating buttons.
+class ProductListView : public QListView {
+ public:
+  explicit ProductListView(QWidget* parent) : QListView(parent) { setViewportMargins(0, 0, 0, 84); }
+};
+
 // The band above the table: "No." and the column titles, lined up with the rows.
 class HeaderBand : public QWidget {
  public:
@@ -240,7 +246,7 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_chipRow = new QWidget;
   m_chipRow->setObjectName(QStringLiteral("productChipRow"));
   m_chipLayout = new QHBoxLayout(m_chipRow);
-  m_chipLayout->setContentsMargins(0, 0, 0, 0);
+  m_chipLayout->setContentsMargins(0, 2, 0, 4);
   m_chipLayout->setSpacing(8);
   auto* chipScroll = new MouseHorizontalScroll(m_chipRow, {}, content);
   chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -282,7 +288,7 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   listCol->addWidget(m_header);
   m_model = new ProductListModel(this);
   m_delegate = new ProductRowDelegate(this);
-  m_view = new QListView(m_list);
+  m_view = new ProductListView(m_list);
   m_view->setObjectName(QStringLiteral("productList"));
   m_view->setAccessibleName(QStringLiteral("Catalog items"));
   m_view->setModel(m_model);

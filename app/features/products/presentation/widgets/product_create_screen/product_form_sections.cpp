@@ -27,8 +27,9 @@ namespace {
 QFrame* card(bool isDark, QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("sectionCard"));
-  frame->setStyleSheet(QStringLiteral("QFrame#sectionCard { border: 1px solid %1; border-radius: 12px; }")
-                           .arg(PanelParts::neutralBorder(isDark).name()));
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#sectionCard { border: 1px solid %1; border-radius: 12px; background: transparent; }")
+          .arg(PanelParts::neutralBorder(isDark).name()));
   return frame;
 }
 
@@ -240,9 +241,10 @@ void CategorySelectorField::update(const std::optional<QString>& selectedId, con
   m_box->setText(text);
   const QColor color =
       text == QLatin1String("Select Category") ? PanelParts::mutedText(m_dark) : PanelParts::strongText(m_dark);
-  m_box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 12px; color: %1; border: 1px "
-                                      "solid %2; border-radius: 10px; }")
-                           .arg(color.name(), PanelParts::neutralBorder(m_dark).name()));
+  m_box->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; padding-left: 12px; color: %1; border: 1px "
+                     "solid %2; border-radius: 10px; background: %3; }")
+          .arg(color.name(), PanelParts::neutralBorder(m_dark).name(), PanelParts::fieldFill(m_dark).name()));
 }
 
 const QList<SampleUnit>& TrackingSelectorField::units() {
@@ -452,7 +454,8 @@ void TrackingSelectorField::update(const QString& selectedMethod, bool isWeighte
     tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %3; "
                                        "background: %4; font-weight: %5; }")
                             .arg(on ? 2 : 1)
-                            .arg(border.name(), PanelParts::strongText(m_dark).name(), tint.name(QColor::HexArgb))
+                            .arg(border.name(), (on ? AppColors::kPrimary : PanelParts::strongText(m_dark)).name(),
+                                 tint.name(QColor::HexArgb))
                             .arg(on ? 700 : 400));
   }
   PanelParts::showWhen(m_stock, showStockFields);
