@@ -10,6 +10,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unsaved_changes_guard.h"
+#include "shared/widgets/discount_section.h"
 
 #include <QComboBox>
 #include <QJsonObject>
@@ -82,6 +83,27 @@ TEST_F(ProductFormTest, ACreateChecksItsFieldsSavesAndHandsTheItemBack) {
     EXPECT_EQ(form()->priceField()->errorText().value_or(QString()), QString::fromUtf8(c.priceError));
   }
   EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/products").empty());
+  // The quick-create sheet offers the form; the detail and the tools are pages to come.
+  EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/products/create")));
+  for (const char* later : {"/products/prd01", "/products/barcode-center", "/products/analytics"})
+    EXPECT_TRUE(router->showsNoScreen(QString::fromLatin1(later))) << later;
+
+  // A card discount of 150 % blocks the save, whichever tab is on screen.
+  type(form()->nameField(), QStringLiteral("Foo"));
+  type(form()->priceField(), QStringLiteral("1000"));
+  DiscountSection* discounts = form()->discountSection();
+  ASSERT_TRUE(discounts->isVisibleTo(form()));
+  discounts->header()->click();
+  discounts->setActiveTab(1);
+  discounts->typeChip(QStringLiteral("percentage"))->click();
+  type(discounts->input(), QStringLiteral("150"));
+  discounts->setActiveTab(0);
+  form()->saveButton()->click();
+  settle();
+  EXPECT_EQ(discounts->activeTab(), 1);
+  EXPECT_EQ(discounts->input()->errorText().value_or(QString()), "Percentage cannot exceed 100%");
+  EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/products").empty());
+  type(discounts->input(), QStringLiteral("10"));
 
   type(form()->nameField(), QStringLiteral("Cinnamon Tea 100g"));
   type(form()->skuField(), QStringLiteral("ctea-100"));
@@ -99,6 +121,8 @@ TEST_F(ProductFormTest, ACreateChecksItsFieldsSavesAndHandsTheItemBack) {
   EXPECT_EQ(body.value("price").toDouble(), 450);
   EXPECT_EQ(body.value("trackingMethod").toString(), "QUANTITY");
   EXPECT_EQ(body.value("preparationTimeMinutes").toInt(), 0);
+  EXPECT_EQ(body.value("cardDiscount").toDouble(), 10);
+  EXPECT_EQ(body.value("cardDiscountType").toString(), "percentage");
 }
 
 TEST_F(ProductFormTest, WeighingASerialisedItemCountsItInKilogramsAndAsksForTheNextPlu) {

@@ -27,6 +27,7 @@
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/discount_section.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -62,6 +63,21 @@ CustomTextField* field(const QString& label, const QString& hint, bool isDark,
   o.keyboardType = keyboard;
   o.validator = std::move(validator);
   return new CustomTextField(std::move(o));
+}
+
+// The discounts an item opens with: the cash one, else the legacy discount.
+DiscountValues discountStart(const ProductModel& p) {
+  DiscountValues v;
+  const double cash = p.cashDiscount > 0 ? p.cashDiscount : p.discount;
+  v.cashText = cash > 0 ? twoDecimals(cash) : QString();
+  if (p.cashDiscount > 0) {
+    v.cashType = p.cashDiscountType;
+  } else if (p.discount > 0) {
+    v.cashType = p.discountType;
+  }
+  v.cardText = p.cardDiscount > 0 ? twoDecimals(p.cardDiscount) : QString();
+  if (p.cardDiscount > 0) v.cardType = p.cardDiscountType;
+  return v;
 }
 
 }  // namespace
@@ -294,6 +310,14 @@ void ProductCreateScreen::buildForm() {
         return std::nullopt;
       });
   firstCol->addWidget(m_price);
+  // The discounts start from the item: the cash one, else the legacy discount.
+  DiscountSectionOptions discounts;
+  discounts.currencyCode = currencyCode();
+  discounts.isDark = m_dark;
+  if (m_record) discounts.values = discountStart(*m_record);
+  discounts.onChanged = [this](const DiscountValues&) { edited(); };
+  m_discount = new DiscountSection(std::move(discounts), first);
+  firstCol->addWidget(m_discount);
   firstCol->addStretch();
 
   m_category =
@@ -448,6 +472,7 @@ QCoro::Task<> ProductCreateScreen::loadById(QPointer<ProductCreateScreen> self, 
     self->m_record = loaded;
     self->m_prefilling = true;
     self->fill(loaded);
+    self->m_discount->setValues(discountStart(loaded));
     self->m_tracking->initUnitState(loaded.isWeighted && self->scaleAvailable());
     self->m_prefilling = false;
     self->m_guard->setHasUnsavedChanges(false);
@@ -568,6 +593,9 @@ void ProductCreateScreen::render() {
   }
   const bool product = m_type == QLatin1String("product");
   PanelParts::showWhen(m_price, m_type != QLatin1String("ingredient"));
+  PanelParts::showWhen(m_discount, m_type != QLatin1String("ingredient") &&
+                                       m_container.read(featureProvider(QStringLiteral("product_discounts"))));
+  m_discount->setPriceText(m_price->text());
   PanelParts::showWhen(m_warranty, warrantyAvailable() && (product || m_type == QLatin1String("service")));
   PanelParts::showWhen(m_serviceSection, serviceChargeGranted());
   PanelParts::showWhen(m_preparation, m_type == QLatin1String("recipe"));
@@ -594,6 +622,8 @@ void ProductCreateScreen::submitForm() {
   for (CustomTextField* f : {m_name, m_price, m_plu, m_serviceCharge}) {
     if (f->isVisibleTo(this) || f == m_name) ok = f->validate() && ok;
   }
+  // Both discounts are checked, each with its own type.
+  if (m_discount->isVisibleTo(this)) ok = m_discount->validate() && ok;
   if (!ok) {
     FormUtils::scrollToFirstError(m_form);
     return;
@@ -636,6 +666,30 @@ QCoro::Task<> ProductCreateScreen::save(QPointer<ProductCreateScreen> self) {
   const QList<RecipeIngredient> lines = recipe && rec ? rec->recipeIngredients : QList<RecipeIngredient>{};
   const int preparation = recipe ? s.m_preparation->text().trimmed().toInt() : (rec ? rec->preparationTimeMinutes : 0);
 
+  // With the right to set discounts the section's values; without it the item's.
+  struct Discounts {
+    double discount = 0, cashDiscount = 0, cardDiscount = 0;
+    QString discountType = QStringLiteral("fixed"), cashDiscountType = QStringLiteral("fixed"),
+            cardDiscountType = QStringLiteral("fixed");
+  } d;
+  const auto orFixed = [](const QString& t) { return t.isEmpty() ? QStringLiteral("fixed") : t; };
+  if (s.m_container.read(featureProvider(QStringLiteral("product_discounts")))) {
+    const DiscountValues& dv = s.m_discount->values();
+    d.cashDiscount = number(dv.cashText);
+    d.cashDiscountType = dv.cashType;
+    d.cardDiscount = number(dv.cardText);
+    d.cardDiscountType = dv.cardType;
+    d.discount = d.cashDiscount > 0 ? d.cashDiscount : (rec ? rec->discount : 0.0);
+    d.discountType = dv.cashType;
+  } else if (rec) {
+    d.discount = rec->discount;
+    d.discountType = orFixed(rec->discountType);
+    d.cashDiscount = rec->cashDiscount;
+    d.cashDiscountType = orFixed(rec->cashDiscountType);
+    d.cardDiscount = rec->cardDiscount;
+    d.cardDiscountType = orFixed(rec->cardDiscountType);
+  }
+
   ProductNotifier& notifier = s.m_container.read(productProvider);
   bool done = false;
   std::optional<ProductModel> created;
@@ -654,6 +708,12 @@ QCoro::Task<> ProductCreateScreen::save(QPointer<ProductCreateScreen> self) {
     v.warrantyDuration = warranty;
     v.hasServiceCharge = hasCharge;
     v.serviceChargePercentage = chargePercent;
+    v.discount = d.discount;
+    v.discountType = d.discountType;
+    v.cashDiscount = d.cashDiscount;
+    v.cashDiscountType = d.cashDiscountType;
+    v.cardDiscount = d.cardDiscount;
+    v.cardDiscountType = d.cardDiscountType;
     if (ingredient) v.ingredientUnit = unitOf;
     v.isWeighted = weighted;
     v.pluCode = plu;
@@ -679,13 +739,12 @@ QCoro::Task<> ProductCreateScreen::save(QPointer<ProductCreateScreen> self) {
     e.warrantyDuration = warranty;
     e.hasServiceCharge = hasCharge;
     e.serviceChargePercentage = chargePercent;
-    // The discounts are not edited here: they go back as they were.
-    e.discount = rec->discount;
-    e.discountType = rec->discountType.isEmpty() ? QStringLiteral("fixed") : rec->discountType;
-    e.cashDiscount = rec->cashDiscount;
-    e.cashDiscountType = rec->cashDiscountType.isEmpty() ? QStringLiteral("fixed") : rec->cashDiscountType;
-    e.cardDiscount = rec->cardDiscount;
-    e.cardDiscountType = rec->cardDiscountType.isEmpty() ? QStringLiteral("fixed") : rec->cardDiscountType;
+    e.discount = d.discount;
+    e.discountType = d.discountType;
+    e.cashDiscount = d.cashDiscount;
+    e.cashDiscountType = d.cashDiscountType;
+    e.cardDiscount = d.cardDiscount;
+    e.cardDiscountType = d.cardDiscountType;
     if (ingredient) e.ingredientUnit = unitOf;
     e.isWeighted = weighted;
     e.pluCode = plu;

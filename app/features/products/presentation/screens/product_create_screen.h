@@ -22,6 +22,7 @@ class AppRouter;
 class CategorySelectorField;
 class CustomAppBar;
 class CustomTextField;
+class DiscountSection;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -60,6 +61,7 @@ class ProductCreateScreen : public QWidget {
   [[nodiscard]] TrackingSelectorField* trackingSection() const { return m_tracking; }
   [[nodiscard]] WarrantySection* warrantySection() const { return m_warranty; }
   [[nodiscard]] CategorySelectorField* categoryField() const { return m_category; }
+  [[nodiscard]] DiscountSection* discountSection() const { return m_discount; }
   [[nodiscard]] UnsavedChangesGuard* guard() const { return m_guard; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
 
@@ -139,6 +141,7 @@ class ProductCreateScreen : public QWidget {
   ServiceChargeSection* m_serviceSection = nullptr;
   ScaleWeightedSection* m_scale = nullptr;
   TrackingSelectorField* m_tracking = nullptr;
+  DiscountSection* m_discount = nullptr;
   QWidget* m_recipeNote = nullptr;
   QLabel* m_banner = nullptr;
   AppButton* m_save = nullptr;
