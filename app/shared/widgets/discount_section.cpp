@@ -85,6 +85,7 @@ DiscountSection::DiscountSection(DiscountSectionOptions options, QWidget* parent
   m_header->setIcon(LineIcons::icon(LineIcon::chevronDown, PanelParts::mutedText(dark), 16));
   m_header->setAccessibleName(QStringLiteral("Product Discount Settings"));
   m_header->setStyleSheet(m_header->styleSheet() + QStringLiteral("QPushButton { text-align: left; }"));
+  m_header->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   headRow->addWidget(m_header);
   m_badges = PanelParts::label(QString(), AppTextStyles::bodySmall(dark).withWeight(700), card);
   m_badges->setObjectName(QStringLiteral("discountBadges"));
@@ -151,6 +152,7 @@ DiscountSection::DiscountSection(DiscountSectionOptions options, QWidget* parent
   previewRow->addWidget(m_previewText, 1);
   m_pill = PanelParts::label(QString(), AppTextStyles::bodySmall(dark).withWeight(700), m_preview);
   m_pill->setObjectName(QStringLiteral("discountPill"));
+  m_pill->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   previewRow->addWidget(m_pill);
   body->addWidget(m_preview);
   col->addWidget(m_body);
@@ -271,10 +273,11 @@ void DiscountSection::refresh() {
     const bool on = i == m_tab;
     const double set = i == 0 ? cash : card;
     m_tabs[i]->setText(kTabNames[i] + QStringLiteral(" Discount") + (set > 0 ? QStringLiteral(" \u2022") : QString()));
-    m_tabs[i]->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %2; "
-                                            "background: transparent; font-weight: %3; }")
+    m_tabs[i]->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %3; "
+                                            "background: transparent; font-weight: %4; }")
                                  .arg(on ? 2 : 1)
-                                 .arg((on ? AppColors::kPrimary : PanelParts::neutralBorder(dark)).name())
+                                 .arg((on ? AppColors::kPrimary : PanelParts::neutralBorder(dark)).name(),
+                                      (on ? AppColors::kPrimary : PanelParts::strongText(dark)).name())
                                  .arg(on ? 700 : 400));
   }
   const bool copy = value <= 0 && other > 0;
