@@ -271,3 +271,39 @@ TEST_F(ProductFormTest, EachTypeInBothFormsAndThemes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductFormTest, IngredientPresetsSetTheUnitsAndLeaveNoKeyBehind) {
+  start(QStringLiteral("/products/create"));
+  ASSERT_TRUE(formShown());
+  form()->setType(QStringLiteral("ingredient"));
+  settle();
+  IngredientConversionSection* units = form()->ingredientSection();
+  ASSERT_TRUE(units->isVisibleTo(form()));
+  EXPECT_FALSE(form()->priceField()->isVisibleTo(form()));
+  EXPECT_EQ(units->presetBox()->currentData().toString(), "kg_to_g");
+  EXPECT_EQ(units->purchaseBox()->currentData().toString(), "kg");
+  EXPECT_EQ(units->storageBox()->currentData().toString(), "g");
+  EXPECT_EQ(units->factorBox()->currentData().toDouble(), 1000);
+
+  const int lToMl = units->presetBox()->findData(QStringLiteral("l_to_ml"));
+  units->presetBox()->setCurrentIndex(lToMl);
+  emit units->presetBox()->activated(lToMl);
+  settle();
+  EXPECT_EQ(form()->ingredientUnit().purchaseUnit, "L");
+  EXPECT_EQ(form()->ingredientUnit().storageUnit, "ml");
+  EXPECT_EQ(form()->ingredientUnit().conversionFactor, 1000);
+  EXPECT_EQ(form()->unitField()->text(), "l_to_ml");
+  shot(QStringLiteral("product_form_ingredient_wide_light"));
+
+  // A saved ingredient shows the preset of its units, else "custom".
+  EXPECT_EQ(IngredientConversionSection::shownPreset(QStringLiteral("ml"), {"L", "ml", 1000}), "l_to_ml");
+  EXPECT_EQ(IngredientConversionSection::shownPreset(QStringLiteral("sachet"), {"box", "pcs", 7}), "custom");
+
+  form()->setType(QStringLiteral("product"));
+  settle();
+  EXPECT_EQ(form()->unitField()->text(), "pcs");
+}
+
+}  // namespace

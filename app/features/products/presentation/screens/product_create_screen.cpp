@@ -320,6 +320,11 @@ void ProductCreateScreen::buildForm() {
   firstCol->addWidget(m_discount);
   firstCol->addStretch();
 
+  // The unit text has no field of its own: the tracking section shows it (and
+  // the ingredient section keeps its preset key in it).
+  m_unit = new CustomTextField(CustomTextFieldOptions{});
+  m_unit->setParent(second);
+  m_unit->hide();
   m_category =
       new CategorySelectorField([this](std::optional<QString> id) { setCategory(std::move(id)); }, m_dark, second);
   secondCol->addWidget(m_category);
@@ -360,6 +365,16 @@ void ProductCreateScreen::buildForm() {
       m_serviceCharge, m_dark, second);
   secondCol->addWidget(m_serviceSection);
 
+  m_ingredient = new IngredientConversionSection(
+      m_unit,
+      [this](const IngredientConversionSection::Units& u) {
+        m_ingredientUnit = IngredientUnit{u.purchase, u.storage, u.factor};
+        edited();
+        render();
+      },
+      m_dark, second);
+  secondCol->addWidget(m_ingredient);
+
   m_preparation =
       field(QStringLiteral("Preparation Time (Minutes)"), QStringLiteral("15"), m_dark, KeyboardKind::number);
   m_preparation->lineEdit()->setValidator(
@@ -385,9 +400,6 @@ void ProductCreateScreen::buildForm() {
       [this] { runDetached(fetchNextPlu(QPointer<ProductCreateScreen>(this)), "ProductForm.plu"); }, m_dark, second);
   secondCol->addWidget(m_scale);
 
-  m_unit = new CustomTextField(CustomTextFieldOptions{});
-  m_unit->hide();
-  m_unit->setParent(second);
   m_reorder = field(QStringLiteral("Reorder Alert At"), QStringLiteral("0"), m_dark, KeyboardKind::number);
   m_tracking = new TrackingSelectorField(
       [this](QString method) {
@@ -455,6 +467,7 @@ void ProductCreateScreen::fill(const ProductModel& p) {
   }
   m_hasServiceCharge = p.hasServiceCharge;
   m_serviceSection->setOn(p.hasServiceCharge);
+  m_ingredientUnit = p.ingredientUnit.value_or(IngredientUnit{});
   m_isWeighted = p.isWeighted;
   m_isActive = p.isActive;
   if (auto* sw = findChild<AppSwitch*>(QStringLiteral("statusSwitch"))) sw->setChecked(p.isActive);
@@ -493,6 +506,9 @@ void ProductCreateScreen::setType(const QString& type) {
   // A tap on the current type does nothing.
   if (type == m_type) return;
   m_typeChosen = true;
+  // A preset key is no unit of the other types: the default unit comes back.
+  if (m_type == QLatin1String("ingredient") && IngredientConversionSection::isPresetKey(m_unit->text().trimmed()))
+    m_unit->setText(m_isWeighted && scaleAvailable() ? QStringLiteral("kg") : QStringLiteral("pcs"));
   m_type = type;
   if (type == QLatin1String("service")) m_trackingMethod = QStringLiteral("NONE");
   if (type == QLatin1String("product")) m_trackingMethod = QStringLiteral("QUANTITY");
@@ -599,6 +615,9 @@ void ProductCreateScreen::render() {
   PanelParts::showWhen(m_warranty, warrantyAvailable() && (product || m_type == QLatin1String("service")));
   PanelParts::showWhen(m_serviceSection, serviceChargeGranted());
   PanelParts::showWhen(m_preparation, m_type == QLatin1String("recipe"));
+  PanelParts::showWhen(m_ingredient, m_type == QLatin1String("ingredient"));
+  m_ingredient->update(
+      {m_ingredientUnit.purchaseUnit, m_ingredientUnit.storageUnit, m_ingredientUnit.conversionFactor});
   const bool scale = product && scaleAvailable();
   PanelParts::showWhen(m_scale, scale);
   if (scale) {
@@ -651,7 +670,7 @@ QCoro::Task<> ProductCreateScreen::save(QPointer<ProductCreateScreen> self) {
   const QString barcode = s.m_barcode->text().trimmed();
   const double price = ingredient ? 0.0 : number(s.m_price->text());
   const QString tracking = type == QLatin1String("service") ? QStringLiteral("NONE") : s.m_trackingMethod;
-  const IngredientUnit unitOf = rec && rec->ingredientUnit ? *rec->ingredientUnit : IngredientUnit{};
+  const IngredientUnit unitOf = s.m_ingredientUnit;
   const QString unit = ingredient ? unitOf.storageUnit : s.m_unit->text().trimmed();
   const double reorder = number(s.m_reorder->text());
   const QString warranty =

@@ -20,6 +20,7 @@
 class AppButton;
 class AppRouter;
 class CategorySelectorField;
+class IngredientConversionSection;
 class CustomAppBar;
 class CustomTextField;
 class DiscountSection;
@@ -62,6 +63,8 @@ class ProductCreateScreen : public QWidget {
   [[nodiscard]] WarrantySection* warrantySection() const { return m_warranty; }
   [[nodiscard]] CategorySelectorField* categoryField() const { return m_category; }
   [[nodiscard]] DiscountSection* discountSection() const { return m_discount; }
+  [[nodiscard]] IngredientConversionSection* ingredientSection() const { return m_ingredient; }
+  [[nodiscard]] const IngredientUnit& ingredientUnit() const { return m_ingredientUnit; }
   [[nodiscard]] UnsavedChangesGuard* guard() const { return m_guard; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
 
@@ -142,6 +145,8 @@ class ProductCreateScreen : public QWidget {
   ScaleWeightedSection* m_scale = nullptr;
   TrackingSelectorField* m_tracking = nullptr;
   DiscountSection* m_discount = nullptr;
+  IngredientConversionSection* m_ingredient = nullptr;
+  IngredientUnit m_ingredientUnit;
   QWidget* m_recipeNote = nullptr;
   QLabel* m_banner = nullptr;
   AppButton* m_save = nullptr;

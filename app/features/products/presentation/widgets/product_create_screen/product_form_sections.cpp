@@ -549,3 +549,142 @@ void WarrantySection::refresh() {
   for (AppFilterChip* chip : m_chips)
     chip->setSelected(chip->property("value").toString().compare(text, Qt::CaseInsensitive) == 0);
 }
+
+const QList<IngredientPreset>& IngredientConversionSection::presets() {
+  static const QList<IngredientPreset> list{
+      {"kg_to_g", "Kilograms to Grams (1 kg = 1000g)", "kg", "g", 1000},
+      {"l_to_ml", "Liters to Milliliters (1 L = 1000ml)", "L", "ml", 1000},
+      {"box_to_pcs", "Box to Pieces (1 box = 12 pcs)", "box", "pcs", 12},
+      {"pack_to_pcs", "Pack to Pieces (1 pack = 10 pcs)", "pack", "pcs", 10},
+      {"pack_to_6_pcs", "Pack of 6 Pieces (1 pack = 6 pcs)", "pack", "pcs", 6},
+      {"pack_to_12_pcs", "Pack of 12 Pieces (1 pack = 12 pcs)", "pack", "pcs", 12},
+      {"pack_to_24_pcs", "Pack of 24 Pieces (1 pack = 24 pcs)", "pack", "pcs", 24},
+      {"pack_to_50_pcs", "Pack of 50 Pieces (1 pack = 50 pcs)", "pack", "pcs", 50},
+      {"custom", "Custom Conversion Ratio", QString(), QString(), 0},
+  };
+  return list;
+}
+
+bool IngredientConversionSection::isPresetKey(const QString& text) {
+  for (const IngredientPreset& p : presets()) {
+    if (p.key == text) return true;
+  }
+  return false;
+}
+
+QString IngredientConversionSection::shownPreset(const QString& unitText, const Units& units) {
+  if (isPresetKey(unitText)) return unitText;
+  for (const IngredientPreset& p : presets()) {
+    if (p.key != QLatin1String("custom") && p.purchase == units.purchase && p.storage == units.storage &&
+        p.factor == units.factor)
+      return p.key;
+  }
+  return QStringLiteral("custom");
+}
+
+namespace {
+
+QComboBox* combo(const QString& name, bool isDark, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setAccessibleName(name);
+  box->setStyleSheet(PanelParts::inputStyle(isDark));
+  box->setMinimumHeight(44);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(10);
+  return box;
+}
+
+// Selects the entry of the value, adding it when the closed list lacks it (a
+// saved value stays as it was unless another is picked).
+void select(QComboBox* box, const QVariant& value, const QString& text) {
+  int at = box->findData(value);
+  if (at < 0) {
+    box->addItem(text, value);
+    at = box->count() - 1;
+  }
+  box->setCurrentIndex(at);
+}
+
+}  // namespace
+
+IngredientConversionSection::IngredientConversionSection(CustomTextField* unitField,
+                                                         std::function<void(const Units&)> onUnitsChanged, bool isDark,
+                                                         QWidget* parent)
+    : QWidget(parent), m_unit(unitField), m_onChanged(std::move(onUnitsChanged)) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(8);
+  col->addWidget(new SectionHeader(QStringLiteral("Ingredient Unit Conversion"), LineIcon::gear, isDark, this));
+  col->addWidget(
+      muted(QStringLiteral("Select the conversion preset to translate bulk purchases into recipe components."), isDark,
+            this));
+  m_preset = combo(QStringLiteral("Conversion preset"), isDark, this);
+  for (const IngredientPreset& p : presets()) m_preset->addItem(p.label, p.key);
+  col->addWidget(m_preset);
+  auto* pair = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(PanelParts::label(QStringLiteral("Purchase Unit Name"), AppTextStyles::bodyMedium(isDark), this));
+  m_purchase = combo(QStringLiteral("Purchase Unit Name"), isDark, this);
+  for (const auto& [label, value] : QList<std::pair<QString, QString>>{
+           {"Kilogram (kg)", "kg"}, {"Liter (L)", "L"}, {"Box", "box"}, {"Pack", "pack"}, {"Pieces (pcs)", "pcs"}})
+    m_purchase->addItem(label, value);
+  left->addWidget(m_purchase);
+  auto* right = new QVBoxLayout;
+  right->addWidget(PanelParts::label(QStringLiteral("Recipe Storage Unit"), AppTextStyles::bodyMedium(isDark), this));
+  m_storage = combo(QStringLiteral("Recipe Storage Unit"), isDark, this);
+  for (const auto& [label, value] :
+       QList<std::pair<QString, QString>>{{"Grams (g)", "g"}, {"Milliliters (ml)", "ml"}, {"Pieces (pcs)", "pcs"}})
+    m_storage->addItem(label, value);
+  right->addWidget(m_storage);
+  pair->addLayout(left, 1);
+  pair->addLayout(right, 1);
+  col->addLayout(pair);
+  col->addWidget(
+      PanelParts::label(QStringLiteral("Conversion Multiplier Ratio"), AppTextStyles::bodyMedium(isDark), this));
+  m_factor = combo(QStringLiteral("Conversion Multiplier Ratio"), isDark, this);
+  for (const auto& [label, value] : QList<std::pair<QString, double>>{{"1000 (standard kg/L metric)", 1000},
+                                                                      {"50 (bulk pack)", 50},
+                                                                      {"24 (standard case)", 24},
+                                                                      {"12 (dozen/box)", 12},
+                                                                      {"10 (standard pack)", 10},
+                                                                      {"6 (small pack)", 6},
+                                                                      {"1 (no conversion)", 1}})
+    m_factor->addItem(label, value);
+  col->addWidget(m_factor);
+
+  connect(m_preset, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    const QString key = m_preset->itemData(index).toString();
+    m_unit->setText(key);
+    for (const IngredientPreset& p : presets()) {
+      if (p.key == key && key != QLatin1String("custom")) m_onChanged(Units{p.purchase, p.storage, p.factor});
+    }
+    update(m_units);
+  });
+  connect(m_purchase, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    Units u = m_units;
+    u.purchase = m_purchase->itemData(index).toString();
+    if (u.purchase.isEmpty()) u.purchase = QStringLiteral("kg");
+    m_onChanged(u);
+  });
+  connect(m_storage, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    Units u = m_units;
+    u.storage = m_storage->itemData(index).toString();
+    if (u.storage.isEmpty()) u.storage = QStringLiteral("g");
+    m_onChanged(u);
+  });
+  connect(m_factor, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    Units u = m_units;
+    u.factor = m_factor->itemData(index).toDouble();
+    if (u.factor <= 0) u.factor = 1;
+    m_onChanged(u);
+  });
+}
+
+void IngredientConversionSection::update(const Units& units) {
+  m_units = units;
+  const QString key = shownPreset(m_unit->text().trimmed(), units);
+  m_preset->setCurrentIndex(m_preset->findData(key));
+  select(m_purchase, units.purchase, units.purchase);
+  select(m_storage, units.storage, units.storage);
+  select(m_factor, units.factor, QString::number(units.factor));
+}

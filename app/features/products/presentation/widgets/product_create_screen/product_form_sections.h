@@ -154,3 +154,47 @@ class WarrantySection : public QWidget {
   bool m_expanded = false;
   bool m_dark;
 };
+
+// One preset of the ingredient units: storage units per purchase unit.
+struct IngredientPreset {
+  QString key;
+  QString label;
+  QString purchase;
+  QString storage;
+  double factor = 1;
+};
+
+// How an ingredient is bought and consumed, from presets or one by one. The
+// preset key is kept in the form's unit text while the item is an ingredient.
+class IngredientConversionSection : public QWidget {
+ public:
+  struct Units {
+    QString purchase = QStringLiteral("kg");
+    QString storage = QStringLiteral("g");
+    double factor = 1000;
+  };
+  IngredientConversionSection(CustomTextField* unitField, std::function<void(const Units&)> onUnitsChanged, bool isDark,
+                              QWidget* parent = nullptr);
+  // The form's units: the drop-downs show them (or the chosen preset's).
+  void update(const Units& units);
+
+  [[nodiscard]] static const QList<IngredientPreset>& presets();
+  [[nodiscard]] static bool isPresetKey(const QString& text);
+  // The preset shown: the unit text when it is a key, else the one matching the
+  // units, else "custom".
+  [[nodiscard]] static QString shownPreset(const QString& unitText, const Units& units);
+  [[nodiscard]] QComboBox* presetBox() const { return m_preset; }
+  [[nodiscard]] QComboBox* purchaseBox() const { return m_purchase; }
+  [[nodiscard]] QComboBox* storageBox() const { return m_storage; }
+  [[nodiscard]] QComboBox* factorBox() const { return m_factor; }
+
+ private:
+  CustomTextField* m_unit;
+  std::function<void(const Units&)> m_onChanged;
+  Units m_units;
+  QComboBox* m_preset;
+  QComboBox* m_purchase;
+  QComboBox* m_storage;
+  QComboBox* m_factor;
+  bool m_syncing = false;
+};
