@@ -307,3 +307,59 @@ TEST_F(ProductFormTest, IngredientPresetsSetTheUnitsAndLeaveNoKeyBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductFormTest, ARecipeReadsEveryIngredientThroughTheRepositoryAndAddsLines) {
+  start(QStringLiteral("/products"));
+  // The shared list holds services only: the recipe reads its ingredients elsewhere.
+  ProductFilters services;
+  services.type = QStringLiteral("service");
+  tasktest::awaitTask(container->read(productProvider).fetchProducts(services), "loading services");
+  push(QStringLiteral("/products/create"));
+  ASSERT_TRUE(formShown());
+  form()->setType(QStringLiteral("recipe"));
+  RecipeBomSection* recipe = form()->recipeSection();
+  ASSERT_TRUE(recipe->isVisibleTo(form()));
+  EXPECT_TRUE(form()->preparationField()->isVisibleTo(form()));
+  EXPECT_EQ(form()->preparationField()->text(), "15");
+  ASSERT_TRUE(testui::waitUntil([&] {
+    for (const RecordedRequest& r : backend.requestsTo("GET", "/api/v1/products")) {
+      if (r.param("type") == "ingredient" && r.param("isActive") == "all") return true;
+    }
+    return false;
+  }));
+  settle(200);
+  recipe->addButton()->click();
+  settle();
+  QPushButton* pick = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    OverlayHost* host = appOverlayHostKey.current();
+    if (!host || !host->topContent()) return false;
+    for (QPushButton* b : host->topContent()->findChildren<QPushButton*>()) {
+      if (b->accessibleName() == QLatin1String("Raw Rice (kitchen)")) pick = b;
+    }
+    return pick != nullptr;
+  }));
+  pick->click();
+  CustomTextField* quantity = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    OverlayHost* host = appOverlayHostKey.current();
+    if (!host || !host->topContent()) return false;
+    const auto fields = host->topContent()->findChildren<CustomTextField*>();
+    if (fields.size() == 2) quantity = fields.first();
+    return quantity != nullptr;
+  }));
+  type(quantity, QStringLiteral("150"));
+  for (QPushButton* b : appOverlayHostKey.current()->topContent()->findChildren<QPushButton*>()) {
+    if (b->text() == QLatin1String("Add")) b->click();
+  }
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->recipeLines().size() == 1; }));
+  settle();
+  EXPECT_EQ(form()->recipeLines().first().ingredientId, "prd21");
+  EXPECT_EQ(recipe->rowTexts(), QStringList{QStringLiteral("Quantity: 150.0 g | Wastage: 0.0%")});
+  EXPECT_EQ(RecipeBomSection::number(2.5), "2.5");
+  shot(QStringLiteral("product_form_recipe_wide_light"));
+}
+
+}  // namespace

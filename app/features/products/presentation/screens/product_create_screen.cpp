@@ -375,6 +375,15 @@ void ProductCreateScreen::buildForm() {
       m_dark, second);
   secondCol->addWidget(m_ingredient);
 
+  m_recipe = new RecipeBomSection(
+      [this](const QList<RecipeIngredient>& lines) {
+        m_lines = lines;
+        edited();
+        render();
+      },
+      m_dark, second);
+  secondCol->addWidget(m_recipe);
+
   m_preparation =
       field(QStringLiteral("Preparation Time (Minutes)"), QStringLiteral("15"), m_dark, KeyboardKind::number);
   m_preparation->lineEdit()->setValidator(
@@ -468,6 +477,7 @@ void ProductCreateScreen::fill(const ProductModel& p) {
   m_hasServiceCharge = p.hasServiceCharge;
   m_serviceSection->setOn(p.hasServiceCharge);
   m_ingredientUnit = p.ingredientUnit.value_or(IngredientUnit{});
+  m_lines = p.recipeIngredients;
   m_isWeighted = p.isWeighted;
   m_isActive = p.isActive;
   if (auto* sw = findChild<AppSwitch*>(QStringLiteral("statusSwitch"))) sw->setChecked(p.isActive);
@@ -533,6 +543,39 @@ void ProductCreateScreen::onWeightedToggled(bool on) {
   }
   edited();
   render();
+}
+
+// The recipe's ingredient names and the sheet's choices come from every
+// ingredient item, active or not, page by page, not from the shared list (which
+// holds the last fetch's page and filters).
+QCoro::Task<> ProductCreateScreen::loadIngredients(QPointer<ProductCreateScreen> self) {
+  if (!self) co_return;
+  self->m_loadingIngredients = true;
+  const std::shared_ptr<ProductRepository> repository = self->m_container.readShared(productRepositoryProvider);
+  QList<ProductModel> all;
+  try {
+    for (int page = 1;; ++page) {
+      ProductPageQuery query;
+      query.page = page;
+      query.limit = 100;
+      query.type = QStringLiteral("ingredient");
+      query.isActive = QStringLiteral("all");
+      query.forceRemote = true;
+      QCoro::Task<ProductPaginationResult> request = repository->getProductsPaginated(query);
+      const ProductPaginationResult result = co_await std::move(request);
+      if (!self) co_return;
+      all.append(result.items);
+      if (result.items.isEmpty() || page >= result.pageCount) break;
+    }
+    self->m_ingredientItems = all;
+  } catch (const std::exception& e) {
+    if (!self) co_return;
+    // No retry by itself: the rows keep their quantities and read as loading.
+    AppToast::showError(ProductNotifier::errorTextOf(e).trimmed());
+    co_return;
+  }
+  self->m_loadingIngredients = false;
+  self->render();
 }
 
 QCoro::Task<> ProductCreateScreen::fetchNextPlu(QPointer<ProductCreateScreen> self) {
@@ -616,6 +659,11 @@ void ProductCreateScreen::render() {
   PanelParts::showWhen(m_serviceSection, serviceChargeGranted());
   PanelParts::showWhen(m_preparation, m_type == QLatin1String("recipe"));
   PanelParts::showWhen(m_ingredient, m_type == QLatin1String("ingredient"));
+  const bool recipe = m_type == QLatin1String("recipe");
+  PanelParts::showWhen(m_recipe, recipe);
+  if (recipe && !m_ingredientItems && !m_loadingIngredients)
+    runDetached(loadIngredients(QPointer<ProductCreateScreen>(this)), "ProductForm.ingredients");
+  m_recipe->update(m_lines, m_ingredientItems);
   m_ingredient->update(
       {m_ingredientUnit.purchaseUnit, m_ingredientUnit.storageUnit, m_ingredientUnit.conversionFactor});
   const bool scale = product && scaleAvailable();
@@ -682,7 +730,8 @@ QCoro::Task<> ProductCreateScreen::save(QPointer<ProductCreateScreen> self) {
   const bool hasCharge = charge ? s.m_hasServiceCharge : (rec ? rec->hasServiceCharge : false);
   const double chargePercent =
       charge ? (hasCharge ? number(s.m_serviceCharge->text()) : 0.0) : (rec ? rec->serviceChargePercentage : 0.0);
-  const QList<RecipeIngredient> lines = recipe && rec ? rec->recipeIngredients : QList<RecipeIngredient>{};
+  // A recipe shown as a product (module off) keeps its lines: they were never shown to change.
+  const QList<RecipeIngredient> lines = recipe ? s.m_lines : QList<RecipeIngredient>{};
   const int preparation = recipe ? s.m_preparation->text().trimmed().toInt() : (rec ? rec->preparationTimeMinutes : 0);
 
   // With the right to set discounts the section's values; without it the item's.

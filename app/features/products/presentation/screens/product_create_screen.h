@@ -28,6 +28,7 @@ class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class RecipeBomSection;
 class ScaleWeightedSection;
 class ServiceChargeSection;
 class TrackingSelectorField;
@@ -65,6 +66,8 @@ class ProductCreateScreen : public QWidget {
   [[nodiscard]] DiscountSection* discountSection() const { return m_discount; }
   [[nodiscard]] IngredientConversionSection* ingredientSection() const { return m_ingredient; }
   [[nodiscard]] const IngredientUnit& ingredientUnit() const { return m_ingredientUnit; }
+  [[nodiscard]] RecipeBomSection* recipeSection() const { return m_recipe; }
+  [[nodiscard]] const QList<RecipeIngredient>& recipeLines() const { return m_lines; }
   [[nodiscard]] UnsavedChangesGuard* guard() const { return m_guard; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
 
@@ -80,6 +83,7 @@ class ProductCreateScreen : public QWidget {
   static QCoro::Task<> loadById(QPointer<ProductCreateScreen> self, QString id);
   static QCoro::Task<> fetchNextPlu(QPointer<ProductCreateScreen> self);
   static QCoro::Task<> save(QPointer<ProductCreateScreen> self);
+  static QCoro::Task<> loadIngredients(QPointer<ProductCreateScreen> self);
   void buildForm();
   void fill(const ProductModel& record);
   void layoutColumns();
@@ -147,6 +151,11 @@ class ProductCreateScreen : public QWidget {
   DiscountSection* m_discount = nullptr;
   IngredientConversionSection* m_ingredient = nullptr;
   IngredientUnit m_ingredientUnit;
+  RecipeBomSection* m_recipe = nullptr;
+  QList<RecipeIngredient> m_lines;
+  // Every ingredient item, active or not, read through the repository once.
+  std::optional<QList<ProductModel>> m_ingredientItems;
+  bool m_loadingIngredients = false;
   QWidget* m_recipeNote = nullptr;
   QLabel* m_banner = nullptr;
   AppButton* m_save = nullptr;

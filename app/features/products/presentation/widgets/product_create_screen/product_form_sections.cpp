@@ -1,11 +1,13 @@
 #include "features/products/presentation/widgets/product_create_screen/product_form_sections.h"
 
 #include "features/products/data/models/category_model.h"
+#include "features/products/data/models/product_model.h"
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/utils/app_toast.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/custom_text_field.h"
@@ -687,4 +689,173 @@ void IngredientConversionSection::update(const Units& units) {
   select(m_purchase, units.purchase, units.purchase);
   select(m_storage, units.storage, units.storage);
   select(m_factor, units.factor, QString::number(units.factor));
+}
+
+RecipeBomSection::RecipeBomSection(std::function<void(const QList<RecipeIngredient>&)> onChanged, bool isDark,
+                                   QWidget* parent)
+    : QWidget(parent), m_onChanged(std::move(onChanged)), m_dark(isDark) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(8);
+  col->addWidget(new SectionHeader(QStringLiteral("Recipe Ingredients (BOM)"), LineIcon::listBullet, isDark, this));
+  QFrame* box = card(isDark, this);
+  auto* inner = new QVBoxLayout(box);
+  inner->setContentsMargins(14, 10, 14, 12);
+  m_rows = new QVBoxLayout;
+  m_rows->setSpacing(6);
+  inner->addLayout(m_rows);
+  m_empty = muted(QStringLiteral("No ingredients linked to this recipe yet."), isDark, box);
+  inner->addWidget(m_empty);
+  m_add = PanelParts::outlinedButton(QStringLiteral("Add Component"), AppColors::kPrimary, AppColors::kPrimary, box);
+  m_add->setIcon(LineIcons::icon(LineIcon::plus, AppColors::kPrimary, 16));
+  m_add->setMinimumHeight(40);
+  inner->addWidget(m_add);
+  col->addWidget(box);
+  connect(m_add, &QPushButton::clicked, this, [this] {
+    if (!m_items || m_items->isEmpty()) {
+      AppToast::showWarning(QStringLiteral("Please create ingredients first before configuring a recipe."));
+      return;
+    }
+    auto* sheet = new QWidget;
+    auto* sheetCol = new QVBoxLayout(sheet);
+    sheetCol->setContentsMargins(20, 12, 20, 20);
+    sheetCol->addWidget(new DragHandle(m_dark, sheet), 0, Qt::AlignHCenter);
+    sheetCol->addWidget(PanelParts::label(QStringLiteral("Select Ingredient"), AppTextStyles::h3(m_dark), sheet));
+    QList<QWidget*> chain;
+    for (int i = 0; i < m_items->size(); ++i) {
+      QPushButton* b = PanelParts::textButton(m_items->at(i).name + QStringLiteral("  \u203A"),
+                                              PanelParts::strongText(m_dark), sheet);
+      b->setAccessibleName(m_items->at(i).name);
+      b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { text-align: left; }"));
+      connect(b, &QPushButton::clicked, sheet, [sheet, i] { OverlayHost::pop(sheet, i); });
+      sheetCol->addWidget(b);
+      chain << b;
+    }
+    PanelParts::setTabChain(chain);
+    OverlayOptions options;
+    options.title = QStringLiteral("Select Ingredient");
+    runDetached(
+        [](QPointer<RecipeBomSection> self, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
+          const std::optional<int> picked = co_await OverlayHost::showBottomSheet<int>(self, content, o);
+          if (!self || !picked || !self->m_items || *picked >= self->m_items->size()) co_return;
+          self->configure(self->m_items->at(*picked));
+        }(QPointer<RecipeBomSection>(this), sheet, options),
+        "RecipeBomSection.pick");
+  });
+}
+
+QString RecipeBomSection::number(double value) {
+  QString text = QString::number(value, 'g', 15);
+  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+  return text;
+}
+
+QString RecipeBomSection::lineText(const RecipeIngredient& line) {
+  return QStringLiteral("Quantity: ") + number(line.quantity) + QLatin1Char(' ') + line.unit +
+         QStringLiteral(" | Wastage: ") + number(line.wastagePercent) + QLatin1Char('%');
+}
+
+QStringList RecipeBomSection::rowTexts() const {
+  QStringList out;
+  for (QLabel* l : findChildren<QLabel*>(QStringLiteral("recipeLine"))) out << l->text();
+  return out;
+}
+
+void RecipeBomSection::update(const QList<RecipeIngredient>& lines, const std::optional<QList<ProductModel>>& items) {
+  m_lines = lines;
+  m_items = items;
+  while (QLayoutItem* item = m_rows->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  for (int i = 0; i < lines.size(); ++i) {
+    const RecipeIngredient& line = lines.at(i);
+    QString name = QStringLiteral("Loading Ingredient...");
+    if (items) {
+      for (const ProductModel& p : *items) {
+        if (p.id == line.ingredientId) name = p.name;
+      }
+    }
+    auto* row = new QWidget(this);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(PanelParts::label(name, AppTextStyles::bodyMedium(m_dark).withWeight(700), row));
+    QLabel* detail = muted(lineText(line), m_dark, row);
+    detail->setObjectName(QStringLiteral("recipeLine"));
+    texts->addWidget(detail);
+    rowLayout->addLayout(texts, 1);
+    QPushButton* remove = PanelParts::iconButton(LineIcon::trash, QStringLiteral("Remove ") + name,
+                                                 TextColors::error(m_dark), 36, 18, row);
+    connect(remove, &QPushButton::clicked, this, [this, i] {
+      QList<RecipeIngredient> next = m_lines;
+      if (i < next.size()) next.removeAt(i);
+      m_onChanged(next);
+    });
+    rowLayout->addWidget(remove);
+    m_rows->addWidget(row);
+  }
+  PanelParts::showWhen(m_empty, lines.isEmpty());
+}
+
+void RecipeBomSection::configure(const ProductModel& ingredient) {
+  auto* dialog = new QWidget;
+  auto* col = new QVBoxLayout(dialog);
+  col->setContentsMargins(24, 20, 24, 20);
+  col->setSpacing(12);
+  col->addWidget(PanelParts::label(QStringLiteral("Configure Ingredient: ") + ingredient.name,
+                                   AppTextStyles::h3(m_dark), dialog, Qt::AlignLeft, true));
+  CustomTextFieldOptions quantity;
+  quantity.label = QStringLiteral("Quantity (in ") + ingredient.measurementUnit + QLatin1Char(')');
+  quantity.hintText = QStringLiteral("e.g. 150");
+  quantity.keyboardType = KeyboardKind::decimal;
+  quantity.isDark = m_dark;
+  auto* quantityField = new CustomTextField(std::move(quantity), dialog);
+  col->addWidget(quantityField);
+  CustomTextFieldOptions wastage;
+  wastage.label = QStringLiteral("Wastage Percent (%)");
+  wastage.hintText = QStringLiteral("0");
+  wastage.initialText = QStringLiteral("0");
+  wastage.keyboardType = KeyboardKind::number;
+  wastage.isDark = m_dark;
+  auto* wastageField = new CustomTextField(std::move(wastage), dialog);
+  col->addWidget(wastageField);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  QPushButton* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::strongText(m_dark), dialog);
+  QPushButton* add = PanelParts::filledButton(QStringLiteral("Add"), AppColors::kPrimary, dialog);
+  buttons->addWidget(cancel);
+  buttons->addWidget(add);
+  col->addLayout(buttons);
+  connect(cancel, &QPushButton::clicked, dialog, [dialog] { OverlayHost::dismiss(dialog); });
+  const QString id = ingredient.id;
+  const QString unit = ingredient.measurementUnit;
+  connect(add, &QPushButton::clicked, dialog, [this, dialog, quantityField, wastageField, id, unit] {
+    const double qty = ProductFormRules::decimal(quantityField->text()).value_or(0.0);
+    if (qty <= 0) {
+      AppToast::showWarning(QStringLiteral("Please enter a valid quantity."));
+      return;
+    }
+    RecipeIngredient line;
+    line.ingredientId = id;
+    line.quantity = qty;
+    line.unit = unit;
+    line.wastagePercent = ProductFormRules::decimal(wastageField->text()).value_or(0.0);
+    QList<RecipeIngredient> next = m_lines;
+    next.append(line);
+    OverlayHost::dismiss(dialog);
+    m_onChanged(next);
+  });
+  PanelParts::setTabChain({quantityField->input(), wastageField->input(), cancel, add});
+  OverlayOptions options;
+  options.title = QStringLiteral("Configure Ingredient: ") + ingredient.name;
+  runDetached(
+      [](QPointer<RecipeBomSection> self, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
+        (void)co_await OverlayHost::showDialog<bool>(self, content, o);
+      }(QPointer<RecipeBomSection>(this), dialog, options),
+      "RecipeBomSection.configure");
 }

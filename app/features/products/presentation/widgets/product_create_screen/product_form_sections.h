@@ -198,3 +198,33 @@ class IngredientConversionSection : public QWidget {
   QComboBox* m_factor;
   bool m_syncing = false;
 };
+
+struct ProductModel;
+struct RecipeIngredient;
+
+// A recipe's bill of materials: ingredient lines with quantity and wastage. The
+// form holds the lines and the ingredient items (every ingredient, active or
+// not); the section shows them and reports the new list after each change.
+class RecipeBomSection : public QWidget {
+ public:
+  RecipeBomSection(std::function<void(const QList<RecipeIngredient>&)> onChanged, bool isDark,
+                   QWidget* parent = nullptr);
+  // `ingredients` none: still loading.
+  void update(const QList<RecipeIngredient>& lines, const std::optional<QList<ProductModel>>& ingredients);
+  // "150.0", "2.5": the shortest text that reads back, with a decimal place.
+  [[nodiscard]] static QString number(double value);
+  [[nodiscard]] static QString lineText(const RecipeIngredient& line);
+  [[nodiscard]] QStringList rowTexts() const;
+  [[nodiscard]] QPushButton* addButton() const { return m_add; }
+  // Opens the quantity dialog for the item (the sheet's choice).
+  void configure(const ProductModel& ingredient);
+
+ private:
+  std::function<void(const QList<RecipeIngredient>&)> m_onChanged;
+  QList<RecipeIngredient> m_lines;
+  std::optional<QList<ProductModel>> m_items;
+  QVBoxLayout* m_rows;
+  QLabel* m_empty;
+  QPushButton* m_add;
+  bool m_dark;
+};
