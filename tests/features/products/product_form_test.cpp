@@ -13,6 +13,7 @@
 #include "shared/widgets/discount_section.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -360,6 +361,38 @@ TEST_F(ProductFormTest, ARecipeReadsEveryIngredientThroughTheRepositoryAndAddsLi
   EXPECT_EQ(recipe->rowTexts(), QStringList{QStringLiteral("Quantity: 150.0 g | Wastage: 0.0%")});
   EXPECT_EQ(RecipeBomSection::number(2.5), "2.5");
   shot(QStringLiteral("product_form_recipe_wide_light"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProductFormTest, ARecipeShownAsAProductKeepsItsTypeAndLinesAndTheListKeepsItsFilters) {
+  start(QStringLiteral("/products"));
+  ProductFilters held;
+  held.search = QStringLiteral("rice");
+  held.activeStatus = QStringLiteral("all");
+  tasktest::awaitTask(container->read(productProvider).fetchProducts(held), "searching");
+  push(QStringLiteral("/products/edit/prd20"));
+  ASSERT_TRUE(formShown());
+  // The recipe module is off: the recipe shows as a product.
+  EXPECT_EQ(form()->type(), "product");
+  type(form()->priceField(), QStringLiteral("520"));
+  form()->saveButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("PUT", "/api/v1/products/prd20").empty(); }));
+  const QJsonObject body = lastBody("PUT", "/api/v1/products/prd20");
+  EXPECT_EQ(body.value("type").toString(), "recipe");
+  ASSERT_EQ(body.value("recipeIngredients").toArray().size(), 1);
+  EXPECT_EQ(body.value("recipeIngredients").toArray().first().toObject().value("ingredientId").toString(), "prd21");
+  EXPECT_EQ(body.value("preparationTimeMinutes").toInt(), 15);
+  // The list beneath reloads with the search and status it held.
+  const auto searches = [&] {
+    int n = 0;
+    for (const RecordedRequest& r : backend.requestsTo("GET", "/api/v1/products")) n += r.param("search") == "rice";
+    return n;
+  };
+  ASSERT_TRUE(testui::waitUntil([&] { return searches() == 2; }));
+  EXPECT_EQ(backend.requestsTo("GET", "/api/v1/products").back().param("isActive"), "all");
 }
 
 }  // namespace
