@@ -41,8 +41,9 @@ void ProductListModel::setProducts(const QList<ProductModel>& products, int tota
     for (int i = 0; i < added; ++i) m_products.insert(prefix + i, products.at(prefix + i));
     endInsertRows();
   }
-  // Rows kept may carry new values (an edit, a stock change): they repaint.
-  for (int i = 0; i < newCount; ++i) m_products[i] = products.at(i);
+  // Rows kept may carry new values (an edit, a stock change): the held list
+  // becomes the new one (shared, not copied) and the rows repaint.
+  m_products = products;
   m_total = total;
   if (m_progress != progressRow) {
     if (progressRow) {
