@@ -396,3 +396,20 @@ TEST_F(ProductFormTest, ARecipeShownAsAProductKeepsItsTypeAndLinesAndTheListKeep
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductFormTest, AFailedNextPluKeepsTheFieldAndSaysWhy) {
+  backend.on("GET", "/api/v1/products/next-plu", [](const RecordedRequest&) {
+    return ScriptedResponse::message(503, QStringLiteral("PLU service unavailable"));
+  });
+  start(QStringLiteral("/products/edit/prd06"));
+  ASSERT_TRUE(formShown());
+  type(form()->pluField(), QStringLiteral("0555"));
+  form()->scaleSection()->nextPluButton()->click();
+  ASSERT_TRUE(testui::waitUntil([&] { return toastText().contains(QLatin1String("PLU service unavailable")); }));
+  EXPECT_EQ(form()->pluField()->text(), "0555");
+  EXPECT_TRUE(form()->scaleSection()->nextPluButton()->isEnabled());
+}
+
+}  // namespace

@@ -357,3 +357,32 @@ TEST_F(ProductsScreenTest, AManagerSeesNoValuationAction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductsScreenTest, DraggingARowToTheLeftAsksToDeleteIt) {
+  useNumbered(5);
+  start(QStringLiteral("/products"), 500, 900);
+  ASSERT_TRUE(listed());
+  QListView* view = screen()->listView();
+  const QRect row = view->visualRect(screen()->listModel()->index(1));
+  const QPoint from(row.right() - 20, row.center().y());
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+  for (int dx = 20; dx <= row.width() / 2 + 40; dx += 20) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(from.x() - dx, from.y()),
+                     view->viewport()->mapToGlobal(QPointF(from.x() - dx, from.y())), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+  }
+  shot(QStringLiteral("products_delete_drag_narrow_light"));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(from.x() - row.width() / 2 - 40, from.y()));
+  ASSERT_TRUE(testui::waitUntil([&] { return sheetButton(QStringLiteral("Yes, Delete")) != nullptr; }));
+  auto* message = appOverlayHostKey.current()->topContent()->findChild<QLabel*>(QStringLiteral("deleteMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->text().contains(QLatin1String("\"Item 1\"")));
+  // The drag opened no detail page.
+  EXPECT_EQ(router->location(), QStringLiteral("/products"));
+  tap(sheetButton(QStringLiteral("Cancel")));
+}
+
+}  // namespace
