@@ -36,6 +36,11 @@ kavori_add_library(kavori_feature_products_screens GUI
   SOURCES
     ${_prod}/presentation/widgets/catalogue_ui.h ${_prod}/presentation/widgets/catalogue_ui.cpp
     ${_prod}/presentation/widgets/product_rows.h ${_prod}/presentation/widgets/product_rows.cpp
+    ${_prod}/presentation/widgets/product_list_model.h ${_prod}/presentation/widgets/product_list_model.cpp
+    ${_prod}/presentation/screens/products_screen.h ${_prod}/presentation/screens/products_screen.cpp
+    ${_prod}/presentation/screens/product_create_screen.h ${_prod}/presentation/screens/product_create_screen.cpp
+    ${_prod}/presentation/widgets/product_create_screen/product_form_sections.h
+    ${_prod}/presentation/widgets/product_create_screen/product_form_sections.cpp
     ${_prod}/presentation/screens/category_list_screen.h ${_prod}/presentation/screens/category_list_screen.cpp
     ${_prod}/presentation/screens/category_create_screen.h ${_prod}/presentation/screens/category_create_screen.cpp
     ${_prod}/presentation/screens/category_detail_screen.h ${_prod}/presentation/screens/category_detail_screen.cpp
@@ -48,5 +53,5 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/widgets/serial_unit_list.h ${_prod}/presentation/widgets/serial_unit_list.cpp
     ${_prod}/presentation/widgets/select_serial_bottom_sheet.h
     ${_prod}/presentation/widgets/select_serial_bottom_sheet.cpp
-  LIBS kavori_core kavori_session kavori_feature_products kavori_feature_business)
+  LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

@@ -9,6 +9,8 @@
 #include "features/products/presentation/screens/category_create_screen.h"
 #include "features/products/presentation/screens/category_detail_screen.h"
 #include "features/products/presentation/screens/category_list_screen.h"
+#include "features/products/presentation/screens/product_create_screen.h"
+#include "features/products/presentation/screens/products_screen.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
@@ -88,14 +90,25 @@ RouteList getSettingsBranchRoutes() {
   }));
 
   // Products, their tools and the branch analytics.
-  routes.push_back(unavailableRoute("/products", "Products & Services"));
-  routes.push_back(unavailableRoute("/products/create", "New Product"));
+  routes.push_back(AppRoute(QStringLiteral("/products"), [](const PageContext& c) -> QWidget* {
+    return new ProductsScreen(c.container, c.router);
+  }));
+  // The extra of a create is the name to start with.
+  routes.push_back(AppRoute(QStringLiteral("/products/create"), [](const PageContext& c) -> QWidget* {
+    std::optional<QString> name;
+    if (const QString* text = c.state.extraAs<QString>()) name = *text;
+    return new ProductCreateScreen(c.container, c.router, std::nullopt, std::nullopt, name);
+  }));
   routes.push_back(unavailableRoute("/products/export", "Product Export"));
   routes.push_back(unavailableRoute("/products/barcode-center", "Barcode Print Center"));
   routes.push_back(unavailableRoute("/products/analytics", "Stock Valuation"));
   routes.push_back(unavailableRoute("/products/stock-report", "Stock Report"));
   routes.push_back(unavailableRoute("/analytics/branch/:id", "Branch Analytics"));
-  routes.push_back(unavailableRoute("/products/edit/:id", "Edit Product"));
+  routes.push_back(AppRoute(QStringLiteral("/products/edit/:id"), [](const PageContext& c) -> QWidget* {
+    std::optional<ProductModel> product;
+    if (const ProductModel* passed = c.state.extraAs<ProductModel>()) product = *passed;
+    return new ProductCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), product);
+  }));
   routes.push_back(unavailableRoute("/products/:id/commercial-settings", "Commercial Settings"));
   routes.push_back(unavailableRoute("/products/:id", "Product Details"));
 

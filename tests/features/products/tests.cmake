@@ -9,6 +9,7 @@ kavori_add_test(features_products_holders_tests
   LIBS kavori_feature_products SQLite::SQLite3)
 kavori_add_test(features_products_screens_tests
   SOURCES products/category_screens_test.cpp products/product_picker_test.cpp products/serial_picker_test.cpp
+    products/products_screen_test.cpp products/product_form_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_products_screens)
 kavori_add_test(features_products_rows_tests
   SOURCES products/product_rows_test.cpp

@@ -67,7 +67,9 @@ OrderedJson editBody(bool isActive, const ProductEdit& e) {
   add("trackingMethod", e.trackingMethod);
   add("measurementUnit", e.measurementUnit);
   add("reorderPoint", e.reorderPoint);
-  add("category", e.category);
+  if (e.category) {
+    b.insert(QStringLiteral("category"), *e.category ? OrderedJson(**e.category) : OrderedJson(nullptr));
+  }
   add("warrantyDuration", e.warrantyDuration);
   add("hasServiceCharge", e.hasServiceCharge);
   add("serviceChargePercentage", e.serviceChargePercentage);
@@ -78,6 +80,7 @@ OrderedJson editBody(bool isActive, const ProductEdit& e) {
   add("cardDiscount", e.cardDiscount);
   add("cardDiscountType", e.cardDiscountType);
   if (e.ingredientUnit) b.insert(QStringLiteral("ingredientUnit"), e.ingredientUnit->toJson());
+  add("preparationTimeMinutes", e.preparationTimeMinutes);
   if (e.recipeIngredients) {
     OrderedJson lines = OrderedJson::array();
     for (const RecipeIngredient& line : *e.recipeIngredients) lines.append(line.toJson());
@@ -114,6 +117,7 @@ ProductModel newProductOf(const NewProduct& v) {
   p.cashDiscountType = v.cashDiscountType;
   p.cardDiscount = v.cardDiscount;
   p.cardDiscountType = v.cardDiscountType;
+  p.preparationTimeMinutes = v.preparationTimeMinutes;
   return p;
 }
 
@@ -279,11 +283,17 @@ QCoro::Task<bool> ProductNotifier::toggleProductActive(QString id, bool isActive
 
 QCoro::Task<NextPluCode> ProductNotifier::getNextPluCode() {
   const auto repository = m_repository;
+  // The awaited code is kept in a local first: GCC 12 frees the temporary of a
+  // co_await inside a braced aggregate twice.
+  NextPluCode out;
   try {
-    co_return NextPluCode{.code = co_await repository->getNextPluCode()};
+    QCoro::Task<QString> request = repository->getNextPluCode();
+    QString code = co_await std::move(request);
+    out.code = std::move(code);
   } catch (const std::exception& e) {
-    co_return NextPluCode{.errorMessage = errorTextOf(e)};
+    out.errorMessage = errorTextOf(e);
   }
+  co_return out;
 }
 
 void ProductNotifier::resetStatus() {

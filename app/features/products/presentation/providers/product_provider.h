@@ -105,6 +105,7 @@ struct NewProduct {
   std::optional<IngredientUnit> ingredientUnit{};
   bool isActive = true;
   QList<RecipeIngredient> recipeIngredients{};
+  int preparationTimeMinutes = 0;
 };
 
 // The fields an edit changes; only the given ones go into the body.
@@ -124,7 +125,9 @@ struct ProductEdit {
   std::optional<QString> trackingMethod{};
   std::optional<QString> measurementUnit{};
   std::optional<double> reorderPoint{};
-  std::optional<QString> category{};  // a category id
+  // A category id; set to none, the edit sends "category": null (the item
+  // leaves its category).
+  std::optional<std::optional<QString>> category{};
   std::optional<QString> warrantyDuration{};
   std::optional<bool> hasServiceCharge{};
   std::optional<double> serviceChargePercentage{};
@@ -136,6 +139,7 @@ struct ProductEdit {
   std::optional<QString> cardDiscountType{};
   std::optional<IngredientUnit> ingredientUnit{};
   std::optional<QList<RecipeIngredient>> recipeIngredients{};
+  std::optional<int> preparationTimeMinutes{};
 };
 static_assert(!std::is_aggregate_v<ProductEdit>);
 

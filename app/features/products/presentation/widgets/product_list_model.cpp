@@ -1,0 +1,235 @@
+#include "features/products/presentation/widgets/product_list_model.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kProgressRowHeight = 56;
+constexpr int kDragStart = 8;
+
+}  // namespace
+
+void ProductListModel::setProducts(const QList<ProductModel>& products, int total, bool progressRow) {
+  const int oldCount = int(m_products.size());
+  const int newCount = int(products.size());
+  // The rows both lists start and end with stay; the middle is replaced.
+  int prefix = 0;
+  while (prefix < oldCount && prefix < newCount && m_products.at(prefix).id == products.at(prefix).id) ++prefix;
+  int suffix = 0;
+  while (suffix < oldCount - prefix && suffix < newCount - prefix &&
+         m_products.at(oldCount - 1 - suffix).id == products.at(newCount - 1 - suffix).id) {
+    ++suffix;
+  }
+  const int removed = oldCount - prefix - suffix;
+  const int added = newCount - prefix - suffix;
+  if (removed > 0) {
+    beginRemoveRows({}, prefix, prefix + removed - 1);
+    m_products.remove(prefix, removed);
+    endRemoveRows();
+  }
+  if (added > 0) {
+    beginInsertRows({}, prefix, prefix + added - 1);
+    for (int i = 0; i < added; ++i) m_products.insert(prefix + i, products.at(prefix + i));
+    endInsertRows();
+  }
+  // Rows kept may carry new values (an edit, a stock change): the held list
+  // becomes the new one (shared, not copied) and the rows repaint.
+  m_products = products;
+  m_total = total;
+  if (m_progress != progressRow) {
+    if (progressRow) {
+      beginInsertRows({}, newCount, newCount);
+      m_progress = true;
+      endInsertRows();
+    } else {
+      beginRemoveRows({}, newCount, newCount);
+      m_progress = false;
+      endRemoveRows();
+    }
+  }
+  if (newCount > 0) emit dataChanged(index(0), index(newCount - 1));
+}
+
+int ProductListModel::rowNumber(int row) const {
+  const int count = m_total > 0 ? m_total : int(m_products.size());
+  return count - row;
+}
+
+int ProductListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(m_products.size()) + (m_progress ? 1 : 0);
+}
+
+QVariant ProductListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const int row = index.row();
+  if (isProgressRow(row)) {
+    if (role == ProgressRowRole) return true;
+    if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) return QStringLiteral("Loading more items");
+    return {};
+  }
+  const ProductModel& p = m_products.at(row);
+  switch (role) {
+    case Qt::DisplayRole:
+      return p.name;
+    case ProductIdRole:
+      return p.id;
+    case RowNumberRole:
+      return rowNumber(row);
+    case ProgressRowRole:
+      return false;
+    case Qt::AccessibleTextRole: {
+      ProductRowInput input;
+      input.product = p;
+      input.rowNumber = rowNumber(row);
+      return ProductRows::accessibleText(input);
+    }
+    default:
+      return {};
+  }
+}
+
+namespace {
+
+ProductRowInput inputFor(const ProductRowLook& look, const QModelIndex& index) {
+  const auto* model = static_cast<const ProductListModel*>(index.model());
+  ProductRowInput input;
+  input.product = model->productAt(index.row());
+  input.isDark = look.isDark;
+  input.currencySymbol = look.currencySymbol;
+  input.canDelete = look.canDelete;
+  input.rowNumber = model->rowNumber(index.row());
+  return input;
+}
+
+}  // namespace
+
+QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const int width = std::max(1, option.rect.width());
+  if (index.data(ProductListModel::ProgressRowRole).toBool()) return {width, kProgressRowHeight};
+  const ProductRowInput input = inputFor(m_look, index);
+  const int height = m_look.wide ? ProductTableRow::heightFor(input, width) : ProductCard::heightFor(input, width);
+  return {width, height};
+}
+
+void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (index.data(ProductListModel::ProgressRowRole).toBool()) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF ring(option.rect.center().x() - 12, option.rect.center().y() - 12, 24, 24);
+    painter->setPen(QPen(AppColors::kPrimary, 3, Qt::SolidLine, Qt::RoundCap));
+    painter->drawArc(ring, 90 * 16, -270 * 16);
+    painter->restore();
+    return;
+  }
+  const ProductRowInput input = inputFor(m_look, index);
+  ProductRowPaintState state;
+  state.hovered = option.state & QStyle::State_MouseOver;
+  state.focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
+  state.dragOffset = index.row() == m_dragRow ? m_dragOffset : 0;
+  if (m_look.wide) {
+    ProductTableRow::paint(*painter, option.rect, input, state);
+  } else {
+    ProductCard::paint(*painter, option.rect, input, state);
+  }
+}
+
+ProductRowSwipe::ProductRowSwipe(QAbstractItemView* view, ProductRowDelegate* delegate,
+                                 std::function<bool(int)> canDeleteRow, std::function<void(int)> onDelete)
+    : QObject(view),
+      m_view(view),
+      m_delegate(delegate),
+      m_canDelete(std::move(canDeleteRow)),
+      m_onDelete(std::move(onDelete)),
+      m_slide(new QVariantAnimation(this)) {
+  m_slide->setDuration(180);
+  m_slide->setEasingCurve(QEasingCurve::OutCubic);
+  connect(m_slide, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { setOffset(m_delegate->dragRow(), value.toInt()); });
+  connect(m_slide, &QVariantAnimation::finished, this, [this] { setOffset(-1, 0); });
+  view->viewport()->installEventFilter(this);
+  view->installEventFilter(this);
+}
+
+void ProductRowSwipe::setOffset(int row, int offset) {
+  const int before = m_delegate->dragRow();
+  m_delegate->setDrag(row, offset);
+  auto* model = m_view->model();
+  for (int r : {before, row}) {
+    if (r >= 0 && r < model->rowCount()) m_view->viewport()->update(m_view->visualRect(model->index(r, 0)));
+  }
+}
+
+void ProductRowSwipe::slideBack() {
+  m_slide->stop();
+  if (m_delegate->dragRow() < 0 || m_delegate->dragOffset() == 0) {
+    setOffset(-1, 0);
+    return;
+  }
+  m_slide->setStartValue(m_delegate->dragOffset());
+  m_slide->setEndValue(0);
+  m_slide->start();
+}
+
+bool ProductRowSwipe::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_view && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      const QModelIndex current = m_view->currentIndex();
+      if (current.isValid() && m_canDelete(current.row())) {
+        m_onDelete(current.row());
+        return true;
+      }
+    }
+    return false;
+  }
+  if (watched != m_view->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
+      m_pressAt = mouse->position().toPoint();
+      const QModelIndex at = m_view->indexAt(m_pressAt);
+      m_pressRow = at.isValid() ? at.row() : -1;
+      m_dragging = false;
+      return false;
+    }
+    case QEvent::MouseMove: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (m_pressRow < 0 || !(mouse->buttons() & Qt::LeftButton) || !m_canDelete(m_pressRow)) return false;
+      const QPoint delta = mouse->position().toPoint() - m_pressAt;
+      if (!m_dragging && delta.x() < -kDragStart && std::abs(delta.x()) > std::abs(delta.y())) {
+        m_dragging = true;
+        m_slide->stop();
+      }
+      if (!m_dragging) return false;
+      const int width = m_view->visualRect(m_view->model()->index(m_pressRow, 0)).width();
+      setOffset(m_pressRow, std::clamp(delta.x(), -width, 0));
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
+      const int row = m_pressRow;
+      m_pressRow = -1;
+      if (!m_dragging) return false;
+      m_dragging = false;
+      const int width = m_view->visualRect(m_view->model()->index(row, 0)).width();
+      const bool done = width > 0 && -m_delegate->dragOffset() >= width * kDismissThreshold;
+      slideBack();
+      if (done) m_onDelete(row);
+      // The drag is no tap: the view does not open the row.
+      return true;
+    }
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// The catalogue list's rows: one list model over the held products (followed by
+// a progress row while more pages may come) and the delegate that paints each as
+// a ProductCard (narrow) or a ProductTableRow (wide). A new list is matched
+// against the held one by id: the rows in common stay, the ones that came are
+// inserted and the ones that went are removed, so a page appends rows and a
+// delete takes one out without resetting the view.
+//
+// Row numbers are not stored: the row at i shows count - i, where count is the
+// catalogue total when above 0, else the number of held items.
+
+#include "features/products/data/models/product_model.h"
+#include "features/products/presentation/widgets/product_rows.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QAbstractItemView;
+class QVariantAnimation;
+
+class ProductListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role { ProductIdRole = Qt::UserRole + 1, RowNumberRole, ProgressRowRole };
+
+  explicit ProductListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+  // Takes the list; `total` numbers the rows, `progressRow` adds the last row.
+  void setProducts(const QList<ProductModel>& products, int total, bool progressRow);
+  [[nodiscard]] int productCount() const { return int(m_products.size()); }
+  [[nodiscard]] const ProductModel& productAt(int row) const { return m_products.at(row); }
+  [[nodiscard]] bool isProgressRow(int row) const { return row >= m_products.size(); }
+  [[nodiscard]] int rowNumber(int row) const;
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  QList<ProductModel> m_products;
+  int m_total = 0;
+  bool m_progress = false;
+};
+
+// How every row is painted now.
+struct ProductRowLook {
+  bool wide = true;
+  bool isDark = false;
+  QString currencySymbol = QStringLiteral("Rs.");
+  bool canDelete = false;
+};
+
+class ProductRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit ProductRowDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+
+  void setLook(ProductRowLook look) { m_look = std::move(look); }
+  [[nodiscard]] const ProductRowLook& look() const { return m_look; }
+  // The row being dragged and how far (negative: towards the start).
+  void setDrag(int row, int offset) {
+    m_dragRow = row;
+    m_dragOffset = offset;
+  }
+  [[nodiscard]] int dragRow() const { return m_dragRow; }
+  [[nodiscard]] int dragOffset() const { return m_dragOffset; }
+
+  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  ProductRowLook m_look;
+  int m_dragRow = -1;
+  int m_dragOffset = 0;
+};
+
+// The delete drag of the list's rows, in the look of the kit's swipeable card:
+// a row dragged from right to left shows the red delete mark behind it; released
+// past 40 % of its width it asks to delete (the row never goes by itself) and
+// slides back. Delete on the current row asks the same. A drag is no tap: the
+// view does not open the row under it.
+class ProductRowSwipe : public QObject {
+ public:
+  static constexpr double kDismissThreshold = 0.4;
+
+  ProductRowSwipe(QAbstractItemView* view, ProductRowDelegate* delegate, std::function<bool(int)> canDeleteRow,
+                  std::function<void(int)> onDelete);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void setOffset(int row, int offset);
+  void slideBack();
+
+  QAbstractItemView* m_view;
+  ProductRowDelegate* m_delegate;
+  std::function<bool(int)> m_canDelete;
+  std::function<void(int)> m_onDelete;
+  QVariantAnimation* m_slide;
+  QPoint m_pressAt;
+  int m_pressRow = -1;
+  bool m_dragging = false;
+};
