@@ -25,6 +25,7 @@
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
+#include "paint_probe.h"
 #include "support/test_backend.h"
 
 #include <QApplication>
@@ -87,52 +88,10 @@ QJsonArray makeCustomers() {
   return out;
 }
 
-// Watches a list's viewport: set once it painted with `ready` holding.
-class PaintProbe final : public QObject {
- public:
-  PaintProbe(QListView* view, std::function<bool()> ready) : m_view(view), m_ready(std::move(ready)) {
-    view->viewport()->installEventFilter(this);
-  }
-  bool painted = false;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && m_view->isVisible() && m_ready()) painted = true;
-    return false;
-  }
-
- private:
-  QListView* m_view;
-  std::function<bool()> m_ready;
-};
-
-double untilPainted(PaintProbe& probe, const QElapsedTimer& clock) {
-  while (!probe.painted) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (clock.elapsed() > 60000) {
-      std::fprintf(stderr, "nothing painted within 60 s\n");
-      std::exit(1);
-    }
-  }
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
-void waitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (clock.elapsed() > 60000) {
-      std::fprintf(stderr, "gave up waiting after 60 s\n");
-      std::exit(1);
-    }
-  }
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
+using bench::PaintProbe;
+using bench::untilPainted;
+using bench::waitFor;
 
 int expectedMatches() {
   int n = 0;

@@ -11,17 +11,14 @@
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/search_results_bench
 
-#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/dashboard/presentation/providers/search_provider.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
 #include "features/dashboard/presentation/widgets/search_results.h"
 
+#include "bench_owner.h"
 #include "bench_size.h"
 #include "core/config/api_config.h"
-#include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
 #include "paint_probe.h"
 #include "served_as_is.h"
 #include "support/test_backend.h"
@@ -35,9 +32,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
@@ -49,11 +44,6 @@ const int kResults = benchSize(10000, 40);
 const int kRuns = benchSize(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("tea");
-
-class BenchAuth : public AuthNotifier {
- public:
-  BenchAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 QJsonObject makeReply() {
   QJsonArray products;
@@ -74,13 +64,9 @@ QJsonObject makeReply() {
 }
 
 double screenRun(ProviderContainer& container, AppRouter& router, const TestBackend& backend) {
-  QWidget window;
-  window.resize(kWindow);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
+  bench::ColumnWindow window(kWindow);
   auto* screen = new GlobalSearchScreen(container, router);
-  layout->addWidget(screen);
-  window.show();
+  window.add(screen);
   QApplication::processEvents();
   SearchNotifier& search = container.read(searchProvider);
   // The products' heading and one row each.
@@ -103,16 +89,12 @@ double screenRun(ProviderContainer& container, AppRouter& router, const TestBack
 }
 
 double plainRun(QNetworkAccessManager& network, const QUrl& url) {
-  QWidget window;
-  window.resize(kWindow);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
+  bench::ColumnWindow window(kWindow);
   auto* view = new QListView;
   view->setUniformItemSizes(true);
-  auto* model = new QStringListModel(&window);
+  auto* model = new QStringListModel(window.window());
   view->setModel(model);
-  layout->addWidget(view);
-  window.show();
+  window.add(view);
   QApplication::processEvents();
   bench::PaintProbe probe(view, [&] { return model->rowCount() == kResults; });
   QElapsedTimer clock;
@@ -137,17 +119,8 @@ int main(int argc, char** argv) {
   const auto body = bench::encodedData(makeReply());
   backend.on("GET", "/api/v1/dashboard/search", [body](const RecordedRequest&) { return bench::servedAsIs(body); });
 
-  QTemporaryDir dir;
-  auto storage = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), dir.path()));
-  auto prefs = std::make_shared<Preferences>(dir.path() + QStringLiteral("/p.ini"));
-  UserModel user;
-  user.id = QStringLiteral("u1");
-  user.role = QStringLiteral("business_owner");
-  const AuthState auth{.user = user, .status = AuthStatus::authenticated};
-  ProviderContainer container(
-      {secureStorageProvider.overrideWithValue(storage), preferencesProvider.overrideWithValue(prefs),
-       pluginRegistryProvider.overrideWithValue(std::make_shared<PluginRegistry>()),
-       authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<BenchAuth>(ref, auth); })});
+  bench::OwnerScope owner;
+  ProviderContainer& container = owner.container();
   AppRouter router(RouterConfig{});
   QNetworkAccessManager network;
   QUrl url(backend.baseUrl() + QStringLiteral("/api/v1/dashboard/search"));

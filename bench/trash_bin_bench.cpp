@@ -14,17 +14,14 @@
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/trash_bin_bench
 
-#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/trash/presentation/providers/trash_provider.h"
 #include "features/trash/presentation/screens/trash_screen.h"
 #include "features/trash/presentation/widgets/trash_list.h"
 
+#include "bench_owner.h"
 #include "bench_size.h"
 #include "core/config/api_config.h"
-#include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
 #include "paint_probe.h"
 #include "served_as_is.h"
 #include "support/test_backend.h"
@@ -40,8 +37,6 @@
 #include <QNetworkReply>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
@@ -53,11 +48,6 @@ const int kRecords = benchSize(10000, 60);
 const int kRuns = benchSize(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("Record 424");  // 424 and 4240 to 4249 at full size
-
-class BenchAuth : public AuthNotifier {
- public:
-  BenchAuth(Ref ref, AuthState state) : AuthNotifier(nullptr, ref) { setState(std::move(state)); }
-};
 
 const char* const kTypes[] = {"invoice", "quotation", "product", "customer", "vendor", "expense"};
 
@@ -93,17 +83,12 @@ struct Times {
 };
 
 Times screenRun(ProviderContainer& container, AppRouter& router) {
-  QWidget window;
-  window.resize(kWindow);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window.show();
-  QApplication::processEvents();
+  bench::ColumnWindow window(kWindow);
   Times t;
   QElapsedTimer clock;
   clock.start();
   auto* screen = new TrashBinScreen(container, router);
-  layout->addWidget(screen);
+  window.add(screen);
   int want = kRecords;
   bench::PaintProbe probe(screen->listView(), [&] { return screen->shownRecords()->rowCount() == want; });
   t.load = bench::untilPainted(probe, clock);
@@ -119,12 +104,7 @@ Times screenRun(ProviderContainer& container, AppRouter& router) {
 }
 
 Times plainRun(QNetworkAccessManager& network, const QUrl& url) {
-  QWidget window;
-  window.resize(kWindow);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window.show();
-  QApplication::processEvents();
+  bench::ColumnWindow window(kWindow);
   Times t;
   QElapsedTimer clock;
   clock.start();
@@ -135,14 +115,14 @@ Times plainRun(QNetworkAccessManager& network, const QUrl& url) {
     titles << v.toObject().value("displayTitle").toString();
   }
   reply->deleteLater();
-  auto* model = new QStringListModel(titles, &window);
-  auto* proxy = new QSortFilterProxyModel(&window);
+  auto* model = new QStringListModel(titles, window.window());
+  auto* proxy = new QSortFilterProxyModel(window.window());
   proxy->setSourceModel(model);
   proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
   auto* view = new QListView;
   view->setUniformItemSizes(true);
   view->setModel(proxy);
-  layout->addWidget(view);
+  window.add(view);
   int want = kRecords;
   bench::PaintProbe probe(view, [&] { return proxy->rowCount() == want; });
   t.load = bench::untilPainted(probe, clock);
@@ -164,17 +144,8 @@ int main(int argc, char** argv) {
   const auto body = bench::encodedData(makeRecords());
   backend.on("GET", "/api/v1/trash", [body](const RecordedRequest&) { return bench::servedAsIs(body); });
 
-  QTemporaryDir dir;
-  auto storage = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), dir.path()));
-  auto prefs = std::make_shared<Preferences>(dir.path() + QStringLiteral("/p.ini"));
-  UserModel user;
-  user.id = QStringLiteral("u1");
-  user.role = QStringLiteral("business_owner");
-  const AuthState auth{.user = user, .status = AuthStatus::authenticated};
-  ProviderContainer container(
-      {secureStorageProvider.overrideWithValue(storage), preferencesProvider.overrideWithValue(prefs),
-       pluginRegistryProvider.overrideWithValue(std::make_shared<PluginRegistry>()),
-       authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<BenchAuth>(ref, auth); })});
+  bench::OwnerScope owner;
+  ProviderContainer& container = owner.container();
   AppRouter router(RouterConfig{});
   QNetworkAccessManager network;
   const QUrl url(backend.baseUrl() + QStringLiteral("/api/v1/trash"));

@@ -53,5 +53,6 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/widgets/serial_unit_list.h ${_prod}/presentation/widgets/serial_unit_list.cpp
     ${_prod}/presentation/widgets/select_serial_bottom_sheet.h
     ${_prod}/presentation/widgets/select_serial_bottom_sheet.cpp
-  LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business)
+  LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
+    kavori_feature_pos_entry)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)
