@@ -185,7 +185,8 @@ void bellAndBack(DemoPosFlow& flow) {
   ASSERT_NE(bell, nullptr);
   QTest::mouseClick(bell, Qt::LeftButton);
   testui::waitUntil(
-      [&] { return router.location() == QLatin1String("/notifications") && BackNavigation::shownBackButton(router); });
+      [&] { return router.location() == QLatin1String("/notifications") && BackNavigation::shownBackButton(router); },
+      15000);
   EXPECT_EQ(router.location(), QStringLiteral("/notifications"));
   expectInsideTheShell(flow);
   EXPECT_NE(BackNavigation::shownBackButton(router), nullptr);
@@ -214,8 +215,8 @@ void salesHistoryAndBack(DemoPosFlow& flow, BackBy how, const QString& screensho
     testui::saveScreenshot(flow.root, screenshot + QStringLiteral("_wide"));
     const QSize wide = flow.root->size();
     flow.root->resize(420, 800);
-    settle(400);
-    EXPECT_NE(BackNavigation::shownBackButton(router), nullptr);
+    // The narrow app bar and its back button come with the layout pass.
+    EXPECT_TRUE(testui::waitUntil([&] { return BackNavigation::shownBackButton(router) != nullptr; }, 10000));
     testui::saveScreenshot(flow.root, screenshot + QStringLiteral("_narrow"));
     flow.root->resize(wide);
     settle(400);

@@ -178,11 +178,12 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/cash-drawer", false},
       {"/analytics?tab=drawer", false},  // on to the cash drawer
       {"/documents?tab=quotations", true},
-      {"/products", true},
+      {"/products", false},
       {"/analytics", true},
       {"/business-overview", true},  // on to the finance hub
       {"/reports/view/sales", true},
-      {"/invoices/create", true},  // no row at all
+      {"/invoices/create", false},
+      {"/quotations/create", true},  // no row at all
   };
   for (const Case& c : cases)
     EXPECT_EQ(router->showsNoScreen(QString::fromLatin1(c.location)), c.noScreen) << c.location;

@@ -128,6 +128,32 @@ TEST_F(NotificationProviderTest, OverlappingFetchesKeepTheLatestReply) {
   EXPECT_EQ(holder.state().unreadCount(), 5);
 }
 
+TEST_F(NotificationProviderTest, AReadConfirmedWhileAFetchIsOutStaysRead) {
+  // The fetch's reply was made before the read reached the back end, and it
+  // lands after the read was confirmed.
+  backend.on("GET", "/api/v1/notification", [](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(inbox(3));
+    r.delayMs = 400;
+    return r;
+  });
+  backend.on("PATCH", "/api/v1/notification/:id/read",
+             [](const RecordedRequest&) { return ScriptedResponse::data(QJsonObject{}); });
+  CustomAppBar bar(*container);
+  auto& holder = container->read(notificationProvider);
+  tasktest::awaitTask(holder.fetchNotifications());
+  ASSERT_EQ(holder.state().unreadCount(), 3);
+  runDetached(holder.fetchNotifications(), "[test] slow fetch");
+  tasktest::awaitTask(holder.markRead(QStringLiteral("n1")));
+  EXPECT_EQ(holder.state().unreadCount(), 2);
+  ASSERT_TRUE(testui::waitUntil([&] { return holder.state().status == NotificationStatus::loaded; }));
+  EXPECT_EQ(holder.state().unreadCount(), 2);
+  // A sign-out's reset forgets it: the next user's inbox is read as sent.
+  holder.reset();
+  backend.on("GET", "/api/v1/notification", [](const RecordedRequest&) { return ScriptedResponse::data(inbox(3)); });
+  tasktest::awaitTask(holder.fetchNotifications());
+  EXPECT_EQ(holder.state().unreadCount(), 3);
+}
+
 TEST_F(NotificationProviderTest, HolderGoesWithTheLastBell) {
   {
     CustomAppBar bar(*container);

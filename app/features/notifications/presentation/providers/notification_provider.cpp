@@ -39,6 +39,10 @@ QCoro::Task<> NotificationNotifier::fetch(OperationGuard guard, NotificationNoti
   try {
     QList<NotificationModel> list = co_await repository->getNotifications();
     if (guard.lost()) co_return;
+    // A reply read before a mark-read was confirmed still lists it unread.
+    for (NotificationModel& item : list) {
+      if (self->m_confirmedRead.contains(item.id)) item.isRead = true;
+    }
     NotificationState next;
     next.notifications = std::move(list);
     next.status = NotificationStatus::loaded;
@@ -66,6 +70,7 @@ QCoro::Task<> NotificationNotifier::markOne(OperationGuard guard, NotificationNo
     co_return;
   }
   if (guard.lost()) co_return;
+  self->m_confirmedRead.insert(id);
   QList<NotificationModel> list = self->state().notifications;
   for (NotificationModel& item : list) {
     if (item.id == id) item.isRead = true;
@@ -76,6 +81,7 @@ QCoro::Task<> NotificationNotifier::markOne(OperationGuard guard, NotificationNo
 void NotificationNotifier::reset() {
   dropOperations();
   m_fetches.supersede();
+  m_confirmedRead.clear();
   setState(NotificationState{});
 }
 

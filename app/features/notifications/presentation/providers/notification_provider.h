@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -54,6 +55,9 @@ class NotificationNotifier : public StateNotifier<NotificationState> {
 
   std::shared_ptr<NotificationRepository> m_repository;
   LatestRequest m_fetches;
+  // Ids the back end confirmed read in this session: a fetch answered with an
+  // older view of the inbox does not show them unread again.
+  QSet<QString> m_confirmedRead;
 };
 
 extern const Provider<NotificationNotifier> notificationProvider;
