@@ -89,6 +89,8 @@ TEST_F(CategoryScreensTest, ListCountsEachCategoryWholeAndSearchesFromTheThirdLe
   addItem(tools->id, QStringLiteral("Hammer"));
   router->go(QStringLiteral("/categories"));
   ASSERT_TRUE(testui::waitUntil([&] { return list() != nullptr; }));
+  // The holder may still show only the two made here until the list's own load lands.
+  ASSERT_TRUE(testui::waitUntil([&] { return rows().size() == 7; }, 10000)) << rows().join("; ").toStdString();
   ASSERT_TRUE(counted());
 
   // Whole counts of the back end, not of the 20 items of one page (6 of them are
