@@ -206,6 +206,57 @@ QColor mostFrequent(const QImage& picture, const QRect& area) {
   return QColor::fromRgb(best);
 }
 
+int distance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The colour the text was painted in: style sheets and rich text colour a label
+// without its palette knowing, so the palette's colour counts only where it was
+// painted; otherwise the solid core of the glyphs: of the colours painted on at
+// least a few pixels and standing apart from the background, the one of the
+// highest contrast (a glyph's edges are blends between the two).
+QColor paintedText(const QImage& picture, const QRect& area, const QColor& background, const QColor& palette) {
+  const QRgb bg = background.rgb() | 0xFF000000u;
+  const QRgb wanted = palette.rgb() | 0xFF000000u;
+  QHash<QRgb, int> counts;
+  int nearPalette = 0;
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QRgb px = line[x] | 0xFF000000u;
+      if (distance(px, bg) <= 24) continue;
+      ++counts[px];
+      if (distance(px, wanted) <= 6) ++nearPalette;
+    }
+  }
+  if (nearPalette >= 3) return palette;
+  QColor best;
+  double bestContrast = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() < 3) continue;
+    const double c = contrastRatio(QColor::fromRgb(it.key()), background);
+    if (c > bestContrast) {
+      bestContrast = c;
+      best = QColor::fromRgb(it.key());
+    }
+  }
+  if (!best.isValid()) return palette;
+  // Thin or small glyphs never reach their full colour: a painted colour that is a
+  // blend of the background and the palette's colour is the palette's text.
+  const double dr = palette.red() - background.red(), dg = palette.green() - background.green(),
+               db = palette.blue() - background.blue();
+  const double length = dr * dr + dg * dg + db * db;
+  if (length > 0) {
+    const double er = best.red() - background.red(), eg = best.green() - background.green(),
+                 eb = best.blue() - background.blue();
+    const double t = (er * dr + eg * dg + eb * db) / length;
+    const double off = std::abs(er - t * dr) + std::abs(eg - t * dg) + std::abs(eb - t * db);
+    if (t > 0 && t <= 1.05 && off <= 18) return palette;
+  }
+  return best;
+}
+
 QImage windowPicture(QWidget* widget) {
   QWidget* window = widget->window();
   QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -261,7 +312,8 @@ QList<Finding> lowContrastTexts(QWidget* root, double minimum) {
     const QRect area = areaIn(picture, w, ratio);
     if (area.isEmpty()) return;
     const QColor background = mostFrequent(picture, area);
-    const QColor foreground = over(w->palette().color(w->foregroundRole()), background);
+    const QColor foreground =
+        paintedText(picture, area, background, over(w->palette().color(w->foregroundRole()), background));
     const double ratioFound = contrastRatio(foreground, background);
     if (ratioFound + 1e-6 < minimum) {
       out.append({nameOf(w, text), QStringLiteral("contrast %1:1 (%2 on %3)")

@@ -11,7 +11,7 @@
 //   shown. Widgets that lay out and shorten their own text (buttons painted by
 //   hand, labels with the "elidesText" property) are left out.
 // - lowContrastTexts: every visible, enabled label or stock button whose text
-//   colour (its palette's, so the theme's or its style sheet's) has a contrast
+//   colour (as painted: its palette's, or its style sheet's or rich text's) has a contrast
 //   ratio below the minimum against the colour behind it, read from the window's
 //   rendering (the most frequent colour in the widget's area).
 //

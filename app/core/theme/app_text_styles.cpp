@@ -51,6 +51,8 @@ void TextStyle::applyTo(QWidget* widget) const {
   QPalette p = widget->palette();
   p.setColor(QPalette::WindowText, color);
   p.setColor(QPalette::Text, color);
+  // A label inside a button takes the button's roles and paints in ButtonText.
+  p.setColor(QPalette::ButtonText, color);
   widget->setPalette(p);
 }
 

@@ -12,4 +12,18 @@ namespace TextColors {
 // dark theme.
 inline QColor error(bool isDark) { return isDark ? QColor(0xF8, 0x71, 0x71) : QColor(0xDC, 0x26, 0x26); }
 
+// The contrast ratio of two opaque colours (1 to 21).
+[[nodiscard]] double contrast(const QColor& a, const QColor& b);
+
+// The accent as a text colour on the background: unchanged when it already
+// reads at `minimum`, otherwise moved towards black on a light background (or
+// towards white on a dark one) in small steps, keeping its hue, until it does.
+// A translucent background counts as laid over `below`.
+[[nodiscard]] QColor readable(const QColor& accent, const QColor& background, double minimum = 4.5);
+[[nodiscard]] QColor readable(const QColor& accent, const QColor& background, const QColor& below,
+                              double minimum = 4.5);
+
+// The same over the theme's card surface (white, or the dark slate).
+[[nodiscard]] QColor onSurface(const QColor& accent, bool isDark);
+
 }  // namespace TextColors

@@ -16,7 +16,6 @@
 namespace {
 
 const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kArrow(0xBD, 0xBD, 0xBD);
 // The range kind's muted text and outlines.
 const QColor kRangeTextLight(0x47, 0x55, 0x69);
 const QColor kRangeBorderLight(0xE0, 0xE0, 0xE0);
@@ -128,7 +127,7 @@ void AppDateBadge::buildPieces() {
     const QColor text = o.color.value_or(PanelParts::mutedText(o.isDark));
     auto* row = new WrapRow(this);
     row->add(piece(LineIcon::calendar, o.iconSize, kGreen, m_texts[0], font, text, row));
-    row->add(piece(std::nullopt, 0, kArrow, QStringLiteral("→"), font, kArrow, row));
+    row->add(piece(std::nullopt, 0, text, QStringLiteral("→"), font, text, row));
     row->add(piece(o.showTime ? LineIcon::clock : LineIcon::calendar, o.iconSize, kGreen, m_texts[1], font, text, row));
     layout->addWidget(row);
     setAccessibleName(m_texts.join(QLatin1Char(' ')));

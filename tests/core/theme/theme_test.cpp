@@ -1,6 +1,7 @@
 #include "core/storage/preferences.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "support/test_env.h"
 
@@ -130,3 +131,40 @@ TEST(ThemeNotifier, RestoresStoredModeAndStoresChanges) {
 }
 
 }  // namespace
+
+// Accents become text colours that read at 4.5:1 on the surface they sit on, keep
+// their hue, and stay as they are when they already read.
+TEST(TextColors, AnAccentIsDeepenedOrLightenedOnlyAsFarAsItsBackgroundNeeds) {
+  const QColor white(0xFF, 0xFF, 0xFF);
+  const QColor slate(0x1E, 0x29, 0x3B);
+  struct Case {
+    QColor accent;
+    QColor background;
+    bool changes;
+  };
+  const Case cases[] = {
+      {QColor(0x10, 0xB9, 0x81), white, true},   // the success green, 2.5:1 on white
+      {QColor(0x10, 0xB9, 0x81), slate, false},  // already light enough on the dark slate
+      {QColor(0x10, 0x70, 0xC5), white, false},  // the brand blue reads on white
+      {QColor(0x10, 0x70, 0xC5), slate, true},   // but not on the dark slate
+      {QColor(0xEF, 0x44, 0x44), white, true},  {QColor(0x0F, 0x17, 0x2A), white, false},
+  };
+  for (const Case& c : cases) {
+    const QColor text = TextColors::readable(c.accent, c.background);
+    EXPECT_GE(TextColors::contrast(text, c.background), 4.5) << c.accent.name().toStdString();
+    EXPECT_EQ(text != c.accent, c.changes) << c.accent.name().toStdString() << " -> " << text.name().toStdString();
+    if (c.changes) {
+      // One step back would not read: the colour moved no further than needed.
+      EXPECT_LT(TextColors::contrast(text, c.background), 5.2) << text.name().toStdString();
+      EXPECT_NEAR(text.hslHueF(), c.accent.hslHueF(), 0.03) << text.name().toStdString();
+    }
+  }
+  // A translucent tint counts as laid over what is below it.
+  QColor tint(0x10, 0xB9, 0x81);
+  tint.setAlphaF(0.14);
+  const QColor onTint = TextColors::readable(QColor(0x10, 0xB9, 0x81), tint, white);
+  const QColor tintOverWhite =
+      QColor::fromRgbF(1 - 0.14f * (1 - tint.redF()), 1 - 0.14f * (1 - tint.greenF()), 1 - 0.14f * (1 - tint.blueF()));
+  EXPECT_GE(TextColors::contrast(onTint, tintOverWhite), 4.5);
+  EXPECT_DOUBLE_EQ(TextColors::contrast(white, QColor(0, 0, 0)), 21.0);
+}

@@ -25,8 +25,8 @@
 
 namespace {
 
+using dashboardui::CardPill;
 using dashboardui::ColorBar;
-using dashboardui::Pill;
 
 // A fixed Sri Lanka morning (03:30 UTC is 09:00 there).
 const QDateTime kNow(QDate(2025, 3, 5), QTime(3, 30), Qt::UTC);
@@ -145,14 +145,14 @@ TEST_F(ActivityCardsTest, RecentDocumentsShowTheFirstFiveAsSentWithTheirStatusCo
   EXPECT_EQ(textOf(rows[0], "documentDate"), "5 Mar 2025");
   EXPECT_EQ(textOf(rows[2], "documentClient"), "Unknown Client");
   EXPECT_EQ(textOf(rows[3], "documentDate"), "");
-  auto* partial = rows[1]->findChild<Pill*>(QStringLiteral("documentStatus"));
+  auto* partial = rows[1]->findChild<CardPill*>(QStringLiteral("documentStatus"));
   ASSERT_NE(partial, nullptr);
   EXPECT_EQ(partial->text(), "PARTIAL");
   EXPECT_EQ(partial->color(), QColor(0xF5, 0x9E, 0x0B));
   EXPECT_EQ(partial->width(), 75);
   auto* quotationCard = onPage("recentQuotationsCard");
   ASSERT_NE(quotationCard, nullptr);
-  auto* accepted = quotationCard->findChild<Pill*>(QStringLiteral("documentStatus"));
+  auto* accepted = quotationCard->findChild<CardPill*>(QStringLiteral("documentStatus"));
   ASSERT_NE(accepted, nullptr);
   EXPECT_EQ(accepted->text(), "ACCEPTED");
   EXPECT_EQ(accepted->color(), QColor(0x05, 0x96, 0x69));
@@ -254,7 +254,7 @@ TEST_F(ActivityCardsTest, UpcomingCardsCountDownInTheirColoursAndOpenTheirLists)
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingTime"), QString::fromLatin1(want[i].time));
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingTitle"), QString::fromLatin1(want[i].title));
       EXPECT_EQ(textOf(rows[qsizetype(i)], "upcomingPerson"), QString::fromLatin1(want[i].person));
-      auto* chip = rows[qsizetype(i)]->findChild<Pill*>(QStringLiteral("upcomingCountdown"));
+      auto* chip = rows[qsizetype(i)]->findChild<CardPill*>(QStringLiteral("upcomingCountdown"));
       auto* bar = rows[qsizetype(i)]->findChild<ColorBar*>(QStringLiteral("upcomingBar"));
       ASSERT_TRUE(chip && bar);
       EXPECT_EQ(chip->text(), QString::fromLatin1(want[i].countdown));

@@ -14,6 +14,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
@@ -577,7 +578,10 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
   texts->setSpacing(2);
   auto* heading = new QLabel(title, banner);
   heading->setObjectName(QStringLiteral("setupBannerTitle"));
-  AppTextStyles::bodyLarge(dark).withWeight(700).withColor(color).applyTo(heading);
+  AppTextStyles::bodyLarge(dark)
+      .withWeight(700)
+      .withColor(TextColors::readable(color, withAlpha(color, 0.08), PanelParts::surface(dark)))
+      .applyTo(heading);
   auto* body = new QLabel(text, banner);
   body->setObjectName(QStringLiteral("setupBannerText"));
   body->setWordWrap(true);

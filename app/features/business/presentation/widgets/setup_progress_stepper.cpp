@@ -4,6 +4,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -206,20 +208,20 @@ void SetupProgressStepper::buildVertical() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new QLabel(info.name, row);
-    const QColor nameColor =
-        current ? AppColors::kPrimary
-                : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight) : kMutedText);
+    const QColor nameColor = current ? TextColors::onSurface(AppColors::kPrimary, m_dark)
+                                     : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
+                                                 : PanelParts::mutedText(m_dark));
     AppTextStyles::bodyMedium(m_dark).withWeight(current || complete ? 700 : 400).withColor(nameColor).applyTo(name);
     auto* status = new QLabel(row);
     if (current) {
       status->setText(QStringLiteral("In Progress"));
-      AppTextStyles::bodySmall(m_dark).withColor(withAlpha(AppColors::kPrimary, 0.8)).applyTo(status);
+      AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(AppColors::kPrimary, m_dark)).applyTo(status);
     } else if (complete) {
       status->setText(QStringLiteral("Completed"));
-      AppTextStyles::bodySmall(m_dark).withColor(kGreen).applyTo(status);
+      AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(kGreen, m_dark)).applyTo(status);
     } else {
       status->setText(QStringLiteral("Pending"));
-      AppTextStyles::bodySmall(m_dark).withColor(kMutedText).applyTo(status);
+      AppTextStyles::bodySmall(m_dark).withColor(PanelParts::mutedText(m_dark)).applyTo(status);
     }
     m_status.push_back(status);
     texts->addWidget(name);
@@ -280,9 +282,9 @@ void SetupProgressStepper::buildHorizontal() {
 
     auto* name = new QLabel(info.name, this);
     name->setAlignment(Qt::AlignCenter);
-    const QColor nameColor =
-        current ? AppColors::kPrimary
-                : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight) : kMutedText);
+    const QColor nameColor = current ? TextColors::onSurface(AppColors::kPrimary, m_dark)
+                                     : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
+                                                 : PanelParts::mutedText(m_dark));
     AppTextStyles::bodySmall(m_dark).withWeight(current || complete ? 700 : 400).withColor(nameColor).applyTo(name);
     names->addWidget(tappable(name, i), 1);
   }

@@ -16,6 +16,7 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -270,8 +271,8 @@ void DashboardScreen::buildTopBar() {
   m_bellBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont badge = AppTextStyles::bodySmall(true).withSize(9).withWeight(700).font();
   m_bellBadge->setFont(badge);
-  m_bellBadge->setStyleSheet(
-      QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 0 3px;").arg(kRed.name()));
+  m_bellBadge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 0 3px;")
+                                 .arg(TextColors::error(false).name()));
   row->addWidget(m_bell);
   m_layout->addWidget(m_topBar);
   updateBell();

@@ -155,7 +155,7 @@ void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QLis
     line->addLayout(middle, 4);
     line->addSpacing(16);
 
-    Pill* status = new Pill(doc.status.toUpper(), kind.statusColor(doc.status), 9, row, 0.10);
+    CardPill* status = new CardPill(doc.status.toUpper(), kind.statusColor(doc.status), 9, row, 0.10);
     status->setObjectName(QStringLiteral("documentStatus"));
     status->setFixedWidth(75);
     status->setAlignment(Qt::AlignCenter);
@@ -240,7 +240,7 @@ void buildUpcoming(dashboardui::Card& card, const QList<UpcomingLine>& lines, bo
     line->addLayout(texts, 1);
     line->addSpacing(8);
     const QString countdown = relativeTimeText(l.start, now);
-    Pill* chipLabel = new Pill(countdown, color, 10, row, kind.booking ? 0.12 : 0.10);
+    CardPill* chipLabel = new CardPill(countdown, color, 10, row, kind.booking ? 0.12 : 0.10);
     chipLabel->setObjectName(QStringLiteral("upcomingCountdown"));
     line->addWidget(chipLabel, 0, Qt::AlignVCenter);
     row->setAccessibleName(time->text() + QStringLiteral(", ") + l.title + QStringLiteral(", ") + l.person +

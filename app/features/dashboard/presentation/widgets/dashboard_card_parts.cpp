@@ -68,16 +68,21 @@ QLabel* elidedText(const QString& s, const TextStyle& style, QWidget* parent) {
   return label;
 }
 
-Pill::Pill(const QString& s, const QColor& color, int size, QWidget* parent, double fill)
-    : QLabel(s, parent), m_color(color) {
-  TextStyle style = AppTextStyles::bodySmall(false).withSize(size).withWeight(700).withColor(color);
-  setFont(style.font());
-  setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                    .arg(color.name(), tint(color, fill).name(QColor::HexArgb)));
+namespace {
+::Pill::Look pillLook(double fill) {
+  ::Pill::Look look;
+  look.fill = fill;
+  return look;
+}
+}  // namespace
+
+CardPill::CardPill(const QString& s, const QColor& color, int size, QWidget* parent, double fill)
+    : ::Pill(s, color, pillLook(fill), parent) {
+  setFont(AppTextStyles::bodySmall(false).withSize(size).withWeight(700).font());
 }
 
-Pill* chip(const QString& s, const QColor& color, int size, QWidget* parent) {
-  return new Pill(s, color, size, parent);
+CardPill* chip(const QString& s, const QColor& color, int size, QWidget* parent) {
+  return new CardPill(s, color, size, parent);
 }
 
 ColorBar::ColorBar(const QColor& color, double width, int height, QWidget* parent)

@@ -5,6 +5,7 @@
 // and the route opening itself.
 
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/pill.h"
 
 #include <QColor>
 #include <QLabel>
@@ -27,16 +28,12 @@ void pushRoute(AppRouter& router, const QString& location);
 // One line cut with an ellipsis when short of room (the full text as tooltip).
 [[nodiscard]] QLabel* elidedText(const QString& s, const TextStyle& style, QWidget* parent);
 
-// A pill of text in a colour on its tint (12 % unless given).
-class Pill : public QLabel {
+// A pill of text in a colour on its tint (12 % unless given), in the card font.
+class CardPill : public ::Pill {
  public:
-  Pill(const QString& s, const QColor& color, int size, QWidget* parent, double fill = 0.12);
-  [[nodiscard]] QColor color() const { return m_color; }
-
- private:
-  QColor m_color;
+  CardPill(const QString& s, const QColor& color, int size, QWidget* parent, double fill = 0.12);
 };
-[[nodiscard]] Pill* chip(const QString& s, const QColor& color, int size, QWidget* parent);
+[[nodiscard]] CardPill* chip(const QString& s, const QColor& color, int size, QWidget* parent);
 
 // A rounded bar filled in one colour.
 class ColorBar : public QWidget {

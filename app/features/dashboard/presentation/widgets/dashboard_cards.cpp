@@ -11,6 +11,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_date_badge.h"
 #include "core/widgets/compact_amount_text.h"
@@ -374,7 +375,8 @@ ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m
   range.iconSize = 11;
   titles->addWidget(new PLDateBadge(range, this), 0, Qt::AlignLeft);
   header->addLayout(titles, 1);
-  QPushButton* report = PanelParts::textButton(QStringLiteral("View Full Report"), kBrand, this);
+  QPushButton* report =
+      PanelParts::textButton(QStringLiteral("View Full Report"), TextColors::onSurface(kBrand, isDark), this);
   QObject::connect(report, &QPushButton::clicked, this,
                    [&router] { pushRoute(router, QStringLiteral("/business-overview")); });
   if (compact) {
@@ -586,7 +588,7 @@ class TrendContent : public QWidget {
     if (last.productCost > 0 && !m_o.restricted) {
       footer->addWidget(
           text(QStringLiteral("COGS: ") + m_o.currencySymbol + CurrencyNumExt::toCurrencyFormat(last.productCost),
-               strong(dark, 12, 600).withColor(kOrange), host));
+               strong(dark, 12, 600).withColor(TextColors::onSurface(kOrange, dark)), host));
     }
     m_layout->addLayout(footer);
 
@@ -598,7 +600,8 @@ class TrendContent : public QWidget {
     const auto figure = [&](const QString& label, const QColor& color, double value) {
       auto* block = new QVBoxLayout;
       block->setSpacing(2);
-      block->addWidget(text(QStringLiteral("\u25CF ") + label, muted(dark, 11, 600).withColor(color), host));
+      block->addWidget(text(QStringLiteral("\u25CF ") + label,
+                            muted(dark, 11, 600).withColor(TextColors::onSurface(color, dark)), host));
       block->addWidget(text(m_o.currencySymbol + CurrencyNumExt::toCurrencyFormat(value), strong(dark, 14), host));
       figures->addLayout(block, placed / perRow, placed % perRow);
       ++placed;
@@ -619,7 +622,7 @@ class TrendContent : public QWidget {
       legend->setSpacing(16);
       for (qsizetype k = 0; k < all.size(); ++k) {
         const bool opaque = tab == 0 || (tab >= 1 && tab <= all.size() && all[tab - 1].name == all[k].name);
-        QColor c = QColor::fromRgba(all[k].argb);
+        QColor c = TextColors::onSurface(QColor::fromRgba(all[k].argb), dark);
         QLabel* entry = text(QStringLiteral("\u25CF ") + all[k].name, muted(dark, 11, 600), host);
         if (!opaque) c.setAlphaF(0.35);
         entry->setStyleSheet(QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)));

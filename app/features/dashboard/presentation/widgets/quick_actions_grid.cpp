@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -254,7 +255,8 @@ QuickActionsGrid::QuickActionsGrid(ProviderContainer& container, AppRouter& rout
   header->addWidget(PanelParts::label(QStringLiteral("Quick Actions"),
                                       AppTextStyles::bodyMedium(isDark).withSize(16).withWeight(700), this),
                     1);
-  QPushButton* customize = PanelParts::textButton(QStringLiteral("Customize"), kBrand, this);
+  QPushButton* customize =
+      PanelParts::textButton(QStringLiteral("Customize"), TextColors::onSurface(kBrand, isDark), this);
   customize->setObjectName(QStringLiteral("quickActionsCustomize"));
   customize->setAccessibleName(QStringLiteral("Customize"));
   connect(customize, &QPushButton::clicked, this, [this] { openSheet(); });

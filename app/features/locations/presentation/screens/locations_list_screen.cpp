@@ -10,6 +10,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 #include "session/providers/active_branch_id.h"
 
@@ -430,7 +432,8 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
   for (const auto& [name, on] : caps) {
     const QString text = (on ? QStringLiteral("✓ ") : QStringLiteral("⊘ ")) + QString::fromLatin1(name);
     TextStyle style = AppTextStyles::bodySmall(m_dark).withWeight(on ? 700 : 400);
-    capabilities->addWidget(LocationUi::text(text, style.withColor(on ? kTeal : QColor(0x9E, 0x9E, 0x9E)), card));
+    const QColor tone = on ? kTeal : PanelParts::mutedText(m_dark);
+    capabilities->addWidget(LocationUi::text(text, style.withColor(TextColors::onSurface(tone, m_dark)), card));
   }
   capabilities->addStretch();
   col->addLayout(capabilities);
@@ -584,11 +587,14 @@ void LocationsListScreen::renderContent() {
       const std::tuple<const char*, bool, QColor> caps[] = {
           {"POS", l.canSell, kTeal}, {"GRN", l.canReceiveGRN, kIndigo}, {"Workshop", l.isWorkshop, kPurple}};
       for (const auto& [capName, on, color] : caps) {
-        auto* tag = LocationUi::pill(QString::fromLatin1(capName), on ? color : QColor(0xBD, 0xBD, 0xBD), capsCell,
-                                     on ? 0.14 : 0.2);
-        tag->setStyleSheet(tag->styleSheet()
-                               .replace(QStringLiteral("padding: 2px 6px"), QStringLiteral("padding: 1px 4px"))
-                               .replace(QStringLiteral("font-size: 11px"), QStringLiteral("font-size: 10px")));
+        Pill::Look look;
+        look.fill = on ? 0.14 : 0.2;
+        look.radius = 6;
+        look.padding = QStringLiteral("1px 4px");
+        look.fontPixelSize = 10;
+        look.fontWeight = 700;
+        auto* tag = new Pill(QString::fromLatin1(capName), on ? color : PanelParts::mutedText(m_dark), look, capsCell);
+        tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         tag->setToolTip(QString::fromLatin1(capName) + QStringLiteral(": ") +
                         (on ? QStringLiteral("Enabled") : QStringLiteral("Disabled")));
         capsRow->addWidget(tag);

@@ -7,6 +7,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 
 #include <QFrame>
@@ -29,11 +30,13 @@ QString rgba(const QColor& color, double alpha) {
 }
 
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double alpha, int radius) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 2px 6px; "
-                                      "font-size: 11px; font-weight: 700; }")
-                           .arg(color.name(), rgba(color, alpha))
-                           .arg(radius));
+  Pill::Look look;
+  look.fill = alpha;
+  look.radius = radius;
+  look.padding = QStringLiteral("2px 6px");
+  look.fontPixelSize = 11;
+  look.fontWeight = 700;
+  auto* label = new Pill(text, color, look, parent);
   label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return label;
 }

@@ -9,6 +9,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ class BottomTabButton : public QAbstractButton {
     }
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* label = new QLabel(this);
-    const QColor textColor = selected ? NavColors::brand() : NavColors::muted(isDark);
+    const QColor textColor = selected ? TextColors::onSurface(NavColors::brand(), isDark) : NavColors::muted(isDark);
     AppTextStyles::bodySmall(isDark)
         .withSize(9)
         .withWeight(selected ? 700 : (m_add ? 600 : 500))

@@ -3,6 +3,7 @@
 #include "features/navigation/presentation/widgets/navigation_colors.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,8 @@ void NavigationDrawerItem::restyle() {
     AppTextStyles::bodyMedium(dark)
         .withSize(14)
         .withWeight(sel ? 700 : 500)
-        .withColor(sel ? NavColors::brand() : NavColors::mutedLabel(dark))
+        .withColor(sel ? TextColors::readable(NavColors::brand(), highlight(dark), NavColors::surface(dark))
+                       : NavColors::mutedLabel(dark))
         .applyTo(m_label);
   }
   setAccessibleDescription(sel ? QStringLiteral("Selected") : QString());

@@ -10,9 +10,7 @@
 #include <QPainter>
 
 namespace {
-QColor headerColor(bool isDark) {
-  return isDark ? NavColors::withAlpha(Qt::white, 0.30) : NavColors::withAlpha(Qt::black, 0.38);
-}
+QColor headerColor(bool isDark) { return NavColors::muted(isDark); }
 }  // namespace
 
 NavigationSectionHeader::NavigationSectionHeader(QString title, bool isExpanded, bool isDark, bool isSectionOpen,

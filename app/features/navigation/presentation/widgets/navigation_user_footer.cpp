@@ -5,6 +5,7 @@
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,9 +38,11 @@ NavigationUserFooter::NavigationUserFooter(const navigation_menu::ShellIdentity&
   m_initial = new QLabel(identity.userInitial, this);
   m_initial->setFixedSize(40, 40);
   m_initial->setAlignment(Qt::AlignCenter);
+  const QColor initialFill = NavColors::withAlpha(NavColors::brand(), 26 / 255.0);
   m_initial->setStyleSheet(
-      QStringLiteral("QLabel { background: rgba(16,112,197,26); color: #1070C5;"
-                     " border-radius: 20px; font-weight: 700; font-size: 16px; }"));
+      QStringLiteral("QLabel { background: %1; color: %2; border-radius: 20px; font-weight: 700; font-size: 16px; }")
+          .arg(initialFill.name(QColor::HexArgb),
+               TextColors::readable(NavColors::brand(), initialFill, NavColors::surface(isDark)).name()));
   m_signOut = navigationIconButton(static_cast<int>(NavIcon::logout), NavColors::mutedIcon(isDark),
                                    QStringLiteral("Sign out"), 36, Qt::transparent, this);
   QObject::connect(m_signOut, &QAbstractButton::clicked, this, [onSignOut] {

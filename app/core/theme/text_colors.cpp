@@ -1,0 +1,55 @@
+#include "core/theme/text_colors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TextColors {
+
+namespace {
+
+double channel(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+double luminance(const QColor& c) {
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor mix(const QColor& from, const QColor& to, double t) {
+  return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                          static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+QColor opaqueOver(const QColor& top, const QColor& below) {
+  if (top.alpha() == 255) return top;
+  return mix(below, QColor(top.red(), top.green(), top.blue()), top.alphaF());
+}
+
+}  // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readable(const QColor& accent, const QColor& background, double minimum) {
+  return readable(accent, background, QColor(0xFF, 0xFF, 0xFF), minimum);
+}
+
+QColor readable(const QColor& accent, const QColor& background, const QColor& below, double minimum) {
+  const QColor bg = opaqueOver(background, below);
+  const QColor start = opaqueOver(accent, bg);
+  if (contrast(start, bg) >= minimum) return start;
+  const QColor target = luminance(bg) > 0.18 ? QColor(0, 0, 0) : QColor(0xFF, 0xFF, 0xFF);
+  for (int step = 1; step <= 40; ++step) {
+    const QColor c = mix(start, target, step / 40.0);
+    if (contrast(c, bg) >= minimum) return c;
+  }
+  return target;
+}
+
+QColor onSurface(const QColor& accent, bool isDark) {
+  return readable(accent, isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF));
+}
+
+}  // namespace TextColors

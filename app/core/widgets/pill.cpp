@@ -1,0 +1,38 @@
+#include "core/widgets/pill.h"
+
+#include "core/theme/text_colors.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/theme_brightness.h"
+
+Pill::Pill(const QString& text, const QColor& accent, QWidget* parent) : Pill(text, accent, Look(), parent) {}
+
+Pill::Pill(const QString& text, const QColor& accent, const Look& look, QWidget* parent)
+    : QLabel(text, parent), m_accent(accent), m_look(look) {
+  restyle();
+}
+
+void Pill::setLook(const Look& look) {
+  m_look = look;
+  restyle();
+}
+
+void Pill::showEvent(QShowEvent* event) {
+  if (m_styledDark != ThemeBrightness::isDark(this)) restyle();
+  QLabel::showEvent(event);
+}
+
+void Pill::restyle() {
+  const bool dark = ThemeBrightness::isDark(this);
+  QColor fill = m_accent;
+  fill.setAlphaF(m_look.fill);
+  // A little above 4.5:1: the card under a pill is not always the plain surface.
+  m_ink = TextColors::readable(m_accent, fill, PanelParts::surface(dark), 5.2);
+  QString font;
+  if (m_look.fontPixelSize > 0) font += QStringLiteral(" font-size: %1px;").arg(m_look.fontPixelSize);
+  if (m_look.fontWeight > 0) font += QStringLiteral(" font-weight: %1;").arg(m_look.fontWeight);
+  setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: %4;%5 }")
+                    .arg(m_ink.name(), fill.name(QColor::HexArgb))
+                    .arg(m_look.radius)
+                    .arg(m_look.padding, font));
+  m_styledDark = dark;
+}
