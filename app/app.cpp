@@ -13,6 +13,7 @@
 #include "core/utils/design_size.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/theme_brightness.h"
 #include "shell/widgets/app_lock_overlay.h"
 #include "shell/widgets/idle_update_action.h"
 #include "shell/widgets/idle_watcher.h"
@@ -142,6 +143,7 @@ void TessaroApp::applyTheme() {
   // The design size is chosen again whenever the frame is rebuilt.
   m_designSize = DesignSize::forLongestSide(DesignSize::longestSideOf(m_firstView));
   DesignSize::record(this, m_designSize);
+  ThemeBrightness::setWindowDefault(m_dark);
   AppTheme::apply(this, m_dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this));
 }
 

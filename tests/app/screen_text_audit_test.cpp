@@ -1,10 +1,8 @@
 // The built screens as a new user and a cashier meet them: the real root view
 // against the demo back end in a phone, a laptop and a desktop window, light
 // and dark. On each page (and with its error texts shown, where a form has
-// them) no visible text is cut; on the sign-in pages every text also keeps
-// 4.5:1 against what is behind it, as painted (the sale screen and the checkout
-// are checked for cut texts only, listed in the README). Each page leaves a
-// screenshot.
+// them) no visible text is cut, and every text keeps 4.5:1 against what is
+// behind it, as painted. Each page leaves a screenshot.
 
 #include "features/auth/presentation/screens/first_login_password_screen.h"
 #include "features/auth/presentation/screens/login_screen.h"
@@ -125,16 +123,12 @@ TEST(ScreenTextAuditTest, TheOwnersPagesTheSaleScreenAndTheCheckout) {
       walk.audit(QStringLiteral("home"), "/");
       walk.audit(QStringLiteral("locations"), "/locations");
       walk.audit(QStringLiteral("business_setup"), "/business-setup");
-      // The sale screen and the checkout still draw texts in brand and status
-      // colours under 4.5:1 (README): only their clipping is checked.
-      walk.contrast = false;
       walk.audit(QStringLiteral("sale_screen"), "/pos/main");
       flow.root->router().push(QStringLiteral("/pos/checkout"));
       EXPECT_TRUE(flow.at("/pos/checkout"));
       walk.audit(QStringLiteral("checkout"));
       flow.root->router().pop();
       EXPECT_TRUE(flow.at("/pos/main"));
-      walk.contrast = true;
     }
     EXPECT_TRUE(walk.findings.isEmpty()) << walk.findings.join(QLatin1Char('\n')).toStdString();
   }

@@ -12,6 +12,10 @@ class QWidget;
 namespace ThemeBrightness {
 
 [[nodiscard]] bool isDark(const QWidget* widget);
+// The brightness of widgets not (yet) below a themed root, such as a page the
+// router builds before it puts it on screen: the main window's theme, set by the
+// root view whenever it applies one.
+void setWindowDefault(bool isDark);
 // The flag when given, else the widget's theme brightness.
 [[nodiscard]] bool resolve(std::optional<bool> isDark, const QWidget* widget);
 

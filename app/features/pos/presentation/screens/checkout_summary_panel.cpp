@@ -257,7 +257,7 @@ QWidget* CheckoutSummaryPanel::buildTotalRow() {
   m_items = new QLabel;
   m_items->setObjectName(QStringLiteral("itemsBadge"));
   m_items->setStyleSheet(
-      QStringLiteral("QLabel#itemsBadge { background: rgba(255, 255, 255, 50);"
+      QStringLiteral("QLabel#itemsBadge { background: rgba(15, 23, 42, 70);"
                      " border-radius: 9px; padding: 2px 10px; font-weight: 700; }"));
   head->addWidget(m_items);
   column->addLayout(head);

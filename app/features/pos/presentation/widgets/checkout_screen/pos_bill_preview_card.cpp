@@ -5,6 +5,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -482,7 +483,8 @@ void PosBillPreviewCard::applyColours() {
   AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_totalLabel);
   AppTextStyles::h3(dark)
       .withWeight(800)
-      .withColor(dark ? QColor(0x93, 0xC5, 0xFD) : AppColors::kPrimary)
+      .withColor(dark ? QColor(0x93, 0xC5, 0xFD)
+                      : TextColors::readable(AppColors::kPrimary, totalTint, PanelParts::surface(dark), 4.7))
       .applyTo(m_totalAmount);
   checkout_parts::setIconColor(m_phoneIcon, CardIcon::phone, AppColors::kPrimary, 16);
 }

@@ -73,7 +73,7 @@ PosCalculationsCard::PosCalculationsCard(MoneyFormatter formatMoney, QWidget* pa
   column->setSpacing(8);
   auto* title = new QLabel(QStringLiteral("PAYMENT SUMMARY"), this);
   whiteText(title, 12, 800);
-  title->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 210); letter-spacing: 1px; }"));
+  title->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 235); letter-spacing: 1px; }"));
   column->addWidget(title);
   column->addStretch(1);
   setCart(CartState{}, false);
@@ -85,7 +85,8 @@ const QColor& PosCalculationsCard::sufficientColor() {
 }
 
 const QColor& PosCalculationsCard::insufficientColor() {
-  static const QColor color(0xD8, 0x43, 0x15);
+  // Deep orange, just dark enough for its white texts to read at 4.5:1.
+  static const QColor color(0xC6, 0x3D, 0x13);
   return color;
 }
 

@@ -179,6 +179,6 @@ void PosCashReceivedTextField::applyLook() {
                                " padding: 2px 6px; font-size: 11px; font-weight: 700; }"
                                "QToolButton#cashClear { border: none; background: transparent; }")
                     .arg(fill.name(), border.name(), AppColors::kPrimary.name(), text.name(), muted.name(),
-                         (dark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0)).name()));
+                         (dark ? QColor(0x2A, 0x36, 0x48) : QColor(0xEE, 0xF2, 0xF6)).name()));
   m_clear->setIcon(LineIcons::icon(LineIcon::clearCircle, muted, 20));
 }

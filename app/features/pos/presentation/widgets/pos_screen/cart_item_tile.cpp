@@ -5,6 +5,7 @@
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "core/providers/detached_task.h"
+#include "core/theme/text_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -163,7 +164,8 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
   if (m_discounts && it.lineDiscount == 0) {
     auto* add = new ClickLabel(QStringLiteral("<u>+ Disc</u>"), [this] { showEditDiscountDialog(); });
     add->setObjectName(QStringLiteral("addDiscount"));
-    add->setStyleSheet(QStringLiteral("QLabel { color: #C2410C; }"));
+    add->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                           .arg(TextColors::onSurface(QColor(0xC2, 0x41, 0x0C), PanelParts::isDark(this)).name()));
     priceRow->addWidget(add);
   }
   priceRow->addStretch(1);
