@@ -27,41 +27,6 @@ QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateW
 
 double cents(double v) { return CurrencyUtils::roundToCents(v); }
 
-// The totals of the stored lines and pricing, as the form shows them.
-QJsonObject withTotals(QJsonObject inv) {
-  DocumentTotals::Input in;
-  for (const QJsonValue& v : inv.value("items").toArray()) {
-    const QJsonObject l = v.toObject();
-    DocumentTotals::Line line;
-    line.quantity = l.value("quantity").toDouble();
-    line.unitPrice = l.value("unitPrice").toDouble();
-    line.discount = l.value("discount").toDouble();
-    line.discountType = l.value("discountType").toString("fixed");
-    line.chargeApplies = l.value("applyServiceCharge").toBool();
-    line.chargeRate = l.value("serviceChargePercentage").toDouble();
-    in.lines.append(line);
-  }
-  in.percentageDiscount = inv.value("discountType").toString() == QLatin1String("percentage");
-  in.discountValue =
-      in.percentageDiscount ? inv.value("discountPercentage").toDouble() : inv.value("discount").toDouble();
-  in.taxRate = inv.value("taxRate").toDouble();
-  in.serviceChargeOn = inv.value("applyServiceCharge").toBool(true);
-  in.foreignCurrency = inv.value("foreignCurrency").toString();
-  if (inv.value("exchangeRate").isDouble()) in.exchangeRate = inv.value("exchangeRate").toDouble();
-  const DocumentTotals::Result r = DocumentTotals::compute(in);
-  inv.insert("subtotal", r.subtotal);
-  inv.insert("discount", r.discount);
-  inv.insert("serviceCharge", r.serviceCharge);
-  inv.insert("taxAmount", r.taxAmount);
-  inv.insert("grandTotal", r.total);
-  if (r.foreignGrandTotal) {
-    inv.insert("foreignGrandTotal", *r.foreignGrandTotal);
-  } else {
-    inv.remove("foreignGrandTotal");
-  }
-  return inv;
-}
-
 // The paid amount against the total: the stored status word ("partial" as the
 // back end writes it) follows what was paid.
 QJsonObject settled(QJsonObject inv, double paid) {
@@ -73,21 +38,6 @@ QJsonObject settled(QJsonObject inv, double paid) {
   inv.insert("paymentStatus", status);
   if (status != QLatin1String("unpaid") && !inv.contains("paidAt")) inv.insert("paidAt", nowText());
   return inv;
-}
-
-QJsonObject line(const QString& title, double qty, double price, const QString& productId = {}) {
-  QJsonObject l{{"title", title},
-                {"quantity", qty},
-                {"unitPrice", price},
-                {"discount", 0},
-                {"discountType", "fixed"},
-                {"trackingMethod", "NONE"},
-                {"returnedQuantity", 0},
-                {"returnedSerials", QJsonArray{}},
-                {"applyServiceCharge", false},
-                {"serviceChargePercentage", 0}};
-  if (!productId.isEmpty()) l.insert("productId", productId);
-  return l;
 }
 
 QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QString& details) {
@@ -116,18 +66,26 @@ void seed(InvoiceData& d) {
     int daysAgo;
   };
   const QList<Seed> seeds{
-      {"cust-demo-1", {line("Red Lentils 1kg", 10, 450, "prod-demo-lentils"), line("Delivery", 1, 250)}, "paid", 0, 40},
-      {"cust-demo-1", {line("Basmati Rice 5kg", 4, 2400)}, "partial", 5000, 33},
-      {"cust-demo-2", {line("Coconut Oil 1L", 6, 850)}, "paid", 0, 30},
-      {"cust-demo-3", {line("Sugar 1kg", 12, 320), line("Tea Leaves 400g", 3, 1150)}, "unpaid", 0, 26},
-      {"cust-demo-1", {line("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21},
-      {"cust-demo-4", {line("Kitchen Scale", 1, 7800)}, "paid", 0, 18},
-      {"cust-demo-5", {line("Consulting hour", 3, 30000)}, "partial", 30000, 15},
-      {"cust-demo-2", {line("Gift Hamper", 1, 5500)}, "unpaid", 0, 12},
-      {"cust-demo-6", {line("Milk Powder 400g", 5, 1250)}, "paid", 0, 9},
-      {"cust-demo-1", {line("Red Lentils 1kg", 2, 450, "prod-demo-lentils")}, "partial", 400, 6},
-      {"cust-demo-7", {line("Flour 1kg", 20, 260)}, "unpaid", 0, 3},
-      {"cust-demo-3", {line("Spice Box", 2, 1800)}, "paid", 0, 1},
+      {"cust-demo-1",
+       {demoDocumentLine("Red Lentils 1kg", 10, 450, "prod-demo-lentils"), demoDocumentLine("Delivery", 1, 250)},
+       "paid",
+       0,
+       40},
+      {"cust-demo-1", {demoDocumentLine("Basmati Rice 5kg", 4, 2400)}, "partial", 5000, 33},
+      {"cust-demo-2", {demoDocumentLine("Coconut Oil 1L", 6, 850)}, "paid", 0, 30},
+      {"cust-demo-3",
+       {demoDocumentLine("Sugar 1kg", 12, 320), demoDocumentLine("Tea Leaves 400g", 3, 1150)},
+       "unpaid",
+       0,
+       26},
+      {"cust-demo-1", {demoDocumentLine("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21},
+      {"cust-demo-4", {demoDocumentLine("Kitchen Scale", 1, 7800)}, "paid", 0, 18},
+      {"cust-demo-5", {demoDocumentLine("Consulting hour", 3, 30000)}, "partial", 30000, 15},
+      {"cust-demo-2", {demoDocumentLine("Gift Hamper", 1, 5500)}, "unpaid", 0, 12},
+      {"cust-demo-6", {demoDocumentLine("Milk Powder 400g", 5, 1250)}, "paid", 0, 9},
+      {"cust-demo-1", {demoDocumentLine("Red Lentils 1kg", 2, 450, "prod-demo-lentils")}, "partial", 400, 6},
+      {"cust-demo-7", {demoDocumentLine("Flour 1kg", 20, 260)}, "unpaid", 0, 3},
+      {"cust-demo-3", {demoDocumentLine("Spice Box", 2, 1800)}, "paid", 0, 1},
   };
   const QDateTime now = QDateTime::currentDateTimeUtc();
   for (int i = 0; i < seeds.size(); ++i) {
@@ -156,7 +114,7 @@ void seed(InvoiceData& d) {
       inv.insert("exchangeRate", 300);
       inv.insert("paymentMethod", "Bank Transfer");
     }
-    inv = withTotals(inv);
+    inv = documentWithTotals(inv);
     const double total = inv.value("grandTotal").toDouble();
     inv = settled(inv, QLatin1String(s.status) == QLatin1String("paid") ? total : s.partPaid);
     if (inv.value("paymentStatus").toString() != QLatin1String("unpaid")) inv.insert("paidAt", created);
@@ -222,21 +180,44 @@ bool matches(const QJsonObject& inv, const RecordedRequest& r) {
     }
     if (!any) return false;
   }
-  if (!r.param("customerId").isEmpty() && inv.value("customerId").toString() != r.param("customerId")) return false;
-  if (!r.param("createdBy").isEmpty() && inv.value("createdBy").toString() != r.param("createdBy")) return false;
+  return documentMatches(inv, r, QStringLiteral("invoiceNumber"), QStringLiteral("createdAt"));
+}
+
+}  // namespace
+
+QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId) {
+  QJsonObject l{{"title", title},
+                {"quantity", qty},
+                {"unitPrice", price},
+                {"discount", 0},
+                {"discountType", "fixed"},
+                {"trackingMethod", "NONE"},
+                {"warrantyDuration", ""},
+                {"returnedQuantity", 0},
+                {"returnedSerials", QJsonArray{}},
+                {"applyServiceCharge", false},
+                {"serviceChargePercentage", 0}};
+  if (!productId.isEmpty()) l.insert("productId", productId);
+  return l;
+}
+
+bool documentMatches(const QJsonObject& doc, const RecordedRequest& r, const QString& numberKey,
+                     const QString& dateKey) {
+  if (!r.param("customerId").isEmpty() && doc.value("customerId").toString() != r.param("customerId")) return false;
+  if (!r.param("createdBy").isEmpty() && doc.value("createdBy").toString() != r.param("createdBy")) return false;
   const QString productId = r.param("productId");
   const QString q = r.param("search").trimmed();
   bool product = productId.isEmpty();
-  bool found = q.isEmpty() || inv.value("invoiceNumber").toString().contains(q, Qt::CaseInsensitive) ||
-               inv.value("notes").toString().contains(q, Qt::CaseInsensitive);
-  for (const QJsonValue& v : inv.value("items").toArray()) {
+  bool found = q.isEmpty() || doc.value(numberKey).toString().contains(q, Qt::CaseInsensitive) ||
+               doc.value("notes").toString().contains(q, Qt::CaseInsensitive);
+  for (const QJsonValue& v : doc.value("items").toArray()) {
     const QJsonObject l = v.toObject();
     if (l.value("productId").toString() == productId) product = true;
     if (!q.isEmpty() && l.value("title").toString().contains(q, Qt::CaseInsensitive)) found = true;
   }
   if (!product || !found) return false;
-  // Dates are Sri Lanka calendar days of the creation time.
-  const QString day = QDateTime::fromString(inv.value("createdAt").toString(), Qt::ISODateWithMs)
+  // Dates are Sri Lanka calendar days.
+  const QString day = QDateTime::fromString(doc.value(dateKey).toString(), Qt::ISODateWithMs)
                           .toUTC()
                           .addSecs(19800)
                           .date()
@@ -246,7 +227,57 @@ bool matches(const QJsonObject& inv, const RecordedRequest& r) {
   return true;
 }
 
-}  // namespace
+QJsonObject documentPage(QList<QJsonObject> found, const RecordedRequest& request,
+                         const std::function<QJsonObject(QJsonObject)>& populate) {
+  const int page = std::max(1, request.param("page").toInt());
+  const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
+  const QString sort = request.param("sortBy");
+  auto total = [](const QJsonObject& o) { return o.value("grandTotal").toDouble(); };
+  if (sort == QLatin1String("oldest")) std::reverse(found.begin(), found.end());
+  if (sort == QLatin1String("highest")) {
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) > total(b); });
+  }
+  if (sort == QLatin1String("lowest")) {
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) < total(b); });
+  }
+  QJsonArray docs;
+  for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(populate(found.at(i)));
+  return QJsonObject{{"docs", docs}, {"total", static_cast<int>(found.size())}, {"page", page}};
+}
+
+QJsonObject documentWithTotals(QJsonObject inv) {
+  DocumentTotals::Input in;
+  for (const QJsonValue& v : inv.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    DocumentTotals::Line line;
+    line.quantity = l.value("quantity").toDouble();
+    line.unitPrice = l.value("unitPrice").toDouble();
+    line.discount = l.value("discount").toDouble();
+    line.discountType = l.value("discountType").toString("fixed");
+    line.chargeApplies = l.value("applyServiceCharge").toBool();
+    line.chargeRate = l.value("serviceChargePercentage").toDouble();
+    in.lines.append(line);
+  }
+  in.percentageDiscount = inv.value("discountType").toString() == QLatin1String("percentage");
+  in.discountValue =
+      in.percentageDiscount ? inv.value("discountPercentage").toDouble() : inv.value("discount").toDouble();
+  in.taxRate = inv.value("taxRate").toDouble();
+  in.serviceChargeOn = inv.value("applyServiceCharge").toBool(true);
+  in.foreignCurrency = inv.value("foreignCurrency").toString();
+  if (inv.value("exchangeRate").isDouble()) in.exchangeRate = inv.value("exchangeRate").toDouble();
+  const DocumentTotals::Result r = DocumentTotals::compute(in);
+  inv.insert("subtotal", r.subtotal);
+  inv.insert("discount", r.discount);
+  inv.insert("serviceCharge", r.serviceCharge);
+  inv.insert("taxAmount", r.taxAmount);
+  inv.insert("grandTotal", r.total);
+  if (r.foreignGrandTotal) {
+    inv.insert("foreignGrandTotal", *r.foreignGrandTotal);
+  } else {
+    inv.remove("foreignGrandTotal");
+  }
+  return inv;
+}
 
 void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
@@ -263,8 +294,6 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   };
 
   backend.on("GET", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
-    const int page = std::max(1, request.param("page").toInt());
-    const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
     QList<QJsonObject> found;
     {
       std::scoped_lock lock(s->mutex);
@@ -272,18 +301,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
         if (matches(v.toObject(), request)) found.append(v.toObject());
       }
     }
-    const QString sort = request.param("sortBy");
-    auto total = [](const QJsonObject& o) { return o.value("grandTotal").toDouble(); };
-    if (sort == QLatin1String("oldest")) std::reverse(found.begin(), found.end());
-    if (sort == QLatin1String("highest")) {
-      std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) > total(b); });
-    }
-    if (sort == QLatin1String("lowest")) {
-      std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) < total(b); });
-    }
-    QJsonArray docs;
-    for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(populated(found.at(i)));
-    return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"total", found.size()}, {"page", page}});
+    return ScriptedResponse::data(documentPage(std::move(found), request, populated));
   });
   backend.on("GET", "/api/v1/invoices/:id", [s, data, populated](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
@@ -304,29 +322,39 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     for (const QJsonValue& v : data->history.value(id)) newestFirst.prepend(v);
     return ScriptedResponse::data(newestFirst);
   });
-  backend.on("POST", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
+  // A new invoice from a create body, numbered and totalled; `mutex` held.
+  auto create = [data](const QJsonObject& body) {
+    const int n = data->nextNumber++;
+    QJsonObject inv = applied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
+                                          {"invoiceNumber", numberOf(n)},
+                                          {"totalRefunded", 0},
+                                          {"returnStatus", "none"},
+                                          {"isActive", true},
+                                          {"createdBy", "64a000000000000000000001"},
+                                          {"createdAt", nowText()}},
+                              body);
+    if (!inv.contains("issueDate")) inv.insert("issueDate", nowText());
+    inv = documentWithTotals(inv);
+    const QString status = body.value("paymentStatus").toString();
+    const double paid =
+        status == QLatin1String("paid") ? inv.value("grandTotal").toDouble() : body.value("paidAmount").toDouble();
+    inv = settled(inv, paid);
+    data->invoices.prepend(inv);
+    data->history[inv.value("_id").toString()].append(historyEntry(inv, "CREATED", "Invoice created"));
+    return inv;
+  };
+  // A quotation converted on the back end's side makes its invoice as a POST does.
+  store.createInvoice = [s, create](const QJsonObject& body) {
+    std::scoped_lock lock(s->mutex);
+    return create(body);
+  };
+  backend.on("POST", "/api/v1/invoices", [s, create, populated](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
     if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int n = data->nextNumber++;
-      inv = applied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
-                                {"invoiceNumber", numberOf(n)},
-                                {"totalRefunded", 0},
-                                {"returnStatus", "none"},
-                                {"isActive", true},
-                                {"createdBy", "64a000000000000000000001"},
-                                {"createdAt", nowText()}},
-                    body);
-      if (!inv.contains("issueDate")) inv.insert("issueDate", nowText());
-      inv = withTotals(inv);
-      const QString status = body.value("paymentStatus").toString();
-      const double paid =
-          status == QLatin1String("paid") ? inv.value("grandTotal").toDouble() : body.value("paidAmount").toDouble();
-      inv = settled(inv, paid);
-      data->invoices.prepend(inv);
-      data->history[inv.value("_id").toString()].append(historyEntry(inv, "CREATED", "Invoice created"));
+      inv = create(body);
     }
     return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populated(inv)}});
   });
@@ -340,7 +368,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
       const int i = indexOf(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       const QJsonObject before = data->invoices.at(i).toObject();
-      inv = withTotals(applied(before, body));
+      inv = documentWithTotals(applied(before, body));
       const double total = inv.value("grandTotal").toDouble();
       double paid = before.value("paidAmount").toDouble();
       if (body.value("paymentStatus").toString() == QLatin1String("paid")) paid = std::max(paid, total);

@@ -25,6 +25,7 @@ class AppButton;
 class CurrencySelectorCard;
 class CustomTextField;
 class CustomerDropdownSelector;
+class DocumentFormColumns;
 class DueDateCard;
 class IssueDateCard;
 class LineItemsList;
@@ -33,10 +34,10 @@ class PaymentInfoCard;
 class PricingFields;
 class QAbstractButton;
 class QBoxLayout;
-class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class ServiceChargeCard;
 
 // What the flow gives the page.
 struct InvoiceFormInputs {
@@ -103,7 +104,7 @@ class InvoiceStep2Screen : public QWidget {
   [[nodiscard]] QString changeSignature() const;
 
   [[nodiscard]] bool isEditMode() const { return m_inputs.invoiceId && !m_inputs.invoiceId->isEmpty(); }
-  [[nodiscard]] bool isTwoColumns() const { return m_twoColumns; }
+  [[nodiscard]] bool isTwoColumns() const;
   [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_items; }
   [[nodiscard]] std::optional<int> editedLine() const { return m_edited; }
   [[nodiscard]] const std::optional<CustomerModel>& selectedCustomer() const { return m_customer; }
@@ -125,14 +126,11 @@ class InvoiceStep2Screen : public QWidget {
   [[nodiscard]] DueDateCard* dueDateCard() const { return m_dueCard; }
   [[nodiscard]] CustomTextField* notesField() const { return m_notes; }
   [[nodiscard]] AppButton* previewButton() const { return m_preview; }
-  [[nodiscard]] QAbstractButton* serviceChargeSwitch() const { return m_chargeSwitch; }
-  [[nodiscard]] QScrollArea* mainScroll() const { return m_leftScroll; }
+  [[nodiscard]] QAbstractButton* serviceChargeSwitch() const;
+  [[nodiscard]] QScrollArea* mainScroll() const;
 
   // Called after every change of the page's values.
   std::function<void()> onChanged;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   static QCoro::Task<> pickIssueDate(QPointer<InvoiceStep2Screen> self, bool paidDate);
@@ -143,7 +141,6 @@ class InvoiceStep2Screen : public QWidget {
   static QCoro::Task<> assignSerials(QPointer<InvoiceStep2Screen> self, int index);
 
   void build();
-  void placeSections();
   void refreshLines();
   void refreshTotals();
   void refreshPayment();
@@ -162,8 +159,6 @@ class InvoiceStep2Screen : public QWidget {
   OnCustomerChanged m_onCustomerChanged;
   OnHandOver m_onHandOver;
   bool m_dark = false;
-  bool m_twoColumns = false;
-  bool m_placed = false;
   bool m_built = false;  // every part exists: refreshes may run
 
   std::optional<CustomerModel> m_customer;
@@ -191,19 +186,14 @@ class InvoiceStep2Screen : public QWidget {
   Subscription m_chargeModule;
   Subscription m_currencyModule;
 
-  QScrollArea* m_leftScroll = nullptr;
-  QScrollArea* m_rightScroll = nullptr;
-  QBoxLayout* m_leftColumn = nullptr;
-  QBoxLayout* m_rightColumn = nullptr;
-  QHBoxLayout* m_columns = nullptr;
+  DocumentFormColumns* m_columns = nullptr;
   QWidget* m_datesSection = nullptr;
   QBoxLayout* m_datesLayout = nullptr;
   QWidget* m_linesSection = nullptr;
   QVBoxLayout* m_linesLayout = nullptr;
   QLabel* m_linesHeading = nullptr;
   QWidget* m_pricingSection = nullptr;
-  QWidget* m_chargeCard = nullptr;
-  QWidget* m_chargeIcon = nullptr;
+  ServiceChargeCard* m_chargeCard = nullptr;
   QWidget* m_currencyHolder = nullptr;
   QWidget* m_paymentSection = nullptr;
   QWidget* m_notesSection = nullptr;
@@ -214,7 +204,6 @@ class InvoiceStep2Screen : public QWidget {
   AddItemCard* m_addCard = nullptr;
   LineItemsList* m_list = nullptr;
   PricingFields* m_pricing = nullptr;
-  QAbstractButton* m_chargeSwitch = nullptr;
   CurrencySelectorCard* m_currency = nullptr;
   LiveTotalsCard* m_totals = nullptr;
   PaymentInfoCard* m_payment = nullptr;
