@@ -109,7 +109,7 @@ InvoiceStep2Screen::InvoiceStep2Screen(ProviderContainer& container, InvoiceForm
   m_issueDate = in.issueDate;
   m_hasDueDate = in.dueDate.has_value();
   m_dueDate = in.dueDate ? *in.dueDate : TimeSyncService::instance().nowLocal().addDays(30);
-  m_items = in.items;
+  m_lines.replaceAll(in.items);
   m_discountType = in.discountType;
   m_paymentStatus = in.paymentStatus;
   m_paymentMethod = in.paymentMethod.isEmpty() ? QStringLiteral("Cash") : in.paymentMethod;
@@ -349,7 +349,7 @@ double InvoiceStep2Screen::taxRate() const {
 
 DocumentTotals::Result InvoiceStep2Screen::totals() const {
   DocumentTotals::Input in = InvoiceRecordBuilder::totalsInput(
-      m_items, discountValue(), m_discountType == QLatin1String("percentage"), taxRate(),
+      m_lines.items(), discountValue(), m_discountType == QLatin1String("percentage"), taxRate(),
       moduleOn(kChargeModule) && m_applyServiceCharge, [this](const QString& id) { return productChargeRate(id); });
   if (moduleOn(kCurrencyModule) && m_foreignCurrency) {
     in.foreignCurrency = *m_foreignCurrency;
@@ -391,21 +391,21 @@ void InvoiceStep2Screen::refreshLines() {
   if (!m_built) return;
   // A line that came without its tracking method takes its product's.
   const QList<ProductModel>& products = m_container.read(productProvider).state().products;
-  for (qsizetype i = 0; i < m_items.size(); ++i) {
-    const DocumentItemModel& line = m_items.at(i);
+  for (int i = 0; i < m_lines.items().size(); ++i) {
+    const DocumentItemModel& line = m_lines.items().at(i);
     if (!line.productId || line.trackingMethod != QLatin1String("NONE")) continue;
     for (const ProductModel& p : products) {
       if (p.id != *line.productId) continue;
       if (p.trackingMethod != line.trackingMethod) {
         DocumentItemModel::Changes c;
         c.trackingMethod = p.trackingMethod;
-        m_items[i] = line.copyWith(c);
+        m_lines.replace(i, line.copyWith(c));
       }
       break;
     }
   }
   m_list->setItems(
-      m_items, [&products](const QString& id) { return DocumentCatalogue::lineInfo(products, id); },
+      m_lines.items(), [&products](const QString& id) { return DocumentCatalogue::lineInfo(products, id); },
       moduleOn(kChargeModule));
   refreshTotals();
 }
@@ -435,9 +435,7 @@ void InvoiceStep2Screen::refreshPayment() {
 
 void InvoiceStep2Screen::refreshEntryCard() {
   if (!m_built) return;
-  std::optional<DocumentItemModel> line;
-  if (m_edited && *m_edited < m_items.size()) line = m_items.at(*m_edited);
-  m_addCard->setEditingItem(line, m_editToken);
+  m_addCard->setEditingItem(m_lines.editedLine(), m_lines.editToken());
 }
 
 void InvoiceStep2Screen::changed() {
@@ -447,7 +445,7 @@ void InvoiceStep2Screen::changed() {
 
 QString InvoiceStep2Screen::changeSignature() const {
   QByteArray lines;
-  for (const DocumentItemModel& item : m_items) lines += item.toJson().toJson() + '\n';
+  for (const DocumentItemModel& item : m_lines.items()) lines += item.toJson().toJson() + '\n';
   QStringList parts{m_customer ? m_customer->id : QString(),
                     QString::fromUtf8(lines),
                     m_addCard->titleText(),
@@ -470,8 +468,7 @@ void InvoiceStep2Screen::setCustomer(const std::optional<CustomerModel>& custome
 void InvoiceStep2Screen::setTaxRate(double rate) { m_pricing->taxField()->setText(NumberText::keepingPointZero(rate)); }
 
 void InvoiceStep2Screen::setItems(const QList<DocumentItemModel>& items) {
-  m_items = items;
-  m_edited.reset();
+  m_lines.replaceAll(items);
   refreshEntryCard();
   refreshLines();
 }
@@ -482,38 +479,29 @@ void InvoiceStep2Screen::setChequeDate(std::optional<QDateTime> date) {
 }
 
 void InvoiceStep2Screen::onItemAdded(const DocumentItemModel& item) {
-  m_items.append(item);
+  m_lines.append(item);
   refreshLines();
   changed();
 }
 
 void InvoiceStep2Screen::onItemUpdated(const DocumentItemModel& item) {
-  if (!m_edited || *m_edited >= m_items.size()) return;
-  m_items[*m_edited] = item;
-  m_edited.reset();
+  if (!m_lines.updateEdited(item)) return;
   refreshLines();
   changed();
 }
 
-void InvoiceStep2Screen::onCancelEdit() { m_edited.reset(); }
+void InvoiceStep2Screen::onCancelEdit() { m_lines.cancelEdit(); }
 
 void InvoiceStep2Screen::removeItem(int index) {
-  if (index < 0 || index >= m_items.size()) return;
-  if (m_edited && *m_edited == index) {
-    m_edited.reset();
-    refreshEntryCard();
-  } else if (m_edited && *m_edited > index) {
-    m_edited = *m_edited - 1;
-  }
-  m_items.removeAt(index);
+  if (!m_lines.has(index)) return;
+  if (m_lines.remove(index)) refreshEntryCard();
   refreshLines();
   changed();
 }
 
 void InvoiceStep2Screen::editItem(int index) {
-  if (index < 0 || index >= m_items.size()) return;
-  m_edited = index;
-  ++m_editToken;
+  if (!m_lines.has(index)) return;
+  m_lines.startEdit(index);
   refreshEntryCard();
   QTimer::singleShot(0, this, [this] { scrollToAddItemForm(); });
 }
@@ -521,23 +509,23 @@ void InvoiceStep2Screen::editItem(int index) {
 void InvoiceStep2Screen::scrollToAddItemForm() { m_columns->scrollTo(m_addCard); }
 
 void InvoiceStep2Screen::updateItemQty(int index, double quantity) {
-  if (index < 0 || index >= m_items.size() || quantity < 0.01) return;
-  const DocumentItemModel before = m_items.at(index);
+  if (!m_lines.has(index) || quantity < 0.01) return;
+  const DocumentItemModel before = m_lines.items().at(index);
   if (before.isSerialized()) {
     if (quantity != std::floor(quantity) || quantity <= 0) return;
     DocumentItemModel::Changes c;
     c.quantity = quantity;
-    m_items[index] = before.copyWith(c);
+    m_lines.replace(index, before.copyWith(c));
     refreshLines();
-    if (m_edited && *m_edited == index) refreshEntryCard();
+    if (m_lines.isEdited(index)) refreshEntryCard();
     runDetached(qtyWithSerials(QPointer<InvoiceStep2Screen>(this), index, before), "InvoiceForm.qtySerials");
     return;
   }
   DocumentItemModel::Changes c;
   c.quantity = quantity;
-  m_items[index] = before.copyWith(c);
+  m_lines.replace(index, before.copyWith(c));
   refreshLines();
-  if (m_edited && *m_edited == index) refreshEntryCard();
+  if (m_lines.isEdited(index)) refreshEntryCard();
   changed();
 }
 
@@ -546,10 +534,10 @@ QCoro::Task<> InvoiceStep2Screen::qtyWithSerials(QPointer<InvoiceStep2Screen> se
   if (!self) co_return;
   QCoro::Task<bool> pick = self->openSerialSelection(index);
   const bool complete = co_await std::move(pick);
-  if (!self || index >= self->m_items.size()) co_return;
-  if (!complete) self->m_items[index] = before;  // back exactly as it was
+  if (!self || index >= self->m_lines.items().size()) co_return;
+  if (!complete) self->m_lines.replace(index, before);  // back exactly as it was
   self->refreshLines();
-  if (self->m_edited && *self->m_edited == index) self->refreshEntryCard();
+  if (self->m_lines.isEdited(index)) self->refreshEntryCard();
   self->changed();
 }
 
@@ -561,8 +549,8 @@ QCoro::Task<> InvoiceStep2Screen::assignSerials(QPointer<InvoiceStep2Screen> sel
 
 QCoro::Task<bool> InvoiceStep2Screen::openSerialSelection(int index) {
   QPointer<InvoiceStep2Screen> self(this);
-  if (index < 0 || index >= m_items.size()) co_return false;
-  const DocumentItemModel line = m_items.at(index);
+  if (!m_lines.has(index)) co_return false;
+  const DocumentItemModel line = m_lines.items().at(index);
   if (!line.productId) {
     AppToast::showError(QStringLiteral("Cannot assign serial numbers to a manually created custom item."));
     co_return false;
@@ -577,25 +565,21 @@ QCoro::Task<bool> InvoiceStep2Screen::openSerialSelection(int index) {
   QCoro::Task<std::optional<QList<GrnSerialEntry>>> sheet = picker.show(this, m_container, request);
   const std::optional<QList<GrnSerialEntry>> chosen = co_await std::move(sheet);
   if (!self || !chosen) co_return false;
-  if (index >= self->m_items.size()) co_return false;
+  if (index >= self->m_lines.items().size()) co_return false;
   DocumentItemModel::Changes c;
   c.serialNumbers = *chosen;
-  self->m_items[index] = self->m_items.at(index).copyWith(c);
+  self->m_lines.replace(index, self->m_lines.items().at(index).copyWith(c));
   self->refreshLines();
-  if (self->m_edited && *self->m_edited == index) self->refreshEntryCard();
+  if (self->m_lines.isEdited(index)) self->refreshEntryCard();
   self->changed();
   co_return chosen->size() == requiredSerials(line);
 }
 
 void InvoiceStep2Screen::setLineServiceCharge(int index, bool on) {
-  if (index < 0 || index >= m_items.size()) return;
-  const DocumentItemModel& line = m_items.at(index);
-  DocumentItemModel::Changes c;
-  c.applyServiceCharge = on;
-  c.serviceChargePercentage = on && line.serviceChargePercentage == 0 ? 10.0 : line.serviceChargePercentage;
-  m_items[index] = line.copyWith(c);
+  if (!m_lines.has(index)) return;
+  m_lines.setServiceCharge(index, on);
   refreshLines();
-  if (m_edited && *m_edited == index) refreshEntryCard();
+  if (m_lines.isEdited(index)) refreshEntryCard();
   changed();
 }
 
@@ -656,7 +640,7 @@ InvoiceHandOver InvoiceStep2Screen::handOverValues() const {
   v.customer = m_customer;
   v.issueDate = m_issueDate;
   if (m_hasDueDate) v.dueDate = m_dueDate;
-  v.items = m_items;
+  v.items = m_lines.items();
   v.taxRate = taxRate();
   v.discount = t.discount;
   v.discountType = m_discountType;
@@ -698,14 +682,14 @@ QCoro::Task<> InvoiceStep2Screen::submitTask(QPointer<InvoiceStep2Screen> self) 
       AppToast::showWarning(QStringLiteral("Please select a client before continuing"));
       co_return;
     }
-    if (self->m_items.isEmpty()) {
+    if (self->m_lines.items().isEmpty()) {
       AppToast::showWarning(QStringLiteral("Add at least one item"));
       co_return;
     }
     QList<int> shortLines;
     QStringList rows;
-    for (int i = 0; i < self->m_items.size(); ++i) {
-      const DocumentItemModel& line = self->m_items.at(i);
+    for (int i = 0; i < self->m_lines.items().size(); ++i) {
+      const DocumentItemModel& line = self->m_lines.items().at(i);
       if (!line.isSerialized() || line.serialNumbers.size() == requiredSerials(line)) continue;
       shortLines << i;
       rows << line.title + QStringLiteral(" (") + QString::number(line.serialNumbers.size()) + QLatin1Char('/') +

@@ -9,6 +9,7 @@
 #include "features/invoices/presentation/utils/invoice_record_builder.h"
 
 #include "core/providers/provider.h"
+#include "shared/models/document_form_lines.h"
 #include "shared/models/document_item_model.h"
 #include "shared/models/document_totals.h"
 
@@ -105,8 +106,8 @@ class InvoiceStep2Screen : public QWidget {
 
   [[nodiscard]] bool isEditMode() const { return m_inputs.invoiceId && !m_inputs.invoiceId->isEmpty(); }
   [[nodiscard]] bool isTwoColumns() const;
-  [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_items; }
-  [[nodiscard]] std::optional<int> editedLine() const { return m_edited; }
+  [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_lines.items(); }
+  [[nodiscard]] std::optional<int> editedLine() const { return m_lines.edited(); }
   [[nodiscard]] const std::optional<CustomerModel>& selectedCustomer() const { return m_customer; }
   [[nodiscard]] const QString& paymentStatus() const { return m_paymentStatus; }
   [[nodiscard]] const QString& paymentMethod() const { return m_paymentMethod; }
@@ -165,7 +166,7 @@ class InvoiceStep2Screen : public QWidget {
   std::optional<QDateTime> m_issueDate;
   bool m_hasDueDate = false;
   QDateTime m_dueDate;
-  QList<DocumentItemModel> m_items;
+  DocumentFormLines m_lines;
   QString m_discountType;
   QString m_paymentStatus;
   QString m_paymentMethod;
@@ -178,8 +179,6 @@ class InvoiceStep2Screen : public QWidget {
   std::optional<QString> m_foreignCurrency;
   std::optional<double> m_exchangeRate;
   std::optional<QDateTime> m_paidDate;
-  std::optional<int> m_edited;
-  int m_editToken = 0;
   bool m_submitting = false;
 
   Subscription m_products;

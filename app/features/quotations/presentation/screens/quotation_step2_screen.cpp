@@ -63,7 +63,7 @@ QuotationStep2Screen::QuotationStep2Screen(ProviderContainer& container, Quotati
   m_customer = m_inputs.customer;
   m_issueDate = m_inputs.issueDate;
   m_expiryDate = m_inputs.expiryDate;
-  m_items = m_inputs.items;
+  m_lines.replaceAll(m_inputs.items);
   m_discountType = m_inputs.discountType;
   m_applyServiceCharge = m_inputs.applyServiceCharge;
   m_foreignCurrency = m_inputs.foreignCurrency;
@@ -248,7 +248,7 @@ double QuotationStep2Screen::taxRate() const {
 
 DocumentTotals::Result QuotationStep2Screen::totals() const {
   DocumentTotals::Input in = DocumentTotals::formInput(
-      m_items, discountValue(), m_discountType == QLatin1String("percentage"), taxRate(),
+      m_lines.items(), discountValue(), m_discountType == QLatin1String("percentage"), taxRate(),
       moduleOn(kChargeModule) && m_applyServiceCharge, [this](const QString& id) { return productChargeRate(id); });
   if (m_foreignCurrency) {
     in.foreignCurrency = *m_foreignCurrency;
@@ -287,7 +287,7 @@ void QuotationStep2Screen::refreshLines() {
   if (!m_built) return;
   const QList<ProductModel>& products = m_container.read(productProvider).state().products;
   m_list->setItems(
-      m_items, [&products](const QString& id) { return DocumentCatalogue::lineInfo(products, id); },
+      m_lines.items(), [&products](const QString& id) { return DocumentCatalogue::lineInfo(products, id); },
       moduleOn(kChargeModule));
   refreshTotals();
 }
@@ -300,9 +300,7 @@ void QuotationStep2Screen::refreshDates() {
 
 void QuotationStep2Screen::refreshEntryCard() {
   if (!m_built) return;
-  std::optional<DocumentItemModel> line;
-  if (m_edited && *m_edited < m_items.size()) line = m_items.at(*m_edited);
-  m_addCard->setEditingItem(line, m_editToken);
+  m_addCard->setEditingItem(m_lines.editedLine(), m_lines.editToken());
 }
 
 void QuotationStep2Screen::changed() {
@@ -312,7 +310,7 @@ void QuotationStep2Screen::changed() {
 
 QString QuotationStep2Screen::changeSignature() const {
   QByteArray lines;
-  for (const DocumentItemModel& item : m_items) lines += item.toJson().toJson() + '\n';
+  for (const DocumentItemModel& item : m_lines.items()) lines += item.toJson().toJson() + '\n';
   const QStringList parts{m_customer ? m_customer->id : QString(),
                           QString::fromUtf8(lines),
                           m_addCard->titleText(),
@@ -334,46 +332,35 @@ void QuotationStep2Screen::setTaxRate(double rate) {
 }
 
 void QuotationStep2Screen::setItems(const QList<DocumentItemModel>& items) {
-  m_items = items;
-  // A new list of lines ends an edit: the card is never given a line outside it.
-  m_edited.reset();
+  m_lines.replaceAll(items);
   refreshEntryCard();
   refreshLines();
 }
 
 void QuotationStep2Screen::onItemAdded(const DocumentItemModel& item) {
-  m_items.append(item);
+  m_lines.append(item);
   refreshLines();
   changed();
 }
 
 void QuotationStep2Screen::onItemUpdated(const DocumentItemModel& item) {
-  if (!m_edited || *m_edited >= m_items.size()) return;
-  m_items[*m_edited] = item;
-  m_edited.reset();
+  if (!m_lines.updateEdited(item)) return;
   refreshLines();
   changed();
 }
 
-void QuotationStep2Screen::onCancelEdit() { m_edited.reset(); }
+void QuotationStep2Screen::onCancelEdit() { m_lines.cancelEdit(); }
 
 void QuotationStep2Screen::removeItem(int index) {
-  if (index < 0 || index >= m_items.size()) return;
-  if (m_edited && *m_edited == index) {
-    m_edited.reset();
-    refreshEntryCard();
-  } else if (m_edited && *m_edited > index) {
-    m_edited = *m_edited - 1;
-  }
-  m_items.removeAt(index);
+  if (!m_lines.has(index)) return;
+  if (m_lines.remove(index)) refreshEntryCard();
   refreshLines();
   changed();
 }
 
 void QuotationStep2Screen::editItem(int index) {
-  if (index < 0 || index >= m_items.size()) return;
-  m_edited = index;
-  ++m_editToken;
+  if (!m_lines.has(index)) return;
+  m_lines.startEdit(index);
   refreshEntryCard();
   QTimer::singleShot(0, this, [this] { scrollToAddItemForm(); });
 }
@@ -381,27 +368,23 @@ void QuotationStep2Screen::editItem(int index) {
 void QuotationStep2Screen::scrollToAddItemForm() { m_columns->scrollTo(m_addCard->widget()); }
 
 void QuotationStep2Screen::updateItemQty(int index, double quantity) {
-  if (index < 0 || index >= m_items.size() || quantity < 0.01) return;
+  if (!m_lines.has(index) || quantity < 0.01) return;
   // A quotation carries no serial numbers: a new quantity empties them and
   // opens no picker.
   DocumentItemModel::Changes c;
   c.quantity = quantity;
   c.serialNumbers = QList<GrnSerialEntry>{};
-  m_items[index] = m_items.at(index).copyWith(c);
+  m_lines.replace(index, m_lines.items().at(index).copyWith(c));
   refreshLines();
-  if (m_edited && *m_edited == index) refreshEntryCard();
+  if (m_lines.isEdited(index)) refreshEntryCard();
   changed();
 }
 
 void QuotationStep2Screen::setLineServiceCharge(int index, bool on) {
-  if (index < 0 || index >= m_items.size()) return;
-  const DocumentItemModel& line = m_items.at(index);
-  DocumentItemModel::Changes c;
-  c.applyServiceCharge = on;
-  c.serviceChargePercentage = on && line.serviceChargePercentage == 0 ? 10.0 : line.serviceChargePercentage;
-  m_items[index] = line.copyWith(c);
+  if (!m_lines.has(index)) return;
+  m_lines.setServiceCharge(index, on);
   refreshLines();
-  if (m_edited && *m_edited == index) refreshEntryCard();
+  if (m_lines.isEdited(index)) refreshEntryCard();
   changed();
 }
 
@@ -433,7 +416,7 @@ QuotationHandOver QuotationStep2Screen::handOverValues() const {
   v.customer = m_customer;
   v.issueDate = m_issueDate;
   v.expiryDate = m_expiryDate;
-  for (const DocumentItemModel& line : m_items) {
+  for (const DocumentItemModel& line : m_lines.items()) {
     DocumentItemModel::Changes c;
     c.serialNumbers = QList<GrnSerialEntry>{};
     v.items.append(line.copyWith(c));
@@ -464,7 +447,7 @@ void QuotationStep2Screen::submit() {
     AppToast::showWarning(QStringLiteral("Please select a client before continuing"));
     return;
   }
-  if (m_items.isEmpty()) {
+  if (m_lines.items().isEmpty()) {
     AppToast::showWarning(QStringLiteral("Add at least one item"));
     return;
   }

@@ -11,6 +11,7 @@
 #include "features/quotations/presentation/utils/quotation_draft_builder.h"
 
 #include "core/providers/provider.h"
+#include "shared/models/document_form_lines.h"
 #include "shared/models/document_item_model.h"
 #include "shared/models/document_totals.h"
 
@@ -101,8 +102,8 @@ class QuotationStep2Screen : public QWidget {
   [[nodiscard]] QString changeSignature() const;
 
   [[nodiscard]] bool isTwoColumns() const;
-  [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_items; }
-  [[nodiscard]] std::optional<int> editedLine() const { return m_edited; }
+  [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_lines.items(); }
+  [[nodiscard]] std::optional<int> editedLine() const { return m_lines.edited(); }
   [[nodiscard]] const std::optional<CustomerModel>& selectedCustomer() const { return m_customer; }
   [[nodiscard]] const std::optional<QDateTime>& issueDate() const { return m_issueDate; }
   [[nodiscard]] const QDateTime& expiryDate() const { return m_expiryDate; }
@@ -149,13 +150,11 @@ class QuotationStep2Screen : public QWidget {
   std::optional<CustomerModel> m_customer;
   std::optional<QDateTime> m_issueDate;
   QDateTime m_expiryDate;
-  QList<DocumentItemModel> m_items;
+  DocumentFormLines m_lines;
   QString m_discountType;
   bool m_applyServiceCharge = true;
   std::optional<QString> m_foreignCurrency;
   std::optional<double> m_exchangeRate;
-  std::optional<int> m_edited;
-  int m_editToken = 0;
 
   Subscription m_products;
   Subscription m_chargeModule;
