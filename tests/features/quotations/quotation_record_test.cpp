@@ -234,6 +234,16 @@ TEST_F(QuotationListTest, ACreateSendsTheWorkedOutDiscountAndComesFirstUnderAnyS
   for (const char* never : {"_id", "quotationNumber", "status", "subtotal", "total", "serviceCharge"})
     EXPECT_FALSE(body.contains(never)) << never;
 
+  // The percentage is worked out as the forms show it: 10 % of 99.99 is 10.00.
+  QuotationValues odd;
+  odd.items = {line("Service", 1, 99.99)};
+  odd.discountType = QStringLiteral("percentage");
+  odd.discountPercentage = 10;
+  EXPECT_EQ(QuotationNotifier::discountAmount(odd), 10.00);
+  odd.discountType = QStringLiteral("fixed");
+  odd.discount = 12.345;
+  EXPECT_EQ(QuotationNotifier::discountAmount(odd), 12.345);
+
   // A refused create is reported through the state, not thrown.
   v.items.clear();
   v.repairId = QStringLiteral("rep-1");

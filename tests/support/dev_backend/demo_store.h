@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -53,6 +54,14 @@ QJsonArray seededSalesDays();
 // grand total and billing total worked out from its stored lines and pricing
 // by the totals function the forms use.
 QJsonObject documentWithTotals(QJsonObject document);
+// The position of the document with the "_id" in the list, -1 when none.
+int documentIndex(const QJsonArray& list, const QString& id);
+// The document with the body's values under the keys: a null value removes the
+// key, an absent one keeps it.
+QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys);
+// The refusal text of a create or update body with no lines or a line whose
+// quantity or unit price is no number; empty when it is accepted.
+QString documentRefusal(const QJsonObject& body);
 // One line of a seeded invoice or quotation: quantity × price, no discount,
 // charge or warranty.
 QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId = {});

@@ -124,40 +124,16 @@ void seed(InvoiceData& d) {
   d.nextNumber = static_cast<int>(seeds.size()) + 1;
 }
 
-int indexOf(const QJsonArray& list, const QString& id) {
-  for (int i = 0; i < list.size(); ++i) {
-    if (list.at(i).toObject().value("_id").toString() == id) return i;
-  }
-  return -1;
-}
-
 // The values a client sets on create and update; numbers, totals and the
 // return state stay the back end's.
 QJsonObject applied(QJsonObject inv, const QJsonObject& body) {
-  for (const char* key :
-       {"customerId", "issueDate", "dueDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
-        "notes", "paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus",
-        "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"}) {
-    const QString k = QLatin1String(key);
-    if (!body.contains(k)) continue;
-    if (body.value(k).isNull()) {
-      inv.remove(k);
-    } else {
-      inv.insert(k, body.value(k));
-    }
-  }
+  inv = withBodyValues(
+      std::move(inv), body,
+      {"customerId", "issueDate", "dueDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
+       "notes", "paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus",
+       "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"});
   if (body.value("paymentDate").isString()) inv.insert("paidAt", body.value("paymentDate"));
   return inv;
-}
-
-// A wrong kind of value in the request, as the real back end refuses it.
-QString refusal(const QJsonObject& body) {
-  if (!body.value("items").isArray() || body.value("items").toArray().isEmpty()) return "Add at least one item";
-  for (const QJsonValue& v : body.value("items").toArray()) {
-    const QJsonObject l = v.toObject();
-    if (!l.value("quantity").isDouble() || !l.value("unitPrice").isDouble()) return "Invalid line item";
-  }
-  return {};
 }
 
 bool matches(const QJsonObject& inv, const RecordedRequest& r) {
@@ -184,6 +160,35 @@ bool matches(const QJsonObject& inv, const RecordedRequest& r) {
 }
 
 }  // namespace
+
+int documentIndex(const QJsonArray& list, const QString& id) {
+  for (int i = 0; i < list.size(); ++i) {
+    if (list.at(i).toObject().value("_id").toString() == id) return i;
+  }
+  return -1;
+}
+
+QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    const QString k = QLatin1String(key);
+    if (!body.contains(k)) continue;
+    if (body.value(k).isNull()) {
+      document.remove(k);
+    } else {
+      document.insert(k, body.value(k));
+    }
+  }
+  return document;
+}
+
+QString documentRefusal(const QJsonObject& body) {
+  if (!body.value("items").isArray() || body.value("items").toArray().isEmpty()) return "Add at least one item";
+  for (const QJsonValue& v : body.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    if (!l.value("quantity").isDouble() || !l.value("unitPrice").isDouble()) return "Invalid line item";
+  }
+  return {};
+}
 
 QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId) {
   QJsonObject l{{"title", title},
@@ -308,7 +313,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->invoices, id);
+      const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       inv = data->invoices.at(i).toObject();
     }
@@ -317,7 +322,8 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/invoices/:id/history", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    if (indexOf(data->invoices, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    if (documentIndex(data->invoices, id) < 0)
+      return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
     QJsonArray newestFirst;
     for (const QJsonValue& v : data->history.value(id)) newestFirst.prepend(v);
     return ScriptedResponse::data(newestFirst);
@@ -350,7 +356,8 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   };
   backend.on("POST", "/api/v1/invoices", [s, create, populated](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
-    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    if (const QString refused = documentRefusal(body); !refused.isEmpty())
+      return ScriptedResponse::message(400, refused);
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
@@ -361,11 +368,12 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("PUT", "/api/v1/invoices/:id", [s, data, populated](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     const QJsonObject body = request.json().toObject();
-    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    if (const QString refused = documentRefusal(body); !refused.isEmpty())
+      return ScriptedResponse::message(400, refused);
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->invoices, id);
+      const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       const QJsonObject before = data->invoices.at(i).toObject();
       inv = documentWithTotals(applied(before, body));
@@ -392,7 +400,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->invoices, id);
+      const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       inv = data->invoices.at(i).toObject();
       if (body.value("amount").toDouble() > inv.value("balanceAmount").toDouble() + 0.005) {
@@ -412,7 +420,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/invoices/:id/activate", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->invoices, id);
+    const int i = documentIndex(data->invoices, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
     QJsonObject inv = data->invoices.at(i).toObject();
     inv.insert("isActive", true);
@@ -423,7 +431,8 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/invoices/:id/share", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    if (indexOf(data->invoices, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    if (documentIndex(data->invoices, id) < 0)
+      return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
     return ScriptedResponse::data(QJsonObject{{"shareUrl", QString("https://share.kavori.app/i/%1").arg(id)}});
   });
 }

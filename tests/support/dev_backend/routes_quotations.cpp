@@ -109,38 +109,13 @@ void seed(QuotationData& d) {
   d.nextNumber = static_cast<int>(seeds.size()) + 1;
 }
 
-int indexOf(const QJsonArray& list, const QString& id) {
-  for (int i = 0; i < list.size(); ++i) {
-    if (list.at(i).toObject().value("_id").toString() == id) return i;
-  }
-  return -1;
-}
-
 // The values a client sets on create and update; number, status and totals
 // stay the back end's.
 QJsonObject applied(QJsonObject q, const QJsonObject& body) {
-  for (const char* key :
-       {"customerId", "issueDate", "expiryDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
-        "notes", "terms", "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"}) {
-    const QString k = QLatin1String(key);
-    if (!body.contains(k)) continue;
-    if (body.value(k).isNull()) {
-      q.remove(k);
-    } else {
-      q.insert(k, body.value(k));
-    }
-  }
-  return q;
-}
-
-// A wrong kind of value in the request, as the real back end refuses it.
-QString refusal(const QJsonObject& body) {
-  if (!body.value("items").isArray() || body.value("items").toArray().isEmpty()) return "Add at least one item";
-  for (const QJsonValue& v : body.value("items").toArray()) {
-    const QJsonObject l = v.toObject();
-    if (!l.value("quantity").isDouble() || !l.value("unitPrice").isDouble()) return "Invalid line item";
-  }
-  return {};
+  return withBodyValues(
+      std::move(q), body,
+      {"customerId", "issueDate", "expiryDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
+       "notes", "terms", "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"});
 }
 
 bool matches(const QJsonObject& q, const RecordedRequest& r) {
@@ -210,7 +185,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject q;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->quotations, idOf(request));
+      const int i = documentIndex(data->quotations, idOf(request));
       if (i < 0) return notFound();
       q = data->quotations.at(i).toObject();
     }
@@ -219,14 +194,15 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/quotations/:id/history", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);
-    if (indexOf(data->quotations, id) < 0) return notFound();
+    if (documentIndex(data->quotations, id) < 0) return notFound();
     QJsonArray newestFirst;
     for (const QJsonValue& v : data->history.value(id)) newestFirst.prepend(v);
     return ScriptedResponse::data(newestFirst);
   });
   backend.on("POST", "/api/v1/quotations", [s, data, populated](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
-    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    if (const QString refused = documentRefusal(body); !refused.isEmpty())
+      return ScriptedResponse::message(400, refused);
     QJsonObject q;
     {
       std::scoped_lock lock(s->mutex);
@@ -251,9 +227,10 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject q;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->quotations, id);
+      const int i = documentIndex(data->quotations, id);
       if (i < 0) return notFound();
-      if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+      if (const QString refused = documentRefusal(body); !refused.isEmpty())
+        return ScriptedResponse::message(400, refused);
       q = totalled(applied(data->quotations.at(i).toObject(), body));
       data->quotations.replace(i, q);
       data->history[id].append(historyEntry(q, "UPDATED", "Quotation updated"));
@@ -270,7 +247,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
                QJsonObject q;
                {
                  std::scoped_lock lock(s->mutex);
-                 const int i = indexOf(data->quotations, id);
+                 const int i = documentIndex(data->quotations, id);
                  if (i < 0) return notFound();
                  q = data->quotations.at(i).toObject();
                  const QString before = q.value("status").toString();
@@ -284,7 +261,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("DELETE", "/api/v1/quotations/:id", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->quotations, id);
+    const int i = documentIndex(data->quotations, id);
     if (i < 0) return notFound();
     QJsonObject q = data->quotations.at(i).toObject();
     q.insert("isActive", false);
@@ -295,7 +272,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/quotations/:id/activate", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->quotations, id);
+    const int i = documentIndex(data->quotations, id);
     if (i < 0) return notFound();
     QJsonObject q = data->quotations.at(i).toObject();
     q.insert("isActive", true);
@@ -308,7 +285,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject q;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->quotations, id);
+      const int i = documentIndex(data->quotations, id);
       if (i < 0) return notFound();
       q = data->quotations.at(i).toObject();
     }
@@ -319,7 +296,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     const QJsonObject invoice = s->createInvoice(invoiceBodyOf(q));
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->quotations, id);
+      const int i = documentIndex(data->quotations, id);
       if (i >= 0) {
         q = data->quotations.at(i).toObject();
         q.insert("convertedInvoiceId", invoice.value("_id"));
@@ -335,7 +312,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/quotations/:id/share", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);
-    if (indexOf(data->quotations, id) < 0) return notFound();
+    if (documentIndex(data->quotations, id) < 0) return notFound();
     return ScriptedResponse::data(QJsonObject{{"shareUrl", QString("https://share.kavori.app/q/%1").arg(id)}});
   });
 }
