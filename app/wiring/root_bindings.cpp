@@ -7,6 +7,7 @@
 #include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
+#include "features/quotations/presentation/providers/quotation_ledger_kind.h"
 
 #include "core/providers/unbound_seam.h"
 #include "session/providers/branch_context_provider.h"
@@ -18,6 +19,7 @@ Override customerLedgerKinds() {
   return customerLedgerProvider.overrideWith([](Ref&) {
     auto registry = std::make_shared<CustomerLedgerRegistry>();
     registerInvoiceLedgerKind(*registry);
+    registerQuotationLedgerKind(*registry);
     return registry;
   });
 }

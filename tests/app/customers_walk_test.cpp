@@ -113,8 +113,8 @@ TEST(CustomersWalkTest, TheOwnerRegistersFindsEditsAndDeletesAClient) {
     return detail && detail->shownBody() == QLatin1String("customer") && detail->editButton();
   }));
   EXPECT_EQ(detail->shownCustomer()->phone, QStringLiteral("+94771234567"));
-  // A new client has no invoices yet: the invoice tab shows, empty.
-  EXPECT_EQ(detail->tabLabels(), QStringList{"Invoices (0)"});
+  // A new client has no invoices or quotations yet: both tabs show, empty.
+  EXPECT_EQ(detail->tabLabels(), (QStringList{"Invoices (0)", "Quotations (0)"}));
   testui::saveScreenshot(flow.root, QStringLiteral("customers_walk_detail"));
 
   // Edit: a new address is saved; the number stays as stored.

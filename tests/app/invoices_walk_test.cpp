@@ -10,9 +10,7 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/live_totals_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/pricing_fields.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
@@ -23,6 +21,8 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "pos_flow_support.h"
+#include "shared/widgets/live_totals_card.h"
+#include "shared/widgets/pricing_fields.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -29,7 +29,7 @@ const Row kRows[] = {
     {"/invoices/i1", "/invoices/:id", "Invoice Details"},
     {"/invoices/i1/history", "/invoices/:id/history", "Invoice History"},
     {"/invoices/i1/return", "/invoices/:id/return", "Invoice Return"},
-    {"/quotations/create", "/quotations/create", "New Quotation"},
+    {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
     {"/quotations/q1", "/quotations/:id", "Quotation Details"},
     {"/quotations/q1/history", "/quotations/:id/history", "Quotation History"},
     {"/grns", "/grns", "Goods Received (GRN)"},

@@ -12,21 +12,20 @@ kavori_add_library(kavori_feature_invoices_records
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_invoices_records)
 
 # Above the records: the invoice kind of the customer page's ledger, the invoice
-# list screen and the create flow with its form page and the form's cards.
+# list screen and the create flow with its form page, the entry card, the
+# customer picker and the payment card (the entry card and the picker also serve
+# the quotation form through documentFormPartsProvider; the other cards both
+# forms show live in app/shared/widgets).
 set(_w2 "${_inv}/presentation/widgets/invoice_step2_screen")
 kavori_add_library(kavori_feature_invoices GUI
   SOURCES
     ${_inv}/presentation/providers/invoice_ledger_kind.h ${_inv}/presentation/providers/invoice_ledger_kind.cpp
     ${_inv}/presentation/widgets/invoice_list_model.h ${_inv}/presentation/widgets/invoice_list_model.cpp
     ${_inv}/presentation/screens/invoices_screen.h ${_inv}/presentation/screens/invoices_screen.cpp
-    ${_inv}/presentation/utils/invoice_form_text.h
+    ${_inv}/presentation/providers/document_form_parts.h ${_inv}/presentation/providers/document_form_parts.cpp
     ${_inv}/presentation/widgets/customer_dropdown_selector.h
     ${_inv}/presentation/widgets/customer_dropdown_selector.cpp
-    ${_w2}/pricing_fields.h ${_w2}/pricing_fields.cpp
-    ${_w2}/live_totals_card.h ${_w2}/live_totals_card.cpp
-    ${_w2}/line_items_list.h ${_w2}/line_items_list.cpp
     ${_w2}/add_item_card.h ${_w2}/add_item_card.cpp
-    ${_w2}/invoice_date_cards.h ${_w2}/invoice_date_cards.cpp
     ${_w2}/payment_info_card.h ${_w2}/payment_info_card.cpp
     ${_inv}/presentation/screens/invoice_step2_screen.h ${_inv}/presentation/screens/invoice_step2_screen.cpp
     ${_inv}/presentation/screens/invoice_create_screen.h ${_inv}/presentation/screens/invoice_create_screen.cpp

@@ -2,6 +2,7 @@
 
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
+#include "features/quotations/presentation/screens/quotation_create_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -40,6 +41,17 @@ QWidget* invoiceCreatePage(const PageContext& c) {
   if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
   return new InvoiceCreateScreen(c.container, c.router, invoice, extraOrQuery(c, "customerId"),
                                  extraOrQuery(c, "appointmentId"), extraOrQuery(c, "bookingId"));
+}
+
+// A quotation handed over is edited (or, without an id, completed and saved as
+// new); otherwise the client, appointment and booking come from the extra map
+// or the query.
+QWidget* quotationCreatePage(const PageContext& c) {
+  if (const auto* given = c.state.extraAs<QuotationModel>()) {
+    return new QuotationCreateScreen(c.container, c.router, *given, std::nullopt, std::nullopt, std::nullopt);
+  }
+  return new QuotationCreateScreen(c.container, c.router, std::nullopt, extraOrQuery(c, "customerId"),
+                                   extraOrQuery(c, "appointmentId"), extraOrQuery(c, "bookingId"));
 }
 
 struct DocumentsRow {
@@ -104,6 +116,10 @@ RouteList getDocumentsBranchRoutes() {
   for (const DocumentsRow& row : kRows) {
     if (QLatin1String(row.path) == QLatin1String("/invoices/create")) {
       routes.push_back(AppRoute(QStringLiteral("/invoices/create"), &invoiceCreatePage));
+      continue;
+    }
+    if (QLatin1String(row.path) == QLatin1String("/quotations/create")) {
+      routes.push_back(AppRoute(QStringLiteral("/quotations/create"), &quotationCreatePage));
       continue;
     }
     routes.push_back(unavailableRoute(row.path, row.screenName));

@@ -1,6 +1,7 @@
 #include "shared/models/document_totals.h"
 
 #include "features/invoices/presentation/utils/invoice_record_builder.h"
+#include "features/quotations/presentation/utils/quotation_draft_builder.h"
 
 #include "core/utils/json_reader.h"
 #include "shared/models/document_item_model.h"
@@ -149,6 +150,20 @@ TEST(DocumentTotalsTest, TheFormAndTheRecordAgreeOnEveryFigure) {
     EXPECT_EQ(record.taxAmount, shown.taxAmount);
     EXPECT_EQ(record.grandTotal, shown.total);
     EXPECT_NEAR(record.subtotal, c.subtotal, 1e-9);
+
+    // The quotation's draft from the same hand-over: the same figures.
+    QuotationHandOver quoted;
+    quoted.items = c.lines;
+    quoted.discount = shown.discount;
+    quoted.discountType = handed.discountType;
+    quoted.discountPercentage = handed.discountPercentage;
+    quoted.taxRate = c.taxRate;
+    quoted.applyServiceCharge = c.chargeOn;
+    const QuotationModel draft = QuotationDraftBuilder::build(quoted, std::nullopt, true, productRate);
+    EXPECT_EQ(draft.serviceCharge, shown.serviceCharge);
+    EXPECT_EQ(draft.taxAmount, shown.taxAmount);
+    EXPECT_EQ(draft.grandTotal, shown.total);
+    EXPECT_NEAR(draft.subtotal, c.subtotal, 1e-9);
   }
   // The gross and item discounts of the first row.
   const DocumentTotals::Result first =

@@ -8,11 +8,7 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/invoice_date_cards.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/line_items_list.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/live_totals_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/pricing_fields.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/products/domain/repositories/product_repository.h"
 #include "features/products/presentation/providers/product_provider.h"
@@ -24,6 +20,10 @@
 #include "core/widgets/time_picker_dialog.h"
 #include "core/widgets/toast_card.h"
 #include "core/widgets/unsaved_changes_guard.h"
+#include "shared/widgets/document_date_cards.h"
+#include "shared/widgets/line_items_list.h"
+#include "shared/widgets/live_totals_card.h"
+#include "shared/widgets/pricing_fields.h"
 
 #include <QComboBox>
 #include <QJsonDocument>

@@ -89,12 +89,14 @@ TEST_F(InvoiceLedgerTest, ScreenshotsAcrossThemesAndWidths) {
   shot(QStringLiteral("invoice_ledger_empty"));
 }
 
-TEST_F(InvoiceLedgerTest, StartUpBindsTheInvoiceKind) {
+TEST_F(InvoiceLedgerTest, StartUpBindsTheInvoiceAndQuotationKindsInTheirOrder) {
   ProviderContainer c(rootBindings());
   const auto kinds = c.read(customerLedgerProvider).make(c);
-  ASSERT_EQ(kinds.size(), 1u);
-  EXPECT_EQ(kinds.front()->spec().key, "invoices");
-  EXPECT_EQ(kinds.front()->spec().detailRoute, "/invoices/");
+  ASSERT_EQ(kinds.size(), 2u);
+  EXPECT_EQ(kinds[0]->spec().key, "invoices");
+  EXPECT_EQ(kinds[0]->spec().detailRoute, "/invoices/");
+  EXPECT_EQ(kinds[1]->spec().key, "quotations");
+  EXPECT_EQ(kinds[1]->spec().detailRoute, "/quotations/");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +38,10 @@ struct DemoStore {
   // The stored customer of an id, empty when there is none (set by
   // installCustomerRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> customerById;
+  // Stores a new invoice made from a create body (numbered, its totals worked
+  // out) and returns it, as POST "/api/v1/invoices" does (set by
+  // installInvoiceRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QJsonObject& body)> createInvoice;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -43,6 +49,32 @@ struct DemoStore {
 // {"date", "revenue", "cogs", "profit", "transactions"}; the difference of
 // revenue, cogs and profit is the day's expenses.
 QJsonArray seededSalesDays();
+
+// An invoice or a quotation with its subtotal, discount, service charge, tax,
+// grand total and billing total worked out from its stored lines and pricing
+// by the totals function the forms use.
+QJsonObject documentWithTotals(QJsonObject document);
+// The position of the document with the "_id" in the list, -1 when none.
+int documentIndex(const QJsonArray& list, const QString& id);
+// The document with the body's values under the keys: a null value removes the
+// key, an absent one keeps it.
+QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys);
+// The refusal text of a create or update body with no lines or a line whose
+// quantity or unit price is no number; empty when it is accepted.
+QString documentRefusal(const QJsonObject& body);
+// One line of a seeded invoice or quotation: quantity × price, no discount,
+// charge or warranty.
+QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId = {});
+// The list filters the invoice and quotation lists share: customer, creator,
+// product, the search over the number (`numberKey`), notes and line titles, and
+// the Sri Lanka calendar days of `dateKey` from "dateFrom" to "dateTo".
+bool documentMatches(const QJsonObject& document, const RecordedRequest& request, const QString& numberKey,
+                     const QString& dateKey);
+// The "data" of a list reply: the page "page" of "limit" (20) documents in the
+// order "sortBy" asks ("newest" as found, "oldest" reversed, "highest" and
+// "lowest" by grand total), each populated.
+QJsonObject documentPage(QList<QJsonObject> found, const RecordedRequest& request,
+                         const std::function<QJsonObject(QJsonObject)>& populate);
 
 // Seeds the demo business and account.
 void seedDemoStore(DemoStore& store);
@@ -68,6 +100,12 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store);
 // list, one invoice, create and update with the totals worked out from the lines,
 // payments and the change log (after the customer routes, which populate them).
 void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
+// The quotations: eight seeded for the demo customers (each status, one
+// deactivated, one billed in USD at 300), the paged and filtered list, one
+// quotation and its history, create (numbered from "QT-0001"), update, status,
+// delete, reactivation, share links and the conversion into an invoice of the
+// invoice routes (after the customer and invoice routes).
+void installQuotationRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

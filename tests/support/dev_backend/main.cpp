@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   installCashAccountRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
+  installQuotationRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);

@@ -27,8 +27,230 @@ QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateW
 
 double cents(double v) { return CurrencyUtils::roundToCents(v); }
 
-// The totals of the stored lines and pricing, as the form shows them.
-QJsonObject withTotals(QJsonObject inv) {
+// The paid amount against the total: the stored status word ("partial" as the
+// back end writes it) follows what was paid.
+QJsonObject settled(QJsonObject inv, double paid) {
+  const double total = inv.value("grandTotal").toDouble();
+  paid = std::max(0.0, std::min(paid, total));
+  inv.insert("paidAmount", cents(paid));
+  inv.insert("balanceAmount", cents(total - paid));
+  const QString status = total > 0 && paid >= total ? "paid" : (paid > 0 ? "partial" : "unpaid");
+  inv.insert("paymentStatus", status);
+  if (status != QLatin1String("unpaid") && !inv.contains("paidAt")) inv.insert("paidAt", nowText());
+  return inv;
+}
+
+QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QString& details) {
+  return QJsonObject{
+      {"_id", QString("hist-%1-%2").arg(inv.value("_id").toString()).arg(QDateTime::currentMSecsSinceEpoch())},
+      {"invoiceId", inv.value("_id")},
+      {"userId", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}}},
+      {"action", action},
+      {"details", details},
+      {"paymentStatus", inv.value("paymentStatus")},
+      {"paidAmount", inv.value("paidAmount")},
+      {"balanceAmount", inv.value("balanceAmount")},
+      {"grandTotal", inv.value("grandTotal")},
+      {"paymentMethod", inv.value("paymentMethod")},
+      {"createdAt", nowText()}};
+}
+
+QString numberOf(int n) { return QString("INV-%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+void seed(InvoiceData& d) {
+  struct Seed {
+    const char* customer;
+    QJsonArray items;
+    const char* status;  // what was paid: "paid", "partial" or "unpaid"
+    double partPaid;
+    int daysAgo;
+  };
+  const QList<Seed> seeds{
+      {"cust-demo-1",
+       {demoDocumentLine("Red Lentils 1kg", 10, 450, "prod-demo-lentils"), demoDocumentLine("Delivery", 1, 250)},
+       "paid",
+       0,
+       40},
+      {"cust-demo-1", {demoDocumentLine("Basmati Rice 5kg", 4, 2400)}, "partial", 5000, 33},
+      {"cust-demo-2", {demoDocumentLine("Coconut Oil 1L", 6, 850)}, "paid", 0, 30},
+      {"cust-demo-3",
+       {demoDocumentLine("Sugar 1kg", 12, 320), demoDocumentLine("Tea Leaves 400g", 3, 1150)},
+       "unpaid",
+       0,
+       26},
+      {"cust-demo-1", {demoDocumentLine("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21},
+      {"cust-demo-4", {demoDocumentLine("Kitchen Scale", 1, 7800)}, "paid", 0, 18},
+      {"cust-demo-5", {demoDocumentLine("Consulting hour", 3, 30000)}, "partial", 30000, 15},
+      {"cust-demo-2", {demoDocumentLine("Gift Hamper", 1, 5500)}, "unpaid", 0, 12},
+      {"cust-demo-6", {demoDocumentLine("Milk Powder 400g", 5, 1250)}, "paid", 0, 9},
+      {"cust-demo-1", {demoDocumentLine("Red Lentils 1kg", 2, 450, "prod-demo-lentils")}, "partial", 400, 6},
+      {"cust-demo-7", {demoDocumentLine("Flour 1kg", 20, 260)}, "unpaid", 0, 3},
+      {"cust-demo-3", {demoDocumentLine("Spice Box", 2, 1800)}, "paid", 0, 1},
+  };
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (int i = 0; i < seeds.size(); ++i) {
+    const Seed& s = seeds.at(i);
+    const QString created = now.addDays(-s.daysAgo).toString(Qt::ISODateWithMs);
+    QJsonObject inv{{"_id", QString("inv-demo-%1").arg(i + 1)},
+                    {"invoiceNumber", numberOf(i + 1)},
+                    {"customerId", QString::fromLatin1(s.customer)},
+                    {"items", s.items},
+                    {"taxRate", 10},
+                    {"discount", 0},
+                    {"discountType", "fixed"},
+                    {"discountPercentage", 0},
+                    {"applyServiceCharge", true},
+                    {"notes", i == 0 ? "Delivered to the shop" : ""},
+                    {"paymentMethod", "Cash"},
+                    {"totalRefunded", 0},
+                    {"returnStatus", "none"},
+                    {"isActive", i != 7},
+                    {"createdBy", "64a000000000000000000001"},
+                    {"createdAt", created},
+                    {"issueDate", created},
+                    {"dueDate", now.addDays(14 - s.daysAgo).toString(Qt::ISODateWithMs)}};
+    if (i == 6) {
+      inv.insert("foreignCurrency", "USD");
+      inv.insert("exchangeRate", 300);
+      inv.insert("paymentMethod", "Bank Transfer");
+    }
+    inv = documentWithTotals(inv);
+    const double total = inv.value("grandTotal").toDouble();
+    inv = settled(inv, QLatin1String(s.status) == QLatin1String("paid") ? total : s.partPaid);
+    if (inv.value("paymentStatus").toString() != QLatin1String("unpaid")) inv.insert("paidAt", created);
+    d.history[inv.value("_id").toString()] = QJsonArray{historyEntry(inv, "CREATED", "Invoice created")};
+    d.invoices.prepend(inv);
+  }
+  d.nextNumber = static_cast<int>(seeds.size()) + 1;
+}
+
+// The values a client sets on create and update; numbers, totals and the
+// return state stay the back end's.
+QJsonObject applied(QJsonObject inv, const QJsonObject& body) {
+  inv = withBodyValues(
+      std::move(inv), body,
+      {"customerId", "issueDate", "dueDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
+       "notes", "paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus",
+       "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"});
+  if (body.value("paymentDate").isString()) inv.insert("paidAt", body.value("paymentDate"));
+  return inv;
+}
+
+bool matches(const QJsonObject& inv, const RecordedRequest& r) {
+  // One status key or a comma-joined list of them; "partial" and
+  // "partially_paid" both mean the stored "partial".
+  const QStringList statuses = r.param("status").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!statuses.isEmpty()) {
+    const QString held = inv.value("paymentStatus").toString();
+    bool any = false;
+    for (const QString& status : statuses) {
+      if (status == QLatin1String("deactivated")) {
+        any |= !inv.value("isActive").toBool(true);
+      } else if (status == QLatin1String("returned")) {
+        any |= inv.value("returnStatus").toString("none") != QLatin1String("none");
+      } else if (status == QLatin1String("partial") || status == QLatin1String("partially_paid")) {
+        any |= held == QLatin1String("partial");
+      } else {
+        any |= held == status;
+      }
+    }
+    if (!any) return false;
+  }
+  return documentMatches(inv, r, QStringLiteral("invoiceNumber"), QStringLiteral("createdAt"));
+}
+
+}  // namespace
+
+int documentIndex(const QJsonArray& list, const QString& id) {
+  for (int i = 0; i < list.size(); ++i) {
+    if (list.at(i).toObject().value("_id").toString() == id) return i;
+  }
+  return -1;
+}
+
+QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    const QString k = QLatin1String(key);
+    if (!body.contains(k)) continue;
+    if (body.value(k).isNull()) {
+      document.remove(k);
+    } else {
+      document.insert(k, body.value(k));
+    }
+  }
+  return document;
+}
+
+QString documentRefusal(const QJsonObject& body) {
+  if (!body.value("items").isArray() || body.value("items").toArray().isEmpty()) return "Add at least one item";
+  for (const QJsonValue& v : body.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    if (!l.value("quantity").isDouble() || !l.value("unitPrice").isDouble()) return "Invalid line item";
+  }
+  return {};
+}
+
+QJsonObject demoDocumentLine(const QString& title, double qty, double price, const QString& productId) {
+  QJsonObject l{{"title", title},
+                {"quantity", qty},
+                {"unitPrice", price},
+                {"discount", 0},
+                {"discountType", "fixed"},
+                {"trackingMethod", "NONE"},
+                {"warrantyDuration", ""},
+                {"returnedQuantity", 0},
+                {"returnedSerials", QJsonArray{}},
+                {"applyServiceCharge", false},
+                {"serviceChargePercentage", 0}};
+  if (!productId.isEmpty()) l.insert("productId", productId);
+  return l;
+}
+
+bool documentMatches(const QJsonObject& doc, const RecordedRequest& r, const QString& numberKey,
+                     const QString& dateKey) {
+  if (!r.param("customerId").isEmpty() && doc.value("customerId").toString() != r.param("customerId")) return false;
+  if (!r.param("createdBy").isEmpty() && doc.value("createdBy").toString() != r.param("createdBy")) return false;
+  const QString productId = r.param("productId");
+  const QString q = r.param("search").trimmed();
+  bool product = productId.isEmpty();
+  bool found = q.isEmpty() || doc.value(numberKey).toString().contains(q, Qt::CaseInsensitive) ||
+               doc.value("notes").toString().contains(q, Qt::CaseInsensitive);
+  for (const QJsonValue& v : doc.value("items").toArray()) {
+    const QJsonObject l = v.toObject();
+    if (l.value("productId").toString() == productId) product = true;
+    if (!q.isEmpty() && l.value("title").toString().contains(q, Qt::CaseInsensitive)) found = true;
+  }
+  if (!product || !found) return false;
+  // Dates are Sri Lanka calendar days.
+  const QString day = QDateTime::fromString(doc.value(dateKey).toString(), Qt::ISODateWithMs)
+                          .toUTC()
+                          .addSecs(19800)
+                          .date()
+                          .toString("yyyy-MM-dd");
+  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom")) return false;
+  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo")) return false;
+  return true;
+}
+
+QJsonObject documentPage(QList<QJsonObject> found, const RecordedRequest& request,
+                         const std::function<QJsonObject(QJsonObject)>& populate) {
+  const int page = std::max(1, request.param("page").toInt());
+  const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
+  const QString sort = request.param("sortBy");
+  auto total = [](const QJsonObject& o) { return o.value("grandTotal").toDouble(); };
+  if (sort == QLatin1String("oldest")) std::reverse(found.begin(), found.end());
+  if (sort == QLatin1String("highest")) {
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) > total(b); });
+  }
+  if (sort == QLatin1String("lowest")) {
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) < total(b); });
+  }
+  QJsonArray docs;
+  for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(populate(found.at(i)));
+  return QJsonObject{{"docs", docs}, {"total", static_cast<int>(found.size())}, {"page", page}};
+}
+
+QJsonObject documentWithTotals(QJsonObject inv) {
   DocumentTotals::Input in;
   for (const QJsonValue& v : inv.value("items").toArray()) {
     const QJsonObject l = v.toObject();
@@ -62,192 +284,6 @@ QJsonObject withTotals(QJsonObject inv) {
   return inv;
 }
 
-// The paid amount against the total: the stored status word ("partial" as the
-// back end writes it) follows what was paid.
-QJsonObject settled(QJsonObject inv, double paid) {
-  const double total = inv.value("grandTotal").toDouble();
-  paid = std::max(0.0, std::min(paid, total));
-  inv.insert("paidAmount", cents(paid));
-  inv.insert("balanceAmount", cents(total - paid));
-  const QString status = total > 0 && paid >= total ? "paid" : (paid > 0 ? "partial" : "unpaid");
-  inv.insert("paymentStatus", status);
-  if (status != QLatin1String("unpaid") && !inv.contains("paidAt")) inv.insert("paidAt", nowText());
-  return inv;
-}
-
-QJsonObject line(const QString& title, double qty, double price, const QString& productId = {}) {
-  QJsonObject l{{"title", title},
-                {"quantity", qty},
-                {"unitPrice", price},
-                {"discount", 0},
-                {"discountType", "fixed"},
-                {"trackingMethod", "NONE"},
-                {"returnedQuantity", 0},
-                {"returnedSerials", QJsonArray{}},
-                {"applyServiceCharge", false},
-                {"serviceChargePercentage", 0}};
-  if (!productId.isEmpty()) l.insert("productId", productId);
-  return l;
-}
-
-QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QString& details) {
-  return QJsonObject{
-      {"_id", QString("hist-%1-%2").arg(inv.value("_id").toString()).arg(QDateTime::currentMSecsSinceEpoch())},
-      {"invoiceId", inv.value("_id")},
-      {"userId", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}}},
-      {"action", action},
-      {"details", details},
-      {"paymentStatus", inv.value("paymentStatus")},
-      {"paidAmount", inv.value("paidAmount")},
-      {"balanceAmount", inv.value("balanceAmount")},
-      {"grandTotal", inv.value("grandTotal")},
-      {"paymentMethod", inv.value("paymentMethod")},
-      {"createdAt", nowText()}};
-}
-
-QString numberOf(int n) { return QString("INV-%1").arg(n, 4, 10, QLatin1Char('0')); }
-
-void seed(InvoiceData& d) {
-  struct Seed {
-    const char* customer;
-    QJsonArray items;
-    const char* status;  // what was paid: "paid", "partial" or "unpaid"
-    double partPaid;
-    int daysAgo;
-  };
-  const QList<Seed> seeds{
-      {"cust-demo-1", {line("Red Lentils 1kg", 10, 450, "prod-demo-lentils"), line("Delivery", 1, 250)}, "paid", 0, 40},
-      {"cust-demo-1", {line("Basmati Rice 5kg", 4, 2400)}, "partial", 5000, 33},
-      {"cust-demo-2", {line("Coconut Oil 1L", 6, 850)}, "paid", 0, 30},
-      {"cust-demo-3", {line("Sugar 1kg", 12, 320), line("Tea Leaves 400g", 3, 1150)}, "unpaid", 0, 26},
-      {"cust-demo-1", {line("Dhal Curry Pack", 8, 600)}, "unpaid", 0, 21},
-      {"cust-demo-4", {line("Kitchen Scale", 1, 7800)}, "paid", 0, 18},
-      {"cust-demo-5", {line("Consulting hour", 3, 30000)}, "partial", 30000, 15},
-      {"cust-demo-2", {line("Gift Hamper", 1, 5500)}, "unpaid", 0, 12},
-      {"cust-demo-6", {line("Milk Powder 400g", 5, 1250)}, "paid", 0, 9},
-      {"cust-demo-1", {line("Red Lentils 1kg", 2, 450, "prod-demo-lentils")}, "partial", 400, 6},
-      {"cust-demo-7", {line("Flour 1kg", 20, 260)}, "unpaid", 0, 3},
-      {"cust-demo-3", {line("Spice Box", 2, 1800)}, "paid", 0, 1},
-  };
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (int i = 0; i < seeds.size(); ++i) {
-    const Seed& s = seeds.at(i);
-    const QString created = now.addDays(-s.daysAgo).toString(Qt::ISODateWithMs);
-    QJsonObject inv{{"_id", QString("inv-demo-%1").arg(i + 1)},
-                    {"invoiceNumber", numberOf(i + 1)},
-                    {"customerId", QString::fromLatin1(s.customer)},
-                    {"items", s.items},
-                    {"taxRate", 10},
-                    {"discount", 0},
-                    {"discountType", "fixed"},
-                    {"discountPercentage", 0},
-                    {"applyServiceCharge", true},
-                    {"notes", i == 0 ? "Delivered to the shop" : ""},
-                    {"paymentMethod", "Cash"},
-                    {"totalRefunded", 0},
-                    {"returnStatus", "none"},
-                    {"isActive", i != 7},
-                    {"createdBy", "64a000000000000000000001"},
-                    {"createdAt", created},
-                    {"issueDate", created},
-                    {"dueDate", now.addDays(14 - s.daysAgo).toString(Qt::ISODateWithMs)}};
-    if (i == 6) {
-      inv.insert("foreignCurrency", "USD");
-      inv.insert("exchangeRate", 300);
-      inv.insert("paymentMethod", "Bank Transfer");
-    }
-    inv = withTotals(inv);
-    const double total = inv.value("grandTotal").toDouble();
-    inv = settled(inv, QLatin1String(s.status) == QLatin1String("paid") ? total : s.partPaid);
-    if (inv.value("paymentStatus").toString() != QLatin1String("unpaid")) inv.insert("paidAt", created);
-    d.history[inv.value("_id").toString()] = QJsonArray{historyEntry(inv, "CREATED", "Invoice created")};
-    d.invoices.prepend(inv);
-  }
-  d.nextNumber = static_cast<int>(seeds.size()) + 1;
-}
-
-int indexOf(const QJsonArray& list, const QString& id) {
-  for (int i = 0; i < list.size(); ++i) {
-    if (list.at(i).toObject().value("_id").toString() == id) return i;
-  }
-  return -1;
-}
-
-// The values a client sets on create and update; numbers, totals and the
-// return state stay the back end's.
-QJsonObject applied(QJsonObject inv, const QJsonObject& body) {
-  for (const char* key :
-       {"customerId", "issueDate", "dueDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
-        "notes", "paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus",
-        "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"}) {
-    const QString k = QLatin1String(key);
-    if (!body.contains(k)) continue;
-    if (body.value(k).isNull()) {
-      inv.remove(k);
-    } else {
-      inv.insert(k, body.value(k));
-    }
-  }
-  if (body.value("paymentDate").isString()) inv.insert("paidAt", body.value("paymentDate"));
-  return inv;
-}
-
-// A wrong kind of value in the request, as the real back end refuses it.
-QString refusal(const QJsonObject& body) {
-  if (!body.value("items").isArray() || body.value("items").toArray().isEmpty()) return "Add at least one item";
-  for (const QJsonValue& v : body.value("items").toArray()) {
-    const QJsonObject l = v.toObject();
-    if (!l.value("quantity").isDouble() || !l.value("unitPrice").isDouble()) return "Invalid line item";
-  }
-  return {};
-}
-
-bool matches(const QJsonObject& inv, const RecordedRequest& r) {
-  // One status key or a comma-joined list of them; "partial" and
-  // "partially_paid" both mean the stored "partial".
-  const QStringList statuses = r.param("status").split(QLatin1Char(','), Qt::SkipEmptyParts);
-  if (!statuses.isEmpty()) {
-    const QString held = inv.value("paymentStatus").toString();
-    bool any = false;
-    for (const QString& status : statuses) {
-      if (status == QLatin1String("deactivated")) {
-        any |= !inv.value("isActive").toBool(true);
-      } else if (status == QLatin1String("returned")) {
-        any |= inv.value("returnStatus").toString("none") != QLatin1String("none");
-      } else if (status == QLatin1String("partial") || status == QLatin1String("partially_paid")) {
-        any |= held == QLatin1String("partial");
-      } else {
-        any |= held == status;
-      }
-    }
-    if (!any) return false;
-  }
-  if (!r.param("customerId").isEmpty() && inv.value("customerId").toString() != r.param("customerId")) return false;
-  if (!r.param("createdBy").isEmpty() && inv.value("createdBy").toString() != r.param("createdBy")) return false;
-  const QString productId = r.param("productId");
-  const QString q = r.param("search").trimmed();
-  bool product = productId.isEmpty();
-  bool found = q.isEmpty() || inv.value("invoiceNumber").toString().contains(q, Qt::CaseInsensitive) ||
-               inv.value("notes").toString().contains(q, Qt::CaseInsensitive);
-  for (const QJsonValue& v : inv.value("items").toArray()) {
-    const QJsonObject l = v.toObject();
-    if (l.value("productId").toString() == productId) product = true;
-    if (!q.isEmpty() && l.value("title").toString().contains(q, Qt::CaseInsensitive)) found = true;
-  }
-  if (!product || !found) return false;
-  // Dates are Sri Lanka calendar days of the creation time.
-  const QString day = QDateTime::fromString(inv.value("createdAt").toString(), Qt::ISODateWithMs)
-                          .toUTC()
-                          .addSecs(19800)
-                          .date()
-                          .toString("yyyy-MM-dd");
-  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom")) return false;
-  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo")) return false;
-  return true;
-}
-
-}  // namespace
-
 void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<InvoiceData>();
@@ -263,8 +299,6 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   };
 
   backend.on("GET", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
-    const int page = std::max(1, request.param("page").toInt());
-    const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
     QList<QJsonObject> found;
     {
       std::scoped_lock lock(s->mutex);
@@ -272,25 +306,14 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
         if (matches(v.toObject(), request)) found.append(v.toObject());
       }
     }
-    const QString sort = request.param("sortBy");
-    auto total = [](const QJsonObject& o) { return o.value("grandTotal").toDouble(); };
-    if (sort == QLatin1String("oldest")) std::reverse(found.begin(), found.end());
-    if (sort == QLatin1String("highest")) {
-      std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) > total(b); });
-    }
-    if (sort == QLatin1String("lowest")) {
-      std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return total(a) < total(b); });
-    }
-    QJsonArray docs;
-    for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(populated(found.at(i)));
-    return ScriptedResponse::data(QJsonObject{{"docs", docs}, {"total", found.size()}, {"page", page}});
+    return ScriptedResponse::data(documentPage(std::move(found), request, populated));
   });
   backend.on("GET", "/api/v1/invoices/:id", [s, data, populated](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->invoices, id);
+      const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       inv = data->invoices.at(i).toObject();
     }
@@ -299,48 +322,61 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/invoices/:id/history", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    if (indexOf(data->invoices, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    if (documentIndex(data->invoices, id) < 0)
+      return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
     QJsonArray newestFirst;
     for (const QJsonValue& v : data->history.value(id)) newestFirst.prepend(v);
     return ScriptedResponse::data(newestFirst);
   });
-  backend.on("POST", "/api/v1/invoices", [s, data, populated](const RecordedRequest& request) {
+  // A new invoice from a create body, numbered and totalled; `mutex` held.
+  auto create = [data](const QJsonObject& body) {
+    const int n = data->nextNumber++;
+    QJsonObject inv = applied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
+                                          {"invoiceNumber", numberOf(n)},
+                                          {"totalRefunded", 0},
+                                          {"returnStatus", "none"},
+                                          {"isActive", true},
+                                          {"createdBy", "64a000000000000000000001"},
+                                          {"createdAt", nowText()}},
+                              body);
+    if (!inv.contains("issueDate")) inv.insert("issueDate", nowText());
+    inv = documentWithTotals(inv);
+    const QString status = body.value("paymentStatus").toString();
+    const double paid =
+        status == QLatin1String("paid") ? inv.value("grandTotal").toDouble() : body.value("paidAmount").toDouble();
+    inv = settled(inv, paid);
+    data->invoices.prepend(inv);
+    data->history[inv.value("_id").toString()].append(historyEntry(inv, "CREATED", "Invoice created"));
+    return inv;
+  };
+  // A quotation converted on the back end's side makes its invoice as a POST does.
+  store.createInvoice = [s, create](const QJsonObject& body) {
+    std::scoped_lock lock(s->mutex);
+    return create(body);
+  };
+  backend.on("POST", "/api/v1/invoices", [s, create, populated](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
-    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    if (const QString refused = documentRefusal(body); !refused.isEmpty())
+      return ScriptedResponse::message(400, refused);
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int n = data->nextNumber++;
-      inv = applied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
-                                {"invoiceNumber", numberOf(n)},
-                                {"totalRefunded", 0},
-                                {"returnStatus", "none"},
-                                {"isActive", true},
-                                {"createdBy", "64a000000000000000000001"},
-                                {"createdAt", nowText()}},
-                    body);
-      if (!inv.contains("issueDate")) inv.insert("issueDate", nowText());
-      inv = withTotals(inv);
-      const QString status = body.value("paymentStatus").toString();
-      const double paid =
-          status == QLatin1String("paid") ? inv.value("grandTotal").toDouble() : body.value("paidAmount").toDouble();
-      inv = settled(inv, paid);
-      data->invoices.prepend(inv);
-      data->history[inv.value("_id").toString()].append(historyEntry(inv, "CREATED", "Invoice created"));
+      inv = create(body);
     }
     return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populated(inv)}});
   });
   backend.on("PUT", "/api/v1/invoices/:id", [s, data, populated](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     const QJsonObject body = request.json().toObject();
-    if (const QString refused = refusal(body); !refused.isEmpty()) return ScriptedResponse::message(400, refused);
+    if (const QString refused = documentRefusal(body); !refused.isEmpty())
+      return ScriptedResponse::message(400, refused);
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->invoices, id);
+      const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       const QJsonObject before = data->invoices.at(i).toObject();
-      inv = withTotals(applied(before, body));
+      inv = documentWithTotals(applied(before, body));
       const double total = inv.value("grandTotal").toDouble();
       double paid = before.value("paidAmount").toDouble();
       if (body.value("paymentStatus").toString() == QLatin1String("paid")) paid = std::max(paid, total);
@@ -364,7 +400,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject inv;
     {
       std::scoped_lock lock(s->mutex);
-      const int i = indexOf(data->invoices, id);
+      const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       inv = data->invoices.at(i).toObject();
       if (body.value("amount").toDouble() > inv.value("balanceAmount").toDouble() + 0.005) {
@@ -384,7 +420,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/invoices/:id/activate", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->invoices, id);
+    const int i = documentIndex(data->invoices, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
     QJsonObject inv = data->invoices.at(i).toObject();
     inv.insert("isActive", true);
@@ -395,7 +431,8 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/invoices/:id/share", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    if (indexOf(data->invoices, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+    if (documentIndex(data->invoices, id) < 0)
+      return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
     return ScriptedResponse::data(QJsonObject{{"shareUrl", QString("https://share.kavori.app/i/%1").arg(id)}});
   });
 }

@@ -7,6 +7,7 @@
 // application is wired, and a kind with no adapter is simply absent from the
 // page (neither a tab nor figures).
 
+#include "core/providers/detached_task.h"
 #include "core/providers/provider.h"
 #include "core/widgets/line_icons.h"
 
@@ -88,6 +89,52 @@ class CustomerLedgerKind {
   [[nodiscard]] virtual std::shared_ptr<void> listen(std::function<void()> onChange) = 0;
   // The holder reloads (after the record's own page returned).
   virtual void refresh() = 0;
+};
+
+// A kind over one of the shared paged document lists (invoices, quotations):
+// narrowed to the customer on the back end with its search, status and dates
+// off; widened again only while some screen still holds the list.
+template <class Notifier, class Filters>
+class PagedListLedgerKind : public CustomerLedgerKind {
+ public:
+  using Entries = QList<LedgerEntry> (*)(const typename Notifier::State& state);
+  using Fetch = QCoro::Task<> (Notifier::*)();
+  PagedListLedgerKind(ProviderContainer& container, const Provider<Notifier>& provider, const LedgerKindSpec& spec,
+                      Entries entries, Fetch fetch)
+      : m_container(container), m_provider(provider), m_spec(spec), m_entries(entries), m_fetch(fetch) {}
+
+  const LedgerKindSpec& spec() const override { return m_spec; }
+
+  void narrowTo(const QString& customerId) override {
+    if (customerId.isEmpty() && !m_container.exists(m_provider)) return;
+    Filters f;
+    f.customerId = customerId;
+    if (!customerId.isEmpty()) {
+      f.searchQuery = QString();
+      f.statusFilter = QString();
+      f.dateFrom = QString();
+      f.dateTo = QString();
+    }
+    runDetached(m_container.read(m_provider).applyFilters(f), "PagedListLedgerKind.narrow");
+  }
+
+  QList<LedgerEntry> entries() const override {
+    if (!m_container.exists(m_provider)) return {};
+    return m_entries(m_container.read(m_provider).state());
+  }
+
+  std::shared_ptr<void> listen(std::function<void()> onChange) override {
+    return std::make_shared<Subscription>(m_container.listen(m_provider, std::move(onChange)));
+  }
+
+  void refresh() override { runDetached((m_container.read(m_provider).*m_fetch)(), "PagedListLedgerKind.refresh"); }
+
+ private:
+  ProviderContainer& m_container;
+  const Provider<Notifier>& m_provider;
+  const LedgerKindSpec& m_spec;
+  Entries m_entries;
+  Fetch m_fetch;
 };
 
 // The adapters of the kinds built into the client.

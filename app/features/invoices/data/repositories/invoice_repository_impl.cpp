@@ -76,15 +76,7 @@ OrderedJson InvoiceRepository::paymentBody(const InvoicePayment& p) {
 InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
 QCoro::Task<QList<InvoiceModel>> InvoiceRepositoryImpl::getInvoices(InvoiceQuery q) {
-  QueryParams params{{QStringLiteral("page"), QString::number(q.page)},
-                     {QStringLiteral("limit"), QString::number(q.limit)},
-                     {QStringLiteral("sortBy"), q.sortBy}};
-  const std::pair<const char*, const QString*> filters[] = {
-      {"search", &q.search},         {"status", &q.status},       {"dateFrom", &q.dateFrom},  {"dateTo", &q.dateTo},
-      {"customerId", &q.customerId}, {"createdBy", &q.createdBy}, {"productId", &q.productId}};
-  for (const auto& [key, value] : filters) {
-    if (!value->isEmpty()) params.append({QString::fromLatin1(key), *value});
-  }
+  const QueryParams params = q.params();
   const ApiResponse response = co_await m_client->get(kInvoicesPath, params);
   QList<InvoiceModel> out;
   for (const QJsonObject& item : ApiReply(response).dataListOrNone(QStringLiteral("docs"), "an invoice")) {

@@ -8,6 +8,7 @@
 
 #include "core/providers/provider.h"
 #include "core/utils/ordered_json.h"
+#include "shared/providers/paged_document_list.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -17,17 +18,8 @@
 #include <optional>
 
 // The filters of one list request; empty texts are not sent.
-struct InvoiceQuery {
-  int page = 1;
-  int limit = 20;
-  QString sortBy = QStringLiteral("newest");
-  QString search;
-  QString status;
-  QString dateFrom;
-  QString dateTo;
-  QString customerId;
-  QString createdBy;
-  QString productId;
+struct InvoiceQuery : PagedListQuery {
+  InvoiceQuery() {}
 };
 
 // One payment on an invoice; the optional values are sent only when present.

@@ -3,8 +3,6 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 
-#include "core/providers/detached_task.h"
-
 namespace {
 
 const QColor kPaid(0x10, 0xB9, 0x81);
@@ -50,51 +48,18 @@ LedgerEntry entryOf(const InvoiceModel& inv) {
   return e;
 }
 
-class InvoiceLedgerKind : public CustomerLedgerKind {
- public:
-  explicit InvoiceLedgerKind(ProviderContainer& container) : m_container(container) {}
-
-  const LedgerKindSpec& spec() const override {
-    static const LedgerKindSpec spec = invoiceLedgerSpec();
-    return spec;
-  }
-
-  void narrowTo(const QString& customerId) override {
-    // Widening again only concerns a list some screen still holds.
-    if (customerId.isEmpty() && !m_container.exists(invoiceProvider)) return;
-    InvoiceFilters f;
-    f.customerId = customerId;
-    if (!customerId.isEmpty()) {
-      f.searchQuery = QString();
-      f.statusFilter = QString();
-      f.dateFrom = QString();
-      f.dateTo = QString();
-    }
-    runDetached(m_container.read(invoiceProvider).applyFilters(f), "InvoiceLedgerKind.narrow");
-  }
-
-  QList<LedgerEntry> entries() const override {
-    QList<LedgerEntry> out;
-    if (!m_container.exists(invoiceProvider)) return out;
-    for (const InvoiceModel& inv : m_container.read(invoiceProvider).state().invoices) out.append(entryOf(inv));
-    return out;
-  }
-
-  std::shared_ptr<void> listen(std::function<void()> onChange) override {
-    return std::make_shared<Subscription>(m_container.listen(invoiceProvider, std::move(onChange)));
-  }
-
-  void refresh() override {
-    runDetached(m_container.read(invoiceProvider).fetchInvoices(), "InvoiceLedgerKind.refresh");
-  }
-
- private:
-  ProviderContainer& m_container;
-};
+QList<LedgerEntry> entriesOf(const InvoiceState& state) {
+  QList<LedgerEntry> out;
+  for (const InvoiceModel& inv : state.invoices) out.append(entryOf(inv));
+  return out;
+}
 
 }  // namespace
 
 void registerInvoiceLedgerKind(CustomerLedgerRegistry& registry) {
-  registry.registerKind(QStringLiteral("invoices"),
-                        [](ProviderContainer& container) { return std::make_shared<InvoiceLedgerKind>(container); });
+  registry.registerKind(QStringLiteral("invoices"), [](ProviderContainer& container) {
+    static const LedgerKindSpec spec = invoiceLedgerSpec();
+    return std::make_shared<PagedListLedgerKind<InvoiceNotifier, InvoiceFilters>>(
+        container, invoiceProvider, spec, &entriesOf, &InvoiceNotifier::fetchInvoices);
+  });
 }

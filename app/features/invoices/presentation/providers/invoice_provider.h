@@ -1,10 +1,11 @@
 #pragma once
 
-// The one shared invoice list: pages of 20 under the filters the screens set,
-// and every change of an invoice the screens make (create, edit, payment,
-// return, restore), kept in step with the back end's answer. Loads never throw
-// (a failure ends in status error, the list kept); create, update, return and
-// restore set the error state and pass the failure on; a payment only sets it.
+// The one shared invoice list: pages of 20 under the filters the screens set
+// (the paged document list shared with the quotations), and every change of an
+// invoice the screens make (create, edit, payment, return, restore), kept in
+// step with the back end's answer. Loads never throw (a failure ends in status
+// error, the list kept); create, update, return and restore set the error
+// state and pass the failure on; a payment only sets it.
 //
 // Of overlapping list requests only the latest applies its reply: a reply to
 // older filters is dropped, and a next page of older filters never lands on a
@@ -13,6 +14,7 @@
 #include "features/invoices/data/models/invoice_model.h"
 
 #include "core/providers/provider.h"
+#include "shared/providers/paged_document_list.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -25,59 +27,23 @@
 class InvoiceRepository;
 struct InvoicePayment;
 
-enum class InvoiceStatus { initial, loading, loaded, submitting, success, error };
+using InvoiceStatus = PagedListStatus;
 
-struct InvoiceState {
+struct InvoiceState : PagedListFields {
   QList<InvoiceModel> invoices{};
-  InvoiceStatus status = InvoiceStatus::initial;
-  std::optional<QString> errorMessage{};
-  QString searchQuery{};
-  QString statusFilter{};
-  QString dateFrom{};  // "yyyy-MM-dd"
-  QString dateTo{};
-  QString sortBy = QStringLiteral("newest");
-  QString customerId{};
-  QString createdBy{};
-  QString productId{};
-  int page = 1;
-  bool hasMore = true;
-  bool isLoadingMore = false;
 
-  struct Changes {
+  struct Changes : PagedListChanges {
     Changes() {}
     std::optional<QList<InvoiceModel>> invoices;
-    std::optional<InvoiceStatus> status;
-    std::optional<QString> errorMessage;
-    std::optional<QString> searchQuery;
-    std::optional<QString> statusFilter;
-    std::optional<QString> dateFrom;
-    std::optional<QString> dateTo;
-    std::optional<QString> sortBy;
-    std::optional<QString> customerId;
-    std::optional<QString> createdBy;
-    std::optional<QString> productId;
-    std::optional<int> page;
-    std::optional<bool> hasMore;
-    std::optional<bool> isLoadingMore;
   };
   // Unset fields keep their value.
   [[nodiscard]] InvoiceState copyWith(const Changes& changes) const;
-  // Any filter set, or a sort other than "newest".
-  [[nodiscard]] bool hasActiveFilters() const;
 };
 
 // The filters applyFilters replaces; unset ones keep the state's, an empty text
 // clears one.
-struct InvoiceFilters {
+struct InvoiceFilters : PagedListFilters {
   InvoiceFilters() {}
-  std::optional<QString> searchQuery;
-  std::optional<QString> statusFilter;
-  std::optional<QString> dateFrom;
-  std::optional<QString> dateTo;
-  std::optional<QString> sortBy;
-  std::optional<QString> customerId;
-  std::optional<QString> createdBy;
-  std::optional<QString> productId;
 };
 
 // The values of an invoice the form hands over for a create or an update.
@@ -109,10 +75,8 @@ struct InvoiceValues {
   std::optional<double> foreignGrandTotal;
 };
 
-class InvoiceNotifier : public StateNotifier<InvoiceState> {
+class InvoiceNotifier : public PagedDocumentListHolder<InvoiceState, InvoiceModel, &InvoiceState::invoices> {
  public:
-  static constexpr int kPageSize = 20;
-
   explicit InvoiceNotifier(std::shared_ptr<InvoiceRepository> repository);
   ~InvoiceNotifier() override;
 
@@ -143,12 +107,11 @@ class InvoiceNotifier : public StateNotifier<InvoiceState> {
   // Back to the initial state (sign-out); replies still running are dropped.
   void reset();
 
- private:
-  void replaceHeld(const InvoiceModel& invoice);
-  void failed(const QString& text);
+ protected:
+  QCoro::Task<QList<InvoiceModel>> loadPage(PagedListQuery query) override;
 
+ private:
   std::shared_ptr<InvoiceRepository> m_repository;
-  LatestRequest m_listRequests;
 };
 
 // Auto-disposed: each list screen starts from the initial state and fetches.

@@ -1,14 +1,10 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 
 #include "features/customers/presentation/providers/customer_provider.h"
-#include "features/invoices/presentation/utils/invoice_form_text.h"
+#include "features/invoices/presentation/providers/document_form_parts.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/invoice_date_cards.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/line_items_list.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/live_totals_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/pricing_fields.h"
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/products/presentation/providers/serial_picker.h"
 
@@ -29,7 +25,14 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "session/providers/feature_gates.h"
+#include "shared/utils/document_form_text.h"
 #include "shared/widgets/currency_selector_card.h"
+#include "shared/widgets/document_date_cards.h"
+#include "shared/widgets/document_form_columns.h"
+#include "shared/widgets/line_items_list.h"
+#include "shared/widgets/live_totals_card.h"
+#include "shared/widgets/pricing_fields.h"
+#include "shared/widgets/service_charge_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,15 +55,6 @@ bool paidOrPartial(const QString& status) {
 }
 
 int requiredSerials(const DocumentItemModel& line) { return static_cast<int>(std::trunc(line.quantity)); }
-
-QScrollArea* scrollArea(QWidget* parent) {
-  auto* s = new QScrollArea(parent);
-  s->setFrameShape(QFrame::NoFrame);
-  s->setWidgetResizable(true);
-  s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  s->viewport()->setAutoFillBackground(false);
-  return s;
-}
 
 // The list of serialised lines short of serials, with "Cancel" and "Assign Now".
 class SerialShortfallDialog : public SurfacePanel {
@@ -115,7 +109,7 @@ InvoiceStep2Screen::InvoiceStep2Screen(ProviderContainer& container, InvoiceForm
   m_issueDate = in.issueDate;
   m_hasDueDate = in.dueDate.has_value();
   m_dueDate = in.dueDate ? *in.dueDate : TimeSyncService::instance().nowLocal().addDays(30);
-  m_items = in.items;
+  m_lines.replaceAll(in.items);
   m_discountType = in.discountType;
   m_paymentStatus = in.paymentStatus;
   m_paymentMethod = in.paymentMethod.isEmpty() ? QStringLiteral("Cash") : in.paymentMethod;
@@ -145,32 +139,17 @@ InvoiceStep2Screen::~InvoiceStep2Screen() = default;
 
 bool InvoiceStep2Screen::moduleOn(const QString& key) const { return m_container.read(businessModuleProvider(key)); }
 
+QScrollArea* InvoiceStep2Screen::mainScroll() const { return m_columns->mainScroll(); }
+
+bool InvoiceStep2Screen::isTwoColumns() const { return m_columns->isTwoColumns(); }
+
+QAbstractButton* InvoiceStep2Screen::serviceChargeSwitch() const { return m_chargeCard->switchButton(); }
+
 void InvoiceStep2Screen::build() {
-  auto* outer = new QHBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(16);
-  m_columns = outer;
-  m_leftScroll = scrollArea(this);
-  m_rightScroll = scrollArea(this);
-  auto* leftPage = new QWidget;
-  auto* rightPage = new QWidget;
-  m_leftColumn = new QVBoxLayout(leftPage);
-  m_rightColumn = new QVBoxLayout(rightPage);
-  for (QBoxLayout* c : {m_leftColumn, m_rightColumn}) {
-    c->setContentsMargins(16, 12, 16, 24);
-    c->setSpacing(16);
-  }
-  m_leftScroll->setWidget(leftPage);
-  m_rightScroll->setWidget(rightPage);
-  // The scroll area fills its page by default: the themed page shows through.
-  leftPage->setAutoFillBackground(false);
-  rightPage->setAutoFillBackground(false);
-  // A column is never squeezed below the height its sections ask for: it
-  // scrolls instead.
-  leftPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-  rightPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-  outer->addWidget(m_leftScroll, 3);
-  outer->addWidget(m_rightScroll, 2);
+  m_columns = new DocumentFormColumns(this);
+  outer->addWidget(m_columns);
 
   m_picker = new CustomerDropdownSelector(
       m_container, m_customer,
@@ -252,35 +231,14 @@ void InvoiceStep2Screen::build() {
   m_pricing->discountField()->setText(NumberText::keepingPointZero(
       m_discountType == QLatin1String("percentage") ? m_inputs.discountPercentage : m_inputs.discount));
 
-  auto* chargeCard = new QFrame;
-  chargeCard->setObjectName(QStringLiteral("serviceChargeCard"));
-  chargeCard->setStyleSheet(
-      QStringLiteral("QFrame#serviceChargeCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
-          .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
-  auto* chargeRow = new QHBoxLayout(chargeCard);
-  chargeRow->setContentsMargins(16, 12, 16, 12);
-  m_chargeIcon = new IconView(LineIcon::dollarCircle, AppColors::kPrimary, 22, chargeCard);
-  chargeRow->addWidget(m_chargeIcon);
-  auto* chargeText = new QVBoxLayout;
-  chargeText->setSpacing(0);
-  chargeText->addWidget(PanelParts::label(QStringLiteral("Apply Service Charge"),
-                                          AppTextStyles::bodyMedium(m_dark).withWeight(700), chargeCard));
-  chargeText->addWidget(PanelParts::label(QStringLiteral("Enable/disable item service charges"),
-                                          AppTextStyles::bodySmall(m_dark, true), chargeCard));
-  chargeRow->addLayout(chargeText, 1);
-  auto* sw = new AppSwitch(chargeCard);
-  sw->setCheckable(true);
-  sw->setChecked(m_applyServiceCharge);
-  sw->setAccessibleName(QStringLiteral("Apply Service Charge"));
-  m_chargeSwitch = sw;
-  chargeRow->addWidget(sw);
-  connect(sw, &QAbstractButton::toggled, this, [this](bool on) {
-    m_applyServiceCharge = on;
-    static_cast<IconView*>(m_chargeIcon)->setColor(on ? AppColors::kPrimary : PanelParts::mutedText(m_dark));
-    refreshTotals();
-    changed();
-  });
-  m_chargeCard = chargeCard;
+  m_chargeCard = new ServiceChargeCard(
+      m_applyServiceCharge,
+      [this](bool on) {
+        m_applyServiceCharge = on;
+        refreshTotals();
+        changed();
+      },
+      m_dark);
 
   m_currencyHolder = new QWidget;
   auto* currencyCol = new QVBoxLayout(m_currencyHolder);
@@ -368,71 +326,30 @@ void InvoiceStep2Screen::build() {
   preview.onPressed = [this] { submit(); };
   preview.fullWidth = true;
   m_preview = new AppButton(std::move(preview));
-  placeSections();
+  m_columns->setSections({m_picker, m_linesSection},
+                         {m_datesSection, m_pricingSection, m_chargeCard, m_currencyHolder, m_totals, m_paymentSection,
+                          m_notesSection, m_preview},
+                         {m_picker, m_datesSection, m_linesSection, m_pricingSection, m_chargeCard, m_currencyHolder,
+                          m_totals, m_paymentSection, m_notesSection, m_preview},
+                         m_datesLayout);
   m_built = true;
 }
 
-void InvoiceStep2Screen::placeSections() {
-  const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  // Side by side on a tablet or desktop window, while the column holding them
-  // is wide enough for both; stacked otherwise.
-  const int columnWidth = two ? width() * 2 / 5 : width();
-  const bool sideBySide =
-      (ResponsiveExtensions::isTablet(this) || ResponsiveExtensions::isDesktop(this)) && columnWidth >= 600;
-  m_datesLayout->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  if (m_placed && two == m_twoColumns) return;
-  m_placed = true;
-  m_twoColumns = two;
-  for (QBoxLayout* c : {m_leftColumn, m_rightColumn}) {
-    while (QLayoutItem* item = c->takeAt(0)) delete item;
-  }
-  QBoxLayout* right = two ? m_rightColumn : m_leftColumn;
-  for (QWidget* w : {static_cast<QWidget*>(m_picker), m_datesSection, m_linesSection, m_pricingSection, m_chargeCard,
-                     m_currencyHolder, static_cast<QWidget*>(m_totals), m_paymentSection, m_notesSection,
-                     static_cast<QWidget*>(m_preview)}) {
-    w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-  }
-  m_leftColumn->addWidget(m_picker);
-  if (!two) m_leftColumn->addWidget(m_datesSection);
-  m_leftColumn->addWidget(m_linesSection);
-  if (two) right->addWidget(m_datesSection);
-  right->addWidget(m_pricingSection);
-  right->addWidget(m_chargeCard);
-  right->addWidget(m_currencyHolder);
-  right->addWidget(m_totals);
-  right->addWidget(m_paymentSection);
-  right->addWidget(m_notesSection);
-  right->addWidget(m_preview);
-  m_leftColumn->addStretch(1);
-  if (two) m_rightColumn->addStretch(1);
-  m_rightScroll->setVisible(two);
-}
-
-void InvoiceStep2Screen::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeSections();
-}
-
 std::optional<double> InvoiceStep2Screen::productChargeRate(const QString& productId) const {
-  for (const ProductModel& p : m_container.read(productProvider).state().products) {
-    if (p.id != productId) continue;
-    if (p.hasServiceCharge) return p.serviceChargePercentage;
-    return std::nullopt;
-  }
-  return std::nullopt;
+  return DocumentCatalogue::chargeRate(m_container.read(productProvider).state().products, productId);
 }
 
 double InvoiceStep2Screen::discountValue() const {
-  return InvoiceFormText::number(m_pricing->discountField()->text()).value_or(0);
+  return DocumentFormText::number(m_pricing->discountField()->text()).value_or(0);
 }
 
 double InvoiceStep2Screen::taxRate() const {
-  return InvoiceFormText::number(m_pricing->taxField()->text()).value_or(0);
+  return DocumentFormText::number(m_pricing->taxField()->text()).value_or(0);
 }
 
 DocumentTotals::Result InvoiceStep2Screen::totals() const {
   DocumentTotals::Input in = InvoiceRecordBuilder::totalsInput(
-      m_items, discountValue(), m_discountType == QLatin1String("percentage"), taxRate(),
+      m_lines.items(), discountValue(), m_discountType == QLatin1String("percentage"), taxRate(),
       moduleOn(kChargeModule) && m_applyServiceCharge, [this](const QString& id) { return productChargeRate(id); });
   if (moduleOn(kCurrencyModule) && m_foreignCurrency) {
     in.foreignCurrency = *m_foreignCurrency;
@@ -474,27 +391,21 @@ void InvoiceStep2Screen::refreshLines() {
   if (!m_built) return;
   // A line that came without its tracking method takes its product's.
   const QList<ProductModel>& products = m_container.read(productProvider).state().products;
-  for (qsizetype i = 0; i < m_items.size(); ++i) {
-    const DocumentItemModel& line = m_items.at(i);
+  for (int i = 0; i < m_lines.items().size(); ++i) {
+    const DocumentItemModel& line = m_lines.items().at(i);
     if (!line.productId || line.trackingMethod != QLatin1String("NONE")) continue;
     for (const ProductModel& p : products) {
       if (p.id != *line.productId) continue;
       if (p.trackingMethod != line.trackingMethod) {
         DocumentItemModel::Changes c;
         c.trackingMethod = p.trackingMethod;
-        m_items[i] = line.copyWith(c);
+        m_lines.replace(i, line.copyWith(c));
       }
       break;
     }
   }
   m_list->setItems(
-      m_items,
-      [&products](const QString& id) -> std::optional<LineCatalogueInfo> {
-        for (const ProductModel& p : products) {
-          if (p.id == id) return LineCatalogueInfo{p.trackingMethod, p.hasServiceCharge, p.serviceChargePercentage};
-        }
-        return std::nullopt;
-      },
+      m_lines.items(), [&products](const QString& id) { return DocumentCatalogue::lineInfo(products, id); },
       moduleOn(kChargeModule));
   refreshTotals();
 }
@@ -524,9 +435,7 @@ void InvoiceStep2Screen::refreshPayment() {
 
 void InvoiceStep2Screen::refreshEntryCard() {
   if (!m_built) return;
-  std::optional<DocumentItemModel> line;
-  if (m_edited && *m_edited < m_items.size()) line = m_items.at(*m_edited);
-  m_addCard->setEditingItem(line, m_editToken);
+  m_addCard->setEditingItem(m_lines.editedLine(), m_lines.editToken());
 }
 
 void InvoiceStep2Screen::changed() {
@@ -536,7 +445,7 @@ void InvoiceStep2Screen::changed() {
 
 QString InvoiceStep2Screen::changeSignature() const {
   QByteArray lines;
-  for (const DocumentItemModel& item : m_items) lines += item.toJson().toJson() + '\n';
+  for (const DocumentItemModel& item : m_lines.items()) lines += item.toJson().toJson() + '\n';
   QStringList parts{m_customer ? m_customer->id : QString(),
                     QString::fromUtf8(lines),
                     m_addCard->titleText(),
@@ -559,8 +468,7 @@ void InvoiceStep2Screen::setCustomer(const std::optional<CustomerModel>& custome
 void InvoiceStep2Screen::setTaxRate(double rate) { m_pricing->taxField()->setText(NumberText::keepingPointZero(rate)); }
 
 void InvoiceStep2Screen::setItems(const QList<DocumentItemModel>& items) {
-  m_items = items;
-  m_edited.reset();
+  m_lines.replaceAll(items);
   refreshEntryCard();
   refreshLines();
 }
@@ -571,70 +479,53 @@ void InvoiceStep2Screen::setChequeDate(std::optional<QDateTime> date) {
 }
 
 void InvoiceStep2Screen::onItemAdded(const DocumentItemModel& item) {
-  m_items.append(item);
+  m_lines.append(item);
   refreshLines();
   changed();
 }
 
 void InvoiceStep2Screen::onItemUpdated(const DocumentItemModel& item) {
-  if (!m_edited || *m_edited >= m_items.size()) return;
-  m_items[*m_edited] = item;
-  m_edited.reset();
+  if (!m_lines.updateEdited(item)) return;
   refreshLines();
   changed();
 }
 
-void InvoiceStep2Screen::onCancelEdit() { m_edited.reset(); }
+void InvoiceStep2Screen::onCancelEdit() { m_lines.cancelEdit(); }
 
 void InvoiceStep2Screen::removeItem(int index) {
-  if (index < 0 || index >= m_items.size()) return;
-  if (m_edited && *m_edited == index) {
-    m_edited.reset();
-    refreshEntryCard();
-  } else if (m_edited && *m_edited > index) {
-    m_edited = *m_edited - 1;
-  }
-  m_items.removeAt(index);
+  if (!m_lines.has(index)) return;
+  if (m_lines.remove(index)) refreshEntryCard();
   refreshLines();
   changed();
 }
 
 void InvoiceStep2Screen::editItem(int index) {
-  if (index < 0 || index >= m_items.size()) return;
-  m_edited = index;
-  ++m_editToken;
+  if (!m_lines.has(index)) return;
+  m_lines.startEdit(index);
   refreshEntryCard();
   QTimer::singleShot(0, this, [this] { scrollToAddItemForm(); });
 }
 
-void InvoiceStep2Screen::scrollToAddItemForm() {
-  QScrollBar* bar = m_leftScroll->verticalScrollBar();
-  const int target = std::clamp(m_addCard->mapTo(m_leftScroll->widget(), QPoint(0, 0)).y(), 0, bar->maximum());
-  auto* animation = new QPropertyAnimation(bar, "value", this);
-  animation->setDuration(400);
-  animation->setEasingCurve(QEasingCurve::InOutCubic);
-  animation->setEndValue(target);
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
+void InvoiceStep2Screen::scrollToAddItemForm() { m_columns->scrollTo(m_addCard); }
 
 void InvoiceStep2Screen::updateItemQty(int index, double quantity) {
-  if (index < 0 || index >= m_items.size() || quantity < 0.01) return;
-  const DocumentItemModel before = m_items.at(index);
+  if (!m_lines.has(index) || quantity < 0.01) return;
+  const DocumentItemModel before = m_lines.items().at(index);
   if (before.isSerialized()) {
     if (quantity != std::floor(quantity) || quantity <= 0) return;
     DocumentItemModel::Changes c;
     c.quantity = quantity;
-    m_items[index] = before.copyWith(c);
+    m_lines.replace(index, before.copyWith(c));
     refreshLines();
-    if (m_edited && *m_edited == index) refreshEntryCard();
+    if (m_lines.isEdited(index)) refreshEntryCard();
     runDetached(qtyWithSerials(QPointer<InvoiceStep2Screen>(this), index, before), "InvoiceForm.qtySerials");
     return;
   }
   DocumentItemModel::Changes c;
   c.quantity = quantity;
-  m_items[index] = before.copyWith(c);
+  m_lines.replace(index, before.copyWith(c));
   refreshLines();
-  if (m_edited && *m_edited == index) refreshEntryCard();
+  if (m_lines.isEdited(index)) refreshEntryCard();
   changed();
 }
 
@@ -643,10 +534,10 @@ QCoro::Task<> InvoiceStep2Screen::qtyWithSerials(QPointer<InvoiceStep2Screen> se
   if (!self) co_return;
   QCoro::Task<bool> pick = self->openSerialSelection(index);
   const bool complete = co_await std::move(pick);
-  if (!self || index >= self->m_items.size()) co_return;
-  if (!complete) self->m_items[index] = before;  // back exactly as it was
+  if (!self || index >= self->m_lines.items().size()) co_return;
+  if (!complete) self->m_lines.replace(index, before);  // back exactly as it was
   self->refreshLines();
-  if (self->m_edited && *self->m_edited == index) self->refreshEntryCard();
+  if (self->m_lines.isEdited(index)) self->refreshEntryCard();
   self->changed();
 }
 
@@ -658,8 +549,8 @@ QCoro::Task<> InvoiceStep2Screen::assignSerials(QPointer<InvoiceStep2Screen> sel
 
 QCoro::Task<bool> InvoiceStep2Screen::openSerialSelection(int index) {
   QPointer<InvoiceStep2Screen> self(this);
-  if (index < 0 || index >= m_items.size()) co_return false;
-  const DocumentItemModel line = m_items.at(index);
+  if (!m_lines.has(index)) co_return false;
+  const DocumentItemModel line = m_lines.items().at(index);
   if (!line.productId) {
     AppToast::showError(QStringLiteral("Cannot assign serial numbers to a manually created custom item."));
     co_return false;
@@ -674,25 +565,21 @@ QCoro::Task<bool> InvoiceStep2Screen::openSerialSelection(int index) {
   QCoro::Task<std::optional<QList<GrnSerialEntry>>> sheet = picker.show(this, m_container, request);
   const std::optional<QList<GrnSerialEntry>> chosen = co_await std::move(sheet);
   if (!self || !chosen) co_return false;
-  if (index >= self->m_items.size()) co_return false;
+  if (index >= self->m_lines.items().size()) co_return false;
   DocumentItemModel::Changes c;
   c.serialNumbers = *chosen;
-  self->m_items[index] = self->m_items.at(index).copyWith(c);
+  self->m_lines.replace(index, self->m_lines.items().at(index).copyWith(c));
   self->refreshLines();
-  if (self->m_edited && *self->m_edited == index) self->refreshEntryCard();
+  if (self->m_lines.isEdited(index)) self->refreshEntryCard();
   self->changed();
   co_return chosen->size() == requiredSerials(line);
 }
 
 void InvoiceStep2Screen::setLineServiceCharge(int index, bool on) {
-  if (index < 0 || index >= m_items.size()) return;
-  const DocumentItemModel& line = m_items.at(index);
-  DocumentItemModel::Changes c;
-  c.applyServiceCharge = on;
-  c.serviceChargePercentage = on && line.serviceChargePercentage == 0 ? 10.0 : line.serviceChargePercentage;
-  m_items[index] = line.copyWith(c);
+  if (!m_lines.has(index)) return;
+  m_lines.setServiceCharge(index, on);
   refreshLines();
-  if (m_edited && *m_edited == index) refreshEntryCard();
+  if (m_lines.isEdited(index)) refreshEntryCard();
   changed();
 }
 
@@ -706,15 +593,9 @@ QCoro::Task<> InvoiceStep2Screen::pickIssueDate(QPointer<InvoiceStep2Screen> sel
   if (!self) co_return;
   const std::optional<QDateTime> current = paidDate ? self->m_paidDate : self->m_issueDate;
   const QDateTime start = current ? current->toLocalTime() : TimeSyncService::instance().nowLocal();
-  std::optional<DateTimeRange> initial = DateTimeRange{start, start};
-  QCoro::Task<std::optional<DateTimeRange>> calendar =
-      AppCalendarDialog::pick(self, initial, QDate(2000, 1, 1), QDate(2100, 1, 1), false);
-  const std::optional<DateTimeRange> day = co_await std::move(calendar);
-  if (!self || !day) co_return;
-  QCoro::Task<std::optional<QTime>> clock = TimePickerDialog::pick(self, start.time());
-  const std::optional<QTime> time = co_await std::move(clock);
-  if (!self) co_return;
-  const QDateTime chosen(day->start.date(), time ? QTime(time->hour(), time->minute()) : QTime(0, 0));
+  QCoro::Task<std::optional<QDateTime>> pick = DocumentDates::pickDayAndTime(self.data(), start);
+  const std::optional<QDateTime> chosen = co_await std::move(pick);
+  if (!self || !chosen) co_return;
   if (paidDate) {
     self->m_paidDate = chosen;
     self->refreshPayment();
@@ -727,16 +608,12 @@ QCoro::Task<> InvoiceStep2Screen::pickIssueDate(QPointer<InvoiceStep2Screen> sel
 
 QCoro::Task<> InvoiceStep2Screen::pickDate(QPointer<InvoiceStep2Screen> self) {
   if (!self) co_return;
-  const QDate today = TimeSyncService::instance().nowLocal().date();
   // The range always holds the current due date, also one further out.
-  const QDate due = self->m_dueDate.date();
-  const QDate first = std::min(today.addDays(-30), due);
-  const QDate last = std::max(today.addDays(730), due);
-  std::optional<DateTimeRange> initial = DateTimeRange{self->m_dueDate, self->m_dueDate};
-  QCoro::Task<std::optional<DateTimeRange>> calendar = AppCalendarDialog::pick(self, initial, first, last, false);
-  const std::optional<DateTimeRange> day = co_await std::move(calendar);
-  if (!self || !day) co_return;
-  self->m_dueDate = QDateTime(day->start.date(), self->m_dueDate.time());
+  QCoro::Task<std::optional<QDateTime>> pick =
+      DocumentDates::pickDayAround(self.data(), self->m_dueDate, TimeSyncService::instance().nowLocal().date());
+  const std::optional<QDateTime> chosen = co_await std::move(pick);
+  if (!self || !chosen) co_return;
+  self->m_dueDate = *chosen;
   self->refreshDates();
   self->changed();
 }
@@ -763,7 +640,7 @@ InvoiceHandOver InvoiceStep2Screen::handOverValues() const {
   v.customer = m_customer;
   v.issueDate = m_issueDate;
   if (m_hasDueDate) v.dueDate = m_dueDate;
-  v.items = m_items;
+  v.items = m_lines.items();
   v.taxRate = taxRate();
   v.discount = t.discount;
   v.discountType = m_discountType;
@@ -805,14 +682,14 @@ QCoro::Task<> InvoiceStep2Screen::submitTask(QPointer<InvoiceStep2Screen> self) 
       AppToast::showWarning(QStringLiteral("Please select a client before continuing"));
       co_return;
     }
-    if (self->m_items.isEmpty()) {
+    if (self->m_lines.items().isEmpty()) {
       AppToast::showWarning(QStringLiteral("Add at least one item"));
       co_return;
     }
     QList<int> shortLines;
     QStringList rows;
-    for (int i = 0; i < self->m_items.size(); ++i) {
-      const DocumentItemModel& line = self->m_items.at(i);
+    for (int i = 0; i < self->m_lines.items().size(); ++i) {
+      const DocumentItemModel& line = self->m_lines.items().at(i);
       if (!line.isSerialized() || line.serialNumbers.size() == requiredSerials(line)) continue;
       shortLines << i;
       rows << line.title + QStringLiteral(" (") + QString::number(line.serialNumbers.size()) + QLatin1Char('/') +

@@ -9,6 +9,7 @@
 #include "features/invoices/presentation/utils/invoice_record_builder.h"
 
 #include "core/providers/provider.h"
+#include "shared/models/document_form_lines.h"
 #include "shared/models/document_item_model.h"
 #include "shared/models/document_totals.h"
 
@@ -25,6 +26,7 @@ class AppButton;
 class CurrencySelectorCard;
 class CustomTextField;
 class CustomerDropdownSelector;
+class DocumentFormColumns;
 class DueDateCard;
 class IssueDateCard;
 class LineItemsList;
@@ -33,10 +35,10 @@ class PaymentInfoCard;
 class PricingFields;
 class QAbstractButton;
 class QBoxLayout;
-class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class ServiceChargeCard;
 
 // What the flow gives the page.
 struct InvoiceFormInputs {
@@ -103,9 +105,9 @@ class InvoiceStep2Screen : public QWidget {
   [[nodiscard]] QString changeSignature() const;
 
   [[nodiscard]] bool isEditMode() const { return m_inputs.invoiceId && !m_inputs.invoiceId->isEmpty(); }
-  [[nodiscard]] bool isTwoColumns() const { return m_twoColumns; }
-  [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_items; }
-  [[nodiscard]] std::optional<int> editedLine() const { return m_edited; }
+  [[nodiscard]] bool isTwoColumns() const;
+  [[nodiscard]] const QList<DocumentItemModel>& items() const { return m_lines.items(); }
+  [[nodiscard]] std::optional<int> editedLine() const { return m_lines.edited(); }
   [[nodiscard]] const std::optional<CustomerModel>& selectedCustomer() const { return m_customer; }
   [[nodiscard]] const QString& paymentStatus() const { return m_paymentStatus; }
   [[nodiscard]] const QString& paymentMethod() const { return m_paymentMethod; }
@@ -125,14 +127,11 @@ class InvoiceStep2Screen : public QWidget {
   [[nodiscard]] DueDateCard* dueDateCard() const { return m_dueCard; }
   [[nodiscard]] CustomTextField* notesField() const { return m_notes; }
   [[nodiscard]] AppButton* previewButton() const { return m_preview; }
-  [[nodiscard]] QAbstractButton* serviceChargeSwitch() const { return m_chargeSwitch; }
-  [[nodiscard]] QScrollArea* mainScroll() const { return m_leftScroll; }
+  [[nodiscard]] QAbstractButton* serviceChargeSwitch() const;
+  [[nodiscard]] QScrollArea* mainScroll() const;
 
   // Called after every change of the page's values.
   std::function<void()> onChanged;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   static QCoro::Task<> pickIssueDate(QPointer<InvoiceStep2Screen> self, bool paidDate);
@@ -143,7 +142,6 @@ class InvoiceStep2Screen : public QWidget {
   static QCoro::Task<> assignSerials(QPointer<InvoiceStep2Screen> self, int index);
 
   void build();
-  void placeSections();
   void refreshLines();
   void refreshTotals();
   void refreshPayment();
@@ -162,15 +160,13 @@ class InvoiceStep2Screen : public QWidget {
   OnCustomerChanged m_onCustomerChanged;
   OnHandOver m_onHandOver;
   bool m_dark = false;
-  bool m_twoColumns = false;
-  bool m_placed = false;
   bool m_built = false;  // every part exists: refreshes may run
 
   std::optional<CustomerModel> m_customer;
   std::optional<QDateTime> m_issueDate;
   bool m_hasDueDate = false;
   QDateTime m_dueDate;
-  QList<DocumentItemModel> m_items;
+  DocumentFormLines m_lines;
   QString m_discountType;
   QString m_paymentStatus;
   QString m_paymentMethod;
@@ -183,27 +179,20 @@ class InvoiceStep2Screen : public QWidget {
   std::optional<QString> m_foreignCurrency;
   std::optional<double> m_exchangeRate;
   std::optional<QDateTime> m_paidDate;
-  std::optional<int> m_edited;
-  int m_editToken = 0;
   bool m_submitting = false;
 
   Subscription m_products;
   Subscription m_chargeModule;
   Subscription m_currencyModule;
 
-  QScrollArea* m_leftScroll = nullptr;
-  QScrollArea* m_rightScroll = nullptr;
-  QBoxLayout* m_leftColumn = nullptr;
-  QBoxLayout* m_rightColumn = nullptr;
-  QHBoxLayout* m_columns = nullptr;
+  DocumentFormColumns* m_columns = nullptr;
   QWidget* m_datesSection = nullptr;
   QBoxLayout* m_datesLayout = nullptr;
   QWidget* m_linesSection = nullptr;
   QVBoxLayout* m_linesLayout = nullptr;
   QLabel* m_linesHeading = nullptr;
   QWidget* m_pricingSection = nullptr;
-  QWidget* m_chargeCard = nullptr;
-  QWidget* m_chargeIcon = nullptr;
+  ServiceChargeCard* m_chargeCard = nullptr;
   QWidget* m_currencyHolder = nullptr;
   QWidget* m_paymentSection = nullptr;
   QWidget* m_notesSection = nullptr;
@@ -214,7 +203,6 @@ class InvoiceStep2Screen : public QWidget {
   AddItemCard* m_addCard = nullptr;
   LineItemsList* m_list = nullptr;
   PricingFields* m_pricing = nullptr;
-  QAbstractButton* m_chargeSwitch = nullptr;
   CurrencySelectorCard* m_currency = nullptr;
   LiveTotalsCard* m_totals = nullptr;
   PaymentInfoCard* m_payment = nullptr;

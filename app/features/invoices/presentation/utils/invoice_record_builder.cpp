@@ -4,25 +4,7 @@ namespace InvoiceRecordBuilder {
 
 DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double discountValue, bool percentageDiscount,
                                   double taxRate, bool serviceChargeOn, const ProductChargeRate& productRate) {
-  DocumentTotals::Input in;
-  for (const DocumentItemModel& item : items) {
-    DocumentTotals::Line line;
-    line.quantity = item.quantity;
-    line.unitPrice = item.unitPrice;
-    line.discount = item.discount;
-    line.discountType = item.discountType;
-    line.chargeApplies = item.applyServiceCharge;
-    line.chargeRate = item.serviceChargePercentage;
-    if (item.productId && productRate) {
-      if (const std::optional<double> rate = productRate(*item.productId)) line.chargeRate = *rate;
-    }
-    in.lines.append(line);
-  }
-  in.discountValue = discountValue;
-  in.percentageDiscount = percentageDiscount;
-  in.taxRate = taxRate;
-  in.serviceChargeOn = serviceChargeOn;
-  return in;
+  return DocumentTotals::formInput(items, discountValue, percentageDiscount, taxRate, serviceChargeOn, productRate);
 }
 
 InvoiceModel build(const InvoiceHandOver& v, const std::optional<InvoiceModel>& edited, bool serviceChargeModuleOn,

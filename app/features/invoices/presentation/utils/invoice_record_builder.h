@@ -8,7 +8,7 @@
 
 #include "features/invoices/data/models/invoice_model.h"
 
-#include "shared/models/document_totals.h"
+#include "shared/models/document_form_totals.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,12 +44,9 @@ struct InvoiceHandOver {
 
 namespace InvoiceRecordBuilder {
 
-// The service-charge rate of a catalogue product that carries a charge; none
-// when the product is unknown or carries none.
-using ProductChargeRate = std::function<std::optional<double>(const QString& productId)>;
+using ProductChargeRate = DocumentTotals::ProductChargeRate;
 
-// The totals inputs of the form's lines: a line is charged only when its own
-// switch is on, at its product's rate when the product carries a charge.
+// The totals inputs of the form's lines (DocumentTotals::formInput).
 [[nodiscard]] DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double discountValue,
                                                 bool percentageDiscount, double taxRate, bool serviceChargeOn,
                                                 const ProductChargeRate& productRate);

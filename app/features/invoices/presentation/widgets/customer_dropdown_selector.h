@@ -8,6 +8,7 @@
 // its own: the form owns the choice and passes it in again.
 
 #include "features/customers/data/models/customer_model.h"
+#include "features/invoices/presentation/providers/document_form_parts.h"
 
 #include "core/providers/provider.h"
 #include "core/widgets/anchored_floating_list.h"
@@ -26,7 +27,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class CustomerDropdownSelector : public QFrame {
+class CustomerDropdownSelector : public QFrame, public DocumentCustomerPicker {
   Q_OBJECT
 
  public:
@@ -35,9 +36,10 @@ class CustomerDropdownSelector : public QFrame {
                            OnSelected onCustomerSelected, QWidget* parent = nullptr);
   ~CustomerDropdownSelector() override;
 
+  [[nodiscard]] QWidget* widget() override { return this; }
   // The form's choice, passed in again: another customer (by id) rewrites the
   // field; the same one leaves the typed text alone.
-  void setSelectedCustomer(const std::optional<CustomerModel>& customer);
+  void setSelectedCustomer(const std::optional<CustomerModel>& customer) override;
 
   [[nodiscard]] QLineEdit* searchField() const { return m_search; }
   [[nodiscard]] QPushButton* clearLink() const { return m_clear; }

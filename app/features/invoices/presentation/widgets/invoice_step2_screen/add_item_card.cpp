@@ -1,6 +1,5 @@
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 
-#include "features/invoices/presentation/utils/invoice_form_text.h"
 #include "features/products/domain/repositories/product_repository.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
@@ -20,6 +19,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/feature_gates.h"
+#include "shared/utils/document_form_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -135,13 +135,14 @@ class SaveToCatalogDialog : public SurfacePanel {
 
 AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const DocumentItemModel&)> onItemAdded,
                          std::function<void(const DocumentItemModel&)> onItemUpdated,
-                         std::function<void()> onCancelEdit, QString currencySymbol, QWidget* parent)
+                         std::function<void()> onCancelEdit, QString currencySymbol, QWidget* parent, DocumentKind kind)
     : QFrame(parent),
       m_container(container),
       m_onItemAdded(std::move(onItemAdded)),
       m_onItemUpdated(std::move(onItemUpdated)),
       m_onCancelEdit(std::move(onCancelEdit)),
       m_symbol(std::move(currencySymbol)),
+      m_kind(kind),
       m_dark(AppTheme::isDark(container.read(themeProvider).state())) {
   setObjectName(QStringLiteral("addItemCard"));
   setStyleSheet(QStringLiteral("QFrame#addItemCard { background: %1; border: 1px solid %2; border-radius: 14px; }")
@@ -231,6 +232,8 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
                                          QStringLiteral("e.g. 1 Year, 6 Months, No Warranty"), KeyboardKind::text),
                                    this);
   col->addWidget(m_warranty);
+  // A quotation's warranty comes from the catalogue item or the edited line.
+  m_warranty->setVisible(m_kind == DocumentKind::invoice);
 
   m_chargeSection = new QWidget(this);
   auto* chargeCol = new QVBoxLayout(m_chargeSection);
@@ -319,7 +322,7 @@ void AddItemCard::setEditingItem(const std::optional<DocumentItemModel>& line, i
     // The same line changed through the line list: only what changed there.
     const DocumentItemModel before = *m_editing;
     m_editing = line;
-    if (line->quantity != before.quantity) m_quantity->setText(InvoiceFormText::quantity(line->quantity));
+    if (line->quantity != before.quantity) m_quantity->setText(DocumentFormText::quantity(line->quantity));
     if (line->applyServiceCharge != before.applyServiceCharge ||
         line->serviceChargePercentage != before.serviceChargePercentage) {
       if (!(m_selected && m_selected->hasServiceCharge)) m_chargeOn = line->applyServiceCharge;
@@ -342,7 +345,7 @@ void AddItemCard::loadEditingItem() {
   const DocumentItemModel& line = *m_editing;
   m_title->setText(line.title);
   m_description->setText(line.description.value_or(QString()));
-  m_quantity->setText(InvoiceFormText::quantity(line.quantity));
+  m_quantity->setText(DocumentFormText::quantity(line.quantity));
   m_unitPrice->setText(twoDecimals(line.unitPrice));
   m_discount->setText(twoDecimals(line.discount));
   m_warranty->setText(line.warrantyDuration);
@@ -412,8 +415,8 @@ void AddItemCard::refreshMode() {
 }
 
 void AddItemCard::refreshStrip() {
-  const double price = InvoiceFormText::number(m_unitPrice->text()).value_or(0);
-  const double discount = InvoiceFormText::number(m_discount->text()).value_or(0);
+  const double price = DocumentFormText::number(m_unitPrice->text()).value_or(0);
+  const double discount = DocumentFormText::number(m_discount->text()).value_or(0);
   if (price <= 0 || discount <= 0) {
     m_strip->hide();
     return;
@@ -422,7 +425,7 @@ void AddItemCard::refreshStrip() {
   // divided by the quantity (the quantity field's number, 1 when it has none).
   double perUnit = discount * price / 100;
   if (m_discountType != QLatin1String("percentage")) {
-    const double qty = InvoiceFormText::number(m_quantity->text()).value_or(1);
+    const double qty = DocumentFormText::number(m_quantity->text()).value_or(1);
     perUnit = qty > 0 ? discount / qty : discount;
   }
   const double net = std::max(0.0, price - perUnit);
@@ -474,7 +477,7 @@ void AddItemCard::pickProduct(const ProductModel& product) {
 
 void AddItemCard::watchBatches() {
   m_batchWatch.reset();
-  if (m_selected) {
+  if (m_selected && m_kind == DocumentKind::invoice) {
     m_batchWatch = m_container.listen(productBatchesProvider(m_selected->id), [this] { refreshBatches(); });
   }
   refreshBatches();
@@ -636,11 +639,13 @@ void AddItemCard::addItem() {
     AppToast::showWarning(QStringLiteral("Item title is required"));
     return;
   }
-  const double quantity = InvoiceFormText::number(m_quantity->text()).value_or(1);
-  const double unitPrice = InvoiceFormText::number(m_unitPrice->text()).value_or(0);
-  const double discount = InvoiceFormText::number(m_discount->text()).value_or(0);
+  const double quantity = DocumentFormText::number(m_quantity->text()).value_or(1);
+  const double unitPrice = DocumentFormText::number(m_unitPrice->text()).value_or(0);
+  const double discount = DocumentFormText::number(m_discount->text()).value_or(0);
+  const bool invoice = m_kind == DocumentKind::invoice;
   const bool linked = m_selected && m_selected->name == title;
-  const bool serialised = linked && m_selected->trackingMethod == QLatin1String("SERIALIZED");
+  // A quotation assigns no serial numbers: no whole-number rule for them.
+  const bool serialised = invoice && linked && m_selected->trackingMethod == QLatin1String("SERIALIZED");
   // Every line's quantity must be above 0; a serialised item's also whole.
   if (serialised && (quantity <= 0 || quantity != std::floor(quantity))) {
     AppToast::showWarning(QStringLiteral("Quantity must be a positive whole number for serialized items."));
@@ -654,7 +659,7 @@ void AddItemCard::addItem() {
   double rate = 0;
   if (chargeModuleOn()) {
     applyCharge = (linked && m_selected->hasServiceCharge) || m_chargeOn;
-    rate = applyCharge ? InvoiceFormText::number(m_chargePercent->text()).value_or(0) : 0;
+    rate = applyCharge ? DocumentFormText::number(m_chargePercent->text()).value_or(0) : 0;
   }
   DocumentItemModel line;
   line.title = title;
@@ -672,8 +677,10 @@ void AddItemCard::addItem() {
     line.trackingMethod =
         m_editing && !m_editing->trackingMethod.isEmpty() ? m_editing->trackingMethod : QStringLiteral("NONE");
   }
-  if (linked && m_editing && m_editing->productId == m_selected->id) line.serialNumbers = m_editing->serialNumbers;
-  const QString warranty = m_warranty->text().trimmed();
+  if (invoice && linked && m_editing && m_editing->productId == m_selected->id) {
+    line.serialNumbers = m_editing->serialNumbers;
+  }
+  const QString warranty = invoice ? m_warranty->text().trimmed() : QString();
   if (!warranty.isEmpty()) {
     line.warrantyDuration = warranty;
   } else if (linked) {
@@ -683,9 +690,11 @@ void AddItemCard::addItem() {
   }
   line.applyServiceCharge = applyCharge;
   line.serviceChargePercentage = rate;
-  line.batchId = m_batchId ? m_batchId : (m_editing ? m_editing->batchId : std::nullopt);
-  line.batchNumber = m_batchNumber ? m_batchNumber : (m_editing ? m_editing->batchNumber : std::nullopt);
-  line.saleOptionCode = m_saleOptionCode ? m_saleOptionCode : (m_editing ? m_editing->saleOptionCode : std::nullopt);
+  if (invoice) {
+    line.batchId = m_batchId ? m_batchId : (m_editing ? m_editing->batchId : std::nullopt);
+    line.batchNumber = m_batchNumber ? m_batchNumber : (m_editing ? m_editing->batchNumber : std::nullopt);
+    line.saleOptionCode = m_saleOptionCode ? m_saleOptionCode : (m_editing ? m_editing->saleOptionCode : std::nullopt);
+  }
   if (m_editing) {
     m_editing.reset();
     if (m_onItemUpdated) m_onItemUpdated(line);
@@ -748,7 +757,7 @@ QCoro::Task<> AddItemCard::saveItemToCatalog(QPointer<AddItemCard> self) {
   values.description = self->m_description->text().trimmed();
   values.name = name;
   values.type = choice->type;
-  values.price = InvoiceFormText::number(self->m_unitPrice->text()).value_or(0);
+  values.price = DocumentFormText::number(self->m_unitPrice->text()).value_or(0);
   std::shared_ptr<ProductNotifier> products = self->m_container.readShared(productProvider);
   QCoro::Task<std::optional<ProductModel>> request = products->addProduct(values);
   const std::optional<ProductModel> saved = co_await std::move(request);

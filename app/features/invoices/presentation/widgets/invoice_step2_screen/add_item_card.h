@@ -1,16 +1,22 @@
 #pragma once
 
-// The entry card of the invoice form: a line typed in freely or started from a
-// catalogue item (picked, or matched from a scanned code), with the item's stock
-// batch and selling option, quantity, price, discount, warranty and service
-// charge. It builds the line and hands it to the page; it can also save what was
-// typed as a new catalogue item.
+// The entry card of the document forms: a line typed in freely or started from
+// a catalogue item (picked, or matched from a scanned code), with quantity,
+// price, discount and service charge and, on an invoice, the item's stock batch
+// and selling option and the warranty. It builds the line and hands it to the
+// page; it can also save what was typed as a new catalogue item. On a quotation
+// (DocumentKind::quotation) the card has no warranty field (the warranty comes
+// from the linked item, else the edited line), no batch or selling-option
+// lists, and its lines carry no serial numbers, returned quantities, batch or
+// sale option.
 
+#include "features/invoices/presentation/providers/document_form_parts.h"
 #include "features/products/data/models/product_batch_model.h"
 #include "features/products/data/models/product_model.h"
 
 #include "core/providers/provider.h"
 #include "shared/models/document_item_model.h"
+#include "shared/models/document_kind.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -26,20 +32,23 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class AddItemCard : public QFrame {
+class AddItemCard : public QFrame, public DocumentLineEntry {
   Q_OBJECT
 
  public:
   AddItemCard(ProviderContainer& container, std::function<void(const DocumentItemModel&)> onItemAdded,
               std::function<void(const DocumentItemModel&)> onItemUpdated, std::function<void()> onCancelEdit,
-              QString currencySymbol, QWidget* parent = nullptr);
+              QString currencySymbol, QWidget* parent = nullptr, DocumentKind kind = DocumentKind::invoice);
   ~AddItemCard() override;
+
+  [[nodiscard]] QWidget* widget() override { return this; }
+  [[nodiscard]] DocumentKind kind() const { return m_kind; }
 
   // The line being edited (none: adding). `editToken` names one edit: the same
   // token with a changed line (a change made through the line list) updates only
   // the fields that changed and keeps what was typed; another token loads the
   // line afresh.
-  void setEditingItem(const std::optional<DocumentItemModel>& line, int editToken);
+  void setEditingItem(const std::optional<DocumentItemModel>& line, int editToken) override;
 
   void loadEditingItem();
   void clearForm();
@@ -52,7 +61,7 @@ class AddItemCard : public QFrame {
   void chooseSellingOption(const QString& code);
 
   [[nodiscard]] bool isEditing() const { return m_editing.has_value(); }
-  [[nodiscard]] QString titleText() const;
+  [[nodiscard]] QString titleText() const override;
   [[nodiscard]] QString discountStripText() const;
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const { return m_selected; }
   [[nodiscard]] const std::optional<QString>& chosenBatchId() const { return m_batchId; }
@@ -100,6 +109,7 @@ class AddItemCard : public QFrame {
   std::function<void(const DocumentItemModel&)> m_onItemUpdated;
   std::function<void()> m_onCancelEdit;
   QString m_symbol;
+  DocumentKind m_kind;
   bool m_dark = false;
 
   std::optional<DocumentItemModel> m_editing;

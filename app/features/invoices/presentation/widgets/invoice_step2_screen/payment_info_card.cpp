@@ -2,7 +2,6 @@
 
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 #include "features/cheques/presentation/providers/cheque_widgets.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/invoice_date_cards.h"
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
@@ -14,6 +13,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/document_date_cards.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -265,7 +265,7 @@ void PaymentInfoCard::rebuild() {
   QLabel* paidText = nullptr;
   if (m_values.paidDate) {
     paidText =
-        PanelParts::label(InvoiceDates::dayAndTime(*m_values.paidDate),
+        PanelParts::label(DocumentDates::dayAndTime(*m_values.paidDate),
                           AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary), m_content);
   } else {
     paidText = PanelParts::label(QStringLiteral("Current Date & Time (Now)"), AppTextStyles::bodyMedium(m_dark, true),

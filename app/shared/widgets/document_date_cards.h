@@ -1,11 +1,14 @@
 #pragma once
 
-// The date cards of the invoice form: the document date ("Set Custom",
-// "Change", "Reset") and the due date (a switch and "Change"). Both show what
-// the page passes and report taps back.
+// The date cards of the document forms: the document date ("Set Custom",
+// "Change", "Reset"), the invoice's due date (a switch and "Change") and the
+// quotation's expiry date ("Change" only: no switch, no reset). Each shows what
+// the page passes and reports taps back.
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QFrame>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -51,8 +54,29 @@ class DueDateCard : public QFrame {
   QPushButton* m_pick = nullptr;
 };
 
-namespace InvoiceDates {
+class ExpiryDateCard : public QFrame {
+ public:
+  ExpiryDateCard(std::function<void()> onPick, bool isDark, QWidget* parent = nullptr);
+  void setExpiryDate(const QDateTime& expiryDate);
+
+  [[nodiscard]] QLabel* dateText() const { return m_date; }
+  [[nodiscard]] QPushButton* pickButton() const { return m_pick; }
+
+ private:
+  QLabel* m_date = nullptr;
+  QPushButton* m_pick = nullptr;
+};
+
+namespace DocumentDates {
 // "MMMM dd, yyyy" and "MMMM dd, yyyy, hh:mm a", English month names, local time.
 QString day(const QDateTime& value);
 QString dayAndTime(const QDateTime& value);
-}  // namespace InvoiceDates
+
+// The document date: a day from 1 January 2000 to 1 January 2100, then a time
+// of day, both starting at `start`; the day at 00:00 when the time dialog is
+// closed without one; none when the calendar is (or the context went away).
+QCoro::Task<std::optional<QDateTime>> pickDayAndTime(QPointer<QWidget> context, QDateTime start);
+// A due or expiry day: from 30 days before to 730 days after `today`, the range
+// always holding `current`; the chosen day at `current`'s time, or none.
+QCoro::Task<std::optional<QDateTime>> pickDayAround(QPointer<QWidget> context, QDateTime current, QDate today);
+}  // namespace DocumentDates

@@ -1,4 +1,4 @@
-#include "features/invoices/presentation/widgets/invoice_step2_screen/pricing_fields.h"
+#include "shared/widgets/pricing_fields.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"

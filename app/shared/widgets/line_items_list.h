@@ -1,10 +1,12 @@
 #pragma once
 
-// The lines of the invoice being written, one card per line, each with its
-// controls: edit, remove, the quantity stepper and dialog, the service-charge
-// switch and the serial button. The list owns no data: every change is a call
-// back into the page, which replaces the line and hands the list the new lines.
-// Cards are kept per position and refilled in place.
+// The lines of the document being written (an invoice or a quotation), one card
+// per line, each with its controls: edit, remove, the quantity stepper and
+// dialog, the service-charge switch and, where the form assigns serial numbers
+// (an `onAssignSerials` action is given: invoices), the serial section. The list
+// owns no data: every change is a call back into the page, which replaces the
+// line and hands the list the new lines. Cards are kept per position and
+// refilled in place.
 
 #include "shared/models/document_item_model.h"
 
@@ -35,7 +37,7 @@ struct LineItemsCallbacks {
   std::function<void(int)> onEdit;
   std::function<void(int)> onRemove;
   std::function<void(int, double)> onQuantity;
-  std::function<void(int)> onAssignSerials;
+  std::function<void(int)> onAssignSerials;  // none: no serial section (quotations)
   std::function<void(int, bool)> onServiceCharge;
 };
 
@@ -96,6 +98,7 @@ class LineItemCard : public QFrame {
   int m_index;
   QString m_symbol;
   bool m_dark;
+  bool m_serialsShown;
   double m_quantity = 0;
   QLabel* m_title = nullptr;
   QLabel* m_description = nullptr;

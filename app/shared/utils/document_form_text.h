@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading and writing the numbers of the invoice form's text fields. A text
+// Reading and writing the numbers of the document forms' text fields. A text
 // counts as a number only when it reads as a finite one: "nan" and "inf", which
 // Qt reads as numbers, do not.
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-namespace InvoiceFormText {
+namespace DocumentFormText {
 
 // The trimmed text as a finite decimal number, or none.
 inline std::optional<double> number(const QString& text) {
@@ -33,4 +33,4 @@ inline QString quantityOnCard(double value) {
   return QString::number(value, 'f', 2);
 }
 
-}  // namespace InvoiceFormText
+}  // namespace DocumentFormText

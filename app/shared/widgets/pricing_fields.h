@@ -1,6 +1,6 @@
 #pragma once
 
-// The tax and discount inputs of the invoice form: "Tax Rate (%)" and the
+// The tax and discount inputs of the document forms: "Tax Rate (%)" and the
 // discount (an amount or a percentage), then the discount type's two buttons.
 // Every keystroke and every type change is reported; the page owns the texts.
 

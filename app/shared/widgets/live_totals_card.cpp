@@ -1,4 +1,4 @@
-#include "features/invoices/presentation/widgets/invoice_step2_screen/live_totals_card.h"
+#include "shared/widgets/live_totals_card.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"

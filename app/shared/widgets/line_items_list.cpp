@@ -1,6 +1,4 @@
-#include "features/invoices/presentation/widgets/invoice_step2_screen/line_items_list.h"
-
-#include "features/invoices/presentation/utils/invoice_form_text.h"
+#include "shared/widgets/line_items_list.h"
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
@@ -11,6 +9,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "shared/utils/document_form_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +54,7 @@ class QtyDialog : public SurfacePanel {
     col->setContentsMargins(22, 20, 22, 16);
     col->setSpacing(14);
     col->addWidget(PanelParts::label(QStringLiteral("Enter Quantity"), AppTextStyles::h3(dark), this));
-    m_field = new QLineEdit(InvoiceFormText::quantity(current), this);
+    m_field = new QLineEdit(DocumentFormText::quantity(current), this);
     m_field->setObjectName(QStringLiteral("quantityDialogField"));
     m_field->setPlaceholderText(QStringLiteral("Enter quantity"));
     m_field->setAccessibleName(QStringLiteral("Enter quantity"));
@@ -72,7 +71,7 @@ class QtyDialog : public SurfacePanel {
     col->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
     const auto accept = [this] {
-      const std::optional<double> q = InvoiceFormText::number(m_field->text());
+      const std::optional<double> q = DocumentFormText::number(m_field->text());
       // Text that is no number, 0 or a negative number closes without a change.
       if (q && *q > 0) {
         OverlayHost::pop(this, *q);
@@ -162,7 +161,11 @@ QCoro::Task<> askQuantity(QPointer<QWidget> context, double current, std::functi
 
 LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QString currencySymbol, bool isDark,
                            QWidget* parent)
-    : QFrame(parent), m_index(index), m_symbol(std::move(currencySymbol)), m_dark(isDark) {
+    : QFrame(parent),
+      m_index(index),
+      m_symbol(std::move(currencySymbol)),
+      m_dark(isDark),
+      m_serialsShown(static_cast<bool>(callbacks.onAssignSerials)) {
   setObjectName(QStringLiteral("lineItemCard"));
   setStyleSheet(QStringLiteral("QFrame#lineItemCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                     .arg(PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
@@ -306,7 +309,7 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
   const QString warranty = item.warrantyDuration.trimmed();
   m_warranty->setText(QStringLiteral("Warranty: ") + item.warrantyDuration);
   PanelParts::showWhen(m_warranty, !warranty.isEmpty());
-  m_qty->setText(InvoiceFormText::quantityOnCard(item.quantity));
+  m_qty->setText(DocumentFormText::quantityOnCard(item.quantity));
   m_unitPrice->setText(money(item.unitPrice));
   const double gross = item.quantity * item.unitPrice;
   m_subtotal->setText(money(gross));
@@ -344,7 +347,7 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
 
   const QString tracking =
       product && !product->trackingMethod.isEmpty() ? product->trackingMethod : item.trackingMethod;
-  const bool serialised = tracking == QLatin1String("SERIALIZED");
+  const bool serialised = m_serialsShown && tracking == QLatin1String("SERIALIZED");
   PanelParts::showWhen(m_serialButton, serialised);
   PanelParts::showWhen(m_serialPanel, serialised && !item.serialNumbers.isEmpty());
   if (serialised) {

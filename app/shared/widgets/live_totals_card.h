@@ -1,6 +1,6 @@
 #pragma once
 
-// The totals panel of the invoice form: gross subtotal and item discounts
+// The totals panel of the document forms: gross subtotal and item discounts
 // (when there are any), subtotal, discount, service charge (when above 0), tax
 // and the grand total, and the billing total in a foreign currency.
 

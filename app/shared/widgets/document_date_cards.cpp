@@ -1,12 +1,14 @@
-#include "features/invoices/presentation/widgets/invoice_step2_screen/invoice_date_cards.h"
+#include "shared/widgets/document_date_cards.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/utils/app_date_utils.h"
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/time_picker_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,14 +33,38 @@ QLabel* spacedHeading(const QString& text, bool dark, QWidget* parent) {
 
 }  // namespace
 
-namespace InvoiceDates {
+namespace DocumentDates {
 QString day(const QDateTime& value) {
   return AppDateUtils::formatWith(value.toLocalTime(), QStringLiteral("MMMM dd, yyyy"));
 }
 QString dayAndTime(const QDateTime& value) {
   return AppDateUtils::formatWith(value.toLocalTime(), QStringLiteral("MMMM dd, yyyy, hh:mm a"));
 }
-}  // namespace InvoiceDates
+
+QCoro::Task<std::optional<QDateTime>> pickDayAndTime(QPointer<QWidget> context, QDateTime start) {
+  if (!context) co_return std::nullopt;
+  std::optional<DateTimeRange> initial = DateTimeRange{start, start};
+  QCoro::Task<std::optional<DateTimeRange>> calendar =
+      AppCalendarDialog::pick(context, initial, QDate(2000, 1, 1), QDate(2100, 1, 1), false);
+  const std::optional<DateTimeRange> day = co_await std::move(calendar);
+  if (!context || !day) co_return std::nullopt;
+  QCoro::Task<std::optional<QTime>> clock = TimePickerDialog::pick(context, start.time());
+  const std::optional<QTime> time = co_await std::move(clock);
+  if (!context) co_return std::nullopt;
+  co_return QDateTime(day->start.date(), time ? QTime(time->hour(), time->minute()) : QTime(0, 0));
+}
+
+QCoro::Task<std::optional<QDateTime>> pickDayAround(QPointer<QWidget> context, QDateTime current, QDate today) {
+  if (!context) co_return std::nullopt;
+  const QDate first = std::min(today.addDays(-30), current.date());
+  const QDate last = std::max(today.addDays(730), current.date());
+  std::optional<DateTimeRange> initial = DateTimeRange{current, current};
+  QCoro::Task<std::optional<DateTimeRange>> calendar = AppCalendarDialog::pick(context, initial, first, last, false);
+  const std::optional<DateTimeRange> day = co_await std::move(calendar);
+  if (!context || !day) co_return std::nullopt;
+  co_return QDateTime(day->start.date(), current.time());
+}
+}  // namespace DocumentDates
 
 IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()> onReset, bool isDark, QWidget* parent)
     : QFrame(parent), m_dark(isDark) {
@@ -68,11 +94,11 @@ IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()>
 
 void IssueDateCard::setIssueDate(const std::optional<QDateTime>& issueDate, QDate today) {
   if (issueDate) {
-    m_date->setText(InvoiceDates::dayAndTime(*issueDate));
+    m_date->setText(DocumentDates::dayAndTime(*issueDate));
     m_date->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kPrimary.name()));
     m_pick->setText(QStringLiteral("Change"));
   } else {
-    m_date->setText(InvoiceDates::day(QDateTime(today, QTime(0, 0))) + QStringLiteral(" (Now)"));
+    m_date->setText(DocumentDates::day(QDateTime(today, QTime(0, 0))) + QStringLiteral(" (Now)"));
     m_date->setStyleSheet(QString());
     m_pick->setText(QStringLiteral("Set Custom"));
   }
@@ -133,6 +159,30 @@ void DueDateCard::setDueDate(bool hasDueDate, const QDateTime& dueDate) {
   m_filling = false;
   m_subtitle->setText(hasDueDate ? QStringLiteral("Invoice has a due date")
                                  : QStringLiteral("No due date set (Optional)"));
-  m_date->setText(InvoiceDates::day(dueDate));
+  m_date->setText(DocumentDates::day(dueDate));
   PanelParts::showWhen(m_dateRow, hasDueDate);
 }
+
+ExpiryDateCard::ExpiryDateCard(std::function<void()> onPick, bool isDark, QWidget* parent) : QFrame(parent) {
+  styleCard(this, QStringLiteral("expiryDateCard"), isDark);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 14, 16, 14);
+  row->setSpacing(12);
+  row->addWidget(new IconView(LineIcon::calendar, AppColors::kPrimary, 22, this));
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+  text->addWidget(spacedHeading(QStringLiteral("EXPIRY DATE"), isDark, this));
+  m_date =
+      PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(AppColors::kPrimary),
+                        this, Qt::AlignLeft, true);
+  text->addWidget(m_date);
+  row->addLayout(text, 1);
+  m_pick = PanelParts::textButton(QStringLiteral("Change"), AppColors::kPrimary, this);
+  m_pick->setAccessibleName(QStringLiteral("Change expiry date"));
+  row->addWidget(m_pick);
+  connect(m_pick, &QPushButton::clicked, this, [onPick] {
+    if (onPick) onPick();
+  });
+}
+
+void ExpiryDateCard::setExpiryDate(const QDateTime& expiryDate) { m_date->setText(DocumentDates::day(expiryDate)); }

@@ -1,0 +1,111 @@
+#pragma once
+
+// The one shared quotation list: pages of 20 under the filters the screens set
+// (the paged document list shared with the invoices), and every change of a
+// quotation the screens make (create, edit, status, delete, conversion into an
+// invoice, reactivation), kept in step with the back end's answer. Loads never
+// throw (a failure ends in status error, the list kept). An edit and a
+// reactivation set the error state and pass the failure on; the other changes
+// report only through the state and their result.
+//
+// Of overlapping list requests only the latest applies its reply.
+
+#include "features/quotations/data/models/quotation_model.h"
+
+#include "core/providers/provider.h"
+#include "shared/providers/paged_document_list.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QuotationRepository;
+
+using QuotationStatus = PagedListStatus;
+
+struct QuotationState : PagedListFields {
+  QList<QuotationModel> quotations{};
+  // The quotation the last successful addQuotation made.
+  std::optional<QuotationModel> lastCreated{};
+};
+
+struct QuotationFilters : PagedListFilters {
+  QuotationFilters() {}
+};
+
+// The values of a new quotation the save page hands over; issued now and
+// expiring in 30 days unless given.
+struct QuotationValues {
+  QuotationValues();
+  std::optional<QString> customerId;
+  QDateTime issueDate;
+  QDateTime expiryDate;
+  QList<DocumentItemModel> items;
+  double taxRate = 0;
+  double discount = 0;
+  QString discountType = QStringLiteral("fixed");
+  double discountPercentage = 0;
+  double serviceCharge = 0;
+  bool applyServiceCharge = true;
+  std::optional<QString> notes;
+  std::optional<QString> terms;
+  std::optional<QString> repairId;
+  std::optional<QString> foreignCurrency;
+  std::optional<double> exchangeRate;
+  std::optional<double> foreignGrandTotal;
+};
+
+// What a conversion into an invoice came to. The conversion is the convert
+// call's answer alone: a list reload that failed after it does not undo it.
+enum class QuotationConversion { failed, converted, convertedListNotReloaded };
+
+class QuotationNotifier : public PagedDocumentListHolder<QuotationState, QuotationModel, &QuotationState::quotations> {
+ public:
+  explicit QuotationNotifier(std::shared_ptr<QuotationRepository> repository);
+  ~QuotationNotifier() override;
+
+  QCoro::Task<> fetchQuotations();
+  // The next page under the same filters, appended; nothing while a load or a
+  // next page runs or when no more pages exist.
+  QCoro::Task<> fetchNextQuotations();
+  QCoro::Task<> applyFilters(QuotationFilters filters);
+  // Every filter off and the sort back to "newest"; the list stays until the
+  // reload replaces it.
+  QCoro::Task<> clearFilters();
+
+  // The created quotation comes first in the list, whatever the sort; none on
+  // a failure (never thrown).
+  QCoro::Task<std::optional<QuotationModel>> addQuotation(QuotationValues values);
+  // PUT with the body as given. Throws a failure while the holder lives.
+  QCoro::Task<std::optional<QuotationModel>> editQuotation(QString id, OrderedJson fields);
+  // None on a failure (never thrown).
+  QCoro::Task<std::optional<QuotationModel>> changeQuotationStatus(QString id, QString status);
+  // True when the back end deleted it; never throws.
+  QCoro::Task<bool> removeQuotation(QString id);
+  // Converts, then reloads page 1; never throws.
+  QCoro::Task<QuotationConversion> convertToInvoice(QString id);
+  // The list is left as it is. Throws a failure while the holder lives.
+  QCoro::Task<> activateQuotation(QString id);
+
+  // The document discount an addQuotation sends: a percentage one worked out
+  // over the lines by the totals function the forms use.
+  [[nodiscard]] static double discountAmount(const QuotationValues& values);
+
+  // Back to the initial state (sign-out); replies still running are dropped.
+  void reset();
+
+ protected:
+  QCoro::Task<QList<QuotationModel>> loadPage(PagedListQuery query) override;
+
+ private:
+  std::shared_ptr<QuotationRepository> m_repository;
+};
+
+// Auto-disposed: dropped when no screen watches the list any longer.
+extern const Provider<QuotationNotifier> quotationProvider;
+// One quotation's history log, auto-disposed.
+extern const FutureProviderFamily<QList<QuotationHistoryModel>, QString> quotationHistoryProvider;

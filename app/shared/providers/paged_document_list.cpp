@@ -1,0 +1,50 @@
+#include "shared/providers/paged_document_list.h"
+
+bool PagedListFields::hasActiveFilters() const {
+  return !searchQuery.isEmpty() || !statusFilter.isEmpty() || !dateFrom.isEmpty() || !dateTo.isEmpty() ||
+         !customerId.isEmpty() || !createdBy.isEmpty() || !productId.isEmpty() || sortBy != QLatin1String("newest");
+}
+
+void PagedListChanges::applyTo(PagedListFields& n) const {
+  if (status) n.status = *status;
+  if (errorMessage) n.errorMessage = *errorMessage;
+  if (searchQuery) n.searchQuery = *searchQuery;
+  if (statusFilter) n.statusFilter = *statusFilter;
+  if (dateFrom) n.dateFrom = *dateFrom;
+  if (dateTo) n.dateTo = *dateTo;
+  if (sortBy) n.sortBy = *sortBy;
+  if (customerId) n.customerId = *customerId;
+  if (createdBy) n.createdBy = *createdBy;
+  if (productId) n.productId = *productId;
+  if (page) n.page = *page;
+  if (hasMore) n.hasMore = *hasMore;
+  if (isLoadingMore) n.isLoadingMore = *isLoadingMore;
+}
+
+QueryParams PagedListQuery::params() const {
+  QueryParams out{{QStringLiteral("page"), QString::number(page)},
+                  {QStringLiteral("limit"), QString::number(limit)},
+                  {QStringLiteral("sortBy"), sortBy}};
+  const std::pair<const char*, const QString*> filters[] = {
+      {"search", &search},         {"status", &status},       {"dateFrom", &dateFrom},  {"dateTo", &dateTo},
+      {"customerId", &customerId}, {"createdBy", &createdBy}, {"productId", &productId}};
+  for (const auto& [key, value] : filters) {
+    if (!value->isEmpty()) out.append({QString::fromLatin1(key), *value});
+  }
+  return out;
+}
+
+PagedListQuery PagedListQuery::of(const PagedListFields& s, int page, int limit) {
+  PagedListQuery q;
+  q.page = page;
+  q.limit = limit;
+  q.sortBy = s.sortBy;
+  q.search = s.searchQuery;
+  q.status = s.statusFilter;
+  q.dateFrom = s.dateFrom;
+  q.dateTo = s.dateTo;
+  q.customerId = s.customerId;
+  q.createdBy = s.createdBy;
+  q.productId = s.productId;
+  return q;
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+// The paged, filtered list of documents that the invoice and quotation holders
+// share: pages of 20 under the filters the screens set, the load status and the
+// error text, and the merging of filter changes. The kinds add their records'
+// list and their own changes on top.
+//
+// Of overlapping list requests only the latest applies its reply: a reply to
+// older filters is dropped, and a next page of older filters never lands on a
+// newer list. A change of a record (create, edit, ...) supersedes the list
+// replies still under way, which belong to the list before it.
+
+#include "core/errors/error_text.h"
+#include "core/network/api_types.h"
+#include "core/providers/provider.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+enum class PagedListStatus { initial, loading, loaded, submitting, success, error };
+
+// The list's status, paging and filters, beside the kind's records.
+struct PagedListFields {
+  PagedListStatus status = PagedListStatus::initial;
+  std::optional<QString> errorMessage{};
+  QString searchQuery{};
+  QString statusFilter{};
+  QString dateFrom{};  // "yyyy-MM-dd"
+  QString dateTo{};
+  QString sortBy = QStringLiteral("newest");
+  QString customerId{};
+  QString createdBy{};
+  QString productId{};
+  int page = 1;
+  bool hasMore = true;
+  bool isLoadingMore = false;
+
+  // Any filter set, or a sort other than "newest".
+  [[nodiscard]] bool hasActiveFilters() const;
+};
+
+// Field changes; unset ones keep their value (so the error text never goes
+// back to none this way).
+struct PagedListChanges {
+  PagedListChanges() {}
+  std::optional<PagedListStatus> status;
+  std::optional<QString> errorMessage;
+  std::optional<QString> searchQuery;
+  std::optional<QString> statusFilter;
+  std::optional<QString> dateFrom;
+  std::optional<QString> dateTo;
+  std::optional<QString> sortBy;
+  std::optional<QString> customerId;
+  std::optional<QString> createdBy;
+  std::optional<QString> productId;
+  std::optional<int> page;
+  std::optional<bool> hasMore;
+  std::optional<bool> isLoadingMore;
+
+  void applyTo(PagedListFields& fields) const;
+};
+
+// The filters applyFilters replaces; unset ones keep the state's, an empty text
+// clears one.
+struct PagedListFilters {
+  PagedListFilters() {}
+  std::optional<QString> searchQuery;
+  std::optional<QString> statusFilter;
+  std::optional<QString> dateFrom;
+  std::optional<QString> dateTo;
+  std::optional<QString> sortBy;
+  std::optional<QString> customerId;
+  std::optional<QString> createdBy;
+  std::optional<QString> productId;
+};
+
+// The filters of one list request; empty texts are not sent.
+struct PagedListQuery {
+  PagedListQuery() {}
+  int page = 1;
+  int limit = 20;
+  QString sortBy = QStringLiteral("newest");
+  QString search;
+  QString status;
+  QString dateFrom;
+  QString dateTo;
+  QString customerId;
+  QString createdBy;
+  QString productId;
+
+  // "page", "limit" and "sortBy" always, then each filter that is set.
+  [[nodiscard]] QueryParams params() const;
+  [[nodiscard]] static PagedListQuery of(const PagedListFields& fields, int page, int limit);
+};
+
+namespace PagedDocumentList {
+// A failure's text without the "ApiException:" prefix.
+inline QString failureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed(); }
+}  // namespace PagedDocumentList
+
+// The holder: `State` derives from PagedListFields and holds the records under
+// `Records` (its member pointer); the kind loads one page through loadPage.
+template <class State, class Record, QList<Record> State::*Records>
+class PagedDocumentListHolder : public StateNotifier<State> {
+ public:
+  static constexpr int kPageSize = 20;
+
+ protected:
+  PagedDocumentListHolder() = default;
+
+  // One page of records under the query.
+  virtual QCoro::Task<QList<Record>> loadPage(PagedListQuery query) = 0;
+
+  // Page 1 under the current filters, replacing the list; a failure keeps it.
+  QCoro::Task<> loadFirstPage() {
+    const OperationGuard latest = this->guard(m_listRequests);
+    PagedListChanges start;
+    start.status = PagedListStatus::loading;
+    start.page = 1;
+    start.hasMore = true;
+    start.isLoadingMore = false;
+    change(start);
+    try {
+      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), 1, kPageSize));
+      QList<Record> page = co_await std::move(request);
+      if (latest.lost()) co_return;
+      State next = this->state();
+      next.hasMore = page.size() == kPageSize;
+      next.*Records = std::move(page);
+      next.status = PagedListStatus::loaded;
+      this->setState(std::move(next));
+    } catch (const std::exception& e) {
+      if (latest.lost()) co_return;
+      failed(PagedDocumentList::failureText(e));
+    }
+  }
+
+  // The next page under the same filters, appended; nothing while a load or a
+  // next page runs or when no more pages exist. A failure sets only the error
+  // text, so the next call tries the same page again.
+  QCoro::Task<> loadNextPage() {
+    const State& now = this->state();
+    if (now.isLoadingMore || now.status == PagedListStatus::loading || !now.hasMore) co_return;
+    const OperationGuard latest = this->guard(m_listRequests);
+    const int page = now.page + 1;
+    PagedListChanges start;
+    start.isLoadingMore = true;
+    change(start);
+    try {
+      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), page, kPageSize));
+      QList<Record> more = co_await std::move(request);
+      if (latest.lost()) co_return;
+      State next = this->state();
+      next.hasMore = more.size() == kPageSize;
+      next.*Records += more;
+      next.page = page;
+      next.isLoadingMore = false;
+      this->setState(std::move(next));
+    } catch (const std::exception& e) {
+      if (latest.lost()) co_return;
+      PagedListChanges c;
+      c.isLoadingMore = false;
+      c.errorMessage = PagedDocumentList::failureText(e);
+      change(c);
+    }
+  }
+
+  // Each given filter replaces the current one, then page 1 is reloaded.
+  QCoro::Task<> applyListFilters(PagedListFilters f) {
+    PagedListChanges c;
+    c.searchQuery = f.searchQuery;
+    c.statusFilter = f.statusFilter;
+    c.dateFrom = f.dateFrom;
+    c.dateTo = f.dateTo;
+    c.sortBy = f.sortBy;
+    c.customerId = f.customerId;
+    c.createdBy = f.createdBy;
+    c.productId = f.productId;
+    change(c);
+    co_await loadFirstPage();
+  }
+
+  // A fresh state that keeps only the list and its status, then page 1.
+  QCoro::Task<> clearListFilters() {
+    State fresh;
+    fresh.*Records = this->state().*Records;
+    fresh.status = this->state().status;
+    this->setState(std::move(fresh));
+    co_await loadFirstPage();
+  }
+
+  void change(const PagedListChanges& c) {
+    State next = this->state();
+    c.applyTo(next);
+    this->setState(std::move(next));
+  }
+
+  void failed(const QString& text) {
+    PagedListChanges c;
+    c.status = PagedListStatus::error;
+    c.errorMessage = text;
+    change(c);
+  }
+
+  void submitting() {
+    PagedListChanges c;
+    c.status = PagedListStatus::submitting;
+    change(c);
+  }
+
+  // The list with the change applied, status success; list replies still under
+  // way belong to the list before the change and are dropped.
+  template <class Edit>
+  void changeRecords(Edit edit) {
+    m_listRequests.supersede();
+    State next = this->state();
+    edit(next.*Records);
+    next.status = PagedListStatus::success;
+    this->setState(std::move(next));
+  }
+
+  // Every held record with the id replaced by `record`.
+  void replaceHeld(const Record& record) {
+    changeRecords([&record](QList<Record>& list) {
+      for (Record& held : list) {
+        if (held.id == record.id) held = record;
+      }
+    });
+  }
+
+  // Back to the first state; replies still running are dropped.
+  void resetList() {
+    this->dropOperations();
+    m_listRequests.supersede();
+    this->setState(State{});
+  }
+
+  LatestRequest m_listRequests;
+};
