@@ -183,7 +183,7 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/business-overview", true},  // on to the finance hub
       {"/reports/view/sales", true},
       {"/invoices/create", false},
-      {"/quotations/create", true},  // no row at all
+      {"/quotations/create", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(router->showsNoScreen(QString::fromLatin1(c.location)), c.noScreen) << c.location;
