@@ -1,9 +1,11 @@
 #include "app.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_fonts.h"
@@ -89,10 +91,25 @@ TessaroApp::TessaroApp(ProviderContainer& container, const QWidget* firstView, Q
   followSaleQueue();
 }
 
+QCoro::Task<> TessaroApp::followWhenOpen(QPointer<TessaroApp> app, std::shared_ptr<PosHiveService> hive) {
+  QCoro::Task<> opening = hive->whenOpen();
+  co_await std::move(opening);
+  if (!app) co_return;
+  app->m_waitingForStore = false;
+  app->followSaleQueue();
+}
+
 void TessaroApp::followSaleQueue() {
   if (m_saleQueue.isActive()) return;
   if (m_container.read(authProvider).state().status != AuthStatus::authenticated) return;
   try {
+    const std::shared_ptr<PosHiveService> hive = m_container.readShared(posHiveProvider);
+    if (!hive->isOpen()) {
+      if (m_waitingForStore) return;
+      m_waitingForStore = true;
+      runDetached(followWhenOpen(QPointer<TessaroApp>(this), hive), "[TessaroApp] sale queue after the store opened");
+      return;
+    }
     m_saleQueue = m_container.listen(
         syncNotifierProvider, [this] { showRefusedSales(); }, true);
   } catch (const std::exception& e) {

@@ -15,6 +15,8 @@
 #include "core/providers/provider.h"
 #include "core/utils/global_keys.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -25,6 +27,7 @@
 class AppLockOverlay;
 class AppRouter;
 class IdleWatcher;
+class PosHiveService;
 class QLabel;
 class RateLimitBanner;
 
@@ -56,8 +59,10 @@ class TessaroApp : public QWidget, public SnackBarHost {
   void applyTheme();
   void fadeFromCurrentLook();
   // Once signed in, the sale-queue upload runs (a sale queued before an exit goes
-  // up now) and each sale the server refused is named once.
+  // up now) and each sale the server refused is named once. The queue lives in
+  // the POS store: until the store is open this waits for it.
   void followSaleQueue();
+  static QCoro::Task<> followWhenOpen(QPointer<TessaroApp> app, std::shared_ptr<PosHiveService> hive);
   void showRefusedSales();
 
   ProviderContainer& m_container;
@@ -75,4 +80,5 @@ class TessaroApp : public QWidget, public SnackBarHost {
   Subscription m_session;
   Subscription m_saleQueue;
   QSet<QString> m_refusalsShown;  // local ids of refused sales already named
+  bool m_waitingForStore = false;
 };

@@ -99,7 +99,8 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
   QElapsedTimer stopwatch;
   stopwatch.start();
 
-  // The POS store is opened below; the root scope hands it out from then on.
+  // The POS store starts opening below; the root scope hands it out from then on
+  // (its collections wait for the opening, PosHiveService::whenOpen tells when).
   auto openedStore = std::make_shared<std::shared_ptr<PosHiveService>>();
   std::vector<Override> overrides{
       pluginRegistryProvider.overrideWithValue(registryOf(engine)),
@@ -147,13 +148,10 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
 
   QCoro::Task<> logo = BusinessLogoStorageService::init();
   qDebug().noquote() << "[Startup] Cloud services are skipped on the desktop platform";
-  try {
-    *openedStore = co_await PosHiveService::init();
-  } catch (const std::exception& e) {
-    qWarning().noquote() << "[Startup] The POS local store could not be opened:" << e.what();
-    if (view) view->setContent(storeFailurePage(QString::fromUtf8(e.what())));
-    co_return;
-  }
+  // The store's worker reads the file while the first page is built and drawn.
+  const std::shared_ptr<PosHiveService> hive =
+      options.openPosStore ? options.openPosStore() : PosHiveService::open(PosHiveService::defaultFolder());
+  *openedStore = hive;
   co_await std::move(logo);
   if (!g_root) co_return;  // the application quit while starting
 
@@ -164,4 +162,13 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
   // previous install's result (and deletes the helper's result file), restores a
   // ready installer and sends the heartbeat.
   container.read(updateServiceProvider);
+
+  // A store that cannot be opened replaces the root view with a page naming its file.
+  try {
+    QCoro::Task<> opening = hive->whenOpen();
+    co_await std::move(opening);
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "[Startup] The POS local store could not be opened:" << e.what();
+    if (view) view->setContent(storeFailurePage(QString::fromUtf8(e.what())));
+  }
 }

@@ -7,11 +7,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
 class Engine;
 class EngineView;
+class PosHiveService;
 
 // What start-up can be given instead of its defaults.
 struct StartupOptions {
@@ -25,12 +27,18 @@ struct StartupOptions {
   std::function<QCoro::Task<bool>(ProviderContainer&)> installPendingUpdateBeforeLaunch;
   // Further values of the root provider scope (tests: a secure store over a fixed key).
   std::vector<Override> overrides;
+  // Starts opening the POS local store and returns it at once (tests: a store in
+  // a folder of their own, or one whose opening is held back). Default:
+  // PosHiveService::open in the application's folder.
+  std::function<std::shared_ptr<PosHiveService>()> openPosStore;
 };
 static_assert(!std::is_aggregate_v<StartupOptions>);
 
 // The app module's start-up, in order: the pending update, the first-run reset
-// of the secure store, window control, the reachability watch, the logo cache and
-// the POS local store, then the root view TessaroApp under the root provider scope.
+// of the secure store, window control, the reachability watch, the logo cache,
+// then the root view TessaroApp under the root provider scope, while the POS local
+// store opens on its worker. Completes once the store is open (or its failure
+// page replaced the root view).
 QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, StartupOptions options = {});
 
 // The root provider scope of the running application (none before start-up made it,

@@ -62,11 +62,13 @@ using Rule = bool (*)(const PosProduct&, const QString&);
 
 // Every record read as the cart reads it, in key order, until the rule accepts one.
 std::optional<PosProduct> walk(const LocalCollection& products, const QString& code, Rule rule) {
-  for (const auto& [key, value] : products.entries()) {
+  std::optional<PosProduct> found;
+  products.forEach([&](const QString&, const QJsonValue& value) {
     PosProduct p = PosProduct::fromJson(value.toObject());
-    if (rule(p, code)) return p;
-  }
-  return std::nullopt;
+    if (rule(p, code)) found = std::move(p);
+    return !found;
+  });
+  return found;
 }
 
 double median(std::vector<double> values) {

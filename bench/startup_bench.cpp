@@ -1,9 +1,10 @@
 // Start-up time: from process start to the first frame on screen, for the
-// installed tessaro_app beside an empty Qt Widgets window program started the
-// same way, in turns, in the same run. The host maps its window only once the app
-// module has drawn its first frame, so the X server's map notice of a top-level
-// window is the first frame for both. Prints every run, the medians and their
-// ratio.
+// installed tessaro_app beside an empty Qt Widgets window program of the same
+// window size started the same way, in turns, in the same run. The host maps its
+// window only once the app module has drawn its first frame, so the X server's
+// map notice of a top-level window is the first frame for both. Each process's
+// resident memory is read 5 s after its start. Prints every run, the medians and
+// their ratios.
 //
 //   startup_bench <tessaro_app> <empty_widgets_window> [runs]   (needs an X display)
 // bench/startup_bench.sh installs the build and runs it under Xvfb.
@@ -18,6 +19,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -27,37 +29,75 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds until a top-level window is mapped; negative after 30 s.
-double timeToFirstFrame(xcb_connection_t* connection, const std::string& program) {
+// One start: milliseconds until a top-level window is mapped (negative after
+// 30 s), that window's size, and the process's resident memory 5 s after its start.
+struct Start {
+  double ms = -1;
+  double rssMb = -1;
+  int width = 0;
+  int height = 0;
+};
+
+double residentMbOf(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* status = std::fopen(path.c_str(), "r");
+  if (!status) return -1;
+  char line[256];
+  double mb = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    long kb = 0;
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) mb = kb / 1024.0;
+  }
+  std::fclose(status);
+  return mb;
+}
+
+Start start(xcb_connection_t* connection, const std::vector<std::string>& command) {
   while (xcb_generic_event_t* stale = xcb_poll_for_event(connection)) std::free(stale);
-  const Clock::time_point start = Clock::now();
+  Start out;
+  const Clock::time_point begun = Clock::now();
   pid_t pid = 0;
-  std::string path = program;
-  char* argv[] = {path.data(), nullptr};
+  std::vector<std::string> words = command;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   // The programs' own output would drown the figures.
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawn(&pid, path.c_str(), &quiet, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0) return -1;
-  double ms = -1;
+  if (spawned != 0) return out;
+  xcb_window_t mapped = 0;
   const int fd = xcb_get_file_descriptor(connection);
-  while (ms < 0 && Clock::now() - start < std::chrono::seconds(30)) {
+  while (out.ms < 0 && Clock::now() - begun < std::chrono::seconds(30)) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY && ms < 0) {
-        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY && out.ms < 0) {
+        out.ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+        mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
       }
       std::free(event);
     }
     pollfd waitFor{fd, POLLIN, 0};
-    if (ms < 0) poll(&waitFor, 1, 2);
+    if (out.ms < 0) poll(&waitFor, 1, 2);
+  }
+  if (mapped) {
+    if (xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, mapped), nullptr)) {
+      out.width = geometry->width;
+      out.height = geometry->height;
+      std::free(geometry);
+    }
+  }
+  if (out.ms >= 0) {
+    std::this_thread::sleep_until(begun + std::chrono::seconds(5));
+    out.rssMb = residentMbOf(pid);
   }
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  return ms;
+  return out;
 }
 
 double median(std::vector<double> values) {
@@ -84,23 +124,38 @@ int main(int argc, char** argv) {
   xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
 
-  // One unmeasured start of each warms the file cache.
-  timeToFirstFrame(connection, argv[1]);
-  timeToFirstFrame(connection, argv[2]);
-  std::vector<double> app, empty;
+  // One unmeasured start of each warms the file cache; the client's tells the
+  // size of its window, which the empty window then takes.
+  const Start warm = start(connection, {argv[1]});
+  const std::vector<std::string> empty{argv[2], std::to_string(warm.width > 0 ? warm.width : 1280),
+                                       std::to_string(warm.height > 0 ? warm.height : 720)};
+  start(connection, empty);
+  std::vector<double> appMs, emptyMs, appRss, emptyRss;
   for (int i = 0; i < runs; ++i) {
-    app.push_back(timeToFirstFrame(connection, argv[1]));
-    empty.push_back(timeToFirstFrame(connection, argv[2]));
-    std::printf("run %d: tessaro_app %.1f ms, empty window %.1f ms\n", i + 1, app.back(), empty.back());
+    const Start a = start(connection, {argv[1]});
+    const Start e = start(connection, empty);
+    appMs.push_back(a.ms);
+    emptyMs.push_back(e.ms);
+    appRss.push_back(a.rssMb);
+    emptyRss.push_back(e.rssMb);
+    std::printf("run %d: tessaro_app %.1f ms (%dx%d, %.1f MB at 5 s), empty window %.1f ms (%dx%d, %.1f MB at 5 s)\n",
+                i + 1, a.ms, a.width, a.height, a.rssMb, e.ms, e.width, e.height, e.rssMb);
   }
   xcb_disconnect(connection);
-  if (std::any_of(app.begin(), app.end(), [](double v) { return v < 0; }) ||
-      std::any_of(empty.begin(), empty.end(), [](double v) { return v < 0; })) {
-    std::fprintf(stderr, "a program showed no window within 30 s\n");
+  const auto failed = [](const std::vector<double>& v) {
+    return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; });
+  };
+  if (failed(appMs) || failed(emptyMs) || failed(appRss) || failed(emptyRss)) {
+    std::fprintf(stderr, "a program showed no window within 30 s, or ended before 5 s\n");
     return 1;
   }
-  const double a = median(app);
-  const double e = median(empty);
-  std::printf("median over %d runs: tessaro_app %.1f ms, empty window %.1f ms, ratio %.2f\n", runs, a, e, a / e);
+  const double a = median(appMs);
+  const double e = median(emptyMs);
+  const double ra = median(appRss);
+  const double re = median(emptyRss);
+  std::printf("median over %d runs: first frame tessaro_app %.1f ms, empty window %.1f ms, ratio %.2f\n", runs, a, e,
+              a / e);
+  std::printf("median over %d runs: resident at 5 s tessaro_app %.1f MB, empty window %.1f MB, ratio %.2f\n", runs, ra,
+              re, ra / re);
   return 0;
 }

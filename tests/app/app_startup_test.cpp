@@ -23,9 +23,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -146,7 +150,7 @@ TEST_F(AppStartupTest, ASessionStartedAfterASignOutSurvivesTheRestart) {
   EXPECT_EQ(backend.count("POST", "/api/v1/auth/login"), 2);
 }
 
-TEST_F(AppStartupTest, TheRootViewComesAfterTheStoreAndTheBootstrapLine) {
+TEST_F(AppStartupTest, TheRootViewComesAfterTheBootstrapLine) {
   view = new EngineView();
   view->resize(1280, 720);
   LogCapture log(view);
@@ -162,6 +166,54 @@ TEST_F(AppStartupTest, TheRootViewComesAfterTheStoreAndTheBootstrapLine) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->router().location(), QStringLiteral("/splash"));
   EXPECT_EQ(root->designSize(), QSize(1440, 900));  // from the host window's 1280 x 720
+}
+
+// The store's worker is held before it reads the file: the root view is built
+// and drawn meanwhile, and what needs the store gets it once the opening is let go.
+TEST_F(AppStartupTest, TheFirstPageIsDrawnBeforeTheStoreHasOpened) {
+  const QString folder = testenv::makeDir(QStringLiteral("held-store"));
+  {
+    auto seeded = awaitTask(PosHiveService::init(folder));
+    seeded->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"serverId", "p1"}, {"name", "Tea"}});
+  }
+  // Let go at the end whatever happens, so that a failed check does not leave the worker waiting.
+  struct Release {
+    std::promise<void> promise;
+    bool done = false;
+    void now() {
+      if (!std::exchange(done, true)) promise.set_value();
+    }
+    ~Release() { now(); }
+  } release;
+  std::shared_future<void> released = release.promise.get_future().share();
+  std::shared_ptr<PosHiveService> hive;
+  view = new EngineView();
+  view->resize(1280, 720);
+  int frames = 0;
+  bool openAtFirstFrame = true;
+  QObject::connect(view, &EngineView::frameProduced, view, [&] {
+    if (frames++ == 0) openAtFirstFrame = hive && hive->isOpen();
+  });
+  view->setNextFrameCallback([] {});
+  StartupOptions options;
+  options.overrides.push_back(secureStorageServiceProvider.overrideWithValue(store));
+  options.openPosStore = [&hive, folder, released] {
+    hive = PosHiveService::open(folder, [released] { released.wait(); });
+    return hive;
+  };
+  QCoro::Task<> starting = startApplication(&engine, QPointer<EngineView>(view), std::move(options));
+
+  ASSERT_TRUE(testui::waitUntil([&] { return frames > 0; }, 15000));
+  ASSERT_NE(qobject_cast<TessaroApp*>(view->content()), nullptr);
+  EXPECT_FALSE(openAtFirstFrame);
+  EXPECT_FALSE(hive->isOpen());
+  EXPECT_EQ(qobject_cast<TessaroApp*>(view->content())->router().location(), QStringLiteral("/splash"));
+
+  release.now();
+  awaitTask(std::move(starting));
+  EXPECT_TRUE(hive->isOpen());
+  EXPECT_EQ(rootProviderContainer()->read(posHiveProvider).productsBox().keys(), QStringList{"p1"});
+  EXPECT_NE(qobject_cast<TessaroApp*>(view->content()), nullptr);  // still the root view
 }
 
 TEST_F(AppStartupTest, AStoreThatCannotBeOpenedKeepsAClearPageNamingTheFile) {
@@ -180,7 +232,6 @@ TEST_F(AppStartupTest, AStoreThatCannotBeOpenedKeepsAClearPageNamingTheFile) {
   EXPECT_TRUE(text->text().startsWith(QStringLiteral("Kavori could not open its local sales store.")));
   EXPECT_TRUE(text->text().contains(path));
   EXPECT_TRUE(text->text().contains(QStringLiteral("Close every other copy of Kavori")));
-  EXPECT_FALSE(rootProviderContainer()->exists(routerProvider));
   view->resize(900, 400);
   testui::saveScreenshot(view, QStringLiteral("startup_store_failure"));
   QFile again(path);

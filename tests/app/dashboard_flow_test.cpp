@@ -9,24 +9,17 @@
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/widgets/dashboard_cards.h"
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
-#include "features/pos/presentation/providers/cart_notifier.h"
-#include "features/pos/presentation/screens/checkout_screen.h"
-#include "features/pos/presentation/screens/checkout_summary_panel.h"
 #include "features/pos/presentation/screens/pos_screen.h"
-#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
-#include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
-#include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
-#include "core/widgets/app_search_bar.h"
 #include "core/widgets/compact_amount_text.h"
 #include "pos_flow_support.h"
+#include "pos_sale_steps.h"
 #include "shared/widgets/startup_update_dialog.h"
 #include "support/update_server.h"
 
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -170,29 +163,8 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   // One bill of 1,300 at the point of sale.
   flow.openPosStartingAShift(QStringLiteral("5000"));
   if (::testing::Test::HasFatalFailure()) return;
-  PosScreen* sale = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
-  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
-  root->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
-  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->searchBar()->lineEdit()->hasFocus(); }, 5000));
-  for (const QChar ch : QStringLiteral("4790002000034")) {
-    QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    QTest::qWait(5);
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  CartNotifier& cart = flow.container->read(cartNotifierProvider);
-  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 1; }));
-  EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 1300);
-  ASSERT_TRUE(testui::waitUntil([&] { return sale->cartPanel()->checkoutButton()->isEnabled(); }));
-  QTest::mouseClick(sale->cartPanel()->checkoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(flow.at("/pos/checkout"));
-  CheckoutScreen* checkout = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (checkout = flow.currentPage<CheckoutScreen>()) != nullptr; }));
-  QLineEdit* cash = checkout->panel()->cashField()->lineEdit();
-  QTest::mouseClick(cash, Qt::LeftButton);
-  QTest::keyClicks(cash, QStringLiteral("2000"));
-  QTest::keyClick(cash, Qt::Key_Return);
+  posflow::scanAndPayInCash(flow, QStringLiteral("4790002000034"), 1300, QStringLiteral("2000"));
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(
       testui::waitUntil([&] { return snackBarText(root).contains(QStringLiteral("created successfully")); }, 15000))
       << snackBarText(root).toStdString();
@@ -203,6 +175,7 @@ TEST(DashboardFlowTest, TheOwnerSeesTheMonthSellsAtThePointOfSaleAndFindsTheBill
   ASSERT_EQ(flow.backend.count("POST", "/api/v1/pos-sales"), 1);
 
   // Back home and a refresh.
+  PosScreen* sale = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
   QToolButton* back = nullptr;
   for (auto* b : sale->findChildren<QToolButton*>()) {

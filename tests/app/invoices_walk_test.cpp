@@ -1,14 +1,24 @@
 // The invoice create flow walked as the demo owner uses it, through the real
 // root view against the demo back end: quick actions, a client, a catalogue
 // line and a typed line, a document discount, a cash payment; the record handed
-// over carries the figures the form showed and, sent through the invoice list
-// holder, is stored on the back end with them.
+// over carries the figures the form showed; "Save Invoice" on the preview stores
+// it on the back end with them, and "Done & Exit" leaves the flow.
+// From the menu, an invoice then lives on: written from the documents hub, first
+// in its list, paid in part, exported as a PDF, partly returned, and its history
+// read with each of those steps.
 
 #include "features/customers/presentation/providers/customer_provider.h"
+#include "features/documents/presentation/screens/documents_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
+#include "features/invoices/presentation/screens/invoice_detail_screen.h"
+#include "features/invoices/presentation/screens/invoice_history_screen.h"
+#include "features/invoices/presentation/screens/invoice_return_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
+#include "features/invoices/presentation/screens/invoice_step3_screen.h"
+#include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
+#include "features/invoices/presentation/widgets/invoice_detail_screen/record_payment_dialog.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
@@ -16,18 +26,27 @@
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 #include "features/products/presentation/widgets/select_product_bottom_sheet.h"
 
+#include "core/providers/plugin_registry_provider.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_floating_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "pos_flow_support.h"
+#include "support/overlay_probe.h"
+#include "shared/utils/pdf/pdf_test_tools.h"
+#include "shared/widgets/export_actions_bottom_sheet.h"
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
+#include "support/fake_plugins.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -35,16 +54,14 @@
 namespace {
 
 using posflow::DemoPosFlow;
+using testui::overlayAs;
+using testui::overlayTop;
+using testui::toastSays;
 
 void type(CustomTextField* field, const QString& text) {
   field->setText(QString());
   field->input()->setFocus();
   QTest::keyClicks(field->input(), text);
-}
-
-QWidget* overlayTop(QWidget* root) {
-  OverlayHost* host = OverlayHost::of(root);
-  return host ? host->topContent() : nullptr;
 }
 
 // Clicks the catalogue picker's row of that name, once the list holds it.
@@ -61,14 +78,16 @@ bool clickProduct(SelectProductBottomSheet* sheet, const QString& name) {
   return false;
 }
 
-QPushButton* overlayButton(QWidget* root, const QString& text) {
-  QWidget* top = overlayTop(root);
-  if (!top) return nullptr;
-  for (QPushButton* b : top->findChildren<QPushButton*>()) {
-    if (b->isVisible() && b->text() == text) return b;
+// The visible button of that accessible name on the page on top.
+QAbstractButton* pageAction(const DemoPosFlow& flow, const QString& name) {
+  QWidget* page = flow.root->router().currentPage();
+  for (QAbstractButton* b : page ? page->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+    if (b->isVisible() && b->accessibleName() == name) return b;
   }
   return nullptr;
 }
+
+QPushButton* overlayButton(QWidget* root, const QString& text) { return testui::visibleButton(overlayTop(root), text); }
 
 TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored) {
   DemoPosFlow flow(QStringLiteral("walk-invoices"));
@@ -185,23 +204,19 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
   ASSERT_TRUE(testui::waitUntil([&] { return overlayTop(flow.root) == nullptr; }));
   ASSERT_EQ(flow.currentPage<InvoiceCreateScreen>(), screen);
 
-  // The record goes to the back end through the invoice list holder (the path
-  // the preview's "Save Invoice" takes); the stored invoice has the same figures.
-  InvoiceValues values;
-  values.customerId = record.customerId;
-  values.items = record.items;
-  values.taxRate = record.taxRate;
-  values.discount = record.discount;
-  values.discountType = record.discountType;
-  values.discountPercentage = record.discountPercentage;
-  values.paymentStatus = record.paymentStatus;
-  values.paymentMethod = record.paymentMethod;
-  values.cashSource = record.cashSource;
-  values.paidAmount = record.paidAmount;
-  values.balanceAmount = record.balanceAmount;
-  values.applyServiceCharge = record.applyServiceCharge;
-  auto notifier = flow.container->readShared(invoiceProvider);
-  const InvoiceModel stored = QCoro::waitFor(notifier->addInvoice(values));
+  // "Preview Invoice" again, then "Save Invoice": the back end stores the record
+  // with the figures shown, and "Done & Exit" leaves the flow without asking.
+  QTest::mouseClick(form->previewButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen->currentStep() == 1 && screen->pageSlide() == nullptr; }));
+  InvoiceStep3Screen* preview = screen->previewPage();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(preview->saveButton()->options().label, "Save Invoice");
+  testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_preview"));
+  QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return AppToast::current() && AppToast::current()->message() == "Invoice saved successfully!"; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return preview->isSaved() && !preview->isSaving(); }));
+  const InvoiceModel stored = *preview->shownInvoice();
   EXPECT_FALSE(stored.invoiceNumber.isEmpty());
   EXPECT_DOUBLE_EQ(stored.grandTotal, record.grandTotal);
   EXPECT_DOUBLE_EQ(stored.taxAmount, record.taxAmount);
@@ -212,6 +227,159 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
   EXPECT_EQ(body.value("items").toArray().size(), 2);
   EXPECT_EQ(body.value("paymentMethod").toString(), "Cash");
   EXPECT_TRUE(body.contains("paymentDate"));
+  testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_saved"));
+  QTest::mouseClick(preview->doneButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return flow.currentPage<InvoiceCreateScreen>() == nullptr; }));
+  EXPECT_EQ(overlayTop(flow.root), nullptr);
+}
+
+TEST(InvoicesWalkTest, FromTheMenuAnInvoiceIsWrittenPaidInPartExportedReturnedAndItsHistoryRead) {
+  auto printing = std::make_shared<FakePrinting>();
+  auto registry = std::make_shared<PluginRegistry>();
+  registry->add(PrintingApi::kRegistrarName, printing);
+  std::vector<Override> extra;
+  extra.push_back(pluginRegistryProvider.overrideWithValue(registry));
+  DemoPosFlow flow(QStringLiteral("walk-invoice-life"), {}, std::move(extra));
+  installInvoiceRoutes(flow.backend, flow.demo);
+  flow.root->resize(1440, 900);
+  flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // Menu "Invoices": the hub's invoice list; "New Invoice" opens the flow.
+  ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Invoices")) != nullptr; }));
+  QTest::mouseClick(posflow::entryNamed(flow, QStringLiteral("Invoices")), Qt::LeftButton);
+  DocumentsScreen* hub = nullptr;
+  InvoicesScreen* list = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    hub = flow.currentPage<DocumentsScreen>();
+    list = hub ? qobject_cast<InvoicesScreen*>(hub->invoicePage()) : nullptr;
+    return list && list->shownBody() == QLatin1String("list");
+  }));
+  ASSERT_NE(hub->invoiceButton(), nullptr);
+  QTest::mouseClick(hub->invoiceButton(), Qt::LeftButton);
+  ASSERT_TRUE(flow.at("/invoices/create"));
+  InvoiceCreateScreen* screen = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (screen = flow.currentPage<InvoiceCreateScreen>()) != nullptr; }));
+  InvoiceStep2Screen* form = screen->formPage();
+
+  // The form: a client and 2 × Red Lentils 1kg from the catalogue, left unpaid.
+  CustomerDropdownSelector* picker = form->customerPicker();
+  ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().contains("Nimal Perera"); }));
+  picker->pickRow(static_cast<int>(picker->shownNames().indexOf("Nimal Perera")));
+  AddItemCard* card = form->addItemCard();
+  QTest::mouseClick(card->savedItemsButton(), Qt::LeftButton);
+  SelectProductBottomSheet* products = nullptr;
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return (products = overlayAs<SelectProductBottomSheet>(flow.root)) != nullptr; }, 10000));
+  products->search(QStringLiteral("Red Lentils"));
+  ASSERT_TRUE(testui::waitUntil([&] { return clickProduct(products, QStringLiteral("Red Lentils 1kg")); }, 10000));
+  ASSERT_TRUE(testui::waitUntil([&] { return card->titleText() == "Red Lentils 1kg"; }));
+  type(card->quantityField(), QStringLiteral("2"));
+  QTest::mouseClick(card->mainButton(), Qt::LeftButton);
+  ASSERT_EQ(form->items().size(), 1);
+
+  // "Save Invoice": stored with the back end's number; "Done & Exit" lands on
+  // the list with the new invoice first.
+  QTest::mouseClick(form->previewButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen->currentStep() == 1 && screen->pageSlide() == nullptr; }));
+  InvoiceStep3Screen* preview = screen->previewPage();
+  QTest::mouseClick(preview->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(toastSays(QStringLiteral("Invoice saved successfully!")));
+  ASSERT_TRUE(testui::waitUntil([&] { return preview->isSaved() && !preview->isSaving(); }));
+  const InvoiceModel saved = *preview->shownInvoice();
+  ASSERT_FALSE(saved.invoiceNumber.isEmpty());
+  ASSERT_GT(saved.balanceAmount, 500);
+  QTest::mouseClick(preview->doneButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    hub = flow.currentPage<DocumentsScreen>();
+    list = hub ? qobject_cast<InvoicesScreen*>(hub->invoicePage()) : nullptr;
+    return list && list->shownBody() == QLatin1String("list") && !list->shownIds().isEmpty() &&
+           list->shownIds().first() == saved.id;
+  })) << flow.root->router().location().toStdString();
+  testui::saveScreenshot(flow.root, QStringLiteral("invoice_life_list"));
+
+  // Open it; "Record Payment" of 500 in cash from the till.
+  QListView* view = list->listView();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  InvoiceDetailScreen* detail = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = flow.currentPage<InvoiceDetailScreen>();
+    return detail && detail->invoice() && !detail->isLoading() && detail->recordPaymentButton();
+  }));
+  EXPECT_EQ(detail->invoice()->id, saved.id);
+  QTest::mouseClick(detail->recordPaymentButton(), Qt::LeftButton);
+  RecordPaymentDialog* pay = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (pay = overlayAs<RecordPaymentDialog>(flow.root)) != nullptr; }));
+  EXPECT_EQ(pay->methodBox()->currentText(), QStringLiteral("Cash"));
+  type(pay->amountField(), QStringLiteral("500"));
+  QTest::mouseClick(pay->recordButton(), Qt::LeftButton);
+  ASSERT_TRUE(toastSays(QStringLiteral("Payment of Rs.500.00 recorded successfully!")));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = flow.currentPage<InvoiceDetailScreen>();
+    return detail && detail->invoice() && !detail->isLoading() &&
+           qAbs(detail->invoice()->balanceAmount - (saved.balanceAmount - 500)) < 0.005;
+  }));
+
+  // "Export as PDF" at A4: the print job carries the number, so does the PDF.
+  ASSERT_NE(detail->preview(), nullptr);
+  QTest::mouseClick(detail->preview()->exportButton(), Qt::LeftButton);
+  ExportActionsBottomSheet* share = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (share = overlayAs<ExportActionsBottomSheet>(flow.root)) != nullptr; }));
+  ASSERT_NE(share->card(QStringLiteral("Export as PDF")), nullptr);
+  QTest::mouseClick(share->card(QStringLiteral("Export as PDF")), Qt::LeftButton);
+  PdfPageSizeSheet* sizes = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sizes = overlayAs<PdfPageSizeSheet>(flow.root)) != nullptr; }));
+  sizes->select(QStringLiteral("A4"));
+  QTest::mouseClick(sizes->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return !printing->jobs.empty(); }, 20000));
+  EXPECT_EQ(QString::fromStdString(printing->jobs.front().jobName), "Invoice_" + saved.invoiceNumber);
+  const QString pdf =
+      pdftest::save(QByteArray::fromStdString(printing->jobs.front().bytes), QStringLiteral("invoice_life.pdf"));
+  EXPECT_TRUE(pdftest::pdftext(pdf).contains(saved.invoiceNumber));
+  EXPECT_TRUE(pdftest::pdfinfo(pdf).contains(QStringLiteral("595 x 842 pts"))) << pdftest::pdfinfo(pdf).toStdString();
+  ASSERT_TRUE(testui::waitUntil([&] { return overlayTop(flow.root) == nullptr; }));
+
+  // "More Actions" → "Return Items & Refund": one unit back.
+  ASSERT_TRUE(testui::waitUntil([&] { return pageAction(flow, QStringLiteral("More Actions")) != nullptr; }));
+  QTest::mouseClick(pageAction(flow, QStringLiteral("More Actions")), Qt::LeftButton);
+  QAbstractButton* returnCard = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    QWidget* top = overlayTop(flow.root);
+    for (QAbstractButton* b : top ? top->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+      if (b->text() == QLatin1String("Return Items & Refund")) returnCard = b;
+    }
+    return returnCard != nullptr;
+  }));
+  QTest::mouseClick(returnCard, Qt::LeftButton);
+  InvoiceReturnScreen* ret = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    ret = flow.currentPage<InvoiceReturnScreen>();
+    return ret && ret->shownBody() == QLatin1String("form");
+  }));
+  ASSERT_EQ(ret->lineCount(), 1);
+  QTest::mouseClick(ret->plusButton(0), Qt::LeftButton);
+  EXPECT_EQ(ret->returnQuantity(0), 1.0);
+  testui::saveScreenshot(flow.root, QStringLiteral("invoice_life_return"));
+  QTest::mouseClick(ret->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(toastSays(QStringLiteral("Return processed successfully!")));
+
+  // "View History" on the invoice: created, paid, returned, newest first.
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = flow.currentPage<InvoiceDetailScreen>();
+    return detail && detail->invoice() && !detail->isLoading() && pageAction(flow, QStringLiteral("View History"));
+  })) << flow.root->router().location().toStdString();
+  QTest::mouseClick(pageAction(flow, QStringLiteral("View History")), Qt::LeftButton);
+  InvoiceHistoryScreen* history = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    history = flow.currentPage<InvoiceHistoryScreen>();
+    return history && history->shownBody() == QLatin1String("list");
+  }));
+  QStringList kinds;
+  for (QWidget* item : history->findChildren<QWidget*>(QStringLiteral("timelineItem"))) {
+    if (auto* badge = item->findChild<QLabel*>(QStringLiteral("actionBadge"))) kinds << badge->text();
+  }
+  EXPECT_EQ(kinds, (QStringList{"CUSTOMER RETURN", "PAYMENT RECORDED", "CREATED"}));
+  testui::saveScreenshot(flow.root, QStringLiteral("invoice_life_history"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // button lead back as the app bar's back button does.
 
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
+#include "features/pos/presentation/screens/pos_held_orders_screen.h"
+#include "features/pos/presentation/screens/pos_history_screen.h"
 #include "features/pos/presentation/screens/pos_screen.h"
 
 #include "core/routes/back_navigation.h"
@@ -143,9 +145,14 @@ QStringList walkTheMenu(DemoPosFlow& flow, const QMap<QString, QString>& backOve
     landed << at;
     SCOPED_TRACE(at.toStdString());
     EXPECT_FALSE(onErrorPage(flow));
-    const bool saleScreen = at == QLatin1String("/pos/main");
-    if (saleScreen) {
+    // The point of sale's full-window pages: the sale screen and the held bills.
+    if (at == QLatin1String("/pos/main")) {
       EXPECT_NE(flow.currentPage<PosScreen>(), nullptr);
+    } else if (at == QLatin1String("/pos/history")) {
+      // The sales history fills the window, as the sale screen does.
+      EXPECT_NE(flow.currentPage<PosHistoryScreen>(), nullptr);
+    } else if (at == QLatin1String("/pos/held-orders")) {
+      EXPECT_NE(flow.currentPage<PosHeldOrdersScreen>(), nullptr);
     } else {
       expectInsideTheShell(flow);
     }
@@ -194,8 +201,8 @@ void bellAndBack(DemoPosFlow& flow) {
   EXPECT_EQ(router.location(), QStringLiteral("/"));
 }
 
-// From the sale screen: "Sales History" is pushed inside a shell of its own, and
-// each back request returns to the sale screen.
+// From the sale screen: "Sales History" is pushed over it, and each back request
+// returns to the sale screen.
 void salesHistoryAndBack(DemoPosFlow& flow, BackBy how, const QString& screenshot = {}) {
   AppRouter& router = flow.root->router();
   ASSERT_EQ(router.location(), QStringLiteral("/pos/main"));
@@ -206,8 +213,8 @@ void salesHistoryAndBack(DemoPosFlow& flow, BackBy how, const QString& screensho
   QTest::mouseClick(history, Qt::LeftButton);
   settle();
   EXPECT_EQ(router.location(), QStringLiteral("/pos/history"));
-  expectInsideTheShell(flow);
-  // The pushed shell builds its app bar as it comes up.
+  EXPECT_NE(flow.currentPage<PosHistoryScreen>(), nullptr);
+  // The pushed page builds its app bar as it comes up.
   QAbstractButton* back = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (back = BackNavigation::shownBackButton(router)) != nullptr; }, 5000));
   if (!screenshot.isEmpty()) {
@@ -271,14 +278,14 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
     EXPECT_TRUE(landed.contains(QString::fromLatin1(page))) << page;
   }
 
-  // Pictures of a not-available page inside the shell, wide and narrow (no
-  // notice over it by now): pushed from the sale screen, with its back button.
+  // Pictures of the sales history pushed from the sale screen, wide and narrow
+  // (no notice over it by now), with its back button.
   router.go(QStringLiteral("/pos"));
   ASSERT_TRUE(flow.at("/pos/main"));
-  salesHistoryAndBack(flow, BackBy::altLeft, QStringLiteral("navigation_unavailable_in_shell"));
+  salesHistoryAndBack(flow, BackBy::altLeft, QStringLiteral("navigation_sales_history"));
   // Opened from the menu on a narrow window: the app bar's menu button opens the drawer.
   flow.root->resize(420, 800);
-  router.go(QStringLiteral("/pos/held-orders"));
+  router.go(QStringLiteral("/cash-drawer/session-detail"));
   // The narrow form (and its app bar) comes with the layout pass after the resize.
   QToolButton* menuButton = nullptr;
   testui::waitUntil(

@@ -104,6 +104,7 @@ TEST(ScreenTextAuditTest, TheOwnersPagesTheSaleScreenAndTheCheckout) {
   for (const bool dark : {false, true}) {
     posflow::DemoPosFlow flow(QStringLiteral("audit-owner"));
     installLocationRoutes(flow.backend, flow.demo);
+    installInvoiceRoutes(flow.backend, flow.demo);
     Walk walk{flow, dark, true, {}};
     walk.setTheme();
     flow.openPosWithShift(QStringLiteral("5000"));
@@ -123,6 +124,9 @@ TEST(ScreenTextAuditTest, TheOwnersPagesTheSaleScreenAndTheCheckout) {
       walk.audit(QStringLiteral("home"), "/");
       walk.audit(QStringLiteral("locations"), "/locations");
       walk.audit(QStringLiteral("business_setup"), "/business-setup");
+      walk.audit(QStringLiteral("documents_hub"), "/documents");
+      walk.audit(QStringLiteral("invoice_history"), "/invoices/inv-demo-2/history");
+      walk.audit(QStringLiteral("invoice_return"), "/invoices/inv-demo-2/return");
       walk.audit(QStringLiteral("sale_screen"), "/pos/main");
       flow.root->router().push(QStringLiteral("/pos/checkout"));
       EXPECT_TRUE(flow.at("/pos/checkout"));

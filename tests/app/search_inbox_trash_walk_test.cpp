@@ -1,10 +1,13 @@
 // The demo owner at 1440x900 through the real root view and the demo back end:
 // the top bar's search opens a record, the bell's count follows the inbox as
-// notifications are opened, and the trash bin restores and purges records.
+// notifications are opened, the trash bin restores and purges records, and the
+// menu's "Invoices" opens the documents hub.
 
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
 #include "features/dashboard/presentation/widgets/search_results.h"
+#include "features/documents/presentation/screens/documents_screen.h"
+#include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
 #include "features/notifications/presentation/widgets/notification_list.h"
 #include "features/trash/presentation/screens/trash_screen.h"
@@ -95,6 +98,7 @@ void clickTrashButton(TrashBinScreen& trash, const QString& id, TrashButton butt
 
 TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash) {
   DemoPosFlow flow(QStringLiteral("search-inbox-trash-walk"));
+  installInvoiceRoutes(flow.backend, flow.demo);
   flow.root->resize(1440, 900);
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (HasFatalFailure()) return;
@@ -191,6 +195,18 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   EXPECT_EQ(deletes, 1);
   // What the back end still holds, as the reload after the purge read it.
   EXPECT_EQ(shownIds(*trash), QStringList({"trash-inv-7", "trash-qt-3", "trash-vend-1", "trash-exp-1"}));
+
+  // Menu "Invoices": the documents hub with the invoice list.
+  ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Invoices")) != nullptr; }));
+  QTest::mouseClick(posflow::entryNamed(flow, QStringLiteral("Invoices")), Qt::LeftButton);
+  DocumentsScreen* hub = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    hub = flow.currentPage<DocumentsScreen>();
+    auto* list = hub ? qobject_cast<InvoicesScreen*>(hub->invoicePage()) : nullptr;
+    return hub && hub->shownForm() == QLatin1String("invoices") && list && list->shownBody() == QLatin1String("list");
+  })) << router.location().toStdString();
+  EXPECT_EQ(router.location().section(QLatin1Char('?'), 0, 0), QStringLiteral("/documents"));
+  testui::saveScreenshot(flow.root, QStringLiteral("walk_documents_hub_1440"));
 }
 
 }  // namespace

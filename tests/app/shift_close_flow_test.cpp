@@ -19,6 +19,7 @@
 
 #include "core/widgets/app_search_bar.h"
 #include "pos_flow_support.h"
+#include "pos_sale_steps.h"
 #include "session/providers/branch_context_provider.h"
 
 #include <QAbstractButton>
@@ -47,36 +48,6 @@ T* waitOverlay(TessaroApp* root, int timeoutMs = 15000) {
   return found;
 }
 
-// Red Lentils 1kg (Rs. 450) scanned and paid with 500 in cash.
-void sellLentils(posflow::DemoPosFlow& flow) {
-  TessaroApp* root = flow.root;
-  PosScreen* sale = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
-  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
-  root->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
-  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->searchBar()->lineEdit()->hasFocus(); }, 5000));
-  for (const QChar ch : QStringLiteral("4790002000027")) {
-    QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    QTest::qWait(5);
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  CartNotifier& cart = flow.container->read(cartNotifierProvider);
-  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 1; }));
-  ASSERT_DOUBLE_EQ(cart.state().grandTotal(), 450);
-  ASSERT_TRUE(testui::waitUntil([&] { return sale->cartPanel()->checkoutButton()->isEnabled(); }));
-  QTest::mouseClick(sale->cartPanel()->checkoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(flow.at("/pos/checkout"));
-  CheckoutScreen* page = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (page = flow.currentPage<CheckoutScreen>()) != nullptr; }));
-  QLineEdit* cash = page->panel()->cashField()->lineEdit();
-  QTest::mouseClick(cash, Qt::LeftButton);
-  QTest::keyClicks(cash, QStringLiteral("500"));
-  QTest::keyClick(cash, Qt::Key_Return);
-  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.isEmpty(); }, 15000));
-  ASSERT_TRUE(flow.at("/pos/main"));
-}
-
 // From the home page's sidebar.
 void signOutFromSidebar(posflow::DemoPosFlow& flow) {
   flow.root->router().go(QStringLiteral("/"));
@@ -102,7 +73,7 @@ TEST(ShiftCloseFlowTest, SigningOutWithAnOpenShiftClosesItFirstWithTheDaysCashSa
   TessaroApp* root = flow.root;
   flow.openPosWithShift(QStringLiteral("5000"));
   if (::testing::Test::HasFatalFailure()) return;
-  sellLentils(flow);
+  posflow::sellLentils(flow);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(flow.sales->saleCount(), 1);
 
@@ -133,7 +104,7 @@ TEST(ShiftCloseFlowTest, WithTheBackEndDownTheCloseFailsAndStaySignedInKeepsTheS
   flow.openPosWithShift(QStringLiteral("5000"));
   if (::testing::Test::HasFatalFailure()) return;
   flow.backend.stop();
-  sellLentils(flow);
+  posflow::sellLentils(flow);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(flow.hive->unSyncedInvoicesBox().keys().size(), 1);
 

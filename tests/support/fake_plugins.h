@@ -7,6 +7,7 @@
 #include "network_status/network_status_plugin.h"
 #include "printing/printing_plugin.h"
 #include "screen_geometry/screen_geometry_plugin.h"
+#include "sharing/sharing_plugin.h"
 #include "url_launching/url_launching_plugin.h"
 #include "user_verification/user_verification_plugin.h"
 #include "window_management/window_management_plugin.h"
@@ -144,4 +145,47 @@ class FakeFileOpenDialog : public FileOpenDialogApi {
 
   std::optional<std::string> nextImage;
   std::vector<std::string> titles;
+};
+
+// The share sheet: records each text and file share and answers as told; the
+// direct chat-app share is offered only when `direct` is set.
+class FakeSharing : public SharingApi {
+ public:
+  struct Share {
+    std::string text;                // a text share
+    std::vector<std::string> paths;  // a file share
+    std::string subject;
+    Anchor anchor;
+  };
+  void shareText(const std::string& text, const std::string& subject, const Anchor& anchor, Callback done) override {
+    shares.push_back({text, {}, subject, anchor});
+    done(answer);
+  }
+  void shareFiles(const std::vector<std::string>& paths, const std::string& subject, const Anchor& anchor,
+                  Callback done) override {
+    shares.push_back({{}, paths, subject, anchor});
+    done(answer);
+  }
+  [[nodiscard]] bool offersDirectFileShare() const override { return direct; }
+  void isChatAppInstalled(ChatApp app, std::function<void(std::optional<bool>)> done) override {
+    done(app == ChatApp::whatsApp ? whatsAppInstalled : businessInstalled);
+  }
+  struct ChatShare {
+    ChatApp app;
+    std::string path;
+    std::string phone;
+    std::string text;
+  };
+  void shareFileToChat(ChatApp app, const std::string& path, const std::string& phone, const std::string& text,
+                       Callback done) override {
+    chatShares.push_back({app, path, phone, text});
+    done({Outcome::shared, {}});
+  }
+
+  std::vector<Share> shares;
+  std::vector<ChatShare> chatShares;
+  Result answer{Outcome::shared, {}};
+  bool direct = false;
+  std::optional<bool> whatsAppInstalled;
+  std::optional<bool> businessInstalled;
 };

@@ -78,6 +78,73 @@ ScriptedResponse saleReply(int status, const QJsonObject& sale) {
   return ScriptedResponse::json(status, QJsonObject{{"success", true}, {"data", sale}});
 }
 
+// A bound of the list's date filter: a local date-time without zone (or a bare
+// date, its midnight), else an instant.
+QDateTime boundOf(const QString& text) {
+  QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
+  if (!t.isValid()) t = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+  return t;
+}
+
+QDateTime saleTime(const QJsonObject& sale) {
+  QString text = sale.value(QStringLiteral("createdAt")).toString();
+  if (text.isEmpty()) text = sale.value(QStringLiteral("issueDate")).toString();
+  return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+bool isCredit(const QString& method) {
+  return method == QLatin1String("credit") || method == QLatin1String("pay_later");
+}
+
+// Whether the sale passes the list's filters: dateFrom, dateTo, paymentMethod
+// ("credit" takes "pay_later" too), search (number, customer, a line's title,
+// note), businessDayId and productId.
+bool listedBy(const QJsonObject& sale, const RecordedRequest& r) {
+  const QDateTime at = saleTime(sale);
+  if (!r.param("dateFrom").isEmpty() && at.isValid() && at < boundOf(r.param("dateFrom"))) return false;
+  if (!r.param("dateTo").isEmpty() && at.isValid() && at > boundOf(r.param("dateTo"))) return false;
+  const QString method = r.param("paymentMethod").trimmed().toLower();
+  if (!method.isEmpty()) {
+    const QString own = sale.value(QStringLiteral("paymentMethod")).toString().trimmed().toLower();
+    if (isCredit(method) ? !isCredit(own) : own != method) return false;
+  }
+  const QString day = r.param("businessDayId");
+  if (!day.isEmpty() && sale.value(QStringLiteral("businessDayId")).toString() != day) return false;
+  const QString product = r.param("productId");
+  const QString search = r.param("search").trimmed().toLower();
+  bool hasProduct = product.isEmpty();
+  bool found = search.isEmpty();
+  const auto holds = [&](const QString& text) { return text.toLower().contains(search); };
+  if (!found) {
+    found = holds(sale.value(QStringLiteral("saleNumber")).toString()) ||
+            holds(sale.value(QStringLiteral("customerName")).toString()) ||
+            holds(sale.value(QStringLiteral("note")).toString());
+  }
+  for (const QJsonValue& line : sale.value(QStringLiteral("items")).toArray()) {
+    const QJsonObject item = line.toObject();
+    if (!hasProduct && item.value(QStringLiteral("productId")).toString() == product) hasProduct = true;
+    if (!found && holds(item.value(QStringLiteral("title")).toString())) found = true;
+  }
+  return hasProduct && found;
+}
+
+// "oldest", "highest" or "lowest"; anything else keeps the newest-first order
+// of storing (sales are stored oldest first).
+void sortListed(QList<QJsonObject>& sales, const QString& sortBy) {
+  const auto total = [](const QJsonObject& s) { return s.value(QStringLiteral("grandTotal")).toDouble(); };
+  if (sortBy == QLatin1String("oldest")) {
+    std::stable_sort(sales.begin(), sales.end(),
+                     [](const QJsonObject& a, const QJsonObject& b) { return saleTime(a) < saleTime(b); });
+  } else if (sortBy == QLatin1String("highest")) {
+    std::stable_sort(sales.begin(), sales.end(),
+                     [&](const QJsonObject& a, const QJsonObject& b) { return total(a) > total(b); });
+  } else if (sortBy == QLatin1String("lowest")) {
+    std::stable_sort(sales.begin(), sales.end(),
+                     [&](const QJsonObject& a, const QJsonObject& b) { return total(a) < total(b); });
+  }
+}
+
 }  // namespace
 
 PosSalesServer::PosSalesServer(TestBackend& backend) : d(std::make_shared<Shared>()) {
@@ -139,12 +206,16 @@ PosSalesServer::PosSalesServer(TestBackend& backend) : d(std::make_shared<Shared
     const int limit = std::max(1, r.param("limit").isEmpty() ? 50 : r.param("limit").toInt());
     QJsonArray newestFirst;
     for (int i = static_cast<int>(d->sales.size()) - 1; i >= 0; --i) newestFirst.append(d->sales[i]);
+    QList<QJsonObject> listed;
+    for (const QJsonValue& v : newestFirst) {
+      if (listedBy(v.toObject(), r)) listed.append(v.toObject());
+    }
+    sortListed(listed, r.param("sortBy"));
     QJsonArray docs;
-    for (int i = (page - 1) * limit; i < std::min<int>(newestFirst.size(), page * limit); ++i)
-      docs.append(newestFirst[i]);
-    const int pages = std::max(1, static_cast<int>((newestFirst.size() + limit - 1) / limit));
+    for (int i = (page - 1) * limit; i < std::min<int>(listed.size(), page * limit); ++i) docs.append(listed[i]);
+    const int pages = std::max(1, static_cast<int>((listed.size() + limit - 1) / limit));
     return ScriptedResponse::data(
-        QJsonObject{{"docs", docs}, {"total", static_cast<int>(newestFirst.size())}, {"page", page}, {"pages", pages}});
+        QJsonObject{{"docs", docs}, {"total", static_cast<int>(listed.size())}, {"page", page}, {"pages", pages}});
   });
 
   backend.on("GET", "/api/v1/pos-sales/:id", [weak](const RecordedRequest& r) {

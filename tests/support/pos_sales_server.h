@@ -7,7 +7,8 @@
 //
 //   POST "/api/v1/pos-sales"                    {"success", "data": sale}, 201 (200 for a repeat)
 //   POST "/api/v1/pos-sales/sync-batch"         {"success", "data": {"synced": [...], "conflicts": []}}
-//   GET  "/api/v1/pos-sales"                    {"data": {"docs", "total", "page", "pages"}}, newest first
+//   GET  "/api/v1/pos-sales"                    {"data": {"docs", "total", "page", "pages"}}, newest first,
+//        filtered by dateFrom, dateTo, paymentMethod, search, businessDayId and productId, sorted by sortBy
 //   GET  "/api/v1/pos-sales/:id"                {"data": sale}
 //   PUT  "/api/v1/pos-sales/:id"                {"success", "data": sale} (the payload's fields replace the sale's)
 //   POST "/api/v1/pos-sales/:id/void"           {"success", "data": sale} with "isVoided" true

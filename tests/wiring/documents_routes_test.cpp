@@ -23,12 +23,12 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"/documents?tab=quotations&dateFrom=2026-12-01", "/documents", "Documents"},
-    {"/invoices?statusFilter=paid", "/invoices", nullptr},            // the invoice list, until the hub holds it
-    {"/invoices/create?customerId=c1", "/invoices/create", nullptr},  // the create flow
-    {"/invoices/i1", "/invoices/:id", "Invoice Details"},
-    {"/invoices/i1/history", "/invoices/:id/history", "Invoice History"},
-    {"/invoices/i1/return", "/invoices/:id/return", "Invoice Return"},
+    {"/documents?tab=quotations&dateFrom=2026-12-01", "/documents", nullptr},  // the documents hub
+    {"/invoices?statusFilter=paid", "/invoices", nullptr},                     // the invoice list alone
+    {"/invoices/create?customerId=c1", "/invoices/create", nullptr},           // the create flow
+    {"/invoices/i1", "/invoices/:id", nullptr},                                // the invoice page
+    {"/invoices/i1/history", "/invoices/:id/history", nullptr},
+    {"/invoices/i1/return", "/invoices/:id/return", nullptr},
     {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
     {"/quotations/q1", "/quotations/:id", "Quotation Details"},
     {"/quotations/q1/history", "/quotations/:id/history", "Quotation History"},
@@ -75,6 +75,8 @@ TEST(DocumentsRoutes, TheTableHoldsTheFortyOneRowsAndTheInvoiceListInOrder) {
     EXPECT_TRUE(routes[i].builder) << i;
     EXPECT_TRUE(routes[i].routes.empty()) << i;
     EXPECT_FALSE(routes[i].redirect) << i;
+    // Only the hub takes a new query in place.
+    EXPECT_EQ(routes[i].keepsPageOnNewQuery, routes[i].path == QLatin1String("/documents")) << i;
   }
 }
 

@@ -44,6 +44,13 @@ struct AppRoute {
   // The builder shows the page that names a screen not built yet; links to the
   // route are hidden (AppRouter::showsNoScreen).
   bool unavailable = false;
+  // Locations of a built route whose part is not built yet (a tab of a hub):
+  // links there are hidden as for an unavailable route.
+  std::function<bool(const RouteState&)> unavailableAt;
+  // A navigation to this route's page with another query keeps the page on
+  // screen and hands it the new location (RouteQueryReceiver) instead of
+  // building it afresh.
+  bool keepsPageOnNewQuery = false;
 
   AppRoute() = default;
   AppRoute(QString path, PageBuilder builder, std::vector<AppRoute> children = {})
@@ -51,6 +58,14 @@ struct AppRoute {
 };
 
 using RouteList = std::vector<AppRoute>;
+
+// A page of a keepsPageOnNewQuery route: told the new location when a navigation
+// changes only its query.
+class RouteQueryReceiver {
+ public:
+  virtual ~RouteQueryReceiver() = default;
+  virtual void takeRouteState(const RouteState& state) = 0;
+};
 
 // One branch of the shell: its routes, and the location it starts at (the path of
 // its first route when left empty).

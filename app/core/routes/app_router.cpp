@@ -195,7 +195,7 @@ struct AppRouter::Impl {
 
   // The routes' own redirects and the match, without the global redirect: the
   // leaf route a link ends on, or null.
-  const AppRoute* linkTarget(QString location) const {
+  const AppRoute* linkTarget(QString location, RouteState* leafState = nullptr) const {
     QStringList history;
     for (;;) {
       location = routing::canonicalLocation(location);
@@ -211,7 +211,10 @@ struct AppRouter::Impl {
           break;
         }
       }
-      if (!routeTarget) return match.leaf().route;
+      if (!routeTarget) {
+        if (leafState) *leafState = match.leaf().state;
+        return match.leaf().route;
+      }
       location = *routeTarget;
     }
   }
@@ -310,16 +313,130 @@ struct AppRouter::Impl {
            old.state.matchedLocation == fresh.state.matchedLocation && !fresh.state.hasExtra() && !old.state.hasExtra();
   }
 
+  // The same page of a route that takes a new query in place.
+  static bool samePageNewQuery(const PageEntry& old, const PageEntry& fresh) {
+    return old.route && old.route == fresh.route && old.route->keepsPageOnNewQuery &&
+           old.state.matchedLocation == fresh.state.matchedLocation && !fresh.state.hasExtra() &&
+           !old.state.hasExtra() && dynamic_cast<RouteQueryReceiver*>(old.widget.data()) != nullptr;
+  }
+
+  // Whether the fresh entry keeps the existing page (the same, or the same
+  // taking a new query in place).
+  static bool keeps(const PageEntry& old, const PageEntry& fresh) {
+    return samePage(old, fresh) || samePageNewQuery(old, fresh);
+  }
+
+  // Whether a page of the router holds a guard with unsaved changes.
+  bool anyUnsaved() const {
+    const auto unsaved = [](const PageEntry& page) {
+      if (!page.widget) return false;
+      auto* guard = qobject_cast<UnsavedChangesGuard*>(page.widget.data());
+      if (!guard) guard = page.widget->findChild<UnsavedChangesGuard*>();
+      return guard && guard->hasUnsavedChanges();
+    };
+    for (const auto& entry : root) {
+      if (entry.page && unsaved(*entry.page)) return true;
+      if (!entry.shell) continue;
+      for (const auto& stack : entry.shell->branches) {
+        if (std::any_of(stack.begin(), stack.end(), unsaved)) return true;
+      }
+    }
+    return false;
+  }
+
+  // How many pages at the bottom of the stack stay for the fresh one.
+  static size_t keptPages(const std::vector<PageEntry>& stack, const std::vector<PageEntry>& fresh) {
+    size_t i = 0;
+    while (i < fresh.size() && i < stack.size() && keeps(stack[i], fresh[i])) ++i;
+    return i;
+  }
+
   // Replaces a page stack; the pages at the bottom that stay the same keep their
   // widgets (and so what the user had entered on them).
   static void replaceStack(std::vector<PageEntry>& stack, std::vector<PageEntry> fresh) {
-    for (size_t i = 0; i < fresh.size() && i < stack.size(); ++i) {
-      if (!samePage(stack[i], fresh[i])) break;
+    const size_t kept = keptPages(stack, fresh);
+    std::vector<size_t> toldOfQuery;
+    for (size_t i = 0; i < kept; ++i) {
+      const bool same = samePage(stack[i], fresh[i]);
       fresh[i].widget = stack[i].widget;
       stack[i].widget = nullptr;
+      if (!same) toldOfQuery.push_back(i);
     }
     for (auto& page : stack) discardPage(page);
     stack = std::move(fresh);
+    for (size_t i : toldOfQuery) {
+      if (auto* receiver = dynamic_cast<RouteQueryReceiver*>(stack[i].widget.data())) {
+        receiver->takeRouteState(stack[i].state);
+      }
+    }
+  }
+
+  // The shell applyGo keeps for a location inside one: the top-most of its route.
+  std::shared_ptr<ShellModel> shellFor(const Resolution& res) const {
+    for (auto it = root.rbegin(); it != root.rend(); ++it) {
+      if (it->shell && it->shell->route == res.match.shell) return it->shell;
+    }
+    return nullptr;
+  }
+
+  // The widgets of the pages applyGo(res) would take away.
+  std::vector<QWidget*> droppedBy(const Resolution& res) const {
+    std::vector<QWidget*> out;
+    const auto add = [&out](const PageEntry& page) {
+      if (page.widget) out.push_back(page.widget);
+    };
+    const auto addEntry = [&](const RootEntry& entry) {
+      if (entry.page) {
+        add(*entry.page);
+        return;
+      }
+      for (const auto& stack : entry.shell->branches) {
+        for (const auto& page : stack) add(page);
+      }
+    };
+    const std::vector<PageEntry> fresh = chainEntries(res);
+    if (!res.found() || !res.match.inShell()) {
+      size_t kept = 0;
+      while (kept < root.size() && kept < fresh.size() && root[kept].page && samePage(*root[kept].page, fresh[kept]))
+        ++kept;
+      for (size_t i = kept; i < root.size(); ++i) addEntry(root[i]);
+      return out;
+    }
+    const std::shared_ptr<ShellModel> shell = shellFor(res);
+    for (const auto& entry : root) {
+      if (entry.shell != shell) addEntry(entry);
+    }
+    if (shell) {
+      const auto& stack = shell->branches[res.match.branchIndex];
+      for (size_t i = keptPages(stack, fresh); i < stack.size(); ++i) add(stack[i]);
+    }
+    return out;
+  }
+
+  // A navigation that would take away a page with unsaved changes asks on that
+  // page first and runs `proceed` only on "Discard"; true when it is held so. The
+  // page on screen is asked about, or the page on top of another branch of the
+  // shell on screen, whose branch is shown first. (A page beneath another one in
+  // its stack cannot be shown to ask, and is not held.)
+  bool holdForUnsaved(const Resolution& res, std::function<void()> proceed) {
+    if (busy) return false;
+    QWidget* onScreen = q->currentPage();
+    ShellModel* shell = !root.empty() && root.back().shell ? root.back().shell.get() : nullptr;
+    for (QWidget* page : droppedBy(res)) {
+      auto* guard = qobject_cast<UnsavedChangesGuard*>(page);
+      if (!guard) guard = page->findChild<UnsavedChangesGuard*>();
+      if (!guard || !guard->hasUnsavedChanges()) continue;
+      if (page != onScreen) {
+        int branch = -1;
+        for (size_t b = 0; shell && b < shell->branches.size(); ++b) {
+          if (!shell->branches[b].empty() && shell->branches[b].back().widget == page) branch = static_cast<int>(b);
+        }
+        if (branch < 0) continue;
+        run([this, shell, branch] { applyGoBranch(shell, branch, false); });
+      }
+      return UnsavedChangesGuard::holdCloseRequest(page, std::move(proceed), false);
+    }
+    return false;
   }
 
   // ---- operations (run through run()) ----
@@ -338,13 +455,7 @@ struct AppRouter::Impl {
     }
     // Keep the shell on screen (the top-most one) so that the other branches keep
     // their stacks.
-    std::shared_ptr<ShellModel> shell;
-    for (auto it = root.rbegin(); it != root.rend(); ++it) {
-      if (it->shell && it->shell->route == res.match.shell) {
-        shell = it->shell;
-        break;
-      }
-    }
+    std::shared_ptr<ShellModel> shell = shellFor(res);
     if (!shell) shell = makeShell(res.match.shell);
     const int b = res.match.branchIndex;
     replaceStack(shell->branches[b], chainEntries(res));
@@ -659,7 +770,15 @@ AppRouter::~AppRouter() {
 }
 
 void AppRouter::go(QString location, std::any extra) {
-  d->run([impl = d.get(), location, extra] { impl->applyGo(impl->resolve(location, extra)); });
+  const auto apply = [impl = d.get(), location, extra] { impl->applyGo(impl->resolve(location, extra)); };
+  // A navigation started inside another (a builder, a redirect) is not asked about.
+  if (d->busy || !d->anyUnsaved()) {
+    d->run(apply);
+    return;
+  }
+  Resolution res = d->resolve(location, extra);
+  if (d->holdForUnsaved(res, [impl = d.get(), apply] { impl->run(apply); })) return;
+  d->run([impl = d.get(), res] { impl->applyGo(res); });
 }
 
 QCoro::Task<std::any> AppRouter::push(QString location, std::any extra) {
@@ -707,8 +826,9 @@ void AppRouter::refresh() {
 }
 
 bool AppRouter::showsNoScreen(const QString& location) const {
-  const AppRoute* route = d->linkTarget(location);
-  return route == nullptr || route->unavailable;
+  RouteState state;
+  const AppRoute* route = d->linkTarget(location, &state);
+  return route == nullptr || route->unavailable || (route->unavailableAt && route->unavailableAt(state));
 }
 
 QString AppRouter::location() const { return d->currentState().uri; }
@@ -780,9 +900,16 @@ int BranchShell::branchCount() const { return m_model ? static_cast<int>(m_model
 void BranchShell::goBranch(int index, bool initialLocation) {
   if (!m_model) return;
   ShellModel* model = m_model;
-  m_router->d->run([impl = m_router->d.get(), model, index, initialLocation] {
-    impl->applyGoBranch(model, index, initialLocation);
-  });
+  AppRouter::Impl* impl = m_router->d.get();
+  const auto apply = [impl, model, index, initialLocation] { impl->applyGoBranch(model, index, initialLocation); };
+  // Starting a branch afresh takes its pages away: one with unsaved changes asks.
+  const bool restarts = index >= 0 && index < branchCount() && (initialLocation || model->branches[index].empty());
+  const QString start = restarts ? AppRouter::Impl::initialOf(*model, index) : QString();
+  if (!impl->busy && !start.isEmpty() && impl->anyUnsaved() &&
+      impl->holdForUnsaved(impl->resolve(start, {}), [impl, apply] { impl->run(apply); })) {
+    return;
+  }
+  impl->run(apply);
 }
 
 QWidget* BranchShell::branchView() const {

@@ -60,7 +60,10 @@ class AppRouter : public Listenable {
   AppRouter& operator=(const AppRouter&) = delete;
 
   // Replaces the page stack by the pages of the location (inside the shell, the
-  // stack of the location's branch; the other branches keep theirs).
+  // stack of the location's branch; the other branches keep theirs). When that
+  // takes away a page holding an UnsavedChangesGuard with unsaved changes, the
+  // page asks first (brought on screen when it is on top of another branch) and
+  // the location is gone to only on "Discard".
   void go(QString location, std::any extra = {});
   // Puts the location's page above the current one. The task completes with the
   // value the page is popped with (empty when it is popped without one or removed
@@ -129,7 +132,8 @@ class BranchShell : public Listenable {
   [[nodiscard]] int branchCount() const;
   // Shows the branch as it was left (its redirects run again for the location it
   // shows); with initialLocation, or when the branch was never shown, goes to the
-  // branch's initial location instead, resetting its stack.
+  // branch's initial location instead, resetting its stack (asking first, as
+  // AppRouter::go does, when that takes away a page with unsaved changes).
   void goBranch(int index, bool initialLocation = false);
   // The widget that shows the branch on screen; the shell frame places it.
   [[nodiscard]] QWidget* branchView() const;

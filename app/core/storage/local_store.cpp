@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -18,6 +19,8 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcLocalStore, "kavori.storage.local")
 
 namespace {
 
@@ -62,7 +65,8 @@ void checkName(const QString& name) {
 
 QString tableOf(const QString& name) { return QStringLiteral("c_") + name; }
 
-using Entries = std::map<QString, QJsonValue>;
+// Encoded values by key (null bytes for a collection kept in the file).
+using Entries = std::map<QString, QByteArray>;
 
 // A putAll of at least this many records reaches memory as a whole new map,
 // built on the worker; smaller writes are applied in place.
@@ -71,51 +75,12 @@ constexpr std::size_t kLargeWrite = 4096;
 // What memory let go of; freed on the worker, so that dropping a large
 // collection costs the event loop nothing.
 struct Garbage {
-  std::vector<QJsonValue> values;
+  std::vector<QByteArray> values;
   std::vector<Entries> maps;
   std::vector<QStringList> keyLists;
-  [[nodiscard]] bool empty() const { return values.empty() && maps.empty() && keyLists.empty(); }
+  std::vector<LocalStoreEntries> written;
+  [[nodiscard]] bool empty() const { return values.empty() && maps.empty() && keyLists.empty() && written.empty(); }
 };
-
-// Applies one committed write to a map. `written` is sorted by key; with
-// `consume` its keys and values are moved into the map. Displaced values go to
-// `garbage` when given.
-void applyWrite(Entries& entries, LocalStoreEvent::Kind kind, LocalStoreEntries& written, bool consume,
-                Garbage* garbage) {
-  switch (kind) {
-    case LocalStoreEvent::Kind::replaceAll:
-      if (garbage) garbage->maps.push_back(std::move(entries));
-      entries.clear();
-      [[fallthrough]];
-    case LocalStoreEvent::Kind::put:
-    case LocalStoreEvent::Kind::putAll: {
-      // Sorted input: each key usually goes right before the hint.
-      auto hint = entries.begin();
-      for (auto& [key, value] : written) {
-        const std::size_t before = entries.size();
-        auto it = consume ? entries.try_emplace(hint, std::move(key), std::move(value))
-                          : entries.try_emplace(hint, key, value);
-        if (entries.size() == before) {
-          QJsonValue old = std::exchange(it->second, consume ? std::move(value) : value);
-          if (garbage) garbage->values.push_back(std::move(old));
-        }
-        hint = std::next(it);
-      }
-      return;
-    }
-    case LocalStoreEvent::Kind::remove: {
-      auto it = entries.find(written.front().first);
-      if (it == entries.end()) return;
-      if (garbage) garbage->values.push_back(std::move(it->second));
-      entries.erase(it);
-      return;
-    }
-    case LocalStoreEvent::Kind::clear:
-      if (garbage) garbage->maps.push_back(std::move(entries));
-      entries.clear();
-      return;
-  }
-}
 
 }  // namespace
 
@@ -130,8 +95,10 @@ struct LocalStore::Op {
   LocalCollection* target = nullptr;  // touched on the opening thread only
   QString name;                       // the collection's name, for the worker
   LocalStoreEvent::Kind kind = LocalStoreEvent::Kind::put;
-  LocalStoreEntries entries;  // put: one; putAll: all (sorted by key on the worker); remove: the key
-  QStringList keys;           // the notice's keys, in the caller's order
+  LocalStoreEntries entries;        // put: one; putAll: all (sorted by key on the worker); remove: the key
+  std::vector<QByteArray> encoded;  // the entries' values as written (by the worker, beside `entries`)
+  QStringList keys;                 // the notice's keys, in the caller's order
+  bool keptInFile = false;          // the collection's values stay in the file
   // Set by the worker after the commit for a collection that took a large
   // write: its whole new content, on the last write to it in the job; the
   // earlier writes to it are then marked `inSnapshot`.
@@ -144,10 +111,70 @@ struct LocalStore::Op {
 struct LocalStore::Job {
   std::function<void(Connection&, Job&)> work;
   std::vector<Op> ops;  // written by `work`; applied to memory after the commit
+  // Instead of applying `ops`: what the opening thread does with the finished
+  // job (its error included).
+  std::function<void(LocalStore&, Job&)> adopt;
   std::exception_ptr error;
   bool done = false;
+  bool handBack = false;           // taken from the event loop even when nobody awaits it
   std::coroutine_handle<> waiter;  // the coroutine that awaits this job, if any
 };
+
+namespace {
+
+// Applies one committed write to a map: its keys with their encoded values
+// (`withBytes`), or with null bytes (a collection kept in the file). The
+// written entries are sorted by key. Displaced values go to `garbage` when given.
+template <class Op>  // LocalStore::Op
+void applyWrite(Entries& entries, const Op& op, bool withBytes, Garbage* garbage) {
+  switch (op.kind) {
+    case LocalStoreEvent::Kind::replaceAll:
+      if (garbage) garbage->maps.push_back(std::move(entries));
+      entries.clear();
+      [[fallthrough]];
+    case LocalStoreEvent::Kind::put:
+    case LocalStoreEvent::Kind::putAll: {
+      // Sorted input: each key usually goes right before the hint.
+      auto hint = entries.begin();
+      for (std::size_t i = 0; i < op.entries.size(); ++i) {
+        const QByteArray bytes = withBytes ? op.encoded[i] : QByteArray();
+        const std::size_t before = entries.size();
+        auto it = entries.try_emplace(hint, op.entries[i].first, bytes);
+        if (entries.size() == before) {
+          QByteArray old = std::exchange(it->second, bytes);
+          if (garbage && !old.isNull()) garbage->values.push_back(std::move(old));
+        }
+        hint = std::next(it);
+      }
+      return;
+    }
+    case LocalStoreEvent::Kind::remove: {
+      auto it = entries.find(op.entries.front().first);
+      if (it == entries.end()) return;
+      if (garbage && !it->second.isNull()) garbage->values.push_back(std::move(it->second));
+      entries.erase(it);
+      return;
+    }
+    case LocalStoreEvent::Kind::clear:
+      if (garbage) garbage->maps.push_back(std::move(entries));
+      entries.clear();
+      return;
+  }
+}
+
+QJsonValue decodeOrLog(const QString& collection, const QString& key, const QByteArray& bytes, bool* ok) {
+  try {
+    *ok = true;
+    return LocalStore::decode(bytes);
+  } catch (const LocalStoreException& e) {
+    qCWarning(lcLocalStore).noquote() << "Collection" << collection << "holds an unreadable value under" << key << ":"
+                                      << e.message();
+    *ok = false;
+    return {};
+  }
+}
+
+}  // namespace
 
 // The store's one SQLite connection, and a copy of every loaded collection as
 // committed (sharing the values with memory); used on the worker thread only.
@@ -160,7 +187,7 @@ class LocalStore::Connection {
 
   void open();
   void close();
-  Entries load(const QString& name);
+  Entries load(const QString& name, bool keptInFile);
   void write(std::vector<Op>& ops);
   ConnectionSettings settings();
 
@@ -169,12 +196,42 @@ class LocalStore::Connection {
   void exec(const char* sql);
   void writeOne(const Op& op);
   void mirror(std::vector<Op>& ops);
+  Entries keysOf(const QString& name);
   static int onCommit(void* counter);
 
   QString m_path;
   std::atomic<qint64>* m_commits;
   sqlite3* m_db = nullptr;
-  std::map<QString, Entries> m_committed;  // by collection name
+  std::map<QString, Entries> m_committed;  // by collection name; in-memory collections only
+};
+
+// The read-only connection of the opening thread, for the values of the
+// collections kept in the file.
+class LocalStore::Reader {
+ public:
+  explicit Reader(QString path) : m_path(std::move(path)) {}
+  ~Reader() {
+    for (auto& [table, statement] : m_lookups) sqlite3_finalize(statement);
+    if (m_db) sqlite3_close_v2(m_db);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // The stored text under the key; none when the file has no such row.
+  std::optional<QByteArray> value(const QString& table, const QString& key);
+  // Every row of the table, in the file's key order, until `visit` answers false.
+  void scan(const QString& table, const std::function<bool(const QString&, const QByteArray&)>& visit);
+
+ private:
+  sqlite3* db();
+  [[noreturn]] void fail(const QString& what) const {
+    throw LocalStoreException(QStringLiteral("Local store %1: %2 (%3)")
+                                  .arg(m_path, what, m_db ? sqliteMessage(m_db) : QStringLiteral("not open")));
+  }
+
+  QString m_path;
+  sqlite3* m_db = nullptr;
+  std::map<QString, sqlite3_stmt*> m_lookups;  // by table
 };
 
 // One thread that runs jobs in the order they were submitted.
@@ -230,7 +287,7 @@ class LocalStore::Worker {
         job->error = std::current_exception();
       }
       job->work = nullptr;  // what it carried is freed here, not on the opening thread
-      const bool awaited = static_cast<bool>(job->waiter);
+      const bool awaited = job->waiter || job->handBack;
       {
         std::lock_guard lock(m_mutex);
         job->done = true;
@@ -275,6 +332,22 @@ struct LocalStore::JobAwaiter {
   }
   void await_resume() const {
     if (job->error) std::rethrow_exception(job->error);
+  }
+};
+
+// Waits for the background opening; rethrows its error on resume.
+struct LocalStore::OpenAwaiter {
+  LocalStore* store;
+  std::shared_ptr<Job> job;  // the opening while it runs; it outlives the store
+
+  bool await_ready() {
+    job = store->m_opening;
+    return !job;
+  }
+  void await_suspend(std::coroutine_handle<> waiter) { store->m_openWaiters.push_back(waiter); }
+  void await_resume() const {
+    const std::exception_ptr error = job ? job->error : store->m_openError;
+    if (error) std::rethrow_exception(error);
   }
 };
 
@@ -357,13 +430,14 @@ void LocalStore::Connection::open() {
   }
 }
 
-Entries LocalStore::Connection::load(const QString& name) {
+Entries LocalStore::Connection::load(const QString& name, bool keptInFile) {
   const QString table = tableOf(name);
   exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
                       "WITHOUT ROWID")
            .arg(table)
            .toUtf8()
            .constData());
+  if (keptInFile) return keysOf(name);
   Entries entries;
   Statement select(m_db, QStringLiteral("SELECT key, value FROM \"%1\"").arg(table).toUtf8());
   if (!select.ok()) fail(QStringLiteral("cannot read collection %1").arg(name));
@@ -373,17 +447,31 @@ Entries LocalStore::Connection::load(const QString& name) {
     const int keySize = sqlite3_column_bytes(select.get(), 0);
     const auto* valueText = static_cast<const char*>(sqlite3_column_blob(select.get(), 1));
     const int valueSize = sqlite3_column_bytes(select.get(), 1);
-    QJsonValue value;
+    QByteArray bytes(valueText, valueSize);
     try {
-      value = LocalStore::decode(QByteArray(valueText, valueSize));
+      LocalStore::decode(bytes);  // a damaged value fails the opening, as before any read
     } catch (const LocalStoreException& e) {
       throw LocalStoreException(
           QStringLiteral("Local store %1: collection %2 holds a damaged value: %3").arg(m_path, name, e.message()));
     }
-    entries.emplace_hint(entries.end(), QString::fromUtf8(keyText, keySize), std::move(value));
+    entries.emplace_hint(entries.end(), QString::fromUtf8(keyText, keySize), std::move(bytes));
   }
   if (step != SQLITE_DONE) fail(QStringLiteral("cannot read collection %1").arg(name));
   m_committed.insert_or_assign(name, entries);
+  return entries;
+}
+
+Entries LocalStore::Connection::keysOf(const QString& name) {
+  Entries entries;
+  Statement select(m_db, QStringLiteral("SELECT key FROM \"%1\"").arg(tableOf(name)).toUtf8());
+  if (!select.ok()) fail(QStringLiteral("cannot read collection %1").arg(name));
+  int step;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int keySize = sqlite3_column_bytes(select.get(), 0);
+    entries.emplace_hint(entries.end(), QString::fromUtf8(keyText, keySize), QByteArray());
+  }
+  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read collection %1").arg(name));
   return entries;
 }
 
@@ -396,6 +484,11 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
     for (const auto& entry : op.entries) op.keys.append(entry.first);
     std::stable_sort(op.entries.begin(), op.entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  for (Op& op : ops) {
+    if (op.kind == LocalStoreEvent::Kind::remove || op.kind == LocalStoreEvent::Kind::clear) continue;
+    op.encoded.reserve(op.entries.size());
+    for (const auto& entry : op.entries) op.encoded.push_back(LocalStore::encode(entry.second));
   }
 
   char* error = nullptr;
@@ -427,14 +520,18 @@ void LocalStore::Connection::mirror(std::vector<Op>& ops) {
   for (std::size_t i = 0; i < ops.size(); ++i) {
     Op& op = ops[i];
     const auto large = lastWrite.find(op.name);
-    applyWrite(m_committed[op.name], op.kind, op.entries, /*consume=*/large != lastWrite.end(), nullptr);
+    // A collection kept in the file has no copy here; memory holds its keys only.
+    if (!op.keptInFile) applyWrite(m_committed[op.name], op, /*withBytes=*/true, nullptr);
     if (large != lastWrite.end()) {
       large->second = i;
       op.inSnapshot = true;
-      LocalStoreEntries().swap(op.entries);  // freed here; memory takes the snapshot
     }
+    // Memory takes the encoded values from the copy (or the snapshot), or none.
+    if (op.keptInFile || large != lastWrite.end()) std::vector<QByteArray>().swap(op.encoded);
   }
-  for (const auto& [name, last] : lastWrite) ops[last].snapshot = m_committed[name];
+  for (const auto& [name, last] : lastWrite) {
+    ops[last].snapshot = ops[last].keptInFile ? keysOf(name) : m_committed[name];
+  }
 }
 
 void LocalStore::Connection::writeOne(const Op& op) {
@@ -452,9 +549,10 @@ void LocalStore::Connection::writeOne(const Op& op) {
       Statement insert(m_db,
                        QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(table).toUtf8());
       if (!insert.ok()) fail(QStringLiteral("cannot write collection %1").arg(op.name));
-      for (const auto& [key, value] : op.entries) {
+      for (const auto& entry : op.entries) {
+        const QString& key = entry.first;
         bindText(insert.get(), 1, key.toUtf8());
-        bindText(insert.get(), 2, LocalStore::encode(value));
+        bindText(insert.get(), 2, op.encoded[static_cast<std::size_t>(&entry - op.entries.data())]);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(QStringLiteral("cannot write collection %1").arg(op.name));
         sqlite3_reset(insert.get());
       }
@@ -489,6 +587,65 @@ LocalStore::ConnectionSettings LocalStore::Connection::settings() {
 }
 
 // ---------------------------------------------------------------------------
+// Reader (opening thread)
+
+sqlite3* LocalStore::Reader::db() {
+  if (m_db) return m_db;
+  const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString text = m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    throw LocalStoreException(QStringLiteral("Local store %1: cannot open for reading (%2)").arg(m_path, text));
+  }
+  sqlite3_busy_timeout(m_db, 5000);
+  return m_db;
+}
+
+std::optional<QByteArray> LocalStore::Reader::value(const QString& table, const QString& key) {
+  sqlite3* connection = db();
+  sqlite3_stmt*& lookup = m_lookups[table];
+  if (!lookup) {
+    const QByteArray sql = QStringLiteral("SELECT value FROM \"%1\" WHERE key = ?").arg(table).toUtf8();
+    if (sqlite3_prepare_v3(connection, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &lookup, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(lookup);
+      lookup = nullptr;
+      fail(QStringLiteral("cannot read %1").arg(table));
+    }
+  }
+  const QByteArray keyBytes = key.toUtf8();
+  sqlite3_bind_text(lookup, 1, keyBytes.constData(), static_cast<int>(keyBytes.size()), SQLITE_STATIC);
+  const int step = sqlite3_step(lookup);
+  std::optional<QByteArray> out;
+  if (step == SQLITE_ROW) {
+    out = QByteArray(static_cast<const char*>(sqlite3_column_blob(lookup, 0)), sqlite3_column_bytes(lookup, 0));
+  }
+  sqlite3_reset(lookup);
+  sqlite3_clear_bindings(lookup);
+  if (step != SQLITE_ROW && step != SQLITE_DONE) fail(QStringLiteral("cannot read %1").arg(table));
+  return out;
+}
+
+void LocalStore::Reader::scan(const QString& table,
+                              const std::function<bool(const QString&, const QByteArray&)>& visit) {
+  Statement select(db(), QStringLiteral("SELECT key, value FROM \"%1\"").arg(table).toUtf8());
+  if (!select.ok()) fail(QStringLiteral("cannot read %1").arg(table));
+  int step;
+  QByteArray bytes;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const int keySize = sqlite3_column_bytes(select.get(), 0);
+    // The row's text, without a copy: valid until the next step.
+    bytes.setRawData(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
+                     sqlite3_column_bytes(select.get(), 1));
+    if (!visit(QString::fromUtf8(keyText, keySize), bytes)) return;
+  }
+  if (step != SQLITE_DONE) fail(QStringLiteral("cannot read %1").arg(table));
+}
+
+// ---------------------------------------------------------------------------
 // LocalStore
 
 LocalStore::LocalStore(QString path)
@@ -513,38 +670,84 @@ std::unique_ptr<LocalStore> LocalStore::open(const QString& filePath) {
 }
 
 QCoro::Task<std::unique_ptr<LocalStore>> LocalStore::openAsync(QString filePath, QStringList collections) {
-  for (const QString& name : collections) checkName(name);
-  std::unique_ptr<LocalStore> store(new LocalStore(filePath));
-  auto loaded = std::make_shared<std::vector<Entries>>();
-  auto job = std::make_shared<Job>();
-  job->work = [loaded, collections](Connection& connection, Job&) {
-    connection.open();
-    for (const QString& name : collections) loaded->push_back(connection.load(name));
-  };
-  // A named awaiter: GCC 12 destroys a temporary awaiter of co_await twice.
-  JobAwaiter opening{store.get(), job};
+  LocalStoreLayout layout;
+  layout.collections = std::move(collections);
+  std::unique_ptr<LocalStore> store = openInBackground(std::move(filePath), std::move(layout));
+  OpenAwaiter opening{store.get(), nullptr};  // named: GCC 12 destroys a temporary awaiter twice
   co_await opening;
-  for (qsizetype i = 0; i < collections.size(); ++i) store->addCollection(collections[i], std::move((*loaded)[i]));
   co_return store;
 }
 
-LocalCollection& LocalStore::collection(const QString& name) {
+std::unique_ptr<LocalStore> LocalStore::openInBackground(QString filePath, LocalStoreLayout layout) {
+  for (const QString& name : layout.collections) checkName(name);
+  std::unique_ptr<LocalStore> store(new LocalStore(std::move(filePath)));
+  auto loaded = std::make_shared<std::vector<Entries>>();
+  auto shared = std::make_shared<LocalStoreLayout>(std::move(layout));
+  auto job = std::make_shared<Job>();
+  job->work = [loaded, shared](Connection& connection, Job&) {
+    if (shared->beforeOpen) shared->beforeOpen();
+    connection.open();
+    for (const QString& name : shared->collections) {
+      loaded->push_back(connection.load(name, shared->keptInFile.contains(name)));
+    }
+  };
+  job->adopt = [loaded, shared](LocalStore& self, Job& done) {
+    if (done.error) {
+      self.m_openError = done.error;
+      self.m_openState = OpenState::failed;
+      return;
+    }
+    for (std::size_t i = 0; i < loaded->size(); ++i) {
+      const QString& name = shared->collections.at(static_cast<qsizetype>(i));
+      self.addCollection(name, std::move((*loaded)[i]), shared->keptInFile.contains(name));
+    }
+    self.m_openState = OpenState::open;
+  };
+  job->handBack = true;
+  store->m_openState = OpenState::opening;
+  store->m_opening = job;
+  store->submit(job);
+  return store;
+}
+
+QCoro::Task<> LocalStore::opened() {
+  OpenAwaiter opening{this, nullptr};  // named, see openAsync
+  co_await opening;
+}
+
+void LocalStore::waitUntilOpen() {
+  if (const std::shared_ptr<Job> opening = m_opening) {
+    m_worker->wait(*opening);
+    drain(true);
+  }
+  if (m_openError) std::rethrow_exception(m_openError);
+}
+
+LocalCollection& LocalStore::collection(const QString& name) { return collection(name, false); }
+
+LocalCollection& LocalStore::collection(const QString& name, bool keptInFile) {
+  if (m_opening) waitUntilOpen();
   auto it = m_collections.find(name);
   if (it != m_collections.end()) return *it->second;
 
   checkName(name);
   auto loaded = std::make_shared<Entries>();
   auto job = std::make_shared<Job>();
-  job->work = [loaded, name](Connection& connection, Job&) { *loaded = connection.load(name); };
+  job->work = [loaded, name, keptInFile](Connection& connection, Job&) { *loaded = connection.load(name, keptInFile); };
   runNow(job);
-  return addCollection(name, std::move(*loaded));
+  return addCollection(name, std::move(*loaded), keptInFile);
 }
 
-LocalCollection& LocalStore::addCollection(const QString& name, Entries entries) {
+LocalCollection& LocalStore::addCollection(const QString& name, Entries entries, bool keptInFile) {
   auto it = m_collections.find(name);
   if (it != m_collections.end()) return *it->second;
-  std::unique_ptr<LocalCollection> c(new LocalCollection(this, name, std::move(entries)));
+  std::unique_ptr<LocalCollection> c(new LocalCollection(this, name, std::move(entries), keptInFile));
   return *m_collections.emplace(name, std::move(c)).first->second;
+}
+
+LocalStore::Reader& LocalStore::reader() const {
+  if (!m_reader) m_reader = std::make_unique<Reader>(m_path);
+  return *m_reader;
 }
 
 std::vector<LocalStore::ConnectionSettings> LocalStore::connectionSettings() {
@@ -581,8 +784,17 @@ void LocalStore::drain(bool resumeLater) {
   while (!m_pending.empty() && m_worker->isDone(*m_pending.front())) {
     std::shared_ptr<Job> job = std::move(m_pending.front());
     m_pending.pop_front();
-    if (!job->error) applyCommitted(*job);
+    if (job->adopt) {
+      job->adopt(*this, *job);
+    } else if (!job->error) {
+      applyCommitted(*job);
+    }
     if (job->waiter) ready.push_back(job->waiter);
+    if (job == m_opening) {
+      m_opening.reset();
+      ready.insert(ready.end(), m_openWaiters.begin(), m_openWaiters.end());
+      m_openWaiters.clear();
+    }
   }
   // A resumed coroutine may destroy the store: only locals from here on.
   for (std::coroutine_handle<> waiter : ready) {
@@ -602,13 +814,17 @@ void LocalStore::applyCommitted(Job& job) {
     if (op.snapshot) {
       garbage.maps.push_back(std::exchange(entries, std::move(*op.snapshot)));
     } else if (!op.inSnapshot) {
-      applyWrite(entries, op.kind, op.entries, /*consume=*/true, &garbage);
+      applyWrite(entries, op, /*withBytes=*/!op.keptInFile, &garbage);
     }
+    std::vector<QByteArray>().swap(op.encoded);
   }
   for (Op& op : job.ops) {
-    const LocalStoreEvent event{op.kind, std::move(op.keys)};
+    const bool written = op.kind == LocalStoreEvent::Kind::put || op.kind == LocalStoreEvent::Kind::putAll ||
+                         op.kind == LocalStoreEvent::Kind::replaceAll;
+    const LocalStoreEvent event{op.kind, std::move(op.keys), written ? &op.entries : nullptr};
     emit op.target->changed(event);
     if (event.keys.size() >= static_cast<qsizetype>(kLargeWrite)) garbage.keyLists.push_back(event.keys);
+    if (op.entries.size() >= kLargeWrite) garbage.written.push_back(std::move(op.entries));
   }
   if (!garbage.empty()) {
     auto disposal = std::make_shared<Job>();
@@ -647,6 +863,96 @@ QJsonValue LocalStore::decode(const QByteArray& text) {
   return wrapped.first();
 }
 
+namespace {
+
+// Where the JSON value starting at `at` ends (one past it), skipping strings,
+// nested containers and scalars; -1 when the text is not well formed there.
+qsizetype skipValue(const QByteArray& text, qsizetype at) {
+  const qsizetype n = text.size();
+  int depth = 0;
+  for (qsizetype i = at; i < n; ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      if (i >= n) return -1;
+      if (depth == 0) return i + 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) return i;  // the end of the enclosing container: a scalar ended here
+      if (--depth == 0) return i + 1;
+    } else if (depth == 0 && c == ',') {
+      return i;
+    }
+  }
+  return depth == 0 ? n : -1;
+}
+
+qsizetype skipSpace(const QByteArray& text, qsizetype at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
+  return at;
+}
+
+}  // namespace
+
+std::optional<QJsonObject> LocalStore::decodeMembers(const QByteArray& text, const QList<QByteArray>& names) {
+  // The wanted members' text copied into a small object, which the JSON reader
+  // then reads as it would the whole: same values, a fraction of the work.
+  const auto whole = [&]() -> std::optional<QJsonObject> {
+    const QJsonValue value = decode(text);
+    if (!value.isObject()) return std::nullopt;
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      if (names.contains(it.key().toUtf8())) out.insert(it.key(), it.value());
+    }
+    return out;
+  };
+  QByteArray picked("{");
+  qsizetype i = skipSpace(text, 0);
+  if (i >= text.size() || text[i] != '{') return whole();
+  i = skipSpace(text, i + 1);
+  bool plain = true;
+  while (plain && i < text.size() && text[i] != '}') {
+    if (text[i] != '"') {
+      plain = false;
+      break;
+    }
+    const qsizetype keyEnd = text.indexOf('"', i + 1);
+    if (keyEnd < 0) {
+      plain = false;
+      break;
+    }
+    const QByteArrayView key(text.constData() + i + 1, keyEnd - i - 1);
+    if (key.contains('\\')) {
+      plain = false;  // an escaped name: the full reader decides
+      break;
+    }
+    const qsizetype colon = skipSpace(text, keyEnd + 1);
+    if (colon >= text.size() || text[colon] != ':') {
+      plain = false;
+      break;
+    }
+    const qsizetype valueStart = skipSpace(text, colon + 1);
+    const qsizetype valueEnd = skipValue(text, valueStart);
+    if (valueEnd < 0 || valueEnd == valueStart) {
+      plain = false;
+      break;
+    }
+    if (names.contains(key)) {
+      if (picked.size() > 1) picked += ',';
+      picked += QByteArrayView(text.constData() + i, valueEnd - i);
+    }
+    i = skipSpace(text, valueEnd);
+    if (i < text.size() && text[i] == ',') i = skipSpace(text, i + 1);
+  }
+  if (!plain || i >= text.size()) return whole();
+  picked += '}';
+  return decode(picked).toObject();
+}
+
 // ---------------------------------------------------------------------------
 // Transaction
 
@@ -673,6 +979,7 @@ void LocalStore::Transaction::add(LocalCollection& collection, Op op) {
   if (collection.m_store != m_store) throw std::invalid_argument("the collection belongs to another local store");
   op.target = &collection;
   op.name = collection.name();
+  op.keptInFile = collection.isKeptInFile();
   m_ops.push_back(std::move(op));
 }
 
@@ -751,15 +1058,29 @@ void LocalStore::Transaction::commitNow() {
 // ---------------------------------------------------------------------------
 // LocalCollection
 
-LocalCollection::LocalCollection(LocalStore* store, QString name, std::map<QString, QJsonValue> entries)
-    : m_store(store), m_name(std::move(name)), m_entries(std::move(entries)) {}
+LocalCollection::LocalCollection(LocalStore* store, QString name, Entries entries, bool keptInFile)
+    : m_store(store), m_name(std::move(name)), m_entries(std::move(entries)), m_keptInFile(keptInFile) {}
 
 LocalCollection::~LocalCollection() = default;
 
 std::optional<QJsonValue> LocalCollection::get(const QString& key) const {
   auto it = m_entries.find(key);
   if (it == m_entries.end()) return std::nullopt;
-  return it->second;
+  QByteArray bytes = it->second;
+  if (m_keptInFile) {
+    try {
+      std::optional<QByteArray> stored = m_store->reader().value(tableOf(m_name), key);
+      if (!stored) return std::nullopt;  // removed by a write not announced yet
+      bytes = std::move(*stored);
+    } catch (const LocalStoreException& e) {
+      qCWarning(lcLocalStore).noquote() << e.message();
+      return std::nullopt;
+    }
+  }
+  bool ok = false;
+  QJsonValue value = decodeOrLog(m_name, key, bytes, &ok);
+  if (!ok) return std::nullopt;
+  return value;
 }
 
 bool LocalCollection::containsKey(const QString& key) const { return m_entries.count(key) != 0; }
@@ -771,10 +1092,63 @@ QStringList LocalCollection::keys() const {
   return out;
 }
 
+void LocalCollection::forEach(const std::function<bool(const QString& key, const QJsonValue& value)>& visit) const {
+  bool ok = false;
+  if (!m_keptInFile) {
+    for (const auto& [key, bytes] : m_entries) {
+      const QJsonValue value = decodeOrLog(m_name, key, bytes, &ok);
+      if (ok && !visit(key, value)) return;
+    }
+    return;
+  }
+  // The file's rows, in its key order (UTF-8 bytes, which is the order of the
+  // keys' text for every key without characters beyond U+FFFF); a row whose key
+  // memory does not hold yet belongs to a write not announced yet.
+  try {
+    m_store->reader().scan(tableOf(m_name), [&](const QString& key, const QByteArray& bytes) {
+      if (m_entries.count(key) == 0) return true;
+      const QJsonValue value = decodeOrLog(m_name, key, bytes, &ok);
+      return !ok || visit(key, value);
+    });
+  } catch (const LocalStoreException& e) {
+    qCWarning(lcLocalStore).noquote() << e.message();
+  }
+}
+
+void LocalCollection::forEachEncoded(
+    const std::function<bool(const QString& key, const QByteArray& text)>& visit) const {
+  if (!m_keptInFile) {
+    for (const auto& [key, bytes] : m_entries) {
+      if (!visit(key, bytes)) return;
+    }
+    return;
+  }
+  try {
+    m_store->reader().scan(tableOf(m_name), [&](const QString& key, const QByteArray& bytes) {
+      return m_entries.count(key) == 0 || visit(key, bytes);
+    });
+  } catch (const LocalStoreException& e) {
+    qCWarning(lcLocalStore).noquote() << e.message();
+  }
+}
+
+LocalStoreEntries LocalCollection::entries() const {
+  LocalStoreEntries out;
+  out.reserve(m_entries.size());
+  forEach([&out](const QString& key, const QJsonValue& value) {
+    out.emplace_back(key, value);
+    return true;
+  });
+  return out;
+}
+
 QList<QJsonValue> LocalCollection::values() const {
   QList<QJsonValue> out;
   out.reserve(length());
-  for (const auto& [k, v] : m_entries) out.append(v);
+  forEach([&out](const QString&, const QJsonValue& value) {
+    out.append(value);
+    return true;
+  });
   return out;
 }
 

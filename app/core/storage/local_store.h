@@ -3,24 +3,32 @@
 // A local key-value store of named collections, kept in one SQLite file (WAL,
 // synchronous=FULL, one table per collection, values as JSON text).
 //
-// Every collection is loaded into memory when it is opened: get, keys, values,
-// length and isEmpty are synchronous and served from memory, keys in ascending
-// order (text compared code unit by code unit). Writes go to the file first:
-// each put, putAll, remove and clear is one transaction, committed and synced
-// before the call returns, and only then applied to memory and announced on the
-// collection's change signal (once per write). Writes that belong together go
-// through one LocalStore::Transaction: one commit, then memory and notices.
+// Every collection's keys are loaded into memory when it is opened; its values
+// are held as their encoded text and decoded on each read, or, for a collection
+// kept in the file (a large one: the catalogue), not held at all and read by key
+// from the file. get, keys, values, length and isEmpty are synchronous, keys in
+// ascending order (text compared code unit by code unit). Writes go to the file
+// first: each put, putAll, remove and clear is one transaction, committed and
+// synced before the call returns, and only then applied to memory and announced
+// on the collection's change signal (once per write, with the values written).
+// Writes that belong together go through one LocalStore::Transaction: one
+// commit, then memory and notices. A collection kept in the file reads its
+// values from the file as committed: between a commit and its notice (while the
+// event loop has not taken the finished write yet) it may show the new value of
+// a key a moment early; its keys follow the notices like any other collection.
 //
-// All SQL runs on the store's own worker thread, on its own connection: the
-// awaited writes and openAsync() leave the event loop running while the file is
-// written or read, and resume on the application's main thread (where the
-// store is used) once the commit is on disk. Writes run in the order they were
+// All writing runs on the store's own worker thread, on its own connection: the
+// awaited writes and the opening leave the event loop running while the file is
+// written or read, and resume on the application's main thread (where the store
+// is used) once the commit is on disk. Writes run in the order they were
 // started; memory takes them in the same order. The worker keeps its own copy
-// of each collection as committed (sharing the values with memory), so that a
-// large putAll reaches memory as a finished map instead of record by record.
-// The *Now variants, open() and collection() of a name not loaded yet wait for
-// the worker instead (for code without an event loop). A store destroyed while
-// a write is awaited still finishes the write, but does not resume its waiter.
+// of each in-memory collection as committed (sharing the encoded values with
+// memory), so that a large putAll reaches memory as a finished map instead of
+// record by record. Reads of a collection kept in the file go through a second,
+// read-only connection of the main thread. The *Now variants, open(),
+// waitUntilOpen() and collection() of a name not loaded yet wait for the worker
+// instead (for code without an event loop). A store destroyed while a write is
+// awaited still finishes the write, but does not resume its waiter.
 //
 // A file that cannot be opened, is not a store or is corrupt makes open() throw
 // LocalStoreException; the file is never replaced or repaired on its own.
@@ -28,6 +36,7 @@
 // Tests: LocalStore::open(<a path in the test's own folder>).
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -36,7 +45,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <coroutine>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,15 +66,29 @@ class LocalStoreException : public std::runtime_error {
   QString m_message;
 };
 
-// What one write changed. Listeners usually read the collection again.
+using LocalStoreEntries = std::vector<std::pair<QString, QJsonValue>>;
+
+// What one write changed. Listeners read the values written here, or the
+// collection again.
 struct LocalStoreEvent {
   // replaceAll: the collection's whole content was replaced by the keys listed.
   enum class Kind { put, putAll, remove, clear, replaceAll };
   Kind kind = Kind::put;
   QStringList keys;  // the keys written or removed; empty for clear
+  // put, putAll and replaceAll: the entries written, in key order (of two equal
+  // keys the later, which the collection keeps, comes last); valid only while
+  // the notice is delivered. None for remove and clear.
+  const LocalStoreEntries* values = nullptr;
 };
 
-using LocalStoreEntries = std::vector<std::pair<QString, QJsonValue>>;
+// Which collections a store loads when it opens, and how.
+struct LocalStoreLayout {
+  LocalStoreLayout() = default;  // not an aggregate: it is passed to coroutines
+  QStringList collections;       // opened and loaded with the store
+  QStringList keptInFile;        // of those, the ones whose values stay in the file
+  // Run on the worker before the file is opened (tests: an opening held back).
+  std::function<void()> beforeOpen;
+};
 
 class LocalCollection : public QObject {
   Q_OBJECT
@@ -72,7 +98,9 @@ class LocalCollection : public QObject {
 
   [[nodiscard]] const QString& name() const { return m_name; }
 
-  // Synchronous reads from memory.
+  // Synchronous reads: keys from memory, values decoded from memory or read
+  // from the file (a collection kept in the file). A stored value that cannot
+  // be decoded any more reads as absent (and is logged).
   [[nodiscard]] std::optional<QJsonValue> get(const QString& key) const;
   [[nodiscard]] bool containsKey(const QString& key) const;
   [[nodiscard]] QStringList keys() const;
@@ -80,8 +108,15 @@ class LocalCollection : public QObject {
   [[nodiscard]] int length() const { return static_cast<int>(m_entries.size()); }
   [[nodiscard]] bool isEmpty() const { return m_entries.empty(); }
   [[nodiscard]] bool isNotEmpty() const { return !m_entries.empty(); }
-  // The entries in key order, without copying.
-  [[nodiscard]] const std::map<QString, QJsonValue>& entries() const { return m_entries; }
+  // The entries in key order, decoded (a copy: for small collections).
+  [[nodiscard]] LocalStoreEntries entries() const;
+  // Each entry in key order, decoded one at a time and none of them kept, until
+  // `visit` answers false.
+  void forEach(const std::function<bool(const QString& key, const QJsonValue& value)>& visit) const;
+  // The same with each entry's stored text, undecoded (valid during the call only).
+  void forEachEncoded(const std::function<bool(const QString& key, const QByteArray& text)>& visit) const;
+  // True when the values stay in the file and are read by key.
+  [[nodiscard]] bool isKeptInFile() const { return m_keptInFile; }
 
   // Writes; each is durable when it completes and throws LocalStoreException
   // when the file could not be written (memory is then unchanged).
@@ -101,11 +136,14 @@ class LocalCollection : public QObject {
 
  private:
   friend class LocalStore;
-  LocalCollection(LocalStore* store, QString name, std::map<QString, QJsonValue> entries);
+  // Encoded values by key; null bytes for a collection kept in the file.
+  using Entries = std::map<QString, QByteArray>;
+  LocalCollection(LocalStore* store, QString name, Entries entries, bool keptInFile);
 
   LocalStore* m_store;
   QString m_name;
-  std::map<QString, QJsonValue> m_entries;
+  Entries m_entries;
+  bool m_keptInFile = false;
 };
 
 class LocalStore {
@@ -123,6 +161,14 @@ class LocalStore {
   static std::unique_ptr<LocalStore> open(const QString& filePath);
   // The same, and loads the named collections, all off the calling thread.
   static QCoro::Task<std::unique_ptr<LocalStore>> openAsync(QString filePath, QStringList collections);
+  // Returns at once; the worker opens the file and loads the layout's
+  // collections meanwhile. opened() awaits that, waitUntilOpen() waits for it;
+  // both throw the opening's LocalStoreException. collection() of a name of the
+  // layout waits for the opening too.
+  static std::unique_ptr<LocalStore> openInBackground(QString filePath, LocalStoreLayout layout);
+  [[nodiscard]] bool isOpen() const { return m_openState == OpenState::open; }
+  [[nodiscard]] QCoro::Task<> opened();
+  void waitUntilOpen();
   ~LocalStore();
   LocalStore(const LocalStore&) = delete;
   LocalStore& operator=(const LocalStore&) = delete;
@@ -132,6 +178,8 @@ class LocalStore {
   // Opens (creating when missing) and loads the named collection; the same
   // object for the store's lifetime. Names are letters, digits and "_".
   LocalCollection& collection(const QString& name);
+  // The same, its values kept in the file when `keptInFile` (on its first opening).
+  LocalCollection& collection(const QString& name, bool keptInFile);
 
   // A unit of work over any collections of this store.
   [[nodiscard]] Transaction transaction();
@@ -146,18 +194,27 @@ class LocalStore {
   // The text form of a stored value, and back (throws LocalStoreException).
   static QByteArray encode(const QJsonValue& value);
   static QJsonValue decode(const QByteArray& text);
+  // Only the members of these names of a stored object, as decode() would read
+  // them, found without decoding the rest: a cheap read of a few fields of a
+  // large record. None for a value that is no object; throws
+  // LocalStoreException for damaged text.
+  static std::optional<QJsonObject> decodeMembers(const QByteArray& text, const QList<QByteArray>& names);
 
  private:
   friend class LocalCollection;
   struct Op;
   struct Job;
   struct JobAwaiter;
+  struct OpenAwaiter;
   class Connection;
+  class Reader;
   class Worker;
+  enum class OpenState { opening, open, failed };
 
   explicit LocalStore(QString path);
 
-  LocalCollection& addCollection(const QString& name, std::map<QString, QJsonValue> entries);
+  LocalCollection& addCollection(const QString& name, LocalCollection::Entries entries, bool keptInFile);
+  Reader& reader() const;
   void submit(const std::shared_ptr<Job>& job);
   void runNow(const std::shared_ptr<Job>& job);
   static QCoro::Task<> runAsync(LocalStore* store, std::shared_ptr<Job> job);
@@ -170,6 +227,11 @@ class LocalStore {
   std::unique_ptr<Worker> m_worker;
   std::deque<std::shared_ptr<Job>> m_pending;  // started writes, in order, not yet in memory
   std::map<QString, std::unique_ptr<LocalCollection>> m_collections;
+  OpenState m_openState = OpenState::open;
+  std::shared_ptr<Job> m_opening;  // the background opening, until it is taken
+  std::exception_ptr m_openError;
+  std::vector<std::coroutine_handle<>> m_openWaiters;
+  mutable std::unique_ptr<Reader> m_reader;  // opened at the first read from the file
 };
 
 // Writes to several collections of one store that reach the file in one

@@ -105,6 +105,12 @@ void AppButton::setLabel(const QString& label) {
   update();
 }
 
+void AppButton::setPaintIcon(std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon) {
+  m_options.paintIcon = std::move(paintIcon);
+  updateGeometry();
+  update();
+}
+
 QStringList AppButton::shownLabelLines() const { return TextWrap::lines(m_options.label, font(), labelWidth(), 2); }
 
 QSize AppButton::sizeHint() const {

@@ -49,6 +49,8 @@ class AppButton : public QPushButton {
   void setLoading(bool loading);
   void setOnPressed(std::function<void()> onPressed);
   void setLabel(const QString& label);
+  // Replaces the painted icon (none: no icon).
+  void setPaintIcon(std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon);
   [[nodiscard]] const AppButtonOptions& options() const { return m_options; }
   [[nodiscard]] bool isLoading() const { return m_options.isLoading; }
   // The colours of the variant, enabled or disabled.

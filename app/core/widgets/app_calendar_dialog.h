@@ -46,6 +46,8 @@ class AppCalendarDialog : public SurfacePanel {
                                                         QDate firstDate, QDate lastDate, bool isRange);
 
   // The state.
+  [[nodiscard]] QDate firstDate() const { return m_firstDate; }
+  [[nodiscard]] QDate lastDate() const { return m_lastDate; }
   [[nodiscard]] QDate currentMonth() const { return m_currentMonth; }
   [[nodiscard]] const std::optional<QDateTime>& rangeStart() const { return m_rangeStart; }
   [[nodiscard]] const std::optional<QDateTime>& rangeEnd() const { return m_rangeEnd; }

@@ -60,6 +60,15 @@ class AppDropdownFilterChip : public AppDropdownFilterChipBase {
                                   options.isDark, options.icon, parent),
         m_options(std::move(options)) {}
 
+  // Shows another choice (the screen's filter changed elsewhere).
+  void setSelection(std::optional<T> selectedValue, const QString& valueLabel, bool isActive) {
+    m_options.selectedValue = std::move(selectedValue);
+    m_options.valueLabel = valueLabel;
+    m_options.isActive = isActive;
+    setChipText(chipText(m_options.label, valueLabel, isActive));
+    setState(isActive ? FilterChipState::active : FilterChipState::neither);
+  }
+
  protected:
   std::vector<QString> entryTexts() const override {
     std::vector<QString> out;

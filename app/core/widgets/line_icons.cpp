@@ -315,6 +315,83 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.drawLine(g(12, 8.5), g(12, 15.5));
       p.drawLine(g(8.5, 12), g(15.5, 12));
       break;
+    case LineIcon::share:
+      p.drawLine(g(8, 11), g(16, 6.5));
+      p.drawLine(g(8, 13), g(16, 17.5));
+      p.drawEllipse(g(6, 12), 2.6 * u, 2.6 * u);
+      p.drawEllipse(g(18, 5.5), 2.6 * u, 2.6 * u);
+      p.drawEllipse(g(18, 18.5), 2.6 * u, 2.6 * u);
+      break;
+    case LineIcon::chatBubble: {
+      QPainterPath bubble;
+      bubble.addEllipse(QRectF(g(3, 3.5), g(21, 18)));
+      p.drawPath(bubble);
+      p.drawPolyline(QPolygonF({g(6.5, 15.5), g(4, 21), g(10, 17.6)}));
+      break;
+    }
+    case LineIcon::mail:
+      p.drawRoundedRect(QRectF(g(3, 5.5), g(21, 18.5)), 2 * u, 2 * u);
+      p.drawPolyline(QPolygonF({g(3.5, 6.5), g(12, 13), g(20.5, 6.5)}));
+      break;
+    case LineIcon::phone: {
+      QPainterPath handset;
+      handset.moveTo(g(6.5, 3.5));
+      handset.lineTo(g(9.5, 3.5));
+      handset.lineTo(g(10.5, 8));
+      handset.lineTo(g(8.5, 9.5));
+      handset.cubicTo(g(9.5, 12), g(12, 14.5), g(14.5, 15.5));
+      handset.lineTo(g(16, 13.5));
+      handset.lineTo(g(20.5, 14.5));
+      handset.lineTo(g(20.5, 17.5));
+      handset.cubicTo(g(20.5, 19.5), g(19, 20.5), g(17, 20.5));
+      handset.cubicTo(g(10, 20), g(4, 14), g(3.5, 7));
+      handset.cubicTo(g(3.5, 5), g(4.5, 3.5), g(6.5, 3.5));
+      p.drawPath(handset);
+      break;
+    }
+    case LineIcon::mapPin: {
+      QPainterPath pin;
+      pin.moveTo(g(12, 21.5));
+      pin.cubicTo(g(6, 15), g(5, 12), g(5, 9.5));
+      pin.arcTo(QRectF(g(5, 2.5), g(19, 16.5)), 180, -180);
+      pin.cubicTo(g(19, 12), g(18, 15), g(12, 21.5));
+      p.drawPath(pin);
+      p.drawEllipse(g(12, 9.5), 2.5 * u, 2.5 * u);
+      break;
+    }
+    case LineIcon::pencil:
+      p.drawRoundedRect(QRectF(g(3, 5), g(17, 21)), 2 * u, 2 * u);
+      p.drawPolyline(QPolygonF({g(10, 14), g(19, 5), g(21, 7), g(12, 16), g(9.5, 16.5), g(10, 14)}));
+      break;
+    case LineIcon::ellipsisVertical:
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      for (double y : {6.0, 12.0, 18.0}) p.drawEllipse(g(12, y), 1.8 * u, 1.8 * u);
+      break;
+    case LineIcon::history:
+      p.drawArc(QRectF(g(3.5, 3.5), g(20.5, 20.5)), 200 * 16, -290 * 16);
+      p.drawPolyline(QPolygonF({g(2.5, 9.5), g(4.5, 13), g(7.5, 10.5)}));
+      p.drawPolyline(QPolygonF({g(12, 7.5), g(12, 12), g(15, 14)}));
+      break;
+    case LineIcon::sidebar:
+      p.drawRoundedRect(QRectF(g(3, 5), g(21, 19)), 2 * u, 2 * u);
+      p.drawLine(g(9, 5), g(9, 19));
+      break;
+    case LineIcon::grid:
+      for (double x : {4.0, 13.0}) {
+        for (double y : {4.0, 13.0}) p.drawRoundedRect(QRectF(g(x, y), g(x + 7, y + 7)), 1.5 * u, 1.5 * u);
+      }
+      break;
+    case LineIcon::keyboard:
+      p.drawRoundedRect(QRectF(g(2.5, 6), g(21.5, 18)), 2 * u, 2 * u);
+      for (double x : {6.0, 9.5, 13.0, 16.5}) p.drawPoint(g(x, 9.5));
+      for (double x : {7.5, 11.0, 14.5, 18.0}) p.drawPoint(g(x, 12.3));
+      p.drawLine(g(8, 15), g(16, 15));
+      break;
+    case LineIcon::pause:
+      p.drawLine(g(9, 5), g(9, 19));
+      p.drawLine(g(15, 5), g(15, 19));
+      break;
   }
   p.restore();
 }

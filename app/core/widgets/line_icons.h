@@ -54,6 +54,18 @@ enum class LineIcon {
   personPlus,
   house,
   plusSquare,
+  share,       // three joined nodes
+  chatBubble,  // a speech bubble
+  mail,        // an envelope
+  phone,       // a handset
+  mapPin,      // a location pin
+  pencil,      // a pencil on a rectangle
+  ellipsisVertical,
+  history,   // a clock with an anticlockwise arrow
+  sidebar,   // a frame with a column at its left
+  grid,      // four squares
+  keyboard,  // a keyboard with its keys
+  pause,     // two bars
 };
 
 namespace LineIcons {

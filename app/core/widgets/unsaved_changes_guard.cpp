@@ -147,19 +147,22 @@ QCoro::Task<bool> UnsavedChangesGuard::askThenClose(QPointer<UnsavedChangesGuard
   QCoro::Task<bool> ask = guard->m_message.isEmpty() ? showConfirmDialog(guard, PanelParts::isDark(guard))
                                                      : showConfirmDialog(guard, PanelParts::isDark(guard),
                                                                          guard->m_message, guard->m_keepLabel);
+  guard->m_asking = true;
   const bool discard = co_await std::move(ask);
+  if (guard) guard->m_asking = false;
   if (!discard || !guard || !guard->isVisible()) co_return false;
   close();
   co_return true;
 }
 
-bool UnsavedChangesGuard::holdCloseRequest(QWidget* page, std::function<void()> close) {
+bool UnsavedChangesGuard::holdCloseRequest(QWidget* page, std::function<void()> close, bool backRequest) {
   if (!page) return false;
   auto* guard = qobject_cast<UnsavedChangesGuard*>(page);
   if (!guard) guard = page->findChild<UnsavedChangesGuard*>();
   if (!guard) return false;
-  if (guard->m_intercept && guard->m_intercept()) return true;
+  if (backRequest && guard->m_intercept && guard->m_intercept()) return true;
   if (!guard->hasUnsavedChanges()) return false;
+  if (guard->m_asking) return true;
   runDetached(ignoreAnswer(guard->requestClose(std::move(close))), "unsaved-changes guard");
   return true;
 }

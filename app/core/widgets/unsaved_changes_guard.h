@@ -5,7 +5,9 @@
 // to date (setHasUnsavedChanges after every edit and save).
 //
 // Close requests reach the guard through AppRouter::maybePop (the back action,
-// the app bar's back button, any close that asks the page first): without
+// the app bar's back button, any close that asks the page first) and through
+// AppRouter::go and BranchShell::goBranch when they would take the page away
+// (a menu entry, a tab, a link to another location): without
 // unsaved changes the page closes at once; with them the confirmation dialog
 // opens, and only "Discard" closes the page, and only while it is still shown.
 // A forced close (AppRouter::pop) is not held.
@@ -42,8 +44,12 @@ class UnsavedChangesGuard : public QWidget {
 
   // For whoever closes pages: when the page holds a guard with unsaved changes,
   // the guard takes the request (asks, and runs `close` itself on "Discard") and
-  // the answer is true; otherwise false, and the caller closes the page.
-  static bool holdCloseRequest(QWidget* page, std::function<void()> close);
+  // the answer is true; otherwise false, and the caller closes the page. While
+  // the guard asks already, a further request is held without a second question.
+  // A back request (`backRequest`) goes to the page's close interceptor first; a
+  // request to leave for another location (AppRouter::go, a branch switch) does
+  // not, as no step of the page can answer it.
+  static bool holdCloseRequest(QWidget* page, std::function<void()> close, bool backRequest = true);
 
   // The confirmation: true when the user chose "Discard", false for "Keep
   // Editing" or when the dialog closed without a choice. A click outside does not
@@ -58,6 +64,7 @@ class UnsavedChangesGuard : public QWidget {
 
   QWidget* m_child;
   bool m_hasUnsavedChanges = false;
+  bool m_asking = false;
   std::function<bool()> m_intercept;
   QString m_message;
   QString m_keepLabel;

@@ -17,19 +17,34 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_invoices_records)
 # the quotation form through documentFormPartsProvider; the other cards both
 # forms show live in app/shared/widgets).
 set(_w2 "${_inv}/presentation/widgets/invoice_step2_screen")
+set(_w3 "${_inv}/presentation/widgets/invoice_step3_screen")
+set(_wd "${_inv}/presentation/widgets/invoice_detail_screen")
 kavori_add_library(kavori_feature_invoices GUI
   SOURCES
     ${_inv}/presentation/providers/invoice_ledger_kind.h ${_inv}/presentation/providers/invoice_ledger_kind.cpp
     ${_inv}/presentation/widgets/invoice_list_model.h ${_inv}/presentation/widgets/invoice_list_model.cpp
     ${_inv}/presentation/screens/invoices_screen.h ${_inv}/presentation/screens/invoices_screen.cpp
+    ${_inv}/presentation/utils/invoice_table_look.h
+    ${_inv}/presentation/utils/invoice_page_parts.h
     ${_inv}/presentation/providers/document_form_parts.h ${_inv}/presentation/providers/document_form_parts.cpp
     ${_inv}/presentation/widgets/customer_dropdown_selector.h
     ${_inv}/presentation/widgets/customer_dropdown_selector.cpp
     ${_w2}/add_item_card.h ${_w2}/add_item_card.cpp
     ${_w2}/payment_info_card.h ${_w2}/payment_info_card.cpp
     ${_inv}/presentation/screens/invoice_step2_screen.h ${_inv}/presentation/screens/invoice_step2_screen.cpp
+    ${_inv}/presentation/utils/invoice_share_helper.h ${_inv}/presentation/utils/invoice_share_helper.cpp
+    ${_w3}/payment_details_card.h ${_w3}/payment_details_card.cpp
+    ${_w3}/linked_repair_card.h ${_w3}/linked_repair_card.cpp
+    ${_inv}/presentation/screens/invoice_step3_screen.h ${_inv}/presentation/screens/invoice_step3_screen.cpp
     ${_inv}/presentation/screens/invoice_create_screen.h ${_inv}/presentation/screens/invoice_create_screen.cpp
+    ${_inv}/presentation/widgets/labelled_dropdown.h
+    ${_wd}/record_payment_dialog.h ${_wd}/record_payment_dialog.cpp
+    ${_inv}/presentation/screens/invoice_detail_screen.h ${_inv}/presentation/screens/invoice_detail_screen.cpp
+    ${_inv}/presentation/screens/invoice_history_screen.h ${_inv}/presentation/screens/invoice_history_screen.cpp
+    ${_inv}/presentation/screens/invoice_return_screen.h ${_inv}/presentation/screens/invoice_return_screen.cpp
+    ${_inv}/presentation/widgets/return_serial_bottom_sheet.h
+    ${_inv}/presentation/widgets/return_serial_bottom_sheet.cpp
   LIBS kavori_core kavori_session kavori_feature_invoices_records kavori_feature_customers kavori_feature_business
        kavori_feature_products kavori_feature_products_screens kavori_feature_cash_drawer_records
-       kavori_feature_cheques)
+       kavori_feature_cheques kavori_shared kavori_pdf_documents)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_invoices)

@@ -21,6 +21,7 @@ kavori_add_library(kavori_feature_pos GUI
     ${_pos}/data/repositories/pos_repository.h ${_pos}/data/repositories/pos_repository.cpp
     ${_pos}/domain/services/pos_sale_number_helper.h ${_pos}/domain/services/pos_sale_number_helper.cpp
     ${_pos}/presentation/providers/pos_history_provider.h ${_pos}/presentation/providers/pos_history_provider.cpp
+    ${_pos}/presentation/providers/pos_analytics_provider.h ${_pos}/presentation/providers/pos_analytics_provider.cpp
     ${_pos}/presentation/providers/sync_provider.h ${_pos}/presentation/providers/sync_provider.cpp
     ${_pos}/domain/services/cart_stock_update.h ${_pos}/domain/services/cart_stock_update.cpp
     ${_pos}/domain/services/pos_customer_candidates.h ${_pos}/domain/services/pos_customer_candidates.cpp
@@ -67,6 +68,12 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/pos_sale_actions.h
     ${_sale}/widgets/pos_screen/pos_screen_parts.h ${_sale}/widgets/pos_screen/pos_screen_parts.cpp
     ${_sale}/widgets/pos_screen/pos_key_dispatcher.h ${_sale}/widgets/pos_screen/pos_key_dispatcher.cpp
+    ${_sale}/widgets/pos_screen/pos_key_map.h ${_sale}/widgets/pos_screen/pos_key_map.cpp
+    ${_sale}/widgets/pos_screen/pos_shortcuts_dialog.h ${_sale}/widgets/pos_screen/pos_shortcuts_dialog.cpp
+    ${_sale}/widgets/pos_screen/held_carts_panel.h ${_sale}/widgets/pos_screen/held_carts_panel.cpp
+    ${_sale}/widgets/pos_screen/cross_branch_stock_panel.h ${_sale}/widgets/pos_screen/cross_branch_stock_panel.cpp
+    ${_sale}/widgets/pos_screen/pos_product_list_view.h ${_sale}/widgets/pos_screen/pos_product_list_view.cpp
+    ${_sale}/widgets/pos_screen/focused_cart_panel.h ${_sale}/widgets/pos_screen/focused_cart_panel.cpp
     ${_sale}/widgets/pos_screen/barcode_scanner_wrapper.h ${_sale}/widgets/pos_screen/barcode_scanner_wrapper.cpp
     ${_sale}/widgets/pos_screen/product_tile.h ${_sale}/widgets/pos_screen/product_tile.cpp
     ${_sale}/widgets/pos_screen/product_grid_model.h ${_sale}/widgets/pos_screen/product_grid_model.cpp
@@ -76,9 +83,10 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/widgets/pos_screen/cart_item_tile.h ${_sale}/widgets/pos_screen/cart_item_tile.cpp
     ${_sale}/widgets/pos_screen/cart_panel.h ${_sale}/widgets/pos_screen/cart_panel.cpp
     ${_sale}/screens/pos_screen.h ${_sale}/screens/pos_screen.cpp
+    ${_sale}/screens/pos_held_orders_screen.h ${_sale}/screens/pos_held_orders_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
     kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer
-    kavori_feature_pos_checkout)
+    kavori_feature_pos_checkout kavori_feature_products_screens kavori_feature_stock_transfers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
 
 # The point of sale's entry: the catalogue warm-up and the loading screen at "/pos",
@@ -136,3 +144,20 @@ kavori_add_library(kavori_feature_pos_detail GUI
     ${_pos}/presentation/widgets/pos_detail_screen/pos_receipt_card.cpp
   LIBS kavori_core kavori_feature_pos kavori_feature_auth)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_detail)
+
+# The sales history with its day groups and sale cards, one sale's page (upload,
+# edit, void, reprint) and the analytics of a period or business day.
+set(_history "${_pos}/presentation/widgets/pos_history_screen")
+kavori_add_library(kavori_feature_pos_history GUI
+  SOURCES
+    ${_history}/day_sales_group.h ${_history}/day_sales_group.cpp
+    ${_history}/pos_history_list.h ${_history}/pos_history_list.cpp
+    ${_history}/pos_choice_dialog.h ${_history}/pos_choice_dialog.cpp
+    ${_history}/pos_page_parts.h ${_history}/pos_page_parts.cpp
+    ${_history}/pos_history_sale_card.h ${_history}/pos_history_sale_card.cpp
+    ${_pos}/presentation/screens/pos_history_screen.h ${_pos}/presentation/screens/pos_history_screen.cpp
+    ${_pos}/presentation/screens/pos_detail_screen.h ${_pos}/presentation/screens/pos_detail_screen.cpp
+    ${_pos}/presentation/screens/pos_analytics_screen.h ${_pos}/presentation/screens/pos_analytics_screen.cpp
+  LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_pos_detail
+    kavori_feature_pos_checkout kavori_feature_business kavori_feature_auth kavori_feature_locations)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_history)

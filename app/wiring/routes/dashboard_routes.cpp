@@ -93,7 +93,5 @@ RouteList getDashboardBranchRoutes() {
 
   // Point-of-sale screens that are not built yet: shown here, inside the shell,
   // until they take their full-window places among the point-of-sale routes.
-  routes.push_back(unavailableRoute("/pos/history", "Sale History"));
-  routes.push_back(unavailableRoute("/pos/held-orders", "Held / Parked Bills"));
   return routes;
 }

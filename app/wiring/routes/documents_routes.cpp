@@ -1,13 +1,21 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/documents/presentation/screens/documents_screen.h"
+#include "features/documents/presentation/widgets/invoice_table_row.h"
+#include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
+#include "features/invoices/presentation/screens/invoice_detail_screen.h"
+#include "features/invoices/presentation/screens/invoice_history_screen.h"
+#include "features/invoices/presentation/screens/invoice_return_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 
+#include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -41,6 +49,58 @@ QWidget* invoiceCreatePage(const PageContext& c) {
   if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
   return new InvoiceCreateScreen(c.container, c.router, invoice, extraOrQuery(c, "customerId"),
                                  extraOrQuery(c, "appointmentId"), extraOrQuery(c, "bookingId"));
+}
+
+// The detail of one invoice: the record handed over when the extra value is one,
+// else loaded by the path's id.
+QWidget* invoiceDetailPage(const PageContext& c) {
+  std::optional<InvoiceModel> invoice;
+  if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
+  return new InvoiceDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), invoice);
+}
+
+QWidget* invoiceHistoryPage(const PageContext& c) {
+  return new InvoiceHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
+}
+
+QWidget* invoiceReturnPage(const PageContext& c) {
+  std::optional<InvoiceModel> invoice;
+  if (const auto* given = c.state.extraAs<InvoiceModel>()) invoice = *given;
+  return new InvoiceReturnScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                 std::move(invoice));
+}
+
+}  // namespace
+
+DocumentsTab documentsInvoiceTab(ProviderContainer& container, AppRouter& router) {
+  DocumentsTab tab;
+  tab.title = QStringLiteral("Invoices");
+  tab.createLabel = QStringLiteral("New Invoice");
+  tab.createPath = QStringLiteral("/invoices/create");
+  tab.permission = QStringLiteral("invoices");
+  ProviderContainer* scope = &container;
+  AppRouter* nav = &router;
+  tab.build = [scope, nav](const DocumentsHubInput& input) {
+    auto* screen =
+        new InvoicesScreen(*scope, *nav, invoiceTableLook(), input.dateFrom, input.dateTo, input.statusFilter);
+    QPointer<InvoicesScreen> held(screen);
+    DocumentsListPage page;
+    page.widget = screen;
+    page.setFilters = [held](const QString& from, const QString& to, const QString& status) {
+      if (held) held->setFilters(from, to, status);
+    };
+    return page;
+  };
+  tab.reload = [scope] { runDetached(scope->read(invoiceProvider).fetchInvoices(), "DocumentsHub.reloadInvoices"); };
+  return tab;
+}
+
+namespace {
+
+QWidget* documentsHubPage(const PageContext& c) {
+  // The quotation tab joins once the quotation list exists.
+  return new DocumentsScreen(c.container, c.router, DocumentsScreen::inputOf(c.state),
+                             documentsInvoiceTab(c.container, c.router));
 }
 
 // A quotation handed over is edited (or, without an id, completed and saved as
@@ -113,23 +173,38 @@ static_assert(std::size(kRows) == 41);
 // takes its row's place.
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
+  const std::pair<const char*, PageBuilder> built[] = {
+      {"/invoices/create", &invoiceCreatePage},       {"/invoices/:id", &invoiceDetailPage},
+      {"/invoices/:id/history", &invoiceHistoryPage}, {"/invoices/:id/return", &invoiceReturnPage},
+      {"/quotations/create", &quotationCreatePage},
+  };
   for (const DocumentsRow& row : kRows) {
-    if (QLatin1String(row.path) == QLatin1String("/invoices/create")) {
-      routes.push_back(AppRoute(QStringLiteral("/invoices/create"), &invoiceCreatePage));
-      continue;
-    }
-    if (QLatin1String(row.path) == QLatin1String("/quotations/create")) {
-      routes.push_back(AppRoute(QStringLiteral("/quotations/create"), &quotationCreatePage));
-      continue;
-    }
-    routes.push_back(unavailableRoute(row.path, row.screenName));
-    if (QLatin1String(row.path) == QLatin1String("/documents")) {
-      // The invoice list on its own; the documents hub will hold it in its invoices tab.
+    const QLatin1String path(row.path);
+    if (path == QLatin1String("/documents")) {
+      AppRoute hub(QStringLiteral("/documents"), &documentsHubPage);
+      // A link with another tab or filters moves the open hub, keeping its lists.
+      hub.keepsPageOnNewQuery = true;
+      // Until the quotation list exists the hub holds the invoices alone: links to
+      // its quotation tab ("New Quotation") are hidden rather than landing there.
+      hub.unavailableAt = [](const RouteState& state) {
+        return state.queryParameter(QStringLiteral("tab")).value_or(QString()) == QLatin1String("quotations");
+      };
+      routes.push_back(std::move(hub));
+      // The invoice list on its own, as the hub's invoice tab shows it.
       routes.push_back(AppRoute(QStringLiteral("/invoices"), [](const PageContext& c) -> QWidget* {
-        return new InvoicesScreen(c.container, c.router, queryOf(c, "dateFrom"), queryOf(c, "dateTo"),
-                                  queryOf(c, "statusFilter"));
+        return new InvoicesScreen(c.container, c.router, invoiceTableLook(), queryOf(c, "dateFrom"),
+                                  queryOf(c, "dateTo"), queryOf(c, "statusFilter"));
       }));
+      continue;
     }
+    bool done = false;
+    for (const auto& [builtPath, builder] : built) {
+      if (path == QLatin1String(builtPath)) {
+        routes.push_back(AppRoute(QString::fromLatin1(builtPath), builder));
+        done = true;
+      }
+    }
+    if (!done) routes.push_back(unavailableRoute(row.path, row.screenName));
   }
   return routes;
 }

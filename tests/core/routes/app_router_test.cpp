@@ -348,4 +348,53 @@ TEST(AppRouterLinks, ShowsNoScreenFollowsTheRoutesOwnRedirectsToTheRowsMark) {
     EXPECT_EQ(router.showsNoScreen(QString::fromLatin1(c.location)), c.noScreen) << c.location;
 }
 
+// A page that takes a new query of its own route in place: it counts what it
+// was told.
+class QueryTakingPage : public QLabel, public RouteQueryReceiver {
+ public:
+  explicit QueryTakingPage(const RouteState& state) : QLabel(routetest::describe(state)) {}
+  void takeRouteState(const RouteState& state) override {
+    setText(routetest::describe(state));
+    ++told;
+  }
+  int told = 0;
+};
+
+TEST(AppRouterQueries, ARouteThatKeepsItsPageTakesANewQueryInPlaceOthersAreBuiltAgain) {
+  AppRoute hub(QStringLiteral("/hub"), [](const PageContext& c) -> QWidget* { return new QueryTakingPage(c.state); });
+  hub.keepsPageOnNewQuery = true;
+  RouteTable table;
+  table.emplace_back(ShellRoute{{ShellBranch{{hub, routetest::page(QStringLiteral("/hub/item"))}, {}},
+                                 ShellBranch{{routetest::page(QStringLiteral("/list"))}, {}}},
+                                {}});
+  RouterConfig config;
+  config.initialLocation = QStringLiteral("/hub?tab=a");
+  config.routes = std::move(table);
+  AppRouter router(std::move(config));
+  ProviderContainer container;
+  std::unique_ptr<QWidget> view(router.createView(container));
+  view->show();
+
+  QPointer<QWidget> first = router.currentPage();
+  ASSERT_NE(dynamic_cast<QueryTakingPage*>(first.data()), nullptr);
+  QCoro::Task<std::any> pushed = router.push(QStringLiteral("/hub/item"));
+  // A link with another query keeps the page (the pushed one goes) and hands it
+  // the new location.
+  router.go(QStringLiteral("/hub?tab=b&status=paid"));
+  ASSERT_EQ(router.currentPage(), first.data());
+  auto* page = dynamic_cast<QueryTakingPage*>(first.data());
+  EXPECT_EQ(page->told, 1);
+  EXPECT_EQ(page->text(), QStringLiteral("/hub ?tab=b ?status=paid"));
+  // The same location tells it nothing new.
+  router.go(QStringLiteral("/hub?tab=b&status=paid"));
+  EXPECT_EQ(page->told, 1);
+
+  // Without the flag a new query builds the page again.
+  router.go(QStringLiteral("/list?x=1"));
+  QPointer<QWidget> list = router.currentPage();
+  router.go(QStringLiteral("/list?x=2"));
+  QCoreApplication::processEvents();
+  EXPECT_NE(router.currentPage(), list.data());
+}
+
 }  // namespace

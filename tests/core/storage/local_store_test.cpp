@@ -3,6 +3,7 @@
 #include "support/task_result.h"
 #include "support/test_env.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <future>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -321,12 +323,21 @@ TEST(LocalStore, WritesInFlightReachMemoryInTheOrderTheyWereStarted) {
 }
 
 TEST(LocalStore, MemoryMatchesTheFileAfterSmallAndLargeMixedWrites) {
-  // Below and above the size from which a putAll reaches memory as a whole map.
-  for (const int count : {100, 6000}) {
+  // Below and above the size from which a putAll reaches memory as a whole map;
+  // values held in memory, or kept in the file and read by key.
+  struct Case {
+    int count;
+    bool keptInFile;
+  };
+  for (const Case& c : {Case{100, false}, Case{6000, false}, Case{100, true}, Case{6000, true}}) {
+    const int count = c.count;
+    const bool keptInFile = c.keptInFile;
     SCOPED_TRACE(count);
-    const QString path = storePath(QStringLiteral("mixed-%1").arg(count));
+    SCOPED_TRACE(keptInFile);
+    const QString path = storePath(QStringLiteral("mixed-%1-%2").arg(count).arg(keptInFile));
     auto store = LocalStore::open(path);
-    LocalCollection& box = store->collection(QStringLiteral("c"));
+    LocalCollection& box = store->collection(QStringLiteral("c"), keptInFile);
+    EXPECT_EQ(box.isKeptInFile(), keptInFile);
     LocalCollection& other = store->collection(QStringLiteral("other"));
     // Earlier small writes, partly beyond the keys the large one rewrites.
     LocalStoreEntries old;
@@ -365,12 +376,91 @@ TEST(LocalStore, MemoryMatchesTheFileAfterSmallAndLargeMixedWrites) {
     auto reopened = LocalStore::open(path);
     EXPECT_TRUE(reopened->collection(QStringLiteral("c")).entries() == box.entries());
     EXPECT_TRUE(reopened->collection(QStringLiteral("other")).entries() == other.entries());
+    EXPECT_EQ(static_cast<int>(box.entries().size()), box.length());
+    EXPECT_EQ(box.values().size(), box.length());
 
     // Later small writes land on the map the large one left.
     QCoro::waitFor(box.put(key(2), QStringLiteral("later")));
     EXPECT_EQ(box.length(), count + oldBeyond - 1);
-    EXPECT_TRUE(LocalStore::open(path)->collection(QStringLiteral("c")).entries() == box.entries());
+    EXPECT_TRUE(LocalStore::open(path)->collection(QStringLiteral("c"), keptInFile).entries() == box.entries());
   }
+}
+
+// Each write's notice carries the values it wrote, in key order with the later
+// of two equal keys last; a walk over a collection stops where its visitor says.
+TEST(LocalStore, NoticesCarryTheWrittenValuesAndAWalkStopsWhenAsked) {
+  for (const bool keptInFile : {false, true}) {
+    SCOPED_TRACE(keptInFile);
+    auto store = LocalStore::open(storePath(QStringLiteral("notice-values-%1").arg(keptInFile)));
+    LocalCollection& box = store->collection(QStringLiteral("c"), keptInFile);
+    QList<LocalStoreEntries> carried;
+    QList<bool> withValues;
+    QObject::connect(&box, &LocalCollection::changed, [&](const LocalStoreEvent& e) {
+      withValues << (e.values != nullptr);
+      if (e.values) carried << *e.values;
+    });
+    QCoro::waitFor(box.put(QStringLiteral("a"), 1));
+    QCoro::waitFor(box.putAll({{QStringLiteral("c"), 3}, {QStringLiteral("b"), 2}, {QStringLiteral("c"), 4}}));
+    QCoro::waitFor(box.remove(QStringLiteral("a")));
+    EXPECT_EQ(withValues, (QList<bool>{true, true, false}));
+    ASSERT_EQ(carried.size(), 2);
+    EXPECT_TRUE(carried[0] == (LocalStoreEntries{{QStringLiteral("a"), 1}}));
+    EXPECT_TRUE(carried[1] ==
+                (LocalStoreEntries{{QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}, {QStringLiteral("c"), 4}}));
+    EXPECT_EQ(box.get(QStringLiteral("c")), QJsonValue(4));
+
+    QStringList visited;
+    box.forEach([&visited](const QString& key, const QJsonValue&) {
+      visited << key;
+      return false;
+    });
+    EXPECT_EQ(visited, QStringList{QStringLiteral("b")});
+  }
+}
+
+// An opening in the background: the store is not open until the worker has read
+// the file, collection() waits for it, and a file that is no store fails every
+// wait with the same error.
+TEST(LocalStore, AnOpeningInTheBackgroundIsAwaitedOrWaitedFor) {
+  const QString path = storePath(QStringLiteral("background"));
+  LocalStore::open(path)->collection(QStringLiteral("c"), true).putNow(QStringLiteral("k"), QStringLiteral("v"));
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  LocalStoreLayout layout;
+  layout.collections = QStringList{QStringLiteral("c")};
+  layout.keptInFile = QStringList{QStringLiteral("c")};
+  layout.beforeOpen = [released] { released.wait(); };
+  auto store = LocalStore::openInBackground(path, std::move(layout));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(store->isOpen());
+  release.set_value();
+  QCoro::waitFor(store->opened());
+  EXPECT_TRUE(store->isOpen());
+  EXPECT_TRUE(store->collection(QStringLiteral("c")).isKeptInFile());
+  EXPECT_EQ(store->collection(QStringLiteral("c")).get(QStringLiteral("k")), QJsonValue(QStringLiteral("v")));
+
+  // Waited for without an event loop.
+  LocalStoreLayout again;
+  again.collections = QStringList{QStringLiteral("c")};
+  auto waited = LocalStore::openInBackground(path, std::move(again));
+  EXPECT_EQ(waited->collection(QStringLiteral("c")).keys(), QStringList{QStringLiteral("k")});
+  EXPECT_TRUE(waited->isOpen());
+
+  const QString garbage = storePath(QStringLiteral("background-garbage"));
+  {
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'Z'));
+  }
+  LocalStoreLayout failing;
+  failing.collections = QStringList{QStringLiteral("c")};
+  auto broken = LocalStore::openInBackground(garbage, std::move(failing));
+  const auto result = tasktest::run(broken->opened());
+  EXPECT_TRUE(tasktest::errorAs<LocalStoreException>(result.error).has_value());
+  EXPECT_FALSE(broken->isOpen());
+  EXPECT_THROW(broken->waitUntilOpen(), LocalStoreException);
+  EXPECT_THROW(broken->collection(QStringLiteral("c")), LocalStoreException);
 }
 
 TEST(LocalStore, PutAllOfTenThousandIsOneTransaction) {
@@ -440,6 +530,36 @@ TEST(LocalStore, EveryJsonKindRoundTripsThroughTheFile) {
   }
   EXPECT_FALSE(box.get(QStringLiteral("absent")).has_value());
   EXPECT_FALSE(box.containsKey(QStringLiteral("absent")));
+}
+
+// A few members of a stored object read alone give what the whole decoded
+// object holds under those names, whatever surrounds them.
+TEST(LocalStore, DecodeMembersReadsTheNamedMembersAsTheWholeDecodeWould) {
+  const QList<QByteArray> names{"name", "code", "n"};
+  const QByteArray cases[] = {
+      R"({"name":"Tea","code":"4790"})",
+      R"({"batches":[{"name":"inner","x":"}]\"{"}],"name":"Te\"a \\ \u0dc1","code":4790001,"rest":{"a":[1,{"b":null}]}})",
+      R"(  { "n" : true , "skip" : "a,b}" , "code" : null , "name" : "last"  } )",
+      R"({"na\u006de":"escaped key","code":"x"})",
+      R"({})",
+      LocalStore::encode(
+          QJsonObject{{"name", QString::fromUtf8("\u0d85 \"q\" \\")}, {"code", -3.5}, {"other", QJsonArray{1, 2}}}),
+  };
+  for (const QByteArray& text : cases) {
+    SCOPED_TRACE(text.toStdString());
+    const QJsonObject whole = LocalStore::decode(text).toObject();
+    QJsonObject expected;
+    for (const QByteArray& name : names) {
+      if (whole.contains(QString::fromLatin1(name)))
+        expected.insert(QString::fromLatin1(name), whole.value(QString::fromLatin1(name)));
+    }
+    const std::optional<QJsonObject> got = LocalStore::decodeMembers(text, names);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, expected);
+  }
+  EXPECT_FALSE(LocalStore::decodeMembers("[1,2]", names).has_value());
+  EXPECT_FALSE(LocalStore::decodeMembers("\"text\"", names).has_value());
+  EXPECT_THROW(LocalStore::decodeMembers(R"({"name":"cut)", names), LocalStoreException);
 }
 
 TEST(LocalStore, ChangeSignalReportsEachWriteOnce) {

@@ -63,16 +63,20 @@ QWidget* formPage(const PageContext&) {
 class UnsavedChangesGuardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = std::make_unique<QWidget>();
-    m_root->resize(800, 600);
-    AppTheme::apply(m_root.get(), AppTheme::lightTheme(m_root.get()));
-    auto* layout = new QVBoxLayout(m_root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
     RouterConfig config;
     config.initialLocation = QStringLiteral("/list");
     config.routes.emplace_back(
         AppRoute(QStringLiteral("/list"), [](const PageContext&) { return new QLabel(QStringLiteral("list")); }));
     config.routes.emplace_back(AppRoute(QStringLiteral("/form"), formPage));
+    mount(std::move(config));
+  }
+  // Shows the router's view in a window with the overlay host over it.
+  void mount(RouterConfig config) {
+    m_root = std::make_unique<QWidget>();
+    m_root->resize(800, 600);
+    AppTheme::apply(m_root.get(), AppTheme::lightTheme(m_root.get()));
+    auto* layout = new QVBoxLayout(m_root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
     m_router = std::make_unique<AppRouter>(std::move(config));
     layout->addWidget(m_router->createView(m_container, m_root.get()));
     m_host = new OverlayHost(m_root.get());
@@ -199,6 +203,113 @@ TEST_F(UnsavedChangesGuardTest, APageClosedWhileAskingIsNotClosedAgain) {
   QApplication::processEvents();
   EXPECT_EQ(m_router->rootLocations(), (QStringList{QStringLiteral("/list"), QStringLiteral("/list")}))
       << "only the form page went";
+}
+
+}  // namespace
+
+namespace {
+
+// A shell of two branches ("/home"; "/list" with the form) beside a full-window
+// page: go and a branch switch ask on a form they would take away, and only then.
+class LeavingAFormTest : public UnsavedChangesGuardTest {
+ protected:
+  void SetUp() override {
+    const auto label = [](const char* text) {
+      return [text](const PageContext&) -> QWidget* { return new QLabel(QString::fromLatin1(text)); };
+    };
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/list");
+    config.routes.emplace_back(AppRoute(QStringLiteral("/full"), label("full")));
+    ShellRoute shell;
+    shell.builder = [](const ShellContext& ctx) -> QWidget* {
+      auto* frame = new QWidget;
+      (new QVBoxLayout(frame))->addWidget(ctx.shell.branchView());
+      return frame;
+    };
+    shell.branches.push_back(ShellBranch{{AppRoute(QStringLiteral("/home"), label("home"))}, {}});
+    shell.branches.push_back(ShellBranch{
+        {AppRoute(QStringLiteral("/list"), label("list")), AppRoute(QStringLiteral("/form"), formPage)}, {}});
+    config.routes.emplace_back(std::move(shell));
+    mount(std::move(config));
+  }
+
+  // Opens the form over "/list" with typed text.
+  void openTypedForm() {
+    m_router->go(QStringLiteral("/list"));
+    m_router->push(QStringLiteral("/form"));
+    ASSERT_EQ(m_router->location(), QStringLiteral("/form"));
+    QTest::keyClicks(field(), QStringLiteral("Acme"));
+    ASSERT_TRUE(guard()->hasUnsavedChanges());
+  }
+  // Answers the open question; false when none is open.
+  bool answer(const char* button) {
+    if (m_host->count() != 1) return false;
+    QTest::mouseClick(buttonIn(m_host->topContent(), QString::fromLatin1(button)), Qt::LeftButton);
+    const bool closed = testui::waitUntil([&] { return m_host->count() == 0; });
+    // The answer reaches the guard on the next turn of the event loop.
+    QTest::qWait(20);
+    return closed;
+  }
+  BranchShell& shell() const { return *m_router->currentShell(); }
+};
+
+TEST_F(LeavingAFormTest, GoAndBranchSwitchesAskOnlyWhenTheyWouldTakeTheFormAway) {
+  struct Way {
+    const char* name;
+    std::function<void(AppRouter&)> leave;
+    const char* lands;
+  };
+  const std::vector<Way> ways{
+      {"go in its branch", [](AppRouter& r) { r.go(QStringLiteral("/list")); }, "/list"},
+      {"go to a full-window page", [](AppRouter& r) { r.go(QStringLiteral("/full")); }, "/full"},
+      {"its branch afresh", [](AppRouter& r) { r.currentShell()->goBranch(1, true); }, "/list"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    openTypedForm();
+    // An interceptor answers back requests only: leaving is still asked about.
+    guard()->setCloseInterceptor([] { return true; });
+    way.leave(*m_router);
+    ASSERT_TRUE(answer("Keep Editing"));
+    EXPECT_EQ(m_router->location(), QStringLiteral("/form"));
+    EXPECT_EQ(field()->text(), QStringLiteral("Acme"));
+    way.leave(*m_router);
+    // A second request while the question is open is held without a second one.
+    way.leave(*m_router);
+    EXPECT_EQ(m_host->count(), 1);
+    ASSERT_TRUE(answer("Discard"));
+    ASSERT_TRUE(testui::waitUntil([&] { return m_router->location() == QLatin1String(way.lands); }));
+  }
+}
+
+TEST_F(LeavingAFormTest, AFormLeftInItsBranchStaysAndAsksWhenItsBranchWouldDropIt) {
+  openTypedForm();
+  // Another branch: the form stays in its own, nothing is asked.
+  shell().goBranch(0, true);
+  EXPECT_EQ(m_host->count(), 0);
+  EXPECT_EQ(m_router->location(), QStringLiteral("/home"));
+  shell().goBranch(1);
+  ASSERT_EQ(m_router->location(), QStringLiteral("/form"));
+  EXPECT_EQ(field()->text(), QStringLiteral("Acme"));
+
+  // From the other branch, a location that would replace the form's stack shows
+  // the form and asks there.
+  shell().goBranch(0);
+  m_router->go(QStringLiteral("/list"));
+  EXPECT_EQ(m_router->location(), QStringLiteral("/form"));
+  ASSERT_TRUE(answer("Keep Editing"));
+  EXPECT_EQ(field()->text(), QStringLiteral("Acme"));
+  shell().goBranch(0);
+  m_router->go(QStringLiteral("/list"));
+  ASSERT_TRUE(answer("Discard"));
+  ASSERT_TRUE(testui::waitUntil([&] { return m_router->location() == QLatin1String("/list"); }));
+
+  // Without unsaved changes nothing is asked.
+  openTypedForm();
+  guard()->setHasUnsavedChanges(false);
+  m_router->go(QStringLiteral("/full"));
+  EXPECT_EQ(m_host->count(), 0);
+  EXPECT_EQ(m_router->location(), QStringLiteral("/full"));
 }
 
 }  // namespace

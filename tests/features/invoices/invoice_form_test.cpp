@@ -4,6 +4,7 @@
 // leaving with typed work, and screenshots across themes and widths.
 
 #include "features/customers/customers_screen_fixture.h"
+#include "features/invoices/invoice_screens_fixture.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
@@ -13,17 +14,16 @@
 #include "features/products/domain/repositories/product_repository.h"
 #include "features/products/presentation/providers/product_provider.h"
 
-#include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/time_picker_dialog.h"
-#include "core/widgets/toast_card.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/document_date_cards.h"
 #include "shared/widgets/line_items_list.h"
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
+#include "support/overlay_probe.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -37,16 +37,7 @@ namespace {
 
 using namespace customerstest;
 
-DocumentItemModel line(const QString& title, double qty, double price, double discount = 0,
-                       const QString& type = QStringLiteral("fixed")) {
-  DocumentItemModel l;
-  l.title = title;
-  l.quantity = qty;
-  l.unitPrice = price;
-  l.discount = discount;
-  l.discountType = type;
-  return l;
-}
+using invoicestest::line;
 
 DocumentItemModel phoneLine(int qty, int serials) {
   DocumentItemModel l = line(QStringLiteral("Smartphone X10"), qty, 85000);
@@ -55,6 +46,8 @@ DocumentItemModel phoneLine(int qty, int serials) {
   for (int i = 0; i < serials; ++i) l.serialNumbers << GrnSerialEntry{{QStringLiteral("IMEI-%1").arg(i + 1)}};
   return l;
 }
+
+using testui::toastSays;
 
 class InvoiceFormTest : public CustomersScreenTest {
  protected:
@@ -80,10 +73,7 @@ class InvoiceFormTest : public CustomersScreenTest {
   InvoiceCreateScreen* flow() const { return page<InvoiceCreateScreen>(); }
   InvoiceStep2Screen* form() const { return flow() ? flow()->formPage() : nullptr; }
   AddItemCard* card() const { return form()->addItemCard(); }
-  QWidget* top() const { return OverlayHost::of(router->currentPage())->topContent(); }
-  static bool toastSays(const QString& text) {
-    return testui::waitUntil([&] { return AppToast::current() && AppToast::current()->message() == text; });
-  }
+  QWidget* top() const { return testui::overlayTop(router->currentPage()); }
   static void type(CustomTextField* field, const QString& text) {
     field->setText(QString());
     field->input()->setFocus();
@@ -102,22 +92,8 @@ class InvoiceFormTest : public CustomersScreenTest {
     type(card()->unitPriceField(), price);
     QTest::mouseClick(card()->mainButton(), Qt::LeftButton);
   }
-  QPushButton* overlayButton(const QString& text) const {
-    QWidget* content = top();
-    if (!content) return nullptr;
-    for (QPushButton* b : content->findChildren<QPushButton*>()) {
-      if (b->text() == text && b->isVisible()) return b;
-    }
-    return nullptr;
-  }
-  bool overlayShows(const QString& text) const {
-    QWidget* content = top();
-    if (!content) return false;
-    for (QLabel* l : content->findChildren<QLabel*>()) {
-      if (l->text().contains(text) && l->isVisible()) return true;
-    }
-    return false;
-  }
+  QPushButton* overlayButton(const QString& text) const { return testui::visibleButton(top(), text); }
+  bool overlayShows(const QString& text) const { return testui::showsLabel(top(), text); }
   static void pick(QComboBox* box, const QString& text) {
     const int i = box->findText(text);
     ASSERT_GE(i, 0) << text.toStdString();

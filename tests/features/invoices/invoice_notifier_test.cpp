@@ -274,7 +274,8 @@ TEST_F(InvoiceNotifierTest, PaymentsRestoreAndSharingOnTheDemoBackEnd) {
   awaitTask(notifier().activateInvoice(QStringLiteral("inv-demo-8")));
   EXPECT_TRUE(awaitTask(repo().getInvoiceDetail(QStringLiteral("inv-demo-8"))).isActive);
 
-  EXPECT_EQ(awaitTask(repo().shareInvoice(open.id)), "https://share.kavori.app/i/" + open.id);
+  // The link points at the back end's own host, which serves the page.
+  EXPECT_EQ(awaitTask(repo().shareInvoice(open.id)), env.backend.baseUrl() + "/share/invoices/" + open.id);
   EXPECT_EQ(bodyOf(env.backend.requestsTo("POST", "/api/v1/invoices/" + open.id.toStdString() + "/share").back())
                 .value("expiresInDays")
                 .toInt(),

@@ -6,6 +6,7 @@
 
 #include "features/customers/customers_screen_fixture.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
+#include "features/invoices/presentation/widgets/invoice_list_model.h"
 
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_date_range_chip.h"
@@ -39,6 +40,16 @@ class InvoicesScreenTest : public CustomersScreenTest {
     return nullptr;
   }
   std::vector<RecordedRequest> gets() const { return backend.requestsTo("GET", "/api/v1/invoices"); }
+  // The numbers the table's rows are painted with, in order.
+  QList<int> rowNumbers() const {
+    QList<int> out;
+    const QAbstractItemModel* model = screen()->listView()->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+      if (model->index(r, 0).data(InvoiceListModel::ProgressRowRole).toBool()) continue;
+      out << model->index(r, 0).data(InvoiceListModel::RowNumberRole).toInt();
+    }
+    return out;
+  }
 };
 
 TEST_F(InvoicesScreenTest, TheDemoInvoicesShowAndTheChipsFilterOnTheBackEnd) {
@@ -133,12 +144,54 @@ TEST_F(InvoicesScreenTest, ScrollingNearTheEndFetchesTheNextPage) {
   });
   ASSERT_TRUE(open(QStringLiteral("/invoices"), 1440));
   ASSERT_EQ(screen()->shownIds().size(), 20);
+  // The table's rows count down from the number loaded: 20 ... 1.
+  EXPECT_EQ(rowNumbers().first(), 20);
+  EXPECT_EQ(rowNumbers().last(), 1);
   QScrollBar* bar = screen()->listView()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 25; }));
   EXPECT_EQ(gets().back().param("page"), "2");
   EXPECT_FALSE(container->read(invoiceProvider).state().hasMore);
+  // After the next page: 25 ... 1.
+  EXPECT_EQ(rowNumbers().first(), 25);
+  EXPECT_EQ(rowNumbers().last(), 1);
+}
+
+TEST_F(InvoicesScreenTest, RowsNumber20Then40DownToOneAndTheFiguresAreSummedOncePerList) {
+  backend.on("GET", "/api/v1/invoices", [](const RecordedRequest& r) {
+    const int page = r.param("page").toInt();
+    QJsonArray docs;
+    for (int i = 0; i < (page <= 2 ? 20 : 0); ++i) {
+      docs.append(QJsonObject{{"_id", QString("p%1-%2").arg(page).arg(i)},
+                              {"invoiceNumber", QString("INV-%1").arg(page * 100 + i)},
+                              {"grandTotal", 100},
+                              {"paidAmount", i == 0 ? 0 : 100},
+                              {"isActive", i != 0},
+                              {"paymentStatus", "paid"}});
+    }
+    return ScriptedResponse::data(QJsonObject{{"docs", docs}});
+  });
+  ASSERT_TRUE(open(QStringLiteral("/invoices?statusFilter=paid"), 1440));
+  ASSERT_EQ(rowNumbers().size(), 20);
+  EXPECT_EQ(rowNumbers().first(), 20);
+  // The voided invoice adds nothing: 19 of 100.
+  EXPECT_EQ(screen()->summaryText(), QStringLiteral("\u00B7 Total Paid: Rs. 1,900.00"));
+  // Switching between the table and the cards does not sum again; only a new
+  // list state does.
+  const int sums = screen()->summaryCount();
+  for (int w : {500, 1440, 500, 1440}) {
+    root->resize(w, 900);
+    settle();
+  }
+  EXPECT_EQ(screen()->summaryCount(), sums);
+  QScrollBar* bar = screen()->listView()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 40; }));
+  EXPECT_EQ(rowNumbers().first(), 40);
+  EXPECT_EQ(rowNumbers().last(), 1);
+  EXPECT_EQ(screen()->summaryText(), QStringLiteral("\u00B7 Total Paid: Rs. 3,800.00"));
+  EXPECT_GT(screen()->summaryCount(), sums);
 }
 
 TEST_F(InvoicesScreenTest, ScreenshotsAcrossThemesAndWidths) {

@@ -6,6 +6,7 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/documents/presentation/screens/documents_screen.h"
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
@@ -184,6 +185,7 @@ class NavigationShellTest : public ::testing::Test {
   QString shownScreen() const {
     auto* page = qobject_cast<QWidget*>(router->currentPage());
     if (dynamic_cast<DashboardScreen*>(page)) return QStringLiteral("Dashboard");
+    if (dynamic_cast<DocumentsScreen*>(page)) return QStringLiteral("Documents");
     auto* unavailable = dynamic_cast<UnavailableScreenPage*>(page);
     return unavailable ? unavailable->screenName() : QString();
   }

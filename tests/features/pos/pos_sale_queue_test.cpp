@@ -101,7 +101,12 @@ TEST_F(PosSaleQueueTest, AFailedCommitLeavesNothingOfTheSale) {
   hive->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"currentStock", 5}});
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(hive->store().filePath().toUtf8().constData(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE c_pos_products", nullptr, nullptr, nullptr), SQLITE_OK);
+  // The file refuses the stock write (as a full disk would); what it holds stays readable.
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON c_pos_products "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
 
   const auto result =

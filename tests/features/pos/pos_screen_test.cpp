@@ -27,6 +27,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "pos_screen_fixture.h"
 #include "pos_screen_test_support.h"
 #include "session/widgets/permission_gate.h"
 #include "support/fake_plugins.h"
@@ -51,92 +52,10 @@
 
 namespace {
 
-AuthState signedIn(const QString& role, std::optional<QJsonObject> permissions = std::nullopt) {
-  UserModel user;
-  user.id = QStringLiteral("u1");
-  user.fullName = QStringLiteral("Nimal Perera");
-  user.role = role;
-  user.permissions = std::move(permissions);
-  return AuthState{.user = user, .status = AuthStatus::authenticated};
-}
-
-BusinessModel business(double taxRate = 0, std::optional<QJsonObject> modules = std::nullopt) {
-  BusinessModel b;
-  b.id = QStringLiteral("b1");
-  b.businessName = QStringLiteral("Perera Stores");
-  b.currency = QStringLiteral("LKR");
-  b.defaultTaxRate = taxRate;
-  b.modules = std::move(modules);
-  return b;
-}
-
-QList<QLabel*> labelsWithText(QWidget* root, const QString& text) {
-  QList<QLabel*> out;
-  for (auto* l : root->findChildren<QLabel*>()) {
-    if (l->text() == text && l->isVisibleTo(root)) out << l;
-  }
-  return out;
-}
-
-class PosScreenTest : public ::testing::Test {
- protected:
-  void start(QSize size, AuthState auth = signedIn("business_owner"), BusinessModel profile = business(),
-             bool dark = false) {
-    std::vector<Override> overrides{
-        preferencesProvider.overrideWithValue(
-            std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
-        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })};
-    for (Override& o : extraOverrides) overrides.push_back(std::move(o));
-    extraOverrides.clear();
-    fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));
-    PosProduct cola = postest::product("cola", "Coca Cola 1L", 350);
-    cola.barcode = "4791234567890";
-    PosProduct charger = postest::product("charger", "Charger", 200);
-    charger.batches = {QJsonObject{
-        {"_id", "b1"},
-        {"batchNumber", "CH-1"},
-        {"sellingPrice", 200},
-        {"stockLevel", 5},
-        {"sellingOptions",
-         QJsonArray{QJsonObject{
-             {"code", "W1"}, {"price", 200}, {"isWarrantyIncluded", true}, {"warrantyDurationDays", 365}}}}}};
-    PosProduct dhal = postest::product("dhal", "Red Dhal", 400);
-    dhal.isWeighted = true;
-    dhal.pluCode = "0101";
-    fx->put({cola, charger, dhal});
-    fx->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [this](const RecordedRequest&) {
-      std::lock_guard lock(shiftMutex);
-      return ScriptedResponse::data(backendShift);
-    });
-    fx->container->read(businessProvider).updateBusinessState(profile);
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/pos/main");
-    for (AppRoute& r : getPosRoutes()) config.routes.push_back(std::move(r));
-    router = std::make_unique<AppRouter>(std::move(config));
-    AppTheme::apply(fx->root.get(), dark ? AppTheme::darkTheme(fx->root.get()) : AppTheme::lightTheme(fx->root.get()));
-    fx->page->layout() ? void() : void(new QVBoxLayout(fx->page));
-    fx->page->layout()->setContentsMargins(0, 0, 0, 0);
-    fx->page->layout()->addWidget(router->createView(*fx->container, fx->page));
-    fx->root->show();
-    ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
-  }
-  void TearDown() override {
-    if (fx) fx->root.reset();
-    router.reset();
-    fx.reset();
-  }
-
-  PosScreen* screen() const { return fx ? fx->root->findChild<PosScreen*>() : nullptr; }
-  // Overrides the next start() adds to its own.
-  std::vector<Override> extraOverrides;
-  CartNotifier& cart() const { return fx->container->read(cartNotifierProvider); }
-
-  std::unique_ptr<postest::PosScreenFixture> fx;
-  std::unique_ptr<AppRouter> router;
-  // What the test back end answers for the current shift (an open shift unless a test says otherwise).
-  std::mutex shiftMutex;
-  QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
-};
+using posscreen::business;
+using posscreen::labelsWithText;
+using posscreen::PosScreenTest;
+using posscreen::signedIn;
 
 TEST_F(PosScreenTest, AClosedGateShowsAccessDeniedAndTakesNoScans) {
   struct Case {

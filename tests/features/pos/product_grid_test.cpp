@@ -76,6 +76,79 @@ TEST(PosProductIndexGrid, FiltersByCategoryTextAndScaleCodeNewestFirstWithPinned
   EXPECT_TRUE(index->gridMatches("ALL", "green").isEmpty());
 }
 
+// The code lookups follow every kind of write: a changed code no longer finds
+// the product, a code shared by two finds both in key order, a whole refill and
+// thousands of removals (the shared text pool compacted meanwhile) leave exactly
+// what the collection holds. An index built over the stored catalogue answers as
+// the one that followed the writes.
+TEST(PosProductIndexCodes, ExactAndPluLookupsFollowPutsRemovalsAndRefills) {
+  postest::PosScreenFixture fx;
+  const auto index = fx.container->readShared(posProductIndexProvider);
+  PosProduct cola = postest::product("cola", "Coca Cola 1L", 350);
+  cola.barcode = " 4790001112223 ";
+  cola.sku = "COLA-1L";
+  PosProduct twin = postest::product("twin", "Cola twin pack", 650);
+  twin.barcode = "4790001112223";
+  fx.put({cola, twin, weighed("w0101", "0101"), weighed("w101", "101")});
+  EXPECT_EQ(index->exactMatches("4790001112223"), (QStringList{"cola", "twin"}));
+  EXPECT_EQ(index->exactMatches(" cola-1l"), QStringList{"cola"});
+  EXPECT_EQ(index->pluMatches("101"), (QStringList{"w0101", "w101"}));
+  EXPECT_EQ(index->pluMatches("0101"), (QStringList{"w0101", "w101"}));
+  EXPECT_TRUE(index->exactMatches("").isEmpty());
+
+  cola.barcode = "4790009990001";
+  fx.put({cola});
+  EXPECT_EQ(index->exactMatches("4790001112223"), QStringList{"twin"});
+  EXPECT_EQ(index->exactMatches("4790009990001"), QStringList{"cola"});
+  fx.hive->productsBox().removeNow("w101");
+  EXPECT_EQ(index->pluMatches("101"), QStringList{"w0101"});
+
+  // A refill of 5000 (a whole new map), then most of it removed one transaction at a time.
+  LocalStoreEntries refill;
+  for (int i = 0; i < 5000; ++i) {
+    PosProduct p =
+        postest::product(QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i), 10);
+    p.barcode = QStringLiteral("B%1").arg(i % 2500);  // two products a code
+    refill.emplace_back(p.serverId, p.toJson().toQJson());
+  }
+  LocalStore::Transaction tx = fx.hive->transaction();
+  tx.replaceAll(fx.hive->productsBox(), refill);
+  tx.commitNow();
+  EXPECT_TRUE(index->exactMatches("4790009990001").isEmpty());
+  EXPECT_EQ(index->exactMatches("b7"), (QStringList{"p0007", "p2507"}));
+  for (int i = 0; i < 4990; i += 10) {
+    LocalStore::Transaction removal = fx.hive->transaction();
+    for (int j = i; j < i + 10; ++j)
+      removal.remove(fx.hive->productsBox(), QStringLiteral("p%1").arg(j, 4, 10, QLatin1Char('0')));
+    removal.commitNow();
+  }
+  EXPECT_TRUE(index->exactMatches("b7").isEmpty());
+  EXPECT_EQ(index->exactMatches("b2495"), QStringList{"p4995"});
+  EXPECT_EQ(index->gridMatches("ALL", "item 499").size(), 10);
+
+  // Records the warm-up would not write: a number for a barcode, quotes and a
+  // backslash in a name, a PLU code given twice.
+  fx.hive->productsBox().putNow(
+      "odd1",
+      QJsonObject{{"name", "Tea \"Special\" \\ \u0dc1"}, {"barcode", 4790001}, {"createdAt", "2026-01-02T00:00:00Z"}});
+  fx.hive->productsBox().putNow(
+      "odd2",
+      QJsonObject{
+          {"name", "Loose"}, {"isWeighted", true}, {"pluCode", " 0042 "}, {"createdAt", "2026-01-01T00:00:00Z"}});
+  EXPECT_EQ(index->exactMatches("4790001"), QStringList{"odd1"});
+  EXPECT_EQ(index->gridMatches("ALL", "\"special\" \\"), QStringList{"odd1"});
+  EXPECT_EQ(index->pluMatches("42"), QStringList{"odd2"});
+
+  const PosProductIndex rebuilt(fx.hive->productsBox());
+  EXPECT_EQ(rebuilt.exactMatches("4790001"), QStringList{"odd1"});
+  EXPECT_EQ(rebuilt.gridMatches("ALL", "\"special\" \\"), QStringList{"odd1"});
+  EXPECT_EQ(rebuilt.pluMatches("42"), QStringList{"odd2"});
+  for (const QString& code : {QStringLiteral("b2495"), QStringLiteral("b2499"), QStringLiteral("b7")}) {
+    EXPECT_EQ(rebuilt.exactMatches(code), index->exactMatches(code)) << code.toStdString();
+  }
+  EXPECT_EQ(rebuilt.gridMatches("ALL", ""), index->gridMatches("ALL", ""));
+}
+
 TEST(ProductTileTexts, StockDiscountAndQuantityTexts) {
   struct StockCase {
     double stock;

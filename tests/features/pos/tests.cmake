@@ -14,7 +14,8 @@ kavori_add_test(features_pos_sale_input_tests SOURCES pos/pos_sale_input_test.cp
 kavori_add_test(features_pos_product_grid_tests SOURCES pos/product_grid_test.cpp LIBS kavori_feature_pos_screen)
 kavori_add_test(features_pos_batch_price_dialog_tests SOURCES pos/pos_batch_price_dialog_test.cpp
   LIBS kavori_feature_pos_screen)
-kavori_add_test(features_pos_screen_tests SOURCES pos/pos_screen_test.cpp
+kavori_add_test(features_pos_screen_tests
+  SOURCES pos/pos_screen_fixture.h pos/pos_screen_test.cpp pos/pos_sale_keys_test.cpp pos/pos_focused_panel_test.cpp
   LIBS kavori_app_wiring kavori_feature_pos_screen)
 kavori_add_test(features_pos_entry_tests
   SOURCES pos/pos_cache_notifier_test.cpp pos/pos_loading_screen_test.cpp
@@ -50,3 +51,6 @@ kavori_add_test(features_pos_thermal_receipt_tests SOURCES pos/thermal_receipt_t
 target_include_directories(features_pos_thermal_receipt_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../shared")
 kavori_add_test(features_pos_receipt_card_tests SOURCES pos/pos_receipt_card_test.cpp
   LIBS kavori_feature_pos_detail kavori_app_wiring SQLite::SQLite3)
+kavori_add_test(features_pos_history_tests SOURCES pos/pos_history_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)
+kavori_add_test(features_pos_history_screen_tests SOURCES pos/pos_history_screen_test.cpp
+  LIBS kavori_feature_pos_history kavori_app_wiring SQLite::SQLite3)

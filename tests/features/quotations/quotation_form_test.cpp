@@ -12,16 +12,15 @@
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
 
 #include "core/services/time_sync_service.h"
-#include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/smart_terms_editor.h"
-#include "core/widgets/toast_card.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/document_date_cards.h"
 #include "shared/widgets/line_items_list.h"
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
+#include "support/overlay_probe.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +55,8 @@ ProductModel phone() {
   return p;
 }
 
+using testui::toastSays;
+
 class QuotationFormTest : public CustomersScreenTest {
  protected:
   QuotationFormTest() {
@@ -84,10 +85,7 @@ class QuotationFormTest : public CustomersScreenTest {
   QuotationStep2Screen* form() const { return flow() ? flow()->formPage() : nullptr; }
   AddItemCard* card() const { return dynamic_cast<AddItemCard*>(form()->addItemCard()); }
   CustomerDropdownSelector* picker() const { return dynamic_cast<CustomerDropdownSelector*>(form()->customerPicker()); }
-  QWidget* top() const { return OverlayHost::of(router->currentPage())->topContent(); }
-  static bool toastSays(const QString& text) {
-    return testui::waitUntil([&] { return AppToast::current() && AppToast::current()->message() == text; });
-  }
+  QWidget* top() const { return testui::overlayTop(router->currentPage()); }
   static void type(CustomTextField* field, const QString& text) {
     field->setText(QString());
     field->input()->setFocus();
@@ -105,14 +103,7 @@ class QuotationFormTest : public CustomersScreenTest {
     type(card()->unitPriceField(), price);
     QTest::mouseClick(card()->mainButton(), Qt::LeftButton);
   }
-  QPushButton* overlayButton(const QString& text) const {
-    QWidget* content = top();
-    if (!content) return nullptr;
-    for (QPushButton* b : content->findChildren<QPushButton*>()) {
-      if (b->text() == text && b->isVisible()) return b;
-    }
-    return nullptr;
-  }
+  QPushButton* overlayButton(const QString& text) const { return testui::visibleButton(top(), text); }
 };
 
 TEST_F(QuotationFormTest, TheFormsTotalsAreTheDraftsAndBackFromThePreviewKeepsEverything) {

@@ -24,6 +24,10 @@ struct DemoStore {
   // The point of sale's stored sales, oldest first (set by installPosRoutes;
   // none before). Called without `mutex` held.
   std::function<QJsonArray()> posSales;
+  // installPosRoutes seeds the demo branch's sale history ("POS-0001" to
+  // "POS-0040" over the last three days); the demo program does, the walks of
+  // other areas keep an empty history.
+  bool seedPosHistory = false;
   // The cash in a branch's drawer now ("all": every branch), and the cash its
   // shifts dropped into the safe (set by installDrawerRoutes). Called without
   // `mutex` held.

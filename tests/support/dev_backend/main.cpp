@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
 
   DemoStore store;
   seedDemoStore(store);
+  store.seedPosHistory = true;
   TestBackend backend(port);
   installCoreRoutes(backend, store);
   installAuthRoutes(backend, store);

@@ -265,7 +265,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     p.insert("createdAt", now());
     p.insert("updatedAt", now());
     if (p.value("pluCode").toString() == QStringLiteral("%1").arg(d->nextPlu, 4, 10, QLatin1Char('0'))) ++d->nextPlu;
-    d->products.append(p);
+    // The catalogue lists the newest item first.
+    d->products.prepend(p);
     return ScriptedResponse::data(p);
   });
   backend.on("GET", "/api/v1/products/:id", [d](const RecordedRequest& r) {
@@ -344,15 +345,24 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     }
     if (what == "stock-across-branches") {
       const double stock = p.value("stockLevel").toDouble();
-      return ScriptedResponse::data(
-          QJsonObject{{"totalAvailableStock", stock},
-                      {"inTransitStock", 0},
-                      {"branches", QJsonArray{QJsonObject{{"locationId", "loc-main"},
-                                                          {"name", "Main Branch"},
-                                                          {"type", "RETAIL_BRANCH"},
-                                                          {"isDefault", true},
-                                                          {"stock", stock},
-                                                          {"reorderPoint", p.value("reorderPoint")}}}}});
+      // Both readers' shapes: the product page's branches and the sale
+      // screen's locations (a retail branch and an empty warehouse).
+      return ScriptedResponse::data(QJsonObject{
+          {"totalAvailableStock", stock},
+          {"inTransitStock", 0},
+          {"inTransitCount", 0},
+          {"locations",
+           QJsonArray{
+               QJsonObject{
+                   {"locationId", "loc-main"}, {"name", "Main Branch"}, {"stockLevel", stock}, {"canSell", true}},
+               QJsonObject{
+                   {"_id", "loc-store"}, {"name", "Central Warehouse"}, {"stockLevel", 0}, {"canSell", false}}}},
+          {"branches", QJsonArray{QJsonObject{{"locationId", "loc-main"},
+                                              {"name", "Main Branch"},
+                                              {"type", "RETAIL_BRANCH"},
+                                              {"isDefault", true},
+                                              {"stock", stock},
+                                              {"reorderPoint", p.value("reorderPoint")}}}}});
     }
     if (what == "recipe-cost") {
       return ScriptedResponse::data(QJsonObject{

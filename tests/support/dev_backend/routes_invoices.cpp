@@ -2,7 +2,9 @@
 // paid, unpaid, one in the trash, one billed in USD at 300), the paged list with
 // its filters and sorts, one invoice, create (numbered from "INV-0001") and
 // update with the totals worked out from the lines by the same function the
-// forms use, payments, restore, share links and each invoice's change log.
+// forms use, payments (never above the balance due), customer returns (never more
+// than was sold or paid), restore, share links (to a page this back end serves)
+// and each invoice's change log.
 // Replies carry the customer populated under "customerId", newest first.
 
 #include "demo_store.h"
@@ -13,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -52,6 +55,7 @@ QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QS
       {"balanceAmount", inv.value("balanceAmount")},
       {"grandTotal", inv.value("grandTotal")},
       {"paymentMethod", inv.value("paymentMethod")},
+      {"cashSource", inv.value("cashSource")},
       {"createdAt", nowText()}};
 }
 
@@ -354,6 +358,60 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     std::scoped_lock lock(s->mutex);
     return create(body);
   };
+  backend.on("POST", "/api/v1/invoices/:id/return", [s, data, populated](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    const QJsonObject body = request.json().toObject();
+    const QJsonArray returned = body.value("items").toArray();
+    if (returned.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("No items to return"));
+    if (!body.value("refundAmount").isDouble() || body.value("refundAmount").toDouble() < 0) {
+      return ScriptedResponse::message(400, QStringLiteral("Invalid refund amount"));
+    }
+    QJsonObject inv;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->invoices, id);
+      if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+      inv = data->invoices.at(i).toObject();
+      QJsonArray items = inv.value("items").toArray();
+      for (const QJsonValue& v : returned) {
+        const QJsonObject r = v.toObject();
+        const double quantity = r.value("quantity").toDouble();
+        int at = -1;
+        for (int k = 0; k < items.size() && at < 0; ++k) {
+          const QJsonObject l = items.at(k).toObject();
+          const bool sameProduct = r.contains("productId") && l.value("productId") == r.value("productId");
+          if (sameProduct || (!r.contains("productId") && l.value("title") == r.value("title"))) at = k;
+        }
+        if (at < 0) return ScriptedResponse::message(400, QStringLiteral("Item not on the invoice"));
+        QJsonObject l = items.at(at).toObject();
+        const double left = l.value("quantity").toDouble() - l.value("returnedQuantity").toDouble();
+        if (quantity <= 0 || quantity != std::floor(quantity) || quantity > left + 1e-9) {
+          return ScriptedResponse::message(400, QStringLiteral("Return quantity exceeds the quantity sold"));
+        }
+        l.insert("returnedQuantity", l.value("returnedQuantity").toDouble() + quantity);
+        QJsonArray serials = l.value("returnedSerials").toArray();
+        for (const QJsonValue& serial : r.value("serialNumbers").toArray()) serials.append(serial);
+        l.insert("returnedSerials", serials);
+        items.replace(at, l);
+      }
+      const double refund = body.value("refundAmount").toDouble();
+      const double refunded = inv.value("totalRefunded").toDouble();
+      if (refund > inv.value("paidAmount").toDouble() - refunded + 0.005) {
+        return ScriptedResponse::message(400, QStringLiteral("Refund exceeds the amount paid"));
+      }
+      bool all = true;
+      for (const QJsonValue& v : items) {
+        const QJsonObject l = v.toObject();
+        all = all && l.value("returnedQuantity").toDouble() >= l.value("quantity").toDouble();
+      }
+      inv.insert("items", items);
+      inv.insert("totalRefunded", cents(refunded + refund));
+      inv.insert("returnStatus", all ? "fully_returned" : "partial");
+      data->invoices.replace(i, inv);
+      data->history[id].append(historyEntry(inv, "CUSTOMER_RETURN", "Customer return processed"));
+    }
+    return ScriptedResponse::data(populated(inv));
+  });
   backend.on("POST", "/api/v1/invoices", [s, create, populated](const RecordedRequest& request) {
     const QJsonObject body = request.json().toObject();
     if (const QString refused = documentRefusal(body); !refused.isEmpty())
@@ -403,7 +461,8 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
       const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       inv = data->invoices.at(i).toObject();
-      if (body.value("amount").toDouble() > inv.value("balanceAmount").toDouble() + 0.005) {
+      // Nothing above the balance due, not even a fraction of a cent.
+      if (body.value("amount").toDouble() > inv.value("balanceAmount").toDouble()) {
         return ScriptedResponse::message(400, QStringLiteral("Payment exceeds the balance due"));
       }
       for (const char* key :
@@ -413,7 +472,9 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
       inv.insert("paidAt", body.value("paymentDate").toString(nowText()));
       inv = settled(inv, inv.value("paidAmount").toDouble() + body.value("amount").toDouble());
       data->invoices.replace(i, inv);
-      data->history[id].append(historyEntry(inv, "PAYMENT", "Payment recorded"));
+      QJsonObject entry = historyEntry(inv, "PAYMENT_RECORDED", "Payment recorded");
+      if (body.value("cashSource").isString()) entry.insert("cashSource", body.value("cashSource"));
+      data->history[id].append(entry);
     }
     return ScriptedResponse::data(populated(inv));
   });
@@ -428,11 +489,34 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     data->history[id].append(historyEntry(inv, "RESTORED", "Invoice restored"));
     return ScriptedResponse::data(inv);
   });
+  // The public link points at this back end's own host, which serves the page.
   backend.on("POST", "/api/v1/invoices/:id/share", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
     if (documentIndex(data->invoices, id) < 0)
       return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
-    return ScriptedResponse::data(QJsonObject{{"shareUrl", QString("https://share.kavori.app/i/%1").arg(id)}});
+    const QString host = request.header("host");
+    return ScriptedResponse::data(
+        QJsonObject{{"shareUrl", QString("http://%1/share/invoices/%2").arg(host.isEmpty() ? "127.0.0.1" : host, id)}});
+  });
+  backend.on("GET", "/share/invoices/:id", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    QJsonObject inv;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->invoices, id);
+      if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
+      inv = data->invoices.at(i).toObject();
+    }
+    ScriptedResponse page;
+    page.contentType = "text/html; charset=utf-8";
+    page.body = QString(
+                    "<!doctype html><html><head><title>Invoice %1</title></head><body><h1>Invoice %1</h1>"
+                    "<p>Total: %2</p><p>Balance due: %3</p></body></html>")
+                    .arg(inv.value("invoiceNumber").toString().toHtmlEscaped(),
+                         CurrencyUtils::formatNumber(inv.value("grandTotal").toDouble()),
+                         CurrencyUtils::formatNumber(inv.value("balanceAmount").toDouble()))
+                    .toStdString();
+    return page;
   });
 }

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct StockTransferQuery {
   int page = 1;
@@ -26,6 +27,13 @@ class StockTransferRepository {
   // GET /api/v1/stock-transfers with "page", "limit" and the non-empty filters;
   // the reply's "data"."transfers" in reply order (none: an empty list).
   virtual QCoro::Task<QList<StockTransferModel>> getTransfers(StockTransferQuery query) = 0;
+
+  // The serial numbers in stock of one product at one location (GET
+  // /api/v1/products/:id/serials with "locationId" and "status" "IN_STOCK"),
+  // in reply order, trimmed, blanks left out; when that gives none, the
+  // product's in-stock serials at every location. Never fails: a failure gives
+  // an empty list.
+  virtual QCoro::Task<QStringList> getAvailableSerials(QString productId, QString locationId) = 0;
 };
 
 // One StockTransferRepositoryImpl over the API client of apiClientProvider.

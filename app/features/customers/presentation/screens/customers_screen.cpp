@@ -18,6 +18,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/card_list.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -138,18 +139,9 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   m_view->setAccessibleName(QStringLiteral("Clients"));
   m_view->setModel(m_model);
   m_view->setItemDelegate(m_delegate);
-  m_view->setFrameShape(QFrame::NoFrame);
-  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  m_view->verticalScrollBar()->setSingleStep(24);
+  setUpCardList(m_view);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_view->setMouseTracking(true);
   m_view->setUniformItemSizes(false);
-  // The rows paint their own cards; the view adds no selection fill of its own.
-  m_view->setStyleSheet(
-      QStringLiteral("QListView { background: transparent; outline: none; }"
-                     "QListView::item:selected, QListView::item:hover { background: transparent; }"));
-  m_view->viewport()->setAutoFillBackground(false);
   connect(m_view, &QListView::clicked, this, &CustomersScreen::openCustomer);
   connect(m_view, &QListView::activated, this, &CustomersScreen::openCustomer);
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CustomersScreen::onScrolled);

@@ -133,6 +133,23 @@ OrderedJson InvoiceModel::toJson() const {
   return o;
 }
 
+QString InvoiceModel::customerDisplayName() const {
+  if (customer) {
+    for (const QString& text : {customer->customerName, customer->phone, customer->whatsAppNumber, customer->email}) {
+      if (!text.trimmed().isEmpty()) return text.trimmed();
+    }
+  }
+  return QStringLiteral("Unnamed Client");
+}
+
+QString InvoiceModel::statusBadge() const {
+  if (!isActive) return QStringLiteral("VOID");
+  const QString s = paymentStatus.toLower();
+  if (s == QLatin1String("paid")) return QStringLiteral("PAID");
+  if (s == QLatin1String("partially_paid")) return QStringLiteral("PARTIAL");
+  return QStringLiteral("UNPAID");
+}
+
 InvoiceHistoryModel InvoiceHistoryModel::fromJson(const QJsonObject& json) {
   const JsonReader r = JsonReader::strict(json);
   InvoiceHistoryModel m;

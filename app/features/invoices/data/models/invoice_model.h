@@ -62,6 +62,13 @@ class InvoiceModel {
   // ones as null; "tax", "total" and "status" repeat their partners' values.
   [[nodiscard]] OrderedJson toJson() const;
 
+  // The first of the customer's name, phone, WhatsApp number and e-mail that is
+  // not blank (trimmed); "Unnamed Client" without one or without a customer.
+  [[nodiscard]] QString customerDisplayName() const;
+  // The list badge: "PAID", "PARTIAL" or "UNPAID" by the payment status (any
+  // case), "VOID" for an inactive invoice.
+  [[nodiscard]] QString statusBadge() const;
+
   // Billed in another currency: a code and a rate above 0.
   [[nodiscard]] bool isForeignBilled() const {
     return foreignCurrency && !foreignCurrency->isEmpty() && exchangeRate && *exchangeRate > 0;

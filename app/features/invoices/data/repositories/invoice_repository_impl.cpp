@@ -17,6 +17,16 @@ QString invoicePath(const QString& id, const QString& below = QString()) {
 
 InvoiceModel invoiceOf(const ApiResponse& response) { return InvoiceModel::fromJson(ApiReply(response).dataObject()); }
 
+// The invoice of an accepted change's reply; a reply that does not read still
+// means the change happened.
+InvoiceModel changedInvoiceOf(const ApiResponse& response) {
+  try {
+    return invoiceOf(response);
+  } catch (const std::exception& e) {
+    throw InvoiceReplyUnread(e.what());
+  }
+}
+
 OrderedJson instantOrNow(const std::optional<QDateTime>& value) {
   return OrderedJson::instant(value.value_or(TimeSyncService::instance().nowLocal()));
 }
@@ -101,17 +111,17 @@ QCoro::Task<QList<InvoiceHistoryModel>> InvoiceRepositoryImpl::getInvoiceHistory
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::createInvoice(InvoiceModel invoice) {
   const ApiResponse response = co_await m_client->post(kInvoicesPath, createBody(invoice));
-  co_return invoiceOf(response);
+  co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::updateInvoice(QString id, OrderedJson body) {
   const ApiResponse response = co_await m_client->put(invoicePath(id), std::move(body));
-  co_return invoiceOf(response);
+  co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::recordPayment(QString id, InvoicePayment payment) {
   const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("pay")), paymentBody(payment));
-  co_return invoiceOf(response);
+  co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::returnInvoice(QString id, OrderedJson items, QString refundMethod,
@@ -121,7 +131,7 @@ QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::returnInvoice(QString id, Order
   body.insert(QStringLiteral("refundAmount"), refundAmount);
   body.insert(QStringLiteral("paymentMethod"), refundMethod);
   const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("return")), std::move(body));
-  co_return invoiceOf(response);
+  co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<> InvoiceRepositoryImpl::activateInvoice(QString id) {

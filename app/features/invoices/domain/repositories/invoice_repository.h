@@ -16,6 +16,15 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
+
+// A change the back end accepted (its 2xx reply came) whose reply could not be
+// read as an invoice: the change happened and must not be sent again; the
+// caller reports it as done and reloads what it shows.
+class InvoiceReplyUnread : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The filters of one list request; empty texts are not sent.
 struct InvoiceQuery : PagedListQuery {
@@ -42,7 +51,9 @@ class InvoiceRepository {
   virtual QCoro::Task<QList<InvoiceModel>> getInvoices(InvoiceQuery query) = 0;
   virtual QCoro::Task<InvoiceModel> getInvoiceDetail(QString id) = 0;
   virtual QCoro::Task<QList<InvoiceHistoryModel>> getInvoiceHistory(QString id) = 0;
-  // POST with createBody(invoice): the back end numbers it and works out its totals.
+  // POST with createBody(invoice): the back end numbers it and works out its
+  // totals. Create, update, payment and return fail with InvoiceReplyUnread when
+  // the change was accepted but its reply does not read.
   virtual QCoro::Task<InvoiceModel> createInvoice(InvoiceModel invoice) = 0;
   // PUT /api/v1/invoices/<id> with the body as given.
   virtual QCoro::Task<InvoiceModel> updateInvoice(QString id, OrderedJson body) = 0;

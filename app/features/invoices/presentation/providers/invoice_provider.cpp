@@ -2,6 +2,7 @@
 
 #include "features/invoices/domain/repositories/invoice_repository.h"
 
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 
@@ -23,6 +24,12 @@ InvoiceState InvoiceState::copyWith(const Changes& c) const {
 InvoiceNotifier::InvoiceNotifier(std::shared_ptr<InvoiceRepository> repository) : m_repository(std::move(repository)) {}
 
 InvoiceNotifier::~InvoiceNotifier() = default;
+
+void InvoiceNotifier::acceptedUnread() {
+  // The change happened: no list reply from before it applies, and the state
+  // does not read as a failure.
+  changeRecords([](QList<InvoiceModel>&) {});
+}
 
 QCoro::Task<QList<InvoiceModel>> InvoiceNotifier::loadPage(PagedListQuery query) {
   const auto repository = m_repository;
@@ -75,6 +82,12 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
     if (alive.lost()) co_return created;
     changeRecords([&created](QList<InvoiceModel>& list) { list.prepend(created); });
     co_return created;
+  } catch (const InvoiceReplyUnread&) {
+    if (!alive.lost()) {
+      acceptedUnread();
+      runDetached(fetchInvoices(), "InvoiceNotifier.reloadAfterCreate");
+    }
+    throw;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
     throw;
@@ -125,24 +138,32 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::updateInvoice(QString id, InvoiceValu
     if (alive.lost()) co_return updated;
     replaceHeld(updated);
     co_return updated;
+  } catch (const InvoiceReplyUnread&) {
+    if (!alive.lost()) acceptedUnread();
+    throw;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
     throw;
   }
 }
 
-QCoro::Task<> InvoiceNotifier::payInvoice(QString id, InvoicePayment payment) {
+QCoro::Task<InvoicePaymentResult> InvoiceNotifier::payInvoice(QString id, InvoicePayment payment) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
   submitting();
   try {
     QCoro::Task<InvoiceModel> request = repository->recordPayment(id, payment);
     const InvoiceModel updated = co_await std::move(request);
-    if (alive.lost()) co_return;
+    if (alive.lost()) co_return InvoicePaymentResult::recorded;
     replaceHeld(updated);
+    co_return InvoicePaymentResult::recorded;
+  } catch (const InvoiceReplyUnread&) {
+    if (!alive.lost()) acceptedUnread();
+    co_return InvoicePaymentResult::recordedUnread;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
   }
+  co_return InvoicePaymentResult::failed;
 }
 
 QCoro::Task<InvoiceModel> InvoiceNotifier::processReturn(QString id, OrderedJson items, QString refundMethod,
@@ -156,6 +177,9 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::processReturn(QString id, OrderedJson
     if (alive.lost()) co_return updated;
     replaceHeld(updated);
     co_return updated;
+  } catch (const InvoiceReplyUnread&) {
+    if (!alive.lost()) acceptedUnread();
+    throw;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
     throw;

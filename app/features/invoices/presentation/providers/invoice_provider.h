@@ -29,6 +29,10 @@ struct InvoicePayment;
 
 using InvoiceStatus = PagedListStatus;
 
+// How a payment ended: recorded; recorded, but the reply did not read (the
+// caller reloads the invoice rather than offering to pay again); or refused.
+enum class InvoicePaymentResult { recorded, recordedUnread, failed };
+
 struct InvoiceState : PagedListFields {
   QList<InvoiceModel> invoices{};
 
@@ -89,13 +93,16 @@ class InvoiceNotifier : public PagedDocumentListHolder<InvoiceState, InvoiceMode
   // reload replaces it.
   QCoro::Task<> clearFilters();
 
-  // The created invoice comes first in the list.
+  // The created invoice comes first in the list. A create the back end accepted
+  // whose reply does not read ends in status success, reloads the list and
+  // throws InvoiceReplyUnread (nothing is sent again); so do an update and a
+  // return, without the reload.
   QCoro::Task<InvoiceModel> addInvoice(InvoiceValues values);
   // Sends the update body; never the paid or balance amounts or the repair id.
   QCoro::Task<InvoiceModel> updateInvoice(QString id, InvoiceValues values,
                                           std::optional<QString> refundPaymentMethod = std::nullopt);
-  // Never throws: the caller reads status and errorMessage.
-  QCoro::Task<> payInvoice(QString id, InvoicePayment payment);
+  // Never throws: the caller reads the result (and status and errorMessage).
+  QCoro::Task<InvoicePaymentResult> payInvoice(QString id, InvoicePayment payment);
   QCoro::Task<InvoiceModel> processReturn(QString id, OrderedJson items, QString refundMethod, double refundAmount);
   // The list is left as it is: the caller reloads what it shows.
   QCoro::Task<> activateInvoice(QString id);
@@ -111,6 +118,10 @@ class InvoiceNotifier : public PagedDocumentListHolder<InvoiceState, InvoiceMode
   QCoro::Task<QList<InvoiceModel>> loadPage(PagedListQuery query) override;
 
  private:
+  // An accepted change whose reply did not read: not a failure, and list
+  // replies from before it are dropped.
+  void acceptedUnread();
+
   std::shared_ptr<InvoiceRepository> m_repository;
 };
 

@@ -3,6 +3,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
+#include "features/invoices/presentation/screens/invoice_step3_screen.h"
 #include "features/products/presentation/providers/product_provider.h"
 
 #include "core/providers/detached_task.h"
@@ -15,12 +16,15 @@
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "session/providers/feature_gates.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -127,15 +131,9 @@ InvoiceCreateScreen::InvoiceCreateScreen(ProviderContainer& container, AppRouter
   m_form->onChanged = [this] { updateUnsaved(); };
   m_pager->addWidget(m_form);
   m_previewPage = new QWidget(m_pager);
-  m_previewPage->setObjectName(QStringLiteral("invoicePreviewUnavailable"));
+  m_previewPage->setObjectName(QStringLiteral("invoicePreviewPending"));
   auto* previewCol = new QVBoxLayout(m_previewPage);
-  previewCol->addStretch();
-  previewCol->addWidget(
-      PanelParts::label(QStringLiteral("Invoice Preview"), AppTextStyles::h2(m_dark), m_previewPage, Qt::AlignCenter));
-  previewCol->addWidget(PanelParts::label(QStringLiteral("This screen is not available in this version."),
-                                          AppTextStyles::bodyMedium(m_dark, true), m_previewPage, Qt::AlignCenter,
-                                          true));
-  previewCol->addStretch();
+  previewCol->addWidget(new ProgressRing(QStringLiteral("Loading preview"), m_previewPage));
   m_pager->addWidget(m_previewPage);
   bodyCol->addWidget(m_pager, 1);
 
@@ -184,12 +182,55 @@ QStringList InvoiceCreateScreen::progressColors() const {
 
 void InvoiceCreateScreen::goToStep(int step) {
   m_step = step == 1 ? 1 : 0;
-  m_pager->setCurrentIndex(m_step);
+  slideTo(m_step);
   refreshProgress();
 }
 
+// The next page slides in from its side while the current one slides out, 350 ms
+// ease-in-out; the pager is not swiped, only goToStep moves it.
+void InvoiceCreateScreen::slideTo(int index) {
+  if (m_slide) {
+    m_slide->stop();
+    delete m_slide;
+    m_slide = nullptr;
+  }
+  QWidget* from = m_pager->currentWidget();
+  QWidget* to = m_pager->widget(index);
+  if (!to || from == to) return;
+  if (!isVisible() || m_pager->width() <= 0) {
+    m_pager->setCurrentWidget(to);
+    return;
+  }
+  const int w = m_pager->width();
+  const int dir = m_pager->indexOf(to) > m_pager->indexOf(from) ? 1 : -1;
+  const QRect frame(0, 0, w, m_pager->height());
+  to->setGeometry(frame.translated(dir * w, 0));
+  to->show();
+  to->raise();
+  m_slide = new QParallelAnimationGroup(this);
+  const auto move = [this](QWidget* page, QPoint a, QPoint b) {
+    auto* anim = new QPropertyAnimation(page, "pos", m_slide);
+    anim->setDuration(350);
+    anim->setEasingCurve(QEasingCurve::InOutQuad);
+    anim->setStartValue(a);
+    anim->setEndValue(b);
+    m_slide->addAnimation(anim);
+  };
+  move(from, QPoint(0, 0), QPoint(-dir * w, 0));
+  move(to, QPoint(dir * w, 0), QPoint(0, 0));
+  QPointer<QWidget> fromPage(from);
+  connect(m_slide, &QAbstractAnimation::finished, this, [this, to, fromPage] {
+    m_pager->setCurrentWidget(to);
+    if (fromPage) fromPage->move(0, 0);
+    m_slide->deleteLater();
+    m_slide = nullptr;
+  });
+  m_slide->start();
+}
+
 void InvoiceCreateScreen::updateUnsaved() {
-  m_guard->setHasUnsavedChanges(m_form->changeSignature() != m_startSignature);
+  // Once the invoice is stored nothing of the flow is lost by leaving.
+  m_guard->setHasUnsavedChanges(!m_stored && m_form->changeSignature() != m_startSignature);
 }
 
 void InvoiceCreateScreen::onBusinessChanged() {
@@ -239,5 +280,28 @@ void InvoiceCreateScreen::onStep2Done(const InvoiceHandOver& values) {
   m_customer = values.customer;
   m_taxRate = values.taxRate;
   m_preview = InvoiceRecordBuilder::build(values, m_invoice, serviceChargeModuleOn(), rate);
+  if (!m_step3) {
+    InvoicePreviewInputs in;
+    in.invoice = *m_preview;
+    in.editing = m_invoice;
+    in.appointmentId = m_appointmentId;
+    in.bookingId = m_bookingId;
+    // Back to where the flow was opened; opened by its address alone, to the
+    // documents.
+    in.onExit = [this] {
+      if (!m_router.pop()) m_router.go(QStringLiteral("/documents"));
+    };
+    m_step3 = new InvoiceStep3Screen(m_container, m_router, std::move(in), m_pager);
+    connect(m_step3, &InvoiceStep3Screen::invoiceSaved, this, [this] {
+      m_stored = true;
+      updateUnsaved();
+    });
+    m_pager->insertWidget(1, m_step3);
+    m_pager->removeWidget(m_previewPage);
+    m_previewPage->deleteLater();
+    m_previewPage = nullptr;
+  } else {
+    m_step3->setInvoice(*m_preview);
+  }
   goToStep(1);
 }

@@ -2,8 +2,10 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
+#include "features/invoices/presentation/utils/invoice_page_parts.h"
 #include "features/invoices/presentation/widgets/invoice_list_model.h"
 
+#include "core/config/api_config.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
@@ -18,6 +20,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
@@ -36,6 +39,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -63,7 +68,8 @@ QString rangeLabel(const QString& from, const QString& to) {
 
 }  // namespace
 
-InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, QString dateFrom, QString dateTo,
+InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router,
+                               std::shared_ptr<const InvoiceTableLook> table, QString dateFrom, QString dateTo,
                                QString statusFilter, QWidget* parent)
     : QWidget(parent),
       m_container(container),
@@ -73,10 +79,9 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
       m_statusFilter(std::move(statusFilter)) {
   setObjectName(QStringLiteral("invoicesScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
-  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
   // Watching the list keeps it alive for as long as the screen shows.
-  m_invoices = container.listen(invoiceProvider, schedule);
-  m_business = container.listen(businessProvider, schedule);
+  m_invoices = container.listen(invoiceProvider, [this] { scheduleRender(true); });
+  m_business = container.listen(businessProvider, [this] { scheduleRender(true); });
   const InvoiceState& state = container.read(invoiceProvider).state();
 
   auto* layout = new QVBoxLayout(this);
@@ -176,13 +181,8 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
       CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading invoices"), 40, AppColors::kPrimary)});
   m_body->addWidget(m_loading);
   m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] { runDetached(m_container.read(invoiceProvider).fetchInvoices(), "InvoicesScreen.retry"); };
-  auto* retryButton = new AppButton(std::move(retry));
+  AppButton* retryButton = InvoicePageParts::retryButton(
+      m_dark, [this] { runDetached(m_container.read(invoiceProvider).fetchInvoices(), "InvoicesScreen.retry"); });
   m_retry = retryButton;
   m_error = CentredColumn::build(
       m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
@@ -206,37 +206,17 @@ InvoicesScreen::InvoicesScreen(ProviderContainer& container, AppRouter& router, 
   auto* listCol = new QVBoxLayout(m_list);
   listCol->setContentsMargins(0, 0, 0, 0);
   listCol->setSpacing(0);
-  m_header = new QWidget(m_list);
-  m_header->setObjectName(QStringLiteral("invoiceTableHeader"));
-  auto* headerRow = new QHBoxLayout(m_header);
-  headerRow->setContentsMargins(12, 10, 12, 10);
-  headerRow->setSpacing(8);
-  const QStringList columns{"No.", "Invoice #", "Customer", "Issue Date", "Due Date", "Status", "Amount"};
-  const QList<int> stretch = InvoiceRowDelegate::columnStretch();
-  for (int i = 0; i < columns.size(); ++i) {
-    QLabel* l = PanelParts::label(columns.at(i), AppTextStyles::bodySmall(m_dark, true).withWeight(700), m_header,
-                                  i == columns.size() - 1 ? Qt::AlignRight : Qt::AlignLeft);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    headerRow->addWidget(l, stretch.at(i));
-  }
+  m_header = table->buildHeader(m_dark, m_list);
   listCol->addWidget(m_header);
-  listCol->addWidget(PanelParts::divider(m_dark, m_list));
+  listCol->addSpacing(8);
   m_model = new InvoiceListModel(this);
-  m_delegate = new InvoiceRowDelegate(this);
+  m_delegate = new InvoiceRowDelegate(std::move(table), this);
   m_view = new QListView(m_list);
   m_view->setObjectName(QStringLiteral("invoiceList"));
   m_view->setAccessibleName(QStringLiteral("Invoices"));
   m_view->setModel(m_model);
   m_view->setItemDelegate(m_delegate);
-  m_view->setFrameShape(QFrame::NoFrame);
-  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  m_view->verticalScrollBar()->setSingleStep(24);
-  m_view->setMouseTracking(true);
-  m_view->setStyleSheet(
-      QStringLiteral("QListView { background: transparent; outline: none; }"
-                     "QListView::item:selected, QListView::item:hover { background: transparent; }"));
-  m_view->viewport()->setAutoFillBackground(false);
+  setUpCardList(m_view);
   connect(m_view, &QListView::clicked, this, &InvoicesScreen::openInvoice);
   connect(m_view, &QListView::activated, this, &InvoicesScreen::openInvoice);
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &InvoicesScreen::onScrolled);
@@ -272,12 +252,32 @@ void InvoicesScreen::showEvent(QShowEvent* event) {
       if (s.status == InvoiceStatus::initial) runDetached(notifier.fetchInvoices(), "InvoicesScreen.fetch");
       return;
     }
-    InvoiceFilters f;
-    f.dateFrom = m_dateFrom;
-    f.dateTo = m_dateTo;
-    f.statusFilter = m_statusFilter;
-    filter(f);
+    applyHubFilters();
   });
+}
+
+void InvoicesScreen::setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter) {
+  if (dateFrom == m_dateFrom && dateTo == m_dateTo && statusFilter == m_statusFilter) return;
+  m_dateFrom = dateFrom;
+  m_dateTo = dateTo;
+  m_statusFilter = statusFilter;
+  // Before the first start the start rule compares them itself.
+  if (m_started) QTimer::singleShot(0, this, [this] { applyHubFilters(); });
+}
+
+void InvoicesScreen::applyHubFilters() {
+  InvoiceFilters f;
+  f.dateFrom = m_dateFrom;
+  f.dateTo = m_dateTo;
+  f.statusFilter = m_statusFilter;
+  filter(f);
+}
+
+void InvoicesScreen::scheduleRender(bool listChanged) {
+  m_listChanged = m_listChanged || listChanged;
+  if (m_renderQueued) return;
+  m_renderQueued = true;
+  QTimer::singleShot(0, this, [this] { render(); });
 }
 
 void InvoicesScreen::resizeEvent(QResizeEvent* event) {
@@ -286,13 +286,15 @@ void InvoicesScreen::resizeEvent(QResizeEvent* event) {
   if (wide == m_wide) return;
   m_wide = wide;
   applyForm();
-  render();
+  scheduleRender(false);
 }
 
 void InvoicesScreen::applyForm() {
   auto* grid = static_cast<QBoxLayout*>(m_search->parentWidget()->layout());
   grid->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   m_header->setVisible(m_wide);
+  // Table rows are all of one height: the view need not ask each of them.
+  m_view->setUniformItemSizes(m_wide);
   m_view->reset();
   m_view->doItemsLayout();
 }
@@ -349,7 +351,9 @@ QCoro::Task<> InvoicesScreen::pickRange(QPointer<InvoicesScreen> self) {
 void InvoicesScreen::openInvoice(const QModelIndex& index) {
   if (!index.isValid() || m_model->isProgressRow(index.row())) return;
   const InvoiceModel invoice = m_model->invoiceAt(index.row());
-  runDetached(openFlow(QPointer<InvoicesScreen>(this), QStringLiteral("/invoices/") + invoice.id, std::any(invoice)),
+  // The id is one encoded segment: an id never opens another route.
+  runDetached(openFlow(QPointer<InvoicesScreen>(this), QStringLiteral("/invoices/") + ApiConfig::segment(invoice.id),
+                       std::any(invoice)),
               "InvoicesScreen.open");
 }
 
@@ -391,6 +395,7 @@ QStringList InvoicesScreen::shownIds() const {
 }
 
 void InvoicesScreen::render() {
+  m_renderQueued = false;
   const InvoiceState& s = m_container.read(invoiceProvider).state();
   const BusinessState& business = m_container.read(businessProvider).state();
   const QString symbol = CurrencyUtils::getSymbol(business.business ? business.currencyCode() : QStringLiteral("LKR"));
@@ -403,37 +408,50 @@ void InvoicesScreen::render() {
     const QString& key = m_statusKeys.at(i);
     m_statusChips.at(i)->setSelected(key.isEmpty() ? s.statusFilter.isEmpty() : selected.contains(key));
   }
-  const bool sorted = s.sortBy != QLatin1String("newest");
-  m_sort->setText(QStringLiteral("\u21C5 ") + InvoiceListText::sortLabel(s.sortBy) + QStringLiteral(" \u25BE"));
-  m_sort->setStyleSheet(
-      sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
-                              " padding: 0 14px; background: transparent; }")
-                   .arg(AppColors::kPrimary.name())
-             : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
-                              " padding: 0 14px; background: transparent; }")
-                   .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
-  const bool ranged = !s.dateFrom.isEmpty() && !s.dateTo.isEmpty();
-  m_dateChip->setLabel(rangeLabel(s.dateFrom, s.dateTo));
-  m_dateChip->setActive(ranged);
-  if (ranged) {
-    m_dateChip->setOnClear([this] {
-      InvoiceFilters f;
-      f.dateFrom = QString();
-      f.dateTo = QString();
-      filter(f);
-    });
-  } else {
-    m_dateChip->setOnClear({});
+  // The controls change only with the filters: a list reply alone restyles
+  // nothing (style sheets are costly to apply).
+  const QString filterKey = s.sortBy + QChar(0x1F) + s.dateFrom + QChar(0x1F) + s.dateTo;
+  if (filterKey != m_shownFilterKey) {
+    m_shownFilterKey = filterKey;
+    const bool sorted = s.sortBy != QLatin1String("newest");
+    m_sort->setText(QStringLiteral("\u21C5 ") + InvoiceListText::sortLabel(s.sortBy) + QStringLiteral(" \u25BE"));
+    m_sort->setStyleSheet(
+        sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
+                                " padding: 0 14px; background: transparent; }")
+                     .arg(AppColors::kPrimary.name())
+               : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
+                                " padding: 0 14px; background: transparent; }")
+                     .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    const bool ranged = !s.dateFrom.isEmpty() && !s.dateTo.isEmpty();
+    m_dateChip->setLabel(rangeLabel(s.dateFrom, s.dateTo));
+    m_dateChip->setActive(ranged);
+    if (ranged) {
+      m_dateChip->setOnClear([this] {
+        InvoiceFilters f;
+        f.dateFrom = QString();
+        f.dateTo = QString();
+        filter(f);
+      });
+    } else {
+      m_dateChip->setOnClear({});
+    }
   }
 
   const bool filtered = s.hasActiveFilters();
   m_bannerText->setText(QStringLiteral("Filtered: ") + InvoiceListText::filterLabel(s));
   PanelParts::showWhen(m_banner, filtered);
-  m_summary->setText(InvoiceListText::summary(s, symbol));
+  // The figures of the loaded invoices are summed once per list state (or
+  // currency), not on a resize or another repaint.
+  if (m_listChanged || symbol != m_summarySymbol) {
+    m_summary->setText(InvoiceListText::summary(s, symbol));
+    m_summarySymbol = symbol;
+    ++m_summaryCount;
+  }
+  const bool listChanged = std::exchange(m_listChanged, false);
   PanelParts::showWhen(m_summary, filtered && !s.invoices.isEmpty());
 
   m_delegate->setLook(m_wide, m_dark, symbol);
-  m_model->setInvoices(s.invoices, s.hasMore);
+  if (listChanged) m_model->setInvoices(s.invoices, s.hasMore);
   m_view->viewport()->update();
 
   if (s.status == InvoiceStatus::loading && s.invoices.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <any>
+#include <memory>
 
 class AppDateRangeChip;
 class AppFilterChip;
@@ -20,6 +21,7 @@ class AppRouter;
 class AppSearchBar;
 class InvoiceListModel;
 class InvoiceRowDelegate;
+class InvoiceTableLook;
 class QLabel;
 class QListView;
 class QModelIndex;
@@ -32,10 +34,17 @@ class InvoicesScreen : public QWidget {
 
  public:
   // The filters the documents hub hands on ("yyyy-MM-dd" dates, a status key
-  // or a comma-joined list of keys); empty: none.
-  InvoicesScreen(ProviderContainer& container, AppRouter& router, QString dateFrom = {}, QString dateTo = {},
-                 QString statusFilter = {}, QWidget* parent = nullptr);
+  // or a comma-joined list of keys); empty: none. The table look draws the wide
+  // form.
+  InvoicesScreen(ProviderContainer& container, AppRouter& router, std::shared_ptr<const InvoiceTableLook> table,
+                 QString dateFrom = {}, QString dateTo = {}, QString statusFilter = {}, QWidget* parent = nullptr);
   ~InvoicesScreen() override;
+
+  // New filters from the hub: when any differs from the last ones, they are
+  // applied (the other filters kept) in a queued step.
+  void setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter);
+  // How many times the loaded figures were summed (once per list state).
+  [[nodiscard]] int summaryCount() const { return m_summaryCount; }
 
   // What the body shows: "loading", "error", "empty" or "list".
   [[nodiscard]] QString shownBody() const;
@@ -60,7 +69,9 @@ class InvoicesScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void scheduleRender(bool listChanged);
   void render();
+  void applyHubFilters();
   void applyForm();
   [[nodiscard]] bool isWideForm() const;
   void filter(const InvoiceFilters& filters);
@@ -78,6 +89,11 @@ class InvoicesScreen : public QWidget {
   bool m_dark = false;
   bool m_wide = true;
   bool m_started = false;
+  bool m_renderQueued = false;
+  bool m_listChanged = true;
+  int m_summaryCount = 0;
+  QString m_summarySymbol;
+  QString m_shownFilterKey = QStringLiteral("-");  // the sort and dates the controls show
   Subscription m_invoices;
   Subscription m_business;
 

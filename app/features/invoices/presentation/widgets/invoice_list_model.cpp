@@ -1,31 +1,31 @@
 #include "features/invoices/presentation/widgets/invoice_list_model.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/document_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kGrey(0x94, 0xA3, 0xB8);
-const QColor kBlue(0x10, 0x70, 0xC5);
+const QColor& kAmber = AppColors::kWarning;
+const QColor& kBlue = AppColors::kPrimary;
 
 constexpr int kGap = 8;
 
-QString day(const std::optional<QDateTime>& time) {
-  if (!time) return QStringLiteral("-");
-  return QLocale(QLocale::English).toString(time->toLocalTime(), QStringLiteral("dd MMM yyyy"));
+bool isPartial(const InvoiceModel& inv) {
+  return inv.paymentStatus.compare(QLatin1String("partially_paid"), Qt::CaseInsensitive) == 0;
 }
-
-bool isPartial(const InvoiceModel& inv) { return inv.paymentStatus.toLower() == QLatin1String("partially_paid"); }
 
 QFont sized(int px, int weight) {
   TextStyle s = AppTextStyles::bodyMedium(false);
@@ -51,30 +51,12 @@ void paintBadge(QPainter& p, const QString& text, const QColor& color, const QRe
 
 namespace InvoiceListText {
 
-QString badge(const InvoiceModel& inv) {
-  if (!inv.isActive) return QStringLiteral("VOID");
+QColor badgeColor(const InvoiceModel& inv, bool isDark) {
+  if (!inv.isActive) return DocumentColors::voided(isDark);
   const QString s = inv.paymentStatus.toLower();
-  if (s == QLatin1String("paid")) return QStringLiteral("PAID");
-  if (s == QLatin1String("partially_paid")) return QStringLiteral("PARTIAL");
-  return QStringLiteral("UNPAID");
-}
-
-QColor badgeColor(const InvoiceModel& inv) {
-  if (!inv.isActive) return kGrey;
-  const QString s = inv.paymentStatus.toLower();
-  if (s == QLatin1String("paid")) return kGreen;
+  if (s == QLatin1String("paid")) return DocumentColors::kPaid;
   if (s == QLatin1String("partially_paid")) return kAmber;
-  return kRed;
-}
-
-QString customerName(const InvoiceModel& inv) {
-  if (inv.customer) {
-    for (const QString& text :
-         {inv.customer->customerName, inv.customer->phone, inv.customer->whatsAppNumber, inv.customer->email}) {
-      if (!text.trimmed().isEmpty()) return text.trimmed();
-    }
-  }
-  return QStringLiteral("Unnamed Client");
+  return DocumentColors::kUnpaid;
 }
 
 QString statusLabel(const QString& key) {
@@ -201,10 +183,10 @@ QVariant InvoiceListModel::data(const QModelIndex& index, int role) const {
   }
   const InvoiceModel& inv = m_invoices.at(index.row());
   if (role == InvoiceIdRole) return inv.id;
+  if (role == RowNumberRole) return invoiceCount() - index.row();
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
     return QStringList{inv.invoiceNumber.isEmpty() ? QStringLiteral("DRAFT") : inv.invoiceNumber,
-                       InvoiceListText::customerName(inv), InvoiceListText::badge(inv),
-                       CurrencyNumExt::toCurrencyFormat(inv.grandTotal)}
+                       inv.customerDisplayName(), inv.statusBadge(), CurrencyNumExt::toCurrencyFormat(inv.grandTotal)}
         .join(QStringLiteral(", "));
   }
   return {};
@@ -218,7 +200,7 @@ void InvoiceRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
 
 QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.data(InvoiceListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
-  if (m_wide) return {option.rect.width(), 52};
+  if (m_wide) return {option.rect.width(), m_table->rowHeight()};
   const auto* model = static_cast<const InvoiceListModel*>(index.model());
   const bool partial = isPartial(model->invoiceAt(index.row()));
   return {option.rect.width(), (partial ? 96 : 78) + kGap};
@@ -243,38 +225,16 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const bool hovered = option.state & QStyle::State_MouseOver;
   const bool focused = option.state & QStyle::State_HasFocus;
   const QString number = inv.invoiceNumber.isEmpty() ? QStringLiteral("DRAFT") : inv.invoiceNumber;
-  const QColor status = InvoiceListText::badgeColor(inv);
+  const QColor status = InvoiceListText::badgeColor(inv, m_dark);
 
   if (m_wide) {
-    if (hovered || focused) p.fillRect(r, m_dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9));
-    p.setPen(PanelParts::neutralBorder(m_dark));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    const QList<int> stretch = columnStretch();
-    int total = 0;
-    for (int s : stretch) total += s;
-    QList<QRect> cells;
-    int x = r.left() + 12;
-    const int usable = r.width() - 24;
-    for (int s : stretch) {
-      const int w = usable * s / total;
-      cells << QRect(x, r.top(), w - 8, r.height());
-      x += w;
-    }
-    // Rows count down: the first of n loaded invoices is number n.
-    const int rowNumber = model->invoiceCount() - index.row();
-    auto text = [&](int col, const QString& t, const QColor& c, int weight, Qt::Alignment a = Qt::AlignLeft) {
-      p.setPen(c);
-      p.setFont(sized(13, weight));
-      const QFontMetrics fm(p.font());
-      p.drawText(cells[col], a | Qt::AlignVCenter, fm.elidedText(t, Qt::ElideRight, cells[col].width()));
-    };
-    text(0, QString::number(rowNumber), muted, 400);
-    text(1, number, strong, 600);
-    text(2, InvoiceListText::customerName(inv), strong, 400);
-    text(3, day(inv.issueDate ? inv.issueDate : inv.createdAt), muted, 400);
-    text(4, day(inv.dueDate), muted, 400);
-    paintBadge(p, InvoiceListText::badge(inv), status, cells[5], Qt::AlignLeft);
-    text(6, CurrencyNumExt::toCurrencyDisplay(inv.grandTotal, m_symbol), kBlue, 700, Qt::AlignRight);
+    InvoiceRowPaint how;
+    how.isDark = m_dark;
+    how.symbol = m_symbol;
+    how.rowNumber = index.data(InvoiceListModel::RowNumberRole).toInt();
+    how.hovered = hovered;
+    how.focused = focused;
+    m_table->paintRow(p, r, inv, how);
     p.restore();
     return;
   }
@@ -313,13 +273,13 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   p.setPen(muted);
   p.setFont(sized(13, 400));
   p.drawText(QRect(left, card.top() + 36, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(p.font()).elidedText(InvoiceListText::customerName(inv), Qt::ElideRight, textWidth));
+             QFontMetrics(p.font()).elidedText(inv.customerDisplayName(), Qt::ElideRight, textWidth));
   if (isPartial(inv)) {
     p.drawText(QRect(left, card.top() + 58, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Paid: ") + CurrencyNumExt::toCurrencyDisplay(inv.paidAmount, m_symbol));
   }
   const QRect right(card.right() - 14 - rightWidth, card.top() + 10, rightWidth, 24);
-  paintBadge(p, InvoiceListText::badge(inv), status, right, Qt::AlignRight);
+  paintBadge(p, inv.statusBadge(), status, right, Qt::AlignRight);
   p.setPen(isPartial(inv) ? kAmber : kBlue);
   p.setFont(amountFont);
   p.drawText(QRect(right.left(), card.top() + 38, rightWidth, 22), Qt::AlignRight | Qt::AlignVCenter, amount);
@@ -330,4 +290,22 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                QStringLiteral("Total: ") + CurrencyNumExt::toCurrencyDisplay(inv.grandTotal, m_symbol));
   }
   p.restore();
+}
+
+bool InvoiceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+  const auto* model = qobject_cast<const InvoiceListModel*>(index.model());
+  if (event->type() == QEvent::ToolTip && model && !model->isProgressRow(index.row())) {
+    // The full amount of a total shortened to millions.
+    const InvoiceModel& inv = model->invoiceAt(index.row());
+    const double shown = !m_wide && isPartial(inv) ? inv.balanceAmount : inv.grandTotal;
+    const QString tip =
+        m_wide ? m_table->amountTip(inv, m_symbol)
+               : (std::abs(shown) >= 1000000.0 ? CurrencyNumExt::toCurrencyDisplay(shown, m_symbol) : QString());
+    if (!tip.isEmpty()) {
+      QToolTip::showText(event->globalPos(), tip, view);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -7,18 +7,17 @@
 
 #include "features/invoices/data/models/invoice_model.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
+#include "features/invoices/presentation/utils/invoice_table_look.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 namespace InvoiceListText {
-// The card badge: "PAID", "PARTIAL", "UNPAID", or "VOID" for an inactive invoice.
-[[nodiscard]] QString badge(const InvoiceModel& invoice);
-[[nodiscard]] QColor badgeColor(const InvoiceModel& invoice);
-// The first of name, phone, WhatsApp number and e-mail that is not blank;
-// "Unnamed Client" without one.
-[[nodiscard]] QString customerName(const InvoiceModel& invoice);
+// The colour of the card's badge (InvoiceModel::statusBadge).
+[[nodiscard]] QColor badgeColor(const InvoiceModel& invoice, bool isDark);
 // The banner label of a status filter key ("" for none).
 [[nodiscard]] QString statusLabel(const QString& key);
 // The chip label of a sort key ("Newest" for any unknown key).
@@ -33,7 +32,11 @@ class InvoiceListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  enum Role { InvoiceIdRole = Qt::UserRole + 1, ProgressRowRole };
+  enum Role {
+    InvoiceIdRole = Qt::UserRole + 1,
+    ProgressRowRole,
+    RowNumberRole,  // counts down: the first of n loaded invoices is n
+  };
 
   explicit InvoiceListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
@@ -52,18 +55,23 @@ class InvoiceListModel : public QAbstractListModel {
   bool m_progress = false;
 };
 
+// Paints an invoice as a row of the documents' card table on wide windows (the
+// row number counting down from the number of invoices loaded) or as a card.
 class InvoiceRowDelegate : public QStyledItemDelegate {
  public:
-  explicit InvoiceRowDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+  explicit InvoiceRowDelegate(std::shared_ptr<const InvoiceTableLook> table, QObject* parent = nullptr)
+      : QStyledItemDelegate(parent), m_table(std::move(table)) {}
 
   void setLook(bool wide, bool isDark, QString symbol);
   [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  // The table's column shares, header and rows alike.
-  static QList<int> columnStretch() { return {1, 3, 4, 3, 3, 2, 3}; }
+ protected:
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
  private:
+  std::shared_ptr<const InvoiceTableLook> m_table;
   bool m_wide = true;
   bool m_dark = false;
   QString m_symbol;

@@ -12,6 +12,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
@@ -91,18 +92,10 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
   m_view->setAccessibleName(QStringLiteral("Notifications"));
   m_view->setModel(m_model);
   m_view->setItemDelegate(m_delegate);
-  m_view->setFrameShape(QFrame::NoFrame);
+  setUpCardList(m_view);
   m_view->setFlow(QListView::LeftToRight);
   m_view->setWrapping(true);
   m_view->setResizeMode(QListView::Adjust);
-  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  m_view->verticalScrollBar()->setSingleStep(24);
-  m_view->setMouseTracking(true);
-  m_view->setStyleSheet(
-      QStringLiteral("QListView { background: transparent; outline: none; }"
-                     "QListView::item:selected, QListView::item:hover { background: transparent; }"));
-  m_view->viewport()->setAutoFillBackground(false);
   connect(m_view, &QListView::clicked, this, &NotificationsScreen::open);
   connect(m_view, &QListView::activated, this, &NotificationsScreen::open);
   m_body->addWidget(m_list);

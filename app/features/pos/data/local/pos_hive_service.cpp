@@ -22,36 +22,48 @@ QCoro::Task<std::shared_ptr<PosHiveService>> PosHiveService::init() { return ini
 
 QCoro::Task<std::shared_ptr<PosHiveService>> PosHiveService::init(QString folder) {
   // Opening and loading run on the store's worker: the event loop goes on meanwhile.
-  std::unique_ptr<LocalStore> store =
-      co_await LocalStore::openAsync(folder + QLatin1Char('/') + QString::fromLatin1(kFileName), collectionNames());
-  std::shared_ptr<PosHiveService> service(new PosHiveService(std::move(store)));
-  QList<LocalCollection*> opened;
-  for (const QString& name : collectionNames()) opened.append(&service->m_store->collection(name));
-  service->m_productsBox = opened[0];
-  service->m_categoriesBox = opened[1];
-  service->m_customersBox = opened[2];
-  service->m_heldCartsBox = opened[3];
-  service->m_unSyncedInvoicesBox = opened[4];
-  service->m_syncMetaBox = opened[5];
-  service->m_modifierGroupsBox = opened[6];
-  service->m_pinnedIdsBox = opened[7];
+  std::shared_ptr<PosHiveService> service = open(folder);
+  QCoro::Task<> opening = service->whenOpen();
+  co_await std::move(opening);
+  service->adoptCollections();
   co_return service;
 }
 
+std::shared_ptr<PosHiveService> PosHiveService::open(const QString& folder, std::function<void()> beforeOpen) {
+  LocalStoreLayout layout;
+  layout.collections = collectionNames();
+  // The catalogue is the one large collection: memory keeps its keys only.
+  layout.keptInFile = QStringList{QString::fromLatin1(kProducts)};
+  layout.beforeOpen = std::move(beforeOpen);
+  return std::shared_ptr<PosHiveService>(new PosHiveService(
+      LocalStore::openInBackground(folder + QLatin1Char('/') + QString::fromLatin1(kFileName), std::move(layout))));
+}
+
+QCoro::Task<> PosHiveService::whenOpen() const { return m_store->opened(); }
+
+void PosHiveService::adoptCollections() const {
+  m_store->waitUntilOpen();
+  const QStringList names = collectionNames();
+  for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+    m_boxes[i] = &m_store->collection(names.at(static_cast<qsizetype>(i)), i == 0);
+  }
+}
+
 QList<LocalCollection*> PosHiveService::boxes() const {
-  return {m_productsBox,         m_categoriesBox, m_customersBox,      m_heldCartsBox,
-          m_unSyncedInvoicesBox, m_syncMetaBox,   m_modifierGroupsBox, m_pinnedIdsBox};
+  QList<LocalCollection*> out;
+  for (std::size_t i = 0; i < m_boxes.size(); ++i) out.append(&box(i));
+  return out;
 }
 
 LocalStore::Transaction PosHiveService::transaction() const { return m_store->transaction(); }
 
 QCoro::Task<> PosHiveService::clearAllData() {
-  for (LocalCollection* box : boxes()) co_await box->clear();
+  for (LocalCollection* collection : boxes()) co_await collection->clear();
 }
 
 QCoro::Task<> PosHiveService::clearForSignOut() {
-  for (LocalCollection* box : boxes()) {
-    if (box != m_unSyncedInvoicesBox) co_await box->clear();
+  for (LocalCollection* collection : boxes()) {
+    if (collection != &unSyncedInvoicesBox()) co_await collection->clear();
   }
 }
 

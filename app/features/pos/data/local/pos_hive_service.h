@@ -3,11 +3,16 @@
 // Terms: box = one collection of the SQLite store (a LocalCollection).
 //
 // The point of sale's local store: eight named collections of JSON-shaped
-// records, opened once at start-up (PosHiveService::init) and handed out by
-// posHiveProvider, which start-up overrides with the opened service.
+// records, opened once at start-up and handed out by posHiveProvider, which
+// start-up overrides with the service. Start-up does not wait for the opening
+// (PosHiveService::open): the first page is drawn while the store's worker reads
+// the file. What needs the store waits for whenOpen() (or asks isOpen()); a
+// collection reached before that waits for the opening on the spot.
 //
-// Reads are synchronous from memory, keys in ascending order; every write is one
-// durable transaction (see core/storage/local_store.h).
+// Reads are synchronous, keys in ascending order; the catalogue ("pos_products")
+// keeps only its keys in memory and reads each product from the file, the other
+// collections hold their values encoded. Every write is one durable transaction
+// (see core/storage/local_store.h).
 //
 // Tests: PosHiveService::init(<a folder of their own>) and
 //   posHiveProvider.overrideWithValue(service), with clearableStoreFromPosHive()
@@ -21,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class PosHiveService final : public ClearableStore {
@@ -34,6 +41,15 @@ class PosHiveService final : public ClearableStore {
   static QCoro::Task<std::shared_ptr<PosHiveService>> init();
   // The same in the given folder.
   static QCoro::Task<std::shared_ptr<PosHiveService>> init(QString folder);
+  // Starts opening the store in the folder and returns at once; `beforeOpen`
+  // runs on the store's worker first (tests: an opening held back).
+  static std::shared_ptr<PosHiveService> open(const QString& folder, std::function<void()> beforeOpen = {});
+
+  // The readiness of the store: true once the eight collections are loaded.
+  [[nodiscard]] bool isOpen() const { return m_store->isOpen(); }
+  // Completes once the store is open; throws LocalStoreException when it could
+  // not be opened.
+  [[nodiscard]] QCoro::Task<> whenOpen() const;
 
   // The folder and file of the store.
   [[nodiscard]] static QString defaultFolder();
@@ -50,14 +66,16 @@ class PosHiveService final : public ClearableStore {
   static constexpr const char* kPinnedIds = "pos_pinned_ids";
   [[nodiscard]] static QStringList collectionNames();
 
-  [[nodiscard]] LocalCollection& productsBox() const { return *m_productsBox; }
-  [[nodiscard]] LocalCollection& categoriesBox() const { return *m_categoriesBox; }
-  [[nodiscard]] LocalCollection& customersBox() const { return *m_customersBox; }
-  [[nodiscard]] LocalCollection& heldCartsBox() const { return *m_heldCartsBox; }
-  [[nodiscard]] LocalCollection& unSyncedInvoicesBox() const { return *m_unSyncedInvoicesBox; }
-  [[nodiscard]] LocalCollection& syncMetaBox() const { return *m_syncMetaBox; }
-  [[nodiscard]] LocalCollection& modifierGroupsBox() const { return *m_modifierGroupsBox; }
-  [[nodiscard]] LocalCollection& pinnedIdsBox() const { return *m_pinnedIdsBox; }
+  // The collections; before the store is open these wait for the opening (and
+  // throw its LocalStoreException when it failed).
+  [[nodiscard]] LocalCollection& productsBox() const { return box(0); }
+  [[nodiscard]] LocalCollection& categoriesBox() const { return box(1); }
+  [[nodiscard]] LocalCollection& customersBox() const { return box(2); }
+  [[nodiscard]] LocalCollection& heldCartsBox() const { return box(3); }
+  [[nodiscard]] LocalCollection& unSyncedInvoicesBox() const { return box(4); }
+  [[nodiscard]] LocalCollection& syncMetaBox() const { return box(5); }
+  [[nodiscard]] LocalCollection& modifierGroupsBox() const { return box(6); }
+  [[nodiscard]] LocalCollection& pinnedIdsBox() const { return box(7); }
 
   // Empties the eight collections one after the other; a failing clear ends
   // the operation with its error and the collections after it keep their content.
@@ -75,16 +93,15 @@ class PosHiveService final : public ClearableStore {
  private:
   explicit PosHiveService(std::unique_ptr<LocalStore> store);
   [[nodiscard]] QList<LocalCollection*> boxes() const;
+  [[nodiscard]] LocalCollection& box(std::size_t index) const {
+    if (!m_boxes[index]) adoptCollections();
+    return *m_boxes[index];
+  }
+  void adoptCollections() const;
 
   std::unique_ptr<LocalStore> m_store;
-  LocalCollection* m_productsBox = nullptr;
-  LocalCollection* m_categoriesBox = nullptr;
-  LocalCollection* m_customersBox = nullptr;
-  LocalCollection* m_heldCartsBox = nullptr;
-  LocalCollection* m_unSyncedInvoicesBox = nullptr;
-  LocalCollection* m_syncMetaBox = nullptr;
-  LocalCollection* m_modifierGroupsBox = nullptr;
-  LocalCollection* m_pinnedIdsBox = nullptr;
+  // In collectionNames() order; set once the store is open.
+  mutable std::array<LocalCollection*, 8> m_boxes{};
 };
 
 // Its own factory throws std::logic_error("posHiveProvider must be overridden in

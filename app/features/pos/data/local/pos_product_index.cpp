@@ -11,19 +11,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// The code's text under the key: a text, or a number's text (barcodes stored as
-// numbers); "" for anything else.
-QString codeOf(const QJsonObject& product, const QString& key) {
-  const QJsonValue v = product.value(key);
-  if (v.isString()) return PosProductIndex::normalized(v.toString());
-  if (v.isDouble()) return JsonReader::textOf(v);
-  return {};
-}
-
-std::optional<qint64> wholeValue(const QString& digits) {
+std::optional<qint64> wholeValue(QStringView digits) {
   bool ok = false;
   const qint64 value = digits.toLongLong(&ok);
   return ok ? std::optional<qint64>(value) : std::nullopt;
@@ -49,6 +41,64 @@ qint64 shownAtOf(const QJsonObject& product) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// RowTable
+
+void PosProductIndex::RowTable::clear() {
+  std::vector<Slot>().swap(m_slots);
+  m_used = 0;
+  m_live = 0;
+}
+
+void PosProductIndex::RowTable::grow() {
+  std::size_t capacity = 64;
+  while (capacity < (m_live + 1) * 4) capacity *= 2;
+  std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(capacity));
+  m_used = 0;
+  m_live = 0;
+  for (const Slot& slot : old) {
+    if (slot.row >= 0) insert(slot.hash, slot.row);
+  }
+}
+
+void PosProductIndex::RowTable::insert(quint32 hash, qint32 row) {
+  if ((m_used + 1) * 2 > m_slots.size()) grow();
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = m_slots[i];
+    if (slot.row == kEmpty) ++m_used;
+    if (slot.row == kEmpty || slot.row == kRemoved) {
+      slot = Slot{hash, row};
+      ++m_live;
+      return;
+    }
+  }
+}
+
+void PosProductIndex::RowTable::erase(quint32 hash, qint32 row) {
+  if (m_slots.empty()) return;
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = hash & mask; m_slots[i].row != kEmpty; i = (i + 1) & mask) {
+    if (m_slots[i].row == row && m_slots[i].hash == hash) {
+      m_slots[i].row = kRemoved;
+      --m_live;
+      return;
+    }
+  }
+}
+
+template <class Visit>
+void PosProductIndex::RowTable::forEach(quint32 hash, Visit visit) const {
+  if (m_slots.empty()) return;
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = hash & mask; m_slots[i].row != kEmpty; i = (i + 1) & mask) {
+    if (m_slots[i].row >= 0 && m_slots[i].hash == hash) visit(m_slots[i].row);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// PosProductIndex
+
 PosProductIndex::PosProductIndex(LocalCollection& products, std::shared_ptr<const void> owner)
     : m_owner(std::move(owner)), m_products(products) {
   m_connection = QObject::connect(&m_products, &LocalCollection::changed,
@@ -65,52 +115,98 @@ std::optional<QString> PosProductIndex::scalePluGroup(const QString& code) {
   return match.captured(1);
 }
 
+quint32 PosProductIndex::hashOf(QStringView text) { return static_cast<quint32>(qHash(text, 0x5bd1e995u)); }
+
+quint32 PosProductIndex::hashOf(qint64 value) { return static_cast<quint32>(qHash(value, 0x5bd1e995u)); }
+
+PosProductIndex::Span PosProductIndex::keep(const QString& text) {
+  const Span span{static_cast<quint32>(m_text.size()), static_cast<quint32>(text.size())};
+  m_text.insert(m_text.end(), text.cbegin(), text.cend());
+  return span;
+}
+
+qint32 PosProductIndex::rowOf(const QString& key) const {
+  qint32 found = -1;
+  m_byKey.forEach(hashOf(QStringView(key)), [&](qint32 row) {
+    if (m_rows[static_cast<std::size_t>(row)].key == key) found = row;
+  });
+  return found;
+}
+
+void PosProductIndex::collectCode(const RowTable& table, Span Row::*field, QStringView code,
+                                  std::vector<qint32>& rows) const {
+  table.forEach(hashOf(code), [&](qint32 row) {
+    if (text(m_rows[static_cast<std::size_t>(row)].*field).trimmed() == code) rows.push_back(row);
+  });
+}
+
+QStringList PosProductIndex::keysOf(std::vector<qint32> rows) const {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(rows.size()));
+  for (const qint32 row : rows) out.append(m_rows[static_cast<std::size_t>(row)].key);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 QStringList PosProductIndex::exactMatches(const QString& code) const {
   const QString c = normalized(code);
   if (c.isEmpty()) return {};
-  static const Keys none;
-  const auto find = [](const QHash<QString, Keys>& map, const QString& k) {
-    const auto it = map.constFind(k);
-    return it == map.constEnd() ? &none : &it.value();
-  };
-  return merged({find(m_barcodes, c), find(m_skus, c), find(m_pluTexts, c)});
+  std::vector<qint32> rows;
+  collectCode(m_barcodes, &Row::barcode, c, rows);
+  collectCode(m_skus, &Row::sku, c, rows);
+  collectCode(m_pluTexts, &Row::plu, c, rows);
+  return keysOf(std::move(rows));
+}
+
+bool PosProductIndex::hasLongerPlu(const QString& prefix) const {
+  const QString wanted = normalized(prefix);
+  if (wanted.isEmpty()) return false;
+  for (const Row& r : m_rows) {
+    if (!r.live) continue;
+    const QStringView plu = text(r.plu).trimmed();
+    if (plu.size() > wanted.size() && plu.startsWith(wanted)) return true;
+  }
+  return false;
 }
 
 QStringList PosProductIndex::pluMatches(const QString& plu) const {
   const QString text = normalized(plu);
-  static const Keys none;
-  const auto byText = m_pluTexts.constFind(text);
-  const Keys* texts = byText == m_pluTexts.constEnd() ? &none : &byText.value();
-  const Keys* values = &none;
+  std::vector<qint32> rows;
+  if (!text.isEmpty()) collectCode(m_pluTexts, &Row::plu, text, rows);
   if (const auto value = wholeValue(text)) {
-    const auto it = m_pluValues.constFind(*value);
-    if (it != m_pluValues.constEnd()) values = &it.value();
+    m_pluValues.forEach(hashOf(*value), [&](qint32 row) {
+      const Row& r = m_rows[static_cast<std::size_t>(row)];
+      if (r.hasPluValue && r.pluValue == *value) rows.push_back(row);
+    });
   }
-  return merged({texts, values});
+  return keysOf(std::move(rows));
 }
 
-QStringList PosProductIndex::merged(std::initializer_list<const Keys*> lists) {
-  Keys all;
-  for (const Keys* keys : lists) all.insert(all.end(), keys->begin(), keys->end());
-  std::sort(all.begin(), all.end());
-  all.erase(std::unique(all.begin(), all.end()), all.end());
-  QStringList out;
-  out.reserve(static_cast<qsizetype>(all.size()));
-  for (QString& key : all) out.append(std::move(key));
-  return out;
+void PosProductIndex::clearAll() {
+  std::vector<Row>().swap(m_rows);
+  std::vector<qint32>().swap(m_freeRows);
+  std::vector<QChar>().swap(m_text);
+  m_deadText = 0;
+  for (RowTable* table : {&m_byKey, &m_barcodes, &m_skus, &m_pluTexts, &m_pluValues}) table->clear();
+  m_displayOrder.clear();
+  m_orderDirty = true;
 }
 
 void PosProductIndex::rebuild() {
-  m_barcodes.clear();
-  m_skus.clear();
-  m_pluTexts.clear();
-  m_pluValues.clear();
-  m_byKey.clear();
-  m_grid.clear();
-  m_orderDirty = true;
-  reserveFor(m_products.length());
-  // Keys arrive in ascending order, so every list is appended in order.
-  for (const auto& [key, value] : m_products.entries()) add(key, value);
+  clearAll();
+  m_rows.reserve(static_cast<std::size_t>(m_products.length()));
+  // Only the members the index reads are decoded of each stored product.
+  static const QList<QByteArray> members{"name",      "barcode",    "sku",         "pluCode",        "categoryId",
+                                         "createdAt", "isWeighted", "productType", "serverUpdatedAt"};
+  m_products.forEachEncoded([this](const QString& key, const QByteArray& text) {
+    try {
+      if (const std::optional<QJsonObject> product = LocalStore::decodeMembers(text, members)) add(key, *product);
+    } catch (const LocalStoreException&) {
+      // A damaged record is left out, as a read of it would give none.
+    }
+    return true;
+  });
   // The grid's order is ready with the index; later writes sort again on demand.
   sortDisplayOrder();
 }
@@ -118,102 +214,140 @@ void PosProductIndex::rebuild() {
 void PosProductIndex::onChanged(const LocalStoreEvent& event) {
   switch (event.kind) {
     case LocalStoreEvent::Kind::clear:
+      clearAll();
+      return;
     case LocalStoreEvent::Kind::replaceAll:
-      rebuild();
+      if (!event.values) {
+        rebuild();
+        return;
+      }
+      clearAll();
+      m_rows.reserve(event.values->size());
+      [[fallthrough]];
+    case LocalStoreEvent::Kind::put:
+    case LocalStoreEvent::Kind::putAll:
+      if (event.values) {
+        // In key order; of two equal keys the later is the one kept.
+        for (const auto& [key, value] : *event.values) {
+          drop(key);
+          add(key, value);
+        }
+      } else {
+        for (const QString& key : event.keys) {
+          drop(key);
+          if (const auto value = m_products.get(key)) add(key, *value);
+        }
+      }
+      compactText();
       return;
     case LocalStoreEvent::Kind::remove:
       for (const QString& key : event.keys) drop(key);
-      return;
-    case LocalStoreEvent::Kind::put:
-    case LocalStoreEvent::Kind::putAll:
-      reserveFor(static_cast<qsizetype>(m_byKey.size() + event.keys.size()));
-      for (const QString& key : event.keys) {
-        drop(key);
-        if (const auto value = m_products.get(key)) add(key, *value);
-      }
+      compactText();
       return;
   }
-}
-
-void PosProductIndex::reserveFor(qsizetype products) {
-  if (products <= m_byKey.capacity()) return;
-  m_byKey.reserve(products);
-  m_grid.reserve(products);
-  m_barcodes.reserve(products);
-  m_skus.reserve(products);
-  m_pluTexts.reserve(products);
-  m_pluValues.reserve(products);
 }
 
 void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   if (!value.isObject()) return;
   const QJsonObject product = value.toObject();
-  Codes codes{.barcode = codeOf(product, QStringLiteral("barcode")),
-              .sku = codeOf(product, QStringLiteral("sku")),
-              .plu = codeOf(product, QStringLiteral("pluCode"))};
-  codes.pluValue = wholeValue(codes.plu);
-  if (!codes.barcode.isEmpty()) insertKey(m_barcodes, codes.barcode, key);
-  if (!codes.sku.isEmpty()) insertKey(m_skus, codes.sku, key);
-  if (!codes.plu.isEmpty()) insertKey(m_pluTexts, codes.plu, key);
-  if (codes.pluValue) {
-    Keys& keys = m_pluValues[*codes.pluValue];
-    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
+  Row row;
+  row.key = key;
+  row.name = keep(product.value(QStringLiteral("name")).toString().toLower());
+  row.barcode = keep(lowerText(product, QStringLiteral("barcode")));
+  row.sku = keep(lowerText(product, QStringLiteral("sku")));
+  row.plu = keep(lowerText(product, QStringLiteral("pluCode")));
+  row.category = keep(product.value(QStringLiteral("categoryId")).toString());
+  row.shownAt = shownAtOf(product);
+  row.isWeighted = product.value(QStringLiteral("isWeighted")).toBool();
+  row.isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient");
+  row.live = true;
+  const QStringView barcode = text(row.barcode).trimmed();
+  const QStringView sku = text(row.sku).trimmed();
+  const QStringView plu = text(row.plu).trimmed();
+  if (const auto pluValue = wholeValue(plu)) {
+    row.pluValue = *pluValue;
+    row.hasPluValue = true;
   }
-  m_byKey.insert(key, std::move(codes));
-  GridEntry entry{
-      .name = product.value(QStringLiteral("name")).toString().toLower(),
-      .barcode = lowerText(product, QStringLiteral("barcode")),
-      .sku = lowerText(product, QStringLiteral("sku")),
-      .plu = lowerText(product, QStringLiteral("pluCode")),
-      .categoryId = product.value(QStringLiteral("categoryId")).toString(),
-      .shownAt = shownAtOf(product),
-      .isWeighted = product.value(QStringLiteral("isWeighted")).toBool(),
-      .isIngredient = product.value(QStringLiteral("productType")).toString() == QLatin1String("ingredient")};
-  m_grid.insert(key, std::move(entry));
+
+  qint32 at;
+  if (!m_freeRows.empty()) {
+    at = m_freeRows.back();
+    m_freeRows.pop_back();
+    m_rows[static_cast<std::size_t>(at)] = std::move(row);
+  } else {
+    at = static_cast<qint32>(m_rows.size());
+    m_rows.push_back(std::move(row));
+  }
+  const Row& r = m_rows[static_cast<std::size_t>(at)];
+  m_byKey.insert(hashOf(QStringView(r.key)), at);
+  if (!barcode.isEmpty()) m_barcodes.insert(hashOf(barcode), at);
+  if (!sku.isEmpty()) m_skus.insert(hashOf(sku), at);
+  if (!plu.isEmpty()) m_pluTexts.insert(hashOf(plu), at);
+  if (r.hasPluValue) m_pluValues.insert(hashOf(r.pluValue), at);
   m_orderDirty = true;
 }
 
 void PosProductIndex::drop(const QString& key) {
-  const auto it = m_byKey.constFind(key);
-  if (it == m_byKey.constEnd()) return;
-  const Codes codes = it.value();
-  m_byKey.erase(it);
-  m_grid.remove(key);
+  const qint32 at = rowOf(key);
+  if (at < 0) return;
+  Row& r = m_rows[static_cast<std::size_t>(at)];
+  m_byKey.erase(hashOf(QStringView(r.key)), at);
+  const QStringView barcode = text(r.barcode).trimmed();
+  const QStringView sku = text(r.sku).trimmed();
+  const QStringView plu = text(r.plu).trimmed();
+  if (!barcode.isEmpty()) m_barcodes.erase(hashOf(barcode), at);
+  if (!sku.isEmpty()) m_skus.erase(hashOf(sku), at);
+  if (!plu.isEmpty()) m_pluTexts.erase(hashOf(plu), at);
+  if (r.hasPluValue) m_pluValues.erase(hashOf(r.pluValue), at);
+  m_deadText += r.name.size + r.barcode.size + r.sku.size + r.plu.size + r.category.size;
+  r = Row{};
+  m_freeRows.push_back(at);
   m_orderDirty = true;
-  eraseKey(m_barcodes, codes.barcode, key);
-  eraseKey(m_skus, codes.sku, key);
-  eraseKey(m_pluTexts, codes.plu, key);
-  if (codes.pluValue) {
-    const auto v = m_pluValues.find(*codes.pluValue);
-    if (v != m_pluValues.end()) {
-      v->erase(std::remove(v->begin(), v->end(), key), v->end());
-      if (v->empty()) m_pluValues.erase(v);
-    }
-  }
 }
 
-bool PosProductIndex::gridEntryMatches(const GridEntry& e, const QString& categoryId, const QString& query) {
+void PosProductIndex::compactText() {
+  // The pool keeps the texts of dropped rows until they outweigh the rest.
+  if (m_deadText < 4096 || m_deadText * 2 < m_text.size()) return;
+  std::vector<QChar> kept;
+  kept.reserve(m_text.size() - m_deadText);
+  const auto move = [&](Span& span) {
+    const Span moved{static_cast<quint32>(kept.size()), span.size};
+    kept.insert(kept.end(), m_text.begin() + span.at, m_text.begin() + span.at + span.size);
+    span = moved;
+  };
+  for (Row& r : m_rows) {
+    if (!r.live) continue;
+    for (Span* span : {&r.name, &r.barcode, &r.sku, &r.plu, &r.category}) move(*span);
+  }
+  m_text = std::move(kept);
+  m_deadText = 0;
+}
+
+bool PosProductIndex::rowMatches(const Row& e, const QString& categoryId, const QString& query) const {
   if (e.isIngredient) return false;
-  if (categoryId != QLatin1String(kAllCategories) && e.categoryId != categoryId) return false;
+  if (categoryId != QLatin1String(kAllCategories) && text(e.category) != categoryId) return false;
   if (query.isEmpty()) return true;
-  if (e.name.contains(query) || e.barcode.contains(query) || e.sku.contains(query) || e.plu.contains(query)) {
+  const QStringView plu = text(e.plu);
+  if (text(e.name).contains(query) || text(e.barcode).contains(query) || text(e.sku).contains(query) ||
+      plu.contains(query)) {
     return true;
   }
   // A scale code: "20", then the PLU group among characters 3 to 6.
-  return e.isWeighted && !e.plu.isEmpty() && query.size() >= 6 && query.startsWith(QLatin1String("20")) &&
-         query.mid(2, 4).contains(e.plu);
+  return e.isWeighted && !plu.isEmpty() && query.size() >= 6 && query.startsWith(QLatin1String("20")) &&
+         QStringView(query).mid(2, 4).contains(plu);
 }
 
 void PosProductIndex::sortDisplayOrder() const {
   if (!m_orderDirty) return;
   m_displayOrder.clear();
-  m_displayOrder.reserve(static_cast<std::size_t>(m_grid.size()));
-  // The entries stay where they are until the next change, which sorts again.
-  for (auto it = m_grid.constBegin(); it != m_grid.constEnd(); ++it) m_displayOrder.emplace_back(it.key(), &it.value());
-  std::sort(m_displayOrder.begin(), m_displayOrder.end(), [](const auto& a, const auto& b) {
-    const qint64 ta = a.second->shownAt;
-    const qint64 tb = b.second->shownAt;
-    return ta != tb ? ta > tb : a.first < b.first;
+  m_displayOrder.reserve(m_rows.size() - m_freeRows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].live) m_displayOrder.push_back(static_cast<qint32>(i));
+  }
+  std::sort(m_displayOrder.begin(), m_displayOrder.end(), [this](qint32 a, qint32 b) {
+    const Row& ra = m_rows[static_cast<std::size_t>(a)];
+    const Row& rb = m_rows[static_cast<std::size_t>(b)];
+    return ra.shownAt != rb.shownAt ? ra.shownAt > rb.shownAt : ra.key < rb.key;
   });
   m_orderDirty = false;
 }
@@ -225,30 +359,13 @@ QStringList PosProductIndex::gridMatches(const QString& categoryId, const QStrin
   QStringList first;
   QStringList rest;
   if (q.isEmpty()) rest.reserve(static_cast<qsizetype>(m_displayOrder.size()));
-  for (const auto& [key, entry] : m_displayOrder) {
-    if (!gridEntryMatches(*entry, categoryId, q)) continue;
-    (pinned.contains(key) ? first : rest).append(key);
+  for (const qint32 at : m_displayOrder) {
+    const Row& row = m_rows[static_cast<std::size_t>(at)];
+    if (!rowMatches(row, categoryId, q)) continue;
+    (pinned.contains(row.key) ? first : rest).append(row.key);
   }
   first.append(rest);
   return first;
-}
-
-void PosProductIndex::insertKey(QHash<QString, Keys>& map, const QString& code, const QString& key) {
-  Keys& keys = map[code];
-  // Appending is the common case (keys arrive in order); insert in place otherwise.
-  if (keys.empty() || keys.back() < key) {
-    keys.push_back(key);
-  } else {
-    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
-  }
-}
-
-void PosProductIndex::eraseKey(QHash<QString, Keys>& map, const QString& code, const QString& key) {
-  if (code.isEmpty()) return;
-  const auto it = map.find(code);
-  if (it == map.end()) return;
-  it->erase(std::remove(it->begin(), it->end(), key), it->end());
-  if (it->empty()) map.erase(it);
 }
 
 const Provider<PosProductIndex> posProductIndexProvider("posProductIndexProvider",

@@ -5,18 +5,19 @@
 // number value ("0101" and "101" are both 101). Each code leads to the product
 // keys that carry it, in key order. It also keeps what the sale screen's product
 // grid filters on (lower-cased name and codes, category, type, date) in display
-// order, newest first. It follows the collection's change signal, so it is in
-// step after every write.
+// order, newest first. It follows the collection's change signal (reading the
+// values each write carries), so it is in step after every write. It holds no
+// product record: one row of plain fields per product, its texts in one shared
+// pool, and flat hash tables of row numbers.
 
 #include "core/providers/provider.h"
 
-#include <QHash>
 #include <QMetaObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,9 @@ class PosProductIndex {
   // Keys of the products whose PLU code reads as this text, or as a whole number
   // of this value (the PLU group of a scale code), in key order.
   [[nodiscard]] QStringList pluMatches(const QString& plu) const;
+  // Whether some product's PLU code is longer than the text and begins with it
+  // ("12" begins "123"): a typed PLU that may not be complete yet.
+  [[nodiscard]] bool hasLongerPlu(const QString& prefix) const;
 
   // The four-digit PLU group of a scale barcode ("2", a digit, the PLU, five
   // weight digits, an optional check digit); none for any other code.
@@ -58,49 +62,84 @@ class PosProductIndex {
                                         const QSet<QString>& pinned = {}) const;
 
  private:
-  // What one product contributes to the index.
-  struct Codes {
-    QString barcode{};
-    QString sku{};
-    QString plu{};
-    std::optional<qint64> pluValue{};
+  // Where one text lies in the shared text pool.
+  struct Span {
+    quint32 at = 0;
+    quint32 size = 0;
   };
-  using Keys = std::vector<QString>;  // sorted
-  // What the grid filter reads of one product.
-  struct GridEntry {
-    QString name{};
-    QString barcode{};
-    QString sku{};
-    QString plu{};
-    QString categoryId{};
-    qint64 shownAt = 0;  // ms since the epoch: the newest come first
+  // One product, as search and scan read it. The texts lie in m_text: the name
+  // lower-cased, the codes lower-cased as stored (a number as its text; trimmed,
+  // they are the codes a scan matches), the category id as stored.
+  struct Row {
+    QString key{};  // shares the collection's text where it can
+    Span name{};
+    Span barcode{};
+    Span sku{};
+    Span plu{};
+    Span category{};
+    qint64 shownAt = 0;   // ms since the epoch: the newest come first
+    qint64 pluValue = 0;  // the PLU code's whole number value, when hasPluValue
+    bool hasPluValue = false;
     bool isWeighted = false;
     bool isIngredient = false;
+    bool live = false;
   };
-  [[nodiscard]] static bool gridEntryMatches(const GridEntry& entry, const QString& categoryId, const QString& query);
+  // Rows by a 32-bit hash of a text or number, open addressing; several rows
+  // may share a hash (the caller compares the texts).
+  class RowTable {
+   public:
+    void clear();
+    void insert(quint32 hash, qint32 row);
+    void erase(quint32 hash, qint32 row);
+    template <class Visit>
+    void forEach(quint32 hash, Visit visit) const;
+
+   private:
+    struct Slot {
+      quint32 hash = 0;
+      qint32 row = kEmpty;
+    };
+    static constexpr qint32 kEmpty = -1;
+    static constexpr qint32 kRemoved = -2;
+    void grow();
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;  // live and removed slots
+    std::size_t m_live = 0;
+  };
+
+  [[nodiscard]] QStringView text(Span span) const {
+    return {m_text.data() + span.at, static_cast<qsizetype>(span.size)};
+  }
+  [[nodiscard]] Span keep(const QString& text);
+  [[nodiscard]] static quint32 hashOf(QStringView text);
+  [[nodiscard]] static quint32 hashOf(qint64 value);
+  [[nodiscard]] bool rowMatches(const Row& row, const QString& categoryId, const QString& query) const;
+  [[nodiscard]] QStringList keysOf(std::vector<qint32> rows) const;
+  [[nodiscard]] qint32 rowOf(const QString& key) const;
+  void collectCode(const RowTable& table, Span Row::*field, QStringView code, std::vector<qint32>& rows) const;
   void sortDisplayOrder() const;
 
   void rebuild();
-  // Room for this many products, so a catalogue load does not rehash.
-  void reserveFor(qsizetype products);
+  void clearAll();
   void onChanged(const LocalStoreEvent& event);
   void add(const QString& key, const QJsonValue& value);
   void drop(const QString& key);
-  static void insertKey(QHash<QString, Keys>& map, const QString& code, const QString& key);
-  static void eraseKey(QHash<QString, Keys>& map, const QString& code, const QString& key);
-  static QStringList merged(std::initializer_list<const Keys*> lists);
+  void compactText();
 
   std::shared_ptr<const void> m_owner;
   LocalCollection& m_products;
   QMetaObject::Connection m_connection;
-  QHash<QString, Keys> m_barcodes;
-  QHash<QString, Keys> m_skus;
-  QHash<QString, Keys> m_pluTexts;
-  QHash<qint64, Keys> m_pluValues;
-  QHash<QString, Codes> m_byKey;
-  QHash<QString, GridEntry> m_grid;
-  // Keys newest first; sorted again on the first filter after a change.
-  mutable std::vector<std::pair<QString, const GridEntry*>> m_displayOrder;
+  std::vector<Row> m_rows;
+  std::vector<qint32> m_freeRows;
+  std::vector<QChar> m_text;
+  std::size_t m_deadText = 0;  // characters of dropped rows still in m_text
+  RowTable m_byKey;
+  RowTable m_barcodes;
+  RowTable m_skus;
+  RowTable m_pluTexts;
+  RowTable m_pluValues;
+  // Rows newest first; sorted again on the first filter after a change.
+  mutable std::vector<qint32> m_displayOrder;
   mutable bool m_orderDirty = true;
 };
 

@@ -77,6 +77,7 @@ PosSaleModel PosSaleModel::fromJson(const QJsonObject& json) {
   sale.discountAmount = r.number(QStringLiteral("discountAmount"));
   sale.taxRate = r.number(QStringLiteral("taxRate"));
   sale.taxAmount = r.number(QStringLiteral("taxAmount"));
+  sale.serviceCharge = r.number(QStringLiteral("serviceCharge"));
   sale.grandTotal = r.number(QStringLiteral("grandTotal"));
   sale.paymentMethod = textOf(json.value(QStringLiteral("paymentMethod"))).value_or(QStringLiteral("cash"));
   sale.paymentStatus = WireStatus<SalePaymentStatus>::fromWire(
@@ -139,6 +140,7 @@ PosSaleModel PosSaleModel::fromUnsyncedQueue(const QJsonObject& entry) {
   sale.discountAmount = p.number(QStringLiteral("discountAmount"));
   sale.taxRate = p.number(QStringLiteral("taxRate"));
   sale.taxAmount = p.number(QStringLiteral("taxAmount"));
+  sale.serviceCharge = p.number(QStringLiteral("serviceCharge"));
   sale.grandTotal = p.number(QStringLiteral("grandTotal"), sale.subtotal - sale.discountAmount);
   sale.paymentMethod = textOf(payload.value(QStringLiteral("paymentMethod"))).value_or(QStringLiteral("cash"));
   sale.paymentStatus = WireStatus<SalePaymentStatus>::fromWire(
@@ -165,6 +167,8 @@ PosSaleModel PosSaleModel::fromUnsyncedQueue(const QJsonObject& entry) {
   sale.syncConflictReason = textOf(entry.value(QStringLiteral("syncConflictReason")));
   sale.isVoided = false;
   sale.locationId = textOf(payload.value(QStringLiteral("locationId")));
+  sale.queueStatus = pos_queue::statusOf(entry).value_or(PosQueueStatus::pending);
+  sale.queueError = textOf(entry.value(QStringLiteral("lastError")));
   return sale;
 }
 

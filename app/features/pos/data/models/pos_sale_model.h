@@ -9,6 +9,7 @@
 // objects, or an issue or creation time that is not ISO 8601 fails the whole
 // read (JsonReadError or std::runtime_error).
 
+#include "features/pos/data/local/models/pos_queue_entry.h"
 #include "features/pos/data/models/pos_sale_item.h"
 
 #include "core/utils/wire_status.h"
@@ -43,6 +44,7 @@ class PosSaleModel {
   double discountAmount = 0;
   double taxRate = 0;  // percent
   double taxAmount = 0;
+  double serviceCharge = 0;
   double grandTotal = 0;
   QString paymentMethod = QStringLiteral("cash");
   WireStatus<SalePaymentStatus> paymentStatus = SalePaymentStatus::paid;
@@ -63,6 +65,10 @@ class PosSaleModel {
   std::optional<QString> locationId;
   std::optional<QString> locationName;
   std::optional<QString> businessDayId;
+  // A queued sale's upload state and the last failure its entry records; none
+  // for a sale of the back end.
+  std::optional<PosQueueStatus> queueStatus;
+  std::optional<QString> queueError;
 
   // A sale of the back end.
   [[nodiscard]] static PosSaleModel fromJson(const QJsonObject& json);

@@ -424,14 +424,19 @@ namespace {
 // The line with the new price and the chosen batch and option where given; its
 // discount kept within the new price.
 CartItem repriced(const CartItem& line, double newPrice, const CartPriceChoice& c) {
-  return line.copyWith({.unitPrice = newPrice,
-                        .lineDiscount = std::max(0.0, std::min(line.lineDiscount, newPrice)),
-                        .batchId = c.batchId,
-                        .batchNumber = c.batchNumber,
-                        .saleOptionCode = c.saleOptionCode,
-                        .saleOptionLabel = c.saleOptionLabel,
-                        .isWarrantyIncluded = c.isWarrantyIncluded,
-                        .warrantyDurationDays = c.warrantyDurationDays});
+  CartItem next = line.copyWith({.unitPrice = newPrice,
+                                 .lineDiscount = std::max(0.0, std::min(line.lineDiscount, newPrice)),
+                                 .batchId = c.batchId,
+                                 .batchNumber = c.batchNumber,
+                                 .saleOptionCode = c.saleOptionCode,
+                                 .saleOptionLabel = c.saleOptionLabel,
+                                 .isWarrantyIncluded = c.isWarrantyIncluded,
+                                 .warrantyDurationDays = c.warrantyDurationDays});
+  if (c.clearSaleOption) {
+    next.saleOptionCode.reset();
+    next.saleOptionLabel.reset();
+  }
+  return next;
 }
 
 }  // namespace
@@ -471,6 +476,10 @@ void CartNotifier::splitItemToNewPrice(const QString& id, double newPrice, doubl
                             .saleOptionLabel = choice.saleOptionLabel,
                             .isWarrantyIncluded = choice.isWarrantyIncluded,
                             .warrantyDurationDays = choice.warrantyDurationDays});
+      if (choice.clearSaleOption) {
+        line.saleOptionCode.reset();
+        line.saleOptionLabel.reset();
+      }
       replaceItems(std::move(items));
       return;
     }

@@ -74,6 +74,9 @@ struct CartPriceChoice {
   std::optional<QString> saleOptionCode{};
   std::optional<QString> saleOptionLabel{};
   std::optional<int> warrantyDurationDays{};
+  // The chosen batch has no selling option: the line's option code and label
+  // are dropped rather than kept.
+  bool clearSaleOption = false;
 };
 
 class CartNotifier : public StateNotifier<CartState> {

@@ -89,7 +89,14 @@ bool PosCacheNotifier::isOffline() const {
 
 QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
   const OperationGuard alive = guard();
-  PosHiveService& hive = m_ref.read(posHiveProvider);
+  const std::shared_ptr<PosHiveService> opening = m_ref.readShared(posHiveProvider);
+  if (!opening->isOpen()) {
+    // Start-up draws its first page while the store opens: the POS entry waits here.
+    QCoro::Task<> open = opening->whenOpen();
+    co_await std::move(open);
+    if (alive.lost()) co_return;
+  }
+  PosHiveService& hive = *opening;
   const auto& user = m_ref.read(authProvider).state().user;
   const QString branch = user ? user->branchId.value_or(QString()) : QString();
   const QString activeLocation = m_ref.read(activeBranchIdProvider).currentLocationId().value_or(QString());

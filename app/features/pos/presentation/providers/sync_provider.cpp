@@ -28,8 +28,6 @@ Q_LOGGING_CATEGORY(lcSync, "kavori.pos.sync")
 
 namespace {
 
-using Entries = std::map<QString, QJsonValue>;
-
 // Who is signed in: the queue uploads only that business's entries.
 struct Session {
   bool signedIn = false;
@@ -379,7 +377,7 @@ QCoro::Task<> SyncNotifier::run(SyncNotifier* self, OperationGuard alive, bool i
 
   // One-by-one phase, in key order, over the queue as it is now.
   std::optional<QString> lastError;
-  const Entries snapshot = queue.entries();
+  const LocalStoreEntries snapshot = queue.entries();
   for (const auto& [key, value] : snapshot) {
     if (!sendable(value, true)) continue;
     const QJsonObject entry = value.toObject();
@@ -494,6 +492,10 @@ class SaleQueueUnsentSales final : public UnsentSales {
   [[nodiscard]] int count() const override { return m_ref.read(syncNotifierProvider).signedInBusinessCount(); }
 
   QCoro::Task<int> drainBeforeSignOut() override {
+    // The queue is in the POS store, which may still be opening.
+    const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+    QCoro::Task<> opening = hive->whenOpen();
+    co_await std::move(opening);
     std::shared_ptr<SyncNotifier> sync = m_ref.readShared(syncNotifierProvider);
     // A run in progress may have started before the last sale was queued:
     // wait for it, then run once more.

@@ -3,6 +3,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/pos/domain/models/cart_state.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
 
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -139,4 +141,17 @@ void CheckoutScreen::applyLayout() {
 void CheckoutScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   applyLayout();
+}
+
+void CheckoutScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_shown) return;
+  m_shown = true;
+  QPointer<CheckoutScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->isVisible()) return;
+    if (self->m_container.read(cartNotifierProvider).state().paymentMethod == QLatin1String("cash")) {
+      self->m_container.read(posFocusControllerProvider).focusCash();
+    }
+  });
 }

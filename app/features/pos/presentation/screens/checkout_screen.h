@@ -3,7 +3,7 @@
 // The checkout page at "/pos/checkout": the bill preview beside the payment
 // panel (one above the other below 600 logical pixels of width). F7 switches
 // the cart's discounts on and off; no other key is bound here. A completed sale
-// goes back to the sale screen.
+// goes back to the sale screen. A cash sale opens with the cash field focused.
 
 #include "core/providers/provider.h"
 
@@ -29,6 +29,9 @@ class CheckoutScreen final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The first showing puts the cursor in the cash field for a cash sale, so the
+  // amount can be typed straight away.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void goBack();
@@ -44,4 +47,5 @@ class CheckoutScreen final : public QWidget {
   CheckoutSummaryPanel* m_panel = nullptr;
   bool m_narrow = false;
   bool m_built = false;
+  bool m_shown = false;
 };

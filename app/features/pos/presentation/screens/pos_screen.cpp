@@ -9,19 +9,27 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
+#include "features/pos/presentation/providers/pos_layout_provider.h"
 #include "features/pos/presentation/providers/sync_provider.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
 #include "features/pos/presentation/widgets/customer/pos_customer_dropdown_field.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_added_notification.h"
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/focused_cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/held_carts_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_batch_price_dialog.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_key_map.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
+#include "features/pos/presentation/widgets/pos_screen/pos_shortcuts_dialog.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -46,6 +54,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -146,6 +155,94 @@ class BusyIconButton final : public AppIconButton {
   int m_angle = 0;
 };
 
+// The header's row of key caps with their labels, painted: as many pairs as
+// the header leaves room for, from the left. No focus; a click opens the cheat
+// sheet.
+class ShortcutStrip final : public QWidget {
+ public:
+  explicit ShortcutStrip(std::function<void()> onClick) : m_onClick(std::move(onClick)) {
+    setObjectName(QStringLiteral("shortcutStrip"));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Click to open Shortcuts Guide (F10)"));
+    setAccessibleName(QStringLiteral("Shortcuts Guide"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_keyFont = font();
+    m_keyFont.setFamilies(AppFonts::monospaceFamilies());
+    m_keyFont.setStyleHint(QFont::Monospace);
+    m_keyFont.setPixelSize(10);
+    m_keyFont.setBold(true);
+    m_labelFont = font();
+    m_labelFont.setPixelSize(11);
+  }
+
+  [[nodiscard]] QSize sizeHint() const override { return {widthOf(kPairs.size()), 24}; }
+  [[nodiscard]] QSize minimumSizeHint() const override { return {0, 24}; }
+  // The pairs drawn at the current width.
+  [[nodiscard]] int shownPairs() const {
+    int n = 0;
+    while (n < static_cast<int>(kPairs.size()) && widthOf(n + 1) <= width()) ++n;
+    return n;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The theme of the window the strip is in now.
+    const bool dark = PanelParts::isDark(this);
+    const QColor text = PanelParts::strongText(dark);
+    const QColor muted = PanelParts::mutedText(dark);
+    const int shown = shownPairs();
+    int x = 0;
+    for (int i = 0; i < shown; ++i) {
+      if (i > 0) {
+        p.setFont(m_labelFont);
+        p.setPen(muted);
+        p.drawText(QRect(x, 0, kDot, height()), Qt::AlignCenter, QStringLiteral("•"));
+        x += kDot;
+      }
+      const auto& [key, label] = kPairs[static_cast<std::size_t>(i)];
+      const int keyWidth = QFontMetrics(m_keyFont).horizontalAdvance(key) + 10;
+      const QRectF cap(x + 0.5, 3.5, keyWidth - 1, height() - 7);
+      p.setPen(PanelParts::neutralBorder(dark).darker(dark ? 70 : 125));
+      p.setBrush(PanelParts::fieldFill(dark));
+      p.drawRoundedRect(cap, 4, 4);
+      p.setFont(m_keyFont);
+      p.setPen(text);
+      p.drawText(cap, Qt::AlignCenter, key);
+      x += keyWidth + 4;
+      p.setFont(m_labelFont);
+      const int labelWidth = QFontMetrics(m_labelFont).horizontalAdvance(label);
+      p.drawText(QRect(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+      x += labelWidth;
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QWidget::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()) && m_onClick) m_onClick();
+  }
+
+ private:
+  static constexpr int kDot = 14;
+  inline static const std::array<std::pair<const char*, const char*>, 6> kPairs{
+      {{"Tab", "Next Focus"}, {"F1", "Search"}, {"F4", "Cash"}, {"F8", "Exact"}, {"F11", "Drawer"}, {"F12", "Pay"}}};
+
+  [[nodiscard]] int widthOf(std::size_t pairs) const {
+    int w = 0;
+    for (std::size_t i = 0; i < pairs && i < kPairs.size(); ++i) {
+      if (i > 0) w += kDot;
+      w += QFontMetrics(m_keyFont).horizontalAdvance(QString::fromLatin1(kPairs[i].first)) + 14 +
+           QFontMetrics(m_labelFont).horizontalAdvance(QString::fromLatin1(kPairs[i].second)) + 1;
+    }
+    return w;
+  }
+
+  std::function<void()> m_onClick;
+  QFont m_keyFont;
+  QFont m_labelFont;
+};
+
 }  // namespace
 
 PosScreen::PosScreen(ProviderContainer& container, AppRouter* router, QWidget* parent)
@@ -242,13 +339,16 @@ PosSaleActions PosScreen::saleActions() {
   // While the payment panel saves a sale the cart takes no new lines: a scan or
   // a tap then says so rather than "not found" (and the code is not lost
   // silently).
-  actions.addByBarcode = [c](QString code, PosSaleActions::Picker picker) -> QCoro::Task<bool> {
+  actions.addQuantityByBarcode = [c](QString code, PosSaleActions::Picker picker, double qty) -> QCoro::Task<bool> {
     CartNotifier& cart = c->read(cartNotifierProvider);
     if (cart.isCheckoutBusy()) {
       AppToast::showWarning(QString::fromUtf8(kSaleBeingSaved));
       return []() -> QCoro::Task<bool> { co_return true; }();
     }
-    return cart.addByBarcode(std::move(code), std::move(picker));
+    return cart.addByBarcode(std::move(code), std::move(picker), qty);
+  };
+  actions.addByBarcode = [byQuantity = actions.addQuantityByBarcode](QString code, PosSaleActions::Picker picker) {
+    return byQuantity(std::move(code), std::move(picker), 1.0);
   };
   actions.addProduct = [c](PosProduct product, PosAddChoice choice) {
     if (c->read(cartNotifierProvider).isCheckoutBusy()) {
@@ -299,6 +399,12 @@ QWidget* PosScreen::buildHeader() {
                      " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
   connect(m_syncChip, &QPushButton::clicked, this, [this] { runDetached(syncNow(false), "pos.screen.sync"); });
   row->addWidget(m_syncChip);
+  auto* strip = new ShortcutStrip([this] {
+    m_container.read(posFocusControllerProvider).closeAllOverlays();
+    openShortcuts();
+  });
+  m_shortcutStrip = strip;
+  row->addWidget(strip);
   row->addStretch(1);
   m_shiftChip = new QPushButton;
   m_shiftChip->setObjectName(QStringLiteral("shiftChip"));
@@ -330,11 +436,40 @@ QWidget* PosScreen::buildHeader() {
                      " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
   connect(m_drawerChip, &QPushButton::clicked, this, [this] {
     m_container.read(posFocusControllerProvider).closeAllOverlays();
-    if (const std::shared_ptr<PosReceiptOutput> output = m_container.read(posReceiptOutputProvider).output) {
-      runDetached(output->triggerDrawer(true), "pos.screen.drawerKick");
-    }
+    kickDrawer();
   });
   row->addWidget(m_drawerChip);
+  // The cheat sheet, with its key.
+  m_guide = new QPushButton(QStringLiteral("Shortcuts Guide"));
+  m_guide->setObjectName(QStringLiteral("shortcutsGuide"));
+  m_guide->setToolTip(QStringLiteral("Keyboard Shortcuts Guide (Press F10)"));
+  m_guide->setFocusPolicy(Qt::NoFocus);
+  m_guide->setFlat(true);
+  styleGuide(PanelParts::isDark(this));
+  {
+    auto* badgeRow = new QHBoxLayout(m_guide);
+    badgeRow->setContentsMargins(0, 0, 6, 0);
+    badgeRow->addStretch(1);
+    QLabel* f10 = pos_parts::keyBadge(QStringLiteral("F10"), PanelParts::isDark(this), m_guide);
+    f10->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badgeRow->addWidget(f10);
+  }
+  connect(m_guide, &QPushButton::clicked, this, [this] {
+    m_container.read(posFocusControllerProvider).closeAllOverlays();
+    openShortcuts();
+  });
+  row->addWidget(m_guide);
+  m_wideOnly << m_guide;
+  // The layout toggle: the sidebar mark leads to the direct checkout, the grid
+  // mark back to the products.
+  m_toFocused = headerAction(LineIcon::sidebar, QStringLiteral("Switch to Direct Checkout View"), header);
+  m_toFocused->setObjectName(QStringLiteral("layoutToggle"));
+  m_toStandard = headerAction(LineIcon::grid, QStringLiteral("Switch to Product Grid View"), header);
+  m_toStandard->setObjectName(QStringLiteral("layoutToggle"));
+  for (QToolButton* toggle : {m_toFocused, m_toStandard}) {
+    connect(toggle, &QToolButton::clicked, this, [this] { m_container.read(posLayoutProvider).toggleLayoutMode(); });
+    row->addWidget(toggle);
+  }
 
   {
     const auto& user = m_container.read(authProvider).state().user;
@@ -396,8 +531,37 @@ QWidget* PosScreen::buildHeader() {
   return header;
 }
 
+void PosScreen::kickDrawer() {
+  if (const std::shared_ptr<PosReceiptOutput> output = m_container.read(posReceiptOutputProvider).output) {
+    runDetached(output->triggerDrawer(true), "pos.screen.drawerKick");
+  }
+}
+
+void PosScreen::openHeldCarts() { runDetached(HeldCartsPanel::show(this, m_container), "pos.screen.held"); }
+
+void PosScreen::openShortcuts() { runDetached(PosShortcutsDialog::show(this), "pos.screen.shortcuts"); }
+
+QToolButton* PosScreen::layoutToggle() const {
+  if (!m_toFocused) return nullptr;
+  return m_container.read(posLayoutProvider).state() == PosLayoutMode::standard ? m_toFocused : m_toStandard;
+}
+
+bool PosScreen::handleGlobalKeyEvent(const QKeyEvent& event) {
+  if (!m_granted || m_phone || !isVisible()) return false;
+  // A dialog, sheet or page above the sale screen gets its keys undisturbed.
+  const OverlayHost* host = OverlayHost::of(this);
+  if (host && host->count() > 0) return false;
+  PosKeyMapActions actions;
+  actions.openHeldCarts = [this] { openHeldCarts(); };
+  actions.openShortcuts = [this] { openShortcuts(); };
+  actions.kickDrawer = [this] { kickDrawer(); };
+  return pos_keys::handle(event, m_container, actions);
+}
+
 void PosScreen::buildSaleScreen() {
   m_dispatcher = new PosKeyDispatcher(this);
+  m_dispatcher->addHandler(PosKeyDispatcher::keyMapOrder,
+                           [this](const QKeyEvent& event) { return handleGlobalKeyEvent(event); });
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
@@ -413,6 +577,7 @@ void PosScreen::buildSaleScreen() {
   bodyColumn->setContentsMargins(0, 0, 0, 0);
   bodyColumn->setSpacing(0);
   m_row = new QHBoxLayout;
+  m_row->setObjectName(QStringLiteral("standardLayoutRow"));
   m_row->setSpacing(0);
   bodyColumn->addLayout(m_row, 1);
   m_grid = new ProductGrid(m_container, saleActions());
@@ -455,10 +620,21 @@ void PosScreen::buildSaleScreen() {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(m_scanner);
 
-  PosFocusController& focus = m_container.read(posFocusControllerProvider);
-  focus.registerTarget(PosFocusTarget::search, m_grid->searchBar()->lineEdit());
-  focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
+  m_focusedRow = new QWidget;
+  m_focusedRow->setObjectName(QStringLiteral("focusedCheckoutLayoutRow"));
+  auto* focusedRow = new QHBoxLayout(m_focusedRow);
+  focusedRow->setContentsMargins(0, 0, 12, 8);
+  focusedRow->setSpacing(12);
+  bodyColumn->insertWidget(1, m_focusedRow, 1);
+  m_focusedRow->hide();
+  registerFocusPoints();
 
+  m_layoutSub = m_container.listen(posLayoutProvider, [this] {
+    applyMode();
+    applyLayout();
+    // The focused control may have gone with the old layout.
+    QTimer::singleShot(0, this, [this] { keepFocus(); });
+  });
   m_cartSub = m_container.listen(cartNotifierProvider, [this] { syncCartView(); });
   m_syncSub = m_container.listen(syncNotifierProvider, [this] { refreshSyncState(); });
   m_drawerSub = m_container.listen(drawerProvider, [this] { refreshShiftChip(); });
@@ -467,7 +643,53 @@ void PosScreen::buildSaleScreen() {
   refreshShiftChip();
   refreshCacheState();
   syncCartView();
+  applyMode();
   applyLayout();
+}
+
+void PosScreen::styleGuide(bool dark) {
+  m_guide->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                        " padding: 3px 40px 3px 6px; font-weight: 600; }")
+                             .arg(PanelParts::strongText(dark).name()));
+}
+
+void PosScreen::applyMode() {
+  if (!m_granted || !m_shownOnce) return;
+  const bool focused = m_container.read(posLayoutProvider).state() == PosLayoutMode::focusedCheckout;
+  if (focused && !m_focused) {
+    m_focused = new FocusedCartPanel(m_container, saleActions(), m_focusedRow);
+    CheckoutSummaryPanelOptions options;
+    options.isScrollable = true;
+    m_summary = new CheckoutSummaryPanel(m_container, options, m_focusedRow);
+    m_focusedRow->layout()->addWidget(m_focused);
+    m_focusedRow->layout()->addWidget(m_summary);
+    static_cast<QHBoxLayout*>(m_focusedRow->layout())->setStretch(0, 5);
+    static_cast<QHBoxLayout*>(m_focusedRow->layout())->setStretch(1, 5);
+  } else if (!focused && m_focused) {
+    // Both halves go; the cart itself stays in its holder.
+    m_focused->hide();
+    m_summary->hide();
+    m_focused->deleteLater();
+    m_summary->deleteLater();
+    m_focused = nullptr;
+    m_summary = nullptr;
+  }
+  registerFocusPoints();
+}
+
+void PosScreen::registerFocusPoints() {
+  if (!m_granted || !m_grid || !m_cart) return;
+  PosFocusController& focus = m_container.read(posFocusControllerProvider);
+  if (m_focused && !m_phone) {
+    focus.registerTarget(PosFocusTarget::search, m_focused->entryEdit());
+    focus.registerTarget(PosFocusTarget::customer, m_focused->customerField());
+    focus.registerTarget(PosFocusTarget::cash, m_summary->cashField()->lineEdit());
+    focus.registerTarget(PosFocusTarget::checkout, m_summary->printButton());
+  } else {
+    focus.registerTarget(PosFocusTarget::search, m_grid->searchBar()->lineEdit());
+    focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
+    focus.registerTarget(PosFocusTarget::customer, m_cart->customerField());
+  }
 }
 
 void PosScreen::syncCartView() {
@@ -489,7 +711,20 @@ void PosScreen::applyLayout() {
   const QSize window = ResponsiveUtils::windowSize(this);
   m_phone = window.width() > 0 && window.width() < kPhoneWidth;
   m_compactDesktop = ResponsiveUtils::isCompactDesktop(window);
-  m_cartColumn->setVisible(!m_phone);
+  if (!m_focusedRow) return;
+  const bool focusedMode = m_focused != nullptr && !m_phone;
+  m_grid->setVisible(!focusedMode);
+  m_cartColumn->setVisible(!m_phone && !focusedMode);
+  m_focusedRow->setVisible(focusedMode);
+  // The hidden layout gives its room to the shown one.
+  if (auto* body = qobject_cast<QBoxLayout*>(m_body->layout())) {
+    body->setStretchFactor(m_row, focusedMode ? 0 : 1);
+    body->setStretchFactor(m_focusedRow, focusedMode ? 1 : 0);
+  }
+  if (focusedMode != m_focusedShown) {
+    m_focusedShown = focusedMode;
+    registerFocusPoints();
+  }
   for (QWidget* w : m_wideOnly) {
     if (w) w->setVisible(!m_phone);
   }
@@ -501,6 +736,12 @@ void PosScreen::applyLayout() {
   }
   m_viewCart->setVisible(m_phone);
   m_notice->setBottomOffset(m_phone ? 76 : 24);
+  if (m_shortcutStrip) m_shortcutStrip->setVisible(!m_phone && window.width() >= 1100);
+  if (m_toFocused) {
+    const bool standard = m_container.read(posLayoutProvider).state() == PosLayoutMode::standard;
+    m_toFocused->setVisible(!m_phone && standard);
+    m_toStandard->setVisible(!m_phone && !standard);
+  }
   if (m_compactDesktop) {
     m_row->setStretch(0, 7);
     m_row->setStretch(1, 3);
@@ -557,16 +798,18 @@ void PosScreen::showEvent(QShowEvent* event) {
   // The header's icons too: they were drawn before the screen knew its theme.
   if (auto* header = findChild<QWidget*>(QStringLiteral("posHeader"))) {
     for (auto* action : header->findChildren<AppIconButton*>()) action->setIconColor(PanelParts::strongText(dark));
+    for (auto* cap : header->findChildren<QLabel*>(QStringLiteral("keyBadge"))) pos_parts::styleKeyBadge(cap, dark);
+  }
+  if (m_guide) styleGuide(dark);
+  // The direct-checkout layout is built once the screen knows its theme.
+  if (!m_shownOnce && m_granted) {
+    m_shownOnce = true;
+    applyMode();
   }
   applyLayout();
   // Back from a page that registered its own focus points (the checkout's
   // panel): the sale screen's are the ones in use again.
-  if (m_granted && m_grid && m_cart) {
-    PosFocusController& focus = m_container.read(posFocusControllerProvider);
-    focus.registerTarget(PosFocusTarget::search, m_grid->searchBar()->lineEdit());
-    focus.registerTarget(PosFocusTarget::checkout, m_cart->checkoutButton());
-    focus.registerTarget(PosFocusTarget::customer, m_cart->customerField());
-  }
+  registerFocusPoints();
   QTimer::singleShot(0, this, [this] { keepFocus(); });
   // Once, after the first frame of a screen the user may use.
   if (m_granted && !m_shiftChecked) {

@@ -20,7 +20,10 @@ class AppRouter;
 class BarcodeScannerWrapper;
 class CartAddedNotification;
 class CartPanel;
+class CheckoutSummaryPanel;
+class FocusedCartPanel;
 class PosKeyDispatcher;
+class QKeyEvent;
 class ProductGrid;
 class QBoxLayout;
 class QLabel;
@@ -41,6 +44,9 @@ class PosScreen final : public QWidget {
   [[nodiscard]] bool accessGranted() const { return m_granted; }
   [[nodiscard]] ProductGrid* grid() const { return m_grid; }
   [[nodiscard]] CartPanel* cartPanel() const { return m_cart; }
+  // The direct-checkout layout's two halves while it is shown, else none.
+  [[nodiscard]] FocusedCartPanel* focusedPanel() const { return m_focused; }
+  [[nodiscard]] CheckoutSummaryPanel* summaryPanel() const { return m_summary; }
   [[nodiscard]] CartAddedNotification* notice() const { return m_notice; }
   [[nodiscard]] PosKeyDispatcher* keyDispatcher() const { return m_dispatcher; }
   // The grid's and the cart's stretch in the wide layout (0 : 0 on the phone layout).
@@ -49,6 +55,15 @@ class PosScreen final : public QWidget {
 
   // The window has the focus again (also after the print dialog).
   void handleWindowRegainedFocus();
+  // The key map, first among the dispatcher's handlers: inactive below 600
+  // logical pixels of width and while a dialog or sheet lies above the screen.
+  // True when the press was consumed.
+  bool handleGlobalKeyEvent(const QKeyEvent& event);
+  // F9, the header's strip and button (F10), F11: the held carts, the cheat
+  // sheet and the drawer kick.
+  void openHeldCarts();
+  void openShortcuts();
+  void kickDrawer();
 
   // Before checkout: with the cash drawer module, an open shift (asked again, and
   // the shift start dialog when there is none); true when the sale may go on.
@@ -64,6 +79,10 @@ class PosScreen final : public QWidget {
   [[nodiscard]] QToolButton* syncButton() const { return m_syncButton; }
   // Disabled, with a spinning ring in place of its icon, while the catalogue warms.
   [[nodiscard]] QToolButton* refreshButton() const { return m_refreshButton; }
+  [[nodiscard]] QWidget* shortcutStrip() const { return m_shortcutStrip; }
+  [[nodiscard]] QPushButton* shortcutsGuideButton() const { return m_guide; }
+  // The layout toggle shown for the current layout.
+  [[nodiscard]] QToolButton* layoutToggle() const;
 
   // The user chip's initials: the first characters of the first two words,
   // upper-cased; "JD" when that gives nothing.
@@ -80,6 +99,11 @@ class PosScreen final : public QWidget {
   void buildSaleScreen();
   QWidget* buildHeader();
   void applyLayout();
+  // Builds or drops the direct-checkout layout for the layout mode.
+  void applyMode();
+  // The focus ring's points of the layout on screen.
+  void registerFocusPoints();
+  void styleGuide(bool dark);
   void keepFocus();
   void syncCartView();
   [[nodiscard]] PosSaleActions saleActions();
@@ -103,6 +127,11 @@ class PosScreen final : public QWidget {
   QBoxLayout* m_row = nullptr;
   ProductGrid* m_grid = nullptr;
   CartPanel* m_cart = nullptr;
+  QWidget* m_focusedRow = nullptr;
+  FocusedCartPanel* m_focused = nullptr;
+  CheckoutSummaryPanel* m_summary = nullptr;
+  bool m_focusedShown = false;
+  bool m_shownOnce = false;
   QWidget* m_cartColumn = nullptr;
   QPushButton* m_viewCart = nullptr;
   CartAddedNotification* m_notice = nullptr;
@@ -119,4 +148,9 @@ class PosScreen final : public QWidget {
   bool m_shiftChecked = false;
   // Header parts left out of the phone layout.
   QList<QPointer<QWidget>> m_wideOnly;
+  QWidget* m_shortcutStrip = nullptr;
+  QPushButton* m_guide = nullptr;
+  QToolButton* m_toStandard = nullptr;
+  QToolButton* m_toFocused = nullptr;
+  Subscription m_layoutSub;
 };

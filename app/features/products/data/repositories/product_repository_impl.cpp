@@ -134,25 +134,40 @@ ProductPaginationResult ProductRepositoryImpl::localPage(const ProductPageQuery&
 
   ProductPaginationResult result;
   result.currentPage = q.page;
-  QList<PosProduct> matches;
-  if (!needCounts && q.page == 1 && first.size() >= q.limit) {
-    matches = first;  // enough exact hits: no need to read the whole collection
-  } else {
+  // The other matches by key, in key order: each product's searched and filtered
+  // fields read alone, the page's products decoded whole afterwards.
+  QStringList rest;
+  if (needCounts || q.page != 1 || first.size() < q.limit) {
+    static const QList<QByteArray> members{
+        "name",     "barcode",      "sku",          "pluCode",        "productType",  "categoryId",   "isWeighted",
+        "discount", "cashDiscount", "cardDiscount", "trackingMethod", "currentStock", "reorderPoint", "isActive"};
     const QSet<QString> exactKeys(exact.begin(), exact.end());
-    matches = first;
-    for (const auto& [key, value] : products.entries()) {
-      if (exactKeys.contains(key) || !value.isObject()) continue;
-      const PosProduct p = PosProduct::fromJson(value.toObject());
-      if (matchesSearch(p, search) && matchesFilters(p, q)) matches.append(p);
-    }
+    products.forEachEncoded([&](const QString& key, const QByteArray& text) {
+      if (exactKeys.contains(key)) return true;
+      try {
+        const std::optional<QJsonObject> fields = LocalStore::decodeMembers(text, members);
+        if (!fields) return true;
+        const PosProduct p = PosProduct::fromJson(*fields);
+        if (matchesSearch(p, search) && matchesFilters(p, q)) rest.append(key);
+      } catch (const LocalStoreException&) {
+        // A damaged record reads as none.
+      }
+      return true;
+    });
   }
-  const int count = static_cast<int>(matches.size());
+  const int count = static_cast<int>(first.size() + rest.size());
   result.totalCount = count;
   result.pageCount = pageCountOf(count, q.limit);
   const qint64 start = qint64(q.limit) * (q.page - 1);
   if (start < count) {
     const qint64 end = std::min<qint64>(start + q.limit, count);
-    for (qint64 i = start; i < end; ++i) result.items.append(ProductModel::fromPosProduct(matches[i]));
+    for (qint64 i = start; i < end; ++i) {
+      if (i < first.size()) {
+        result.items.append(ProductModel::fromPosProduct(first[i]));
+      } else if (const auto p = cachedAt(products, rest[i - first.size()])) {
+        result.items.append(ProductModel::fromPosProduct(*p));
+      }
+    }
   }
   return result;
 }

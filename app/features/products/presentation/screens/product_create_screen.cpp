@@ -33,6 +33,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -79,6 +80,35 @@ DiscountValues discountStart(const ProductModel& p) {
   if (p.cardDiscount > 0) v.cardType = p.cardDiscountType;
   return v;
 }
+
+// The translucent layer over the form while it saves: the theme's surface with
+// a turning ring, following its parent's size and taking the clicks meant for it.
+class SavingLayer : public QWidget {
+ public:
+  SavingLayer(bool isDark, QWidget* over) : QWidget(over), m_dark(isDark) {
+    setObjectName(QStringLiteral("productFormSaving"));
+    setAccessibleName(QStringLiteral("Saving"));
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(new ProgressRing(QStringLiteral("Saving"), 44, AppColors::kPrimary, this), 0, Qt::AlignCenter);
+    over->installEventFilter(this);
+    setGeometry(over->rect());
+    hide();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QColor veil = PanelParts::surface(m_dark);
+    veil.setAlphaF(0.6);
+    QPainter(this).fillRect(rect(), veil);
+  }
+
+ private:
+  bool m_dark;
+};
 
 }  // namespace
 
@@ -134,6 +164,7 @@ ProductCreateScreen::ProductCreateScreen(ProviderContainer& container, AppRouter
   m_body->addWidget(m_error);
   buildForm();
   layout->addWidget(m_body, 1);
+  m_overlay = new SavingLayer(m_dark, m_body);
 
   m_prefilling = true;
   if (m_record) {
@@ -325,8 +356,8 @@ void ProductCreateScreen::buildForm() {
   m_unit = new CustomTextField(CustomTextFieldOptions{});
   m_unit->setParent(second);
   m_unit->hide();
-  m_category =
-      new CategorySelectorField([this](std::optional<QString> id) { setCategory(std::move(id)); }, m_dark, second);
+  m_category = new CategorySelectorField(
+      m_container, [this](std::optional<QString> id) { setCategory(std::move(id)); }, m_dark, second);
   secondCol->addWidget(m_category);
   CustomTextFieldOptions desc;
   desc.label = QStringLiteral("Description (Optional)");
@@ -457,6 +488,7 @@ void ProductCreateScreen::fill(const ProductModel& p) {
   m_plu->setText(p.pluCode);
   m_price->setText(twoDecimals(p.price));
   m_desc->setText(p.description);
+  const QString warrantyBefore = m_warrantyText->text();
   m_warrantyText->setText(p.warrantyDuration);
   m_unit->setText(p.measurementUnit.trimmed().isEmpty() ? (p.isWeighted ? QStringLiteral("kg") : QStringLiteral("pcs"))
                                                         : p.measurementUnit);
@@ -481,7 +513,7 @@ void ProductCreateScreen::fill(const ProductModel& p) {
   m_isWeighted = p.isWeighted;
   m_isActive = p.isActive;
   if (auto* sw = findChild<AppSwitch*>(QStringLiteral("statusSwitch"))) sw->setChecked(p.isActive);
-  m_warranty->refresh();
+  m_warranty->textReplaced(warrantyBefore);
 }
 
 QCoro::Task<> ProductCreateScreen::loadById(QPointer<ProductCreateScreen> self, QString id) {
@@ -682,6 +714,11 @@ void ProductCreateScreen::render() {
   m_banner->setText(error);
   PanelParts::showWhen(m_banner, !error.isEmpty());
   m_save->setEnabled(!submitting);
+  m_save->setLoading(submitting);
+  // While saving nothing on the form can be changed or sent again.
+  static_cast<QScrollArea*>(m_form)->widget()->setEnabled(!submitting);
+  PanelParts::showWhen(m_overlay, submitting);
+  if (submitting) m_overlay->raise();
 }
 
 void ProductCreateScreen::submitForm() {

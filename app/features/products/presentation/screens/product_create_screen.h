@@ -70,6 +70,8 @@ class ProductCreateScreen : public QWidget {
   [[nodiscard]] const QList<RecipeIngredient>& recipeLines() const { return m_lines; }
   [[nodiscard]] UnsavedChangesGuard* guard() const { return m_guard; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  // The translucent layer with a ring over the form while it saves.
+  [[nodiscard]] QWidget* savingLayer() const { return m_overlay; }
 
   void setType(const QString& type);
   void onWeightedToggled(bool on);

@@ -23,6 +23,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
@@ -85,9 +86,9 @@ class HeaderBand : public QWidget {
 };
 
 // The confirmation sheet of a delete: true for "Yes, Delete".
-class DeleteProductSheet : public QWidget {
+class DeleteProductSheet : public SurfacePanel {
  public:
-  DeleteProductSheet(const QString& name, bool isDark) {
+  DeleteProductSheet(const QString& name, bool isDark) : SurfacePanel(PanelParts::surface(isDark), 24, true) {
     setObjectName(QStringLiteral("deleteProductSheet"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 12, 24, 24);
@@ -293,18 +294,10 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_view->setAccessibleName(QStringLiteral("Catalog items"));
   m_view->setModel(m_model);
   m_view->setItemDelegate(m_delegate);
-  m_view->setFrameShape(QFrame::NoFrame);
-  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  m_view->verticalScrollBar()->setSingleStep(24);
+  setUpCardList(m_view);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
   m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_view->setMouseTracking(true);
   m_view->setUniformItemSizes(false);
-  m_view->setStyleSheet(
-      QStringLiteral("QListView { background: transparent; outline: none; }"
-                     "QListView::item:selected, QListView::item:hover { background: transparent; }"));
-  m_view->viewport()->setAutoFillBackground(false);
   m_view->viewport()->installEventFilter(this);
   connect(m_view, &QListView::clicked, this, &ProductsScreen::openProduct);
   connect(m_view, &QListView::activated, this, &ProductsScreen::openProduct);

@@ -31,18 +31,22 @@ void ProductListModel::setProducts(const QList<ProductModel>& products, int tota
   }
   const int removed = oldCount - prefix - suffix;
   const int added = newCount - prefix - suffix;
+  // The held list becomes the new one (shared, not copied) as the rows come and
+  // go; rows kept may carry new values (an edit, a stock change) and repaint.
   if (removed > 0) {
     beginRemoveRows({}, prefix, prefix + removed - 1);
-    m_products.remove(prefix, removed);
+    if (added > 0) {
+      m_products.remove(prefix, removed);
+    } else {
+      m_products = products;
+    }
     endRemoveRows();
   }
   if (added > 0) {
     beginInsertRows({}, prefix, prefix + added - 1);
-    for (int i = 0; i < added; ++i) m_products.insert(prefix + i, products.at(prefix + i));
+    m_products = products;
     endInsertRows();
   }
-  // Rows kept may carry new values (an edit, a stock change): the held list
-  // becomes the new one (shared, not copied) and the rows repaint.
   m_products = products;
   m_total = total;
   if (m_progress != progressRow) {
@@ -112,11 +116,31 @@ ProductRowInput inputFor(const ProductRowLook& look, const QModelIndex& index) {
 
 }  // namespace
 
+void ProductRowDelegate::setLook(ProductRowLook look) {
+  if (look.wide != m_look.wide) m_heights.clear();
+  m_look = std::move(look);
+}
+
 QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int width = std::max(1, option.rect.width());
-  if (index.data(ProductListModel::ProgressRowRole).toBool()) return {width, kProgressRowHeight};
-  const ProductRowInput input = inputFor(m_look, index);
-  const int height = m_look.wide ? ProductTableRow::heightFor(input, width) : ProductCard::heightFor(input, width);
+  const auto* model = static_cast<const ProductListModel*>(index.model());
+  if (model->isProgressRow(index.row())) return {width, kProgressRowHeight};
+  // A long list measures every row it holds whenever rows come or go: a row's
+  // height comes from its fields, and only a card's wrapped description is
+  // measured, once per width while the text stays the same.
+  const ProductModel& product = model->productAt(index.row());
+  if (m_look.wide) return {width, ProductTableRow::heightFor(product)};
+  if (product.description.isEmpty()) return {width, ProductCard::heightFor(product, width)};
+  if (width != m_heightsWidth) {
+    m_heights.clear();
+    m_heightsWidth = width;
+  }
+  const size_t key = qHashMulti(0, product.description, product.category.has_value(), product.isWeighted,
+                                product.sku.isEmpty(), product.barcode.isEmpty(), product.isTracked());
+  const auto found = m_heights.constFind(product.id);
+  if (found != m_heights.constEnd() && found->key == key) return {width, found->height};
+  const int height = ProductCard::heightFor(product, width);
+  m_heights.insert(product.id, MeasuredHeight{key, height});
   return {width, height};
 }
 

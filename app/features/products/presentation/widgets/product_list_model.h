@@ -14,6 +14,7 @@
 #include "features/products/presentation/widgets/product_rows.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -61,7 +62,7 @@ class ProductRowDelegate : public QStyledItemDelegate {
  public:
   explicit ProductRowDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
 
-  void setLook(ProductRowLook look) { m_look = std::move(look); }
+  void setLook(ProductRowLook look);
   [[nodiscard]] const ProductRowLook& look() const { return m_look; }
   // The row being dragged and how far (negative: towards the start).
   void setDrag(int row, int offset) {
@@ -75,7 +76,14 @@ class ProductRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  struct MeasuredHeight {
+    size_t key = 0;
+    int height = 0;
+  };
   ProductRowLook m_look;
+  // Row heights by product id, for m_heightsWidth.
+  mutable QHash<QString, MeasuredHeight> m_heights;
+  mutable int m_heightsWidth = -1;
   int m_dragRow = -1;
   int m_dragOffset = 0;
 };

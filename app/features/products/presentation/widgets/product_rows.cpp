@@ -264,29 +264,46 @@ void paintPrice(QPainter& p, const QRect& box, const PriceText& price, bool isDa
 
 // The card's left column, line by line: returns the height, painting when a
 // painter is given.
-int layCardLeft(QPainter* p, const QRect& box, const ProductRowInput& input) {
-  const ProductModel& product = input.product;
-  const bool dark = input.isDark;
+// The description's height on a card: one line, or two at most.
+int descriptionHeight(const QString& description, int width) {
+  static const QFontMetrics fm(font(12));
+  const bool oneLine = !description.contains(QLatin1Char('\n')) && fm.horizontalAdvance(description) <= width;
+  if (oneLine) return fm.height();
+  const QRect needed = fm.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, description);
+  return std::min(needed.height(), fm.lineSpacing() * 2);
+}
+
+// Lays the card's left column out (and paints it with a painter; without one
+// it only measures, cheaply: a long list measures every row it holds).
+int layCardLeft(QPainter* p, const QRect& box, const ProductModel& product, bool dark, int rowNumber) {
   int y = box.top();
   // Row number and name.
-  const QFont numberFont = font(13, 700);
-  const QString number = QString::number(input.rowNumber) + QLatin1Char('.');
-  const int numberWidth = QFontMetrics(numberFont).horizontalAdvance(number) + 6;
   if (p) {
+    const QFont numberFont = font(13, 700);
+    const QString number = QString::number(rowNumber) + QLatin1Char('.');
+    const int numberWidth = QFontMetrics(numberFont).horizontalAdvance(number) + 6;
     p->setFont(numberFont);
     p->setPen(rowNumberColor(dark));
     p->drawText(QRect(box.left(), y, numberWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, number);
     paintName(*p, QRect(box.left() + numberWidth, y, box.width() - numberWidth, 22), product, dark, font(15, 700));
   }
   y += 22;
-  if (const QString category = categoryLine(product); !category.isEmpty()) {
-    if (p) {
-      const QFont f = font(12);
-      p->setFont(f);
-      p->setPen(CatalogueUi::muted(dark));
-      p->drawText(QRect(box.left(), y, box.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                  QFontMetrics(f).elidedText(category, Qt::ElideRight, box.width()));
+  if (!p) {
+    // The same steps as below, from the fields alone.
+    if (product.category && (!product.category->isActive || !product.category->name.isEmpty())) y += 18;
+    if (product.isWeighted || !product.sku.isEmpty() || !product.barcode.isEmpty()) {
+      y += 4 + (product.isWeighted ? 22 : 0) + (product.sku.isEmpty() ? 0 : 22) + (product.barcode.isEmpty() ? 0 : 20);
     }
+    if (product.isTracked()) y += 4 + 18;
+    if (!product.description.isEmpty()) y += 4 + descriptionHeight(product.description, box.width());
+    return y - box.top();
+  }
+  if (const QString category = categoryLine(product); !category.isEmpty()) {
+    const QFont f = font(12);
+    p->setFont(f);
+    p->setPen(CatalogueUi::muted(dark));
+    p->drawText(QRect(box.left(), y, box.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(f).elidedText(category, Qt::ElideRight, box.width()));
     y += 18;
   }
   const QString scale = scaleBadge(product);
@@ -345,9 +362,11 @@ constexpr int kCardRight = 128;  // the type badge, the price and the chevron
 
 }  // namespace
 
-int ProductCard::heightFor(const ProductRowInput& input, int width) {
+int ProductCard::heightFor(const ProductRowInput& input, int width) { return heightFor(input.product, width); }
+
+int ProductCard::heightFor(const ProductModel& product, int width) {
   const QRect left(0, 0, std::max(60, width - 2 * kCardPadding - kCardRight - 8), 0);
-  const int content = std::max(layCardLeft(nullptr, left, input), 56);
+  const int content = std::max(layCardLeft(nullptr, left, product, false, 0), 56);
   return content + 2 * kCardPadding + kGap;
 }
 
@@ -361,7 +380,7 @@ void ProductCard::paint(QPainter& p, const QRect& rect, const ProductRowInput& i
   const int offset = input.canDelete ? std::min(0, state.dragOffset) : 0;
   const QRect inner = card.adjusted(kCardPadding + offset, kCardPadding, -kCardPadding + offset, -kCardPadding);
   const QRect left(inner.left(), inner.top(), std::max(60, inner.width() - kCardRight - 8), inner.height());
-  layCardLeft(&p, left, input);
+  layCardLeft(&p, left, input.product, input.isDark, input.rowNumber);
 
   const QRect right(inner.right() - kCardRight + 1, inner.top(), kCardRight, inner.height());
   const QString type = typeText(input.product);
@@ -405,8 +424,12 @@ int codeCellHeight(const ProductModel& product) { return int(codeLines(product).
 
 }  // namespace
 
-int ProductTableRow::heightFor(const ProductRowInput& input, int) {
-  const int content = std::max({nameCellHeight(input.product), codeCellHeight(input.product), 36});
+int ProductTableRow::heightFor(const ProductRowInput& input, int) { return heightFor(input.product); }
+
+int ProductTableRow::heightFor(const ProductModel& product) {
+  const int codeLines =
+      (product.isWeighted ? 1 : 0) + (product.sku.isEmpty() ? 0 : 1) + (product.barcode.isEmpty() ? 0 : 1);
+  const int content = std::max({nameCellHeight(product), std::max(codeLines, 1) * 20, 36});
   return content + 2 * kRowPadding + kGap;
 }
 

@@ -102,6 +102,8 @@ class ProductCard {
  public:
   static constexpr int kGap = 10;  // below each card
   [[nodiscard]] static int heightFor(const ProductRowInput& input, int width);
+  // The same from the item alone (what a long list measures every row with).
+  [[nodiscard]] static int heightFor(const ProductModel& product, int width);
   static void paint(QPainter& painter, const QRect& rect, const ProductRowInput& input,
                     const ProductRowPaintState& state = {});
 };
@@ -116,6 +118,7 @@ class ProductTableRow {
   // The flexes of "Item Name", "SKU / Barcode", "Stock Status", "Type", "Standard Price".
   static constexpr int kFlexes[5] = {3, 2, 2, 1, 2};
   [[nodiscard]] static int heightFor(const ProductRowInput& input, int width);
+  [[nodiscard]] static int heightFor(const ProductModel& product);
   // The five cells' rects inside a row (or the header) of this rect.
   [[nodiscard]] static QList<QRect> cellRects(const QRect& rect);
   static void paint(QPainter& painter, const QRect& rect, const ProductRowInput& input,

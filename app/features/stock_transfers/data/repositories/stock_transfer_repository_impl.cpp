@@ -1,5 +1,6 @@
 #include "features/stock_transfers/data/repositories/stock_transfer_repository_impl.h"
 
+#include "core/config/api_config.h"
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
 #include "core/utils/json_reader.h"
@@ -24,6 +25,62 @@ QCoro::Task<QList<StockTransferModel>> StockTransferRepositoryImpl::getTransfers
     out.append(StockTransferModel::fromJson(transfer));
   }
   co_return out;
+}
+
+namespace {
+
+// The serial texts of a "serials" reply: from each object its "serialNumbers"
+// (else "serials"), every element trimmed, blanks left out; `loose` also takes a
+// single value there and bare texts in the list.
+QStringList serialTextsOf(const QJsonValue& body, bool loose) {
+  QJsonValue data = body;
+  if (body.isObject() && body.toObject().contains(QStringLiteral("data")))
+    data = body.toObject().value(QStringLiteral("data"));
+  QStringList out;
+  if (!data.isArray()) return out;
+  const auto take = [&out](const QJsonValue& v) {
+    if (v.isNull() || v.isUndefined() || v.isObject() || v.isArray()) return;
+    const QString text = (v.isString() ? v.toString() : v.toVariant().toString()).trimmed();
+    if (!text.isEmpty()) out.append(text);
+  };
+  for (const QJsonValue& element : data.toArray()) {
+    if (element.isObject()) {
+      const QJsonObject o = element.toObject();
+      const QJsonValue numbers = o.contains(QStringLiteral("serialNumbers")) ? o.value(QStringLiteral("serialNumbers"))
+                                                                             : o.value(QStringLiteral("serials"));
+      if (numbers.isArray()) {
+        for (const QJsonValue& n : numbers.toArray()) take(n);
+      } else if (loose) {
+        take(numbers);
+      }
+    } else if (loose && element.isString()) {
+      take(element);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QCoro::Task<QStringList> StockTransferRepositoryImpl::getAvailableSerials(QString productId, QString locationId) {
+  const QString path = ApiConfig::path(
+      {QStringLiteral("api"), QStringLiteral("v1"), QStringLiteral("products"), productId, QStringLiteral("serials")});
+  try {
+    const QueryParams params{{QStringLiteral("locationId"), locationId},
+                             {QStringLiteral("status"), QStringLiteral("IN_STOCK")}};
+    const ApiResponse response = co_await m_client->get(path, params);
+    QStringList found = serialTextsOf(QJsonValue(ApiReply(response).body()), true);
+    if (!found.isEmpty()) co_return found;
+  } catch (...) {
+    // The location's list failed: the product's list at every location follows.
+  }
+  try {
+    const QueryParams params{{QStringLiteral("status"), QStringLiteral("IN_STOCK")}};
+    const ApiResponse response = co_await m_client->get(path, params);
+    co_return serialTextsOf(QJsonValue(ApiReply(response).body()), false);
+  } catch (...) {
+    co_return QStringList();
+  }
 }
 
 const Provider<StockTransferRepository> stockTransferRepositoryProvider(

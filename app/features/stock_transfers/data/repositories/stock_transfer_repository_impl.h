@@ -13,6 +13,7 @@ class StockTransferRepositoryImpl : public StockTransferRepository {
   explicit StockTransferRepositoryImpl(std::shared_ptr<ApiClient> client);
 
   QCoro::Task<QList<StockTransferModel>> getTransfers(StockTransferQuery query) override;
+  QCoro::Task<QStringList> getAvailableSerials(QString productId, QString locationId) override;
 
  private:
   std::shared_ptr<ApiClient> m_client;

@@ -18,6 +18,7 @@
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
@@ -221,16 +222,8 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   m_view->setAccessibleName(QStringLiteral("Deleted records"));
   m_view->setModel(m_proxy);
   m_view->setItemDelegate(m_delegate);
-  m_view->setFrameShape(QFrame::NoFrame);
-  m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  m_view->verticalScrollBar()->setSingleStep(24);
+  setUpCardList(m_view);
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_view->setMouseTracking(true);
-  m_view->setStyleSheet(
-      QStringLiteral("QListView { background: transparent; outline: none; }"
-                     "QListView::item:selected, QListView::item:hover { background: transparent; }"));
-  m_view->viewport()->setAutoFillBackground(false);
   m_view->installEventFilter(this);
   connect(m_view, &QListView::clicked, this, &TrashBinScreen::openAt);
   connect(m_view, &QListView::activated, this, [this](const QModelIndex& index) {

@@ -151,6 +151,35 @@ PdfSettingsModel OfflinePdfGenerator::resolveActivePdfSettings(const BusinessMod
   return b.pdfSettings;
 }
 
+BusinessModel OfflinePdfGenerator::withPageSize(const BusinessModel& business, const QVariantMap& doc,
+                                                const QString& pageSize) {
+  BusinessModel out = business;
+  const auto sized = [&pageSize](std::optional<PdfSettingsModel>& own) {
+    if (!own) return false;
+    own->pageSize = pageSize;
+    return true;
+  };
+  bool done = false;
+  switch (kindOf(doc)) {
+    case Kind::invoice:
+      done = sized(out.invoicePdfSettings);
+      break;
+    case Kind::quotation:
+      done = sized(out.quotationPdfSettings);
+      break;
+    case Kind::repair:
+      done = sized(out.repairPdfSettings);
+      break;
+    case Kind::booking:
+      done = sized(out.bookingPdfSettings);
+      break;
+    case Kind::general:
+      break;
+  }
+  if (!done) out.pdfSettings.pageSize = pageSize;
+  return out;
+}
+
 PdfTemplateModel OfflinePdfGenerator::resolveActiveTemplate(const BusinessModel& b, const QVariantMap& doc) {
   std::optional<PdfTemplateModel> own;
   switch (kindOf(doc)) {

@@ -97,6 +97,11 @@ class OfflinePdfGenerator {
   static QByteArray resizeAndCompressImageSync(const QByteArray& bytes, int maxWidth);
 
   static PdfSettingsModel resolveActivePdfSettings(const BusinessModel& business, const QVariantMap& docDetails);
+  // A copy of the profile whose settings for the document's kind carry the page
+  // size: the kind's own settings when the profile has them (those are the ones
+  // the layout reads), else the general ones. The profile given is not changed.
+  [[nodiscard]] static BusinessModel withPageSize(const BusinessModel& business, const QVariantMap& docDetails,
+                                                  const QString& pageSize);
   static PdfTemplateModel resolveActiveTemplate(const BusinessModel& business, const QVariantMap& docDetails);
   static QColor parseHex(const QString& hex, const QString& fallback);
 

@@ -2,6 +2,7 @@
 
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 #include "features/cheques/presentation/providers/cheque_widgets.h"
+#include "features/invoices/presentation/widgets/labelled_dropdown.h"
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
@@ -47,20 +48,6 @@ QString readChequeStatus(const QString& s) {
 
 // A kit drop-down of texts and values showing `current`; its list box is what
 // the card keeps.
-QComboBox* comboWith(const QStringList& texts, const QStringList& values, const QString& current, const QString& name,
-                     bool dark, QVBoxLayout* col, QWidget* parent) {
-  CustomDropdownField<QString>::Options o;
-  o.label = name;
-  o.isDark = dark;
-  for (int i = 0; i < texts.size(); ++i) o.items.push_back({values.at(i), texts.at(i)});
-  if (values.contains(current)) o.value = current;
-  auto* field = new CustomDropdownField<QString>(std::move(o), parent);
-  col->addWidget(field);
-  QComboBox* box = field->comboBox();
-  box->setAccessibleName(name);
-  for (int i = 0; i < values.size(); ++i) box->setItemData(i, values.at(i));
-  return box;
-}
 
 QLabel* caption(const QString& text, bool dark, QWidget* parent) {
   return PanelParts::label(text, AppTextStyles::bodySmall(dark, true).withWeight(600), parent);
@@ -169,8 +156,8 @@ void PaymentInfoCard::addBankSection(QVBoxLayout* col) {
   }
   const QString chosen = m_values.bankAccountId.value_or(QString());
   const bool known = ids.contains(chosen);
-  m_bank = comboWith(texts, ids, known ? chosen : ids.first(), QStringLiteral("Deposit Bank Account"), m_dark, col,
-                     m_content);
+  m_bank = InvoicePaymentInputs::labelledDropdown(texts, ids, known ? chosen : ids.first(),
+                                                  QStringLiteral("Deposit Bank Account"), m_dark, col, m_content);
   connect(m_bank, &QComboBox::activated, this, [this](int i) {
     if (m_actions.onBankAccount) m_actions.onBankAccount(m_bank->itemData(i).toString());
   });
@@ -206,7 +193,8 @@ void PaymentInfoCard::rebuild() {
     statusTexts << QStringLiteral("Partially Paid (Existing)");
     statusValues << QStringLiteral("partially_paid");
   }
-  m_status = comboWith(statusTexts, statusValues, status, QStringLiteral("Payment Status"), m_dark, col, m_content);
+  m_status = InvoicePaymentInputs::labelledDropdown(statusTexts, statusValues, status, QStringLiteral("Payment Status"),
+                                                    m_dark, col, m_content);
   connect(m_status, &QComboBox::activated, this, [this](int i) {
     if (m_actions.onStatus) m_actions.onStatus(m_status->itemData(i).toString());
   });
@@ -217,7 +205,8 @@ void PaymentInfoCard::rebuild() {
 
   const QString method = m_values.paymentMethod.isEmpty() ? QStringLiteral("Cash") : m_values.paymentMethod;
   const QStringList methods = offeredMethods();
-  m_method = comboWith(methods, methods, method, QStringLiteral("Payment Method"), m_dark, col, m_content);
+  m_method = InvoicePaymentInputs::labelledDropdown(methods, methods, method, QStringLiteral("Payment Method"), m_dark,
+                                                    col, m_content);
   connect(m_method, &QComboBox::activated, this,
           [this](int i) { handleMethodChange(m_method->itemData(i).toString()); });
 
@@ -327,9 +316,10 @@ void PaymentInfoCard::rebuild() {
     col->addWidget(caption(QStringLiteral("Cheque Status"), m_dark, m_content));
     col->addWidget(m_container.read(chequeWidgetsProvider).statusBadge(chequeStatus, m_content), 0, Qt::AlignLeft);
   } else {
-    m_chequeStatus = comboWith({QStringLiteral("Pending"), QStringLiteral("Cleared"), QStringLiteral("Bounced")},
-                               {QStringLiteral("PENDING"), QStringLiteral("CLEARED"), QStringLiteral("BOUNCED")},
-                               chequeStatus, QStringLiteral("Cheque Status"), m_dark, col, m_content);
+    m_chequeStatus = InvoicePaymentInputs::labelledDropdown(
+        {QStringLiteral("Pending"), QStringLiteral("Cleared"), QStringLiteral("Bounced")},
+        {QStringLiteral("PENDING"), QStringLiteral("CLEARED"), QStringLiteral("BOUNCED")}, chequeStatus,
+        QStringLiteral("Cheque Status"), m_dark, col, m_content);
     connect(m_chequeStatus, &QComboBox::activated, this, [this](int i) {
       if (m_actions.onChequeStatus) m_actions.onChequeStatus(m_chequeStatus->itemData(i).toString());
     });

@@ -473,27 +473,33 @@ void PosReceiptCard::buildLayout() {
   m_header->addWidget(m_chips, 0, Qt::AlignTop);
   column->addWidget(header);
 
-  // 2. The offline banner.
+  // 2. The offline banner; red with the server's answer for a sale it refused.
   if (!m_sale.isSynced) {
-    m_banner = box(dark, card, tinted(AppColors::kWarning, 0.10), tinted(AppColors::kWarning, 0.45));
+    const bool refused = m_sale.queueStatus == PosQueueStatus::rejected;
+    const QColor tone = refused ? AppColors::kError : AppColors::kWarning;
+    m_banner = box(dark, card, tinted(tone, 0.10), tinted(tone, 0.45));
     auto* row = new QHBoxLayout(m_banner);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(new IconView(LineIcon::warning, AppColors::kWarning, 22, m_banner), 0, Qt::AlignTop);
+    row->addWidget(new IconView(LineIcon::warning, tone, 22, m_banner), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     TextStyle title = AppTextStyles::bodyMedium(dark);
     title.weight = 700;
-    texts->addWidget(
-        PanelParts::label(QStringLiteral("Offline Bill — Not Synced to Server"), title, m_banner, Qt::AlignLeft, true));
-    texts->addWidget(PanelParts::label(QStringLiteral("This bill is stored locally and will automatically sync once "
-                                                      "internet connectivity is restored."),
-                                       AppTextStyles::bodySmall(dark, true), m_banner, Qt::AlignLeft, true));
+    if (refused) title.color = TextColors::error(dark);
+    texts->addWidget(PanelParts::label(refused ? QStringLiteral("Refused by the Server \u2014 Not Synced")
+                                               : QStringLiteral("Offline Bill \u2014 Not Synced to Server"),
+                                       title, m_banner, Qt::AlignLeft, true));
+    texts->addWidget(PanelParts::label(refused ? m_sale.queueError.value_or(QString())
+                                               : QStringLiteral("This bill is stored locally and will automatically "
+                                                                "sync once internet connectivity is restored."),
+                                       AppTextStyles::bodySmall(dark, !refused), m_banner, Qt::AlignLeft, true));
     auto* action = new QHBoxLayout;
     action->setSpacing(8);
-    m_syncButton = PanelParts::filledButton(QStringLiteral("Sync Now"), AppColors::kWarning, m_banner);
+    m_syncButton = PanelParts::filledButton(refused ? QStringLiteral("Send Again") : QStringLiteral("Sync Now"),
+                                            refused ? TextColors::error(false) : AppColors::kWarning, m_banner);
     m_syncButton->setIconSize(QSize(16, 16));
-    m_syncRing = new ProgressRing(QStringLiteral("Syncing"), 16, AppColors::kWarning, m_banner);
+    m_syncRing = new ProgressRing(QStringLiteral("Syncing"), 16, tone, m_banner);
     action->addWidget(m_syncButton);
     action->addWidget(m_syncRing);
     action->addStretch(1);
@@ -607,6 +613,7 @@ void PosReceiptCard::buildLayout() {
   if (m_sale.taxRate > 0 && m_sale.taxAmount > 0) {
     addRow(QStringLiteral("Tax (") + rateText(m_sale.taxRate) + QStringLiteral("%)"), money(m_sale.taxAmount));
   }
+  if (m_sale.serviceCharge > 0) addRow(QStringLiteral("Service Charge"), money(m_sale.serviceCharge));
   column->addLayout(totals);
   QFrame* grand = box(dark, card, tinted(AppColors::kPrimary, dark ? 0.16 : 0.07), tinted(AppColors::kPrimary, 0.3));
   auto* grandRow = new QHBoxLayout(grand);
@@ -711,7 +718,9 @@ void PosReceiptCard::renderPeople() {
 void PosReceiptCard::renderSync() {
   if (!m_syncButton) return;
   const bool running = m_container.read(syncNotifierProvider).state().isSyncing;
-  m_syncButton->setText(running ? QStringLiteral("Syncing...") : QStringLiteral("Sync Now"));
+  const QString idle =
+      m_sale.queueStatus == PosQueueStatus::rejected ? QStringLiteral("Send Again") : QStringLiteral("Sync Now");
+  m_syncButton->setText(running ? QStringLiteral("Syncing...") : idle);
   m_syncButton->setAccessibleName(m_syncButton->text());
   m_syncButton->setIcon(running ? QIcon() : LineIcons::icon(LineIcon::refresh, PanelParts::surface(false), 16));
   m_syncButton->setEnabled(!running);

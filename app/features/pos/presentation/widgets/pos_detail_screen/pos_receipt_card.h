@@ -67,6 +67,8 @@ class PosReceiptCard final : public QWidget {
   [[nodiscard]] QColor statusChipColor() const { return m_statusColor; }
   [[nodiscard]] bool showsNotSynced() const;
   [[nodiscard]] QPushButton* syncButton() const { return m_syncButton; }
+  // The banner of a sale not on the back end yet (none for others).
+  [[nodiscard]] QWidget* syncBanner() const { return m_banner; }
   [[nodiscard]] QString itemCountText() const;
   [[nodiscard]] QListView* linesView() const { return m_lines; }
   [[nodiscard]] QAbstractItemModel* linesModel() const;

@@ -29,6 +29,13 @@ class CartItemTile final : public QWidget {
 
   void showEditQuantityDialog();
   void showEditDiscountDialog();
+  // The unit price editor: an in-stock batch or one of its selling options, or
+  // a typed price (the printed MRP); optionally only part of the quantity moves
+  // to the new price. One CartNotifier call on "Apply Price".
+  void showEditPriceDialog();
+  // The serial picker in its scanning form, for a serialised line: the chosen
+  // serials replace the line's; a closed sheet changes nothing.
+  void showSerialPicker();
 
   // "Tax (8.25%)"-style rate text: whole numbers bare, one decimal when that is
   // exact, else two.

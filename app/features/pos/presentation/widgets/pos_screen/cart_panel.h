@@ -11,17 +11,52 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
 
 class CartItemTile;
+class HeldOrdersButton;
 class PosCustomerDropdownField;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 struct CartState;
+
+// The scrolling list of a cart's line tiles, newest first. On every new cart a
+// line's tile is kept while the line is the same (only its number follows), so
+// a scan into a long cart builds one tile.
+class CartLinesList final : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CartLinesList(ProviderContainer& container, QWidget* parent = nullptr);
+  void sync(const CartState& cart, const QString& currency);
+
+ private:
+  ProviderContainer& m_container;
+  QWidget* m_lines = nullptr;
+  QVBoxLayout* m_linesLayout = nullptr;
+  // The shown tiles in cart order, with the settings they were made under.
+  QList<CartItemTile*> m_tiles;
+  bool m_tilesDiscounts = false;
+  bool m_tilesDark = false;
+  QString m_tilesCurrency;
+};
+
+// The band shown while a saved sale is being edited: "Editing Bill #" and its
+// number, with "Cancel Edit".
+class CartEditingBanner final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CartEditingBanner(ProviderContainer& container, QWidget* parent = nullptr);
+  void sync(const CartState& cart);
+
+ private:
+  QLabel* m_text = nullptr;
+};
 
 struct CartPanelActions {
   // Before checkout: true when the sale may go on (an open drawer shift, or
@@ -36,8 +71,13 @@ class CartPanel final : public QWidget {
 
  public:
   CartPanel(ProviderContainer& container, CartPanelActions actions, QWidget* parent = nullptr);
+  ~CartPanel() override;
 
   [[nodiscard]] QPushButton* checkoutButton() const { return m_checkout; }
+  [[nodiscard]] QPushButton* holdButton() const { return m_hold; }
+  [[nodiscard]] QPushButton* heldOrdersButton() const;
+  // The count on the held-orders button; empty while none is shown.
+  [[nodiscard]] QString heldBadgeText() const;
   [[nodiscard]] QPushButton* clearButton() const { return m_clear; }
   [[nodiscard]] PosCustomerDropdownField* customerField() const { return m_customer; }
   // The labels of the totals rows shown, top to bottom.
@@ -46,30 +86,33 @@ class CartPanel final : public QWidget {
 
   // The checkout gate, then the checkout.
   QCoro::Task<> checkout();
+  // Parks the cart; "Cart held successfully" once it is stored.
+  QCoro::Task<> hold();
+
+ protected:
+  // While shown, the panel is the focus ring's checkout (F12, Ctrl+Enter, Enter
+  // on its checkout button); a payment panel shown later takes that place.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void releaseCheckoutKey();
   void rebuild();
-  void syncLines(const CartState& cart, const QString& currency);
   void addTotal(const QString& label, const QString& amount, const QString& style = {});
 
   ProviderContainer& m_container;
   CartPanelActions m_actions;
   Subscription m_cartSub;
   Subscription m_businessSub;
-  QWidget* m_banner = nullptr;
-  QLabel* m_bannerText = nullptr;
+  CartEditingBanner* m_banner = nullptr;
   QPushButton* m_clear = nullptr;
   PosCustomerDropdownField* m_customer = nullptr;
-  QScrollArea* m_scroll = nullptr;
-  QWidget* m_lines = nullptr;
-  QVBoxLayout* m_linesLayout = nullptr;
-  // The shown tiles in cart order, with the settings they were made under.
-  QList<CartItemTile*> m_tiles;
-  bool m_tilesDiscounts = false;
-  bool m_tilesDark = false;
-  QString m_tilesCurrency;
+  CartLinesList* m_scroll = nullptr;
   QWidget* m_empty = nullptr;
   QVBoxLayout* m_totals = nullptr;
   QPushButton* m_checkout = nullptr;
+  QPushButton* m_hold = nullptr;
+  HeldOrdersButton* m_heldOrders = nullptr;
   bool m_checkingOut = false;
+  bool m_holding = false;
 };

@@ -33,6 +33,8 @@ struct PosSaleActions {
   // Resolves and adds a scanned or typed code; a product with several prices
   // goes to the picker. True when the code matched a product.
   std::function<QCoro::Task<bool>(QString code, Picker picker)> addByBarcode{};
+  // The same for a quantity of the code ("3*code" in the focused panel).
+  std::function<QCoro::Task<bool>(QString code, Picker picker, double qty)> addQuantityByBarcode{};
   std::function<void(PosProduct product, PosAddChoice choice)> addProduct{};
   Picker openPicker{};
   // Refills the cached catalogue from the back end.

@@ -8,9 +8,14 @@
 
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
+class QWidget;
 class QPushButton;
+struct PosProduct;
 struct PosRefreshOutcome;
 
 namespace pos_parts {
@@ -29,5 +34,15 @@ DialogButtons addDialogButtons(QBoxLayout* into, const QString& confirmText, boo
 // How a catalogue refresh ended: "Failed to refresh: " and the error, the
 // warning that nothing was refreshed while offline, else `doneText` as success.
 void showRefreshOutcome(const PosRefreshOutcome& outcome, const QString& doneText);
+// The weighed-item dialog: the name, "PLU: … • Rate: " with the currency
+// symbol, the quick weight chips, the weight field (starting at "1.0") and the
+// line subtotal; "Add to Cart" hands a weight above 0 to `onAdd` and closes.
+void showWeightDialog(QWidget* context, const PosProduct& product, const QString& currencySymbol,
+                      std::function<void(double weight)> onAdd);
+// A key cap: the key's text in a monospace font inside a small framed box
+// ("F10", "Tab"); its accessible name is the key.
+QLabel* keyBadge(const QString& key, bool isDark, QWidget* parent = nullptr);
+// The key cap's colours for the theme (a cap made before its page was placed).
+void styleKeyBadge(QLabel* badge, bool isDark);
 
 }  // namespace pos_parts

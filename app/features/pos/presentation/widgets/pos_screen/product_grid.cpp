@@ -5,11 +5,13 @@
 #include "features/pos/data/local/pos_product_index.h"
 #include "features/pos/presentation/providers/product_grid_providers.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
+#include "features/pos/presentation/widgets/pos_screen/cross_branch_stock_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 
 #include "core/providers/detached_task.h"
 #include "core/storage/local_store.h"
 #include "core/utils/app_toast.h"
+#include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
@@ -300,6 +302,14 @@ bool ProductGrid::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         if (mouse->button() == Qt::LeftButton) {
+          // The stock label leads to the other branches' stock, not to the cart.
+          const auto data = index.data(ProductTile::kTileRole).value<ProductTileData>();
+          const std::optional<QRect> chip = ProductTile::stockChipRect(m_view->visualRect(index), data);
+          if (chip && chip->contains(mouse->position().toPoint())) {
+            runDetached(CrossBranchStockPanel::show(this, m_container, data.product.serverId, data.product.name),
+                        "pos.grid.stock");
+            return true;
+          }
           m_holdRow = index.row();
           m_hold->start();
         }
@@ -421,63 +431,9 @@ QCoro::Task<> ProductGrid::refresh(QPointer<ProductGrid> self, PosSaleActions ac
 }
 
 void ProductGrid::showScaleWeightDialog(const PosProduct& product) {
-  const QString unit =
-      product.measurementUnit.value_or(QString()).isEmpty() ? QStringLiteral("kg") : *product.measurementUnit;
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("scaleWeightDialog"));
-  content->setMinimumWidth(380);
-  auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(20, 20, 20, 16);
-  col->setSpacing(12);
-  auto* title = new QLabel(product.name);
-  QFont bold = title->font();
-  bold.setBold(true);
-  bold.setPixelSize(16);
-  title->setFont(bold);
-  col->addWidget(title);
-  col->addWidget(new QLabel(QStringLiteral("PLU: ") + product.pluCode.value_or(QStringLiteral("N/A")) +
-                            QStringLiteral(" • Rate: Rs. ") + QString::number(product.sellingPrice, 'f', 2) +
-                            QStringLiteral(" / ") + unit));
-  auto* field = new QLineEdit(QStringLiteral("1.0"));
-  field->setObjectName(QStringLiteral("weightField"));
-  field->setPlaceholderText(QStringLiteral("Weight / Quantity (") + unit + QStringLiteral(")"));
-  field->setAccessibleName(QStringLiteral("Weight / Quantity (") + unit + QStringLiteral(")"));
-  pos_parts::addWeightChips(col, field, unit);
-  col->addWidget(field);
-  auto* subtotal = new QLabel;
-  subtotal->setObjectName(QStringLiteral("lineSubtotal"));
-  const double price = product.sellingPrice;
-  const auto update = [subtotal, field, price] {
-    bool ok = false;
-    double w = field->text().trimmed().toDouble(&ok);
-    if (!ok) w = 0;
-    subtotal->setText(QStringLiteral("Line Subtotal: Rs. ") + QString::number(w * price, 'f', 2));
-  };
-  connect(field, &QLineEdit::textChanged, subtotal, update);
-  update();
-  col->addWidget(subtotal);
-  auto* buttons = new QHBoxLayout;
-  const auto [cancel, add] = pos_parts::addDialogButtons(buttons, QStringLiteral("Add to Cart"));
-  col->addLayout(buttons);
-  connect(cancel, &QPushButton::clicked, content, [content] { OverlayHost::dismiss(content); });
   auto addProduct = m_actions.addProduct;
-  connect(add, &QPushButton::clicked, content, [content, field, product, addProduct] {
-    bool ok = false;
-    const double w = field->text().trimmed().toDouble(&ok);
-    if (!ok || !(w > 0)) return;
-    if (addProduct) addProduct(product, PosAddChoice{.quantity = w});
-    OverlayHost::dismiss(content);
-  });
-  QTimer::singleShot(0, field, [field] {
-    field->setFocus();
-    field->selectAll();
-  });
-  OverlayOptions options;
-  options.title = product.name;
-  runDetached(
-      [](QWidget* ctx, QWidget* c, OverlayOptions o) -> QCoro::Task<> {
-        QCoro::Task<std::optional<bool>> open = OverlayHost::showDialog<bool>(ctx, c, std::move(o));
-        co_await std::move(open);
-      }(this, content, std::move(options)),
-      "pos.grid.weight");
+  pos_parts::showWeightDialog(this, product, CurrencyUtils::getSymbol(pos_parts::currencyCode(m_container)),
+                              [addProduct, product](double weight) {
+                                if (addProduct) addProduct(product, PosAddChoice{.quantity = weight});
+                              });
 }

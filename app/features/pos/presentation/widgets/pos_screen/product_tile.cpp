@@ -94,13 +94,56 @@ QString priceRangeText(const PosProduct& p, const QString& currency) {
          CurrencyUtils::format(prices.last(), currency);
 }
 
+TileDiscount listDiscount(const PosProduct& p, const QString& paymentMethod, bool discountsEnabled) {
+  TileDiscount d;
+  const bool card = paymentMethod == QLatin1String("card");
+  const bool ownCash = p.cashDiscount > 0;
+  if (card) {
+    d.amount = p.cardDiscount;
+  } else if (paymentMethod == QLatin1String("cash")) {
+    d.amount = ownCash ? p.cashDiscount : p.discount;
+  }
+  d.kind = card ? p.cardDiscountType : (ownCash ? p.cashDiscountType : p.discountType);
+  d.shown = discountsEnabled && d.amount > 0 && !p.hasMultiplePrices();
+  d.effectivePrice = p.sellingPrice;
+  if (d.shown) {
+    d.effectivePrice =
+        d.kind == QLatin1String("percentage") ? p.sellingPrice * (1.0 - d.amount / 100.0) : p.sellingPrice - d.amount;
+    if (d.effectivePrice < 0) d.effectivePrice = 0;
+  }
+  return d;
+}
+
+QString listPriceLine(const PosProduct& p, const TileDiscount& discount, const QString& currency) {
+  QString line;
+  if (discount.shown) line += CurrencyUtils::format(p.sellingPrice, currency) + QStringLiteral(" → ");
+  const QList<double> prices = p.activePrices();
+  if (p.hasMultiplePrices() && !prices.isEmpty()) {
+    line += CurrencyUtils::format(prices.first(), currency) + QStringLiteral(" - ") +
+            CurrencyUtils::format(prices.last(), currency) + QStringLiteral(" (") + QString::number(prices.size()) +
+            QStringLiteral(" Prices)");
+  } else {
+    line += priceText(discount.shown ? discount.effectivePrice : p.sellingPrice, p, currency);
+  }
+  line += QStringLiteral(" • Stock: ") + stockText(p.currentStock);
+  const QString unit = p.isWeighted ? QStringLiteral("kg") : p.measurementUnit.value_or(QString());
+  if (!unit.isEmpty()) line += QStringLiteral(" ") + unit;
+  return line;
+}
+
+QString listCodesLine(const PosProduct& p) {
+  QStringList parts;
+  if (!p.barcode.value_or(QString()).isEmpty()) parts << QStringLiteral("Barcode: ") + *p.barcode;
+  if (!p.sku.value_or(QString()).isEmpty()) parts << QStringLiteral("SKU: ") + *p.sku;
+  if (!p.pluCode.value_or(QString()).isEmpty()) parts << QStringLiteral("PLU: ") + *p.pluCode;
+  return parts.join(QStringLiteral(" • "));
+}
+
 }  // namespace pos_tile
 
 namespace {
 
-struct TilePalette {
-  QColor card, border, text, muted, primary, red, amber, green, purple, orange, blue;
-};
+using pos_tile::TilePalette;
 
 TilePalette paletteFor(bool dark) {
   const ThemeData& theme = dark ? AppTheme::darkThemeForWidth(1280) : AppTheme::lightThemeForWidth(1280);
@@ -172,9 +215,79 @@ int drawWrapped(QPainter* painter, const QRect& box, const QString& text, const 
   return y;
 }
 
+// One small label of the card's top row and where it goes.
+struct TileLabel {
+  QString text;
+  QColor color;
+  bool dot = false;
+  bool stock = false;
+  QRect rect;
+};
+
+// The labels of the card's top row, placed left to right and wrapping; `bottom`
+// receives the top of what follows them.
+std::vector<TileLabel> tileLabels(const QRect& inner, const ProductTileData& data, const TilePalette& pal,
+                                  int* bottom) {
+  const PosProduct& p = data.product;
+  const bool out = pos_tile::isOutOfStock(p);
+  const bool low = pos_tile::isLowStock(p);
+  const pos_tile::TileDiscount discount = pos_tile::tileDiscount(p, data.paymentMethod, data.discountsEnabled);
+  std::vector<TileLabel> labels;
+  const auto add = [&labels](const QString& text, const QColor& color, bool stock = false) {
+    TileLabel label;
+    label.text = text;
+    label.color = color;
+    label.dot = stock;
+    label.stock = stock;
+    labels.push_back(label);
+  };
+  add(pos_tile::categoryLabel(p), p.productType == QLatin1String("recipe") ? pal.orange : pal.primary);
+  if (p.isWeighted) add(pos_tile::scaleLabel(p), pal.purple);
+  if (p.productType == QLatin1String("product")) {
+    add(pos_tile::stockChipText(p.currentStock, pos_tile::stockUnit(p), out, low),
+        out ? pal.red : (low ? pal.amber : pal.green), true);
+  }
+  if (discount.shown) {
+    add(pos_tile::discountLabel(discount.amount, discount.kind, data.currency),
+        data.paymentMethod == QLatin1String("card") ? pal.blue : pal.orange);
+  }
+  QFont f;
+  f.setPixelSize(10);
+  f.setBold(true);
+  const QFontMetrics fm(f);
+  int x = inner.left();
+  int y = inner.top();
+  for (TileLabel& label : labels) {
+    const int need = fm.horizontalAdvance(label.text) + 12 + (label.dot ? 10 : 0);
+    if (x > inner.left() && x + need > inner.right()) {
+      x = inner.left();
+      y += 22;
+    }
+    const int w = std::min(inner.right() - x, need);
+    label.rect = QRect(x, y, w, 18);
+    x += w + 4;
+  }
+  if (bottom) *bottom = y + 26;
+  return labels;
+}
+
 }  // namespace
 
+pos_tile::TilePalette pos_tile::tilePalette(bool dark) { return paletteFor(dark); }
+
+int pos_tile::drawLabel(QPainter* painter, const QRect& area, int x, int y, const QString& text, const QColor& color) {
+  return drawChip(painter, area, x, y, text, color);
+}
+
 ProductTile::ProductTile(QObject* parent) : QStyledItemDelegate(parent) {}
+
+std::optional<QRect> ProductTile::stockChipRect(const QRect& itemRect, const ProductTileData& data) {
+  const QRect inner = itemRect.adjusted(16, 16, -16, -16);
+  for (const TileLabel& label : tileLabels(inner, data, paletteFor(false), nullptr)) {
+    if (label.stock) return label.rect;
+  }
+  return std::nullopt;
+}
 
 QSize ProductTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
   return option.rect.size().isValid() ? option.rect.size() : QSize(180, 212);
@@ -206,33 +319,14 @@ void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 
   const QRect inner = card.adjusted(10, 10, -10, -10);
   const bool out = pos_tile::isOutOfStock(p);
-  const bool low = pos_tile::isLowStock(p);
   const pos_tile::TileDiscount discount = pos_tile::tileDiscount(p, data.paymentMethod, data.discountsEnabled);
   const QColor discountColor = data.paymentMethod == QLatin1String("card") ? pal.blue : pal.orange;
 
   // The labels row, wrapping.
-  int x = inner.left();
   int y = inner.top();
-  const auto place = [&](const QString& text, const QColor& color, bool dot) {
-    QFont f = painter->font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    const int need = QFontMetrics(f).horizontalAdvance(text) + 12 + (dot ? 10 : 0);
-    if (x > inner.left() && x + need > inner.right()) {
-      x = inner.left();
-      y += 22;
-    }
-    x += drawChip(painter, inner, x, y, text, color, dot) + 4;
-  };
-  place(pos_tile::categoryLabel(p), p.productType == QLatin1String("recipe") ? pal.orange : pal.primary, false);
-  if (p.isWeighted) place(pos_tile::scaleLabel(p), pal.purple, false);
-  if (p.productType == QLatin1String("product")) {
-    place(pos_tile::stockChipText(p.currentStock, pos_tile::stockUnit(p), out, low),
-          out ? pal.red : (low ? pal.amber : pal.green), true);
+  for (const TileLabel& label : tileLabels(inner, data, pal, &y)) {
+    drawChip(painter, inner, label.rect.x(), label.rect.y(), label.text, label.color, label.dot);
   }
-  if (discount.shown)
-    place(pos_tile::discountLabel(discount.amount, discount.kind, data.currency), discountColor, false);
-  y += 26;
 
   if (out) painter->setOpacity(0.55);
   // The name.

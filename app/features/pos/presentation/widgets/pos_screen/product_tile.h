@@ -8,9 +8,13 @@
 
 #include "features/pos/data/local/models/pos_product.h"
 
+#include <QColor>
+#include <QRect>
 #include <QStyledItemDelegate>
 
 #include <optional>
+
+class QPainter;
 
 namespace pos_tile {
 
@@ -50,6 +54,26 @@ struct TileDiscount {
 [[nodiscard]] QString priceRangeText(const PosProduct& product, const QString& currency);
 [[nodiscard]] QString priceText(double price, const PosProduct& product, const QString& currency);
 
+// The discount a suggestion row shows: the amount as on the card; its kind the
+// card's type for "card", else the cash type (or the general one); never for a
+// product with several prices. A "percentage" is taken off as one, any other
+// kind subtracted; never below 0.
+[[nodiscard]] TileDiscount listDiscount(const PosProduct& product, const QString& paymentMethod, bool discountsEnabled);
+// The row's first subtitle: "Rs. 200.00 → " under a discount, the price (a
+// range with its count for several prices, " / kg" for weighed goods), then
+// " • Stock: " with the stock and its unit.
+[[nodiscard]] QString listPriceLine(const PosProduct& product, const TileDiscount& discount, const QString& currency);
+// "Barcode: … • SKU: … • PLU: …", each only when present; empty without any.
+[[nodiscard]] QString listCodesLine(const PosProduct& product);
+
+// The colours the card and the suggestion row are painted in.
+struct TilePalette {
+  QColor card, border, text, muted, primary, red, amber, green, purple, orange, blue;
+};
+[[nodiscard]] TilePalette tilePalette(bool dark);
+// A small rounded label at (x, y), cut to the area's right edge; its width.
+int drawLabel(QPainter* painter, const QRect& area, int x, int y, const QString& text, const QColor& color);
+
 }  // namespace pos_tile
 
 // What the delegate paints beside the product: set by the grid's model.
@@ -77,6 +101,9 @@ class ProductTile final : public QStyledItemDelegate {
 
   // The name's line limit: 6, or 4 in a window less than 800 high.
   void setCompactHeight(bool compact) { m_compact = compact; }
+  // Where the stock label of the card in `itemRect` is drawn (none for goods
+  // without stock); a click there opens the stock of the other branches.
+  [[nodiscard]] static std::optional<QRect> stockChipRect(const QRect& itemRect, const ProductTileData& data);
   void setDark(bool dark) { m_dark = dark; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "features/products/data/models/category_model.h"
 #include "features/products/data/models/product_model.h"
+#include "features/products/presentation/providers/category_provider.h"
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
@@ -13,16 +14,26 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
 
 #include <QComboBox>
+#include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +65,53 @@ AppSwitch* switchRow(QVBoxLayout* into, const QString& title, const QString& lin
   into->addLayout(row);
   return toggle;
 }
+
+// Chips in rows that wrap at the width they are given, each row left-aligned.
+class ChipFlow : public QLayout {
+ public:
+  explicit ChipFlow(int spacing) : m_spacing(spacing) { setContentsMargins(0, 0, 0, 0); }
+  ~ChipFlow() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { m_items << item; }
+  [[nodiscard]] int count() const override { return int(m_items.size()); }
+  [[nodiscard]] QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
+  QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+  [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
+  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+  [[nodiscard]] int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+  }
+  [[nodiscard]] QSize sizeHint() const override { return minimumSize(); }
+  [[nodiscard]] QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+    return size;
+  }
+
+ private:
+  int arrange(const QRect& rect, bool place) const {
+    int x = rect.x(), y = rect.y(), rowHeight = 0;
+    for (QLayoutItem* item : m_items) {
+      if (item->isEmpty()) continue;
+      const QSize hint = item->sizeHint();
+      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+        x = rect.x();
+        y += rowHeight + m_spacing;
+        rowHeight = 0;
+      }
+      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + m_spacing;
+      rowHeight = std::max(rowHeight, hint.height());
+    }
+    return y + rowHeight - rect.y();
+  }
+
+  QList<QLayoutItem*> m_items;
+  int m_spacing;
+};
 
 }  // namespace
 
@@ -170,9 +228,75 @@ void ScaleWeightedSection::update(bool isWeighted, bool isFetchingPlu, const QSt
       QStringLiteral("[WEIGHT]C. The POS scanner will automatically identify the product and exact weight."));
 }
 
-CategorySelectorField::CategorySelectorField(std::function<void(std::optional<QString>)> onCategoryChanged, bool isDark,
+namespace {
+
+// The creation dialog over the picker sheet: one name, "Cancel" and "Create".
+// "Create" waits for the category list's creation; a new category is reported
+// through `onCreated`, then the dialog and the sheet close. A failed creation
+// leaves the dialog open with the typed name (the category state keeps why).
+class CreateCategoryDialog : public SurfacePanel {
+ public:
+  CreateCategoryDialog(ProviderContainer& container, std::function<void(const CategoryModel&)> onCreated, bool isDark)
+      : SurfacePanel(PanelParts::surface(isDark), 20, false),
+        m_container(container),
+        m_onCreated(std::move(onCreated)) {
+    setObjectName(QStringLiteral("createCategoryDialog"));
+    setMinimumWidth(320);
+    setMaximumWidth(440);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 22, 24, 20);
+    col->setSpacing(14);
+    col->addWidget(PanelParts::label(QStringLiteral("Create New Category"), AppTextStyles::h3(isDark), this));
+    CustomTextFieldOptions name;
+    name.label = QStringLiteral("Category Name");
+    name.hintText = QStringLiteral("e.g. Services, Hardware");
+    name.isDark = isDark;
+    m_name = new CustomTextField(std::move(name), this);
+    col->addWidget(m_name);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
+    m_create = PanelParts::filledButton(QStringLiteral("Create"), AppColors::kPrimary, this);
+    m_create->setMinimumHeight(40);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_create);
+    col->addLayout(buttons);
+    PanelParts::setTabChain({m_name, cancel, m_create});
+    connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
+    connect(m_create, &QPushButton::clicked, this,
+            [this] { runDetached(create(QPointer<CreateCategoryDialog>(this)), "CreateCategoryDialog.create"); });
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, m_create, &QPushButton::click);
+  }
+
+ private:
+  static QCoro::Task<> create(QPointer<CreateCategoryDialog> self) {
+    if (!self) co_return;
+    const QString name = self->m_name->text().trimmed();
+    if (name.isEmpty()) co_return;
+    // One creation at a time.
+    self->m_create->setEnabled(false);
+    QCoro::Task<std::optional<CategoryModel>> request =
+        self->m_container.read(categoryProvider).createCategory(name, std::nullopt, std::nullopt);
+    const std::optional<CategoryModel> created = co_await std::move(request);
+    if (!self) co_return;
+    self->m_create->setEnabled(true);
+    if (!created) co_return;
+    self->m_onCreated(*created);
+    OverlayHost::pop(self.data(), true);
+  }
+
+  ProviderContainer& m_container;
+  std::function<void(const CategoryModel&)> m_onCreated;
+  CustomTextField* m_name;
+  QPushButton* m_create;
+};
+
+}  // namespace
+
+CategorySelectorField::CategorySelectorField(ProviderContainer& container,
+                                             std::function<void(std::optional<QString>)> onCategoryChanged, bool isDark,
                                              QWidget* parent)
-    : QWidget(parent), m_onChanged(std::move(onCategoryChanged)), m_dark(isDark) {
+    : QWidget(parent), m_container(container), m_onChanged(std::move(onCategoryChanged)), m_dark(isDark) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(6);
@@ -184,46 +308,93 @@ CategorySelectorField::CategorySelectorField(std::function<void(std::optional<QS
   m_box->setIcon(LineIcons::icon(LineIcon::layers, PanelParts::mutedText(isDark), 18));
   m_box->setStyleSheet(m_box->styleSheet() + QStringLiteral("QPushButton { text-align: left; padding-left: 12px; }"));
   col->addWidget(m_box);
-  connect(m_box, &QPushButton::clicked, this, [this] {
-    // The picker sheet: "None / Clear Category", then every active category.
-    auto* sheet = new QWidget;
-    auto* sheetCol = new QVBoxLayout(sheet);
-    sheetCol->setContentsMargins(20, 12, 20, 20);
-    sheetCol->addWidget(new DragHandle(m_dark, sheet), 0, Qt::AlignHCenter);
-    sheetCol->addWidget(PanelParts::label(QStringLiteral("Select Category"), AppTextStyles::h3(m_dark), sheet));
-    QList<CategoryModel> active;
-    for (const CategoryModel& c : m_categories) {
-      if (c.isActive) active << c;
-    }
-    QList<QWidget*> chain;
-    if (active.isEmpty()) {
-      sheetCol->addWidget(PanelParts::label(QStringLiteral("No categories created yet."),
-                                            AppTextStyles::bodyMedium(m_dark, true), sheet, Qt::AlignCenter));
-    } else {
-      const auto addRow = [&](const QString& text, std::optional<QString> id, bool marked) {
-        QPushButton* b = PanelParts::textButton(marked ? QStringLiteral("\u2713  ") + text : text,
-                                                PanelParts::strongText(m_dark), sheet);
-        b->setAccessibleName(text);
-        b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { text-align: left; }"));
-        connect(b, &QPushButton::clicked, sheet, [sheet, id] { OverlayHost::pop(sheet, id.value_or(QString())); });
-        sheetCol->addWidget(b);
-        chain << b;
-      };
-      addRow(QStringLiteral("None / Clear Category"), std::nullopt, !m_selected || m_selected->isEmpty());
-      for (const CategoryModel& c : active) addRow(c.name, c.id, m_selected && *m_selected == c.id);
-    }
-    PanelParts::setTabChain(chain);
-    OverlayOptions options;
-    options.title = QStringLiteral("Select Category");
-    QPointer<CategorySelectorField> self(this);
+  connect(m_box, &QPushButton::clicked, this, [this] { openPicker(); });
+}
+
+void CategorySelectorField::openPicker() {
+  // The picker sheet: "Add New", then "None / Clear Category" and every active category.
+  auto* sheet = new SurfacePanel(PanelParts::surface(m_dark), 24, true);
+  sheet->setObjectName(QStringLiteral("categoryPickerSheet"));
+  auto* sheetCol = new QVBoxLayout(sheet);
+  sheetCol->setContentsMargins(20, 12, 20, 20);
+  sheetCol->addWidget(new DragHandle(m_dark, sheet), 0, Qt::AlignHCenter);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(PanelParts::label(QStringLiteral("Select Category"), AppTextStyles::h3(m_dark), sheet), 1);
+  QPushButton* addNew = PanelParts::textButton(QStringLiteral("Add New"), AppColors::kPrimary, sheet);
+  addNew->setIcon(LineIcons::icon(LineIcon::plus, AppColors::kPrimary, 16));
+  addNew->setAccessibleName(QStringLiteral("Add New"));
+  titleRow->addWidget(addNew);
+  sheetCol->addLayout(titleRow);
+  QList<CategoryModel> active;
+  for (const CategoryModel& c : m_categories) {
+    if (c.isActive) active << c;
+  }
+  QList<QWidget*> chain{addNew};
+  if (active.isEmpty()) {
+    sheetCol->addWidget(PanelParts::label(QStringLiteral("No categories created yet."),
+                                          AppTextStyles::bodyMedium(m_dark, true), sheet, Qt::AlignCenter));
+  } else {
+    // The rows scroll within 40 % of the window's height.
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* rows = new QWidget;
+    rows->setAutoFillBackground(false);
+    auto* rowCol = new QVBoxLayout(rows);
+    rowCol->setContentsMargins(0, 0, 0, 0);
+    rowCol->setSpacing(2);
+    const auto addRow = [&](const QString& text, std::optional<QString> id, bool marked) {
+      QPushButton* b = PanelParts::textButton(marked ? QStringLiteral("\u2713  ") + text : text,
+                                              PanelParts::strongText(m_dark), rows);
+      b->setAccessibleName(text);
+      if (id) b->setIcon(LineIcons::icon(LineIcon::archive, PanelParts::mutedText(m_dark), 16));
+      b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { text-align: left; }"));
+      connect(b, &QPushButton::clicked, sheet, [sheet, id] { OverlayHost::pop(sheet, id.value_or(QString())); });
+      rowCol->addWidget(b);
+      chain << b;
+    };
+    addRow(QStringLiteral("None / Clear Category"), std::nullopt, !m_selected || m_selected->isEmpty());
+    for (const CategoryModel& c : active) addRow(c.name, c.id, m_selected && *m_selected == c.id);
+    rowCol->addStretch();
+    scroll->setWidget(rows);
+    const QWidget* top = window();
+    scroll->setMaximumHeight(std::max(120, int((top ? top->height() : 600) * 0.4)));
+    scroll->setMinimumHeight(std::min(scroll->maximumHeight(), rows->sizeHint().height()));
+    sheetCol->addWidget(scroll);
+  }
+  PanelParts::setTabChain(chain);
+  QPointer<QWidget> sheetAlive(sheet);
+  QPointer<CategorySelectorField> self(this);
+  connect(addNew, &QPushButton::clicked, sheet, [self, sheetAlive] {
+    if (!self || !sheetAlive) return;
+    // A new category is chosen at once; then the dialog and the sheet close.
+    auto* dialog = new CreateCategoryDialog(
+        self->m_container,
+        [self](const CategoryModel& created) {
+          if (self) self->m_onChanged(std::optional<QString>(created.id));
+        },
+        self->m_dark);
+    OverlayOptions o;
+    o.title = QStringLiteral("Create New Category");
     runDetached(
-        [](QPointer<CategorySelectorField> field, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
-          const std::optional<QString> picked = co_await OverlayHost::showBottomSheet<QString>(field, content, o);
-          if (!field || !picked) co_return;
-          field->m_onChanged(picked->isEmpty() ? std::nullopt : std::optional<QString>(*picked));
-        }(self, sheet, options),
-        "CategorySelectorField.pick");
+        [](QPointer<QWidget> over, QWidget* content, OverlayOptions opts) -> QCoro::Task<> {
+          const std::optional<bool> created = co_await OverlayHost::showDialog<bool>(over, content, opts);
+          if (created.value_or(false) && over) OverlayHost::dismiss(over.data());
+        }(sheetAlive, dialog, o),
+        "CategorySelectorField.create");
   });
+  OverlayOptions options;
+  options.title = QStringLiteral("Select Category");
+  runDetached(
+      [](QPointer<CategorySelectorField> field, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
+        const std::optional<QString> picked = co_await OverlayHost::showBottomSheet<QString>(field, content, o);
+        if (!field || !picked) co_return;
+        field->m_onChanged(picked->isEmpty() ? std::nullopt : std::optional<QString>(*picked));
+      }(self, sheet, options),
+      "CategorySelectorField.pick");
 }
 
 QString CategorySelectorField::shownText(const std::optional<QString>& selectedId,
@@ -366,8 +537,7 @@ TrackingSelectorField::TrackingSelectorField(std::function<void(QString)> onMeth
   };
   m_customField = new CustomTextField(std::move(custom), m_stock);
   stockCol->addWidget(m_customField);
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(6);
+  auto* chips = new ChipFlow(6);
   chips->addWidget(muted(QStringLiteral("Popular:"), isDark, m_stock));
   for (const QString& u : kPopularUnits) {
     auto* chip = new AppFilterChip(u, false, isDark, {}, m_stock);
@@ -381,7 +551,6 @@ TrackingSelectorField::TrackingSelectorField(std::function<void(QString)> onMeth
     chips->addWidget(chip);
     m_chips << chip;
   }
-  chips->addStretch();
   stockCol->addLayout(chips);
   stockCol->addWidget(
       muted(QStringLiteral("A low-stock alert will appear when quantity falls to or below the reorder point."), isDark,
@@ -480,35 +649,172 @@ QStringList WarrantySection::templates() {
           QStringLiteral("180 Days"),    QStringLiteral("1 Year"),  QStringLiteral("2 Years")};
 }
 
+namespace {
+
+// A down chevron that turns half a turn, in 200 ms, while its section is open.
+class TurningChevron : public QWidget {
+ public:
+  TurningChevron(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {
+    setFixedSize(22, 22);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_turn = new QVariantAnimation(this);
+    m_turn->setDuration(200);
+    m_turn->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      m_angle = v.toDouble();
+      update();
+    });
+  }
+  void turnTo(double angle, bool animated) {
+    m_turn->stop();
+    if (!animated) {
+      m_angle = angle;
+      update();
+      return;
+    }
+    m_turn->setStartValue(m_angle);
+    m_turn->setEndValue(angle);
+    m_turn->start();
+  }
+  [[nodiscard]] double angle() const { return m_angle; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(m_angle);
+    LineIcons::paint(p, LineIcon::chevronDown, QRectF(-8, -8, 16, 16), m_color);
+  }
+
+ private:
+  QColor m_color;
+  QVariantAnimation* m_turn;
+  double m_angle = 0;
+};
+
+// The warranty header: a button the size of its row (icon, title with its pill,
+// the summary line, "Clear" and the chevron).
+class WarrantyHeader : public QPushButton {
+ public:
+  explicit WarrantyHeader(QWidget* parent) : QPushButton(parent) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
+    // As tall as its row needs at the width it gets (the pill may wrap).
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  [[nodiscard]] bool hasHeightForWidth() const override { return layout() != nullptr; }
+  [[nodiscard]] int heightForWidth(int width) const override {
+    return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
+  }
+  [[nodiscard]] QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+  [[nodiscard]] QSize minimumSizeHint() const override {
+    return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+  }
+};
+
+// The warranty's shield, in the accent while a warranty is set.
+class ShieldMark : public QWidget {
+ public:
+  ShieldMark(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) {
+    setFixedSize(20, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setColor(const QColor& color) {
+    m_color = color;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = width() / 24.0;
+    QPainterPath path;
+    path.moveTo(12 * u, 3 * u);
+    path.lineTo(19.5 * u, 6 * u);
+    path.lineTo(19.5 * u, 11 * u);
+    path.cubicTo(19.5 * u, 16 * u, 16 * u, 19.5 * u, 12 * u, 21 * u);
+    path.cubicTo(8 * u, 19.5 * u, 4.5 * u, 16 * u, 4.5 * u, 11 * u);
+    path.lineTo(4.5 * u, 6 * u);
+    path.closeSubpath();
+    p.setPen(QPen(m_color, 1.8 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+  }
+
+ private:
+  QColor m_color;
+};
+
+QLabel* passThrough(QLabel* label) {
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+}  // namespace
+
 WarrantySection::WarrantySection(CustomTextField* warrantyField, std::function<void()> onChanged, bool isDark,
                                  QWidget* parent)
     : QWidget(parent), m_field(warrantyField), m_onChanged(std::move(onChanged)), m_dark(isDark) {
+  setObjectName(QStringLiteral("warrantySection"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 8, 0, 0);
-  QFrame* box = card(isDark, this);
-  auto* inner = new QVBoxLayout(box);
+  m_card = new QFrame(this);
+  m_card->setObjectName(QStringLiteral("warrantyCard"));
+  auto* inner = new QVBoxLayout(m_card);
   inner->setContentsMargins(14, 10, 14, 12);
-  auto* headRow = new QHBoxLayout;
-  m_header =
-      PanelParts::textButton(QStringLiteral("Warranty Duration (Optional)"), PanelParts::strongText(isDark), box);
-  m_header->setIcon(LineIcons::icon(LineIcon::chevronDown, PanelParts::mutedText(isDark), 16));
+  inner->setSpacing(6);
+
+  m_header = new WarrantyHeader(m_card);
   m_header->setAccessibleName(QStringLiteral("Warranty Duration (Optional)"));
-  m_header->setStyleSheet(m_header->styleSheet() + QStringLiteral("QPushButton { text-align: left; }"));
-  headRow->addWidget(m_header, 1);
-  m_clear = PanelParts::textButton(QStringLiteral("Clear"), TextColors::error(isDark), box);
+  auto* headRow = new QHBoxLayout(m_header);
+  headRow->setContentsMargins(0, 2, 0, 2);
+  headRow->setSpacing(10);
+  m_shield = new ShieldMark(PanelParts::mutedText(isDark), m_header);
+  headRow->addWidget(m_shield, 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  // The pill goes under the title when the row has no room for both.
+  auto* titleRow = new ChipFlow(8);
+  titleRow->addWidget(passThrough(PanelParts::label(QStringLiteral("Warranty Duration (Optional)"),
+                                                    AppTextStyles::bodyMedium(isDark).withWeight(600), m_header)));
+  Pill::Look pillLook;
+  pillLook.radius = 9;
+  pillLook.fontPixelSize = 12;
+  pillLook.fontWeight = 700;
+  m_pill = new Pill(QString(), AppColors::kPrimary, pillLook, m_header);
+  m_pill->setObjectName(QStringLiteral("warrantyPill"));
+  m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+  titleRow->addWidget(m_pill);
+  texts->addLayout(titleRow);
+  auto* summaryRow = new QHBoxLayout;
+  summaryRow->setSpacing(0);
+  m_summary = passThrough(muted(QString(), isDark, m_header));
+  m_summary->setWordWrap(false);
+  m_summaryValue = passThrough(PanelParts::label(
+      QString(), AppTextStyles::bodySmall(isDark).withWeight(600).withColor(AppColors::kPrimary), m_header));
+  summaryRow->addWidget(m_summary);
+  summaryRow->addWidget(m_summaryValue, 1);
+  texts->addLayout(summaryRow);
+  headRow->addLayout(texts, 1);
+  m_clear = PanelParts::textButton(QStringLiteral("Clear"), TextColors::error(isDark), m_header);
   m_clear->setAccessibleName(QStringLiteral("Clear warranty"));
-  headRow->addWidget(m_clear);
-  inner->addLayout(headRow);
-  m_summary = muted(QString(), isDark, box);
-  inner->addWidget(m_summary);
-  m_body = new QWidget(box);
+  headRow->addWidget(m_clear, 0, Qt::AlignVCenter);
+  auto* chevron = new TurningChevron(PanelParts::mutedText(isDark), m_header);
+  m_chevron = chevron;
+  headRow->addWidget(chevron, 0, Qt::AlignVCenter);
+  inner->addWidget(m_header);
+
+  m_body = new QWidget(m_card);
   auto* bodyCol = new QVBoxLayout(m_body);
   bodyCol->setContentsMargins(0, 6, 0, 0);
   warrantyField->setParent(m_body);
   bodyCol->addWidget(warrantyField);
   bodyCol->addWidget(muted(QStringLiteral("Warranty Templates:"), isDark, m_body));
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(6);
+  auto* chips = new ChipFlow(6);
   for (const QString& t : templates()) {
     auto* chip = new AppFilterChip(t, false, isDark, {}, m_body);
     chip->setProperty("value", t);
@@ -520,15 +826,27 @@ WarrantySection::WarrantySection(CustomTextField* warrantyField, std::function<v
     chips->addWidget(chip);
     m_chips << chip;
   }
-  chips->addStretch();
   bodyCol->addLayout(chips);
   inner->addWidget(m_body);
-  col->addWidget(box);
-  m_expanded = isSet(warrantyField->text());
-  connect(m_header, &QPushButton::clicked, this, [this] {
-    m_expanded = !m_expanded;
-    refresh();
+  col->addWidget(m_card);
+
+  // The body fades in and out in 200 ms.
+  // The effect is on only while fading: an open body paints as it is.
+  m_fade = new QGraphicsOpacityEffect(m_body);
+  m_fade->setOpacity(1.0);
+  m_fade->setEnabled(false);
+  m_body->setGraphicsEffect(m_fade);
+  m_fading = new QPropertyAnimation(m_fade, "opacity", this);
+  m_fading->setDuration(200);
+  connect(m_fading, &QPropertyAnimation::finished, this, [this] {
+    if (m_expanded) {
+      m_fade->setEnabled(false);
+    } else {
+      PanelParts::showWhen(m_body, false);
+    }
   });
+
+  connect(m_header, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
   connect(m_clear, &QPushButton::clicked, this, [this] {
     m_field->setText(QString());
     m_onChanged();
@@ -538,18 +856,72 @@ WarrantySection::WarrantySection(CustomTextField* warrantyField, std::function<v
     m_onChanged();
     refresh();
   });
+  m_expanded = isSet(warrantyField->text());
+  PanelParts::showWhen(m_body, m_expanded);
+  static_cast<TurningChevron*>(m_chevron)->turnTo(m_expanded ? 180 : 0, false);
+  refresh();
+}
+
+AppFilterChip* WarrantySection::templateChip(const QString& text) const {
+  for (AppFilterChip* chip : m_chips) {
+    if (chip->property("value").toString() == text) return chip;
+  }
+  return nullptr;
+}
+
+double WarrantySection::chevronAngle() const { return static_cast<TurningChevron*>(m_chevron)->angle(); }
+
+double WarrantySection::bodyOpacity() const {
+  if (!m_body->isVisibleTo(this)) return 0.0;
+  return m_fade->isEnabled() ? m_fade->opacity() : 1.0;
+}
+
+void WarrantySection::setExpanded(bool expanded) {
+  if (expanded == m_expanded) return;
+  m_expanded = expanded;
+  static_cast<TurningChevron*>(m_chevron)->turnTo(expanded ? 180 : 0, true);
+  m_fading->stop();
+  m_fading->setStartValue(m_body->isVisibleTo(this) ? m_fade->opacity() : 0.0);
+  m_fading->setEndValue(expanded ? 1.0 : 0.0);
+  m_fade->setOpacity(m_fading->startValue().toDouble());
+  m_fade->setEnabled(true);
+  if (expanded) PanelParts::showWhen(m_body, true);
+  m_fading->start();
+  refresh();
+}
+
+void WarrantySection::textReplaced(const QString& previousText) {
+  // A new text that is a warranty opens the section; an open one stays open.
+  if (m_field->text() != previousText && isSet(m_field->text()) && !m_expanded) {
+    m_expanded = true;
+    m_fading->stop();
+    m_fade->setOpacity(1.0);
+    m_fade->setEnabled(false);
+    PanelParts::showWhen(m_body, true);
+    static_cast<TurningChevron*>(m_chevron)->turnTo(180, false);
+  }
   refresh();
 }
 
 void WarrantySection::refresh() {
   const QString text = m_field->text().trimmed();
   const bool set = isSet(text);
-  m_summary->setText(set ? QStringLiteral("Warranty: ") + text
-                         : QStringLiteral("Configure warranty duration (Optional)"));
-  PanelParts::showWhen(m_body, m_expanded);
+  m_pill->setText(text);
+  PanelParts::showWhen(m_pill, set);
+  m_summary->setText(set ? QStringLiteral("Warranty: ") : QStringLiteral("Configure warranty duration (Optional)"));
+  m_summaryValue->setText(set ? text : QString());
+  PanelParts::showWhen(m_summaryValue, set);
   PanelParts::showWhen(m_clear, m_expanded && !text.isEmpty());
+  static_cast<ShieldMark*>(m_shield)->setColor(set ? AppColors::kPrimary : PanelParts::mutedText(m_dark));
   for (AppFilterChip* chip : m_chips)
     chip->setSelected(chip->property("value").toString().compare(text, Qt::CaseInsensitive) == 0);
+  // The card: the accent and a thicker border with a warranty; drawn muted while
+  // closed without one.
+  const QString border = set ? QStringLiteral("2px solid %1").arg(AppColors::kPrimary.name())
+                             : QStringLiteral("1px solid %1").arg(PanelParts::neutralBorder(m_dark).name());
+  const QString fill = !set && !m_expanded ? PanelParts::fieldFill(m_dark).name() : QStringLiteral("transparent");
+  m_card->setStyleSheet(
+      QStringLiteral("QFrame#warrantyCard { border: %1; border-radius: 12px; background: %2; }").arg(border, fill));
 }
 
 const QList<IngredientPreset>& IngredientConversionSection::presets() {
@@ -716,7 +1088,7 @@ RecipeBomSection::RecipeBomSection(std::function<void(const QList<RecipeIngredie
       AppToast::showWarning(QStringLiteral("Please create ingredients first before configuring a recipe."));
       return;
     }
-    auto* sheet = new QWidget;
+    auto* sheet = new SurfacePanel(PanelParts::surface(m_dark), 24, true);
     auto* sheetCol = new QVBoxLayout(sheet);
     sheetCol->setContentsMargins(20, 12, 20, 20);
     sheetCol->addWidget(new DragHandle(m_dark, sheet), 0, Qt::AlignHCenter);
@@ -803,7 +1175,7 @@ void RecipeBomSection::update(const QList<RecipeIngredient>& lines, const std::o
 }
 
 void RecipeBomSection::configure(const ProductModel& ingredient) {
-  auto* dialog = new QWidget;
+  auto* dialog = new SurfacePanel(PanelParts::surface(m_dark), 20, false);
   auto* col = new QVBoxLayout(dialog);
   col->setContentsMargins(24, 20, 24, 20);
   col->setSpacing(12);

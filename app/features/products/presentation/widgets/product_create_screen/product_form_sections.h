@@ -11,6 +11,7 @@
 //  - TrackingSelectorField: how stock is counted, its unit and reorder level.
 //  - WarrantySection: the free-text warranty with its templates.
 
+#include "core/providers/provider.h"
 #include "core/widgets/line_icons.h"
 
 #include <QList>
@@ -24,6 +25,9 @@ class AppFilterChip;
 class AppSwitch;
 class CustomTextField;
 class QComboBox;
+class QFrame;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -75,18 +79,22 @@ class ScaleWeightedSection : public QWidget {
   bool m_dark;
 };
 
+// The picker sheet lists the active categories and offers "Add New": a dialog
+// that creates a category through the category list and chooses it.
 class CategorySelectorField : public QWidget {
  public:
-  CategorySelectorField(std::function<void(std::optional<QString>)> onCategoryChanged, bool isDark,
-                        QWidget* parent = nullptr);
+  CategorySelectorField(ProviderContainer& container, std::function<void(std::optional<QString>)> onCategoryChanged,
+                        bool isDark, QWidget* parent = nullptr);
   // The shown text: the chosen category's name (" (Inactive)" after it when it
   // is), else "Select Category".
   void update(const std::optional<QString>& selectedId, const QList<CategoryModel>& categories);
   [[nodiscard]] QPushButton* box() const { return m_box; }
   [[nodiscard]] static QString shownText(const std::optional<QString>& selectedId,
                                          const QList<CategoryModel>& categories);
+  void openPicker();
 
  private:
+  ProviderContainer& m_container;
   QPushButton* m_box;
   std::function<void(std::optional<QString>)> m_onChanged;
   std::optional<QString> m_selected;
@@ -133,6 +141,9 @@ class TrackingSelectorField : public QWidget {
   bool m_syncing = false;
 };
 
+// The collapsible warranty card: the header sums the warranty up (a pill and
+// "Warranty: ..." while one is set), the chevron turns and the body fades in
+// and out in 200 ms. It opens by itself only for a warranty it starts with.
 class WarrantySection : public QWidget {
  public:
   WarrantySection(CustomTextField* warrantyField, std::function<void()> onChanged, bool isDark,
@@ -140,16 +151,35 @@ class WarrantySection : public QWidget {
   [[nodiscard]] static bool isSet(const QString& text);
   [[nodiscard]] static QStringList templates();
   [[nodiscard]] bool isExpanded() const { return m_expanded; }
+  void setExpanded(bool expanded);
+  // The caller put another text into the field (a record loaded): a warranty
+  // opens the section.
+  void textReplaced(const QString& previousText);
   [[nodiscard]] QPushButton* header() const { return m_header; }
+  [[nodiscard]] QLabel* pill() const { return m_pill; }
+  [[nodiscard]] QLabel* summary() const { return m_summary; }
+  [[nodiscard]] QLabel* summaryValue() const { return m_summaryValue; }
+  [[nodiscard]] QPushButton* clearLink() const { return m_clear; }
+  [[nodiscard]] AppFilterChip* templateChip(const QString& text) const;
+  // The chevron's turn in degrees (180 open) and the body's opacity (0 hidden).
+  [[nodiscard]] double chevronAngle() const;
+  [[nodiscard]] double bodyOpacity() const;
   void refresh();
 
  private:
   CustomTextField* m_field;
   std::function<void()> m_onChanged;
-  QPushButton* m_header;
-  QLabel* m_summary;
-  QPushButton* m_clear;
-  QWidget* m_body;
+  QFrame* m_card = nullptr;
+  QPushButton* m_header = nullptr;
+  QWidget* m_shield = nullptr;
+  QLabel* m_pill = nullptr;
+  QLabel* m_summary = nullptr;
+  QLabel* m_summaryValue = nullptr;
+  QPushButton* m_clear = nullptr;
+  QWidget* m_chevron = nullptr;
+  QWidget* m_body = nullptr;
+  QGraphicsOpacityEffect* m_fade = nullptr;
+  QPropertyAnimation* m_fading = nullptr;
   QList<AppFilterChip*> m_chips;
   bool m_expanded = false;
   bool m_dark;

@@ -1,0 +1,118 @@
+#include "features/invoices/presentation/widgets/invoice_step3_screen/payment_details_card.h"
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/document_colors.h"
+#include "core/theme/text_colors.h"
+#include "core/utils/app_date_utils.h"
+#include "core/utils/currency_utils.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/payment_method_chip.h"
+#include "shared/widgets/preview_card_box.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* badge(const QString& text, const QColor& color, bool dark, QWidget* parent) {
+  QLabel* l =
+      PanelParts::label(text, AppTextStyles::bodySmall(dark).withWeight(700).withColor(color), parent, Qt::AlignCenter);
+  QColor tint = color;
+  tint.setAlphaF(0.14);
+  l->setStyleSheet(l->styleSheet() + QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); border-radius: 6px; "
+                                                    "padding: 3px 10px; }")
+                                         .arg(tint.red())
+                                         .arg(tint.green())
+                                         .arg(tint.blue())
+                                         .arg(tint.alphaF()));
+  return l;
+}
+
+QColor statusColor(bool active, const QString& status, bool dark) {
+  if (!active) return DocumentColors::voided(dark);
+  const QString s = status.toLower();
+  if (s == QLatin1String("paid")) return DocumentColors::kPaid;
+  if (s == QLatin1String("partially_paid") || s == QLatin1String("partial")) return DocumentColors::kPartial;
+  return TextColors::error(dark);
+}
+
+}  // namespace
+
+QString PaymentDetailsCard::statusBadge(bool active, const QString& status) {
+  if (!active) return QStringLiteral("VOID");
+  const QString s = status.toLower();
+  if (s == QLatin1String("paid")) return QStringLiteral("Fully Paid");
+  if (s == QLatin1String("partially_paid") || s == QLatin1String("partial")) return QStringLiteral("Partially Paid");
+  return QStringLiteral("Unpaid");
+}
+
+PaymentDetailsCard::PaymentDetailsCard(const PaymentDetails& d, bool dark, QWidget* parent)
+    : QFrame(parent), m_dark(dark) {
+  setObjectName(QStringLiteral("paymentDetailsCard"));
+  PreviewCardBox::style(this, false, dark);
+  m_grid = new QGridLayout(this);
+  m_grid->setContentsMargins(16, 14, 16, 14);
+  m_grid->setHorizontalSpacing(12);
+  m_grid->setVerticalSpacing(10);
+  m_grid->setColumnStretch(0, 1);
+
+  const QString status = statusBadge(d.isActive, d.paymentStatus);
+  row(QStringLiteral("Payment Status:"), badge(status, statusColor(d.isActive, d.paymentStatus, dark), dark, this));
+  m_shown.last() += status;
+  const QString ret = d.returnStatus.toLower();
+  if (!d.returnStatus.isEmpty() && ret != QLatin1String("none")) {
+    const QString text = ret == QLatin1String("fully_returned") ? QStringLiteral("Fully Returned")
+                                                                : QStringLiteral("Partially Returned");
+    row(QStringLiteral("Return Status:"), badge(text, TextColors::error(dark), dark, this));
+    m_shown.last() += text;
+  }
+  if (d.paymentMethod && !d.paymentMethod->isEmpty()) {
+    row(QStringLiteral("Payment Method:"), new PaymentMethodChip(*d.paymentMethod, dark, this));
+    m_shown.last() += PaymentMethodChip::lookFor(*d.paymentMethod).text;
+  }
+  if (d.paidOn) {
+    const QDateTime local = d.paidOn->toLocalTime();
+    auto* when = new QWidget(this);
+    auto* col = new QVBoxLayout(when);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    const QString day = AppDateUtils::formatWith(local, QStringLiteral("MMM dd, yyyy"));
+    const QString time = AppDateUtils::formatWith(local, QStringLiteral("hh:mm a"));
+    col->addWidget(PanelParts::label(day, AppTextStyles::bodyMedium(dark).withWeight(700), when, Qt::AlignRight));
+    col->addWidget(PanelParts::label(time, AppTextStyles::bodySmall(dark, true), when, Qt::AlignRight));
+    row(QStringLiteral("Paid On:"), when);
+    m_shown.last() += day + QLatin1Char(' ') + time;
+  }
+  m_grid->addWidget(PanelParts::divider(dark, this), m_rows++, 0, 1, 2);
+  const auto money = [&d](double v) { return CurrencyNumExt::toCurrencyDisplay(v, d.currencySymbol); };
+  moneyRow(QStringLiteral("Grand Total:"), money(d.grandTotal), AppColors::kPrimary);
+  if (d.baseCurrency && d.baseGrandTotal) {
+    moneyRow(d.baseTotalLabel.value_or(QStringLiteral("Billing Total (") + *d.baseCurrency + QStringLiteral("):")),
+             CurrencyNumExt::toCurrencyDisplay(*d.baseGrandTotal, CurrencyUtils::getSymbol(*d.baseCurrency)),
+             AppColors::kPrimary);
+  }
+  moneyRow(QStringLiteral("Amount Paid:"), money(d.paidAmount), DocumentColors::kTeal);
+  if (d.totalRefunded > 0) {
+    moneyRow(QStringLiteral("Total Refunded:"), QStringLiteral("-") + money(d.totalRefunded), TextColors::error(dark));
+  }
+  moneyRow(QStringLiteral("Balance Due:"), money(d.balanceAmount),
+           d.balanceAmount > 0 ? TextColors::error(dark) : DocumentColors::kPaid);
+}
+
+void PaymentDetailsCard::row(const QString& label, QWidget* value) {
+  m_grid->addWidget(PanelParts::label(label, AppTextStyles::bodyMedium(m_dark, true), this), m_rows, 0);
+  m_grid->addWidget(value, m_rows, 1, Qt::AlignRight);
+  ++m_rows;
+  m_shown << label + QLatin1Char('=');
+}
+
+void PaymentDetailsCard::moneyRow(const QString& label, const QString& value, const QColor& color) {
+  m_grid->addWidget(PanelParts::label(label, AppTextStyles::bodyMedium(m_dark, true), this), m_rows, 0);
+  m_grid->addWidget(PanelParts::label(value, AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(color), this,
+                                      Qt::AlignRight),
+                    m_rows, 1);
+  ++m_rows;
+  m_shown << label + QLatin1Char('=') + value;
+}

@@ -1,0 +1,195 @@
+#include "features/pos/presentation/widgets/pos_history_screen/day_sales_group.h"
+
+#include "core/utils/app_date_utils.h"
+#include "core/utils/currency_utils.h"
+
+#include <QLocale>
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+QString localText(const QDateTime& time, const char* pattern) {
+  return QLocale(QLocale::English).toString(time.toLocalTime(), QString::fromLatin1(pattern));
+}
+
+QString methodOf(const PosSaleModel& sale) { return sale.paymentMethod.trimmed().toLower(); }
+
+}  // namespace
+
+QList<DaySalesGroup> DaySalesGroup::groupSalesByDay(const QList<PosSaleModel>& sales) {
+  // First the key of each sale and the size of each group, so that each
+  // group's list is allocated once.
+  QHash<QString, int> indexOfKey;
+  QList<int> groupOf;
+  QList<int> sizes;
+  QList<QDateTime> localTimes;
+  groupOf.reserve(sales.size());
+  localTimes.reserve(sales.size());
+  for (const PosSaleModel& sale : sales) {
+    const QDateTime at = sale.issueDate.toLocalTime();
+    localTimes.append(at);
+    const QString key = sale.businessDayId && !sale.businessDayId->isEmpty()
+                            ? QStringLiteral("bday_") + *sale.businessDayId
+                            : at.date().toString(Qt::ISODate);
+    auto it = indexOfKey.find(key);
+    if (it == indexOfKey.end()) {
+      it = indexOfKey.insert(key, static_cast<int>(sizes.size()));
+      sizes.append(0);
+    }
+    groupOf.append(*it);
+    ++sizes[*it];
+  }
+  QList<DaySalesGroup> groups(sizes.size());
+  for (int g = 0; g < groups.size(); ++g) groups[g].sales.reserve(sizes[g]);
+  for (int i = 0; i < sales.size(); ++i) {
+    const PosSaleModel& sale = sales[i];
+    const QDateTime& at = localTimes[i];
+    DaySalesGroup& g = groups[groupOf[i]];
+    if (g.sales.isEmpty()) g.date = sale.issueDate;
+    g.sales.append(sale);
+    if (!g.firstSaleAt.isValid() || at < g.firstSaleAt) g.firstSaleAt = at;
+    if (!g.lastSaleAt.isValid() || at > g.lastSaleAt) g.lastSaleAt = at;
+    if (sale.isVoided) continue;
+    g.totalAmount += sale.grandTotal;
+    const QString method = methodOf(sale);
+    if (method == QLatin1String("cash")) {
+      g.cashAmount += sale.grandTotal;
+      ++g.cashCount;
+    } else if (method == QLatin1String("card")) {
+      g.cardAmount += sale.grandTotal;
+      ++g.cardCount;
+    } else {
+      g.payLaterAmount += sale.grandTotal;
+      ++g.payLaterCount;
+    }
+  }
+  return groups;
+}
+
+QHash<QString, int> DaySalesGroup::dayNumbers() const {
+  QList<int> order(sales.size());
+  for (int i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    const PosSaleModel& x = sales[a];
+    const PosSaleModel& y = sales[b];
+    if (x.issueDate != y.issueDate) return x.issueDate < y.issueDate;
+    return x.createdAt < y.createdAt;
+  });
+  QHash<QString, int> out;
+  out.reserve(order.size());
+  for (int i = 0; i < order.size(); ++i) out.insert(sales[order[i]].id, i + 1);
+  return out;
+}
+
+namespace PosHistoryDayHeader {
+
+bool isSameDay(const QDateTime& a, const QDateTime& b) { return a.toLocalTime().date() == b.toLocalTime().date(); }
+
+QString label(const DaySalesGroup& group, const QDateTime& now) {
+  if (!isSameDay(group.firstSaleAt, group.lastSaleAt)) {
+    return QStringLiteral("Business Day \u2022 ") + localText(group.firstSaleAt, "d MMM") + QStringLiteral(" \u2013 ") +
+           localText(group.lastSaleAt, "d MMM yyyy");
+  }
+  if (isSameDay(group.date, now)) return QStringLiteral("Today \u2022 ") + localText(group.date, "d MMM yyyy");
+  if (isSameDay(group.date, now.addSecs(-24 * 60 * 60))) {
+    return QStringLiteral("Yesterday \u2022 ") + localText(group.date, "d MMM yyyy");
+  }
+  return localText(group.date, "dddd, d MMM yyyy");
+}
+
+QString billsText(const DaySalesGroup& group) {
+  const auto n = group.sales.size();
+  return QString::number(n) + (n == 1 ? QStringLiteral(" bill") : QStringLiteral(" bills"));
+}
+
+QString timeLine(const DaySalesGroup& group) {
+  const QString first = PosHistorySaleText::timeText(group.firstSaleAt);
+  const QString last = PosHistorySaleText::timeText(group.lastSaleAt);
+  if (first == last) return QStringLiteral("Calculated at ") + first;
+  return QStringLiteral("Calculated from ") + first + QStringLiteral(" to ") + last;
+}
+
+QList<PaymentPill> buildPaymentSummary(const DaySalesGroup& g, const QString& currencyCode) {
+  const auto money = [&](double amount) { return CurrencyUtils::format(amount, currencyCode); };
+  const int methods = (g.cashAmount > 0 ? 1 : 0) + (g.cardAmount > 0 ? 1 : 0) + (g.payLaterAmount > 0 ? 1 : 0);
+  if (methods < 2) {
+    if (g.cardAmount > 0) {
+      return {{QStringLiteral("Card (%1): ").arg(g.cardCount) + money(g.totalAmount), PaymentTone::card}};
+    }
+    if (g.payLaterAmount > 0) {
+      return {{QStringLiteral("Pay Later (%1): ").arg(g.payLaterCount) + money(g.totalAmount), PaymentTone::payLater}};
+    }
+    return {{QStringLiteral("Cash (%1): ").arg(g.cashCount) + money(g.totalAmount), PaymentTone::cash}};
+  }
+  QList<PaymentPill> pills;
+  if (g.cashAmount > 0)
+    pills.append({QStringLiteral("Cash (%1): ").arg(g.cashCount) + money(g.cashAmount), PaymentTone::cash});
+  if (g.cardAmount > 0)
+    pills.append({QStringLiteral("Card (%1): ").arg(g.cardCount) + money(g.cardAmount), PaymentTone::card});
+  if (g.payLaterAmount > 0) {
+    pills.append(
+        {QStringLiteral("Pay Later (%1): ").arg(g.payLaterCount) + money(g.payLaterAmount), PaymentTone::payLater});
+  }
+  pills.append({QStringLiteral("Total (%1): ").arg(g.sales.size()) + money(g.totalAmount), PaymentTone::total});
+  return pills;
+}
+
+}  // namespace PosHistoryDayHeader
+
+namespace PosHistorySaleText {
+
+bool hasConflict(const PosSaleModel& sale) { return sale.syncStatus.wire() == QLatin1String("SYNC_CONFLICT"); }
+
+QString conflictReason(const PosSaleModel& sale) {
+  if (sale.syncConflictReason && !sale.syncConflictReason->trimmed().isEmpty()) return *sale.syncConflictReason;
+  return QStringLiteral("A unit in this sale was sold at another branch before this offline sale synced.");
+}
+
+SaleBadge badgeOf(const PosSaleModel& sale) {
+  if (sale.isVoided) return SaleBadge::voided;
+  if (hasConflict(sale)) return SaleBadge::conflict;
+  if (sale.syncStatus.wire() == QLatin1String("CONFLICT_RESOLVED")) return SaleBadge::resolved;
+  if (sale.queueStatus == PosQueueStatus::rejected) return SaleBadge::refused;
+  if (sale.queueStatus == PosQueueStatus::syncing) return SaleBadge::syncing;
+  if (!sale.isSynced || sale.syncStatus.wire() == QLatin1String("PENDING")) return SaleBadge::notSynced;
+  return SaleBadge::none;
+}
+
+QString badgeText(SaleBadge badge) {
+  switch (badge) {
+    case SaleBadge::voided:
+      return QStringLiteral("VOIDED");
+    case SaleBadge::conflict:
+      return QStringLiteral("SYNC CONFLICT");
+    case SaleBadge::resolved:
+      return QStringLiteral("RESOLVED");
+    case SaleBadge::refused:
+      return QStringLiteral("REFUSED");
+    case SaleBadge::syncing:
+      return QStringLiteral("SYNCING");
+    case SaleBadge::notSynced:
+      return QStringLiteral("NOT SYNCED");
+    case SaleBadge::none:
+      break;
+  }
+  return {};
+}
+
+QString paymentBadge(const PosSaleModel& sale) {
+  if (sale.paymentMethod == QLatin1String("credit")) return QStringLiteral("PAY LATER");
+  return sale.paymentMethod.toUpper();
+}
+
+QString itemsText(const PosSaleModel& sale) {
+  const auto n = sale.items.size();
+  return QString::number(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+QString timeText(const QDateTime& time) {
+  return QLocale(QLocale::English)
+      .toString(time.toLocalTime(), AppDateUtils::qtPattern(QString::fromLatin1(AppDateUtils::kDateTimePattern)));
+}
+
+}  // namespace PosHistorySaleText

@@ -1,0 +1,45 @@
+#pragma once
+
+// The "Export & Share" sheet of a shown document: its number (or "Draft ..."),
+// then "EXPORT & PRINT" (the PDF printed, sent to a chat app, handed to other
+// apps) and "SHARE ONLINE LINKS" (the public link to a chat app or other apps).
+// A tap on an entry closes the sheet with that entry's action.
+
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+enum class ExportAction { exportPdf, pdfToChat, pdfToOtherApps, linkToChat, linkToOtherApps };
+
+// One entry: a bordered tile with the icon on a tinted circle, the title and a
+// chevron.
+class MenuCard : public QAbstractButton {
+ public:
+  MenuCard(LineIcon icon, const QColor& color, const QString& title, bool isDark, QWidget* parent = nullptr);
+  [[nodiscard]] QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  LineIcon m_icon;
+  QColor m_color;
+  bool m_dark;
+};
+
+class ExportActionsBottomSheet : public SurfacePanel {
+ public:
+  // `subtitle`: the document's number, or its draft wording when it has none.
+  // `offersPdfToChat`: the platform shares a file straight into the chat app.
+  ExportActionsBottomSheet(const QString& subtitle, bool offersPdfToChat, bool isDark);
+
+  [[nodiscard]] const QList<MenuCard*>& cards() const { return m_cards; }
+  [[nodiscard]] MenuCard* card(const QString& title) const;
+
+ private:
+  QList<MenuCard*> m_cards;
+};

@@ -1,0 +1,164 @@
+// The documents hub over 10 000 invoices held by the shared list (a fake
+// repository, no network) with a second tab of 10 000 quotation numbers (a plain
+// list standing in until the quotation list exists), beside a plain
+// QStackedWidget of two QListViews over QStringListModels of the same numbers, in
+// the same run (offscreen, release build).
+//
+// 1. Open: the hub made and shown to the invoice list's first painted page,
+//    against the plain pair made and shown to its first painted list.
+// 2. Tab switch: the quotation tab chosen to its first painted page (the pages
+//    slide; the quotation page paints as soon as it comes into sight), against
+//    the stack's second list shown and painted.
+// Each the median of several runs; target: within 3x of the plain lists.
+//
+// Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/documents_hub_bench
+
+#include "features/documents/presentation/screens/documents_screen.h"
+#include "features/invoices/domain/repositories/invoice_repository.h"
+#include "features/invoices/presentation/providers/invoice_provider.h"
+#include "features/invoices/presentation/screens/invoices_screen.h"
+#include "features/invoices/presentation/widgets/invoice_list_model.h"
+
+#include "bench_owner.h"
+#include "bench_size.h"
+#include "core/routes/app_router.h"
+#include "fake_invoice_repository.h"
+#include "paint_probe.h"
+#include "wiring/routes/documents_routes.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QListView>
+#include <QStackedWidget>
+#include <QStringListModel>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPage = InvoiceNotifier::kPageSize;
+const int kDocuments = benchSize(10000, 3 * kPage);
+const int kRuns = benchSize(5, 1);
+const QSize kWindow(1440, 900);
+
+QString numberOf(const char* prefix, int i) {
+  return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i, 5, 10, QLatin1Char('0'));
+}
+
+QStringList numbers(const char* prefix) {
+  QStringList out;
+  for (int i = 0; i < kDocuments; ++i) out << numberOf(prefix, i);
+  return out;
+}
+
+QList<InvoiceModel> makeInvoices() {
+  QList<InvoiceModel> out;
+  for (int i = 0; i < kDocuments; ++i) {
+    InvoiceModel inv;
+    inv.id = QStringLiteral("inv-%1").arg(i);
+    inv.invoiceNumber = numberOf("INV", i);
+    CustomerModel customer;
+    customer.customerName = QStringLiteral("Customer %1 Perera").arg(i % 700);
+    inv.customer = customer;
+    inv.grandTotal = 1000.0 + i;
+    inv.paymentStatus = i % 2 ? QStringLiteral("paid") : QStringLiteral("unpaid");
+    inv.issueDate = QDateTime::fromSecsSinceEpoch(1770000000 - i * 3600);
+    out.append(inv);
+  }
+  return out;
+}
+
+struct Times {
+  double open = 0;
+  double tab = 0;
+};
+
+Times hubRun(ProviderContainer& container, AppRouter& router, const QStringList& quotations) {
+  Times t;
+  bench::ColumnWindow window(kWindow);
+  QListView* quotationView = nullptr;
+  DocumentsTab second;
+  second.title = QStringLiteral("Quotations");
+  second.createLabel = QStringLiteral("New Quotation");
+  second.createPath = QStringLiteral("/quotations/create");
+  second.permission = QStringLiteral("quotations");
+  second.build = [&quotationView, &quotations](const DocumentsHubInput&) {
+    auto* view = new QListView;
+    view->setUniformItemSizes(true);
+    view->setModel(new QStringListModel(quotations, view));
+    quotationView = view;
+    DocumentsListPage page;
+    page.widget = view;
+    return page;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  auto* hub =
+      new DocumentsScreen(container, router, DocumentsHubInput(), documentsInvoiceTab(container, router), second);
+  window.add(hub);
+  auto* invoices = hub->findChild<InvoicesScreen*>();
+  const auto* rows = static_cast<const InvoiceListModel*>(invoices->listView()->model());
+  bench::PaintProbe probe(invoices->listView(), [&] { return rows->invoiceCount() == kDocuments; });
+  t.open = bench::untilPainted(probe, clock);
+
+  bench::PaintProbe tabProbe(quotationView, [] { return true; });
+  clock.restart();
+  hub->selectTab(1);
+  t.tab = bench::untilPainted(tabProbe, clock);
+  return t;
+}
+
+Times plainRun(const QStringList& invoices, const QStringList& quotations) {
+  Times t;
+  bench::ColumnWindow window(kWindow);
+  QElapsedTimer clock;
+  clock.start();
+  auto* stack = new QStackedWidget;
+  QListView* views[2];
+  for (int i = 0; i < 2; ++i) {
+    views[i] = new QListView;
+    views[i]->setUniformItemSizes(true);
+    views[i]->setModel(new QStringListModel(i == 0 ? invoices : quotations, views[i]));
+    stack->addWidget(views[i]);
+  }
+  window.add(stack);
+  bench::PaintProbe probe(views[0], [] { return true; });
+  t.open = bench::untilPainted(probe, clock);
+  bench::PaintProbe tabProbe(views[1], [] { return true; });
+  clock.restart();
+  stack->setCurrentIndex(1);
+  t.tab = bench::untilPainted(tabProbe, clock);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  bench::InvoiceScope scope(makeInvoices());
+  ProviderContainer& container = scope.container();
+  AppRouter router(RouterConfig{});
+  scope.holdAll(kDocuments);
+  const QStringList invoiceNumbers = numbers("INV");
+  const QStringList quotationNumbers = numbers("QUO");
+
+  std::vector<double> open, tab, plainOpen, plainTab;
+  for (int run = 0; run < kRuns; ++run) {
+    const Times h = hubRun(container, router, quotationNumbers);
+    const Times p = plainRun(invoiceNumbers, quotationNumbers);
+    open.push_back(h.open);
+    tab.push_back(h.tab);
+    plainOpen.push_back(p.open);
+    plainTab.push_back(p.tab);
+  }
+  const double o = bench::median(open), s = bench::median(tab);
+  const double po = bench::median(plainOpen), ps = bench::median(plainTab);
+  std::printf("Documents hub over %d invoices and %d quotation numbers, window %dx%d, median of %d runs:\n", kDocuments,
+              kDocuments, kWindow.width(), kWindow.height(), kRuns);
+  std::printf("  open to the first painted page: hub %8.2f ms, plain lists %8.2f ms, ratio %5.2fx\n", o, po, o / po);
+  std::printf("  tab switch to the painted page: hub %8.2f ms, plain lists %8.2f ms, ratio %5.2fx\n", s, ps, s / ps);
+  std::printf("  target within 3x: %s\n", o <= 3 * po && s <= 3 * ps ? "met" : "MISSED");
+  return 0;
+}

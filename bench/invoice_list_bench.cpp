@@ -1,0 +1,191 @@
+// The invoice list over 10 000 loaded invoices from a fake repository (no
+// network), as the table (1440 wide) and as the cards (500 wide), beside a plain
+// QListView over a QStringListModel of the same invoice numbers behind a
+// fixed-string QSortFilterProxyModel, in the same run (offscreen, release build).
+//
+// 1. Open: with 10 000 invoices held by the shared list (500 pages of 20), the
+//    screen made and shown to its first painted page, against the plain list of
+//    the 10 000 numbers made and shown.
+// 2. Chip: a tap on "Paid" to the painted filtered reply (its first page of 20),
+//    against the proxy's fixed-string filter, painted.
+// 3. Next page: the list scrolled to its end to the painted second page of the
+//    filtered reply, against 20 rows appended to the plain list, painted.
+// Each the median of several runs; target: within 3x of the plain list.
+//
+// Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/invoice_list_bench
+
+#include "features/documents/presentation/widgets/invoice_table_row.h"
+#include "features/invoices/domain/repositories/invoice_repository.h"
+#include "features/invoices/presentation/providers/invoice_provider.h"
+#include "features/invoices/presentation/screens/invoices_screen.h"
+#include "features/invoices/presentation/widgets/invoice_list_model.h"
+
+#include "bench_owner.h"
+#include "bench_size.h"
+#include "core/routes/app_router.h"
+#include "core/widgets/app_filter_chip.h"
+#include "fake_invoice_repository.h"
+#include "paint_probe.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QListView>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPage = InvoiceNotifier::kPageSize;
+const int kInvoices = benchSize(10000, 3 * kPage);
+const int kRuns = benchSize(5, 1);
+
+QString numberOf(int i) { return QStringLiteral("INV-%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString statusOf(int i) {
+  return i % 3 == 0 ? QStringLiteral("paid")
+                    : (i % 3 == 1 ? QStringLiteral("unpaid") : QStringLiteral("partially_paid"));
+}
+
+// The held invoices, as the back end holds them.
+QList<InvoiceModel> makeInvoices() {
+  QList<InvoiceModel> out;
+  const QDateTime day = QDateTime::fromSecsSinceEpoch(1770000000);
+  for (int i = 0; i < kInvoices; ++i) {
+    InvoiceModel inv;
+    inv.id = QStringLiteral("inv-%1").arg(i);
+    inv.invoiceNumber = numberOf(i);
+    CustomerModel customer;
+    customer.customerName = QStringLiteral("Customer %1 Perera").arg(i % 700);
+    inv.customer = customer;
+    inv.grandTotal = 1000.0 + i;
+    inv.paymentStatus = statusOf(i);
+    inv.paidAmount = inv.paymentStatus == QLatin1String("paid") ? inv.grandTotal : 250.0;
+    inv.balanceAmount = inv.grandTotal - inv.paidAmount;
+    inv.issueDate = day.addDays(-i);
+    inv.dueDate = day.addDays(14 - i);
+    out.append(inv);
+  }
+  return out;
+}
+
+int paidOnFirstPages(int pages) {
+  int n = 0;
+  for (int i = 0; i < kInvoices; ++i) n += statusOf(i) == QLatin1String("paid") ? 1 : 0;
+  return std::min(n, pages * kPage);
+}
+
+struct Times {
+  double open = 0;
+  double chip = 0;
+  double next = 0;
+};
+
+Times screenRun(bench::InvoiceScope& scope, AppRouter& router, QSize size) {
+  Times t;
+  ProviderContainer& container = scope.container();
+  scope.holdAll(kInvoices);
+  bench::ColumnWindow window(size);
+  QElapsedTimer clock;
+  clock.start();
+  auto* screen = new InvoicesScreen(container, router, invoiceTableLook());
+  window.add(screen);
+  int want = kInvoices;
+  const auto* rows = static_cast<const InvoiceListModel*>(screen->listView()->model());
+  bench::PaintProbe probe(screen->listView(), [&] { return rows->invoiceCount() == want; });
+  t.open = bench::untilPainted(probe, clock);
+
+  AppFilterChip* paid = nullptr;
+  for (AppFilterChip* c : screen->statusChips()) {
+    if (c->text() == QLatin1String("Paid")) paid = c;
+  }
+  want = paidOnFirstPages(1);
+  probe.painted = false;
+  clock.restart();
+  paid->click();
+  t.chip = bench::untilPainted(probe, clock);
+
+  want = paidOnFirstPages(2);
+  probe.painted = false;
+  clock.restart();
+  QScrollBar* bar = screen->listView()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  screen->listView()->viewport()->update();
+  t.next = bench::untilPainted(probe, clock);
+  return t;
+}
+
+Times plainRun(QSize size) {
+  Times t;
+  QStringList numbers;
+  for (int i = 0; i < kInvoices; ++i) numbers << numberOf(i);
+  bench::ColumnWindow window(size);
+  QElapsedTimer clock;
+  clock.start();
+  auto* model = new QStringListModel(numbers, window.window());
+  auto* proxy = new QSortFilterProxyModel(window.window());
+  proxy->setSourceModel(model);
+  auto* view = new QListView;
+  view->setUniformItemSizes(true);
+  view->setModel(proxy);
+  window.add(view);
+  int want = kInvoices;
+  bench::PaintProbe probe(view, [&] { return proxy->rowCount() == want; });
+  t.open = bench::untilPainted(probe, clock);
+
+  // The ten numbers "INV-00000" to "INV-00009".
+  const QString filter = QStringLiteral("INV-0000");
+  want = 10;
+  probe.painted = false;
+  clock.restart();
+  proxy->setFilterFixedString(filter);
+  t.chip = bench::untilPainted(probe, clock);
+
+  proxy->setFilterFixedString(QString());
+  QApplication::processEvents();
+  want = kInvoices + kPage;
+  probe.painted = false;
+  clock.restart();
+  model->insertRows(model->rowCount(), kPage);
+  for (int i = 0; i < kPage; ++i) model->setData(model->index(kInvoices + i), numberOf(kInvoices + i));
+  view->scrollToBottom();
+  t.next = bench::untilPainted(probe, clock);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  bench::InvoiceScope scope(makeInvoices());
+  AppRouter router(RouterConfig{});
+
+  for (const QSize size : {QSize(1440, 900), QSize(500, 900)}) {
+    std::vector<double> open, chip, next, plainOpen, plainChip, plainNext;
+    for (int run = 0; run < kRuns; ++run) {
+      const Times s = screenRun(scope, router, size);
+      const Times p = plainRun(size);
+      open.push_back(s.open);
+      chip.push_back(s.chip);
+      next.push_back(s.next);
+      plainOpen.push_back(p.open);
+      plainChip.push_back(p.chip);
+      plainNext.push_back(p.next);
+    }
+    const double o = bench::median(open), c = bench::median(chip), n = bench::median(next);
+    const double po = bench::median(plainOpen), pc = bench::median(plainChip), pn = bench::median(plainNext);
+    std::printf("Invoice list (%s, %dx%d) over %d loaded invoices, median of %d runs:\n",
+                size.width() >= 600 ? "table" : "cards", size.width(), size.height(), kInvoices, kRuns);
+    std::printf("  open to the first painted page:  screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", o, po,
+                o / po);
+    std::printf("  \"Paid\" chip to the painted reply: screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", c, pc,
+                c / pc);
+    std::printf("  next page appended, painted:     screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", n, pn,
+                n / pn);
+    std::printf("  target within 3x: %s\n", o <= 3 * po && c <= 3 * pc && n <= 3 * pn ? "met" : "MISSED");
+  }
+  return 0;
+}

@@ -1,0 +1,133 @@
+// End to end, from the keyboard alone: the demo owner sells through the real
+// root view against the demo back end, once in the direct-checkout layout (the
+// entry line takes the scans, a quantity and a quick tender) and once in the
+// standard layout (a scan, "+", F12, the cash typed, Enter). No mouse event is
+// sent from the first key to the sale.
+
+#include "features/pos/presentation/providers/cart_notifier.h"
+#include "features/pos/presentation/providers/pos_layout_provider.h"
+#include "features/pos/presentation/screens/checkout_screen.h"
+#include "features/pos/presentation/screens/checkout_summary_panel.h"
+#include "features/pos/presentation/screens/pos_screen.h"
+#include "features/pos/presentation/widgets/checkout_screen/pos_cash_received_text_field.h"
+#include "features/pos/presentation/widgets/pos_screen/focused_cart_panel.h"
+#include "features/pos/presentation/widgets/pos_screen/product_grid.h"
+
+#include "core/widgets/app_search_bar.h"
+#include "pos_flow_support.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListView>
+
+namespace {
+
+// Counts the mouse presses and releases the application sees.
+class MouseWatch final : public QObject {
+ public:
+  MouseWatch() { qApp->installEventFilter(this); }
+  ~MouseWatch() override { qApp->removeEventFilter(this); }
+  int events = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        ++events;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+QString snackBarText(QWidget* root) {
+  auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
+  return bar ? bar->text() : QString();
+}
+
+// As a wedge scanner types: each character to whatever holds the focus.
+void wedge(const QString& text, Qt::Key end) {
+  for (const QChar ch : text) {
+    QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::qWait(5);
+  }
+  QTest::keyClick(QApplication::focusWidget(), end);
+}
+
+void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+
+TEST(PosKeyboardWalkTest, TwoSalesWithoutTheMouse) {
+  posflow::DemoPosFlow flow(QStringLiteral("pos-keyboard-walk"),
+                            [](DemoStore& demo) { demo.business.insert(QStringLiteral("defaultTaxRate"), 0); });
+  TessaroApp* root = flow.root;
+  flow.openPosWithShift(QStringLiteral("5000"));
+  if (::testing::Test::HasFatalFailure()) return;
+  PosScreen* sale = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
+  CartNotifier& cart = flow.container->read(cartNotifierProvider);
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+  // The direct-checkout layout, as the cashier chose it before.
+  flow.container->read(posLayoutProvider).toggleLayoutMode();
+  FocusedCartPanel* focused = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (focused = sale->focusedPanel()) != nullptr && focused->isVisible(); }));
+  QTest::qWait(200);
+
+  MouseWatch mouse;
+  key(Qt::Key_F1);
+  ASSERT_TRUE(testui::waitUntil([&] { return focused->entryEdit()->hasFocus(); }));
+  wedge(QStringLiteral("4790002000027"), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 1; }));
+  wedge(QStringLiteral("2*4790002000034"), Qt::Key_Enter);
+  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 2; }));
+  EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 450 + 2 * 1300);
+  wedge(QStringLiteral("/5000"), Qt::Key_Enter);
+  ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == "Bill #POS-0041 created successfully!"; }, 15000))
+      << snackBarText(root).toStdString();
+  const auto posts = flow.backend.requestsTo("POST", "/api/v1/pos-sales");
+  ASSERT_EQ(posts.size(), 1u);
+  double units = 0;
+  for (const QJsonValue& line : posts[0].json().toObject().value("items").toArray()) {
+    units += line.toObject().value("quantity").toDouble();
+  }
+  EXPECT_DOUBLE_EQ(units, 3);
+  EXPECT_DOUBLE_EQ(posts[0].json().toObject().value("amountTendered").toDouble(), 5000);
+  ASSERT_TRUE(testui::waitUntil([&] { return focused->entryEdit()->hasFocus(); }, 5000));
+  EXPECT_EQ(mouse.events, 0);
+  testui::saveScreenshot(root, QStringLiteral("flow_keyboard_focused_done"));
+
+  // The standard layout: a scan, "+", F12, the cash and Enter.
+  flow.container->read(posLayoutProvider).toggleLayoutMode();
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->focusedPanel() == nullptr && sale->grid()->isVisible(); }));
+  QLineEdit* search = sale->grid()->searchBar()->lineEdit();
+  key(Qt::Key_F1);
+  ASSERT_TRUE(testui::waitUntil([&] { return search->hasFocus(); }));
+  QTest::qWait(300);
+  wedge(QStringLiteral("4790002000027"), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 1; }));
+  key(Qt::Key_Plus);
+  EXPECT_EQ(cart.state().items.at(0).quantity, 2);
+  key(Qt::Key_F12);
+  ASSERT_TRUE(flow.at("/pos/checkout"));
+  CheckoutScreen* page = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (page = flow.currentPage<CheckoutScreen>()) != nullptr; }));
+  QLineEdit* cash = page->panel()->cashField()->lineEdit();
+  ASSERT_TRUE(testui::waitUntil([&] { return cash->hasFocus(); }));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == "Bill #POS-0042 created successfully!"; }, 15000))
+      << snackBarText(root).toStdString();
+  ASSERT_TRUE(flow.at("/pos/main"));
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->searchBar()->lineEdit()->hasFocus(); }, 5000));
+  EXPECT_EQ(mouse.events, 0);
+  EXPECT_EQ(flow.backend.requestsTo("POST", "/api/v1/pos-sales").size(), 2u);
+}
+
+}  // namespace

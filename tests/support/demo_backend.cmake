@@ -1,0 +1,34 @@
+# The demo back end's library (a bench-only build includes this file without the tests).
+include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/test_backend.cmake")
+set(_db "${CMAKE_CURRENT_LIST_DIR}")
+# The demo back end's records and routes, in memory: one library that the demo
+# back end and the tests that walk the app against it link (compiled once, not
+# again in every test program). The invoice totals are worked out by the client's
+# own header-only function, whose one rounding lives with the core's currency
+# helpers.
+add_library(kavori_demo_backend STATIC
+  ${_db}/dev_backend/demo_store.h ${_db}/dev_backend/demo_store.cpp
+  ${_db}/dev_backend/routes_core.cpp
+  ${_db}/dev_backend/routes_auth.cpp
+  ${_db}/dev_backend/routes_business.cpp
+  ${_db}/dev_backend/routes_updates.cpp
+  ${_db}/dev_backend/routes_catalogue.cpp
+  ${_db}/dev_backend/routes_drawer.cpp
+  ${_db}/dev_backend/routes_locations.cpp
+  ${_db}/dev_backend/routes_cash_accounts.cpp
+  ${_db}/dev_backend/routes_pos.cpp
+  ${_db}/dev_backend/routes_customers.cpp
+  ${_db}/dev_backend/routes_trash.cpp
+  ${_db}/dev_backend/routes_notifications.cpp
+  ${_db}/dev_backend/routes_search.cpp
+  ${_db}/dev_backend/routes_support.cpp
+  ${_db}/dev_backend/routes_dashboard.cpp
+  ${_db}/dev_backend/routes_invoices.cpp
+  ${_db}/dev_backend/routes_quotations.cpp
+)
+target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
+target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core)
+target_precompile_headers(kavori_demo_backend REUSE_FROM kavori_pch_gui)
+target_compile_options(kavori_demo_backend PRIVATE -Wall -Wextra -Wno-unused-parameter)
+
