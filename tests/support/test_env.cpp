@@ -19,8 +19,10 @@ QString makeDir(const QString& name) {
   return path;
 }
 
+QString buildDir() { return QStringLiteral(KAVORI_BUILD_DIR); }
+
 QString artifactsDir() {
-  const QString path = QStringLiteral(KAVORI_BUILD_DIR "/test-artifacts");
+  const QString path = buildDir() + QStringLiteral("/test-artifacts");
   QDir().mkpath(path);
   return path;
 }

@@ -10,6 +10,9 @@ QString root();
 // A fresh empty folder below root().
 QString makeDir(const QString& name);
 
+// The build folder (programs under bin/, helper programs under tests/).
+QString buildDir();
+
 // Folder where tests put screenshots and other files worth looking at after a run.
 QString artifactsDir();
 

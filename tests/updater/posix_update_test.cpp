@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBuildDir = KAVORI_BUILD_DIR;
+const std::string kBuildDir = testenv::buildDir().toStdString();
 const std::string kHelper = kBuildDir + "/bin/kavori_updater";
 const std::string kStandinInstaller = kBuildDir + "/tests/updater_standin_installer";
 const std::string kStandinHost = kBuildDir + "/tests/updater_standin_host";

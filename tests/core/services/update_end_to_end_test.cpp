@@ -26,8 +26,8 @@
 
 namespace {
 
-const QString kBin = QStringLiteral(KAVORI_BUILD_DIR "/bin");
-const QString kStandinInstaller = QStringLiteral(KAVORI_BUILD_DIR "/tests/updater_standin_installer");
+const QString kBin = testenv::buildDir() + QStringLiteral("/bin");
+const QString kStandinInstaller = testenv::buildDir() + QStringLiteral("/tests/updater_standin_installer");
 
 QByteArray readFile(const QString& path) {
   QFile file(path);

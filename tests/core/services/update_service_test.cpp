@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kStandin = QStringLiteral(KAVORI_BUILD_DIR "/tests/updater_standin_installer");
+const QString kStandin = testenv::buildDir() + QStringLiteral("/tests/updater_standin_installer");
 
 QByteArray installerBytes(int size = 200000) {
   QByteArray bytes(size, '\0');

@@ -378,7 +378,8 @@ TEST_F(DashboardScreenTest, AReleaseKnownAtStartIsOfferedOnceTheFirstLoadHasEnde
       ScriptedResponse out =
           fails ? ScriptedResponse::json(500, QJsonObject{})
                 : ScriptedResponse::data(QJsonObject{{"metrics", QJsonObject{{"thisMonthRevenue", 125000}}}});
-      out.delayMs = 900;
+      // Long enough that a loaded machine still opens the screen well before it ends.
+      out.delayMs = 2500;
       return out;
     });
     extraOverrides.clear();
