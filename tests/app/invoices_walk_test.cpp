@@ -34,12 +34,12 @@
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "pos_flow_support.h"
-#include "support/overlay_probe.h"
 #include "shared/utils/pdf/pdf_test_tools.h"
 #include "shared/widgets/export_actions_bottom_sheet.h"
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
 #include "support/fake_plugins.h"
+#include "support/overlay_probe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
