@@ -30,8 +30,8 @@ const Row kRows[] = {
     {"/invoices/i1/history", "/invoices/:id/history", nullptr},
     {"/invoices/i1/return", "/invoices/:id/return", nullptr},
     {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
-    {"/quotations/q1", "/quotations/:id", "Quotation Details"},
-    {"/quotations/q1/history", "/quotations/:id/history", "Quotation History"},
+    {"/quotations/q1", "/quotations/:id", nullptr},                       // the quotation page
+    {"/quotations/q1/history", "/quotations/:id/history", nullptr},
     {"/grns", "/grns", "Goods Received (GRN)"},
     {"/grns/create", "/grns/create", "New GRN"},
     {"/grns/approvals", "/grns/approvals", "GRN Approvals"},
@@ -103,6 +103,10 @@ TEST(DocumentsRoutes, EveryLocationReachesItsRowAndItsPage) {
   ASSERT_TRUE(encoded.found());
   EXPECT_EQ(encoded.leaf().route->path, "/invoices/:id");
   EXPECT_EQ(encoded.leaf().state.pathParameter(QStringLiteral("id")), "a/history");
+  const RouteMatch quotation = routing::match(table, QStringLiteral("/quotations/q%2Fhistory"));
+  ASSERT_TRUE(quotation.found());
+  EXPECT_EQ(quotation.leaf().route->path, "/quotations/:id");
+  EXPECT_EQ(quotation.leaf().state.pathParameter(QStringLiteral("id")), "q/history");
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ inline const QColor kPartial{0xFF, 0x98, 0x00};
 inline const QColor kUnpaid{0xEF, 0x44, 0x44};
 inline const QColor kTeal{0x00, 0x96, 0x88};
 inline const QColor kAmountLight{0x10, 0x70, 0xC5};
+// A quotation converted into an invoice (its history timeline).
+inline const QColor kConverted{0x9C, 0x27, 0xB0};
+// A state with no colour of its own.
+inline const QColor kNeutral{0x9E, 0x9E, 0x9E};
 // A voided document: a grey that reads on either surface.
 inline QColor voided(bool isDark) { return isDark ? QColor(0xBD, 0xBD, 0xBD) : QColor(0x75, 0x75, 0x75); }
 // The grand total in the tables: blue on light surfaces, white on dark ones.

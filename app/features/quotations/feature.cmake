@@ -12,8 +12,9 @@ kavori_add_library(kavori_feature_quotations_records
   LIBS kavori_core kavori_shared kavori_feature_customers_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_quotations_records)
 
-# Above the records: the quotation kind of the customer page's ledger and the
-# create flow with its form page (the entry card and the customer picker come
+# Above the records: the quotation kind of the customer page's ledger, the
+# create flow with its form page and preview, the detail screen, the history
+# timeline and the share actions (the entry card and the customer picker come
 # from the invoice form through documentFormPartsProvider, the other cards from
 # app/shared/widgets).
 kavori_add_library(kavori_feature_quotations GUI
@@ -21,6 +22,10 @@ kavori_add_library(kavori_feature_quotations GUI
     ${_qt}/presentation/providers/quotation_ledger_kind.h ${_qt}/presentation/providers/quotation_ledger_kind.cpp
     ${_qt}/presentation/screens/quotation_step2_screen.h ${_qt}/presentation/screens/quotation_step2_screen.cpp
     ${_qt}/presentation/screens/quotation_create_screen.h ${_qt}/presentation/screens/quotation_create_screen.cpp
+    ${_qt}/presentation/utils/quotation_share_helper.h ${_qt}/presentation/utils/quotation_share_helper.cpp
+    ${_qt}/presentation/screens/quotation_step3_screen.h ${_qt}/presentation/screens/quotation_step3_screen.cpp
+    ${_qt}/presentation/screens/quotation_detail_screen.h ${_qt}/presentation/screens/quotation_detail_screen.cpp
+    ${_qt}/presentation/screens/quotation_history_screen.h ${_qt}/presentation/screens/quotation_history_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_quotations_records kavori_feature_customers kavori_feature_business
        kavori_feature_products kavori_feature_invoices)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_quotations)

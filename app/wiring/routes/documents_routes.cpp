@@ -9,6 +9,8 @@
 #include "features/invoices/presentation/screens/invoice_return_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
+#include "features/quotations/presentation/screens/quotation_detail_screen.h"
+#include "features/quotations/presentation/screens/quotation_history_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -114,6 +116,18 @@ QWidget* quotationCreatePage(const PageContext& c) {
                                    extraOrQuery(c, "appointmentId"), extraOrQuery(c, "bookingId"));
 }
 
+// The detail of one quotation: the record handed over when the extra value is
+// one, else loaded by the path's id.
+QWidget* quotationDetailPage(const PageContext& c) {
+  std::optional<QuotationModel> quotation;
+  if (const auto* given = c.state.extraAs<QuotationModel>()) quotation = *given;
+  return new QuotationDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), quotation);
+}
+
+QWidget* quotationHistoryPage(const PageContext& c) {
+  return new QuotationHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
+}
+
 struct DocumentsRow {
   const char* path;
   const char* screenName;  // named on the not-available page until its screen is built
@@ -174,9 +188,10 @@ static_assert(std::size(kRows) == 41);
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
   const std::pair<const char*, PageBuilder> built[] = {
-      {"/invoices/create", &invoiceCreatePage},       {"/invoices/:id", &invoiceDetailPage},
-      {"/invoices/:id/history", &invoiceHistoryPage}, {"/invoices/:id/return", &invoiceReturnPage},
-      {"/quotations/create", &quotationCreatePage},
+      {"/invoices/create", &invoiceCreatePage},           {"/invoices/:id", &invoiceDetailPage},
+      {"/invoices/:id/history", &invoiceHistoryPage},     {"/invoices/:id/return", &invoiceReturnPage},
+      {"/quotations/create", &quotationCreatePage},       {"/quotations/:id", &quotationDetailPage},
+      {"/quotations/:id/history", &quotationHistoryPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

@@ -10,6 +10,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
+#include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/widgets/app_button.h"
@@ -150,7 +151,8 @@ TEST_F(QuotationFormTest, TheFormsTotalsAreTheDraftsAndBackFromThePreviewKeepsEv
   QTest::mouseClick(form()->previewButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return flow()->currentStep() == 1; }));
   EXPECT_EQ(flow()->progressColors(), (QStringList{"blue", "blue"}));
-  EXPECT_TRUE(waitForText(QStringLiteral("This screen is not available in this version.")));
+  ASSERT_NE(flow()->previewPage(), nullptr);
+  EXPECT_TRUE(flow()->previewPage()->isVisible());
   const QuotationModel& draft = *flow()->draft();
   EXPECT_EQ(draft.customerId, QStringLiteral("cust-demo-2"));
   EXPECT_EQ(draft.status, "draft");

@@ -4,3 +4,6 @@ kavori_add_test(features_quotations_tests
 kavori_add_test(features_quotations_screens_tests
   SOURCES quotations/quotation_form_test.cpp quotations/quotation_ledger_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_quotations)
+kavori_add_test(features_quotations_preview_tests
+  SOURCES quotations/quotation_preview_test.cpp quotations/quotation_detail_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_quotations)

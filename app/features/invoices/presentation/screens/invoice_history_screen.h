@@ -12,10 +12,8 @@
 #include <QWidget>
 
 class InvoiceHistoryModel;
-class QLabel;
+class DocumentHistoryView;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
 
 class InvoiceHistoryScreen : public QWidget {
   Q_OBJECT
@@ -26,7 +24,7 @@ class InvoiceHistoryScreen : public QWidget {
 
   // "loading", "error", "empty" or "list".
   [[nodiscard]] QString shownBody() const;
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] QString errorText() const;
   // The kind of an action (any case): its icon colour and whether it is one of
   // the five known kinds.
@@ -47,12 +45,5 @@ class InvoiceHistoryScreen : public QWidget {
   bool m_dark = false;
   Subscription m_history;
   Subscription m_business;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
-  QPushButton* m_retry = nullptr;
-  QWidget* m_empty = nullptr;
-  QWidget* m_list = nullptr;
-  QVBoxLayout* m_rows = nullptr;
+  DocumentHistoryView* m_view = nullptr;
 };

@@ -22,20 +22,18 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_header_card.h"
+#include "shared/widgets/document_preview_page.h"
 #include "shared/widgets/notes_card.h"
 #include "shared/widgets/preview_line_items_list.h"
 #include "shared/widgets/right_pane_section_title.h"
 #include "shared/widgets/totals_summary_card.h"
 
 #include <QButtonGroup>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,17 +42,6 @@ namespace {
 bool paidLike(const QString& status) {
   const QString s = status.toLower();
   return s == QLatin1String("paid") || s == QLatin1String("partially_paid") || s == QLatin1String("partial");
-}
-
-QScrollArea* scrolling(QWidget* content, QWidget* parent) {
-  auto* area = new QScrollArea(parent);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setWidget(content);
-  area->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  return area;
 }
 
 // The refund question of an edit that lowers a paid invoice's total.
@@ -150,8 +137,7 @@ void InvoiceStep3Screen::setInvoice(const InvoiceModel& invoice) {
 const InvoiceModel& InvoiceStep3Screen::displayedInvoice() const { return m_shown ? *m_shown : m_inputs.invoice; }
 
 bool InvoiceStep3Screen::isRawMongoId(const std::optional<QString>& text) {
-  static const QRegularExpression id(QStringLiteral("^[0-9a-fA-F]{24}$"));
-  return text && id.match(*text).hasMatch();
+  return DocumentPreviewPage::isRawMongoId(text);
 }
 
 BillToDetails InvoiceStep3Screen::getCustomerDetails(const InvoiceModel& invoice) const {
@@ -231,17 +217,10 @@ QCoro::Task<> InvoiceStep3Screen::open(AppRouter* router, QString location, std:
 
 QWidget* InvoiceStep3Screen::buildDocumentSheet(QWidget* parent) {
   const InvoiceModel& inv = displayedInvoice();
-  const QString base = businessCurrency();
-  const bool foreign = inv.isForeignBilled();
-  const double rate = foreign ? *inv.exchangeRate : 1.0;
-  const QString symbol = CurrencyUtils::getSymbol(foreign ? *inv.foreignCurrency : base);
-  QList<DocumentItemModel> lines = inv.items;
-  if (foreign) {
-    for (DocumentItemModel& line : lines) {
-      line.unitPrice /= rate;
-      if (line.discountType == QLatin1String("fixed")) line.discount /= rate;
-    }
-  }
+  const DocumentPreviewPage::DisplayCurrency currency =
+      DocumentPreviewPage::displayCurrency(inv.foreignCurrency, inv.exchangeRate, businessCurrency());
+  const QString symbol = currency.symbol;
+  const QList<DocumentItemModel> lines = DocumentPreviewPage::displayLines(inv.items, currency);
   auto* sheet = new QWidget(parent);
   auto* col = new QVBoxLayout(sheet);
   col->setContentsMargins(0, 0, 0, 0);
@@ -267,22 +246,16 @@ QWidget* InvoiceStep3Screen::buildDocumentSheet(QWidget* parent) {
       },
       m_wide, m_dark, sheet);
   col->addWidget(m_lines);
-  TotalsSummary t;
-  t.items = lines;
-  t.subtotal = inv.subtotal / rate;
-  t.taxRate = inv.taxRate;
-  t.taxAmount = inv.taxAmount / rate;
-  t.discount = inv.discount / rate;
-  t.discountType = inv.discountType;
-  t.discountPercentage = inv.discountPercentage;
-  t.serviceCharge = inv.serviceCharge / rate;
-  t.grandTotal = inv.grandTotal / rate;
-  t.currencySymbol = symbol;
-  if (foreign) {
-    t.baseCurrency = base;
-    t.baseGrandTotal = inv.grandTotal;
-    t.baseTotalLabel = QStringLiteral("Base Currency Total (") + base + QStringLiteral(")");
-  }
+  DocumentPreviewPage::StoredTotals stored;
+  stored.subtotal = inv.subtotal;
+  stored.taxRate = inv.taxRate;
+  stored.taxAmount = inv.taxAmount;
+  stored.discount = inv.discount;
+  stored.discountType = inv.discountType;
+  stored.discountPercentage = inv.discountPercentage;
+  stored.serviceCharge = inv.serviceCharge;
+  stored.grandTotal = inv.grandTotal;
+  const TotalsSummary t = DocumentPreviewPage::totalsSummary(lines, stored, currency);
   m_totals = new TotalsSummaryCard(t, m_wide, m_dark, sheet);
   col->addWidget(m_totals);
   if (inv.notes && !inv.notes->isEmpty() && m_wide) {
@@ -383,38 +356,12 @@ QWidget* InvoiceStep3Screen::buildActions(QWidget* parent) {
 
 void InvoiceStep3Screen::refreshButtons() {
   const bool edit = !m_inputs.invoice.id.isEmpty();
-  if (m_saveButton) {
-    QString label;
-    if (m_saving) {
-      label = QStringLiteral("Saving...");
-    } else if (m_saved) {
-      label = edit ? QStringLiteral("Invoice Updated") : QStringLiteral("Invoice Saved");
-    } else {
-      label = edit ? QStringLiteral("Update Invoice") : QStringLiteral("Save Invoice");
-    }
-    m_saveButton->setLabel(label);
-    m_saveButton->setOnPressed(m_saving || m_saved ? std::function<void()>()
-                                                   : std::function<void()>([this] { save(); }));
-    // A small spinner before "Saving...".
-    m_saveButton->setPaintIcon(m_saving ? std::function<void(QPainter&, const QRectF&, const QColor&)>(
-                                              [](QPainter& p, const QRectF& box, const QColor& color) {
-                                                p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-                                                p.drawArc(box.adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-                                              })
-                                        : nullptr);
-  }
+  DocumentPreviewPage::applySaveState(m_saveButton, m_saving, m_saved, edit,
+                                      {QStringLiteral("Save Invoice"), QStringLiteral("Update Invoice"),
+                                       QStringLiteral("Invoice Saved"), QStringLiteral("Invoice Updated")},
+                                      [this] { save(); });
   if (m_doneButton) m_doneButton->setVisible(m_saved);
-  if (m_exportButton) {
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(m_exportButton->graphicsEffect());
-    if (!m_saved && !dim) {
-      dim = new QGraphicsOpacityEffect(m_exportButton);
-      dim->setOpacity(0.45);
-      m_exportButton->setGraphicsEffect(dim);
-    } else if (m_saved && dim) {
-      m_exportButton->setGraphicsEffect(nullptr);
-    }
-    m_exportButton->setAccessibleDescription(m_saved ? QString() : QStringLiteral("Save the invoice first"));
-  }
+  DocumentPreviewPage::applyExportLock(m_exportButton, m_saved, QStringLiteral("Save the invoice first"));
 }
 
 void InvoiceStep3Screen::rebuild() {
@@ -445,67 +392,27 @@ void InvoiceStep3Screen::rebuild() {
   };
 
   if (m_wide) {
-    auto* row = new QHBoxLayout(m_body);
-    row->setContentsMargins(16, 12, 16, 16);
-    row->setSpacing(20);
     // The document: a bordered sheet with the business header.
-    auto* left = new QWidget;
-    auto* leftCol = new QVBoxLayout(left);
-    leftCol->setContentsMargins(0, 0, 6, 0);
-    auto* paper = new QFrame(left);
-    paper->setObjectName(QStringLiteral("documentSheet"));
-    paper->setStyleSheet(QStringLiteral("QFrame#documentSheet { background: %1; border: 1px solid %2; "
-                                        "border-radius: 16px; }")
-                             .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
-    auto* paperCol = new QVBoxLayout(paper);
-    paperCol->setContentsMargins(28, 26, 28, 28);
-    paperCol->setSpacing(18);
-    auto* head = new QHBoxLayout;
-    auto* biz = new QVBoxLayout;
-    biz->setSpacing(3);
-    const BusinessState& business = m_container.read(businessProvider).state();
-    if (business.business) {
-      const BusinessModel& b = *business.business;
-      biz->addWidget(PanelParts::label(b.businessName, AppTextStyles::h2(m_dark), paper));
-      const TextStyle muted = AppTextStyles::bodySmall(m_dark, true);
-      if (!b.email.isEmpty()) biz->addWidget(PanelParts::label(b.email, muted, paper));
-      if (!b.phone.isEmpty()) biz->addWidget(PanelParts::label(b.phone, muted, paper));
-      if (!b.address.isEmpty()) {
-        biz->addWidget(PanelParts::label(b.address + QStringLiteral(", ") + b.city, muted, paper, Qt::AlignLeft, true));
-      }
+    std::optional<DocumentPreviewPage::SheetBusiness> header;
+    if (const std::optional<BusinessModel>& b = m_container.read(businessProvider).state().business) {
+      header = DocumentPreviewPage::SheetBusiness{b->businessName, b->email, b->phone, b->address, b->city};
     }
-    head->addLayout(biz, 1);
-    auto* docTitle = new QVBoxLayout;
-    docTitle->setSpacing(4);
-    TextStyle big = AppTextStyles::h1(m_dark).withColor(AppColors::kPrimary).withWeight(800);
-    big.letterSpacing = 4;
-    docTitle->addWidget(PanelParts::label(QStringLiteral("INVOICE"), big, paper, Qt::AlignRight));
-    m_headerNumber = PanelParts::label(inv.invoiceNumber.isEmpty() ? QStringLiteral("Draft") : inv.invoiceNumber,
-                                       AppTextStyles::bodyLarge(m_dark, true).withWeight(700), paper, Qt::AlignRight);
+    const DocumentPreviewPage::Sheet paper = DocumentPreviewPage::documentSheet(
+        header, QStringLiteral("INVOICE"), inv.invoiceNumber, buildDocumentSheet(nullptr), m_dark, nullptr);
+    m_headerNumber = paper.number;
     m_headerNumber->setObjectName(QStringLiteral("invoiceHeaderNumber"));
-    docTitle->addWidget(m_headerNumber);
-    head->addLayout(docTitle);
-    paperCol->addLayout(head);
-    paperCol->addWidget(PanelParts::divider(m_dark, paper));
-    paperCol->addWidget(buildDocumentSheet(paper));
-    leftCol->addWidget(paper);
-    leftCol->addStretch();
-    row->addWidget(scrolling(left, m_body), 3);
 
     auto* right = new QWidget;
     auto* rightCol = new QVBoxLayout(right);
-    rightCol->setContentsMargins(0, 0, 6, 0);
+    rightCol->setContentsMargins(0, 0, 0, 0);
     rightCol->setSpacing(10);
     if (linked) rightCol->addWidget(repairCard(right));
     placeSidePanels(rightCol, false);
     rightCol->addWidget(new RightPaneSectionTitle(QStringLiteral("Actions"), m_dark, right));
     rightCol->addWidget(buildActions(right));
-    rightCol->addStretch();
-    row->addWidget(scrolling(right, m_body), 2);
+    DocumentPreviewPage::wideBody(m_body, paper.frame, right);
   } else {
     m_headerNumber = nullptr;
-    auto* outer = new QVBoxLayout(m_body);
-    outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(16, 12, 16, 24);
@@ -518,7 +425,7 @@ void InvoiceStep3Screen::rebuild() {
     }
     col->addWidget(buildActions(column));
     col->addStretch();
-    outer->addWidget(scrolling(column, m_body));
+    DocumentPreviewPage::narrowBody(m_body, column);
   }
 }
 

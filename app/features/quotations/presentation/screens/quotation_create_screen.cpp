@@ -4,6 +4,7 @@
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
+#include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -106,17 +107,6 @@ QuotationCreateScreen::QuotationCreateScreen(ProviderContainer& container, AppRo
       [this](const QuotationHandOver& values) { onStep2Done(values); }, m_pager);
   m_form->onChanged = [this] { updateUnsaved(); };
   m_pager->addWidget(m_form);
-  m_previewPage = new QWidget(m_pager);
-  m_previewPage->setObjectName(QStringLiteral("quotationPreviewUnavailable"));
-  auto* previewCol = new QVBoxLayout(m_previewPage);
-  previewCol->addStretch();
-  previewCol->addWidget(PanelParts::label(QStringLiteral("Quotation Preview"), AppTextStyles::h2(m_dark), m_previewPage,
-                                          Qt::AlignCenter));
-  previewCol->addWidget(PanelParts::label(QStringLiteral("This screen is not available in this version."),
-                                          AppTextStyles::bodyMedium(m_dark, true), m_previewPage, Qt::AlignCenter,
-                                          true));
-  previewCol->addStretch();
-  m_pager->addWidget(m_previewPage);
   bodyCol->addWidget(m_pager, 1);
 
   ResponsiveContentOptions wrap;
@@ -152,7 +142,8 @@ void QuotationCreateScreen::goToStep(int step) {
 }
 
 void QuotationCreateScreen::updateUnsaved() {
-  m_guard->setHasUnsavedChanges(m_form->changeSignature() != m_startSignature);
+  // Once stored, leaving loses nothing.
+  m_guard->setHasUnsavedChanges(!m_stored && m_form->changeSignature() != m_startSignature);
 }
 
 void QuotationCreateScreen::onBusinessChanged() {
@@ -202,5 +193,24 @@ void QuotationCreateScreen::onStep2Done(const QuotationHandOver& values) {
   m_customer = values.customer;
   m_taxRate = values.taxRate;
   m_draft = QuotationDraftBuilder::build(values, m_quotation, serviceChargeModuleOn(), rate);
+  if (!m_preview) {
+    QuotationPreviewInputs in;
+    in.quotation = *m_draft;
+    in.appointmentId = m_appointmentId;
+    in.bookingId = m_bookingId;
+    // Back to where the flow was opened; opened by its address alone, to the
+    // documents.
+    in.onDone = [this] {
+      if (!m_router.pop()) m_router.go(QStringLiteral("/documents"));
+    };
+    m_preview = new QuotationStep3Screen(m_container, m_router, std::move(in), m_pager);
+    connect(m_preview, &QuotationStep3Screen::quotationSaved, this, [this] {
+      m_stored = true;
+      updateUnsaved();
+    });
+    m_pager->addWidget(m_preview);
+  } else {
+    m_preview->setQuotation(*m_draft);
+  }
   goToStep(1);
 }

@@ -25,6 +25,7 @@ class CustomAppBar;
 class FlowProgressBars;
 class QStackedWidget;
 class QuotationStep2Screen;
+class QuotationStep3Screen;
 class UnsavedChangesGuard;
 
 class QuotationCreateScreen : public QWidget {
@@ -44,6 +45,8 @@ class QuotationCreateScreen : public QWidget {
   [[nodiscard]] const std::optional<CustomerModel>& customer() const { return m_customer; }
   [[nodiscard]] double taxRate() const { return m_taxRate; }
   [[nodiscard]] QuotationStep2Screen* formPage() const { return m_form; }
+  // The preview, once the form has handed its values over.
+  [[nodiscard]] QuotationStep3Screen* previewPage() const { return m_preview; }
   [[nodiscard]] UnsavedChangesGuard* guard() const { return m_guard; }
   [[nodiscard]] QString title() const;
   [[nodiscard]] const std::optional<QString>& appointmentId() const { return m_appointmentId; }
@@ -76,5 +79,6 @@ class QuotationCreateScreen : public QWidget {
   FlowProgressBars* m_bars = nullptr;
   QStackedWidget* m_pager = nullptr;
   QuotationStep2Screen* m_form = nullptr;
-  QWidget* m_previewPage = nullptr;
+  QuotationStep3Screen* m_preview = nullptr;
+  bool m_stored = false;
 };
