@@ -356,13 +356,11 @@ void DocumentListScreen::openSortSheet() {
     row->setChecked(marked);
     row->setIcon(LineIcons::icon(entry.icon, color, 18));
     row->setMinimumHeight(44);
-    QFont f = row->font();
-    f.setBold(marked);
-    row->setFont(f);
-    row->setStyleSheet(row->styleSheet() +
-                       QStringLiteral("QPushButton { text-align: left; padding-left: 8px; border-radius: 10px; }"
-                                      "QPushButton:checked { background: %1; }")
-                           .arg(accentTint(m_dark).name(QColor::HexArgb)));
+    row->setStyleSheet(row->styleSheet() + QStringLiteral("QPushButton { text-align: left; padding-left: 8px;"
+                                                          " border-radius: 10px; font-weight: %1; }"
+                                                          "QPushButton:checked { background: %2; }")
+                                               .arg(marked ? 700 : 400)
+                                               .arg(accentTint(m_dark).name(QColor::HexArgb)));
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 12, 0);
     rowLayout->addStretch();

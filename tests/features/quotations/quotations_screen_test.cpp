@@ -116,7 +116,8 @@ TEST_F(QuotationsScreenTest, TheSeededQuotationsShowAndTheChipsAndSortFilterOnTh
       testui::waitUntil([&] { return screen()->bannerText() == QStringLiteral("Filtered: Draft \u00B7 Highest"); }));
   EXPECT_TRUE(screen()->sortChip()->text().contains("Highest"));
   // Sorted by amount, highest first, still drafts only.
-  EXPECT_EQ(screen()->shownIds().first(), "qt-demo-5");
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().value(0) == QLatin1String("qt-demo-5"); }));
+  EXPECT_EQ(screen()->shownIds().size(), 3);
 
   // Newest again and "All": the banner goes.
   screen()->chooseSort(QStringLiteral("newest"));
@@ -168,10 +169,14 @@ TEST_F(QuotationsScreenTest, TheBannerNamesEveryFilterWhoeverSetItAndTheDateChip
   EXPECT_FALSE(screen()->dateChip()->isActive());
   EXPECT_EQ(screen()->dateChip()->clearButton(), nullptr);
 
-  QTest::mouseClick(screen()->clearAllButton(), Qt::LeftButton);
+  // Every quotation is from that day on.
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 8; }));
-  EXPECT_EQ(screen()->bannerText(), QString());
+  const size_t before = gets().size();
+  QTest::mouseClick(screen()->clearAllButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->bannerText().isEmpty(); }));
   EXPECT_FALSE(notifier().state().hasActiveFilters());
+  ASSERT_TRUE(testui::waitUntil([&] { return gets().size() == before + 1; }));
+  EXPECT_EQ(gets().back().query, "page=1&limit=20&sortBy=newest");
 }
 
 TEST_F(QuotationsScreenTest, TheHubsFiltersApplyOnceAndTheSameValuesDoNotReload) {
@@ -318,6 +323,14 @@ TEST_F(QuotationsScreenTest, ARowOpensOnTopAndReloadsOnReturnACardReplacesTheLis
   EXPECT_FALSE(router->canPop());
   settle(300);
   EXPECT_EQ(gets().size(), atCards);
+  // No screen watched the list any longer, so it was dropped: back on the tab,
+  // page 1 loads again.
+  router->go(QStringLiteral("/documents?tab=quotations"));
+  ASSERT_TRUE(testui::waitUntil([&] { return gets().size() == atCards + 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("list"); }));
+  // F5, the desktop's pull to refresh, reads page 1 again.
+  QTest::keyClick(screen()->listView(), Qt::Key_F5);
+  ASSERT_TRUE(testui::waitUntil([&] { return gets().size() == atCards + 2; }));
 }
 
 TEST_F(QuotationsScreenTest, RowsCountDownFromTheLoadedLengthAndTheNextPageComesNearTheEnd) {
