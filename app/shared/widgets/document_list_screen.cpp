@@ -256,6 +256,11 @@ bool DocumentListScreen::isWideForm() const {
 
 void DocumentListScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // What changed while hidden is rendered before the first paint.
+  if (m_renderWhenShown) {
+    m_renderWhenShown = false;
+    render();
+  }
   if (m_started) return;
   m_started = true;
   QTimer::singleShot(0, this, [this] {
@@ -475,6 +480,11 @@ QString DocumentListScreen::filterLabel(const PagedListFields& s,
 
 void DocumentListScreen::render() {
   m_renderQueued = false;
+  // A list out of sight (the hub's other tab) renders once it is shown.
+  if (!isVisible()) {
+    m_renderWhenShown = true;
+    return;
+  }
   const PagedListFields& s = listFields();
   const QString symbol = currencySymbol();
   if (m_search->text().trimmed() != s.searchQuery.trimmed() && !m_search->hasPendingReport() &&

@@ -149,6 +149,7 @@ class DocumentListScreen : public QWidget {
   bool m_wide = true;
   bool m_started = false;
   bool m_renderQueued = false;
+  bool m_renderWhenShown = false;
   bool m_listChanged = true;
   int m_summaryCount = 0;
   QString m_summarySymbol;
