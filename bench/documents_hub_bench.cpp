@@ -1,8 +1,7 @@
-// The documents hub over 10 000 invoices held by the shared list (a fake
-// repository, no network) with a second tab of 10 000 quotation numbers (a plain
-// list standing in until the quotation list exists), beside a plain
-// QStackedWidget of two QListViews over QStringListModels of the same numbers, in
-// the same run (offscreen, release build).
+// The documents hub over 10 000 invoices and 10 000 quotations held by the
+// shared lists (fake repositories, no network), beside a plain QStackedWidget of
+// two QListViews over QStringListModels of the same numbers, in the same run
+// (offscreen, release build).
 //
 // 1. Open: the hub made and shown to the invoice list's first painted page,
 //    against the plain pair made and shown to its first painted list.
@@ -18,11 +17,14 @@
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/invoices/presentation/widgets/invoice_list_model.h"
+#include "features/quotations/presentation/providers/quotation_provider.h"
+#include "features/quotations/presentation/screens/quotations_screen.h"
 
 #include "bench_owner.h"
 #include "bench_size.h"
 #include "core/routes/app_router.h"
 #include "fake_invoice_repository.h"
+#include "fake_quotation_repository.h"
 #include "paint_probe.h"
 #include "wiring/routes/documents_routes.h"
 
@@ -70,40 +72,74 @@ QList<InvoiceModel> makeInvoices() {
   return out;
 }
 
+QList<QuotationModel> makeQuotations() {
+  static const char* const kStatuses[] = {"draft", "sent", "accepted", "rejected"};
+  QList<QuotationModel> out;
+  for (int i = 0; i < kDocuments; ++i) {
+    QuotationModel q;
+    q.id = QStringLiteral("qt-%1").arg(i);
+    q.quotationNumber = numberOf("QUO", i);
+    CustomerModel customer;
+    customer.customerName = QStringLiteral("Customer %1 Silva").arg(i % 700);
+    q.customer = customer;
+    q.grandTotal = 2000.0 + i;
+    q.status = QString::fromLatin1(kStatuses[i % 4]);
+    q.isActive = i % 50 != 0;
+    q.issueDate = QDateTime::fromSecsSinceEpoch(1770000000 - i * 3600);
+    q.expiryDate = q.issueDate.addDays(30);
+    out.append(q);
+  }
+  return out;
+}
+
+// A signed-in owner over both fake repositories, both shared lists kept alive
+// between runs and holding every document, as after scrolling through them all.
+class DocumentsScope {
+ public:
+  DocumentsScope()
+      : m_owner({invoiceRepositoryProvider.overrideWithValue(std::shared_ptr<InvoiceRepository>(
+                     std::make_shared<bench::FakeInvoiceRepository>(makeInvoices()))),
+                 quotationRepositoryProvider.overrideWithValue(std::shared_ptr<QuotationRepository>(
+                     std::make_shared<bench::FakeQuotationRepository>(makeQuotations())))}) {
+    ProviderContainer& c = m_owner.container();
+    m_keepInvoices = c.listen(invoiceProvider, [] {});
+    m_keepQuotations = c.listen(quotationProvider, [] {});
+    InvoiceNotifier& invoices = c.read(invoiceProvider);
+    QCoro::waitFor(invoices.fetchInvoices());
+    while (invoices.state().hasMore) QCoro::waitFor(invoices.fetchNextInvoices());
+    QuotationNotifier& quotations = c.read(quotationProvider);
+    QCoro::waitFor(quotations.fetchQuotations());
+    while (quotations.state().hasMore) QCoro::waitFor(quotations.fetchNextQuotations());
+  }
+  [[nodiscard]] ProviderContainer& container() { return m_owner.container(); }
+
+ private:
+  bench::OwnerScope m_owner;
+  Subscription m_keepInvoices;
+  Subscription m_keepQuotations;
+};
+
 struct Times {
   double open = 0;
   double tab = 0;
 };
 
-Times hubRun(ProviderContainer& container, AppRouter& router, const QStringList& quotations) {
+Times hubRun(ProviderContainer& container, AppRouter& router) {
   Times t;
   bench::ColumnWindow window(kWindow);
-  QListView* quotationView = nullptr;
-  DocumentsTab second;
-  second.title = QStringLiteral("Quotations");
-  second.createLabel = QStringLiteral("New Quotation");
-  second.createPath = QStringLiteral("/quotations/create");
-  second.permission = QStringLiteral("quotations");
-  second.build = [&quotationView, &quotations](const DocumentsHubInput&) {
-    auto* view = new QListView;
-    view->setUniformItemSizes(true);
-    view->setModel(new QStringListModel(quotations, view));
-    quotationView = view;
-    DocumentsListPage page;
-    page.widget = view;
-    return page;
-  };
   QElapsedTimer clock;
   clock.start();
-  auto* hub =
-      new DocumentsScreen(container, router, DocumentsHubInput(), documentsInvoiceTab(container, router), second);
+  auto* hub = new DocumentsScreen(container, router, DocumentsHubInput(), documentsInvoiceTab(container, router),
+                                  documentsQuotationTab(container, router));
   window.add(hub);
   auto* invoices = hub->findChild<InvoicesScreen*>();
   const auto* rows = static_cast<const InvoiceListModel*>(invoices->listView()->model());
   bench::PaintProbe probe(invoices->listView(), [&] { return rows->invoiceCount() == kDocuments; });
   t.open = bench::untilPainted(probe, clock);
 
-  bench::PaintProbe tabProbe(quotationView, [] { return true; });
+  auto* quotations = hub->findChild<QuotationsScreen*>();
+  const auto* quotationRows = static_cast<const DocumentListModel*>(quotations->listView()->model());
+  bench::PaintProbe tabProbe(quotations->listView(), [&] { return quotationRows->recordCount() == kDocuments; });
   clock.restart();
   hub->selectTab(1);
   t.tab = bench::untilPainted(tabProbe, clock);
@@ -137,16 +173,15 @@ Times plainRun(const QStringList& invoices, const QStringList& quotations) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  bench::InvoiceScope scope(makeInvoices());
+  DocumentsScope scope;
   ProviderContainer& container = scope.container();
   AppRouter router(RouterConfig{});
-  scope.holdAll(kDocuments);
   const QStringList invoiceNumbers = numbers("INV");
   const QStringList quotationNumbers = numbers("QUO");
 
   std::vector<double> open, tab, plainOpen, plainTab;
   for (int run = 0; run < kRuns; ++run) {
-    const Times h = hubRun(container, router, quotationNumbers);
+    const Times h = hubRun(container, router);
     const Times p = plainRun(invoiceNumbers, quotationNumbers);
     open.push_back(h.open);
     tab.push_back(h.tab);
@@ -155,7 +190,7 @@ int main(int argc, char** argv) {
   }
   const double o = bench::median(open), s = bench::median(tab);
   const double po = bench::median(plainOpen), ps = bench::median(plainTab);
-  std::printf("Documents hub over %d invoices and %d quotation numbers, window %dx%d, median of %d runs:\n", kDocuments,
+  std::printf("Documents hub over %d invoices and %d quotations, window %dx%d, median of %d runs:\n", kDocuments,
               kDocuments, kWindow.width(), kWindow.height(), kRuns);
   std::printf("  open to the first painted page: hub %8.2f ms, plain lists %8.2f ms, ratio %5.2fx\n", o, po, o / po);
   std::printf("  tab switch to the painted page: hub %8.2f ms, plain lists %8.2f ms, ratio %5.2fx\n", s, ps, s / ps);

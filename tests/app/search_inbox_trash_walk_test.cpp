@@ -196,14 +196,15 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   // What the back end still holds, as the reload after the purge read it.
   EXPECT_EQ(shownIds(*trash), QStringList({"trash-inv-7", "trash-qt-3", "trash-vend-1", "trash-exp-1"}));
 
-  // Menu "Invoices": the documents hub with the invoice list.
+  // Menu "Invoices": the documents hub on its invoice tab.
   ASSERT_TRUE(testui::waitUntil([&] { return posflow::entryNamed(flow, QStringLiteral("Invoices")) != nullptr; }));
   QTest::mouseClick(posflow::entryNamed(flow, QStringLiteral("Invoices")), Qt::LeftButton);
   DocumentsScreen* hub = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] {
     hub = flow.currentPage<DocumentsScreen>();
     auto* list = hub ? qobject_cast<InvoicesScreen*>(hub->invoicePage()) : nullptr;
-    return hub && hub->shownForm() == QLatin1String("invoices") && list && list->shownBody() == QLatin1String("list");
+    return hub && hub->shownForm() == QLatin1String("both") && hub->currentTab() == 0 && list &&
+           list->shownBody() == QLatin1String("list");
   })) << router.location().toStdString();
   EXPECT_EQ(router.location().section(QLatin1Char('?'), 0, 0), QStringLiteral("/documents"));
   testui::saveScreenshot(flow.root, QStringLiteral("walk_documents_hub_1440"));

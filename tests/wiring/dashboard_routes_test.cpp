@@ -176,9 +176,9 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/pos", false},
       {"/error", false},
       {"/cash-drawer", false},
-      {"/analytics?tab=drawer", false},     // on to the cash drawer
-      {"/documents?tab=invoices", false},   // the documents hub
-      {"/documents?tab=quotations", true},  // its quotation tab is not built yet
+      {"/analytics?tab=drawer", false},      // on to the cash drawer
+      {"/documents?tab=invoices", false},    // the documents hub
+      {"/documents?tab=quotations", false},  // the hub on its quotation tab
       {"/products", false},
       {"/analytics", true},
       {"/business-overview", true},  // on to the finance hub

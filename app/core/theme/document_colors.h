@@ -4,6 +4,7 @@
 // history timeline, the return screen) and of the amounts in the document tables.
 
 #include <QColor>
+#include <QString>
 
 namespace DocumentColors {
 inline const QColor kPaid{0x10, 0xB9, 0x81};
@@ -24,5 +25,15 @@ inline QColor faintText(bool isDark) {
   QColor c = isDark ? QColor(0xFF, 0xFF, 0xFF) : QColor(0, 0, 0);
   c.setAlphaF(isDark ? 0.60 : 0.54);
   return c;
+}
+// A quotation's status (lower-cased): accepted green, rejected red, sent blue,
+// any other (draft) amber; an inactive quotation is grey whatever its status.
+inline QColor quotationStatus(const QString& status, bool isActive, bool isDark) {
+  if (!isActive) return voided(isDark);
+  const QString s = status.toLower();
+  if (s == QLatin1String("accepted")) return kPaid;
+  if (s == QLatin1String("rejected")) return kUnpaid;
+  if (s == QLatin1String("sent")) return kAmountLight;
+  return QColor(0xF5, 0x9E, 0x0B);
 }
 }  // namespace DocumentColors

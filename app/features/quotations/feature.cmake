@@ -9,14 +9,16 @@ kavori_add_library(kavori_feature_quotations_records
     ${_qt}/data/repositories/quotation_repository_impl.h ${_qt}/data/repositories/quotation_repository_impl.cpp
     ${_qt}/presentation/providers/quotation_provider.h ${_qt}/presentation/providers/quotation_provider.cpp
     ${_qt}/presentation/utils/quotation_draft_builder.h ${_qt}/presentation/utils/quotation_draft_builder.cpp
+    ${_qt}/presentation/utils/quotation_list_text.h ${_qt}/presentation/utils/quotation_list_text.cpp
   LIBS kavori_core kavori_shared kavori_feature_customers_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_quotations_records)
 
 # Above the records: the quotation kind of the customer page's ledger, the
-# create flow with its form page and preview, the detail screen, the history
-# timeline and the share actions (the entry card and the customer picker come
-# from the invoice form through documentFormPartsProvider, the other cards from
-# app/shared/widgets).
+# create flow with its form page and preview, the quotation list screen (the
+# shared document list, with the documents' table look handed in by the wiring),
+# the detail screen, the history timeline and the share actions (the entry card
+# and the customer picker come from the invoice form through
+# documentFormPartsProvider, the other cards from app/shared/widgets).
 kavori_add_library(kavori_feature_quotations GUI
   SOURCES
     ${_qt}/presentation/providers/quotation_ledger_kind.h ${_qt}/presentation/providers/quotation_ledger_kind.cpp
@@ -26,6 +28,9 @@ kavori_add_library(kavori_feature_quotations GUI
     ${_qt}/presentation/screens/quotation_step3_screen.h ${_qt}/presentation/screens/quotation_step3_screen.cpp
     ${_qt}/presentation/screens/quotation_detail_screen.h ${_qt}/presentation/screens/quotation_detail_screen.cpp
     ${_qt}/presentation/screens/quotation_history_screen.h ${_qt}/presentation/screens/quotation_history_screen.cpp
+    ${_qt}/presentation/utils/quotation_table_look.h
+    ${_qt}/presentation/widgets/quotation_list_model.h ${_qt}/presentation/widgets/quotation_list_model.cpp
+    ${_qt}/presentation/screens/quotations_screen.h ${_qt}/presentation/screens/quotations_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_quotations_records kavori_feature_customers kavori_feature_business
        kavori_feature_products kavori_feature_invoices)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_quotations)

@@ -2,15 +2,18 @@
 
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
+#include "features/documents/presentation/widgets/quotation_table_row.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
 #include "features/invoices/presentation/screens/invoice_history_screen.h"
 #include "features/invoices/presentation/screens/invoice_return_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
+#include "features/quotations/presentation/providers/quotation_provider.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_detail_screen.h"
 #include "features/quotations/presentation/screens/quotation_history_screen.h"
+#include "features/quotations/presentation/screens/quotations_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -97,12 +100,36 @@ DocumentsTab documentsInvoiceTab(ProviderContainer& container, AppRouter& router
   return tab;
 }
 
+DocumentsTab documentsQuotationTab(ProviderContainer& container, AppRouter& router) {
+  DocumentsTab tab;
+  tab.title = QStringLiteral("Quotations");
+  tab.createLabel = QStringLiteral("New Quotation");
+  tab.createPath = QStringLiteral("/quotations/create");
+  tab.permission = QStringLiteral("quotations");
+  ProviderContainer* scope = &container;
+  AppRouter* nav = &router;
+  tab.build = [scope, nav](const DocumentsHubInput& input) {
+    auto* screen =
+        new QuotationsScreen(*scope, *nav, quotationTableLook(), input.dateFrom, input.dateTo, input.statusFilter);
+    QPointer<QuotationsScreen> held(screen);
+    DocumentsListPage page;
+    page.widget = screen;
+    page.setFilters = [held](const QString& from, const QString& to, const QString& status) {
+      if (held) held->setFilters(from, to, status);
+    };
+    return page;
+  };
+  tab.reload = [scope] {
+    runDetached(scope->read(quotationProvider).fetchQuotations(), "DocumentsHub.reloadQuotations");
+  };
+  return tab;
+}
+
 namespace {
 
 QWidget* documentsHubPage(const PageContext& c) {
-  // The quotation tab joins once the quotation list exists.
   return new DocumentsScreen(c.container, c.router, DocumentsScreen::inputOf(c.state),
-                             documentsInvoiceTab(c.container, c.router));
+                             documentsInvoiceTab(c.container, c.router), documentsQuotationTab(c.container, c.router));
 }
 
 // A quotation handed over is edited (or, without an id, completed and saved as
@@ -199,11 +226,6 @@ RouteList getDocumentsBranchRoutes() {
       AppRoute hub(QStringLiteral("/documents"), &documentsHubPage);
       // A link with another tab or filters moves the open hub, keeping its lists.
       hub.keepsPageOnNewQuery = true;
-      // Until the quotation list exists the hub holds the invoices alone: links to
-      // its quotation tab ("New Quotation") are hidden rather than landing there.
-      hub.unavailableAt = [](const RouteState& state) {
-        return state.queryParameter(QStringLiteral("tab")).value_or(QString()) == QLatin1String("quotations");
-      };
       routes.push_back(std::move(hub));
       // The invoice list on its own, as the hub's invoice tab shows it.
       routes.push_back(AppRoute(QStringLiteral("/invoices"), [](const PageContext& c) -> QWidget* {

@@ -13,3 +13,5 @@ RouteList getDocumentsBranchRoutes();
 
 // The documents hub's invoice tab: the invoice list with the documents' table.
 [[nodiscard]] DocumentsTab documentsInvoiceTab(ProviderContainer& container, AppRouter& router);
+// The documents hub's quotation tab: the quotation list with the documents' table.
+[[nodiscard]] DocumentsTab documentsQuotationTab(ProviderContainer& container, AppRouter& router);

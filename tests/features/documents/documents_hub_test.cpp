@@ -1,13 +1,15 @@
 // The documents hub at "/documents" in the real shell over the demo back end:
-// the invoice list alone (the quotation list is not built yet), its filters from
-// the route, the access notice, "New Invoice" and the reload after it, and, with
-// a stand-in second list, the two tabs: the first tab from the query, a link
-// into the open hub, the swipe and the two cross-fading buttons.
+// the two tabs (the first tab from the query, a link into the open hub, the
+// swipe and the two cross-fading buttons), the one list a user may see alone,
+// the lists' filters from the route, the access notice, and "New Invoice" /
+// "New Quotation" with the reload after them.
 
 #include "features/customers/customers_screen_fixture.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
+#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
+#include "features/quotations/presentation/screens/quotations_screen.h"
 
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
@@ -21,33 +23,21 @@ namespace {
 
 using namespace customerstest;
 
-// The second list of the two-tab hub, as the quotation list will be: it notes
-// the filters it is given and when it is first shown.
-class StandInList : public QWidget {
- public:
-  explicit StandInList(const DocumentsHubInput& input) : status(input.statusFilter) {
-    setObjectName(QStringLiteral("standInList"));
-  }
-  QString status;
-  bool shownOnce = false;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QWidget::showEvent(event);
-    shownOnce = true;
-  }
-};
-
 class DocumentsHubTest : public CustomersScreenTest {
  protected:
-  DocumentsHubTest() { installInvoiceRoutes(backend, demo); }
+  DocumentsHubTest() {
+    installInvoiceRoutes(backend, demo);
+    installQuotationRoutes(backend, demo);
+  }
   DocumentsScreen* hub() const { return page<DocumentsScreen>(); }
   InvoicesScreen* invoices() const { return hub() ? hub()->findChild<InvoicesScreen*>() : nullptr; }
+  QuotationsScreen* quotations() const { return hub() ? hub()->findChild<QuotationsScreen*>() : nullptr; }
   bool open(const QString& location = QStringLiteral("/documents"), int width = 1440, bool dark = false) {
     start(location, width, 900, dark);
     return testui::waitUntil([&] { return hub() != nullptr; });
   }
   bool listShown() const { return invoices() && invoices()->shownBody() == QLatin1String("list"); }
+  bool quotationsShown() const { return quotations() && quotations()->shownBody() == QLatin1String("list"); }
   AppFilterChip* chip(const QString& label) const {
     for (AppFilterChip* c : invoices()->statusChips()) {
       if (c->text() == label) return c;
@@ -55,57 +45,26 @@ class DocumentsHubTest : public CustomersScreenTest {
     return nullptr;
   }
   std::vector<RecordedRequest> gets() const { return backend.requestsTo("GET", "/api/v1/invoices"); }
-
-  // The hub's route with a second tab standing in for the quotation list.
-  void withTwoTabs() {
-    auto creates = std::make_shared<int>(0);
-    quotationCreates = creates;
-    shellRoute = [creates] {
-      ShellRoute shell = getShellRoute();
-      for (ShellBranch& branch : shell.branches) {
-        for (AppRoute& route : branch.routes) {
-          if (route.path != QLatin1String("/documents")) continue;
-          route.builder = [creates](const PageContext& c) -> QWidget* {
-            DocumentsTab quotations;
-            quotations.title = QStringLiteral("Quotations");
-            quotations.createLabel = QStringLiteral("New Quotation");
-            quotations.createPath = QStringLiteral("/quotations/create");
-            quotations.permission = QStringLiteral("quotations");
-            quotations.build = [](const DocumentsHubInput& input) {
-              auto* list = new StandInList(input);
-              DocumentsListPage page;
-              page.widget = list;
-              QPointer<StandInList> held(list);
-              page.setFilters = [held](const QString&, const QString&, const QString& status) {
-                if (held) held->status = status;
-              };
-              return page;
-            };
-            quotations.reload = [creates] { ++*creates; };
-            return new DocumentsScreen(c.container, c.router, DocumentsScreen::inputOf(c.state),
-                                       documentsInvoiceTab(c.container, c.router), quotations);
-          };
-        }
-      }
-      return shell;
-    };
-  }
-  // By name: the stand-in has no meta-object of its own for findChild's cast.
-  StandInList* standIn() const {
-    return hub() ? static_cast<StandInList*>(hub()->findChild<QWidget*>(QStringLiteral("standInList"))) : nullptr;
-  }
-  std::shared_ptr<int> quotationCreates;
+  std::vector<RecordedRequest> quotationGets() const { return backend.requestsTo("GET", "/api/v1/quotations"); }
+  static bool takesTaps(const AppFloatingButton* b) { return !b->testAttribute(Qt::WA_TransparentForMouseEvents); }
 };
 
-TEST_F(DocumentsHubTest, WithoutAQueryTheInvoiceListShowsAloneUnderItsTitle) {
+TEST_F(DocumentsHubTest, WithoutAQueryTheInvoiceTabOpensAndTheQuotationListWaitsUntilShown) {
   ASSERT_TRUE(open());
-  EXPECT_EQ(hub()->shownForm(), QStringLiteral("invoices"));
+  EXPECT_EQ(hub()->shownForm(), QStringLiteral("both"));
+  EXPECT_EQ(hub()->currentTab(), 0);
   ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
-  EXPECT_EQ(hub()->title(), QStringLiteral("Invoices"));
-  EXPECT_EQ(hub()->tabBar(), nullptr);
-  EXPECT_EQ(hub()->quotationButton(), nullptr);
-  ASSERT_NE(hub()->invoiceButton(), nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->title() == QLatin1String("Documents"); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->tabBar() != nullptr; }));
+  QStringList tabs;
+  for (int i = 0; i < hub()->tabBar()->count(); ++i) tabs << hub()->tabBar()->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"Invoices", "Quotations"}));
+  EXPECT_TRUE(takesTaps(hub()->invoiceButton()));
+  EXPECT_FALSE(takesTaps(hub()->quotationButton()));
   EXPECT_EQ(gets().front().query, "page=1&limit=20&sortBy=newest");
+  // The quotation list starts only once its tab is first shown.
+  QTest::qWait(200);
+  EXPECT_TRUE(quotationGets().empty());
   shot(QStringLiteral("documents_hub_wide_light"));
 
   // "New Invoice" opens the form; back from it reads the first page again.
@@ -114,6 +73,16 @@ TEST_F(DocumentsHubTest, WithoutAQueryTheInvoiceListShowsAloneUnderItsTitle) {
   ASSERT_TRUE(testui::waitUntil([&] { return router->state().matchedLocation == QLatin1String("/invoices/create"); }));
   router->pop();
   ASSERT_TRUE(testui::waitUntil([&] { return gets().size() > before; }));
+
+  // The tab bar moves to the quotations, whose list loads then.
+  QTabBar* bar = hub()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  ASSERT_TRUE(testui::waitUntil([&] { return !hub()->isAnimating() && hub()->tabPosition() == 1.0; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationsShown(); }));
+  EXPECT_EQ(quotations()->shownIds().size(), 8);
+  EXPECT_TRUE(takesTaps(hub()->quotationButton()));
+  EXPECT_FALSE(takesTaps(hub()->invoiceButton()));
+  shot(QStringLiteral("documents_hub_quotations_wide_light"));
 }
 
 TEST_F(DocumentsHubTest, TheRoutesStatusFilterSelectsTheChipsBannerAndSummary) {
@@ -138,46 +107,80 @@ TEST_F(DocumentsHubTest, TheRoutesStatusFilterSelectsTheChipsBannerAndSummary) {
   EXPECT_EQ(hub(), same.data());
 }
 
-TEST_F(DocumentsHubTest, WithoutAnyDocumentPermissionTheAccessNoticeShows) {
-  session = owner(QJsonObject{{"invoices_view", false}});
-  ASSERT_TRUE(open());
-  EXPECT_EQ(hub()->shownForm(), QStringLiteral("denied"));
-  EXPECT_TRUE(waitForText(QStringLiteral("Access Denied")));
-  EXPECT_NE(shownText(QStringLiteral("You do not have permission to view documents.")), nullptr);
-  EXPECT_EQ(invoices(), nullptr);
-  QTest::qWait(200);
-  EXPECT_TRUE(gets().empty());
-  shot(QStringLiteral("documents_hub_denied"));
-}
-
-TEST_F(DocumentsHubTest, QuotationsOnlyShowTheQuotationListAloneWhateverTheTab) {
-  withTwoTabs();
-  session = owner(QJsonObject{{"invoices_view", false}});
-  ASSERT_TRUE(open(QStringLiteral("/documents?tab=invoices")));
-  EXPECT_EQ(hub()->shownForm(), QStringLiteral("quotations"));
-  ASSERT_TRUE(testui::waitUntil([&] { return hub()->title() == QLatin1String("Quotations"); }));
-  EXPECT_EQ(hub()->tabBar(), nullptr);
-  EXPECT_EQ(hub()->invoiceButton(), nullptr);
-  ASSERT_NE(hub()->quotationButton(), nullptr);
-  EXPECT_EQ(hub()->quotationButton()->text(), QStringLiteral("New Quotation"));
+TEST_F(DocumentsHubTest, WhoMaySeeWhatDecidesThePage) {
+  struct Case {
+    const char* name;
+    QJsonObject permissions;
+    const char* location;
+    const char* form;
+    const char* title;  // "" for none
+  };
+  const Case cases[] = {
+      {"quotations only", QJsonObject{{"invoices_view", false}}, "/documents?tab=invoices", "quotations", "Quotations"},
+      {"invoices only", QJsonObject{{"quotations_view", false}}, "/documents?tab=quotations", "invoices", "Invoices"},
+      {"neither", QJsonObject{{"invoices_view", false}, {"quotations_view", false}}, "/documents", "denied", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session = owner(c.permissions);
+    const size_t invoiceLoads = gets().size();
+    const size_t quotationLoads = quotationGets().size();
+    ASSERT_TRUE(open(QString::fromLatin1(c.location)));
+    EXPECT_EQ(hub()->shownForm(), QString::fromLatin1(c.form));
+    EXPECT_EQ(hub()->tabBar(), nullptr);
+    const QString form = QString::fromLatin1(c.form);
+    if (form == QLatin1String("denied")) {
+      EXPECT_TRUE(waitForText(QStringLiteral("Access Denied")));
+      EXPECT_NE(shownText(QStringLiteral("You do not have permission to view documents.")), nullptr);
+      EXPECT_EQ(invoices(), nullptr);
+      EXPECT_EQ(quotations(), nullptr);
+      QTest::qWait(200);
+      EXPECT_EQ(gets().size(), invoiceLoads);
+      EXPECT_EQ(quotationGets().size(), quotationLoads);
+      shot(QStringLiteral("documents_hub_denied"));
+      continue;
+    }
+    ASSERT_TRUE(testui::waitUntil([&] { return hub()->title() == QLatin1String(c.title); }));
+    const bool quotationsAlone = form == QLatin1String("quotations");
+    EXPECT_EQ(hub()->invoiceButton() == nullptr, quotationsAlone);
+    EXPECT_EQ(hub()->quotationButton() == nullptr, !quotationsAlone);
+    if (quotationsAlone) {
+      EXPECT_EQ(hub()->quotationButton()->text(), QStringLiteral("New Quotation"));
+      EXPECT_TRUE(takesTaps(hub()->quotationButton()));
+      ASSERT_TRUE(testui::waitUntil([&] { return quotationsShown(); }));
+      EXPECT_EQ(invoices(), nullptr);
+      shot(QStringLiteral("documents_hub_quotations_alone"));
+    } else {
+      ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
+      EXPECT_EQ(quotations(), nullptr);
+    }
+  }
 }
 
 TEST_F(DocumentsHubTest, TwoTabsOpenOnTheQueriedTabAndALinkAnimatesToAKnownTab) {
-  withTwoTabs();
-  ASSERT_TRUE(open(QStringLiteral("/documents?tab=quotations&statusFilter=paid")));
+  ASSERT_TRUE(open(QStringLiteral("/documents?tab=quotations&statusFilter=accepted")));
   EXPECT_EQ(hub()->shownForm(), QStringLiteral("both"));
   EXPECT_EQ(hub()->currentTab(), 1);
   ASSERT_TRUE(testui::waitUntil([&] { return hub()->title() == QLatin1String("Documents"); }));
   ASSERT_TRUE(testui::waitUntil([&] { return hub()->tabBar() != nullptr; }));
   EXPECT_EQ(hub()->tabBar()->currentIndex(), 1);
-  EXPECT_EQ(standIn()->status, QStringLiteral("paid"));
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationsShown(); }));
+  EXPECT_EQ(quotationGets().back().param("status"), "accepted");
   // The quotation button takes taps, the invoice one does not.
-  EXPECT_FALSE(hub()->quotationButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_TRUE(hub()->invoiceButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(takesTaps(hub()->quotationButton()));
+  EXPECT_FALSE(takesTaps(hub()->invoiceButton()));
   // The invoice list starts only once its tab is first shown.
   QTest::qWait(200);
   EXPECT_TRUE(gets().empty());
   shot(QStringLiteral("documents_hub_two_tabs_quotations"));
+
+  // "New Quotation" opens the form; back from it reads the quotations again.
+  const size_t before = quotationGets().size();
+  QTest::mouseClick(hub()->quotationButton(), Qt::LeftButton);
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return router->state().matchedLocation == QLatin1String("/quotations/create"); }));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationGets().size() > before; }));
 
   QPointer<DocumentsScreen> same(hub());
   router->go(QStringLiteral("/documents?tab=invoices&statusFilter=paid"));
@@ -187,6 +190,8 @@ TEST_F(DocumentsHubTest, TwoTabsOpenOnTheQueriedTabAndALinkAnimatesToAKnownTab) 
   EXPECT_EQ(hub()->tabBar()->currentIndex(), 0);
   ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
   EXPECT_EQ(gets().back().param("status"), "paid");
+  // The same filter values reach the quotation list too.
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationGets().back().param("status") == "paid"; }));
 
   // An unknown tab leaves the hub where it is.
   router->go(QStringLiteral("/documents?tab=receipts&statusFilter=paid"));
@@ -194,20 +199,40 @@ TEST_F(DocumentsHubTest, TwoTabsOpenOnTheQueriedTabAndALinkAnimatesToAKnownTab) 
   EXPECT_EQ(hub()->currentTab(), 0);
   EXPECT_EQ(hub()->tabPosition(), 0.0);
 
-  // A tap on the tab bar moves to the other tab.
-  QTabBar* tabs = hub()->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  // A link back to the quotations animates there.
+  router->go(QStringLiteral("/documents?tab=quotations&statusFilter=paid"));
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->isAnimating(); }, 2000));
   ASSERT_TRUE(testui::waitUntil([&] { return !hub()->isAnimating() && hub()->tabPosition() == 1.0; }));
+  EXPECT_EQ(hub(), same.data());
+}
+
+TEST_F(DocumentsHubTest, TheMenusQuotationsEntryLeadsToTheQuotationTab) {
+  // The link the menu and the dashboard use is a built screen now.
+  ASSERT_TRUE(open(QStringLiteral("/documents?tab=invoices")));
+  EXPECT_FALSE(router->showsNoScreen(QStringLiteral("/documents?tab=quotations")));
+  // The sidebar's entry, as the user sees it.
+  auto entry = [&]() -> QAbstractButton* {
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+      auto* item = dynamic_cast<NavigationDrawerItem*>(b);
+      if (item && item->isVisible() && item->label() == QLatin1String("Quotations")) return item;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(testui::waitUntil([&] { return entry() != nullptr; }));
+  QPointer<DocumentsScreen> same(hub());
+  QTest::mouseClick(entry(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/documents?tab=quotations"); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return hub() && !hub()->isAnimating() && hub()->tabPosition() == 1.0; }));
+  EXPECT_EQ(hub(), same.data());
+  EXPECT_EQ(hub()->currentTab(), 1);
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationsShown(); }));
 }
 
 TEST_F(DocumentsHubTest, MidSwipeOnlyTheHeavierButtonTakesTapsAndTheMidpointCreatesAQuotation) {
-  withTwoTabs();
   ASSERT_TRUE(open(QStringLiteral("/documents")));
   ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
   AppFloatingButton* invoice = hub()->invoiceButton();
   AppFloatingButton* quotation = hub()->quotationButton();
-  // The second list starts only once it comes into sight.
-  EXPECT_FALSE(standIn()->shownOnce);
   const struct {
     double position;
     bool invoiceTakes;
@@ -215,23 +240,24 @@ TEST_F(DocumentsHubTest, MidSwipeOnlyTheHeavierButtonTakesTapsAndTheMidpointCrea
   } cases[] = {{0.0, true, false}, {0.3, true, false}, {0.7, false, true}, {0.5, true, true}, {1.0, false, true}};
   for (const auto& c : cases) {
     hub()->swipeTo(c.position);
-    EXPECT_EQ(!invoice->testAttribute(Qt::WA_TransparentForMouseEvents), c.invoiceTakes) << c.position;
-    EXPECT_EQ(!quotation->testAttribute(Qt::WA_TransparentForMouseEvents), c.quotationTakes) << c.position;
+    EXPECT_EQ(takesTaps(invoice), c.invoiceTakes) << c.position;
+    EXPECT_EQ(takesTaps(quotation), c.quotationTakes) << c.position;
   }
-  EXPECT_TRUE(standIn()->shownOnce);
+  // The second list started once it came into sight.
+  ASSERT_TRUE(testui::waitUntil([&] { return !quotationGets().empty(); }));
   hub()->swipeTo(0.5);
   shot(QStringLiteral("documents_hub_mid_swipe"));
   // At the midpoint both are half visible; the quotation button lies on top and
-  // takes the tap.
-  // One over the other: the point under both is the quotation button's.
+  // takes the tap: the point under both is the quotation button's.
   ASSERT_TRUE(invoice->geometry().contains(quotation->geometry().center()));
   QWidget* under = hub()->childAt(hub()->mapFromGlobal(quotation->mapToGlobal(quotation->rect().center())));
   EXPECT_EQ(under, quotation);
+  const size_t before = quotationGets().size();
   QTest::mouseClick(under, Qt::LeftButton);
   ASSERT_TRUE(
       testui::waitUntil([&] { return router->state().matchedLocation == QLatin1String("/quotations/create"); }));
   router->pop();
-  ASSERT_TRUE(testui::waitUntil([&] { return *quotationCreates == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationGets().size() > before; }));
   // Letting go past the middle settles on the quotation tab.
   hub()->swipeTo(0.6);
   hub()->releaseSwipe();
@@ -242,10 +268,12 @@ TEST_F(DocumentsHubTest, MidSwipeOnlyTheHeavierButtonTakesTapsAndTheMidpointCrea
 TEST_F(DocumentsHubTest, ScreenshotsAcrossThemesAndWidths) {
   for (const bool dark : {false, true}) {
     for (const int width : {1440, 500}) {
-      ASSERT_TRUE(open(QStringLiteral("/documents"), width, dark));
-      ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
-      EXPECT_EQ(root->width(), width);
-      shot(QStringLiteral("documents_hub_%1_%2").arg(width).arg(dark ? "dark" : "light"));
+      for (const char* tab : {"invoices", "quotations"}) {
+        ASSERT_TRUE(open(QStringLiteral("/documents?tab=") + QLatin1String(tab), width, dark));
+        ASSERT_TRUE(testui::waitUntil([&] { return tab[0] == 'i' ? listShown() : quotationsShown(); }));
+        EXPECT_EQ(root->width(), width);
+        shot(QStringLiteral("documents_hub_%1_%2_%3").arg(QLatin1String(tab)).arg(width).arg(dark ? "dark" : "light"));
+      }
     }
   }
 }

@@ -57,7 +57,8 @@ class DocumentsScreen : public QWidget, public RouteQueryReceiver {
   Q_OBJECT
 
  public:
-  // The quotation tab is absent (not offered) until a quotation list exists.
+  // Without a quotation tab the hub offers the invoices alone (pages of the
+  // tests and benches that stand in a list of their own).
   DocumentsScreen(ProviderContainer& container, AppRouter& router, DocumentsHubInput input, DocumentsTab invoices,
                   std::optional<DocumentsTab> quotations = std::nullopt, QWidget* parent = nullptr);
   ~DocumentsScreen() override;

@@ -5,6 +5,7 @@
 // "Amount", and each invoice as one card of the card table. Rows are painted
 // (the list is model/view), lined up with the header by the same flexes.
 
+#include "features/documents/presentation/widgets/document_table_row.h"
 #include "features/invoices/data/models/invoice_model.h"
 #include "features/invoices/presentation/utils/invoice_table_look.h"
 
@@ -25,20 +26,12 @@ class InvoiceTableHeader : public AppCardTableHeader {
 
 class InvoiceTableRow {
  public:
-  static constexpr int kHeight = 64;  // the card
-  static constexpr int kGap = 8;      // below each card
+  static constexpr int kHeight = DocumentTableRow::kHeight;  // the card
+  static constexpr int kGap = DocumentTableRow::kGap;        // below each card
 
-  // The texts of one row, in column order.
-  struct Cells {
-    QString number;     // "DRAFT" without one
-    QString customer;   // "Unnamed Client" without any contact
-    QString issueDate;  // "dd MMM yyyy" or "-"
-    QString dueDate;
-    QString badge;  // "PAID", "PARTIAL", "UNPAID" or "VOID"
-    QColor badgeColor;
-    QString amount;       // compact from a million up
-    QString balanceLine;  // "Bal: ..." for a partially paid invoice, else empty
-  };
+  // The texts of one row, in column order: the due date second, "PAID",
+  // "PARTIAL", "UNPAID" or "VOID", and "Bal: ..." under a partly paid total.
+  using Cells = DocumentTableRow::Cells;
   [[nodiscard]] static Cells cellsOf(const InvoiceModel& invoice, bool isDark, const QString& symbol);
   [[nodiscard]] static QColor badgeColor(const InvoiceModel& invoice, bool isDark);
 

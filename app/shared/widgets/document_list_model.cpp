@@ -1,0 +1,186 @@
+#include "shared/widgets/document_list_model.h"
+
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
+    : QAbstractListModel(parent), m_progressText(std::move(progressText)) {}
+
+void DocumentListModel::replaceRows(QStringList ids, bool progressRow, const std::function<void()>& swap) {
+  auto sameStart = [&](qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+      if (m_ids.at(i) != ids.at(i)) return false;
+    }
+    return true;
+  };
+  if (ids.size() == m_ids.size() && sameStart(ids.size())) {
+    swap();
+    if (!m_ids.isEmpty()) emit dataChanged(index(0), index(int(m_ids.size()) - 1));
+  } else if (!m_ids.isEmpty() && ids.size() > m_ids.size() && sameStart(m_ids.size())) {
+    // A next page: the shown rows keep their place (and the scroll position).
+    if (m_progress) {
+      beginRemoveRows({}, int(m_ids.size()), int(m_ids.size()));
+      m_progress = false;
+      endRemoveRows();
+    }
+    beginInsertRows({}, int(m_ids.size()), int(ids.size()) - 1);
+    m_ids = std::move(ids);
+    swap();
+    endInsertRows();
+    // The row numbers count down from the length: every shown row changed.
+    emit dataChanged(index(0), index(int(m_ids.size()) - 1), {RowNumberRole});
+  } else {
+    beginResetModel();
+    m_ids = std::move(ids);
+    swap();
+    m_progress = progressRow && !m_ids.isEmpty();
+    endResetModel();
+    return;
+  }
+  const bool progress = progressRow && !m_ids.isEmpty();
+  if (progress == m_progress) return;
+  const int at = int(m_ids.size());
+  if (progress) {
+    beginInsertRows({}, at, at);
+    m_progress = true;
+    endInsertRows();
+  } else {
+    beginRemoveRows({}, at, at);
+    m_progress = false;
+    endRemoveRows();
+  }
+}
+
+int DocumentListModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return int(m_ids.size()) + (m_progress ? 1 : 0);
+}
+
+QVariant DocumentListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const bool progress = isProgressRow(index.row());
+  if (role == ProgressRowRole) return progress;
+  if (progress) {
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_progressText;
+    return {};
+  }
+  if (role == RecordIdRole) return m_ids.at(index.row());
+  if (role == RowNumberRole) return recordCount() - index.row();
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return describe(index.row());
+  return {};
+}
+
+DocumentRowDelegate::DocumentRowDelegate(QString progressText, QObject* parent)
+    : QStyledItemDelegate(parent), m_progressText(std::move(progressText)) {}
+
+void DocumentRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
+  m_wide = wide;
+  m_dark = isDark;
+  m_symbol = std::move(symbol);
+}
+
+QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (index.data(DocumentListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
+  if (m_wide) return {option.rect.width(), tableRowHeight()};
+  return {option.rect.width(), cardHeight(index)};
+}
+
+void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QPainter& p = *painter;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (index.data(DocumentListModel::ProgressRowRole).toBool()) {
+    p.setPen(PanelParts::mutedText(m_dark));
+    p.setFont(DocumentCardPaint::font(13, 400));
+    p.drawText(option.rect, Qt::AlignCenter, m_progressText + QStringLiteral("\u2026"));
+    p.restore();
+    return;
+  }
+  DocumentRowPaint how;
+  how.isDark = m_dark;
+  how.symbol = m_symbol;
+  how.rowNumber = index.data(DocumentListModel::RowNumberRole).toInt();
+  how.hovered = option.state & QStyle::State_MouseOver;
+  how.focused = option.state & QStyle::State_HasFocus;
+  if (m_wide) {
+    paintTableRow(p, option.rect, index, how);
+  } else {
+    paintCard(p, option.rect, index, how);
+  }
+  p.restore();
+}
+
+bool DocumentRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) {
+  const auto* model = qobject_cast<const DocumentListModel*>(index.model());
+  if (event->type() == QEvent::ToolTip && model && !model->isProgressRow(index.row())) {
+    // The full amount of a total shortened to millions.
+    const QString tip = m_wide ? tableTip(index) : cardTip(index);
+    if (!tip.isEmpty()) {
+      QToolTip::showText(event->globalPos(), tip, view);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+namespace DocumentCardPaint {
+
+QFont font(int px, int weight) { return AppTextStyles::bodyMedium(false).withSize(px).withWeight(weight).font(); }
+
+QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how) {
+  const QRect card = row.adjusted(0, 0, 0, -kGap);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.fillPath(path, PanelParts::surface(how.isDark));
+  p.setPen(QPen(how.hovered || how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(how.isDark), 1));
+  p.drawPath(path);
+  return card;
+}
+
+int statusMark(QPainter& p, const QRect& card, const QColor& color) {
+  QColor tint = color;
+  tint.setAlphaF(0.12);
+  const QRect circle(card.left() + 14, card.top() + 16, 40, 40);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tint);
+  p.drawEllipse(circle);
+  // A document mark in the status colour.
+  p.setPen(QPen(color, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(circle.adjusted(13, 10, -13, -10), 2, 2);
+  p.drawLine(circle.left() + 17, circle.top() + 18, circle.right() - 17, circle.top() + 18);
+  p.drawLine(circle.left() + 17, circle.top() + 23, circle.right() - 17, circle.top() + 23);
+  return circle.right() + 12;
+}
+
+void badge(QPainter& p, const QString& text, const QColor& color, const QRect& box, Qt::Alignment align) {
+  const QFont f = font(11, 700);
+  const int w = QFontMetrics(f).horizontalAdvance(text) + 16;
+  const int x = align & Qt::AlignRight ? box.right() - w : box.left();
+  const QRect pill(x, box.center().y() - 10, w, 20);
+  QColor fill = color;
+  fill.setAlphaF(0.12);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(pill, 10, 10);
+  p.setPen(color);
+  p.setFont(f);
+  p.drawText(pill, Qt::AlignCenter, text);
+}
+
+void line(QPainter& p, const QRect& rect, const QString& text, const QFont& f, const QColor& color,
+          Qt::Alignment align) {
+  p.setPen(color);
+  p.setFont(f);
+  p.drawText(rect, align | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+}  // namespace DocumentCardPaint

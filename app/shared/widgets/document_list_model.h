@@ -1,0 +1,152 @@
+#pragma once
+
+// The rows of a document list (invoices, quotations): a list model over the
+// loaded records, followed by one progress row while more pages may come, and
+// the delegate that paints each record as a row of the card table on wide
+// windows (through the kind's table look) or as the kind's card on narrow ones.
+// The kinds add only their card and their texts.
+
+#include "shared/widgets/document_table_look.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+
+class DocumentListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    RecordIdRole = Qt::UserRole + 1,
+    ProgressRowRole,
+    RowNumberRole,  // counts down: the first of n loaded records is n
+  };
+
+  [[nodiscard]] int recordCount() const { return int(m_ids.size()); }
+  [[nodiscard]] bool isProgressRow(int row) const { return row >= m_ids.size(); }
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+ protected:
+  // The progress row reads `progressText` ("Loading more invoices").
+  DocumentListModel(QString progressText, QObject* parent);
+
+  // Replaces the rows by the records of `ids`: the same ids repaint in place, a
+  // longer list starting with the shown ids inserts only the new rows (the
+  // scroll position stays), anything else resets. `swap` puts the new records
+  // in place at the step the views expect.
+  void replaceRows(QStringList ids, bool progressRow, const std::function<void()>& swap);
+  // The row read out to assistive technology.
+  [[nodiscard]] virtual QString describe(int row) const = 0;
+
+ private:
+  QStringList m_ids;
+  bool m_progress = false;
+  QString m_progressText;
+};
+
+// The model over one kind's records.
+template <class Record>
+class DocumentRecordsModel : public DocumentListModel {
+ public:
+  void setRecords(const QList<Record>& records, bool progressRow) {
+    QStringList ids;
+    ids.reserve(records.size());
+    for (const Record& r : records) ids << r.id;
+    replaceRows(std::move(ids), progressRow, [&] { m_records = records; });
+  }
+  [[nodiscard]] const Record& recordAt(int row) const { return m_records.at(row); }
+
+ protected:
+  using DocumentListModel::DocumentListModel;
+
+ private:
+  QList<Record> m_records;
+};
+
+// Paints the progress row, the table rows and the cards; the kinds paint their
+// records through the hooks.
+class DocumentRowDelegate : public QStyledItemDelegate {
+ public:
+  void setLook(bool wide, bool isDark, QString symbol);
+  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  DocumentRowDelegate(QString progressText, QObject* parent);
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+  [[nodiscard]] virtual int tableRowHeight() const = 0;
+  virtual void paintTableRow(QPainter& p, const QRect& rect, const QModelIndex& index,
+                             const DocumentRowPaint& how) const = 0;
+  [[nodiscard]] virtual QString tableTip(const QModelIndex& index) const = 0;
+  // A card's height, the gap below it included.
+  [[nodiscard]] virtual int cardHeight(const QModelIndex& index) const = 0;
+  virtual void paintCard(QPainter& p, const QRect& rect, const QModelIndex& index,
+                         const DocumentRowPaint& how) const = 0;
+  [[nodiscard]] virtual QString cardTip(const QModelIndex& index) const = 0;
+
+  [[nodiscard]] bool isDark() const { return m_dark; }
+  [[nodiscard]] const QString& symbol() const { return m_symbol; }
+
+ private:
+  QString m_progressText;
+  bool m_wide = true;
+  bool m_dark = false;
+  QString m_symbol;
+};
+
+// The delegate over one kind's records and its table look.
+template <class Record>
+class DocumentRecordDelegate : public DocumentRowDelegate {
+ protected:
+  DocumentRecordDelegate(std::shared_ptr<const DocumentTableLook<Record>> table, QString progressText, QObject* parent)
+      : DocumentRowDelegate(std::move(progressText), parent), m_table(std::move(table)) {}
+
+  [[nodiscard]] static const Record& recordOf(const QModelIndex& index) {
+    return static_cast<const DocumentRecordsModel<Record>*>(index.model())->recordAt(index.row());
+  }
+  [[nodiscard]] virtual int cardHeightOf(const Record& record) const = 0;
+  virtual void paintCardOf(QPainter& p, const QRect& rect, const Record& record, const DocumentRowPaint& how) const = 0;
+  [[nodiscard]] virtual QString cardTipOf(const Record& record) const = 0;
+
+ private:
+  int tableRowHeight() const final { return m_table->rowHeight(); }
+  void paintTableRow(QPainter& p, const QRect& rect, const QModelIndex& index,
+                     const DocumentRowPaint& how) const final {
+    m_table->paintRow(p, rect, recordOf(index), how);
+  }
+  QString tableTip(const QModelIndex& index) const final { return m_table->amountTip(recordOf(index), symbol()); }
+  int cardHeight(const QModelIndex& index) const final { return cardHeightOf(recordOf(index)); }
+  void paintCard(QPainter& p, const QRect& rect, const QModelIndex& index, const DocumentRowPaint& how) const final {
+    paintCardOf(p, rect, recordOf(index), how);
+  }
+  QString cardTip(const QModelIndex& index) const final { return cardTipOf(recordOf(index)); }
+
+  std::shared_ptr<const DocumentTableLook<Record>> m_table;
+};
+
+// The pieces every document card is drawn from.
+namespace DocumentCardPaint {
+constexpr int kGap = 8;  // below each card
+
+[[nodiscard]] QFont font(int px, int weight);
+// The card's rounded frame (accent border while hovered or focused); returns
+// the card's rect without the gap below it.
+QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how);
+// The round status mark at the card's left: a document in the status colour
+// on a tint of it; returns the x where the texts start.
+int statusMark(QPainter& p, const QRect& card, const QColor& color);
+// A pill with the text in the colour on a tint of it, at the box's left or right.
+void badge(QPainter& p, const QString& text, const QColor& color, const QRect& box, Qt::Alignment align);
+// A line of text cut with an ellipsis to the rect.
+void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
+          Qt::Alignment align = Qt::AlignLeft);
+}  // namespace DocumentCardPaint

@@ -1,0 +1,567 @@
+#include "shared/widgets/document_list_screen.h"
+
+#include "core/providers/detached_task.h"
+#include "core/routes/app_router.h"
+#include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
+#include "core/utils/responsive_utils.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_filter_chip.h"
+#include "core/widgets/app_search_bar.h"
+#include "core/widgets/card_list.h"
+#include "core/widgets/centred_column.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
+#include "shared/widgets/document_list_model.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// Pixels before the end of the list at which the next page is asked for.
+constexpr int kPagingReach = 200;
+// Room below the last card for the hub's floating button (narrow form).
+constexpr int kButtonRoom = 88;
+
+QString rangeLabel(const QString& from, const QString& to) {
+  if (from.isEmpty() || to.isEmpty()) return QStringLiteral("Date Range");
+  const QLocale en(QLocale::English);
+  return en.toString(QDate::fromString(from, Qt::ISODate), QStringLiteral("dd MMM")) + QStringLiteral(" \u2013 ") +
+         en.toString(QDate::fromString(to, Qt::ISODate), QStringLiteral("dd MMM"));
+}
+
+// The accent on the page's surface: the banner's strip, the chosen sort.
+QColor accentTint(bool isDark) {
+  QColor tint = AppColors::kPrimary;
+  tint.setAlphaF(isDark ? 0.22 : 0.08);
+  return tint;
+}
+
+struct SortEntry {
+  const char* key;
+  const char* label;
+  LineIcon icon;
+};
+
+constexpr SortEntry kSortEntries[] = {
+    {"newest", "Newest First", LineIcon::chevronDown},
+    {"oldest", "Oldest First", LineIcon::chevronUp},
+    {"highest", "Highest Amount", LineIcon::barChart},
+    {"lowest", "Lowest Amount", LineIcon::barChart},
+};
+
+// The list view, with room kept below its rows on narrow windows.
+class DocumentListView final : public QListView {
+ public:
+  using QListView::QListView;
+  void keepRoomBelow(int pixels) { setViewportMargins(0, 0, 0, pixels); }
+};
+
+}  // namespace
+
+DocumentListScreen::DocumentListScreen(AppRouter& router, DocumentListTexts texts, bool isDark, QString dateFrom,
+                                       QString dateTo, QString statusFilter, QWidget* parent)
+    : QWidget(parent),
+      m_router(router),
+      m_texts(std::move(texts)),
+      m_dateFrom(std::move(dateFrom)),
+      m_dateTo(std::move(dateTo)),
+      m_statusFilter(std::move(statusFilter)),
+      m_dark(isDark) {}
+
+DocumentListScreen::~DocumentListScreen() = default;
+
+void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelegate* delegate, QWidget* header,
+                                     const QString& initialSearch) {
+  m_model = model;
+  m_delegate = delegate;
+  const QString& prefix = m_texts.prefix;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 12, 16, 0);
+  layout->setSpacing(10);
+
+  // Search and filters: one row on wide windows, two on narrow ones.
+  auto* controls = new QWidget(this);
+  auto* controlsGrid = new QBoxLayout(QBoxLayout::LeftToRight, controls);
+  controlsGrid->setContentsMargins(0, 0, 0, 0);
+  controlsGrid->setSpacing(12);
+  AppSearchBarOptions search;
+  search.initialQuery = initialSearch;
+  search.hintText = m_texts.searchHint;
+  search.debounce = std::chrono::milliseconds(400);
+  search.minLength = 3;
+  search.isDark = m_dark;
+  search.trailing = new QWidget;
+  search.trailing->setFixedSize(0, 0);
+  search.onSearch = [this](const QString& text) {
+    PagedListFilters f;
+    f.searchQuery = text.trimmed();
+    filter(f);
+  };
+  m_search = new AppSearchBar(std::move(search), controls);
+  m_search->lineEdit()->setAccessibleName(QStringLiteral("Search ") + m_texts.plural);
+  m_search->setMinimumWidth(160);
+  m_search->setSizePolicy(QSizePolicy::Ignored, m_search->sizePolicy().verticalPolicy());
+  controlsGrid->addWidget(m_search, 3);
+
+  // The filter row: the status chips, the sort chip, the date chip.
+  auto* chipRow = new QWidget;
+  chipRow->setObjectName(prefix + QStringLiteral("ChipRow"));
+  auto* chips = new QHBoxLayout(chipRow);
+  chips->setContentsMargins(0, 0, 0, 0);
+  chips->setSpacing(8);
+  for (const auto& [label, key] : m_texts.statusChips) {
+    auto* chip = new AppFilterChip(label, false, m_dark, {}, chipRow);
+    chip->setAccessibleName(label + QLatin1Char(' ') + m_texts.plural);
+    const QString value = key;
+    connect(chip, &QAbstractButton::clicked, this, [this, value] {
+      PagedListFilters f;
+      f.statusFilter = value;
+      filter(f);
+    });
+    m_statusChips << chip;
+    m_statusKeys << key;
+    chips->addWidget(chip);
+  }
+  m_sort =
+      PanelParts::outlinedButton(QString(), PanelParts::neutralBorder(m_dark), PanelParts::strongText(m_dark), chipRow);
+  m_sort->setAccessibleName(QStringLiteral("Sort ") + m_texts.plural);
+  m_sort->setFixedHeight(36);
+  connect(m_sort, &QPushButton::clicked, this, &DocumentListScreen::openSortSheet);
+  chips->addWidget(m_sort);
+  m_dateChip = new AppDateRangeChip(
+      rangeLabel(QString(), QString()), false, m_dark,
+      [this] { runDetached(pickRange(QPointer<DocumentListScreen>(this)), "DocumentListScreen.range"); }, {}, chipRow);
+  m_dateChip->setAccessibleName(QStringLiteral("Date Range"));
+  chips->addWidget(m_dateChip);
+  chips->addStretch();
+  auto* chipScroll = new MouseHorizontalScroll(chipRow, {}, controls);
+  // The wheel and the keyboard move the row sideways; no bar of its own.
+  chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipScroll->setSizePolicy(QSizePolicy::Ignored, chipScroll->sizePolicy().verticalPolicy());
+  controlsGrid->addWidget(chipScroll, 4);
+  layout->addWidget(controls);
+
+  // The filters in force, whoever set them.
+  m_banner = new QWidget(this);
+  m_banner->setObjectName(prefix + QStringLiteral("FilterBanner"));
+  m_banner->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 8px; }")
+                              .arg(m_banner->objectName(), accentTint(m_dark).name(QColor::HexArgb)));
+  auto* bannerRow = new QHBoxLayout(m_banner);
+  bannerRow->setContentsMargins(12, 8, 12, 8);
+  bannerRow->setSpacing(8);
+  bannerRow->addWidget(new IconView(LineIcon::listBullet, AppColors::kPrimary, 16, m_banner));
+  m_bannerText = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark), m_banner);
+  // Long labels are cut, never widen the page.
+  m_bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bannerRow->addWidget(m_bannerText, 1);
+  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), AppColors::kPrimary, m_banner);
+  m_clearAll->setAccessibleName(QStringLiteral("Clear all filters"));
+  QFont underlined = m_clearAll->font();
+  underlined.setUnderline(true);
+  m_clearAll->setFont(underlined);
+  connect(m_clearAll, &QPushButton::clicked, this,
+          [this] { runDetached(clearListFilters(), "DocumentListScreen.clear"); });
+  bannerRow->addWidget(m_clearAll);
+  layout->addWidget(m_banner);
+  m_summary = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withWeight(700), this);
+  m_summary->setObjectName(prefix + QStringLiteral("Summary"));
+  m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_summary->hide();
+  layout->addWidget(m_summary);
+
+  m_body = new QStackedWidget(this);
+  m_loading = CentredColumn::build(
+      m_body, {new ProgressRing(QStringLiteral("Loading ") + m_texts.plural, 40, AppColors::kPrimary)});
+  m_body->addWidget(m_loading);
+  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
+  AppButtonOptions retry;
+  retry.label = QStringLiteral("Retry");
+  retry.icon = LineIcon::refresh;
+  retry.height = 44;
+  retry.isDark = m_dark;
+  retry.onPressed = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
+  auto* retryButton = new AppButton(std::move(retry));
+  m_retry = retryButton;
+  m_error = CentredColumn::build(
+      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
+  m_body->addWidget(m_error);
+  m_emptyIcon = new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56);
+  m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
+  m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
+  AppButtonOptions clear;
+  clear.label = QStringLiteral("Clear Filters");
+  clear.height = 44;
+  clear.isDark = m_dark;
+  clear.onPressed = [this] { runDetached(clearListFilters(), "DocumentListScreen.clearEmpty"); };
+  auto* clearButton = new AppButton(std::move(clear));
+  m_clearFilters = clearButton;
+  m_empty = CentredColumn::build(m_body, {m_emptyIcon, m_emptyHeading, m_emptyLine, clearButton});
+  m_body->addWidget(m_empty);
+
+  m_list = new QWidget(m_body);
+  auto* listCol = new QVBoxLayout(m_list);
+  listCol->setContentsMargins(0, 0, 0, 0);
+  listCol->setSpacing(0);
+  m_header = header;
+  m_header->setParent(m_list);
+  listCol->addWidget(m_header);
+  listCol->addSpacing(8);
+  m_view = new DocumentListView(m_list);
+  m_view->setObjectName(prefix + QStringLiteral("List"));
+  m_view->setAccessibleName(m_texts.title);
+  m_view->setModel(m_model);
+  m_view->setItemDelegate(m_delegate);
+  setUpCardList(m_view);
+  connect(m_view, &QListView::clicked, this, &DocumentListScreen::onActivated);
+  connect(m_view, &QListView::activated, this, &DocumentListScreen::onActivated);
+  connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DocumentListScreen::onScrolled);
+  listCol->addWidget(m_view, 1);
+  m_body->addWidget(m_list);
+  layout->addWidget(m_body, 1);
+
+  QList<QWidget*> chain{m_search->lineEdit()};
+  for (AppFilterChip* chip : m_statusChips) chain << chip;
+  chain << m_sort << m_dateChip << m_clearAll << m_view;
+  PanelParts::setTabChain(chain);
+  m_wide = isWideForm();
+  applyForm();
+  render();
+}
+
+bool DocumentListScreen::isWideForm() const {
+  // The table needs the room of a tablet: a window of 600 or more whose page
+  // (beside the navigation) is that wide as well; else the cards.
+  return ResponsiveUtils::getDeviceType(this) != DeviceType::mobile && (!isVisible() || width() >= 600);
+}
+
+void DocumentListScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // What changed while hidden is rendered before the first paint.
+  if (m_renderWhenShown) {
+    m_renderWhenShown = false;
+    render();
+  }
+  if (m_started) return;
+  m_started = true;
+  QTimer::singleShot(0, this, [this] {
+    const PagedListFields& s = listFields();
+    if (s.dateFrom == m_dateFrom && s.dateTo == m_dateTo && s.statusFilter == m_statusFilter) {
+      // A list already loaded under the same filters stays.
+      if (s.status == PagedListStatus::initial) runDetached(fetchFirstPage(), "DocumentListScreen.fetch");
+      return;
+    }
+    applyHubFilters();
+  });
+}
+
+void DocumentListScreen::setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter) {
+  if (dateFrom == m_dateFrom && dateTo == m_dateTo && statusFilter == m_statusFilter) return;
+  m_dateFrom = dateFrom;
+  m_dateTo = dateTo;
+  m_statusFilter = statusFilter;
+  // Before the first start the start rule compares them itself.
+  if (m_started) QTimer::singleShot(0, this, [this] { applyHubFilters(); });
+}
+
+void DocumentListScreen::applyHubFilters() {
+  PagedListFilters f;
+  f.dateFrom = m_dateFrom;
+  f.dateTo = m_dateTo;
+  f.statusFilter = m_statusFilter;
+  filter(f);
+}
+
+void DocumentListScreen::scheduleRender(bool listChanged) {
+  m_listChanged = m_listChanged || listChanged;
+  if (m_renderQueued) return;
+  m_renderQueued = true;
+  QTimer::singleShot(0, this, [this] { render(); });
+}
+
+void DocumentListScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool wide = isWideForm();
+  if (wide == m_wide) return;
+  m_wide = wide;
+  applyForm();
+  scheduleRender(false);
+}
+
+void DocumentListScreen::keyPressEvent(QKeyEvent* event) {
+  // The desktop's pull to refresh: F5 reads the first page again.
+  if (event->key() == Qt::Key_F5 && m_body->currentWidget() == m_list) {
+    runDetached(fetchFirstPage(), "DocumentListScreen.refresh");
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void DocumentListScreen::applyForm() {
+  auto* grid = static_cast<QBoxLayout*>(m_search->parentWidget()->layout());
+  grid->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  m_header->setVisible(m_wide);
+  static_cast<DocumentListView*>(m_view)->keepRoomBelow(m_wide ? 0 : kButtonRoom);
+  // Table rows are all of one height: the view need not ask each of them.
+  m_view->setUniformItemSizes(m_wide);
+  m_view->reset();
+  m_view->doItemsLayout();
+}
+
+void DocumentListScreen::filter(const PagedListFilters& filters) {
+  runDetached(applyListFilters(filters), "DocumentListScreen.filter");
+}
+
+void DocumentListScreen::chooseSort(const QString& key) {
+  PagedListFilters f;
+  f.sortBy = key;
+  filter(f);
+}
+
+void DocumentListScreen::openSortSheet() {
+  // The sort sheet: "Sort By" and the four orders, the current one bold, in
+  // the accent colour and checked; a tap sorts and closes the sheet.
+  auto* sheet = new SurfacePanel(PanelParts::surface(m_dark), 24, true);
+  sheet->setObjectName(QStringLiteral("sortSheet"));
+  auto* column = new QVBoxLayout(sheet);
+  column->setContentsMargins(20, 12, 20, 20);
+  column->setSpacing(4);
+  column->addWidget(new DragHandle(m_dark, sheet), 0, Qt::AlignHCenter);
+  column->addWidget(PanelParts::label(QStringLiteral("Sort By"), AppTextStyles::h3(m_dark), sheet));
+  const QString current = listFields().sortBy;
+  QList<QWidget*> chain;
+  for (const SortEntry& entry : kSortEntries) {
+    const QString key = QString::fromLatin1(entry.key);
+    const bool marked = key == current;
+    const QColor color = marked ? AppColors::kPrimary : PanelParts::strongText(m_dark);
+    QPushButton* row = PanelParts::textButton(QString::fromLatin1(entry.label), color, sheet);
+    row->setObjectName(QStringLiteral("sortEntry"));
+    row->setAccessibleName(QString::fromLatin1(entry.label));
+    row->setCheckable(true);
+    row->setChecked(marked);
+    row->setIcon(LineIcons::icon(entry.icon, color, 18));
+    row->setMinimumHeight(44);
+    row->setStyleSheet(row->styleSheet() + QStringLiteral("QPushButton { text-align: left; padding-left: 8px;"
+                                                          " border-radius: 10px; font-weight: %1; }"
+                                                          "QPushButton:checked { background: %2; }")
+                                               .arg(marked ? 700 : 400)
+                                               .arg(accentTint(m_dark).name(QColor::HexArgb)));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 12, 0);
+    rowLayout->addStretch();
+    if (marked) rowLayout->addWidget(new IconView(LineIcon::check, AppColors::kPrimary, 18, row));
+    connect(row, &QPushButton::clicked, sheet, [sheet, key] { OverlayHost::pop(sheet, key); });
+    column->addWidget(row);
+    chain << row;
+  }
+  PanelParts::setTabChain(chain);
+  m_sortSheet = sheet;
+  OverlayOptions options;
+  options.title = QStringLiteral("Sort By");
+  runDetached(
+      [](QPointer<DocumentListScreen> self, QWidget* content, OverlayOptions o) -> QCoro::Task<> {
+        const std::optional<QString> picked = co_await OverlayHost::showBottomSheet<QString>(self, content, o);
+        if (!self || !picked) co_return;
+        self->chooseSort(*picked);
+      }(QPointer<DocumentListScreen>(this), sheet, options),
+      "DocumentListScreen.sort");
+}
+
+QCoro::Task<> DocumentListScreen::pickRange(QPointer<DocumentListScreen> self) {
+  if (!self) co_return;
+  const PagedListFields& s = self->listFields();
+  std::optional<DateTimeRange> initial;
+  if (!s.dateFrom.isEmpty() && !s.dateTo.isEmpty()) {
+    initial = DateTimeRange{QDateTime(QDate::fromString(s.dateFrom, Qt::ISODate), QTime(0, 0), Qt::LocalTime),
+                            QDateTime(QDate::fromString(s.dateTo, Qt::ISODate), QTime(0, 0), Qt::LocalTime)};
+  }
+  const QDate last = TimeSyncService::instance().nowLocal().addDays(365).date();
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), last, true);
+  const std::optional<DateTimeRange> picked = co_await std::move(dialog);
+  if (!self || !picked) co_return;
+  PagedListFilters f;
+  f.dateFrom = picked->start.date().toString(Qt::ISODate);
+  f.dateTo = picked->end.date().toString(Qt::ISODate);
+  self->filter(f);
+}
+
+void DocumentListScreen::onActivated(const QModelIndex& index) {
+  if (!index.isValid() || m_model->isProgressRow(index.row())) return;
+  openRow(index.row());
+}
+
+void DocumentListScreen::pushThenReload(QString location, std::any record) {
+  runDetached(pushFlow(QPointer<DocumentListScreen>(this), std::move(location), std::move(record)),
+              "DocumentListScreen.open");
+}
+
+QCoro::Task<> DocumentListScreen::pushFlow(QPointer<DocumentListScreen> self, QString location, std::any record) {
+  if (!self) co_return;
+  QCoro::Task<std::any> page = self->m_router.push(std::move(location), std::move(record));
+  co_await std::move(page);
+  if (!self) co_return;
+  // The record may have changed there: the first page is read again.
+  runDetached(self->fetchFirstPage(), "DocumentListScreen.reload");
+}
+
+void DocumentListScreen::onScrolled(int value) {
+  QScrollBar* bar = m_view->verticalScrollBar();
+  if (value < bar->maximum() - kPagingReach) return;
+  runDetached(fetchNextPage(), "DocumentListScreen.next");
+}
+
+QString DocumentListScreen::shownBody() const {
+  QWidget* current = m_body->currentWidget();
+  if (current == m_loading) return QStringLiteral("loading");
+  if (current == m_error) return QStringLiteral("error");
+  if (current == m_empty) return QStringLiteral("empty");
+  return QStringLiteral("list");
+}
+
+QString DocumentListScreen::bannerText() const { return m_banner->isVisible() ? m_bannerText->text() : QString(); }
+
+QString DocumentListScreen::summaryText() const { return m_summary->isVisible() ? m_summary->text() : QString(); }
+
+QString DocumentListScreen::summaryFor(const QString&) const { return {}; }
+
+QString DocumentListScreen::emptyHeading() const {
+  return m_body->currentWidget() == m_empty ? m_emptyHeading->text() : QString();
+}
+
+QString DocumentListScreen::emptyText() const {
+  return m_body->currentWidget() == m_empty ? m_emptyLine->text() : QString();
+}
+
+QString DocumentListScreen::sortLabel(const QString& key) {
+  if (key == QLatin1String("oldest")) return QStringLiteral("Oldest");
+  if (key == QLatin1String("highest")) return QStringLiteral("Highest");
+  if (key == QLatin1String("lowest")) return QStringLiteral("Lowest");
+  return QStringLiteral("Newest");
+}
+
+QString DocumentListScreen::filterLabel(const PagedListFields& s,
+                                        const std::function<QString(const QString&)>& labelOf) {
+  QStringList parts;
+  if (!s.searchQuery.isEmpty()) parts << QLatin1Char('"') + s.searchQuery + QLatin1Char('"');
+  if (!s.statusFilter.isEmpty()) parts << labelOf(s.statusFilter);
+  if (!s.dateFrom.isEmpty() && !s.dateTo.isEmpty()) {
+    const QLocale en(QLocale::English);
+    parts << en.toString(QDate::fromString(s.dateFrom, Qt::ISODate), QStringLiteral("dd MMM")) +
+                 QStringLiteral(" \u2013 ") +
+                 en.toString(QDate::fromString(s.dateTo, Qt::ISODate), QStringLiteral("dd MMM yy"));
+  }
+  if (!s.productId.isEmpty()) parts << QStringLiteral("Product Filter");
+  if (!s.customerId.isEmpty()) parts << QStringLiteral("Customer Filter");
+  if (!s.createdBy.isEmpty()) parts << QStringLiteral("Staff Filter");
+  if (s.sortBy != QLatin1String("newest")) parts << sortLabel(s.sortBy);
+  return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+void DocumentListScreen::render() {
+  m_renderQueued = false;
+  // A list out of sight (the hub's other tab) renders once it is shown.
+  if (!isVisible()) {
+    m_renderWhenShown = true;
+    return;
+  }
+  const PagedListFields& s = listFields();
+  const QString symbol = currencySymbol();
+  if (m_search->text().trimmed() != s.searchQuery.trimmed() && !m_search->hasPendingReport() &&
+      !m_search->lineEdit()->hasFocus()) {
+    m_search->setText(s.searchQuery);
+  }
+  const QStringList selected = s.statusFilter.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  for (int i = 0; i < m_statusChips.size(); ++i) {
+    const QString& key = m_statusKeys.at(i);
+    const bool on = key.isEmpty() ? s.statusFilter.isEmpty()
+                                  : (m_texts.chipsMatchEachStatus ? selected.contains(key) : s.statusFilter == key);
+    m_statusChips.at(i)->setSelected(on);
+  }
+  // The controls change only with the filters: a list reply alone restyles
+  // nothing (style sheets are costly to apply).
+  const QString filterKey = s.sortBy + QChar(0x1F) + s.dateFrom + QChar(0x1F) + s.dateTo;
+  if (filterKey != m_shownFilterKey) {
+    m_shownFilterKey = filterKey;
+    const bool sorted = s.sortBy != QLatin1String("newest");
+    m_sort->setText(QStringLiteral("\u21C5 ") + sortLabel(s.sortBy) + QStringLiteral(" \u25BE"));
+    m_sort->setStyleSheet(
+        sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
+                                " padding: 0 14px; background: transparent; }")
+                     .arg(AppColors::kPrimary.name())
+               : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
+                                " padding: 0 14px; background: transparent; }")
+                     .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    const bool ranged = !s.dateFrom.isEmpty() && !s.dateTo.isEmpty();
+    m_dateChip->setLabel(rangeLabel(s.dateFrom, s.dateTo));
+    m_dateChip->setActive(ranged);
+    if (ranged) {
+      m_dateChip->setOnClear([this] {
+        PagedListFilters f;
+        f.dateFrom = QString();
+        f.dateTo = QString();
+        filter(f);
+      });
+    } else {
+      m_dateChip->setOnClear({});
+    }
+  }
+
+  const bool filtered = s.hasActiveFilters();
+  m_bannerText->setText(QStringLiteral("Filtered: ") +
+                        filterLabel(s, [this](const QString& key) { return statusLabel(key); }));
+  PanelParts::showWhen(m_banner, filtered);
+  const bool listChanged = std::exchange(m_listChanged, false);
+  const bool empty = loadedCount() == 0;
+  if (showsSummary()) {
+    // The summary is worked out once per list state (or currency), not on a
+    // resize or another repaint.
+    if (listChanged || symbol != m_summarySymbol) {
+      m_summary->setText(summaryFor(symbol));
+      m_summarySymbol = symbol;
+      ++m_summaryCount;
+    }
+    PanelParts::showWhen(m_summary, filtered && !empty);
+  }
+
+  m_delegate->setLook(m_wide, m_dark, symbol);
+  if (listChanged) syncRows();
+  m_view->viewport()->update();
+
+  if (s.status == PagedListStatus::loading && empty) {
+    m_body->setCurrentWidget(m_loading);
+  } else if (s.status == PagedListStatus::error && empty) {
+    m_errorText->setText(s.errorMessage.value_or(m_texts.loadFailed));
+    m_body->setCurrentWidget(m_error);
+  } else if (empty && s.status != PagedListStatus::initial) {
+    m_emptyIcon->setIcon(filtered ? LineIcon::search : LineIcon::document);
+    m_emptyHeading->setText(filtered ? QStringLiteral("No results found") : m_texts.emptyTitle);
+    m_emptyLine->setText(filtered ? QStringLiteral("Try adjusting your search or filters") : m_texts.emptyLine);
+    PanelParts::showWhen(m_clearFilters, filtered);
+    m_body->setCurrentWidget(m_empty);
+  } else if (empty) {
+    m_body->setCurrentWidget(m_loading);
+  } else {
+    m_body->setCurrentWidget(m_list);
+  }
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+// The skeleton of a paged document list (the invoices, the quotations): the
+// search field, the status chips, the sort chip with its sheet, the date range
+// chip, the banner of the filters in force (those other screens set included),
+// an optional summary line, the loading, error ("Retry") and empty states, and
+// the list itself, a table on wide windows and cards on narrow ones, the next
+// page fetched near the end. The filters live in the kind's shared list holder:
+// every control writes through it and the screen renders from its state. A
+// kind supplies its texts, its holder's calls, its rows and what a tap opens.
+
+#include "shared/providers/paged_document_list.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <any>
+#include <functional>
+#include <utility>
+
+class AppDateRangeChip;
+class AppFilterChip;
+class AppRouter;
+class AppSearchBar;
+class DocumentListModel;
+class DocumentRowDelegate;
+class IconView;
+class QLabel;
+class QListView;
+class QModelIndex;
+class QPushButton;
+class QStackedWidget;
+
+// A kind's words; the chips as (label, key) in their order.
+struct DocumentListTexts {
+  DocumentListTexts() {}
+  QString prefix;      // "invoice": names the widgets ("invoiceList", "invoiceFilterBanner")
+  QString plural;      // "invoices": the controls' accessible names ("Search invoices")
+  QString title;       // "Invoices": the list's accessible name
+  QString searchHint;  // "Search by invoice number, customer, phone..."
+  QString loadFailed;  // "Failed to load invoices"
+  QString emptyTitle;  // "No invoices yet"
+  QString emptyLine;   // "Tap \"New Invoice\" to create your first invoice"
+  QList<std::pair<QString, QString>> statusChips;
+  // A chip is selected when the status filter split at "," holds its key (else
+  // only when it equals the key).
+  bool chipsMatchEachStatus = false;
+};
+
+class DocumentListScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  ~DocumentListScreen() override;
+
+  // New filters from the hub: when any differs from the last ones, they are
+  // applied (the other filters kept) in a queued step.
+  void setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter);
+  // How many times the summary was worked out (once per list state).
+  [[nodiscard]] int summaryCount() const { return m_summaryCount; }
+
+  // What the body shows: "loading", "error", "empty" or "list".
+  [[nodiscard]] QString shownBody() const;
+  [[nodiscard]] bool isWide() const { return m_wide; }
+  [[nodiscard]] QListView* listView() const { return m_view; }
+  [[nodiscard]] AppSearchBar* searchBar() const { return m_search; }
+  [[nodiscard]] QList<AppFilterChip*> statusChips() const { return m_statusChips; }
+  [[nodiscard]] QPushButton* sortChip() const { return m_sort; }
+  [[nodiscard]] AppDateRangeChip* dateChip() const { return m_dateChip; }
+  [[nodiscard]] QString bannerText() const;   // empty while hidden
+  [[nodiscard]] QString summaryText() const;  // empty while hidden
+  [[nodiscard]] QPushButton* clearAllButton() const { return m_clearAll; }
+  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* clearFiltersButton() const { return m_clearFilters; }
+  [[nodiscard]] QString emptyHeading() const;
+  [[nodiscard]] QString emptyText() const;
+  // Sets the sort as the sort sheet's entries do.
+  void chooseSort(const QString& key);
+  // The sort sheet on screen, if any.
+  [[nodiscard]] QWidget* sortSheet() const { return m_sortSheet; }
+
+  // The chip label of a sort key ("Newest" for any unknown key).
+  [[nodiscard]] static QString sortLabel(const QString& key);
+  // The banner's label, its parts joined with " · ": the search in quotes, the
+  // status by `labelOf`, the dates, the other screens' filters, the sort.
+  [[nodiscard]] static QString filterLabel(const PagedListFields& fields,
+                                           const std::function<QString(const QString&)>& labelOf);
+
+ protected:
+  // The filters the documents hub hands on ("yyyy-MM-dd" dates, a status key
+  // or a comma-joined list of keys); empty: none.
+  DocumentListScreen(AppRouter& router, DocumentListTexts texts, bool isDark, QString dateFrom, QString dateTo,
+                     QString statusFilter, QWidget* parent);
+  // Ends the set-up once the kind's rows exist: the model and delegate of the
+  // list, the wide form's header, the holder's search text.
+  void finishSetUp(DocumentListModel* model, DocumentRowDelegate* delegate, QWidget* header,
+                   const QString& initialSearch);
+  // The holder changed (or the business's currency): renders in a queued step.
+  void scheduleRender(bool listChanged);
+
+  // The kind's holder.
+  [[nodiscard]] virtual const PagedListFields& listFields() const = 0;
+  [[nodiscard]] virtual int loadedCount() const = 0;
+  virtual QCoro::Task<> applyListFilters(PagedListFilters filters) = 0;
+  virtual QCoro::Task<> clearListFilters() = 0;
+  virtual QCoro::Task<> fetchFirstPage() = 0;
+  virtual QCoro::Task<> fetchNextPage() = 0;
+  // The symbol amounts are shown with.
+  [[nodiscard]] virtual QString currencySymbol() const = 0;
+  // The banner label of a status filter key.
+  [[nodiscard]] virtual QString statusLabel(const QString& key) const = 0;
+  // Hands the loaded records to the model.
+  virtual void syncRows() = 0;
+  // The row's record was tapped (or activated by the keyboard).
+  virtual void openRow(int row) = 0;
+  // The summary line under the banner; none by default.
+  [[nodiscard]] virtual bool showsSummary() const { return false; }
+  [[nodiscard]] virtual QString summaryFor(const QString& symbol) const;
+
+  // Opens the location on top of the list; the first page is read again when
+  // the user comes back (the record may have changed there).
+  void pushThenReload(QString location, std::any record);
+  [[nodiscard]] AppRouter& router() const { return m_router; }
+  [[nodiscard]] bool isDarkTheme() const { return m_dark; }
+
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void render();
+  void applyHubFilters();
+  void applyForm();
+  [[nodiscard]] bool isWideForm() const;
+  void filter(const PagedListFilters& filters);
+  void onActivated(const QModelIndex& index);
+  void onScrolled(int value);
+  void openSortSheet();
+  static QCoro::Task<> pickRange(QPointer<DocumentListScreen> self);
+  static QCoro::Task<> pushFlow(QPointer<DocumentListScreen> self, QString location, std::any record);
+
+  AppRouter& m_router;
+  DocumentListTexts m_texts;
+  QString m_dateFrom;
+  QString m_dateTo;
+  QString m_statusFilter;
+  bool m_dark = false;
+  bool m_wide = true;
+  bool m_started = false;
+  bool m_renderQueued = false;
+  bool m_renderWhenShown = false;
+  bool m_listChanged = true;
+  int m_summaryCount = 0;
+  QString m_summarySymbol;
+  QString m_shownFilterKey = QStringLiteral("-");  // the sort and dates the controls show
+
+  AppSearchBar* m_search = nullptr;
+  QList<AppFilterChip*> m_statusChips;
+  QStringList m_statusKeys;
+  QPushButton* m_sort = nullptr;
+  QPointer<QWidget> m_sortSheet;
+  AppDateRangeChip* m_dateChip = nullptr;
+  QWidget* m_banner = nullptr;
+  QLabel* m_bannerText = nullptr;
+  QPushButton* m_clearAll = nullptr;
+  QLabel* m_summary = nullptr;
+  QStackedWidget* m_body = nullptr;
+  QWidget* m_loading = nullptr;
+  QWidget* m_error = nullptr;
+  QLabel* m_errorText = nullptr;
+  QPushButton* m_retry = nullptr;
+  QWidget* m_empty = nullptr;
+  IconView* m_emptyIcon = nullptr;
+  QLabel* m_emptyHeading = nullptr;
+  QLabel* m_emptyLine = nullptr;
+  QPushButton* m_clearFilters = nullptr;
+  QWidget* m_list = nullptr;
+  QWidget* m_header = nullptr;
+  QListView* m_view = nullptr;
+  DocumentListModel* m_model = nullptr;
+  DocumentRowDelegate* m_delegate = nullptr;
+};
