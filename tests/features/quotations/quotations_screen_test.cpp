@@ -303,8 +303,7 @@ TEST_F(QuotationsScreenTest, ARowOpensOnTopAndReloadsOnReturnACardReplacesTheLis
   });
   ASSERT_TRUE(open());
   const size_t before = gets().size();
-  // A row: the quotation on top (one encoded segment, whatever the id holds);
-  // the not-available page shows until the detail screen exists.
+  // A row: the quotation on top (one encoded segment, whatever the id holds).
   clickRow(0);
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/quotations/a%2Fb%3Fc"); }));
   EXPECT_TRUE(router->canPop());
@@ -323,14 +322,16 @@ TEST_F(QuotationsScreenTest, ARowOpensOnTopAndReloadsOnReturnACardReplacesTheLis
   EXPECT_FALSE(router->canPop());
   settle(300);
   EXPECT_EQ(gets().size(), atCards);
-  // No screen watched the list any longer, so it was dropped: back on the tab,
-  // page 1 loads again.
+  // Back on the tab the list shows again: kept by the detail screen, or read
+  // anew when nothing held it meanwhile (at most one request).
   router->go(QStringLiteral("/documents?tab=quotations"));
-  ASSERT_TRUE(testui::waitUntil([&] { return gets().size() == atCards + 1; }));
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("list"); }));
+  settle(300);
+  const size_t back = gets().size();
+  EXPECT_LE(back, atCards + 1);
   // F5, the desktop's pull to refresh, reads page 1 again.
   QTest::keyClick(screen()->listView(), Qt::Key_F5);
-  ASSERT_TRUE(testui::waitUntil([&] { return gets().size() == atCards + 2; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return gets().size() == back + 1; }));
 }
 
 TEST_F(QuotationsScreenTest, RowsCountDownFromTheLoadedLengthAndTheNextPageComesNearTheEnd) {
