@@ -16,6 +16,10 @@ fi
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+# Every object includes a precompiled header of about 180 MB; without the inode cache
+# ccache hashes it again for each object, and a cache hit costs a second instead of
+# a few milliseconds.
+export CCACHE_INODECACHE=true
 
 # Builds the given targets, or everything when none are named.
 build_client() {
