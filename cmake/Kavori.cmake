@@ -23,11 +23,25 @@ function(_kavori_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# The dev tree builds the app's layers as shared libraries, so each test program
+# links against them instead of copying every layer into itself; the release and
+# benchmark trees keep static layers inside the one app module.
+option(KAVORI_SHARED_LAYERS "Build the app's layers as shared libraries (dev tree)" OFF)
+
 # kavori_add_library(<name> [GUI] SOURCES ... [LIBS ...] [PUBLIC_INCLUDE dir])
-# A static library of the app; GUI selects the widgets precompiled header.
+# A library of the app (static, or shared with KAVORI_SHARED_LAYERS); GUI selects
+# the widgets precompiled header.
 function(kavori_add_library name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(KAVORI_SHARED_LAYERS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    # No "<name>_EXPORTS" macro: the objects keep the flags of the static build, so
+    # they share the compile cache and the precompiled headers with it.
+    set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+    install(TARGETS ${name} LIBRARY DESTINATION .)
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_GUI)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
