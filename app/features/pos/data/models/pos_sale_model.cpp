@@ -88,12 +88,14 @@ PosSaleModel PosSaleModel::fromJson(const QJsonObject& json) {
 
   const QJsonValue created = json.value(QStringLiteral("createdAt"));
   const QJsonValue issued = json.value(QStringLiteral("issueDate"));
-  const QDateTime now = QDateTime::currentDateTime();
-  sale.createdAt = present(created) ? timeOf(created, QStringLiteral("createdAt")) : now;
+  // The clock is read only for a sale without times: reading the local time
+  // costs a time-zone look-up, and a page holds thousands of sales.
   if (present(created)) {
+    sale.createdAt = timeOf(created, QStringLiteral("createdAt"));
     sale.issueDate = sale.createdAt;
   } else {
-    sale.issueDate = present(issued) ? timeOf(issued, QStringLiteral("issueDate")) : now;
+    sale.createdAt = QDateTime::currentDateTime();
+    sale.issueDate = present(issued) ? timeOf(issued, QStringLiteral("issueDate")) : sale.createdAt;
   }
 
   const QJsonValue createdBy = json.value(QStringLiteral("createdBy"));

@@ -54,6 +54,11 @@ PosSalesQuery queryOf(const PosHistoryState& s, int page) {
 
 QList<PosSaleModel> keepPayment(const QList<PosSaleModel>& sales, const QString& filter) {
   if (filter.isEmpty()) return sales;
+  // The back end filters too: when every sale matches, the list is shared, not copied.
+  const bool allMatch = std::all_of(sales.cbegin(), sales.cend(), [&](const PosSaleModel& s) {
+    return PosHistoryNotifier::matchesPaymentMethod(s, filter);
+  });
+  if (allMatch) return sales;
   QList<PosSaleModel> out;
   out.reserve(sales.size());
   for (const PosSaleModel& s : sales) {

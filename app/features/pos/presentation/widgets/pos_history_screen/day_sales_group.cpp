@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QMap>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -27,8 +28,11 @@ QList<DaySalesGroup> DaySalesGroup::groupSalesByDay(const QList<PosSaleModel>& s
   QList<QDateTime> localTimes;
   groupOf.reserve(sales.size());
   localTimes.reserve(sales.size());
+  // The device's zone, looked up once: converting each sale to local time on its
+  // own asks the C library for the zone again (a file check per sale).
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   for (const PosSaleModel& sale : sales) {
-    const QDateTime at = sale.issueDate.toLocalTime();
+    const QDateTime at = zone.isValid() ? sale.issueDate.toTimeZone(zone) : sale.issueDate.toLocalTime();
     localTimes.append(at);
     const QString key = sale.businessDayId && !sale.businessDayId->isEmpty()
                             ? QStringLiteral("bday_") + *sale.businessDayId

@@ -159,6 +159,9 @@ int PosHistoryListModel::columnsFor(int width) {
 }
 
 void PosHistoryListModel::setSales(const QList<PosSaleModel>& sales, bool isLoadingMore) {
+  // The screen passes the holder's list on every change of its state (a filter
+  // chosen, a page requested): the same list is not grouped again.
+  if (sales.isSharedWith(m_sales) && isLoadingMore == m_loadingMore) return;
   QList<DaySalesGroup> groups = DaySalesGroup::groupSalesByDay(sales);
   QList<QHash<QString, int>> numbers;
   for (const DaySalesGroup& g : groups) numbers.append(g.dayNumbers());
