@@ -43,6 +43,12 @@ OrderedJson QuotationRepository::createBody(const QuotationModel& q) {
   return o;
 }
 
+OrderedJson QuotationRepository::editBody(const QuotationModel& q) {
+  QuotationModel withoutLink = q;
+  withoutLink.repairId.reset();
+  return createBody(withoutLink);
+}
+
 QuotationRepositoryImpl::QuotationRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
 QCoro::Task<QList<QuotationModel>> QuotationRepositoryImpl::getQuotations(PagedListQuery q) {

@@ -42,6 +42,9 @@ class QuotationRepository {
   // when absent) and the repair link only when there is one. No id, number,
   // status or totals: the back end sets them.
   [[nodiscard]] static OrderedJson createBody(const QuotationModel& quotation);
+  // The body of an edit: the create body without the repair link (the back end
+  // keeps it, with the totals, the status and the active flag).
+  [[nodiscard]] static OrderedJson editBody(const QuotationModel& quotation);
 };
 
 // One QuotationRepositoryImpl over the API client of apiClientProvider.

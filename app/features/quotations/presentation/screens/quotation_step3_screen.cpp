@@ -37,31 +37,6 @@ struct ShowWhenBuilt {
   ~ShowWhenBuilt() { widget->show(); }
 };
 
-// The body of an edit: what the user can change, in this order; the billing
-// values always present (null without them). No totals, status, active flag
-// or repair link: the back end keeps those.
-OrderedJson editBody(const QuotationModel& q) {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("customerId"), OrderedJson::textOrNull(q.customerId));
-  o.insert(QStringLiteral("issueDate"), OrderedJson::instant(q.issueDate));
-  o.insert(QStringLiteral("expiryDate"), OrderedJson::instant(q.expiryDate));
-  OrderedJson lines = OrderedJson::array();
-  for (const DocumentItemModel& line : q.items) lines.append(line.toJson());
-  o.insert(QStringLiteral("items"), lines);
-  o.insert(QStringLiteral("taxRate"), q.taxRate);
-  o.insert(QStringLiteral("discount"), q.discount);
-  o.insert(QStringLiteral("discountType"), q.discountType);
-  o.insert(QStringLiteral("discountPercentage"), q.discountPercentage);
-  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(q.notes));
-  o.insert(QStringLiteral("terms"), OrderedJson::textOrNull(q.terms));
-  o.insert(QStringLiteral("applyServiceCharge"), q.applyServiceCharge);
-  o.insert(QStringLiteral("foreignCurrency"), OrderedJson::textOrNull(q.foreignCurrency));
-  o.insert(QStringLiteral("exchangeRate"), q.exchangeRate ? OrderedJson(*q.exchangeRate) : OrderedJson());
-  o.insert(QStringLiteral("foreignGrandTotal"),
-           q.foreignGrandTotal ? OrderedJson(*q.foreignGrandTotal) : OrderedJson());
-  return o;
-}
-
 QuotationValues valuesOf(const QuotationModel& q) {
   QuotationValues v;
   v.customerId = q.customerId;
@@ -400,7 +375,8 @@ QCoro::Task<> QuotationStep3Screen::saveTask(QPointer<QuotationStep3Screen> self
   try {
     std::optional<QuotationModel> stored;
     if (edit) {
-      QCoro::Task<std::optional<QuotationModel>> request = notifier->editQuotation(input.id, editBody(input));
+      QCoro::Task<std::optional<QuotationModel>> request =
+          notifier->editQuotation(input.id, QuotationRepository::editBody(input));
       stored = co_await std::move(request);
     } else {
       QCoro::Task<std::optional<QuotationModel>> request = notifier->addQuotation(valuesOf(input));
