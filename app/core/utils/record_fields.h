@@ -328,54 +328,35 @@ struct FilteredListOf : ListOf<R> {
   }
 };
 
+template <class T>
+struct IsList : std::false_type {};
+template <class R>
+struct IsList<QList<R>> : std::true_type {};
+template <class T>
+struct IsStatus : std::false_type {};
+template <class E>
+struct IsStatus<WireStatus<E>> : std::true_type {
+  using Enum = E;
+};
+
 // The kind a member's type reads with when the row names none.
 template <class T>
-struct DefaultOf;
-template <>
-struct DefaultOf<QString> {
-  using type = Text;
-};
-template <>
-struct DefaultOf<double> {
-  using type = Number;
-};
-template <>
-struct DefaultOf<int> {
-  using type = Integer;
-};
-template <>
-struct DefaultOf<bool> {
-  using type = Flag;
-};
-template <>
-struct DefaultOf<QDateTime> {
-  using type = Instant;
-};
-template <>
-struct DefaultOf<QStringList> {
-  using type = TextList;
-};
-template <>
-struct DefaultOf<QJsonObject> {
-  using type = Object;
-};
-template <>
-struct DefaultOf<QJsonValue> {
-  using type = Value;
-};
-template <class E>
-struct DefaultOf<WireStatus<E>> {
-  using type = Status<E>;
-};
-template <class R>
-struct DefaultOf<QList<R>> {
-  using type = ListOf<R>;
-};
-template <class R>
-requires std::is_class_v<R>
-struct DefaultOf<R> {
-  using type = Record<R>;
-};
+auto defaultKind() {
+  if constexpr (std::is_same_v<T, QString>) return std::type_identity<Text>{};
+  else if constexpr (std::is_same_v<T, double>) return std::type_identity<Number>{};
+  else if constexpr (std::is_same_v<T, int>) return std::type_identity<Integer>{};
+  else if constexpr (std::is_same_v<T, bool>) return std::type_identity<Flag>{};
+  else if constexpr (std::is_same_v<T, QDateTime>) return std::type_identity<Instant>{};
+  else if constexpr (std::is_same_v<T, QStringList>) return std::type_identity<TextList>{};
+  else if constexpr (std::is_same_v<T, QJsonObject>) return std::type_identity<Object>{};
+  else if constexpr (std::is_same_v<T, QJsonValue>) return std::type_identity<Value>{};
+  else if constexpr (IsStatus<T>::value) return std::type_identity<Status<typename IsStatus<T>::Enum>>{};
+  else if constexpr (IsList<T>::value) return std::type_identity<ListOf<typename T::value_type>>{};
+  else return std::type_identity<Record<T>>{};
+}
+
+template <class T>
+using DefaultOf = typename decltype(defaultKind<T>())::type;
 
 }  // namespace fieldkind
 
@@ -422,7 +403,7 @@ std::optional<OrderedJson> writeMember(const typename MemberOf<M>::record& r, un
 }  // namespace record_fields_detail
 
 // A row for a member, read with kind K (the member type's by default).
-template <auto M, class K = typename fieldkind::DefaultOf<typename record_fields_detail::MemberOf<M>::value>::type>
+template <auto M, class K = fieldkind::DefaultOf<typename record_fields_detail::MemberOf<M>::value>>
 Field<typename record_fields_detail::MemberOf<M>::record> field(const char* key, FieldDialect dialect = {},
                                                                 unsigned flags = 0) {
   using R = typename record_fields_detail::MemberOf<M>::record;

@@ -109,6 +109,27 @@ TEST(DrawerFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
           R"("locationName":"Kandy","closedAt":"2025-05-07T11:00:00.000Z","cashFlow":)" +
           kFlow + R"(,"byMethod":{"Card":{"total":5}},"eodInfo":)" + kSignOff + "}",
       {R"({"denominations":{"1000":"two"}})", R"({"transactions":{}})", R"({"shiftStatus":1})"});
+  expectFieldTable<BankAccountModel>(
+      R"({"_id":"A1","accountName":"Main","accountNumber":"0012","bankName":"BOC","currency":"USD",)"
+      R"("currentBalance":10.5,"isActive":false})",
+      {R"({"currentBalance":"10"})", R"({"accountType":1})"});
+  // The handover replies are read leniently; the pending one comes populated.
+  expectFieldTable<PendingHandoverModel>(
+      R"({"_id":"H1","outgoingShiftId":{"_id":"S1","shiftNumber":2},"outgoingUserId":{"fullName":"Kamal"},)"
+      R"("floatRetainedInDrawer":1,"actualCashCounted":2,"cashDropToSafe":3,"variance":-1,"varianceType":"SHORT",)"
+      R"("handoverNotes":"n","createdAt":"2025-05-07T06:00:00.000Z"})");
+  expectFieldTable<HandoverInitiateResultModel>(
+      R"({"handoverId":"H1","shiftId":"S1","expectedCash":1,"actualCash":2,"variance":1,"varianceType":"OVER",)"
+      R"("cashDropToSafe":3,"floatForIncoming":4,"outgoingShiftStatus":"CLOSED"})");
+  expectFieldTable<HandoverAcknowledgeResultModel>(
+      R"({"newShiftId":"S2","shiftNumber":3,"openingBalance":5000,"openedAt":"2025-05-07T06:00:00.000Z",)"
+      R"("message":"ok"})");
+  const auto pending = PendingHandoverModel::fromJson(
+      OrderedJson::parse(R"({"_id":"","id":"H2","outgoingShiftId":"S1","variance":"5"})")->toQJson().toObject());
+  EXPECT_EQ(pending.id, "H2");  // an empty "_id" gives way to "id"
+  EXPECT_EQ(pending.outgoingShiftId, "");
+  EXPECT_EQ(pending.shiftNumber, 1);
+  EXPECT_EQ(pending.variance, 0);
 }
 
 // The drawer's forgiving keys: flags, times and some objects of another kind

@@ -18,17 +18,6 @@ const QString kCash = QStringLiteral("Cash");
 // any value's text, and flags, times and some objects of another kind read as
 // absent (the rows' forgiving dialect).
 
-// A Sri Lanka wall-clock time (TimeSyncService::parseSriLanka): text that is no
-// time gives none and never fails. Written as the UTC instant.
-struct SriLankaTime {
-  using type = QDateTime;
-  static std::optional<QDateTime> read(const FieldInput& in) { return TimeSyncService::parseSriLanka(in.value()); }
-  static OrderedJson write(const QDateTime& v) {
-    return OrderedJson::instant(
-        QDateTime(v.date(), v.time(), Qt::UTC).addSecs(-TimeSyncService::kSriLankaOffsetSeconds));
-  }
-};
-
 OrderedJson amountsJson(const DrawerAmountMap& map) {
   OrderedJson out = OrderedJson::object();
   for (auto it = map.begin(); it != map.end(); ++it) out.insert(it.key(), it.value());
