@@ -1,5 +1,5 @@
 kavori_add_test(features_auth_model_tests
-  SOURCES auth/user_model_test.cpp auth/feature_gates_test.cpp
+  SOURCES auth/user_model_test.cpp auth/feature_gates_test.cpp auth/user_fields_test.cpp
   LIBS kavori_feature_auth kavori_session)
 kavori_add_test(features_auth_session_tests
   SOURCES auth/auth_repository_test.cpp auth/auth_session_test.cpp

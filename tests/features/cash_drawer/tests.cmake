@@ -1,5 +1,5 @@
 kavori_add_test(features_cash_drawer_records_tests
-  SOURCES cash_drawer/drawer_model_test.cpp
+  SOURCES cash_drawer/drawer_model_test.cpp cash_drawer/drawer_fields_test.cpp
   LIBS kavori_feature_cash_drawer_records)
 kavori_add_test(features_cash_drawer_holder_tests
   SOURCES cash_drawer/drawer_notifier_test.cpp cash_drawer/shift_gate_test.cpp

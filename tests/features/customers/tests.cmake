@@ -1,5 +1,5 @@
 kavori_add_test(features_customers_tests
-  SOURCES customers/customer_model_test.cpp customers/customer_notifier_test.cpp
+  SOURCES customers/customer_model_test.cpp customers/customer_notifier_test.cpp customers/customer_fields_test.cpp
   LIBS kavori_feature_customers_records)
 kavori_add_test(features_customers_screens_tests
   SOURCES customers/customers_screen_test.cpp customers/customer_form_test.cpp customers/customer_detail_test.cpp customers/customer_ledger_test.cpp

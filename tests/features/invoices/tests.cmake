@@ -1,5 +1,6 @@
 kavori_add_test(features_invoices_tests
   SOURCES invoices/document_totals_test.cpp invoices/invoice_model_test.cpp invoices/invoice_notifier_test.cpp
+    invoices/invoice_fields_test.cpp
   LIBS kavori_demo_backend kavori_feature_invoices_records kavori_feature_quotations_records)
 kavori_add_test(features_invoices_screens_tests
   SOURCES invoices/invoice_ledger_test.cpp invoices/invoices_screen_test.cpp invoices/invoice_form_test.cpp

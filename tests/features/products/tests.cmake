@@ -1,5 +1,5 @@
 kavori_add_test(features_products_records_tests
-  SOURCES products/catalogue_records_test.cpp
+  SOURCES products/catalogue_records_test.cpp products/product_fields_test.cpp
   LIBS kavori_feature_products_records kavori_feature_pos)
 kavori_add_test(features_products_repository_tests
   SOURCES products/product_repository_test.cpp

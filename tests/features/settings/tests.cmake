@@ -1,5 +1,5 @@
 kavori_add_test(features_settings_security_tests
-  SOURCES settings/security_notifier_test.cpp
+  SOURCES settings/security_notifier_test.cpp settings/support_ticket_fields_test.cpp
   LIBS kavori_feature_settings kavori_plugin_user_verification)
 kavori_add_test(features_settings_screens_tests
   SOURCES settings/settings_screen_test.cpp settings/currency_settings_test.cpp settings/support_tickets_test.cpp

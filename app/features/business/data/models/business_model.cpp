@@ -1,305 +1,194 @@
 #include "features/business/data/models/business_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/business/data/models/business_fields.h"
+
+#include "core/utils/record_fields.h"
 
 namespace {
 
 // A template travels as an object or as its bare id; a bare id becomes a
-// "Classic Blue" placeholder with that id. Other kinds give none.
-std::optional<PdfTemplateModel> readTemplate(const QJsonObject& json, const char* key) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (v.isObject()) return PdfTemplateModel::fromJson(v.toObject());
-  if (v.isString()) return PdfTemplateModel::placeholder(v.toString());
-  return std::nullopt;
-}
+// "Classic Blue" placeholder with that id. Other kinds give none. Written as its
+// id (null without one).
+struct TemplateRef {
+  using type = PdfTemplateModel;
+  static std::optional<PdfTemplateModel> read(const FieldInput& in) {
+    const QJsonValue v = in.value();
+    if (v.isObject()) return PdfTemplateModel::fromJson(v.toObject());
+    if (v.isString()) return PdfTemplateModel::placeholder(v.toString());
+    return std::nullopt;
+  }
+  static OrderedJson write(const PdfTemplateModel& t) { return t.id.isEmpty() ? OrderedJson() : OrderedJson(t.id); }
+};
 
-// Settings of another kind than an object read as none.
-template <class T>
-std::optional<T> readSettings(const JsonReader& r, const QString& key) {
-  const std::optional<QJsonObject> o = r.lenientView().optObject(key);
-  return o ? std::optional<T>(T::fromJson(*o)) : std::nullopt;
-}
+using fieldkind::IdText;
 
-OrderedJson templateId(const std::optional<PdfTemplateModel>& t) {
-  if (!t || t->id.isEmpty()) return {};
-  return t->id;
-}
-
-OrderedJson settingsJson(const std::optional<PdfSettingsModel>& s) { return s ? s->toJson() : OrderedJson(); }
-
-template <class T>
-T subRecord(const JsonReader& r, const QString& key) {
-  const std::optional<QJsonObject> o = r.optObject(key);
-  return o ? T::fromJson(*o) : T{};
-}
+// Settings and switch maps of another kind than an object read as none.
+constexpr FieldDialect kObjectOrNone{.forgiving = true};
 
 }  // namespace
 
-ProductConfig ProductConfig::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const ProductConfig d;
-  ProductConfig c;
-  c.showWarrantyDuration = r.flag(QStringLiteral("showWarrantyDuration"), d.showWarrantyDuration);
-  c.showWeightedItem = r.flag(QStringLiteral("showWeightedItem"), d.showWeightedItem);
-  c.showBarcodePrint = r.flag(QStringLiteral("showBarcodePrint"), d.showBarcodePrint);
-  c.showExportScalePlu = r.flag(QStringLiteral("showExportScalePlu"), d.showExportScalePlu);
-  c.showStockValuation = r.flag(QStringLiteral("showStockValuation"), d.showStockValuation);
-  return c;
+const RecordFields<ProductConfig>& recordFields(const ProductConfig*) {
+  using M = ProductConfig;
+  static const RecordFields<M> table{
+      field<&M::showWarrantyDuration>("showWarrantyDuration"), field<&M::showWeightedItem>("showWeightedItem"),
+      field<&M::showBarcodePrint>("showBarcodePrint"),         field<&M::showExportScalePlu>("showExportScalePlu"),
+      field<&M::showStockValuation>("showStockValuation"),
+  };
+  return table;
 }
 
-OrderedJson ProductConfig::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("showWarrantyDuration"), showWarrantyDuration);
-  o.insert(QStringLiteral("showWeightedItem"), showWeightedItem);
-  o.insert(QStringLiteral("showBarcodePrint"), showBarcodePrint);
-  o.insert(QStringLiteral("showExportScalePlu"), showExportScalePlu);
-  o.insert(QStringLiteral("showStockValuation"), showStockValuation);
-  return o;
+ProductConfig ProductConfig::fromJson(const QJsonObject& json) { return fieldsOf<ProductConfig>().strict(json); }
+OrderedJson ProductConfig::toJson() const { return fieldsOf<ProductConfig>().write(*this); }
+
+const RecordFields<RestaurantModules>& recordFields(const RestaurantModules*) {
+  using M = RestaurantModules;
+  static const RecordFields<M> table{
+      field<&M::recipe>("recipe"),
+      field<&M::modifiers>("modifiers"),
+      field<&M::tables>("tables"),
+      field<&M::delivery>("delivery"),
+      field<&M::reservations>("reservations"),
+      field<&M::kitchenPrinter>("kitchenPrinter"),
+  };
+  return table;
 }
 
 RestaurantModules RestaurantModules::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const RestaurantModules d;
-  RestaurantModules m;
-  m.recipe = r.flag(QStringLiteral("recipe"), d.recipe);
-  m.modifiers = r.flag(QStringLiteral("modifiers"), d.modifiers);
-  m.tables = r.flag(QStringLiteral("tables"), d.tables);
-  m.delivery = r.flag(QStringLiteral("delivery"), d.delivery);
-  m.reservations = r.flag(QStringLiteral("reservations"), d.reservations);
-  m.kitchenPrinter = r.flag(QStringLiteral("kitchenPrinter"), d.kitchenPrinter);
-  return m;
+  return fieldsOf<RestaurantModules>().strict(json);
 }
+OrderedJson RestaurantModules::toJson() const { return fieldsOf<RestaurantModules>().write(*this); }
 
-OrderedJson RestaurantModules::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("recipe"), recipe);
-  o.insert(QStringLiteral("modifiers"), modifiers);
-  o.insert(QStringLiteral("tables"), tables);
-  o.insert(QStringLiteral("delivery"), delivery);
-  o.insert(QStringLiteral("reservations"), reservations);
-  o.insert(QStringLiteral("kitchenPrinter"), kitchenPrinter);
-  return o;
+const RecordFields<RestaurantConfig>& recordFields(const RestaurantConfig*) {
+  using M = RestaurantConfig;
+  static const RecordFields<M> table{
+      field<&M::enabled>("enabled"),
+      field<&M::posPrefix>("posPrefix"),
+      field<&M::orderStartNumber>("orderStartNumber"),
+      field<&M::modules>("modules"),
+      field<&M::tableFloorSections>("tableFloorSections"),
+  };
+  return table;
 }
 
 RestaurantConfig RestaurantConfig::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const RestaurantConfig d;
-  RestaurantConfig c;
-  c.enabled = r.flag(QStringLiteral("enabled"), d.enabled);
-  c.posPrefix = r.text(QStringLiteral("posPrefix"), d.posPrefix);
-  c.orderStartNumber = r.integer(QStringLiteral("orderStartNumber"), d.orderStartNumber);
-  c.modules = subRecord<RestaurantModules>(r, QStringLiteral("modules"));
-  c.tableFloorSections = r.textList(QStringLiteral("tableFloorSections"));
-  return c;
+  return fieldsOf<RestaurantConfig>().strict(json);
+}
+OrderedJson RestaurantConfig::toJson() const { return fieldsOf<RestaurantConfig>().write(*this); }
+
+const RecordFields<AllowedPhases>& recordFields(const AllowedPhases*) {
+  using M = AllowedPhases;
+  static const RecordFields<M> table{
+      field<&M::roomManagement>("roomManagement"),
+      field<&M::frontDesk>("frontDesk"),
+      field<&M::billingAutomation>("billingAutomation"),
+      field<&M::ganttCalendar>("ganttCalendar"),
+      field<&M::analytics>("analytics"),
+  };
+  return table;
 }
 
-OrderedJson RestaurantConfig::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("enabled"), enabled);
-  o.insert(QStringLiteral("posPrefix"), posPrefix);
-  o.insert(QStringLiteral("orderStartNumber"), orderStartNumber);
-  o.insert(QStringLiteral("modules"), modules.toJson());
-  o.insert(QStringLiteral("tableFloorSections"), OrderedJson::textArray(tableFloorSections));
-  return o;
+AllowedPhases AllowedPhases::fromJson(const QJsonObject& json) { return fieldsOf<AllowedPhases>().strict(json); }
+OrderedJson AllowedPhases::toJson() const { return fieldsOf<AllowedPhases>().write(*this); }
+
+const RecordFields<HotelConfig>& recordFields(const HotelConfig*) {
+  using M = HotelConfig;
+  static const RecordFields<M> table{
+      field<&M::enabled>("enabled"),
+      field<&M::allowedPhases>("allowedPhases"),
+  };
+  return table;
 }
 
-AllowedPhases AllowedPhases::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  AllowedPhases p;
-  p.roomManagement = r.flag(QStringLiteral("roomManagement"), false);
-  p.frontDesk = r.flag(QStringLiteral("frontDesk"), false);
-  p.billingAutomation = r.flag(QStringLiteral("billingAutomation"), false);
-  p.ganttCalendar = r.flag(QStringLiteral("ganttCalendar"), false);
-  p.analytics = r.flag(QStringLiteral("analytics"), false);
-  return p;
-}
+HotelConfig HotelConfig::fromJson(const QJsonObject& json) { return fieldsOf<HotelConfig>().strict(json); }
+OrderedJson HotelConfig::toJson() const { return fieldsOf<HotelConfig>().write(*this); }
 
-OrderedJson AllowedPhases::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("roomManagement"), roomManagement);
-  o.insert(QStringLiteral("frontDesk"), frontDesk);
-  o.insert(QStringLiteral("billingAutomation"), billingAutomation);
-  o.insert(QStringLiteral("ganttCalendar"), ganttCalendar);
-  o.insert(QStringLiteral("analytics"), analytics);
-  return o;
-}
-
-HotelConfig HotelConfig::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  HotelConfig c;
-  c.enabled = r.flag(QStringLiteral("enabled"), false);
-  c.allowedPhases = subRecord<AllowedPhases>(r, QStringLiteral("allowedPhases"));
-  return c;
-}
-
-OrderedJson HotelConfig::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("enabled"), enabled);
-  o.insert(QStringLiteral("allowedPhases"), allowedPhases.toJson());
-  return o;
+const RecordFields<SocialMediaModel>& recordFields(const SocialMediaModel*) {
+  using M = SocialMediaModel;
+  static const RecordFields<M> table{
+      field<&M::facebook>("facebook"), field<&M::instagram>("instagram"), field<&M::tiktok>("tiktok"),
+      field<&M::youtube>("youtube"),   field<&M::whatsapp>("whatsapp"),
+  };
+  return table;
 }
 
 SocialMediaModel SocialMediaModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  SocialMediaModel s;
-  s.facebook = r.text(QStringLiteral("facebook"));
-  s.instagram = r.text(QStringLiteral("instagram"));
-  s.tiktok = r.text(QStringLiteral("tiktok"));
-  s.youtube = r.text(QStringLiteral("youtube"));
-  s.whatsapp = r.text(QStringLiteral("whatsapp"));
-  return s;
+  return fieldsOf<SocialMediaModel>().strict(json);
+}
+OrderedJson SocialMediaModel::toJson() const { return fieldsOf<SocialMediaModel>().write(*this); }
+
+const RecordFields<CurrencyRate>& recordFields(const CurrencyRate*) {
+  using M = CurrencyRate;
+  static const RecordFields<M> table{
+      field<&M::code>("code"),
+      field<&M::rate>("rate"),
+      field<&M::symbol>("symbol"),
+      field<&M::name>("name"),
+  };
+  return table;
 }
 
-OrderedJson SocialMediaModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("facebook"), facebook);
-  o.insert(QStringLiteral("instagram"), instagram);
-  o.insert(QStringLiteral("tiktok"), tiktok);
-  o.insert(QStringLiteral("youtube"), youtube);
-  o.insert(QStringLiteral("whatsapp"), whatsapp);
-  return o;
+CurrencyRate CurrencyRate::fromJson(const QJsonObject& json) { return fieldsOf<CurrencyRate>().strict(json); }
+OrderedJson CurrencyRate::toJson() const { return fieldsOf<CurrencyRate>().write(*this); }
+
+const RecordFields<BusinessModel>& recordFields(const BusinessModel*) {
+  using M = BusinessModel;
+  static const RecordFields<M> table{
+      field<&M::id, IdText>("_id", {.alternate = "id"}),
+      field<&M::featureConfig>("featureConfig", kObjectOrNone),
+      field<&M::modules>("modules", kObjectOrNone),
+      field<&M::businessName>("businessName"),
+      field<&M::businessCategory>("businessCategory"),
+      field<&M::email>("email"),
+      field<&M::phone>("phone"),
+      field<&M::phone2>("phone2"),
+      field<&M::address>("address"),
+      field<&M::city>("city"),
+      field<&M::province>("province"),
+      field<&M::country>("country"),
+      field<&M::registrationNumber>("registrationNumber"),
+      field<&M::taxNumber>("taxNumber"),
+      field<&M::currency>("currency"),
+      field<&M::defaultTaxRate>("defaultTaxRate"),
+      field<&M::status>("status"),
+      field<&M::logoUrl>("logoUrl", {.alternate = "logo"}),
+      field<&M::signature>("signature"),
+      field<&M::termsAndConditions>("termsAndConditions"),
+      field<&M::paymentDetails>("paymentDetails"),
+      field<&M::rejectionReason>("rejectionReason"),
+      field<&M::pdfTemplate, TemplateRef>("pdfTemplateId"),
+      field<&M::invoicePdfTemplate, TemplateRef>("invoicePdfTemplateId"),
+      field<&M::quotationPdfTemplate, TemplateRef>("quotationPdfTemplateId"),
+      field<&M::repairPdfTemplate, TemplateRef>("repairPdfTemplateId"),
+      field<&M::bookingPdfTemplate, TemplateRef>("bookingPdfTemplateId"),
+      field<&M::pdfSettings>("pdfSettings", kObjectOrNone),
+      field<&M::invoicePdfSettings>("invoicePdfSettings", kObjectOrNone),
+      field<&M::quotationPdfSettings>("quotationPdfSettings", kObjectOrNone),
+      field<&M::repairPdfSettings>("repairPdfSettings", kObjectOrNone),
+      field<&M::bookingPdfSettings>("bookingPdfSettings", kObjectOrNone),
+      field<&M::posPdfSettings>("posPdfSettings", kObjectOrNone),
+      field<&M::socialMedia>("socialMedia"),
+      field<&M::currencyRates>("currencyRates"),
+      field<&M::hotelConfig>("hotelConfig"),
+      field<&M::restaurantConfig>("restaurantConfig"),
+      field<&M::repairConfig>("repairConfig"),
+      field<&M::productConfig>("productConfig"),
+      field<&M::invoicePrefix>("invoicePrefix"),
+      field<&M::invoiceStartNumber>("invoiceStartNumber"),
+      field<&M::quotationPrefix>("quotationPrefix"),
+      field<&M::quotationStartNumber>("quotationStartNumber"),
+      field<&M::repairPrefix>("repairPrefix"),
+      field<&M::repairStartNumber>("repairStartNumber"),
+      field<&M::bookingPrefix>("bookingPrefix"),
+      field<&M::bookingStartNumber>("bookingStartNumber"),
+      field<&M::posPrefix>("posPrefix"),
+      field<&M::posStartNumber>("posStartNumber"),
+      field<&M::pinnedPosProducts>("pinnedPosProducts"),
+  };
+  return table;
 }
 
-CurrencyRate CurrencyRate::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  CurrencyRate c;
-  c.code = r.text(QStringLiteral("code"));
-  c.rate = r.number(QStringLiteral("rate"), 1.0);
-  c.symbol = r.text(QStringLiteral("symbol"));
-  c.name = r.text(QStringLiteral("name"));
-  return c;
-}
-
-OrderedJson CurrencyRate::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("code"), code);
-  o.insert(QStringLiteral("rate"), rate);
-  o.insert(QStringLiteral("symbol"), symbol);
-  o.insert(QStringLiteral("name"), name);
-  return o;
-}
-
-BusinessModel BusinessModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const BusinessModel d;
-  BusinessModel b;
-  b.id = r.id();
-  b.businessName = r.text(QStringLiteral("businessName"));
-  b.businessCategory = r.text(QStringLiteral("businessCategory"));
-  b.email = r.text(QStringLiteral("email"));
-  b.phone = r.text(QStringLiteral("phone"));
-  b.phone2 = r.text(QStringLiteral("phone2"));
-  b.address = r.text(QStringLiteral("address"));
-  b.city = r.text(QStringLiteral("city"));
-  b.province = r.text(QStringLiteral("province"));
-  b.country = r.text(QStringLiteral("country"));
-  b.registrationNumber = r.text(QStringLiteral("registrationNumber"));
-  b.taxNumber = r.text(QStringLiteral("taxNumber"));
-  b.currency = r.text(QStringLiteral("currency"), d.currency);
-  b.defaultTaxRate = r.number(QStringLiteral("defaultTaxRate"), d.defaultTaxRate);
-  b.status = r.text(QStringLiteral("status"), d.status);
-  b.logoUrl = r.optText(QStringLiteral("logoUrl"));
-  if (!b.logoUrl) b.logoUrl = r.optText(QStringLiteral("logo"));
-  b.signature = r.optText(QStringLiteral("signature"));
-  b.termsAndConditions = r.optText(QStringLiteral("termsAndConditions"));
-  b.paymentDetails = r.optText(QStringLiteral("paymentDetails"));
-  b.rejectionReason = r.optText(QStringLiteral("rejectionReason"));
-
-  b.pdfTemplate = readTemplate(json, "pdfTemplateId");
-  b.invoicePdfTemplate = readTemplate(json, "invoicePdfTemplateId");
-  b.quotationPdfTemplate = readTemplate(json, "quotationPdfTemplateId");
-  b.repairPdfTemplate = readTemplate(json, "repairPdfTemplateId");
-  b.bookingPdfTemplate = readTemplate(json, "bookingPdfTemplateId");
-
-  b.pdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("pdfSettings")).value_or(PdfSettingsModel{});
-  b.invoicePdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("invoicePdfSettings"));
-  b.quotationPdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("quotationPdfSettings"));
-  b.repairPdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("repairPdfSettings"));
-  b.bookingPdfSettings = readSettings<PdfSettingsModel>(r, QStringLiteral("bookingPdfSettings"));
-  b.posPdfSettings = readSettings<PosPdfSettingsModel>(r, QStringLiteral("posPdfSettings"));
-
-  b.socialMedia = subRecord<SocialMediaModel>(r, QStringLiteral("socialMedia"));
-  for (const QJsonObject& rate : r.objectList(QStringLiteral("currencyRates"))) {
-    b.currencyRates.append(CurrencyRate::fromJson(rate));
-  }
-  b.hotelConfig = subRecord<HotelConfig>(r, QStringLiteral("hotelConfig"));
-  b.restaurantConfig = subRecord<RestaurantConfig>(r, QStringLiteral("restaurantConfig"));
-  b.repairConfig = subRecord<RepairConfigModel>(r, QStringLiteral("repairConfig"));
-  b.productConfig = subRecord<ProductConfig>(r, QStringLiteral("productConfig"));
-
-  b.invoicePrefix = r.text(QStringLiteral("invoicePrefix"), d.invoicePrefix);
-  b.invoiceStartNumber = r.integer(QStringLiteral("invoiceStartNumber"), d.invoiceStartNumber);
-  b.quotationPrefix = r.text(QStringLiteral("quotationPrefix"), d.quotationPrefix);
-  b.quotationStartNumber = r.integer(QStringLiteral("quotationStartNumber"), d.quotationStartNumber);
-  b.repairPrefix = r.text(QStringLiteral("repairPrefix"), d.repairPrefix);
-  b.repairStartNumber = r.integer(QStringLiteral("repairStartNumber"), d.repairStartNumber);
-  b.bookingPrefix = r.text(QStringLiteral("bookingPrefix"), d.bookingPrefix);
-  b.bookingStartNumber = r.integer(QStringLiteral("bookingStartNumber"), d.bookingStartNumber);
-  b.posPrefix = r.text(QStringLiteral("posPrefix"), d.posPrefix);
-  b.posStartNumber = r.integer(QStringLiteral("posStartNumber"), d.posStartNumber);
-  b.pinnedPosProducts = r.textList(QStringLiteral("pinnedPosProducts"));
-  // The switch maps: an object is kept as it is, anything else gives none.
-  b.featureConfig = r.lenientView().optObject(QStringLiteral("featureConfig"));
-  b.modules = r.lenientView().optObject(QStringLiteral("modules"));
-  return b;
-}
-
-OrderedJson BusinessModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("featureConfig"), featureConfig ? OrderedJson(*featureConfig) : OrderedJson());
-  o.insert(QStringLiteral("modules"), modules ? OrderedJson(*modules) : OrderedJson());
-  o.insert(QStringLiteral("businessName"), businessName);
-  o.insert(QStringLiteral("businessCategory"), businessCategory);
-  o.insert(QStringLiteral("email"), email);
-  o.insert(QStringLiteral("phone"), phone);
-  o.insert(QStringLiteral("phone2"), phone2);
-  o.insert(QStringLiteral("address"), address);
-  o.insert(QStringLiteral("city"), city);
-  o.insert(QStringLiteral("province"), province);
-  o.insert(QStringLiteral("country"), country);
-  o.insert(QStringLiteral("registrationNumber"), registrationNumber);
-  o.insert(QStringLiteral("taxNumber"), taxNumber);
-  o.insert(QStringLiteral("currency"), currency);
-  o.insert(QStringLiteral("defaultTaxRate"), defaultTaxRate);
-  o.insert(QStringLiteral("status"), status);
-  o.insert(QStringLiteral("logoUrl"), OrderedJson::textOrNull(logoUrl));
-  o.insert(QStringLiteral("signature"), OrderedJson::textOrNull(signature));
-  o.insert(QStringLiteral("termsAndConditions"), OrderedJson::textOrNull(termsAndConditions));
-  o.insert(QStringLiteral("paymentDetails"), OrderedJson::textOrNull(paymentDetails));
-  o.insert(QStringLiteral("rejectionReason"), OrderedJson::textOrNull(rejectionReason));
-  o.insert(QStringLiteral("pdfTemplateId"), templateId(pdfTemplate));
-  o.insert(QStringLiteral("invoicePdfTemplateId"), templateId(invoicePdfTemplate));
-  o.insert(QStringLiteral("quotationPdfTemplateId"), templateId(quotationPdfTemplate));
-  o.insert(QStringLiteral("repairPdfTemplateId"), templateId(repairPdfTemplate));
-  o.insert(QStringLiteral("bookingPdfTemplateId"), templateId(bookingPdfTemplate));
-  o.insert(QStringLiteral("pdfSettings"), pdfSettings.toJson());
-  o.insert(QStringLiteral("invoicePdfSettings"), settingsJson(invoicePdfSettings));
-  o.insert(QStringLiteral("quotationPdfSettings"), settingsJson(quotationPdfSettings));
-  o.insert(QStringLiteral("repairPdfSettings"), settingsJson(repairPdfSettings));
-  o.insert(QStringLiteral("bookingPdfSettings"), settingsJson(bookingPdfSettings));
-  o.insert(QStringLiteral("posPdfSettings"), posPdfSettings ? posPdfSettings->toJson() : OrderedJson());
-  o.insert(QStringLiteral("socialMedia"), socialMedia.toJson());
-  OrderedJson rates = OrderedJson::array();
-  for (const CurrencyRate& r : currencyRates) rates.append(r.toJson());
-  o.insert(QStringLiteral("currencyRates"), rates);
-  o.insert(QStringLiteral("hotelConfig"), hotelConfig.toJson());
-  o.insert(QStringLiteral("restaurantConfig"), restaurantConfig.toJson());
-  o.insert(QStringLiteral("repairConfig"), repairConfig.toJson());
-  o.insert(QStringLiteral("productConfig"), productConfig.toJson());
-  o.insert(QStringLiteral("invoicePrefix"), invoicePrefix);
-  o.insert(QStringLiteral("invoiceStartNumber"), invoiceStartNumber);
-  o.insert(QStringLiteral("quotationPrefix"), quotationPrefix);
-  o.insert(QStringLiteral("quotationStartNumber"), quotationStartNumber);
-  o.insert(QStringLiteral("repairPrefix"), repairPrefix);
-  o.insert(QStringLiteral("repairStartNumber"), repairStartNumber);
-  o.insert(QStringLiteral("bookingPrefix"), bookingPrefix);
-  o.insert(QStringLiteral("bookingStartNumber"), bookingStartNumber);
-  o.insert(QStringLiteral("posPrefix"), posPrefix);
-  o.insert(QStringLiteral("posStartNumber"), posStartNumber);
-  o.insert(QStringLiteral("pinnedPosProducts"), OrderedJson::textArray(pinnedPosProducts));
-  return o;
-}
+BusinessModel BusinessModel::fromJson(const QJsonObject& json) { return fieldsOf<BusinessModel>().strict(json); }
+OrderedJson BusinessModel::toJson() const { return fieldsOf<BusinessModel>().write(*this); }
 
 BusinessModel BusinessModel::copyWith(const Changes& c) const {
   BusinessModel b = *this;

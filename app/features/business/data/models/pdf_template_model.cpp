@@ -1,6 +1,6 @@
 #include "features/business/data/models/pdf_template_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/business/data/models/business_fields.h"
 
 PdfTemplateModel PdfTemplateModel::defaultTemplate() {
   PdfTemplateModel t;
@@ -14,39 +14,28 @@ PdfTemplateModel PdfTemplateModel::placeholder(const QString& id) {
   return t;
 }
 
-PdfTemplateModel PdfTemplateModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const PdfTemplateModel d;
-  PdfTemplateModel t;
-  t.id = r.id();
-  t.name = r.text(QStringLiteral("name"), d.name);
-  t.primaryColor = r.text(QStringLiteral("primaryColor"), d.primaryColor);
-  t.secondaryColor = r.text(QStringLiteral("secondaryColor"), d.secondaryColor);
-  t.textColor = r.text(QStringLiteral("textColor"), d.textColor);
-  t.fontFamily = r.text(QStringLiteral("fontFamily"), d.fontFamily);
-  t.headerLayout = r.text(QStringLiteral("headerLayout"), d.headerLayout);
-  t.tableHeaderBg = r.text(QStringLiteral("tableHeaderBg"), d.tableHeaderBg);
-  t.tableHeaderColor = r.text(QStringLiteral("tableHeaderColor"), d.tableHeaderColor);
-  t.businessId = r.optText(QStringLiteral("businessId"));
-  t.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
-  return t;
+const RecordFields<PdfTemplateModel>& recordFields(const PdfTemplateModel*) {
+  using M = PdfTemplateModel;
+  static const RecordFields<M> table{
+      field<&M::id, fieldkind::IdText>("_id", {.alternate = "id"}),
+      field<&M::name>("name"),
+      field<&M::primaryColor>("primaryColor"),
+      field<&M::secondaryColor>("secondaryColor"),
+      field<&M::textColor>("textColor"),
+      field<&M::fontFamily>("fontFamily"),
+      field<&M::headerLayout>("headerLayout"),
+      field<&M::tableHeaderBg>("tableHeaderBg"),
+      field<&M::tableHeaderColor>("tableHeaderColor"),
+      field<&M::businessId>("businessId"),
+      field<&M::isActive>("isActive"),
+  };
+  return table;
 }
 
-OrderedJson PdfTemplateModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("name"), name);
-  o.insert(QStringLiteral("primaryColor"), primaryColor);
-  o.insert(QStringLiteral("secondaryColor"), secondaryColor);
-  o.insert(QStringLiteral("textColor"), textColor);
-  o.insert(QStringLiteral("fontFamily"), fontFamily);
-  o.insert(QStringLiteral("headerLayout"), headerLayout);
-  o.insert(QStringLiteral("tableHeaderBg"), tableHeaderBg);
-  o.insert(QStringLiteral("tableHeaderColor"), tableHeaderColor);
-  o.insert(QStringLiteral("businessId"), OrderedJson::textOrNull(businessId));
-  o.insert(QStringLiteral("isActive"), isActive);
-  return o;
+PdfTemplateModel PdfTemplateModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<PdfTemplateModel>().strict(json);
 }
+OrderedJson PdfTemplateModel::toJson() const { return fieldsOf<PdfTemplateModel>().write(*this); }
 
 OrderedJson PdfTemplateModel::toRequestJson() const {
   OrderedJson o = toJson();

@@ -1,22 +1,19 @@
 #include "features/business/data/models/repair_config_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/business/data/models/business_fields.h"
+
+const RecordFields<RepairConfigModel>& recordFields(const RepairConfigModel*) {
+  using M = RepairConfigModel;
+  static const RecordFields<M> table{
+      field<&M::brands>("brands"),
+      field<&M::issues>("issues"),
+      field<&M::conditions>("conditions"),
+      field<&M::accessories>("accessories"),
+  };
+  return table;
+}
 
 RepairConfigModel RepairConfigModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RepairConfigModel c;
-  c.brands = r.textList(QStringLiteral("brands"));
-  c.issues = r.textList(QStringLiteral("issues"));
-  c.conditions = r.textList(QStringLiteral("conditions"));
-  c.accessories = r.textList(QStringLiteral("accessories"));
-  return c;
+  return fieldsOf<RepairConfigModel>().strict(json);
 }
-
-OrderedJson RepairConfigModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("brands"), OrderedJson::textArray(brands));
-  o.insert(QStringLiteral("issues"), OrderedJson::textArray(issues));
-  o.insert(QStringLiteral("conditions"), OrderedJson::textArray(conditions));
-  o.insert(QStringLiteral("accessories"), OrderedJson::textArray(accessories));
-  return o;
-}
+OrderedJson RepairConfigModel::toJson() const { return fieldsOf<RepairConfigModel>().write(*this); }

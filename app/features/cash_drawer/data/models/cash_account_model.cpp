@@ -1,21 +1,25 @@
 #include "features/cash_drawer/data/models/cash_account_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/cash_drawer/data/models/drawer_fields.h"
+
+const RecordFields<BankAccountModel>& recordFields(const BankAccountModel*) {
+  using M = BankAccountModel;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::accountName>("accountName"),
+      field<&M::accountNumber>("accountNumber"),
+      field<&M::bankName>("bankName"),
+      field<&M::currency>("currency"),
+      field<&M::currentBalance>("currentBalance"),
+      field<&M::isActive>("isActive"),
+      // Not kept, but a wrong kind still fails.
+      checkedField<M, fieldkind::Text>("accountType"),
+  };
+  return table;
+}
 
 BankAccountModel BankAccountModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const BankAccountModel d;
-  BankAccountModel b;
-  b.id = r.textId();
-  b.accountName = r.text(QStringLiteral("accountName"));
-  b.accountNumber = r.text(QStringLiteral("accountNumber"));
-  b.bankName = r.text(QStringLiteral("bankName"));
-  b.currency = r.text(QStringLiteral("currency"), d.currency);
-  b.currentBalance = r.number(QStringLiteral("currentBalance"), d.currentBalance);
-  b.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
-  // "accountType" and "createdAt" are not kept, but a wrong kind still fails.
-  (void)r.text(QStringLiteral("accountType"));
-  return b;
+  return fieldsOf<BankAccountModel>().strict(json);
 }
 
 QString BankAccountModel::displayLabel() const {

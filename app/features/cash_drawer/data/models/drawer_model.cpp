@@ -1,134 +1,129 @@
 #include "features/cash_drawer/data/models/drawer_model.h"
 
+#include "features/cash_drawer/data/models/drawer_fields.h"
+
 #include "core/services/time_sync_service.h"
 #include "core/utils/json_reader.h"
+#include "core/utils/record_fields.h"
 
 #include <QJsonArray>
 
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 
 const QString kCash = QStringLiteral("Cash");
 
-// The reading kinds of the drawer's replies over one strict reader. A key that is
-// missing or null gives the default in every kind; what a wrong kind does is
-// stated per reading.
-class DrawerReader {
- public:
-  explicit DrawerReader(const QJsonObject& json) : m_json(JsonReader::strict(json)) {}
+// The drawer's own kinds of value. Its replies are read strictly, but texts take
+// any value's text, and flags, times and some objects of another kind read as
+// absent (the rows' forgiving dialect).
 
-  [[nodiscard]] QJsonValue raw(const QString& key) const { return m_json.value(key); }
-  [[nodiscard]] bool has(const QString& key) const { return m_json.has(key); }
+OrderedJson amountsJson(const DrawerAmountMap& map) {
+  OrderedJson out = OrderedJson::object();
+  for (auto it = map.begin(); it != map.end(); ++it) out.insert(it.key(), it.value());
+  return out;
+}
 
-  // Text: any value, as its text; never fails.
-  [[nodiscard]] std::optional<QString> optText(const QString& key) const { return m_json.optAnyText(key); }
-  [[nodiscard]] QString text(const QString& key, const QString& fallback = {}) const {
-    return optText(key).value_or(fallback);
-  }
-  // Text only: a JSON text, anything else fails.
-  [[nodiscard]] std::optional<QString> optTextOnly(const QString& key) const { return m_json.optText(key); }
-  [[nodiscard]] QString textOnly(const QString& key, const QString& fallback = {}) const {
-    return optTextOnly(key).value_or(fallback);
-  }
-  // Number: any JSON number, anything else fails.
-  [[nodiscard]] std::optional<double> optNumber(const QString& key) const { return m_json.optNumber(key); }
-  [[nodiscard]] double number(const QString& key, double fallback = 0) const { return m_json.number(key, fallback); }
-  // Whole number: a number cut towards zero.
-  [[nodiscard]] std::optional<int> optWhole(const QString& key) const {
-    const auto v = optNumber(key);
-    return v ? std::optional<int>(static_cast<int>(std::trunc(*v))) : std::nullopt;
-  }
-  [[nodiscard]] int whole(const QString& key, int fallback = 0) const { return optWhole(key).value_or(fallback); }
-  // Flag: true only for the JSON true; never fails.
-  [[nodiscard]] bool flag(const QString& key) const {
-    const QJsonValue v = raw(key);
-    return v.isBool() && v.toBool();
-  }
-  // Flag only: true, false or null; anything else fails.
-  [[nodiscard]] bool flagOnly(const QString& key) const { return m_json.flag(key); }
-  // A Sri Lanka time; text that is no time gives none, never fails.
-  [[nodiscard]] std::optional<QDateTime> time(const QString& key) const {
-    return TimeSyncService::parseSriLanka(raw(key));
-  }
-  // An object with text keys; another kind fails.
-  [[nodiscard]] std::optional<QJsonObject> object(const QString& key) const { return m_json.optObject(key); }
-  // An object when the value is one; none for any other value.
-  [[nodiscard]] std::optional<QJsonObject> objectIfAny(const QString& key) const {
-    const QJsonValue v = raw(key);
-    return v.isObject() ? std::optional<QJsonObject>(v.toObject()) : std::nullopt;
-  }
-
-  // List of R: an array (or null) of objects; another kind, or an element that is
-  // no object, fails.
-  template <class R>
-  [[nodiscard]] QList<R> list(const QString& key) const {
-    QList<R> out;
-    const auto array = m_json.optArray(key);
-    if (!array) return out;
-    out.reserve(array->size());
-    for (const QJsonValue& element : *array) {
-      if (!element.isObject()) throw JsonReadError(key, QStringLiteral("a list of objects"));
-      out.append(R::fromJson(element.toObject()));
-    }
-    return out;
-  }
-  // Filtered list of R: an array (or null); elements that are no objects are skipped.
-  template <class R>
-  [[nodiscard]] QList<R> filteredList(const QString& key) const {
-    QList<R> out;
-    const auto array = m_json.optArray(key);
-    if (!array) return out;
-    for (const QJsonValue& element : *array) {
-      if (element.isObject()) out.append(R::fromJson(element.toObject()));
-    }
-    return out;
-  }
-
-  // Strict amount map: an object (or null) whose every value is a number.
-  [[nodiscard]] DrawerAmountMap strictAmounts(const QString& key) const {
+// An object whose every value is a number.
+struct Amounts {
+  using type = DrawerAmountMap;
+  static std::optional<DrawerAmountMap> read(const FieldInput& in) {
+    const auto map = in.json.optObject(in.key);
+    if (!map) return std::nullopt;
     DrawerAmountMap out;
-    const auto map = object(key);
-    if (!map) return out;
     for (auto it = map->begin(); it != map->end(); ++it) {
-      if (!it.value().isDouble()) throw JsonReadError(key, QStringLiteral("numbers"));
-      out.insert(it.key(), it.value().toDouble());
+      if (it.value().isDouble()) {
+        out.insert(it.key(), it.value().toDouble());
+      } else {
+        in.fail("numbers");
+      }
     }
     return out;
   }
-  // Loose amount map: when an object, every value a number or null (0); any other
-  // value gives an empty map.
-  [[nodiscard]] DrawerAmountMap looseAmounts(const QString& key) const {
+  static OrderedJson write(const DrawerAmountMap& v) { return amountsJson(v); }
+};
+
+// When an object, every value a number or null (0); any other value gives none.
+struct LooseAmounts {
+  using type = DrawerAmountMap;
+  static std::optional<DrawerAmountMap> read(const FieldInput& in) {
+    const QJsonValue v = in.value();
+    if (!v.isObject()) return std::nullopt;
+    const QJsonObject map = v.toObject();
     DrawerAmountMap out;
-    const auto map = objectIfAny(key);
-    if (!map) return out;
-    for (auto it = map->begin(); it != map->end(); ++it) {
+    for (auto it = map.begin(); it != map.end(); ++it) {
       if (it.value().isNull()) {
         out.insert(it.key(), 0);
       } else if (it.value().isDouble()) {
         out.insert(it.key(), it.value().toDouble());
       } else {
-        throw JsonReadError(key, QStringLiteral("numbers or null"));
+        in.fail("numbers or null");
       }
     }
     return out;
   }
-
-  // Keys read for their kind only.
-  void checkNumbers(std::initializer_list<const char*> keys) const {
-    for (const char* key : keys) (void)optNumber(QLatin1String(key));
-  }
-  void checkTextOnly(std::initializer_list<const char*> keys) const {
-    for (const char* key : keys) (void)optTextOnly(QLatin1String(key));
-  }
-  void checkLooseAmounts(std::initializer_list<const char*> keys) const {
-    for (const char* key : keys) (void)looseAmounts(QLatin1String(key));
-  }
-
- private:
-  JsonReader m_json;
+  static OrderedJson write(const DrawerAmountMap& v) { return amountsJson(v); }
 };
+
+// Note value -> count: like LooseAmounts, each count cut towards zero.
+struct NoteCounts {
+  using type = QMap<QString, int>;
+  static std::optional<QMap<QString, int>> read(const FieldInput& in) {
+    const auto amounts = LooseAmounts::read(in);
+    if (!amounts) return std::nullopt;
+    QMap<QString, int> out;
+    for (auto it = amounts->begin(); it != amounts->end(); ++it)
+      out.insert(it.key(), static_cast<int>(std::trunc(*it)));
+    return out;
+  }
+  static OrderedJson write(const QMap<QString, int>& v) {
+    OrderedJson out = OrderedJson::object();
+    for (auto it = v.begin(); it != v.end(); ++it) out.insert(it.key(), it.value());
+    return out;
+  }
+};
+
+// Payment method -> its receipts, each an object.
+struct MethodDetails {
+  using type = QMap<QString, DrawerMethodDetail>;
+  static std::optional<type> read(const FieldInput& in) {
+    const auto methods = in.json.optObject(in.key);
+    if (!methods) return std::nullopt;
+    type out;
+    for (auto it = methods->begin(); it != methods->end(); ++it) {
+      if (it.value().isObject()) {
+        out.insert(it.key(), fieldkind::Record<DrawerMethodDetail>::fromObject(it.value().toObject(), in.mode));
+      } else {
+        in.fail("objects");
+      }
+    }
+    return out;
+  }
+  static OrderedJson write(const type& v) {
+    OrderedJson out = OrderedJson::object();
+    for (auto it = v.begin(); it != v.end(); ++it) out.insert(it.key(), fieldsOf<DrawerMethodDetail>().write(*it));
+    return out;
+  }
+};
+
+// A person given as a record with "fullName", or as a value of its own.
+struct PersonName {
+  using type = QString;
+  static std::optional<QString> read(const FieldInput& in) {
+    const QJsonValue v = in.value();
+    if (v.isObject()) return JsonReader::strict(v.toObject()).optAnyText(QStringLiteral("fullName"));
+    return in.json.optAnyText(in.key);
+  }
+  static OrderedJson write(const QString& v) { return v; }
+};
+
+using fieldkind::AnyText;
+using fieldkind::Flag;
+using fieldkind::Number;
+using fieldkind::Text;
+using fieldkind::Whole;
+
+constexpr FieldDialect kForgiving{.forgiving = true};
 
 double cashOf(const DrawerAmountMap& map) { return map.value(kCash, 0.0); }
 
@@ -139,34 +134,45 @@ double cashVarianceOf(const DrawerAmountMap& variance, const DrawerAmountMap& ph
   return cashOf(physical) - cashOf(expected);
 }
 
-// A person given as a record with "fullName", or as a value of its own.
-std::optional<QString> personName(const DrawerReader& r, const QString& key) {
-  if (const auto record = r.objectIfAny(key)) return JsonReader::strict(*record).optAnyText(QStringLiteral("fullName"));
-  return r.optText(key);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Shifts and business days
 
+const RecordFields<BusinessDayModel>& recordFields(const BusinessDayModel*) {
+  using M = BusinessDayModel;
+  static const RecordFields<M> table{
+      field<&M::id, AnyText>("_id", {.alternate = "id"}),
+      field<&M::logicalDate, AnyText>("logicalDate"),
+      field<&M::sequenceNumber, Whole>("sequenceNumber"),
+      field<&M::status, fieldkind::Status<BusinessDayStatus, AnyText>>("status"),
+      customField<M>(
+          "openedAt",
+          [](M& m, const FieldInput& in) {
+            m.openedAt = SriLankaTime::read(in).value_or(QDateTime::currentDateTime());
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> { return SriLankaTime::write(m.openedAt); }, {},
+          readAlways),
+      field<&M::closedAt, SriLankaTime>("closedAt"),
+      field<&M::totalOpeningFloat>("totalOpeningFloat"),
+      field<&M::actualCountedTotal>("actualCountedTotal"),
+      field<&M::isOverdue>("isOverdue", kForgiving),
+      field<&M::durationHours>("durationHours"),
+      field<&M::notes, AnyText>("notes"),
+      checkedField<M, Number>("totalCashSales"),
+      checkedField<M, Number>("totalCashIn"),
+      checkedField<M, Number>("totalCashOut"),
+      checkedField<M, Number>("totalSafeDrops"),
+      checkedField<M, Number>("expectedCashTotal"),
+      checkedField<M, Number>("grossDiscrepancy"),
+      checkedField<M, Number>("shiftCount"),
+      checkedField<M, Number>("openShiftCount"),
+  };
+  return table;
+}
+
 BusinessDayModel BusinessDayModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  BusinessDayModel m;
-  m.id = r.optText(QStringLiteral("_id")).value_or(r.text(QStringLiteral("id")));
-  m.logicalDate = r.text(QStringLiteral("logicalDate"));
-  m.sequenceNumber = r.whole(QStringLiteral("sequenceNumber"), 1);
-  m.status = WireStatus<BusinessDayStatus>::fromWire(r.text(QStringLiteral("status"), QStringLiteral("ACTIVE")));
-  m.openedAt = r.time(QStringLiteral("openedAt")).value_or(QDateTime::currentDateTime());
-  m.closedAt = r.time(QStringLiteral("closedAt"));
-  m.totalOpeningFloat = r.number(QStringLiteral("totalOpeningFloat"));
-  m.actualCountedTotal = r.number(QStringLiteral("actualCountedTotal"));
-  m.isOverdue = r.flag(QStringLiteral("isOverdue"));
-  m.durationHours = r.number(QStringLiteral("durationHours"));
-  m.notes = r.text(QStringLiteral("notes"));
-  r.checkNumbers({"totalCashSales", "totalCashIn", "totalCashOut", "totalSafeDrops", "expectedCashTotal",
-                  "grossDiscrepancy", "shiftCount", "openShiftCount"});
-  return m;
+  return fieldsOf<BusinessDayModel>().strict(json);
 }
 
 std::span<const StatusSpelling<BusinessDayStatus>> statusSpellings(BusinessDayStatus) {
@@ -191,43 +197,64 @@ bool BusinessDayModel::isClosed() const {
   return status == BusinessDayStatus::closed || status == BusinessDayStatus::forcedClosed;
 }
 
+const RecordFields<DrawerShiftModel>& recordFields(const DrawerShiftModel*) {
+  using M = DrawerShiftModel;
+  static const RecordFields<M> table{
+      field<&M::id, AnyText>("id", {.alternate = "_id"}),
+      field<&M::shiftNumber, Whole>("shiftNumber"),
+      field<&M::status, fieldkind::Status<ShiftStatus, AnyText>>("status"),
+      // The cashier's own name, else the user's name, else the populated user's.
+      customField<M>(
+          "cashierName",
+          [](M& m, const FieldInput& in) {
+            std::optional<QString> name = in.json.optAnyText(in.key);
+            if (!name) name = in.json.optAnyText(QStringLiteral("userName"));
+            const QJsonValue user = in.json.value(QStringLiteral("userId"));
+            if (!name && user.isObject())
+              name = JsonReader::strict(user.toObject()).optAnyText(QStringLiteral("fullName"));
+            if (name) m.cashierName = *name;
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> { return m.cashierName; }, {}, readAlways),
+      // An id, or a populated user's "_id".
+      customField<M>(
+          "userId",
+          [](M& m, const FieldInput& in) {
+            const QJsonValue user = in.value();
+            m.userId = user.isObject() ? JsonReader::strict(user.toObject()).optAnyText(QStringLiteral("_id"))
+                                       : in.json.optAnyText(in.key);
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.userId); }),
+      field<&M::logicalDate, AnyText>("logicalDate"),
+      field<&M::openedAt, SriLankaTime>("openedAt"),
+      field<&M::closedAt, SriLankaTime>("closedAt"),
+      field<&M::openingBalance>("openingBalance"),
+      field<&M::suggestedOpeningBalance>("suggestedOpeningBalance"),
+      field<&M::openingVariance>("openingVariance"),
+      field<&M::cashSalesTotal>("cashSalesTotal"),
+      field<&M::cardSalesTotal>("cardSalesTotal"),
+      field<&M::bankTransferTotal>("bankTransferTotal"),
+      field<&M::safeDropTotal>("safeDropTotal"),
+      field<&M::floatTopupTotal>("floatTopupTotal"),
+      field<&M::cashExpenseTotal>("cashExpenseTotal"),
+      field<&M::cashInTotal>("cashInTotal"),
+      field<&M::grnDrawerPayoutTotal>("grnDrawerPayoutTotal"),
+      field<&M::physicalCount, LooseAmounts>("physicalCount"),
+      field<&M::expectedCount, LooseAmounts>("expectedCount"),
+      field<&M::variance, LooseAmounts>("variance"),
+      field<&M::handoverAmount>("handoverAmount"),
+      field<&M::safeDropAtClose>("safeDropAtClose"),
+      field<&M::closingNotes, AnyText>("closingNotes"),
+      field<&M::forceCloseReason, AnyText>("forceCloseReason"),
+      field<&M::cashDrawerMode, AnyText>("cashDrawerMode"),
+      checkedField<M, Number>("chequeTotal"),
+      checkedField<M, LooseAmounts>("openingDenominations"),
+      checkedField<M, LooseAmounts>("cashDenominations"),
+  };
+  return table;
+}
+
 DrawerShiftModel DrawerShiftModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerShiftModel m;
-  m.id = r.optText(QStringLiteral("id")).value_or(r.text(QStringLiteral("_id")));
-  m.shiftNumber = r.whole(QStringLiteral("shiftNumber"), 1);
-  m.status = WireStatus<ShiftStatus>::fromWire(r.text(QStringLiteral("status"), QStringLiteral("OPEN")));
-  const auto user = r.objectIfAny(QStringLiteral("userId"));
-  std::optional<QString> name = r.optText(QStringLiteral("cashierName"));
-  if (!name) name = r.optText(QStringLiteral("userName"));
-  if (!name && user) name = JsonReader::strict(*user).optAnyText(QStringLiteral("fullName"));
-  m.cashierName = name.value_or(QStringLiteral("Cashier"));
-  m.userId = user ? JsonReader::strict(*user).optAnyText(QStringLiteral("_id")) : r.optText(QStringLiteral("userId"));
-  m.logicalDate = r.optText(QStringLiteral("logicalDate"));
-  m.openedAt = r.time(QStringLiteral("openedAt"));
-  m.closedAt = r.time(QStringLiteral("closedAt"));
-  m.openingBalance = r.number(QStringLiteral("openingBalance"));
-  m.suggestedOpeningBalance = r.number(QStringLiteral("suggestedOpeningBalance"));
-  m.openingVariance = r.number(QStringLiteral("openingVariance"));
-  m.cashSalesTotal = r.number(QStringLiteral("cashSalesTotal"));
-  m.cardSalesTotal = r.number(QStringLiteral("cardSalesTotal"));
-  m.bankTransferTotal = r.number(QStringLiteral("bankTransferTotal"));
-  m.safeDropTotal = r.number(QStringLiteral("safeDropTotal"));
-  m.floatTopupTotal = r.number(QStringLiteral("floatTopupTotal"));
-  m.cashExpenseTotal = r.number(QStringLiteral("cashExpenseTotal"));
-  m.cashInTotal = r.number(QStringLiteral("cashInTotal"));
-  m.grnDrawerPayoutTotal = r.number(QStringLiteral("grnDrawerPayoutTotal"));
-  m.physicalCount = r.looseAmounts(QStringLiteral("physicalCount"));
-  m.expectedCount = r.looseAmounts(QStringLiteral("expectedCount"));
-  m.variance = r.looseAmounts(QStringLiteral("variance"));
-  m.handoverAmount = r.number(QStringLiteral("handoverAmount"));
-  m.safeDropAtClose = r.number(QStringLiteral("safeDropAtClose"));
-  m.closingNotes = r.text(QStringLiteral("closingNotes"));
-  m.forceCloseReason = r.optText(QStringLiteral("forceCloseReason"));
-  m.cashDrawerMode = r.text(QStringLiteral("cashDrawerMode"), QStringLiteral("SIMPLE"));
-  r.checkNumbers({"chequeTotal"});
-  r.checkLooseAmounts({"openingDenominations", "cashDenominations"});
-  return m;
+  return fieldsOf<DrawerShiftModel>().strict(json);
 }
 
 bool DrawerShiftModel::isOpen() const { return status == ShiftStatus::open; }
@@ -250,199 +277,266 @@ double DrawerShiftModel::physicalCash() const { return cashOf(physicalCount); }
 double DrawerShiftModel::cashVariance() const { return cashVarianceOf(variance, physicalCount, expectedCount); }
 bool DrawerShiftModel::isBalanced() const { return std::abs(cashVariance()) < 0.01; }
 
+const RecordFields<ActiveShiftRunningTotals>& recordFields(const ActiveShiftRunningTotals*) {
+  using M = ActiveShiftRunningTotals;
+  static const RecordFields<M> table{
+      field<&M::cardSales>("cardSales"),          field<&M::bankSales>("bankSales"),
+      field<&M::expectedCash>("expectedCash"),    checkedField<M, Number>("cashSales"),
+      checkedField<M, Number>("chequeSales"),     checkedField<M, Number>("safeDropTotal"),
+      checkedField<M, Number>("floatTopupTotal"), checkedField<M, Number>("cashExpenseTotal"),
+  };
+  return table;
+}
+
 ActiveShiftRunningTotals ActiveShiftRunningTotals::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  ActiveShiftRunningTotals m;
-  m.cardSales = r.number(QStringLiteral("cardSales"));
-  m.bankSales = r.number(QStringLiteral("bankSales"));
-  m.expectedCash = r.number(QStringLiteral("expectedCash"));
-  r.checkNumbers({"cashSales", "chequeSales", "safeDropTotal", "floatTopupTotal", "cashExpenseTotal"});
-  return m;
+  return fieldsOf<ActiveShiftRunningTotals>().strict(json);
+}
+
+const RecordFields<CurrentShiftStatusModel>& recordFields(const CurrentShiftStatusModel*) {
+  using M = CurrentShiftStatusModel;
+  static const RecordFields<M> table{
+      field<&M::hasActiveShift>("hasActiveShift", kForgiving),
+      field<&M::activeBusinessDay>("activeBusinessDay"),
+      field<&M::shift>("shift"),
+      field<&M::runningTotals>("runningTotals"),
+      field<&M::suggestedOpeningBalance>("suggestedOpeningBalance"),
+      field<&M::lastClosedShift>("lastClosedShift"),
+      field<&M::otherActiveShift>("otherActiveShift"),
+  };
+  return table;
 }
 
 CurrentShiftStatusModel CurrentShiftStatusModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  CurrentShiftStatusModel m;
-  m.hasActiveShift = r.flag(QStringLiteral("hasActiveShift"));
-  if (const auto day = r.object(QStringLiteral("activeBusinessDay")))
-    m.activeBusinessDay = BusinessDayModel::fromJson(*day);
-  if (const auto shift = r.object(QStringLiteral("shift"))) m.shift = DrawerShiftModel::fromJson(*shift);
-  if (const auto totals = r.object(QStringLiteral("runningTotals"))) {
-    m.runningTotals = ActiveShiftRunningTotals::fromJson(*totals);
-  }
-  m.suggestedOpeningBalance = r.number(QStringLiteral("suggestedOpeningBalance"));
-  m.lastClosedShift = r.object(QStringLiteral("lastClosedShift"));
-  m.otherActiveShift = r.object(QStringLiteral("otherActiveShift"));
-  return m;
+  return fieldsOf<CurrentShiftStatusModel>().strict(json);
 }
 
 // ---------------------------------------------------------------------------
 // The drawer day
 
+const RecordFields<DrawerMethodDetail>& recordFields(const DrawerMethodDetail*) {
+  using M = DrawerMethodDetail;
+  static const RecordFields<M> table{
+      field<&M::invoices>("invoices"), field<&M::repairs>("repairs"),    field<&M::pos>("pos"),
+      field<&M::total>("total"),       field<&M::count, Whole>("count"),
+  };
+  return table;
+}
+
 DrawerMethodDetail DrawerMethodDetail::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerMethodDetail m;
-  m.invoices = r.number(QStringLiteral("invoices"));
-  m.repairs = r.number(QStringLiteral("repairs"));
-  m.pos = r.number(QStringLiteral("pos"));
-  m.total = r.number(QStringLiteral("total"));
-  m.count = r.whole(QStringLiteral("count"));
-  return m;
+  return fieldsOf<DrawerMethodDetail>().strict(json);
+}
+
+const RecordFields<DrawerTransactionModel>& recordFields(const DrawerTransactionModel*) {
+  using M = DrawerTransactionModel;
+  static const RecordFields<M> table{
+      field<&M::type>("type"),
+      field<&M::documentId>("documentId"),
+      field<&M::documentNumber>("documentNumber"),
+      field<&M::customerName>("customerName"),
+      field<&M::amountReceived>("amountReceived"),
+      field<&M::paymentMethod>("paymentMethod"),
+      field<&M::recordedBy>("recordedBy"),
+      field<&M::isDeferred>("isDeferred"),
+  };
+  return table;
 }
 
 DrawerTransactionModel DrawerTransactionModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerTransactionModel m;
-  m.type = r.textOnly(QStringLiteral("type"));
-  m.documentId = r.textOnly(QStringLiteral("documentId"));
-  m.documentNumber = r.optTextOnly(QStringLiteral("documentNumber"));
-  m.customerName = r.textOnly(QStringLiteral("customerName"), m.customerName);
-  m.amountReceived = r.number(QStringLiteral("amountReceived"));
-  m.paymentMethod = r.textOnly(QStringLiteral("paymentMethod"), m.paymentMethod);
-  m.recordedBy = r.textOnly(QStringLiteral("recordedBy"), m.recordedBy);
-  m.isDeferred = r.flagOnly(QStringLiteral("isDeferred"));
-  return m;
+  return fieldsOf<DrawerTransactionModel>().strict(json);
+}
+
+const RecordFields<DeferredTransactionModel>& recordFields(const DeferredTransactionModel*) {
+  using M = DeferredTransactionModel;
+  static const RecordFields<M> table{
+      field<&M::type>("type"),
+      field<&M::documentId>("documentId"),
+      field<&M::documentNumber>("documentNumber"),
+      field<&M::customerName>("customerName"),
+      field<&M::amountReceived>("amountReceived"),
+      field<&M::documentIssueDate, SriLankaTime>("documentIssueDate"),
+      field<&M::daysLate, Whole>("daysLate"),
+      field<&M::paymentMethod>("paymentMethod"),
+      checkedField<M, Text>("recordedBy"),
+  };
+  return table;
 }
 
 DeferredTransactionModel DeferredTransactionModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DeferredTransactionModel m;
-  m.type = r.textOnly(QStringLiteral("type"));
-  m.documentId = r.textOnly(QStringLiteral("documentId"));
-  m.documentNumber = r.optTextOnly(QStringLiteral("documentNumber"));
-  m.customerName = r.textOnly(QStringLiteral("customerName"), m.customerName);
-  m.amountReceived = r.number(QStringLiteral("amountReceived"));
-  m.documentIssueDate = r.time(QStringLiteral("documentIssueDate"));
-  m.daysLate = r.whole(QStringLiteral("daysLate"));
-  m.paymentMethod = r.textOnly(QStringLiteral("paymentMethod"), m.paymentMethod);
-  r.checkTextOnly({"recordedBy"});
-  return m;
+  return fieldsOf<DeferredTransactionModel>().strict(json);
+}
+
+const RecordFields<DrawerEventModel>& recordFields(const DrawerEventModel*) {
+  using M = DrawerEventModel;
+  static const RecordFields<M> table{
+      field<&M::id>("id", {.alternate = "_id"}),
+      field<&M::type>("type"),
+      field<&M::amount>("amount"),
+      field<&M::reason>("reason"),
+      field<&M::recordedBy>("recordedBy"),
+      customField<M>(
+          "createdAt",
+          [](M& m, const FieldInput& in) {
+            const auto created = SriLankaTime::read(in);
+            m.createdAt = created ? *created : TimeSyncService::instance().nowSriLanka();
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> { return SriLankaTime::write(m.createdAt); }, {},
+          readAlways),
+  };
+  return table;
 }
 
 DrawerEventModel DrawerEventModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerEventModel m;
-  m.id = r.optTextOnly(QStringLiteral("id")).value_or(r.textOnly(QStringLiteral("_id")));
-  m.type = r.textOnly(QStringLiteral("type"));
-  m.amount = r.number(QStringLiteral("amount"));
-  m.reason = r.textOnly(QStringLiteral("reason"));
-  m.recordedBy = r.textOnly(QStringLiteral("recordedBy"), m.recordedBy);
-  const auto created = r.time(QStringLiteral("createdAt"));
-  m.createdAt = created ? *created : TimeSyncService::instance().nowSriLanka();
-  return m;
+  return fieldsOf<DrawerEventModel>().strict(json);
+}
+
+const RecordFields<DrawerExpenseModel>& recordFields(const DrawerExpenseModel*) {
+  using M = DrawerExpenseModel;
+  static const RecordFields<M> table{
+      field<&M::id>("id"),
+      checkedField<M, Text>("title"),
+      checkedField<M, Text>("recordedBy"),
+      checkedField<M, Number>("amount"),
+  };
+  return table;
 }
 
 DrawerExpenseModel DrawerExpenseModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerExpenseModel m;
-  m.id = r.textOnly(QStringLiteral("id"));
-  r.checkTextOnly({"title", "recordedBy"});
-  r.checkNumbers({"amount"});
-  return m;
+  return fieldsOf<DrawerExpenseModel>().strict(json);
+}
+
+const RecordFields<DrawerEODRecordModel>& recordFields(const DrawerEODRecordModel*) {
+  using M = DrawerEODRecordModel;
+  static const RecordFields<M> table{
+      field<&M::savedBy>("savedBy"),
+      field<&M::physicalCount, Amounts>("physicalCount"),
+      field<&M::variance, Amounts>("variance"),
+      field<&M::cashDenominations, Amounts>("cashDenominations"),
+      field<&M::notes>("notes"),
+      field<&M::wasBlindCount>("wasBlindCount"),
+      field<&M::isApproved>("isApproved"),
+      field<&M::approvedBy>("approvedBy"),
+      field<&M::approvedAt, SriLankaTime>("approvedAt"),
+      checkedField<M, Amounts>("expectedCount"),
+  };
+  return table;
 }
 
 DrawerEODRecordModel DrawerEODRecordModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerEODRecordModel m;
-  m.savedBy = r.textOnly(QStringLiteral("savedBy"), m.savedBy);
-  m.physicalCount = r.strictAmounts(QStringLiteral("physicalCount"));
-  m.variance = r.strictAmounts(QStringLiteral("variance"));
-  m.cashDenominations = r.strictAmounts(QStringLiteral("cashDenominations"));
-  m.notes = r.textOnly(QStringLiteral("notes"));
-  m.wasBlindCount = r.flagOnly(QStringLiteral("wasBlindCount"));
-  m.isApproved = r.flagOnly(QStringLiteral("isApproved"));
-  m.approvedBy = r.optTextOnly(QStringLiteral("approvedBy"));
-  m.approvedAt = r.time(QStringLiteral("approvedAt"));
-  (void)r.strictAmounts(QStringLiteral("expectedCount"));
-  return m;
+  return fieldsOf<DrawerEODRecordModel>().strict(json);
+}
+
+const RecordFields<TodayDrawerModel>& recordFields(const TodayDrawerModel*) {
+  using M = TodayDrawerModel;
+  static const RecordFields<M> table{
+      field<&M::byMethod, MethodDetails>("byMethod"),
+      field<&M::drawerDate>("drawerDate"),
+      field<&M::totalReceivedToday>("totalReceivedToday"),
+      checkedField<M, Number>("invoiceTotal"),
+      checkedField<M, Number>("repairTotal"),
+      checkedField<M, Number>("todaySalesReceived"),
+      checkedField<M, Number>("deferredReceived"),
+      field<&M::deferredTransactions>("deferredTransactions"),
+      field<&M::transactions>("transactions"),
+      field<&M::suggestedOpeningBalance>("suggestedOpeningBalance"),
+      field<&M::openingBalance>("openingBalance"),
+      field<&M::openingBalanceConfirmed>("openingBalanceConfirmed"),
+      checkedField<M, Number>("openingVariance"),
+      checkedField<M, Text>("openingBalanceSetBy"),
+      field<&M::grnCashOut>("grnCashOut"),
+      field<&M::expenseCashOut>("expenseCashOut"),
+      field<&M::miscCashOut>("miscCashOut"),
+      field<&M::safeDropTotal>("safeDropTotal"),
+      field<&M::floatTopupTotal>("floatTopupTotal"),
+      checkedField<M, Number>("totalCashOut"),
+      field<&M::drawerEvents>("drawerEvents"),
+      checkedField<M, fieldkind::ListOf<DrawerExpenseModel>>("cashExpenses"),
+      field<&M::eodRecord>("eodRecord"),
+      field<&M::pendingChequesTotal>("pendingChequesTotal"),
+      field<&M::pendingChequesCount, Whole>("pendingChequesCount"),
+      field<&M::shiftsToday>("shiftsToday"),
+  };
+  return table;
 }
 
 TodayDrawerModel TodayDrawerModel::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  TodayDrawerModel m;
-  if (const auto methods = r.object(QStringLiteral("byMethod"))) {
-    for (auto it = methods->begin(); it != methods->end(); ++it) {
-      if (!it.value().isObject()) throw JsonReadError(QStringLiteral("byMethod"), QStringLiteral("objects"));
-      m.byMethod.insert(it.key(), DrawerMethodDetail::fromJson(it.value().toObject()));
-    }
-  }
-  m.drawerDate = r.textOnly(QStringLiteral("drawerDate"));
-  m.totalReceivedToday = r.number(QStringLiteral("totalReceivedToday"));
-  r.checkNumbers({"invoiceTotal", "repairTotal", "todaySalesReceived", "deferredReceived"});
-  m.deferredTransactions = r.list<DeferredTransactionModel>(QStringLiteral("deferredTransactions"));
-  m.transactions = r.list<DrawerTransactionModel>(QStringLiteral("transactions"));
-  m.suggestedOpeningBalance = r.number(QStringLiteral("suggestedOpeningBalance"));
-  m.openingBalance = r.number(QStringLiteral("openingBalance"));
-  m.openingBalanceConfirmed = r.flagOnly(QStringLiteral("openingBalanceConfirmed"));
-  r.checkNumbers({"openingVariance"});
-  r.checkTextOnly({"openingBalanceSetBy"});
-  m.grnCashOut = r.number(QStringLiteral("grnCashOut"));
-  m.expenseCashOut = r.number(QStringLiteral("expenseCashOut"));
-  m.miscCashOut = r.number(QStringLiteral("miscCashOut"));
-  m.safeDropTotal = r.number(QStringLiteral("safeDropTotal"));
-  m.floatTopupTotal = r.number(QStringLiteral("floatTopupTotal"));
-  r.checkNumbers({"totalCashOut"});
-  m.drawerEvents = r.list<DrawerEventModel>(QStringLiteral("drawerEvents"));
-  (void)r.list<DrawerExpenseModel>(QStringLiteral("cashExpenses"));
-  if (const auto eod = r.object(QStringLiteral("eodRecord"))) m.eodRecord = DrawerEODRecordModel::fromJson(*eod);
-  m.pendingChequesTotal = r.number(QStringLiteral("pendingChequesTotal"));
-  m.pendingChequesCount = r.whole(QStringLiteral("pendingChequesCount"));
-  m.shiftsToday = r.list<DrawerShiftModel>(QStringLiteral("shiftsToday"));
-  return m;
+  return fieldsOf<TodayDrawerModel>().strict(json);
+}
+
+const RecordFields<DrawerWeeklyChartItem>& recordFields(const DrawerWeeklyChartItem*) {
+  using M = DrawerWeeklyChartItem;
+  static const RecordFields<M> table{
+      field<&M::date>("date"),         field<&M::dayName>("dayName"),       field<&M::expected>("expected"),
+      field<&M::physical>("physical"), field<&M::reconciled>("reconciled"),
+  };
+  return table;
 }
 
 DrawerWeeklyChartItem DrawerWeeklyChartItem::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerWeeklyChartItem m;
-  m.date = r.textOnly(QStringLiteral("date"));
-  m.dayName = r.textOnly(QStringLiteral("dayName"));
-  m.expected = r.number(QStringLiteral("expected"));
-  m.physical = r.number(QStringLiteral("physical"));
-  m.reconciled = r.flagOnly(QStringLiteral("reconciled"));
-  return m;
+  return fieldsOf<DrawerWeeklyChartItem>().strict(json);
+}
+
+const RecordFields<BranchDrawerSummaryItem>& recordFields(const BranchDrawerSummaryItem*) {
+  using M = BranchDrawerSummaryItem;
+  static const RecordFields<M> table{
+      field<&M::locationId, AnyText>("locationId"),      field<&M::locationName, AnyText>("locationName"),
+      field<&M::isDefault>("isDefault", kForgiving),     field<&M::openingBalance>("openingBalance"),
+      field<&M::totalCashReceived>("totalCashReceived"), field<&M::totalCashOut>("totalCashOut"),
+      field<&M::expectedCash>("expectedCash"),           field<&M::isReconciled>("isReconciled", kForgiving),
+      field<&M::isApproved>("isApproved", kForgiving),   field<&M::variance>("variance"),
+  };
+  return table;
 }
 
 BranchDrawerSummaryItem BranchDrawerSummaryItem::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  BranchDrawerSummaryItem m;
-  m.locationId = r.text(QStringLiteral("locationId"));
-  m.locationName = r.text(QStringLiteral("locationName"), m.locationName);
-  m.isDefault = r.flag(QStringLiteral("isDefault"));
-  m.openingBalance = r.number(QStringLiteral("openingBalance"));
-  m.totalCashReceived = r.number(QStringLiteral("totalCashReceived"));
-  m.totalCashOut = r.number(QStringLiteral("totalCashOut"));
-  m.expectedCash = r.number(QStringLiteral("expectedCash"));
-  m.isReconciled = r.flag(QStringLiteral("isReconciled"));
-  m.isApproved = r.flag(QStringLiteral("isApproved"));
-  m.variance = r.optNumber(QStringLiteral("variance"));
-  return m;
+  return fieldsOf<BranchDrawerSummaryItem>().strict(json);
+}
+
+const RecordFields<DrawerEODHistoryItem>& recordFields(const DrawerEODHistoryItem*) {
+  using M = DrawerEODHistoryItem;
+  static const RecordFields<M> table{
+      field<&M::id, AnyText>("_id"),
+      field<&M::drawerDate, AnyText>("drawerDate"),
+      // An id, or a populated branch with its "_id" and "name".
+      customField<M>(
+          "locationId",
+          [](M& m, const FieldInput& in) {
+            const QJsonValue location = in.value();
+            if (location.isObject()) {
+              const JsonReader l = JsonReader::strict(location.toObject());
+              m.locationId = l.optAnyText(QStringLiteral("_id"));
+              m.locationName = l.optAnyText(QStringLiteral("name"));
+            } else {
+              m.locationId = in.json.optAnyText(in.key);
+            }
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> {
+            if (!m.locationName) return OrderedJson::textOrNull(m.locationId);
+            OrderedJson location = OrderedJson::object();
+            location.insert(QStringLiteral("_id"), OrderedJson::textOrNull(m.locationId));
+            location.insert(QStringLiteral("name"), *m.locationName);
+            return location;
+          }),
+      field<&M::physicalCount, LooseAmounts>("physicalCount"),
+      field<&M::expectedCount, LooseAmounts>("expectedCount"),
+      field<&M::variance, LooseAmounts>("variance"),
+      field<&M::cashDenominations, LooseAmounts>("cashDenominations"),
+      field<&M::notes, AnyText>("notes"),
+      field<&M::wasBlindCount>("wasBlindCount", kForgiving),
+      field<&M::isApproved>("isApproved", kForgiving),
+      field<&M::savedBy, PersonName>("savedBy"),
+      field<&M::approvedBy, PersonName>("approvedBy"),
+      field<&M::isShift>("isShift", kForgiving),
+      field<&M::shiftNumber, Whole>("shiftNumber"),
+      checkedField<M, Number>("openingBalance"),
+      checkedField<M, Number>("suggestedOpeningBalance"),
+      checkedField<M, Number>("openingVariance"),
+      checkedField<M, Number>("grnDrawerPayoutTotal"),
+  };
+  return table;
 }
 
 DrawerEODHistoryItem DrawerEODHistoryItem::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  DrawerEODHistoryItem m;
-  m.id = r.text(QStringLiteral("_id"));
-  m.drawerDate = r.text(QStringLiteral("drawerDate"));
-  if (const auto location = r.objectIfAny(QStringLiteral("locationId"))) {
-    const JsonReader l = JsonReader::strict(*location);
-    m.locationId = l.optAnyText(QStringLiteral("_id"));
-    m.locationName = l.optAnyText(QStringLiteral("name"));
-  } else {
-    m.locationId = r.optText(QStringLiteral("locationId"));
-  }
-  m.physicalCount = r.looseAmounts(QStringLiteral("physicalCount"));
-  m.expectedCount = r.looseAmounts(QStringLiteral("expectedCount"));
-  m.variance = r.looseAmounts(QStringLiteral("variance"));
-  m.cashDenominations = r.looseAmounts(QStringLiteral("cashDenominations"));
-  m.notes = r.text(QStringLiteral("notes"));
-  m.wasBlindCount = r.flag(QStringLiteral("wasBlindCount"));
-  m.isApproved = r.flag(QStringLiteral("isApproved"));
-  m.savedBy = personName(r, QStringLiteral("savedBy"));
-  m.approvedBy = personName(r, QStringLiteral("approvedBy"));
-  m.isShift = r.flag(QStringLiteral("isShift"));
-  m.shiftNumber = r.optWhole(QStringLiteral("shiftNumber"));
-  r.checkNumbers({"openingBalance", "suggestedOpeningBalance", "openingVariance", "grnDrawerPayoutTotal"});
-  return m;
+  return fieldsOf<DrawerEODHistoryItem>().strict(json);
 }
 
 double DrawerEODHistoryItem::physicalCash() const { return cashOf(physicalCount); }
@@ -453,87 +547,90 @@ bool DrawerEODHistoryItem::isBalanced() const { return std::abs(cashVariance()) 
 // ---------------------------------------------------------------------------
 // Session detail
 
-CashFlowSummary CashFlowSummary::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  CashFlowSummary m;
-  m.openingBalance = r.number(QStringLiteral("openingBalance"));
-  m.cashSalesTotal = r.number(QStringLiteral("cashSalesTotal"));
-  m.floatTopupTotal = r.number(QStringLiteral("floatTopupTotal"));
-  m.grnCashOut = r.number(QStringLiteral("grnCashOut"));
-  m.expenseCashOut = r.number(QStringLiteral("expenseCashOut"));
-  r.checkNumbers({"miscCashOut"});
-  m.safeDropTotal = r.number(QStringLiteral("safeDropTotal"));
-  m.totalCashIn = r.number(QStringLiteral("totalCashIn"));
-  m.totalCashOut = r.number(QStringLiteral("totalCashOut"));
-  m.expectedCash = r.number(QStringLiteral("expectedCash"));
-  m.physicalCash = r.number(QStringLiteral("physicalCash"));
-  m.variance = r.number(QStringLiteral("variance"));
-  return m;
+const RecordFields<CashFlowSummary>& recordFields(const CashFlowSummary*) {
+  using M = CashFlowSummary;
+  static const RecordFields<M> table{
+      field<&M::openingBalance>("openingBalance"),   field<&M::cashSalesTotal>("cashSalesTotal"),
+      field<&M::floatTopupTotal>("floatTopupTotal"), field<&M::grnCashOut>("grnCashOut"),
+      field<&M::expenseCashOut>("expenseCashOut"),   checkedField<M, Number>("miscCashOut"),
+      field<&M::safeDropTotal>("safeDropTotal"),     field<&M::totalCashIn>("totalCashIn"),
+      field<&M::totalCashOut>("totalCashOut"),       field<&M::expectedCash>("expectedCash"),
+      field<&M::physicalCash>("physicalCash"),       field<&M::variance>("variance"),
+  };
+  return table;
+}
+
+CashFlowSummary CashFlowSummary::fromJson(const QJsonObject& json) { return fieldsOf<CashFlowSummary>().strict(json); }
+
+const RecordFields<SessionCashTransaction>& recordFields(const SessionCashTransaction*) {
+  using M = SessionCashTransaction;
+  static const RecordFields<M> table{
+      field<&M::type>("type"),
+      field<&M::documentId, AnyText>("documentId"),
+      field<&M::documentNumber>("documentNumber"),
+      field<&M::customerName>("customerName"),
+      field<&M::amount>("amount"),
+      field<&M::time, SriLankaTime>("time"),
+      field<&M::recordedBy>("recordedBy"),
+  };
+  return table;
 }
 
 SessionCashTransaction SessionCashTransaction::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  SessionCashTransaction m;
-  m.type = r.textOnly(QStringLiteral("type"), m.type);
-  m.documentId = r.optText(QStringLiteral("documentId"));
-  m.documentNumber = r.textOnly(QStringLiteral("documentNumber"));
-  m.customerName = r.textOnly(QStringLiteral("customerName"), m.customerName);
-  m.amount = r.number(QStringLiteral("amount"));
-  m.time = r.time(QStringLiteral("time"));
-  m.recordedBy = r.textOnly(QStringLiteral("recordedBy"), m.recordedBy);
-  return m;
+  return fieldsOf<SessionCashTransaction>().strict(json);
 }
 
-SessionCashOut SessionCashOut::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  SessionCashOut m;
-  m.type = r.textOnly(QStringLiteral("type"), m.type);
-  m.documentId = r.optText(QStringLiteral("documentId"));
-  m.documentNumber = r.optTextOnly(QStringLiteral("documentNumber"));
-  m.label = r.textOnly(QStringLiteral("label"), m.label);
-  m.amount = r.number(QStringLiteral("amount"));
-  m.time = r.time(QStringLiteral("time"));
-  m.recordedBy = r.textOnly(QStringLiteral("recordedBy"), m.recordedBy);
-  return m;
+const RecordFields<SessionCashOut>& recordFields(const SessionCashOut*) {
+  using M = SessionCashOut;
+  static const RecordFields<M> table{
+      field<&M::type>("type"),
+      field<&M::documentId, AnyText>("documentId"),
+      field<&M::documentNumber>("documentNumber"),
+      field<&M::label>("label"),
+      field<&M::amount>("amount"),
+      field<&M::time, SriLankaTime>("time"),
+      field<&M::recordedBy>("recordedBy"),
+  };
+  return table;
 }
 
-SessionEODInfo SessionEODInfo::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  SessionEODInfo m;
-  m.savedBy = r.optTextOnly(QStringLiteral("savedBy"));
-  m.approvedBy = r.optTextOnly(QStringLiteral("approvedBy"));
-  m.isApproved = r.flag(QStringLiteral("isApproved"));
-  m.wasBlindCount = r.flag(QStringLiteral("wasBlindCount"));
-  m.notes = r.textOnly(QStringLiteral("notes"));
-  return m;
+SessionCashOut SessionCashOut::fromJson(const QJsonObject& json) { return fieldsOf<SessionCashOut>().strict(json); }
+
+const RecordFields<SessionEODInfo>& recordFields(const SessionEODInfo*) {
+  using M = SessionEODInfo;
+  static const RecordFields<M> table{
+      field<&M::savedBy>("savedBy"),
+      field<&M::approvedBy>("approvedBy"),
+      field<&M::isApproved>("isApproved", kForgiving),
+      field<&M::wasBlindCount>("wasBlindCount", kForgiving),
+      field<&M::notes>("notes"),
+  };
+  return table;
+}
+
+SessionEODInfo SessionEODInfo::fromJson(const QJsonObject& json) { return fieldsOf<SessionEODInfo>().strict(json); }
+
+const RecordFields<CashDrawerSessionDetail>& recordFields(const CashDrawerSessionDetail*) {
+  using M = CashDrawerSessionDetail;
+  static const RecordFields<M> table{
+      field<&M::denominations, NoteCounts>("denominations"),
+      field<&M::transactions, fieldkind::FilteredListOf<SessionCashTransaction>>("transactions"),
+      field<&M::cashOuts, fieldkind::FilteredListOf<SessionCashOut>>("cashOuts"),
+      field<&M::shifts, fieldkind::FilteredListOf<DrawerShiftModel>>("shifts"),
+      field<&M::isShift>("isShift", kForgiving),
+      field<&M::shiftNumber, Whole>("shiftNumber"),
+      checkedField<M, Text>("shiftStatus"),
+      field<&M::cashierName>("cashierName"),
+      field<&M::drawerDate>("drawerDate"),
+      field<&M::locationName>("locationName"),
+      field<&M::closedAt, SriLankaTime>("closedAt"),
+      field<&M::cashFlow>("cashFlow", kForgiving),
+      field<&M::byMethod>("byMethod", kForgiving),
+      field<&M::eodInfo>("eodInfo", kForgiving),
+  };
+  return table;
 }
 
 CashDrawerSessionDetail CashDrawerSessionDetail::fromJson(const QJsonObject& json) {
-  const DrawerReader r(json);
-  CashDrawerSessionDetail m;
-  if (const auto notes = r.objectIfAny(QStringLiteral("denominations"))) {
-    for (auto it = notes->begin(); it != notes->end(); ++it) {
-      if (it.value().isNull()) {
-        m.denominations.insert(it.key(), 0);
-      } else if (it.value().isDouble()) {
-        m.denominations.insert(it.key(), static_cast<int>(std::trunc(it.value().toDouble())));
-      } else {
-        throw JsonReadError(QStringLiteral("denominations"), QStringLiteral("numbers or null"));
-      }
-    }
-  }
-  m.transactions = r.filteredList<SessionCashTransaction>(QStringLiteral("transactions"));
-  m.cashOuts = r.filteredList<SessionCashOut>(QStringLiteral("cashOuts"));
-  m.shifts = r.filteredList<DrawerShiftModel>(QStringLiteral("shifts"));
-  m.isShift = r.flag(QStringLiteral("isShift"));
-  m.shiftNumber = r.optWhole(QStringLiteral("shiftNumber"));
-  r.checkTextOnly({"shiftStatus"});
-  m.cashierName = r.textOnly(QStringLiteral("cashierName"), m.cashierName);
-  m.drawerDate = r.textOnly(QStringLiteral("drawerDate"));
-  m.locationName = r.textOnly(QStringLiteral("locationName"), m.locationName);
-  m.closedAt = r.time(QStringLiteral("closedAt"));
-  if (const auto flow = r.objectIfAny(QStringLiteral("cashFlow"))) m.cashFlow = CashFlowSummary::fromJson(*flow);
-  if (const auto methods = r.objectIfAny(QStringLiteral("byMethod"))) m.byMethod = *methods;
-  if (const auto eod = r.objectIfAny(QStringLiteral("eodInfo"))) m.eodInfo = SessionEODInfo::fromJson(*eod);
-  return m;
+  return fieldsOf<CashDrawerSessionDetail>().strict(json);
 }

@@ -1,64 +1,106 @@
 #include "features/cash_drawer/data/models/handover_model.h"
 
-#include "core/services/time_sync_service.h"
-#include "core/utils/json_reader.h"
+#include "features/cash_drawer/data/models/drawer_fields.h"
 
 namespace {
 
-QJsonObject expanded(const QJsonObject& json, const char* key) { return json.value(QLatin1String(key)).toObject(); }
+using fieldkind::Number;
+using fieldkind::Text;
 
+// A populated record's id: a non-empty "_id", else "id", any value's text.
 QString idOf(const JsonReader& r) {
   if (const auto id = r.optAnyText(QStringLiteral("_id")); id && !id->isEmpty()) return *id;
   return r.optAnyText(QStringLiteral("id")).value_or(QString());
 }
 
-int shiftNumberOf(const JsonReader& r, const char* key) { return static_cast<int>(r.truncated(QLatin1String(key), 1)); }
+// A shift number cut to its whole part; 1 when missing or of another kind.
+int shiftNumberOf(const JsonReader& r, const QString& key) { return static_cast<int>(r.truncated(key, 1)); }
 
 }  // namespace
 
+const RecordFields<PendingHandoverModel>& recordFields(const PendingHandoverModel*) {
+  using M = PendingHandoverModel;
+  static const RecordFields<M> table{
+      customField<M>(
+          "_id", [](M& m, const FieldInput& in) { m.id = idOf(in.json); },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> { return m.id; }, {}, readAlways),
+      // The outgoing shift, populated: its id and number.
+      customField<M>(
+          "outgoingShiftId",
+          [](M& m, const FieldInput& in) {
+            const JsonReader shift = JsonReader::lenient(in.value().toObject());
+            m.outgoingShiftId = idOf(shift);
+            m.shiftNumber = shiftNumberOf(shift, QStringLiteral("shiftNumber"));
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> {
+            OrderedJson shift = OrderedJson::object();
+            shift.insert(QStringLiteral("_id"), m.outgoingShiftId);
+            shift.insert(QStringLiteral("shiftNumber"), m.shiftNumber);
+            return shift;
+          }),
+      // The outgoing cashier, populated: the full name.
+      customField<M>(
+          "outgoingUserId",
+          [](M& m, const FieldInput& in) {
+            m.outgoingCashierName =
+                JsonReader::lenient(in.value().toObject()).text(QStringLiteral("fullName"), m.outgoingCashierName);
+          },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> {
+            OrderedJson user = OrderedJson::object();
+            user.insert(QStringLiteral("fullName"), m.outgoingCashierName);
+            return user;
+          }),
+      field<&M::floatRetainedInDrawer>("floatRetainedInDrawer"),
+      field<&M::actualCashCounted>("actualCashCounted"),
+      field<&M::cashDropToSafe>("cashDropToSafe"),
+      field<&M::variance>("variance"),
+      field<&M::varianceType>("varianceType"),
+      field<&M::handoverNotes>("handoverNotes"),
+      field<&M::createdAt, SriLankaTime>("createdAt"),
+  };
+  return table;
+}
+
 PendingHandoverModel PendingHandoverModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  const JsonReader shift = JsonReader::lenient(expanded(json, "outgoingShiftId"));
-  const JsonReader user = JsonReader::lenient(expanded(json, "outgoingUserId"));
-  PendingHandoverModel m;
-  m.id = idOf(r);
-  m.outgoingShiftId = idOf(shift);
-  m.shiftNumber = shiftNumberOf(shift, "shiftNumber");
-  m.outgoingCashierName = user.text(QStringLiteral("fullName"), m.outgoingCashierName);
-  m.floatRetainedInDrawer = r.number(QStringLiteral("floatRetainedInDrawer"));
-  m.actualCashCounted = r.number(QStringLiteral("actualCashCounted"));
-  m.cashDropToSafe = r.number(QStringLiteral("cashDropToSafe"));
-  m.variance = r.number(QStringLiteral("variance"));
-  m.varianceType = r.text(QStringLiteral("varianceType"), m.varianceType);
-  m.handoverNotes = r.text(QStringLiteral("handoverNotes"));
-  m.createdAt = TimeSyncService::parseSriLanka(json.value(QStringLiteral("createdAt")));
-  return m;
+  return fieldsOf<PendingHandoverModel>().lenient(json);
+}
+
+const RecordFields<HandoverInitiateResultModel>& recordFields(const HandoverInitiateResultModel*) {
+  using M = HandoverInitiateResultModel;
+  static const RecordFields<M> table{
+      field<&M::handoverId>("handoverId"),
+      field<&M::shiftId>("shiftId"),
+      field<&M::expectedCash>("expectedCash"),
+      field<&M::actualCash>("actualCash"),
+      field<&M::variance>("variance"),
+      field<&M::varianceType>("varianceType"),
+      field<&M::cashDropToSafe>("cashDropToSafe"),
+      field<&M::floatForIncoming>("floatForIncoming"),
+      field<&M::outgoingShiftStatus>("outgoingShiftStatus"),
+  };
+  return table;
 }
 
 HandoverInitiateResultModel HandoverInitiateResultModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  HandoverInitiateResultModel m;
-  m.handoverId = r.text(QStringLiteral("handoverId"));
-  m.shiftId = r.text(QStringLiteral("shiftId"));
-  m.expectedCash = r.number(QStringLiteral("expectedCash"));
-  m.actualCash = r.number(QStringLiteral("actualCash"));
-  m.variance = r.number(QStringLiteral("variance"));
-  m.varianceType = r.text(QStringLiteral("varianceType"), m.varianceType);
-  m.cashDropToSafe = r.number(QStringLiteral("cashDropToSafe"));
-  m.floatForIncoming = r.number(QStringLiteral("floatForIncoming"));
-  m.outgoingShiftStatus = r.text(QStringLiteral("outgoingShiftStatus"), m.outgoingShiftStatus);
-  return m;
+  return fieldsOf<HandoverInitiateResultModel>().lenient(json);
+}
+
+const RecordFields<HandoverAcknowledgeResultModel>& recordFields(const HandoverAcknowledgeResultModel*) {
+  using M = HandoverAcknowledgeResultModel;
+  static const RecordFields<M> table{
+      field<&M::newShiftId>("newShiftId"),
+      customField<M>(
+          "shiftNumber", [](M& m, const FieldInput& in) { m.shiftNumber = shiftNumberOf(in.json, in.key); },
+          [](const M& m, unsigned) -> std::optional<OrderedJson> { return m.shiftNumber; }),
+      field<&M::openingBalance>("openingBalance"),
+      field<&M::openedAt, SriLankaTime>("openedAt"),
+      field<&M::message>("message"),
+  };
+  return table;
 }
 
 HandoverAcknowledgeResultModel HandoverAcknowledgeResultModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  HandoverAcknowledgeResultModel m;
-  m.newShiftId = r.text(QStringLiteral("newShiftId"));
-  m.shiftNumber = shiftNumberOf(r, "shiftNumber");
-  m.openingBalance = r.number(QStringLiteral("openingBalance"));
-  m.openedAt = TimeSyncService::parseSriLanka(json.value(QStringLiteral("openedAt")));
-  m.message = r.text(QStringLiteral("message"), m.message);
-  return m;
+  return fieldsOf<HandoverAcknowledgeResultModel>().lenient(json);
 }
 
 OrderedJson HandoverInitiateRequest::toJson() const {

@@ -1,52 +1,48 @@
 #include "features/customers/data/models/customer_model.h"
 
+#include "features/customers/data/models/customer_fields.h"
+
 #include "core/utils/json_reader.h"
+#include "core/utils/record_fields.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>
 
 namespace {
 
-// Any value's text form; a missing key or null gives none.
-std::optional<QString> optTextOf(const QJsonObject& json, const QString& key) {
-  const QJsonValue v = json.value(key);
-  if (v.isUndefined() || v.isNull()) return std::nullopt;
-  return JsonReader::textOf(v);
-}
+using fieldkind::AnyText;
 
-QString textOf(const QJsonObject& json, const QString& key) { return optTextOf(json, key).value_or(QString()); }
-
-std::optional<QDateTime> dateOf(const QJsonObject& json, const QString& key) {
-  const std::optional<QString> text = optTextOf(json, key);
-  if (!text) return std::nullopt;
-  return CustomerModel::parseDateTime(*text);
-}
+// A date-time in any value's text (CustomerModel::parseDateTime), held as read:
+// text that is no date gives none and never fails.
+struct HeldDateTime {
+  using type = QDateTime;
+  static std::optional<QDateTime> read(const FieldInput& in) {
+    const std::optional<QString> text = in.json.optAnyText(in.key);
+    return text ? CustomerModel::parseDateTime(*text) : std::nullopt;
+  }
+  static OrderedJson write(const QDateTime& v) { return CustomerModel::dateTimeText(v); }
+};
 
 }  // namespace
 
-VipPreferencesModel VipPreferencesModel::fromJson(const QJsonObject& json) {
-  VipPreferencesModel p;
-  p.pillowType = textOf(json, QStringLiteral("pillowType"));
-  p.roomTemperature = textOf(json, QStringLiteral("roomTemperature"));
-  p.bedType = textOf(json, QStringLiteral("bedType"));
-  p.floorPreference = textOf(json, QStringLiteral("floorPreference"));
-  p.smokingPreference = textOf(json, QStringLiteral("smokingPreference"));
-  p.dietaryRestrictions = textOf(json, QStringLiteral("dietaryRestrictions"));
-  p.otherNotes = textOf(json, QStringLiteral("otherNotes"));
-  return p;
+const RecordFields<VipPreferencesModel>& recordFields(const VipPreferencesModel*) {
+  using M = VipPreferencesModel;
+  static const RecordFields<M> table{
+      field<&M::pillowType, AnyText>("pillowType"),
+      field<&M::roomTemperature, AnyText>("roomTemperature"),
+      field<&M::bedType, AnyText>("bedType"),
+      field<&M::floorPreference, AnyText>("floorPreference"),
+      field<&M::smokingPreference, AnyText>("smokingPreference"),
+      field<&M::dietaryRestrictions, AnyText>("dietaryRestrictions"),
+      field<&M::otherNotes, AnyText>("otherNotes"),
+  };
+  return table;
 }
 
-OrderedJson VipPreferencesModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("pillowType"), pillowType);
-  o.insert(QStringLiteral("roomTemperature"), roomTemperature);
-  o.insert(QStringLiteral("bedType"), bedType);
-  o.insert(QStringLiteral("floorPreference"), floorPreference);
-  o.insert(QStringLiteral("smokingPreference"), smokingPreference);
-  o.insert(QStringLiteral("dietaryRestrictions"), dietaryRestrictions);
-  o.insert(QStringLiteral("otherNotes"), otherNotes);
-  return o;
+VipPreferencesModel VipPreferencesModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<VipPreferencesModel>().strict(json);
 }
+OrderedJson VipPreferencesModel::toJson() const { return fieldsOf<VipPreferencesModel>().write(*this); }
 
 std::optional<QDateTime> CustomerModel::parseDateTime(const QString& raw) {
   const QString text = raw.trimmed();
@@ -75,55 +71,34 @@ QString CustomerModel::dateTimeText(const QDateTime& value) {
   return value.timeSpec() == Qt::UTC ? wall + QLatin1Char('Z') : wall;
 }
 
-CustomerModel CustomerModel::fromJson(const QJsonObject& json) {
-  const JsonReader strict = JsonReader::strict(json);
-  CustomerModel c;
-  c.id = optTextOf(json, QStringLiteral("_id")).value_or(textOf(json, QStringLiteral("id")));
-  c.customerName = textOf(json, QStringLiteral("customerName"));
-  c.email = textOf(json, QStringLiteral("email"));
-  c.phone = textOf(json, QStringLiteral("phone"));
-  c.whatsAppNumber = textOf(json, QStringLiteral("whatsAppNumber"));
-  c.address = textOf(json, QStringLiteral("address"));
-  c.notes = optTextOf(json, QStringLiteral("notes"));
-  c.outstandingBalance = strict.number(QStringLiteral("outstandingBalance"));
-  c.totalInvoiced = strict.number(QStringLiteral("totalInvoiced"));
-  c.totalPaid = strict.number(QStringLiteral("totalPaid"));
-  c.invoiceCount = static_cast<int>(strict.truncated(QStringLiteral("invoiceCount")));
-  c.idNumber = optTextOf(json, QStringLiteral("idNumber"));
-  c.passportNumber = optTextOf(json, QStringLiteral("passportNumber"));
-  c.dob = dateOf(json, QStringLiteral("dob"));
-  c.nationality = textOf(json, QStringLiteral("nationality"));
-  c.idType = optTextOf(json, QStringLiteral("idType")).value_or(QStringLiteral("passport"));
-  if (const std::optional<QJsonObject> prefs = strict.optObject(QStringLiteral("vipPreferences"))) {
-    c.vipPreferences = VipPreferencesModel::fromJson(*prefs);
-  }
-  c.bouncedChequeCount = strict.integer(QStringLiteral("bouncedChequeCount"));
-  c.createdAt = dateOf(json, QStringLiteral("createdAt"));
-  return c;
+const RecordFields<CustomerModel>& recordFields(const CustomerModel*) {
+  using M = CustomerModel;
+  static const RecordFields<M> table{
+      field<&M::id, AnyText>("_id", {.alternate = "id"}),
+      field<&M::customerName, AnyText>("customerName"),
+      field<&M::email, AnyText>("email"),
+      field<&M::phone, AnyText>("phone"),
+      field<&M::whatsAppNumber, AnyText>("whatsAppNumber"),
+      field<&M::address, AnyText>("address"),
+      field<&M::notes, AnyText>("notes"),
+      field<&M::outstandingBalance>("outstandingBalance"),
+      field<&M::totalInvoiced>("totalInvoiced"),
+      field<&M::totalPaid>("totalPaid"),
+      field<&M::invoiceCount, fieldkind::Truncated>("invoiceCount"),
+      field<&M::idNumber, AnyText>("idNumber"),
+      field<&M::passportNumber, AnyText>("passportNumber"),
+      field<&M::dob, HeldDateTime>("dob"),
+      field<&M::nationality, AnyText>("nationality"),
+      field<&M::idType, AnyText>("idType"),
+      field<&M::bouncedChequeCount>("bouncedChequeCount"),
+      field<&M::vipPreferences>("vipPreferences", {}, omitNone),
+      field<&M::createdAt, HeldDateTime>("createdAt", {}, notWritten),
+  };
+  return table;
 }
 
-OrderedJson CustomerModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("customerName"), customerName);
-  o.insert(QStringLiteral("email"), email);
-  o.insert(QStringLiteral("phone"), phone);
-  o.insert(QStringLiteral("whatsAppNumber"), whatsAppNumber);
-  o.insert(QStringLiteral("address"), address);
-  o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(notes));
-  o.insert(QStringLiteral("outstandingBalance"), outstandingBalance);
-  o.insert(QStringLiteral("totalInvoiced"), totalInvoiced);
-  o.insert(QStringLiteral("totalPaid"), totalPaid);
-  o.insert(QStringLiteral("invoiceCount"), invoiceCount);
-  o.insert(QStringLiteral("idNumber"), OrderedJson::textOrNull(idNumber));
-  o.insert(QStringLiteral("passportNumber"), OrderedJson::textOrNull(passportNumber));
-  o.insert(QStringLiteral("dob"), dob ? OrderedJson(dateTimeText(*dob)) : OrderedJson());
-  o.insert(QStringLiteral("nationality"), nationality);
-  o.insert(QStringLiteral("idType"), idType);
-  o.insert(QStringLiteral("bouncedChequeCount"), bouncedChequeCount);
-  if (vipPreferences) o.insert(QStringLiteral("vipPreferences"), vipPreferences->toJson());
-  return o;
-}
+CustomerModel CustomerModel::fromJson(const QJsonObject& json) { return fieldsOf<CustomerModel>().strict(json); }
+OrderedJson CustomerModel::toJson() const { return fieldsOf<CustomerModel>().write(*this); }
 
 CustomerModel CustomerModel::copyWith(const Figures& figures) const {
   CustomerModel c = *this;

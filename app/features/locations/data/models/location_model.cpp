@@ -1,6 +1,6 @@
 #include "features/locations/data/models/location_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/locations/data/models/location_fields.h"
 
 #include <cmath>
 
@@ -12,73 +12,62 @@ QString StockSummaryModel::totalUnitsText() const {
   return QString::number(value, 'g', 15);
 }
 
+namespace {
+
+// A count that stays whole when sent whole and keeps its fraction otherwise.
+struct Units {
+  using type = std::variant<qint64, double>;
+  static std::optional<type> read(const FieldInput& in) {
+    if (in.json.holdsInteger(in.key)) return *in.json.optInteger(in.key);
+    if (const auto units = in.json.optNumber(in.key)) return *units;
+    return std::nullopt;
+  }
+  static OrderedJson write(const type& v) {
+    if (const auto* whole = std::get_if<qint64>(&v)) return *whole;
+    return std::get<double>(v);
+  }
+};
+
+}  // namespace
+
+const RecordFields<StockSummaryModel>& recordFields(const StockSummaryModel*) {
+  using M = StockSummaryModel;
+  static const RecordFields<M> table{
+      field<&M::totalStockValue>("totalStockValue"),
+      field<&M::totalUnits, Units>("totalUnits"),
+      field<&M::productCount, fieldkind::Truncated>("productCount"),
+  };
+  return table;
+}
+
 StockSummaryModel StockSummaryModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  StockSummaryModel s;
-  s.totalStockValue = r.number(QStringLiteral("totalStockValue"), s.totalStockValue);
-  // A whole count stays whole; a fractional one keeps its fraction.
-  if (r.holdsInteger(QStringLiteral("totalUnits"))) {
-    s.totalUnits = *r.optInteger(QStringLiteral("totalUnits"));
-  } else if (const auto units = r.optNumber(QStringLiteral("totalUnits"))) {
-    s.totalUnits = *units;
-  }
-  s.productCount = static_cast<int>(r.truncated(QStringLiteral("productCount"), s.productCount));
-  return s;
+  return fieldsOf<StockSummaryModel>().strict(json);
+}
+OrderedJson StockSummaryModel::toJson() const { return fieldsOf<StockSummaryModel>().write(*this); }
+
+const RecordFields<LocationModel>& recordFields(const LocationModel*) {
+  using M = LocationModel;
+  using fieldkind::IdText;
+  static const RecordFields<M> table{
+      field<&M::id, IdText>("_id", {.alternate = "id"}),
+      field<&M::businessId, IdText>("businessId"),
+      field<&M::name>("name"),
+      field<&M::type>("type"),
+      field<&M::canSell>("canSell"),
+      field<&M::isWorkshop>("isWorkshop"),
+      field<&M::canReceiveGRN>("canReceiveGRN"),
+      field<&M::address>("address"),
+      field<&M::phone>("phone"),
+      field<&M::isDefault>("isDefault"),
+      field<&M::isActive>("isActive"),
+      field<&M::grnPrefix>("grnPrefix"),
+      field<&M::repairPrefix>("repairPrefix"),
+      field<&M::posPrefix>("posPrefix"),
+      field<&M::transferPrefix>("transferPrefix"),
+      field<&M::stockSummary>("stockSummary", {}, notWritten),
+  };
+  return table;
 }
 
-OrderedJson StockSummaryModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("totalStockValue"), totalStockValue);
-  if (const auto* whole = std::get_if<qint64>(&totalUnits)) {
-    o.insert(QStringLiteral("totalUnits"), *whole);
-  } else {
-    o.insert(QStringLiteral("totalUnits"), std::get<double>(totalUnits));
-  }
-  o.insert(QStringLiteral("productCount"), productCount);
-  return o;
-}
-
-LocationModel LocationModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const LocationModel d;
-  LocationModel l;
-  l.id = r.id();
-  l.businessId = r.optIdText(QStringLiteral("businessId")).value_or(QString());
-  l.name = r.text(QStringLiteral("name"));
-  l.type = r.text(QStringLiteral("type"), d.type);
-  l.canSell = r.flag(QStringLiteral("canSell"), d.canSell);
-  l.isWorkshop = r.flag(QStringLiteral("isWorkshop"), d.isWorkshop);
-  l.canReceiveGRN = r.flag(QStringLiteral("canReceiveGRN"), d.canReceiveGRN);
-  l.address = r.text(QStringLiteral("address"));
-  l.phone = r.text(QStringLiteral("phone"));
-  l.isDefault = r.flag(QStringLiteral("isDefault"), d.isDefault);
-  l.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
-  l.grnPrefix = r.text(QStringLiteral("grnPrefix"), d.grnPrefix);
-  l.repairPrefix = r.text(QStringLiteral("repairPrefix"), d.repairPrefix);
-  l.posPrefix = r.text(QStringLiteral("posPrefix"), d.posPrefix);
-  l.transferPrefix = r.text(QStringLiteral("transferPrefix"), d.transferPrefix);
-  if (const auto summary = r.optObject(QStringLiteral("stockSummary"))) {
-    l.stockSummary = StockSummaryModel::fromJson(*summary);
-  }
-  return l;
-}
-
-OrderedJson LocationModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("businessId"), businessId);
-  o.insert(QStringLiteral("name"), name);
-  o.insert(QStringLiteral("type"), type);
-  o.insert(QStringLiteral("canSell"), canSell);
-  o.insert(QStringLiteral("isWorkshop"), isWorkshop);
-  o.insert(QStringLiteral("canReceiveGRN"), canReceiveGRN);
-  o.insert(QStringLiteral("address"), address);
-  o.insert(QStringLiteral("phone"), phone);
-  o.insert(QStringLiteral("isDefault"), isDefault);
-  o.insert(QStringLiteral("isActive"), isActive);
-  o.insert(QStringLiteral("grnPrefix"), grnPrefix);
-  o.insert(QStringLiteral("repairPrefix"), repairPrefix);
-  o.insert(QStringLiteral("posPrefix"), posPrefix);
-  o.insert(QStringLiteral("transferPrefix"), transferPrefix);
-  return o;
-}
+LocationModel LocationModel::fromJson(const QJsonObject& json) { return fieldsOf<LocationModel>().strict(json); }
+OrderedJson LocationModel::toJson() const { return fieldsOf<LocationModel>().write(*this); }

@@ -1,29 +1,21 @@
 #include "features/products/data/models/category_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
 
 #include <QHash>
 
-CategoryModel CategoryModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  CategoryModel c;
-  c.id = r.textId();
-  c.name = r.text(QStringLiteral("name"));
-  c.code = r.optText(QStringLiteral("code"));
-  c.description = r.optText(QStringLiteral("description"));
-  c.isActive = r.flag(QStringLiteral("isActive"), true);
-  return c;
+const RecordFields<CategoryModel>& recordFields(const CategoryModel*) {
+  using M = CategoryModel;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}), field<&M::name>("name"),
+      field<&M::code>("code", {}, omitNone),     field<&M::description>("description", {}, omitNone),
+      field<&M::isActive>("isActive"),
+  };
+  return table;
 }
 
-OrderedJson CategoryModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("name"), name);
-  if (code) o.insert(QStringLiteral("code"), *code);
-  if (description) o.insert(QStringLiteral("description"), *description);
-  o.insert(QStringLiteral("isActive"), isActive);
-  return o;
-}
+CategoryModel CategoryModel::fromJson(const QJsonObject& json) { return fieldsOf<CategoryModel>().strict(json); }
+OrderedJson CategoryModel::toJson() const { return fieldsOf<CategoryModel>().write(*this); }
 
 size_t qHash(const CategoryModel& c, size_t seed) noexcept {
   // A missing text hashes apart from an empty one.

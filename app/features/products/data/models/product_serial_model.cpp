@@ -1,53 +1,64 @@
 #include "features/products/data/models/product_serial_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
 
 namespace {
 
-// The text of a populated record's key, when the value under `key` is a record.
-std::optional<QString> textInRecord(const JsonReader& r, const QString& key, const QString& inner) {
-  const QJsonValue v = r.value(key);
-  if (!v.isObject()) return std::nullopt;
-  return JsonReader::lenient(v.toObject()).optAnyText(inner);
+// An id or a populated record; a populated one also gives one of its texts to
+// `Name`. Another kind reads as none.
+template <std::optional<QString> ProductSerialModel::*Id, std::optional<QString> ProductSerialModel::*Name>
+void readRef(ProductSerialModel& s, const FieldInput& in, const char* inner) {
+  s.*Id = in.json.optIdOf(in.key);
+  const QJsonValue v = in.value();
+  if (v.isObject()) s.*Name = JsonReader::lenient(v.toObject()).optAnyText(QLatin1String(inner));
 }
+
+template <std::optional<QString> ProductSerialModel::*Id>
+std::optional<OrderedJson> writeId(const ProductSerialModel& s, unsigned) {
+  return OrderedJson::textOrNull(s.*Id);
+}
+
+constexpr FieldDialect kAny{.forgiving = true};
 
 }  // namespace
 
-ProductSerialModel ProductSerialModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const JsonReader any = r.lenientView();
-  ProductSerialModel s;
-  s.id = r.textId();
-  s.productId = r.text(QStringLiteral("productId"));
-  s.serialNumbers = r.has(QStringLiteral("serialNumbers")) ? r.anyTextList(QStringLiteral("serialNumbers"))
-                                                           : r.anyTextList(QStringLiteral("serials"));
-  s.status = WireStatus<SerialStatus>::fromWire(r.text(QStringLiteral("status"), s.status.wire()));
-  s.grnId = any.optIdOf(QStringLiteral("grnId"));
-  if (const auto note = any.optObject(QStringLiteral("grnId"))) s.grn = GrnModel::fromJson(*note);
-  s.invoiceId = any.optAnyText(QStringLiteral("invoiceId"));
-  s.repairId = any.optAnyText(QStringLiteral("repairId"));
-  s.locationId = any.optIdOf(QStringLiteral("locationId"));
-  s.locationName = textInRecord(r, QStringLiteral("locationId"), QStringLiteral("name"));
-  s.stockTransferId = any.optIdOf(QStringLiteral("stockTransferId"));
-  s.transferNumber = textInRecord(r, QStringLiteral("stockTransferId"), QStringLiteral("transferNumber"));
-  s.notes = r.text(QStringLiteral("notes"));
-  return s;
+const RecordFields<ProductSerialModel>& recordFields(const ProductSerialModel*) {
+  using M = ProductSerialModel;
+  using fieldkind::AnyText;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::productId>("productId"),
+      field<&M::serialNumbers, fieldkind::AnyTextList>("serialNumbers", {.alternate = "serials"}),
+      field<&M::status>("status"),
+      // The note as its id, or populated (kept whole).
+      customField<M>(
+          "grnId",
+          [](M& s, const FieldInput& in) {
+            s.grnId = in.json.optIdOf(in.key);
+            if (in.value().isObject()) s.grn = GrnModel::fromJson(in.value().toObject());
+          },
+          [](const M& s, unsigned) -> std::optional<OrderedJson> {
+            return s.grn ? OrderedJson(s.grn->id) : OrderedJson::textOrNull(s.grnId);
+          },
+          kAny),
+      field<&M::invoiceId, AnyText>("invoiceId", kAny),
+      field<&M::repairId, AnyText>("repairId", kAny),
+      customField<M>(
+          "locationId", [](M& s, const FieldInput& in) { readRef<&M::locationId, &M::locationName>(s, in, "name"); },
+          &writeId<&M::locationId>, kAny),
+      customField<M>(
+          "stockTransferId",
+          [](M& s, const FieldInput& in) { readRef<&M::stockTransferId, &M::transferNumber>(s, in, "transferNumber"); },
+          &writeId<&M::stockTransferId>, kAny),
+      field<&M::notes>("notes"),
+  };
+  return table;
 }
 
-OrderedJson ProductSerialModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("productId"), productId);
-  o.insert(QStringLiteral("serialNumbers"), OrderedJson::textArray(serialNumbers));
-  o.insert(QStringLiteral("status"), status.wire());
-  o.insert(QStringLiteral("grnId"), grn ? OrderedJson(grn->id) : OrderedJson::textOrNull(grnId));
-  o.insert(QStringLiteral("invoiceId"), OrderedJson::textOrNull(invoiceId));
-  o.insert(QStringLiteral("repairId"), OrderedJson::textOrNull(repairId));
-  o.insert(QStringLiteral("locationId"), OrderedJson::textOrNull(locationId));
-  o.insert(QStringLiteral("stockTransferId"), OrderedJson::textOrNull(stockTransferId));
-  o.insert(QStringLiteral("notes"), notes);
-  return o;
+ProductSerialModel ProductSerialModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<ProductSerialModel>().strict(json);
 }
+OrderedJson ProductSerialModel::toJson() const { return fieldsOf<ProductSerialModel>().write(*this); }
 
 std::span<const StatusSpelling<SerialStatus>> statusSpellings(SerialStatus) {
   using S = SerialStatus;

@@ -1,29 +1,23 @@
 #include "features/settings/data/models/support_ticket_model.h"
 
-#include "core/utils/json_reader.h"
-#include "core/utils/ordered_json.h"
+#include "features/settings/data/models/support_ticket_fields.h"
+
+const RecordFields<SupportTicketModel>& recordFields(const SupportTicketModel*) {
+  using M = SupportTicketModel;
+  static const RecordFields<M> table{
+      // Read from "_id" first, written as "id".
+      field<&M::id>("id", {.alternate = "_id", .alternateFirst = true}),
+      field<&M::subject>("subject"),
+      field<&M::message>("message"),
+      field<&M::priority>("priority"),
+      field<&M::status>("status"),
+      field<&M::createdAt>("createdAt"),
+      field<&M::updatedAt>("updatedAt"),
+  };
+  return table;
+}
 
 SupportTicketModel SupportTicketModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  SupportTicketModel m;
-  m.id = r.textId();
-  m.subject = r.text(QStringLiteral("subject"));
-  m.message = r.text(QStringLiteral("message"));
-  m.priority = r.text(QStringLiteral("priority"), QStringLiteral("medium"));
-  m.status = r.text(QStringLiteral("status"), QStringLiteral("open"));
-  m.createdAt = r.text(QStringLiteral("createdAt"));
-  m.updatedAt = r.text(QStringLiteral("updatedAt"));
-  return m;
+  return fieldsOf<SupportTicketModel>().strict(json);
 }
-
-OrderedJson SupportTicketModel::toJson() const {
-  OrderedJson out = OrderedJson::object();
-  out.insert(QStringLiteral("id"), id);
-  out.insert(QStringLiteral("subject"), subject);
-  out.insert(QStringLiteral("message"), message);
-  out.insert(QStringLiteral("priority"), priority);
-  out.insert(QStringLiteral("status"), status);
-  out.insert(QStringLiteral("createdAt"), createdAt);
-  out.insert(QStringLiteral("updatedAt"), updatedAt);
-  return out;
-}
+OrderedJson SupportTicketModel::toJson() const { return fieldsOf<SupportTicketModel>().write(*this); }

@@ -1,24 +1,18 @@
 #include "features/pos/data/local/models/pos_category.h"
 
-#include "core/utils/json_reader.h"
+#include "features/pos/data/local/models/pos_local_fields.h"
 
-PosCategory PosCategory::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  PosCategory c;
-  c.serverId = r.text(QStringLiteral("serverId"));
-  c.name = r.text(QStringLiteral("name"));
-  c.colorHex = r.optText(QStringLiteral("colorHex"));
-  c.iconName = r.optText(QStringLiteral("iconName"));
-  c.sortOrder = static_cast<int>(r.truncated(QStringLiteral("sortOrder")));
-  return c;
+const RecordFields<PosCategory>& recordFields(const PosCategory*) {
+  using M = PosCategory;
+  static const RecordFields<M> table{
+      field<&M::serverId>("serverId"),
+      field<&M::name>("name"),
+      field<&M::colorHex>("colorHex"),
+      field<&M::iconName>("iconName"),
+      field<&M::sortOrder, fieldkind::Truncated>("sortOrder"),
+  };
+  return table;
 }
 
-OrderedJson PosCategory::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("serverId"), serverId);
-  o.insert(QStringLiteral("name"), name);
-  o.insert(QStringLiteral("colorHex"), OrderedJson::textOrNull(colorHex));
-  o.insert(QStringLiteral("iconName"), OrderedJson::textOrNull(iconName));
-  o.insert(QStringLiteral("sortOrder"), sortOrder);
-  return o;
-}
+PosCategory PosCategory::fromJson(const QJsonObject& json) { return fieldsOf<PosCategory>().lenient(json); }
+OrderedJson PosCategory::toJson() const { return fieldsOf<PosCategory>().write(*this); }

@@ -1,0 +1,11 @@
+#pragma once
+
+// The field tables of the point of sale's stored records, in the order toJson
+// writes them (core/utils/record_fields.h). The local store's rows are read
+// leniently.
+
+#include "features/pos/data/local/models/pos_category.h"
+
+#include "core/utils/record_fields.h"
+
+const RecordFields<PosCategory>& recordFields(const PosCategory*);

@@ -1,0 +1,108 @@
+#include "core/utils/record_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct Line {
+  QString sku;
+  double qty = 1;
+};
+
+const RecordFields<Line>& recordFields(const Line*) {
+  static const RecordFields<Line> table{
+      field<&Line::sku>("sku", {}, required),
+      field<&Line::qty>("qty", {.numberAsText = true}),
+  };
+  return table;
+}
+
+struct Order {
+  QString id;
+  int count = 0;
+  bool paid = false;
+  std::optional<QString> note;
+  std::optional<QString> code;
+  QString cachedLabel = QStringLiteral("none");
+  QList<Line> lines;
+  std::optional<Line> main;
+};
+
+const RecordFields<Order>& recordFields(const Order*) {
+  static const RecordFields<Order> table{
+      field<&Order::id>("_id", {.alternate = "id"}),
+      field<&Order::count>("count"),
+      field<&Order::paid>("paid", {.forgiving = true}),
+      field<&Order::note>("note"),
+      field<&Order::code>("code", {}, omitNone),
+      field<&Order::cachedLabel>("cachedLabel", {}, notWritten),
+      field<&Order::lines>("lines"),
+      field<&Order::main>("main"),
+  };
+  return table;
+}
+
+QJsonObject parse(const char* text) { return OrderedJson::parse(text)->toQJson().toObject(); }
+
+TEST(RecordFieldsTest, WritesInTableOrderWithNullsOmissionsAndReadOnlyRows) {
+  Order o;
+  o.id = "O1";
+  o.cachedLabel = "kept out";
+  o.lines = {Line{"A", 2}};
+  EXPECT_EQ(fieldsOf<Order>().write(o).toJson(),
+            R"({"_id":"O1","count":0,"paid":false,"note":null,"lines":[{"sku":"A","qty":2}],"main":null})");
+  o.code = "C";
+  o.main = Line{"B", 0.5};
+  EXPECT_EQ(fieldsOf<Order>().write(o).keys(), QStringList({"_id", "count", "paid", "note", "code", "lines", "main"}));
+}
+
+TEST(RecordFieldsTest, SpellingsAndDialects) {
+  const RecordFields<Order>& t = fieldsOf<Order>();
+  // The key wins over its other spelling when it holds a value; null does not hold one.
+  EXPECT_EQ(t.strict(parse(R"({"_id":"a","id":"b"})")).id, "a");
+  EXPECT_EQ(t.strict(parse(R"({"_id":null,"id":"b"})")).id, "b");
+  // A forgiving row reads another kind as absent even in the strict read.
+  EXPECT_FALSE(t.strict(parse(R"({"paid":"yes"})")).paid);
+  // Numbers as text where the dialect allows them; another text fails.
+  EXPECT_EQ(fieldsOf<Line>().strict(parse(R"({"sku":"A","qty":"2.5"})")).qty, 2.5);
+  EXPECT_THROW((void)fieldsOf<Line>().strict(parse(R"({"sku":"A","qty":"two"})")), JsonReadError);
+  EXPECT_EQ(fieldsOf<Line>().lenient(parse(R"({"qty":"two"})")).qty, 1);
+  // A row that is not written is still read.
+  EXPECT_EQ(t.strict(parse(R"({"cachedLabel":"x"})")).cachedLabel, "x");
+}
+
+TEST(RecordFieldsTest, StrictFailsNamingTheKeyLenientKeepsDefaults) {
+  const RecordFields<Order>& t = fieldsOf<Order>();
+  struct Case {
+    const char* json;
+    const char* key;
+  };
+  const Case cases[] = {
+      {R"({"count":"3"})", "count"},
+      {R"({"count":2.5})", "count"},
+      {R"({"count":3000000000})", "count"},
+      {R"({"note":4})", "note"},
+      {R"({"lines":[{"sku":"A"},7]})", "lines"},
+      {R"({"main":{"qty":2}})", "sku"},  // a nested record is read as strictly
+      {R"({"main":{"sku":null}})", "sku"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)t.strict(parse(c.json));
+      ADD_FAILURE() << c.json;
+    } catch (const JsonReadError& e) {
+      EXPECT_EQ(e.key(), c.key) << c.json;
+    }
+  }
+  const Order lenient = t.lenient(parse(R"({"count":"3","note":4,"lines":[{"sku":"A"},7],"main":{"qty":2}})"));
+  EXPECT_EQ(lenient.count, 0);
+  EXPECT_FALSE(lenient.note);
+  ASSERT_EQ(lenient.lines.size(), 1);
+  ASSERT_TRUE(lenient.main);
+  EXPECT_EQ(lenient.main->sku, "");
+  EXPECT_EQ(lenient.main->qty, 2);
+}
+
+}  // namespace
