@@ -2,6 +2,7 @@
 
 #include "core/utils/global_keys.h"
 #include "support/fake_plugins.h"
+#include "support/notice_recorder.h"
 #include "support/scripted_reachability.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@ namespace {
 
 using testenv::ScriptedChecker;
 
-class RecordingHost : public SnackBarHost {
- public:
-  void showSnackBar(const SnackBar& bar) override { shown.push_back(bar); }
-  std::vector<SnackBar> shown;
-};
+using RecordingHost = testui::SnackBarRecorder;
 
 TEST(NetworkServiceTest, ReportsReachListenersAndLostConnectionsAreShown) {
   auto& service = NetworkService::instance();

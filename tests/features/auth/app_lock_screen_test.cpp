@@ -12,10 +12,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "support/fake_plugins.h"
-#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
@@ -35,10 +35,9 @@ class AppLockScreenTest : public ::testing::Test {
   AppLockScreenTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
     backend.onJson("POST", "/api/v1/auth/logout", 200, QJsonObject{{"success", true}});
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
-    testsession::storeOwnerSession(*store);
-    testsession::storeAppLock(*store, QStringLiteral("4821"));
+    store = testscope::secureStore();
+    testscope::storeSession(*store);
+    testscope::storeAppLock(*store, QStringLiteral("4821"));
   }
   ~AppLockScreenTest() override {
     delete host;

@@ -7,6 +7,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -48,8 +49,7 @@ class AuthRepositoryBackendTest : public ::testing::Test {
  protected:
   AuthRepositoryBackendTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
     container =
         std::make_unique<ProviderContainer>(std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
     repository = container->readShared(authRepositoryProvider);

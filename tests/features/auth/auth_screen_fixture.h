@@ -7,15 +7,14 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
-#include "core/config/api_config.h"
 #include "core/routes/app_router.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
-#include "support/app_container.h"
-#include "support/signed_in_session.h"
+#include "support/notice_recorder.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
@@ -32,7 +31,7 @@ inline const QSize kWide(1440, 900);
 inline const QSize kNarrow(375, 812);
 
 inline QJsonObject userJson(const QString& status = QStringLiteral("active"), bool mustChange = false) {
-  QJsonObject user = testsession::ownerJson();
+  QJsonObject user = testscope::ownerJson();
   user["status"] = status;
   if (mustChange) user["isPasswordChangeRequired"] = true;
   return user;
@@ -40,21 +39,18 @@ inline QJsonObject userJson(const QString& status = QStringLiteral("active"), bo
 
 inline ScriptedResponse sessionReply(const QJsonObject& user) {
   return ScriptedResponse::data(QJsonObject{
-      {"accessToken", "h.eyJzdWIiOiJ1MSJ9.access"}, {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"}, {"user", user}});
+      {"accessToken", testscope::kAccessToken}, {"refreshToken", testscope::kRefreshToken}, {"user", user}});
 }
 
 class AuthScreensTest : public ::testing::Test {
  protected:
   AuthScreensTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    // The splash sets the address again from the environment: this back end too.
-    qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
+    testscope::useBackend(backend, /*forStartUp=*/true);
     backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", QJsonArray{}}});
     backend.onJson("GET", "/api/v1/business/:id", 200,
                    QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
     backend.onJson("GET", "/api/v1/locations", 200, QJsonObject{{"data", QJsonArray{}}});
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
   }
   ~AuthScreensTest() override {
     delete window;
@@ -66,8 +62,8 @@ class AuthScreensTest : public ::testing::Test {
 
   // A window with the router's view, on "/splash".
   void mount(QSize size) {
-    if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
-    container = testenv::appContainer(store, posHive);
+    if (!posHive) posHive = testscope::posStore();
+    container = testscope::rootContainer(store, posHive);
     window = new QWidget;
     window->resize(size);
     auto* layout = new QVBoxLayout(window);
@@ -90,14 +86,7 @@ class AuthScreensTest : public ::testing::Test {
 
   template <class T>
   T* page() {
-    QWidget* current = router().currentPage();
-    if (auto* s = dynamic_cast<T*>(current)) return s;
-    if (current) {
-      for (QWidget* w : current->findChildren<QWidget*>()) {
-        if (auto* s = dynamic_cast<T*>(w)) return s;
-      }
-    }
-    return nullptr;
+    return testui::findOnPage<T>(router().currentPage());
   }
 
   static void type(CustomTextField* field, const QString& text) {
@@ -106,7 +95,7 @@ class AuthScreensTest : public ::testing::Test {
     QTest::keyClicks(field->lineEdit(), text);
   }
   static void press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   void shot(const QString& name) {
     QApplication::processEvents();
     testui::saveScreenshot(window, name);

@@ -26,11 +26,10 @@
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
-#include "support/app_container.h"
-#include "support/signed_in_session.h"
 #include "support/silent_keychain.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/update_server.h"
 #include "support/widget_fixture.h"
 
@@ -552,7 +551,7 @@ TEST_F(AuthScreensTest, RegistrationOnNarrowWindowsShowsOneColumnAndGoesToTheCod
 }
 
 TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPassword) {
-  testsession::storeOwnerSession(*store);
+  testscope::storeSession(*store);
   QCoro::waitFor(store->saveUser(
       QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("active"), true)).toJson(QJsonDocument::Compact))));
   backend.on("GET", "/api/v1/auth/me", [](const RecordedRequest&) {
@@ -588,7 +587,7 @@ TEST_F(AuthScreensTest, FirstLoginChangeChecksBothFieldsAndSendsTheTrimmedPasswo
 }
 
 TEST_F(AuthScreensTest, StatusScreensSayTheSupportActionIsUnavailableAndSignOutToLogin) {
-  testsession::storeOwnerSession(*store);
+  testscope::storeSession(*store);
   QCoro::waitFor(store->saveUser(
       QString::fromUtf8(QJsonDocument(userJson(QStringLiteral("pending"))).toJson(QJsonDocument::Compact))));
   backend.on("GET", "/api/v1/auth/me", [](const RecordedRequest&) {

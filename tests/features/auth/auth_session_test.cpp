@@ -17,6 +17,7 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QCoroTask>
@@ -35,19 +36,11 @@
 namespace {
 
 // Three dot-separated parts without an expiry: sent as it is, never refreshed first.
-const QString kAccess = QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access");
-const QString kRefresh = QStringLiteral("h.eyJzdWIiOiJ1MSJ9.refresh");
+const QString kAccess = testscope::kAccessToken;
+const QString kRefresh = testscope::kRefreshToken;
 
-QJsonObject ownerJson() {
-  return QJsonObject{{"_id", "u1"},
-                     {"fullName", "Nimal Perera"},
-                     {"email", "owner@shop.lk"},
-                     {"phone", "94771234567"},
-                     {"role", "business_owner"},
-                     {"status", "active"},
-                     {"businessId", "b1"},
-                     {"updatedAt", "2024-05-01T10:00:00.000Z"}};
-}
+// The owner's record with the stamp of its last change, which the refresh check sends.
+QJsonObject ownerJson() { return testscope::ownerJson(QStringLiteral("2024-05-01T10:00:00.000Z")); }
 
 QJsonObject sessionData(const QJsonObject& user) {
   return QJsonObject{{"accessToken", kAccess}, {"refreshToken", kRefresh}, {"user", user}};
@@ -92,18 +85,15 @@ int countUnder(const TestBackend& backend, const std::string& method, const std:
 class AuthSessionTest : public ::testing::Test {
  protected:
   AuthSessionTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    testscope::useBackend(backend);
+    store = testscope::secureStore();
     backend.onJson("GET", "/api/v1/business/:id", 200,
                    QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
   }
 
   void createContainer() {
-    if (!posHive) posHive = tasktest::awaitTask(PosHiveService::init(testenv::makeDir("pos")), "opening the POS store");
-    container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageProvider.overrideWithValue(store),
-                              posHiveProvider.overrideWithValue(posHive), clearableStoreFromPosHive()});
+    if (!posHive) posHive = testscope::posStore();
+    container = testscope::Bindings().secureStore(store).posStore(posHive).add(clearableStoreFromPosHive()).container();
     sub = container->listen(authProvider, [this] { statuses.push_back(auth().state().status); });
   }
 
@@ -118,13 +108,7 @@ class AuthSessionTest : public ::testing::Test {
   std::optional<QString> stored(const char* key) {
     return tasktest::awaitTask(store->read(QString::fromUtf8(key)), key);
   }
-  void storeSession(const QJsonObject& user) {
-    tasktest::awaitTask(store->saveAccessToken(kAccess), "storing the access token");
-    tasktest::awaitTask(store->saveRefreshToken(kRefresh), "storing the refresh token");
-    tasktest::awaitTask(store->saveUser(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact))),
-                        "storing the user's record");
-    tasktest::awaitTask(store->saveRole(user.value("role").toString()), "storing the role");
-  }
+  void storeSession(const QJsonObject& user) { testscope::storeSession(*store, user); }
 
   TestBackend backend;
   std::shared_ptr<SecureStorageService> store;

@@ -302,9 +302,9 @@ TEST(EntranceTimelineRun, PartsAppearInTurnAndFinishHandsBackThePlainWidgets) {
 class AdminQueueTest : public authtest::AuthScreensTest {
  protected:
   void signInAs(const QString& role) {
-    QJsonObject user = testsession::ownerJson();
+    QJsonObject user = testscope::ownerJson();
     user["role"] = role;
-    testsession::storeOwnerSession(*store);
+    testscope::storeSession(*store);
     QCoro::waitFor(store->saveUser(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact))));
     QCoro::waitFor(store->saveRole(role));
     for (const char* path : {"/api/v1/auth/me", "/api/v1/auth/permissions"}) {

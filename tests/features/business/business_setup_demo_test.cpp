@@ -23,8 +23,10 @@
 #include "core/widgets/toast_card.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/fake_plugins.h"
+#include "support/notice_recorder.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -47,8 +49,7 @@ class BusinessSetupDemoTest : public ::testing::Test {
     // The splash sets the address again from the environment.
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
     ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
     registry = std::make_shared<PluginRegistry>();
     dialog = std::make_shared<FakeFileOpenDialog>();
     registry->add(FileOpenDialogApi::kRegistrarName, dialog);
@@ -70,7 +71,7 @@ class BusinessSetupDemoTest : public ::testing::Test {
     if (auto* s = dynamic_cast<BusinessSetupScreen*>(current)) return s;
     return current ? current->findChild<BusinessSetupScreen*>() : nullptr;
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   static void tap(QWidget* target) { QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()); }
 
   DemoStore demo;

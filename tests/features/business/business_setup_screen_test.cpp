@@ -28,9 +28,12 @@
 #include "core/widgets/toast_card.h"
 #include "shared/widgets/app_network_image.h"
 #include "support/fake_plugins.h"
+#include "support/notice_recorder.h"
+#include "support/router_window.h"
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -95,8 +98,7 @@ class BusinessSetupScreenTest : public ::testing::Test {
  protected:
   BusinessSetupScreenTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    store = testscope::secureStore();
     registry = std::make_shared<PluginRegistry>();
     dialog = std::make_shared<FakeFileOpenDialog>();
     registry->add(FileOpenDialogApi::kRegistrarName, dialog);
@@ -148,12 +150,7 @@ class BusinessSetupScreenTest : public ::testing::Test {
       return new BusinessSetupScreen(c.container, c.router);
     }));
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(*container, root.get()));
+    root = testui::routerWindow(*router, *container, size, dark);
     host = new OverlayHost(root.get());
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
@@ -183,7 +180,7 @@ class BusinessSetupScreenTest : public ::testing::Test {
     }
   }
   static QString messageOf(CustomTextField* field) { return field->errorText().value_or(QString()); }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   static std::optional<ToastType> toastType() {
     return AppToast::current() ? std::optional<ToastType>(AppToast::current()->type()) : std::nullopt;
   }

@@ -8,11 +8,11 @@
 #include "core/config/api_config.h"
 #include "core/providers/provider.h"
 #include "core/storage/secure_storage_service.h"
-#include "support/backend_container.h"
 #include "support/raw_http_capture.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QByteArray>
@@ -33,8 +33,8 @@
 namespace business_test {
 
 using tasktest::awaitTask;
-struct BackendContainer : testenv::BackendContainer {
-  BackendContainer() : testenv::BackendContainer(QStringLiteral("business-store")) {}
+struct BackendContainer : testscope::BackendScope {
+  BackendContainer() : testscope::BackendScope(QStringLiteral("business-store")) {}
 };
 
 inline QString freshDir(const char* name) { return testenv::freshDir(QLatin1String(name)); }

@@ -2,8 +2,8 @@
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 
 #include "core/providers/sign_out_notice.h"
-#include "support/backend_container.h"
 #include "support/task_result.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -22,7 +22,7 @@ QJsonObject account(const char* id, const char* bank, const char* name, const ch
 }
 
 struct CashAccountTest : ::testing::Test {
-  testenv::BackendContainer env{QStringLiteral("cash-accounts")};
+  testscope::BackendScope env{QStringLiteral("cash-accounts")};
   CashAccountRepository& repo() { return env.container->read(cashAccountRepositoryProvider); }
   const AsyncValue<QList<BankAccountModel>>& accounts() {
     return env.container->read(activeBankAccountsProvider).state();

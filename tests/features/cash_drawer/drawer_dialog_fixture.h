@@ -8,6 +8,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/notice_recorder.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -66,7 +67,7 @@ struct DialogWindow {
   }
 };
 
-inline QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+inline QString toast() { return testui::toastText(); }
 
 inline void type(QLineEdit* field, const QString& text) {
   field->setFocus();

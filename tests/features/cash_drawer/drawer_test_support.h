@@ -9,9 +9,8 @@
 
 #include "session/providers/active_branch_id.h"
 #include "session/providers/feature_gates.h"
-#include "support/backend_container.h"
 #include "support/task_result.h"
-#include "support/test_auth.h"
+#include "support/test_scope.h"
 
 #include <QJsonObject>
 #include <QMutex>
@@ -21,13 +20,7 @@
 
 namespace drawer_test {
 
-inline AuthState signedIn(const QString& role) {
-  UserModel user;
-  user.id = QStringLiteral("u1");
-  user.fullName = QStringLiteral("Nimal Perera");
-  user.role = role;
-  return AuthState{.user = user, .status = AuthStatus::authenticated};
-}
+inline AuthState signedIn(const QString& role) { return testscope::signedIn(testscope::shopUser(role)); }
 
 // The active branch the test chooses; tells the holder when it changes.
 struct ActiveBranch {
@@ -48,15 +41,15 @@ struct DrawerEnv {
 
   explicit DrawerEnv(const QString& role = QStringLiteral("business_owner"), bool multiBranch = true,
                      std::vector<Override> extra = {}) {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("drawer-secure"))));
-    const AuthState auth = signedIn(role);
-    extra.push_back(secureStorageProvider.overrideWithValue(storage));
-    extra.push_back(authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }));
-    extra.push_back(isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(multiBranch)));
-    extra.push_back(activeBranchIdProvider.overrideWithValue(branch.source));
-    container = std::make_unique<ProviderContainer>(std::move(extra));
+    testscope::useBackend(backend);
+    storage = testscope::secureStore(QStringLiteral("drawer-secure"));
+    container = testscope::Bindings()
+                    .add(std::move(extra))
+                    .secureStore(storage)
+                    .signedIn(signedIn(role))
+                    .multiBranch(multiBranch)
+                    .add(activeBranchIdProvider.overrideWithValue(branch.source))
+                    .container();
   }
 
   DrawerNotifier& drawer() { return container->read(drawerProvider); }

@@ -7,7 +7,7 @@
 #include "features/cash_drawer/presentation/widgets/shift_close_dialog.h"
 
 #include "core/providers/unsent_sales.h"
-#include "support/signed_in_session.h"
+#include "support/test_scope.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -50,9 +50,8 @@ class ShiftLogoutGuardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("guard-secure"))));
-    testsession::storeOwnerSession(*storage);
+    storage = testscope::secureStore(QStringLiteral("guard-secure"));
+    testscope::storeSession(*storage);
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageProvider.overrideWithValue(storage), activeBranchIdProvider.overrideWithValue(branch.source),
         unsentSalesProvider.overrideWithValue(sales)});
@@ -100,7 +99,7 @@ TEST_F(ShiftLogoutGuardTest, WithoutAnOpenShiftOneRequestThenSignedOut) {
     EXPECT_NE(status(), AuthStatus::authenticated);
     EXPECT_GE(sales->drains, 1);  // uploaded before the shift check
     // Signed in again for the next case.
-    testsession::storeOwnerSession(*storage);
+    testscope::storeSession(*storage);
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageProvider.overrideWithValue(storage), activeBranchIdProvider.overrideWithValue(branch.source),
         unsentSalesProvider.overrideWithValue(sales)});

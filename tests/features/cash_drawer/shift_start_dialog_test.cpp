@@ -8,6 +8,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
 #include "support/accessibility_tree.h"
+#include "support/notice_recorder.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ class ShiftStartDialogTest : public ::testing::Test {
     settle();
     testui::saveScreenshot(root.get(), name);
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   static void type(QLineEdit* field, const QString& text) {
     field->clear();
     field->setFocus();

@@ -1,8 +1,8 @@
 #include "features/customers/domain/customer_repository.h"
 #include "features/customers/presentation/providers/customer_provider.h"
 
-#include "support/backend_container.h"
 #include "support/task_result.h"
+#include "support/test_scope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,7 +33,7 @@ class CustomerNotifierTest : public ::testing::Test {
     m_watch = env.container->listen(customerProvider, [] {});
   }
 
-  testenv::BackendContainer env{QStringLiteral("customers-store")};
+  testscope::BackendScope env{QStringLiteral("customers-store")};
   Subscription m_watch;
   CustomerNotifier& notifier() { return env.container->read(customerProvider); }
   CustomerRepository& repo() { return env.container->read(customerRepositoryProvider); }

@@ -4,8 +4,8 @@
 #include "core/providers/sign_out_notice.h"
 #include "core/storage/secure_storage_service.h"
 #include "session/providers/branch_context_provider.h"
-#include "support/backend_container.h"
 #include "support/task_result.h"
+#include "support/test_scope.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -55,7 +55,7 @@ class DashboardNotifierTest : public ::testing::Test {
     });
   }
 
-  testenv::BackendContainer env{QStringLiteral("dashboard-store")};
+  testscope::BackendScope env{QStringLiteral("dashboard-store")};
   std::unique_ptr<ProviderContainer> container;
   Subscription m_watch;
 };
@@ -238,7 +238,7 @@ TEST_F(DashboardNotifierTest, SignOutEmptiesTheHolderAndDropsALoadUnderWay) {
 namespace {
 
 TEST(DashboardShortcutsTest, DefaultsStoredOrderAndTheLastKeyStays) {
-  testenv::BackendContainer env{QStringLiteral("shortcuts-store")};
+  testscope::BackendScope env{QStringLiteral("shortcuts-store")};
   DashboardShortcutsNotifier fresh(env.storage);
   awaitTask(fresh.loadShortcuts());
   EXPECT_EQ(fresh.state(), DashboardShortcutsNotifier::defaultShortcuts());

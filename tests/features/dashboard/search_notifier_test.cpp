@@ -6,7 +6,7 @@
 
 #include "core/providers/sign_out_notice.h"
 #include "core/utils/json_reader.h"
-#include "support/backend_container.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QElapsedTimer>
@@ -115,7 +115,7 @@ class SearchNotifierTest : public ::testing::Test {
     return state().results && !state().results->expenses.isEmpty() ? state().results->expenses[0].title : QString();
   }
 
-  testenv::BackendContainer env{QStringLiteral("search-store")};
+  testscope::BackendScope env{QStringLiteral("search-store")};
   Subscription m_watch;
 };
 
