@@ -10,12 +10,13 @@
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/design_size.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/theme_brightness.h"
 #include "shell/widgets/app_lock_overlay.h"
 #include "shell/widgets/idle_update_action.h"
 #include "shell/widgets/idle_watcher.h"
@@ -189,7 +190,7 @@ void TessaroApp::showSnackBar(const SnackBar& snackBar) {
   delete m_bar.data();
   auto* bar = new QFrame(m_stack);
   bar->setObjectName(QStringLiteral("snackBarFrame"));
-  const QColor background = snackBar.background.isValid() ? snackBar.background : QColor(0x32, 0x32, 0x32);
+  const QColor background = snackBar.background.isValid() ? snackBar.background : ThemeColors::kSnackBar;
   bar->setStyleSheet(QStringLiteral("QFrame#snackBarFrame { background: %1; border-radius: 8px; }"
                                     " QLabel#snackBar { color: %2; background: transparent; }")
                          .arg(background.name(), snackBar.foreground.name()));

@@ -1,5 +1,6 @@
 #include "core/services/network_service.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/utils/global_keys.h"
 #include "network_status/network_status_plugin.h"
 
@@ -63,8 +64,8 @@ void NetworkService::onStatus(bool connected) {
     SnackBar bar;
     bar.text = QStringLiteral("Internet connection lost!");
     bar.iconName = QStringLiteral("network-wireless-disconnected");
-    bar.background = QColor(0xF4, 0x43, 0x36);
-    bar.foreground = QColor(0xFF, 0xFF, 0xFF);
+    bar.background = ThemeColors::kOfflineRed;
+    bar.foreground = ThemeColors::kOnAccent;
     bar.floating = true;
     bar.durationMs = 3000;
     host->showSnackBar(bar);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Accent colours some screens give a meaning of their own (a ticket's status or
-// priority), beside the theme's status colours in AppColors.
+// priority, a quick action, a branch), beside the theme's status colours in
+// AppColors.
 
 #include <QColor>
 
@@ -11,4 +12,10 @@ inline const QColor kAmberLight{0xFF, 0xC1, 0x07};
 inline const QColor kDeepOrange{0xFF, 0x98, 0x00};
 inline const QColor kBlueGrey{0x60, 0x7D, 0x8B};
 inline const QColor kIndigo{0x63, 0x66, 0xF1};
+inline const QColor kSky{0x21, 0x96, 0xF3};
+inline const QColor kCoral{0xFF, 0x52, 0x52};
+inline const QColor kTeal{0x00, 0x96, 0x88};
+inline const QColor kViolet{0x9C, 0x27, 0xB0};
+// The brand's lighter blue (the theme's secondary colour).
+inline const QColor kBrandLight{0x25, 0x90, 0xE8};
 }  // namespace AccentColors

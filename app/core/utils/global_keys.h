@@ -8,6 +8,8 @@
 // services without a screen show snack bars). The root view installs both; before
 // it exists they are empty and callers skip their notice.
 
+#include "core/theme/theme_colors.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -19,7 +21,7 @@ struct SnackBar {
   QString text;
   QString iconName;   // a theme icon name, empty for none
   QColor background;  // invalid: the theme's default
-  QColor foreground = QColor(0xFF, 0xFF, 0xFF);
+  QColor foreground = ThemeColors::kOnAccent;
   bool floating = true;
   int durationMs = 4000;
 };

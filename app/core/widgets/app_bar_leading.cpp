@@ -2,8 +2,8 @@
 
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_brightness.h"
 #include "core/widgets/app_icon_button.h"
-#include "core/widgets/theme_brightness.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_brightness.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/text_wrap.h"
-#include "core/widgets/theme_brightness.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

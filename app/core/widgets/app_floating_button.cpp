@@ -2,7 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/theme_brightness.h"
+#include "core/theme/theme_brightness.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,10 +2,10 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_brightness.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/mobile_scanner_sheet.h"
-#include "core/widgets/theme_brightness.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

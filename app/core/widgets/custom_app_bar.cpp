@@ -4,12 +4,13 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_brightness.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/app_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/main_scaffold_key.h"
 #include "core/widgets/network_indicator.h"
-#include "core/widgets/theme_brightness.h"
 #include "core/widgets/unread_notifications_source.h"
 
 #include <QAbstractButton>
@@ -31,18 +32,6 @@ QToolButton* iconButton(const QString& name, LineIcon icon, const QColor& color,
 }
 
 QCoro::Task<> pushLocation(AppRouter* router, QString location) { co_await router->push(std::move(location)); }
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the bar at once (a click handler may still run in it), deleted later.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
 
 }  // namespace
 
@@ -128,7 +117,7 @@ void CustomAppBar::rebuild() {
   setFixedHeight(preferredSize().height());
 
   // Leading: the page's own element, else the back button (which may be none).
-  clearLayout(m_leadingBox->layout());
+  LayoutClear::clear(m_leadingBox->layout(), LayoutClear::Delete::detached);
   QWidget* leading = nullptr;
   if (m_options.leading && *m_options.leading) {
     leading = (*m_options.leading)();
@@ -145,7 +134,7 @@ void CustomAppBar::rebuild() {
   m_title->setVisible(m_options.title.has_value());
 
   // Actions, in their fixed order.
-  clearLayout(m_actionsBox->layout());
+  LayoutClear::clear(m_actionsBox->layout(), LayoutClear::Delete::detached);
   const bool topLevel = isTopLevelPage();
   // Only a bell watches the notifications; without one they may be let go.
   if (!topLevel) {

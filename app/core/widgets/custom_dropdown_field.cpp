@@ -2,9 +2,9 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_brightness.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/theme_brightness.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

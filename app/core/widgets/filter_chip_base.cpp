@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_icon_button.h"
 
 #include <QPainter>
@@ -15,12 +16,7 @@ constexpr int kIcon = 16;
 constexpr int kGap = 6;
 constexpr int kClear = 22;
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
-                          static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
+QColor mix(const QColor& a, const QColor& b, double t) { return Tokens::blend(a, b, t); }
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "core/widgets/pill.h"
 
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/theme_brightness.h"
 
 Pill::Pill(const QString& text, const QColor& accent, QWidget* parent) : Pill(text, accent, Look(), parent) {}
 

@@ -5,7 +5,7 @@
 //
 // The page form draws a 36 px ring in the brand colour centred in whatever room the
 // widget gets; the sized form is a widget of exactly its diameter, for rows,
-// buttons and small previews.
+// buttons and small previews. A look gives a shorter arc over a faint track.
 
 #include <QColor>
 #include <QWidget>
@@ -16,8 +16,22 @@ class ProgressRing : public QWidget {
  public:
   static constexpr int kPageDiameter = 36;
 
+  struct Look {
+    int arcDegrees = 270;
+    double trackOpacity = 0;  // 0: no track
+    // The pen is the diameter over this (at least 2 px).
+    double strokeDivisor = 9;
+    // The ring sits a whole pen inside the widget's edge (else half a pen).
+    bool fullInset = false;
+    int turnMs = 900;
+  };
+  // A short arc over a track of the same colour, a pen inside the edge.
+  static Look trackedLook() { return {100, 0.15, 10, true, 1200}; }
+
   explicit ProgressRing(const QString& accessibleName, QWidget* parent = nullptr);
   ProgressRing(const QString& accessibleName, int diameter, const QColor& color, QWidget* parent = nullptr);
+  ProgressRing(const QString& accessibleName, int diameter, const QColor& color, const Look& look,
+               QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,5 +41,6 @@ class ProgressRing : public QWidget {
  private:
   int m_diameter;
   QColor m_color;
+  Look m_look;
   QVariantAnimation* m_turn;
 };

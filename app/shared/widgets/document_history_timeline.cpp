@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -155,27 +156,22 @@ DocumentHistoryView::DocumentHistoryView(bool dark, const Texts& texts, std::fun
     : QWidget(parent), m_reload(std::move(reload)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_body = new QStackedWidget(this);
-  m_loading =
-      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading history"), 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodySmall(dark, true), nullptr, Qt::AlignCenter, true);
-  m_errorText->setObjectName(QStringLiteral("historyErrorText"));
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = dark;
-  retry.onPressed = [this] {
+  AsyncView::Options states;
+  states.isDark = dark;
+  states.loadingName = QStringLiteral("Loading history");
+  states.ringDiameter = 40;
+  states.errorHeading = QStringLiteral("Failed to load history logs.");
+  states.errorHeadingStyle = AppTextStyles::bodyLarge(dark);
+  states.errorStyle = AppTextStyles::bodySmall(dark, true);
+  states.errorObjectName = QStringLiteral("historyErrorText");
+  states.onRetry = [this] {
     if (m_reload) m_reload();
   };
-  auto* retryButton = new AppButton(std::move(retry));
-  m_retry = retryButton;
-  m_error = CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(dark), 48),
-                                          PanelParts::label(QStringLiteral("Failed to load history logs."),
-                                                            AppTextStyles::bodyLarge(dark), nullptr, Qt::AlignCenter),
-                                          m_errorText, retryButton});
-  m_body->addWidget(m_error);
+  m_body = new AsyncView(std::move(states), this);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
+  m_retry = m_body->retryButton();
   QColor faded = PanelParts::mutedText(dark);
   faded.setAlphaF(0.5);
   m_empty = CentredColumn::build(

@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class AsyncView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -83,7 +84,7 @@ class DocumentHistoryView : public QWidget {
 
  private:
   std::function<void()> m_reload;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

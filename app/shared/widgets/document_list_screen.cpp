@@ -12,6 +12,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/line_icons.h"
@@ -189,22 +190,16 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   m_summary->hide();
   layout->addWidget(m_summary);
 
-  m_body = new QStackedWidget(this);
-  m_loading = CentredColumn::build(
-      m_body, {new ProgressRing(QStringLiteral("Loading ") + m_texts.plural, 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
-  auto* retryButton = new AppButton(std::move(retry));
-  m_retry = retryButton;
-  m_error = CentredColumn::build(
-      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
-  m_body->addWidget(m_error);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading ") + m_texts.plural;
+  states.ringDiameter = 40;
+  states.onRetry = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
+  m_body = new AsyncView(std::move(states), this);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
+  m_retry = m_body->retryButton();
   m_emptyIcon = new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
   m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
@@ -216,7 +211,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   auto* clearButton = new AppButton(std::move(clear));
   m_clearFilters = clearButton;
   m_empty = CentredColumn::build(m_body, {m_emptyIcon, m_emptyHeading, m_emptyLine, clearButton});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(m_empty);
 
   m_list = new QWidget(m_body);
   auto* listCol = new QVBoxLayout(m_list);
@@ -236,7 +231,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   connect(m_view, &QListView::activated, this, &DocumentListScreen::onActivated);
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DocumentListScreen::onScrolled);
   listCol->addWidget(m_view, 1);
-  m_body->addWidget(m_list);
+  m_body->setContentPage(m_list);
   layout->addWidget(m_body, 1);
 
   QList<QWidget*> chain{m_search->lineEdit()};

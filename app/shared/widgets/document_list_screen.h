@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 
+class AsyncView;
 class AppDateRangeChip;
 class AppFilterChip;
 class AppRouter;
@@ -165,7 +166,7 @@ class DocumentListScreen : public QWidget {
   QLabel* m_bannerText = nullptr;
   QPushButton* m_clearAll = nullptr;
   QLabel* m_summary = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

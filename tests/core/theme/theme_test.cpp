@@ -3,11 +3,14 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "support/test_env.h"
 
 #include <QCoroTask>
 #include <QFont>
 #include <QFontInfo>
+#include <QPalette>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,39 @@ TEST(AppTheme, ColoursOfBothThemes) {
   EXPECT_EQ(light.filledButton.textStyle.weight, 600);
   EXPECT_EQ(light.palette().color(QPalette::Window), QColor(0xF5, 0xF8, 0xFA));
   EXPECT_TRUE(light.styleSheet().contains(QStringLiteral("#1070c5")));
+}
+
+TEST(ColorTokens, NameTheThemesOwnColoursAndFollowTheWidgetsTheme) {
+  for (const bool isDark : {false, true}) {
+    const ThemeData& theme = isDark ? AppTheme::darkThemeForWidth(1200) : AppTheme::lightThemeForWidth(1200);
+    const ColorTokens& t = Tokens::of(isDark);
+    EXPECT_EQ(t.surface, theme.scaffoldBackground) << isDark;
+    EXPECT_EQ(t.raisedSurface, theme.card.color) << isDark;
+    EXPECT_EQ(t.raisedSurface, theme.input.fillColor) << isDark;
+    EXPECT_EQ(t.border, theme.card.borderColor) << isDark;
+    EXPECT_EQ(t.text, theme.palette().color(QPalette::WindowText)) << isDark;
+    EXPECT_EQ(t.mutedText, AppTextStyles::bodyMedium(isDark, true).color) << isDark;
+    EXPECT_EQ(t.brand, theme.primaryColor) << isDark;
+    EXPECT_EQ(t.danger, theme.colorScheme.error) << isDark;
+  }
+  EXPECT_EQ(Tokens::light().success, QColor(0x10, 0xB9, 0x81));
+  EXPECT_EQ(Tokens::dark().warning, QColor(0xF5, 0x9E, 0x0B));
+
+  // A widget reads the tokens of the themed root it sits under, whatever palette
+  // its own parent holds.
+  QWidget root;
+  auto* panel = new QWidget(&root);
+  auto* label = new QWidget(panel);
+  QPalette lightPalette = AppTheme::lightThemeForWidth(1200).palette();
+  panel->setPalette(lightPalette);
+  AppTheme::apply(&root, AppTheme::darkThemeForWidth(1200));
+  EXPECT_EQ(&Tokens::of(label), &Tokens::dark());
+  AppTheme::apply(&root, AppTheme::lightThemeForWidth(1200));
+  EXPECT_EQ(&Tokens::of(label), &Tokens::light());
+
+  EXPECT_EQ(Tokens::rgba(QColor(0x10, 0x70, 0xC5), 0), QStringLiteral("rgba(16, 112, 197, 0)"));
+  EXPECT_EQ(Tokens::rgba(QColor(0x10, 0x70, 0xC5)), QStringLiteral("rgba(16, 112, 197, 1)"));
+  EXPECT_EQ(Tokens::withAlpha(Qt::white, 0.25).alpha(), 64);
 }
 
 TEST(AppTheme, TitlePlacementFollowsTheWindowWidthAndThemesAreBuiltOnce) {

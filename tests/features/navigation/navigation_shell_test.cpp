@@ -14,7 +14,6 @@
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 #include "features/navigation/presentation/widgets/navigation_menu_sections.h"
@@ -31,6 +30,7 @@
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
@@ -464,7 +464,7 @@ TEST_F(NavigationShellTest, TheQuickCreateSheetsHandleFollowsTheTheme) {
     EXPECT_EQ(drawn.pixelColor(drawn.rect().center()).rgb(), c.handle.rgb()) << (c.dark ? "dark" : "light");
     // Below the last card the list area shows the sheet's own fill.
     const QImage whole = sheet->grab().toImage();
-    EXPECT_EQ(whole.pixelColor(whole.width() / 2, whole.height() - 8).rgb(), NavColors::surface(c.dark).rgb())
+    EXPECT_EQ(whole.pixelColor(whole.width() / 2, whole.height() - 8).rgb(), Tokens::of(c.dark).raisedSurface.rgb())
         << (c.dark ? "dark" : "light");
     shot(c.dark ? QStringLiteral("navigation_quick_actions_handle_dark")
                 : QStringLiteral("navigation_quick_actions_handle_light"));

@@ -6,7 +6,6 @@
 #include "features/business/presentation/widgets/branding_step_widget.h"
 #include "features/business/presentation/widgets/company_info_step_widget.h"
 #include "features/business/presentation/widgets/location_step_widget.h"
-#include "features/business/presentation/widgets/setup_colors.h"
 #include "features/business/presentation/widgets/setup_progress_stepper.h"
 
 #include "core/providers/detached_task.h"
@@ -15,6 +14,9 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
@@ -24,7 +26,6 @@
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
 #include "core/widgets/text_wrap.h"
-#include "core/widgets/theme_brightness.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -41,11 +42,11 @@
 
 namespace {
 
-using SetupColors::kAmber;
-using SetupColors::kGreen;
-using SetupColors::kRed;
-using SetupColors::rgba;
-using SetupColors::withAlpha;
+const QColor& kAmber = Tokens::light().warning;
+const QColor& kGreen = Tokens::light().success;
+const QColor& kRed = Tokens::light().danger;
+using Tokens::rgba;
+using Tokens::withAlpha;
 
 struct SectionLook {
   const char* title;
@@ -58,14 +59,14 @@ struct SectionLook {
 
 const SectionLook& sectionOf(int step) {
   static const SectionLook looks[] = {
-      {"Core company info", "Legal name, contact & registration", SetupIcon::house, QColor(0xE6, 0xF1, 0xFB),
-       QColor(0x18, 0x5F, 0xA5), "company_info_step"},
-      {"Location", "Address, city & country", SetupIcon::locationPin, QColor(0xE1, 0xF5, 0xEE),
-       QColor(0x0F, 0x6E, 0x56), "location_step"},
-      {"Billing defaults", "Currency, tax & payment terms", SetupIcon::document, QColor(0xEE, 0xED, 0xFE),
-       QColor(0x53, 0x4A, 0xB7), "billing_step"},
-      {"Visual branding", "Company logo & authorized signature", SetupIcon::colorFilter, QColor(0xFA, 0xEE, 0xDA),
-       QColor(0x85, 0x4F, 0x0B), "branding_step"},
+      {"Core company info", "Legal name, contact & registration", SetupIcon::house, ThemeColors::kBlueWash,
+       ThemeColors::kBlueInk, "company_info_step"},
+      {"Location", "Address, city & country", SetupIcon::locationPin, ThemeColors::kGreenWash, ThemeColors::kGreenInk,
+       "location_step"},
+      {"Billing defaults", "Currency, tax & payment terms", SetupIcon::document, ThemeColors::kVioletWash,
+       ThemeColors::kVioletInk, "billing_step"},
+      {"Visual branding", "Company logo & authorized signature", SetupIcon::colorFilter, ThemeColors::kAmberWash,
+       ThemeColors::kAmberInk, "branding_step"},
   };
   return looks[step];
 }
@@ -171,7 +172,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
       change->setSpacing(8);
       auto* oldValue = new ElidedText(*row.oldValue, lines, cell);
       oldValue->setObjectName(QStringLiteral("setupReviewOld"));
-      TextStyle struck = AppTextStyles::bodyMedium(dark, true).withColor(QColor(0x9C, 0xA3, 0xAF));
+      TextStyle struck = AppTextStyles::bodyMedium(dark, true).withColor(ThemeColors::kGrey);
       struck.applyTo(oldValue);
       QFont f = oldValue->font();
       f.setStrikeOut(true);
@@ -599,8 +600,7 @@ QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
   auto* card = new QFrame;
   card->setObjectName(QString::fromLatin1(look.key));
   card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                          .arg(QString::fromLatin1(look.key),
-                               dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
+                          .arg(QString::fromLatin1(look.key), Tokens::css(Tokens::of(dark).raisedSurface),
                                rgba(PanelParts::neutralBorder(dark))));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(0, 0, 0, 0);
@@ -836,7 +836,7 @@ void BusinessSetupScreen::refresh(Rebuild rebuild) {
     m_styledDark = dark;
     setStyleSheet(
         QStringLiteral("#businessSetupScreen, #setupScroll, #setupScroll > QWidget > QWidget { background: %1; }")
-            .arg(dark ? QStringLiteral("#202021") : QStringLiteral("#FFFFFF")));
+            .arg(Tokens::css(dark ? Tokens::dark().surface : Tokens::light().raisedSurface)));
   }
   if (state.status == BusinessStatus::loading) {
     m_body->setCurrentWidget(m_loading);

@@ -1,10 +1,10 @@
 #include "features/business/presentation/widgets/branding_step_widget.h"
 
-#include "features/business/presentation/widgets/setup_colors.h"
-
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/progress_ring.h"
 #include "shared/widgets/app_network_image.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
-using SetupColors::kGrey;
-using SetupColors::rgba;
-using SetupColors::withAlpha;
+const QColor& kGrey = ThemeColors::kGrey;
+using Tokens::rgba;
+using Tokens::withAlpha;
 
 // A grey icon centred in the space it is given.
 QWidget* centredIcon(SetupIcon icon, int size, QWidget* parent) {
@@ -43,9 +43,9 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   setCursor(isSubmitting ? Qt::ArrowCursor : Qt::PointingHandCursor);
   setAccessibleName(title);
   const QColor border =
-      m_hasImage ? withAlpha(AppColors::kPrimary, 0.4) : (isDark ? AppColors::kBorderDark : QColor(0xE5, 0xE7, 0xEB));
+      m_hasImage ? withAlpha(AppColors::kPrimary, 0.4) : (isDark ? AppColors::kBorderDark : ThemeColors::kGreyLine);
   setStyleSheet(QStringLiteral("#setupUploadCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
-                    .arg(isDark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"))
+                    .arg(Tokens::css(Tokens::of(isDark).raisedSurface))
                     .arg(m_hasImage ? QStringLiteral("1.5") : QStringLiteral("1"))
                     .arg(rgba(border)));
 
@@ -60,7 +60,7 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   previewBox->setObjectName(QStringLiteral("setupPreviewBox"));
   previewBox->setFixedHeight(180);
   previewBox->setStyleSheet(QStringLiteral("#setupPreviewBox { background: %1; border-radius: 10px; }")
-                                .arg(isDark ? QStringLiteral("#0F172A") : QStringLiteral("#F9FAFB")));
+                                .arg(Tokens::css(isDark ? ThemeColors::kDeepSlate : ThemeColors::kPaperFill)));
   auto* inside = new QVBoxLayout(previewBox);
   inside->setContentsMargins(8, 8, 8, 8);
   if (isSubmitting) {

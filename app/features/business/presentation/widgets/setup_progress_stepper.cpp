@@ -1,10 +1,10 @@
 #include "features/business/presentation/widgets/setup_progress_stepper.h"
 
-#include "features/business/presentation/widgets/setup_colors.h"
-
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QEasingCurve>
@@ -18,15 +18,12 @@
 
 namespace {
 
-using SetupColors::kGreen;
-using SetupColors::withAlpha;
-const QColor& kGreyLight = SetupColors::kGreyLine;
-const QColor& kMutedText = SetupColors::kGrey;
+const QColor& kGreen = Tokens::light().success;
+using Tokens::withAlpha;
+const QColor& kGreyLight = ThemeColors::kGreyLine;
+const QColor& kMutedText = ThemeColors::kGrey;
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
+QColor mix(const QColor& a, const QColor& b, double t) { return Tokens::blend(a, b, t); }
 
 QColor connectorGrey(bool dark) { return dark ? AppColors::kBorderDark : kGreyLight; }
 
@@ -139,9 +136,9 @@ SetupProgressStepper::DotLook SetupProgressStepper::dotLook(bool complete, bool 
   const QColor accent = AppColors::kPrimary;
   if (complete && current) return {withAlpha(accent, 0.1), accent, 2.5, true, accent};
   if (complete) return {withAlpha(accent, 0.1), withAlpha(accent, 0.5), 1.5, true, accent};
-  if (current) return {accent, accent, 2.5, false, QColor(0xFF, 0xFF, 0xFF)};
-  return {isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF3, 0xF4, 0xF6),
-          isDark ? QColor(0x33, 0x41, 0x55) : QColor(0xD1, 0xD5, 0xDB), 1.0, false, kMutedText};
+  if (current) return {accent, accent, 2.5, false, ThemeColors::kOnAccent};
+  return {isDark ? Tokens::dark().raisedSurface : ThemeColors::kGreyFill,
+          isDark ? Tokens::dark().border : ThemeColors::kGreyBorder, 1.0, false, kMutedText};
 }
 
 bool SetupProgressStepper::verticalConnectorLit(int position, const SetupCompletion& completion) {
@@ -296,6 +293,6 @@ void SetupProgressStepper::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(m_dark ? AppColors::kBorderDark : kGreyLight, 1));
-  p.setBrush(m_dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF));
+  p.setBrush(Tokens::of(m_dark).raisedSurface);
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }

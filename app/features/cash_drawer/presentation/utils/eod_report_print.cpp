@@ -2,6 +2,7 @@
 
 #include "features/cash_drawer/presentation/utils/eod_report.h"
 
+#include "core/theme/theme_colors.h"
 #include "shared/utils/pdf/documents/pdf_assets.h"
 #include "shared/utils/pdf/pdf_fonts.h"
 
@@ -36,7 +37,7 @@ pdf::Document printDocument(const QStringList& lines) {
   const QString family = familyOf(PdfAssets::kInterRegular);
   if (!family.isEmpty()) regular.families = {family};
   regular.size = 11;
-  regular.color = QColor(0x1F, 0x29, 0x37);
+  regular.color = ThemeColors::kPrintInk;
   pdf::TextStyle bold = regular;
   const QString boldFamily = familyOf(PdfAssets::kInterBold);
   if (!boldFamily.isEmpty()) bold.families = {boldFamily};

@@ -15,6 +15,7 @@
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/panel_parts.h"
 #include "printing/printing_plugin.h"
 
@@ -62,13 +63,6 @@ QColor signedColor(double amount, bool isDark) {
   if (cents(amount) > 0) return AppColors::kSuccess;
   if (cents(amount) < 0) return TextColors::error(isDark);
   return PanelParts::mutedText(isDark);
-}
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
-    delete item;
-  }
 }
 
 }  // namespace
@@ -422,7 +416,7 @@ void EODReconciliationCard::build() {
 }
 
 void EODReconciliationCard::renderSummary() {
-  clearLayout(m_summaryRows);
+  LayoutClear::clear(m_summaryRows);
   if (!m_data) return;
   const TodayDrawerModel& d = *m_data;
   const auto row = [this](const QString& label, double amount, const QColor& color, bool always = false) {
@@ -445,7 +439,7 @@ void EODReconciliationCard::renderSummary() {
 }
 
 void EODReconciliationCard::renderSignOff() {
-  clearLayout(m_signOffRows);
+  LayoutClear::clear(m_signOffRows);
   if (!m_data || !m_data->eodRecord) return;
   const DrawerEODRecordModel& r = *m_data->eodRecord;
   const auto line = [this](const QString& label, const QString& value, bool italic = false) {

@@ -1,8 +1,10 @@
 #include "features/cash_drawer/presentation/widgets/handover_parts.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/widgets/card.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/section_header.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -36,14 +38,7 @@ class IconBox final : public QWidget {
 
 namespace HandoverParts {
 
-QFrame* card(bool isDark, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("handoverCard"));
-  frame->setStyleSheet(QStringLiteral("QFrame#handoverCard { background: %1; border: 1px solid %2; "
-                                      "border-radius: 14px; }")
-                           .arg(PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
-  return frame;
-}
+QFrame* card(bool isDark, QWidget* parent) { return new Card(isDark, QStringLiteral("handoverCard"), parent); }
 
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -57,11 +52,7 @@ QLabel* badge(const QString& text, const QColor& color, QWidget* parent) {
 }
 
 QLabel* sectionTitle(const QString& text, bool isDark, QWidget* parent) {
-  TextStyle style = AppTextStyles::bodyLarge(isDark);
-  style.weight = 700;
-  QLabel* label = PanelParts::label(text, style, parent, Qt::AlignLeft, true);
-  label->setContentsMargins(0, 6, 0, 0);
-  return label;
+  return new SectionHeader(text, isDark, parent);
 }
 
 QWidget* spinner(QWidget* parent) {

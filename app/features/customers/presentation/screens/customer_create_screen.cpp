@@ -136,7 +136,7 @@ CustomerCreateScreen::CustomerCreateScreen(ProviderContainer& container, AppRout
   layout->addWidget(m_appBar);
 
   m_body = new QStackedWidget(content);
-  m_loading = centred(m_body, {new CustomerUi::Spinner(40)});
+  m_loading = centred(m_body, {CustomerUi::spinner(40)});
   m_body->addWidget(m_loading);
   m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
   AppButtonOptions retry;

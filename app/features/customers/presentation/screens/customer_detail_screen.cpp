@@ -15,7 +15,9 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -42,7 +44,7 @@
 
 namespace {
 
-const QColor kAccent(0x10, 0x70, 0xC5);
+const QColor& kAccent = Tokens::light().brand;
 
 QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
   auto* box = new QWidget(parent);
@@ -161,8 +163,8 @@ ProfileSummaryCard::ProfileSummaryCard(const CustomerModel& c, bool isDark, QWid
     auto* boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(14, 10, 14, 12);
     QLabel* head = PanelParts::label(QStringLiteral("INTERNAL NOTES"), AppTextStyles::bodySmall(isDark), box);
-    head->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 700; font-size: 10px;").arg(isDark ? "#60A5FA" : kAccent.name()));
+    head->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 10px;")
+                            .arg(isDark ? ThemeColors::kBrandOnDark.name() : kAccent.name()));
     boxCol->addWidget(head);
     boxCol->addWidget(PanelParts::label(notes, AppTextStyles::bodyMedium(isDark), box, Qt::AlignLeft, true));
     col->addSpacing(6);
@@ -232,7 +234,7 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, AppRout
   layout->addWidget(m_appBar);
 
   m_body = new QStackedWidget(this);
-  m_loading = centred(m_body, {new CustomerUi::Spinner(40)});
+  m_loading = centred(m_body, {CustomerUi::spinner(40)});
   m_body->addWidget(m_loading);
   m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
   AppButtonOptions retry;

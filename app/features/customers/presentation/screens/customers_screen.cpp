@@ -103,7 +103,7 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   layout->addWidget(searchRow);
 
   m_body = new QStackedWidget(this);
-  auto* spinner = new CustomerUi::Spinner(40);
+  auto* spinner = CustomerUi::spinner(40);
   m_loading = centred(m_body, {spinner});
   m_body->addWidget(m_loading);
 

@@ -1,46 +1,19 @@
 #include "features/customers/presentation/widgets/customer_ui.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace CustomerUi {
 
-Spinner::Spinner(int size, QWidget* parent) : QWidget(parent), m_timer(new QTimer(this)) {
-  setFixedSize(size, size);
-  setAccessibleName(QStringLiteral("Loading"));
-  m_timer->setInterval(40);
-  connect(m_timer, &QTimer::timeout, this, [this] {
-    m_angle = (m_angle + 12) % 360;
-    update();
-  });
-}
-
-void Spinner::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  m_timer->start();
-}
-
-void Spinner::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  m_timer->stop();
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal stroke = std::max(2.0, width() / 10.0);
-  const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-  QColor track = AppColors::kPrimary;
-  track.setAlphaF(0.15);
-  p.setPen(QPen(track, stroke));
-  p.drawEllipse(ring);
-  p.setPen(QPen(AppColors::kPrimary, stroke, Qt::SolidLine, Qt::RoundCap));
-  p.drawArc(ring, -m_angle * 16, 100 * 16);
+QWidget* spinner(int size, QWidget* parent) {
+  return new ProgressRing(QStringLiteral("Loading"), size, Tokens::light().brand, ProgressRing::trackedLook(), parent);
 }
 
 Padlock::Padlock(const QColor& color, int size, QWidget* parent) : QWidget(parent), m_color(color) {
@@ -64,7 +37,7 @@ void Padlock::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(m_color);
   p.drawRoundedRect(QRectF(w * 0.18, h * 0.42, w * 0.64, h * 0.48), w * 0.08, w * 0.08);
-  p.setBrush(Qt::white);
+  p.setBrush(ThemeColors::kOnAccent);
   p.drawEllipse(QPointF(w * 0.5, h * 0.62), w * 0.06, w * 0.06);
   p.drawRect(QRectF(w * 0.48, h * 0.62, w * 0.04, h * 0.14));
 }

@@ -17,7 +17,9 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/custom_app_bar.h"
@@ -98,12 +100,12 @@ class ThemeToggleButton : public QPushButton {
     p.setRenderHint(QPainter::Antialiasing);
     if (hasFocus() || underMouse()) {
       p.setPen(Qt::NoPen);
-      p.setBrush(m_dark ? QColor(255, 255, 255, 24) : QColor(0, 0, 0, 14));
+      p.setBrush(m_dark ? ThemeColors::glow(24) : ThemeColors::scrim(14));
       p.drawEllipse(rect().adjusted(2, 2, -2, -2));
     }
     const QPointF c = QRectF(rect()).center();
     if (m_dark) {
-      const QColor amber(0xF5, 0x9E, 0x0B);
+      const QColor& amber = Tokens::dark().warning;
       p.setPen(QPen(amber, 2, Qt::SolidLine, Qt::RoundCap));
       for (int i = 0; i < 8; ++i) {
         const double a = i * std::numbers::pi / 4;

@@ -3,11 +3,14 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 
+#include "core/theme/accent_colors.h"
+#include "core/theme/theme_tokens.h"
+
 namespace {
 
-const QColor kPaid(0x10, 0xB9, 0x81);
-const QColor kUnpaid(0xEF, 0x44, 0x44);
-const QColor kOther(0x25, 0x90, 0xE8);
+const QColor& kPaid = Tokens::light().success;
+const QColor& kUnpaid = Tokens::light().danger;
+const QColor& kOther = AccentColors::kBrandLight;
 
 LedgerKindSpec invoiceLedgerSpec() {
   LedgerKindSpec s;

@@ -10,6 +10,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
@@ -33,7 +34,7 @@ namespace {
 
 QColor barColor(bool on, bool dark) {
   if (on) return AppColors::kPrimary;
-  return dark ? QColor(0x47, 0x55, 0x69) : QColor(0xE2, 0xE8, 0xF0);
+  return ThemeColors::inactiveTrack(dark);
 }
 
 }  // namespace

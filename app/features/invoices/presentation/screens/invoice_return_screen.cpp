@@ -3,7 +3,6 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
-#include "features/invoices/presentation/utils/invoice_page_parts.h"
 #include "features/invoices/presentation/widgets/return_serial_bottom_sheet.h"
 
 #include "core/errors/error_text.h"
@@ -18,6 +17,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/custom_app_bar.h"
@@ -104,17 +104,16 @@ InvoiceReturnScreen::InvoiceReturnScreen(ProviderContainer& container, AppRouter
   m_appBarHost = new CustomAppBar(container, bar, this);
   m_layout->addWidget(m_appBarHost);
 
-  m_body = new QStackedWidget(this);
-  m_loading =
-      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading the invoice"), 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButton* retryButton = InvoicePageParts::retryButton(
-      m_dark, [this] { runDetached(load(QPointer<InvoiceReturnScreen>(this)), "InvoiceReturnScreen.retry"); });
-  m_retry = retryButton;
-  m_error = CentredColumn::build(
-      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
-  m_body->addWidget(m_error);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading the invoice");
+  states.ringDiameter = 40;
+  states.onRetry = [this] { runDetached(load(QPointer<InvoiceReturnScreen>(this)), "InvoiceReturnScreen.retry"); };
+  m_body = new AsyncView(std::move(states), this);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
+  m_retry = m_body->retryButton();
   m_layout->addWidget(m_body, 1);
 
   if (m_invoice) {

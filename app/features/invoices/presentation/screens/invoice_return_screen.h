@@ -20,6 +20,7 @@
 
 #include <optional>
 
+class AsyncView;
 class AppRouter;
 class CustomTextField;
 class QComboBox;
@@ -108,7 +109,7 @@ class InvoiceReturnScreen : public QWidget {
   Subscription m_list;  // keeps the shared list, which the return updates
 
   QVBoxLayout* m_layout = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

@@ -19,11 +19,14 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/url_launcher.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/card.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/active_branch_id.h"
@@ -290,7 +293,7 @@ void LocationDetailScreen::render() {
   // Hero and figures are rebuilt from the state each time; the tab keeps its widgets.
   const std::pair<QWidget*, QWidget*> filled[] = {{m_hero, buildHero(*location)}, {m_kpis, buildKpis(*location)}};
   for (const auto& [slot, built] : filled) {
-    LocationUi::clearLayout(slot->layout());
+    LayoutClear::clear(slot->layout());
     slot->layout()->addWidget(built);
   }
   m_tabs->setTabText(2, QStringLiteral("Stock (") + QString::number(state.totalStockCount) + QLatin1Char(')'));
@@ -305,7 +308,7 @@ void LocationDetailScreen::renderTab() {
   const std::optional<LocationModel> location = shownLocation();
   if (!location || !m_tabContent) return;
   QLayout* layout = m_tabContent->layout();
-  LocationUi::clearLayout(layout);
+  LayoutClear::clear(layout);
   m_stockTable = nullptr;
   m_analyticsTab = nullptr;
   m_revenue.reset();
@@ -348,7 +351,7 @@ void LocationDetailScreen::renderTab() {
 
 QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
   const bool active = m_container.read(activeBranchIdProvider).currentLocationId() == location.id;
-  QFrame* card = LocationUi::card(m_dark, nullptr, active ? kBlue : QColor(), active ? 2 : 1, 18);
+  QFrame* card = Card::location(m_dark, nullptr, active ? kBlue : QColor(), active ? 2 : 1, 18);
   card->setAccessibleName(QStringLiteral("LocationHeroCard"));
   auto* col = new QVBoxLayout(card);
   col->setContentsMargins(20, 18, 20, 18);
@@ -502,7 +505,7 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
   const auto section = [&](const QString& title) {
-    QFrame* card = LocationUi::card(m_dark, holder);
+    QFrame* card = Card::location(m_dark, holder);
     auto* body = new QVBoxLayout(card);
     body->setContentsMargins(18, 16, 18, 16);
     body->setSpacing(12);
@@ -557,7 +560,7 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
     chip->setText(label.toHtmlEscaped() + QStringLiteral(": <b style=\"color:%1\">").arg(kBlue.name()) +
                   code.toHtmlEscaped() + QStringLiteral("</b>"));
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 6px 10px; }")
-                            .arg(PanelParts::strongText(m_dark).name(), LocationUi::rgba(kBlue, 0.08)));
+                            .arg(PanelParts::strongText(m_dark).name(), Tokens::rgba(kBlue, 0.08)));
     chips->addWidget(chip);
   }
   chips->addStretch();

@@ -10,9 +10,11 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/card.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
@@ -69,7 +71,7 @@ class LocationFormTextField : public CustomTextField {
 
 // A card of the form: an icon, a bold title and a one-line subtitle above its body.
 QWidget* formCard(const QString& title, const QString& subtitle, LineIcon icon, bool isDark, QVBoxLayout*& body) {
-  QFrame* card = LocationUi::card(isDark, nullptr);
+  QFrame* card = Card::location(isDark, nullptr);
   auto* col = new QVBoxLayout(card);
   col->setContentsMargins(20, 18, 20, 20);
   col->setSpacing(14);
@@ -426,7 +428,7 @@ void LocationFormScreen::refreshTypeParts() {
   box->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; "
                                     "padding: 10px; font-size: 12px; }")
                          .arg((retail ? QColor(0x00, 0x69, 0x5C) : QColor(0x8D, 0x6E, 0x00)).name(),
-                              LocationUi::rgba(color, 0.10), LocationUi::rgba(color, 0.45)));
+                              Tokens::rgba(color, 0.10), Tokens::rgba(color, 0.45)));
   m_typeSelector->setEnabled(!isEditing());
   m_lockNote->setVisible(isEditing());
 }

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/responsive_utils.h"
@@ -22,6 +23,7 @@
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -307,7 +309,7 @@ void LocationsListScreen::render() {
 void LocationsListScreen::renderChips() {
   const LocationsState& state = m_container.read(locationsProvider).state();
   auto* row = static_cast<QHBoxLayout*>(m_chipRow->layout());
-  LocationUi::clearLayout(row);
+  LayoutClear::clear(row);
   for (const TypeChip& chip : kTypeChips) {
     const QString value = QString::fromLatin1(chip.value);
     int count = 0;
@@ -442,7 +444,7 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
   stock->setObjectName(QStringLiteral("stockBox"));
   stock->setAttribute(Qt::WA_StyledBackground);
   stock->setStyleSheet(QStringLiteral("#stockBox { background: %1; border-radius: 10px; }")
-                           .arg(LocationUi::rgba(kActiveBlue, m_dark ? 0.14 : 0.05)));
+                           .arg(Tokens::rgba(kActiveBlue, m_dark ? 0.14 : 0.05)));
   auto* stockRow = new QHBoxLayout(stock);
   stockRow->setContentsMargins(12, 8, 12, 8);
   const StockSummaryModel summary = location.stockSummary.value_or(StockSummaryModel{});
@@ -481,7 +483,7 @@ QWidget* LocationsListScreen::buildEmptyView(bool filtered) {
   col->addStretch();
   auto* disc = new QLabel(view);
   disc->setFixedSize(88, 88);
-  disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 44px;").arg(LocationUi::rgba(kActiveBlue, 0.12)));
+  disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 44px;").arg(Tokens::rgba(kActiveBlue, 0.12)));
   auto* discLayout = new QVBoxLayout(disc);
   discLayout->addWidget(new IconView(LineIcon::building, kActiveBlue, 40, disc), 0, Qt::AlignCenter);
   col->addWidget(disc, 0, Qt::AlignHCenter);

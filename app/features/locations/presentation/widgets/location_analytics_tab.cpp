@@ -12,6 +12,8 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
+#include "core/widgets/card.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -280,7 +282,7 @@ void LocationAnalyticsTab::resizeEvent(QResizeEvent* event) {
 
 void LocationAnalyticsTab::render() {
   auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
-  LocationUi::clearLayout(chips);
+  LayoutClear::clear(chips);
   chips->addWidget(new IconView(LineIcon::calendar, LocationUi::muted(m_dark), 18, m_chipRow));
   for (const Preset& preset : kPresets) {
     const QString key = QString::fromLatin1(preset.key);
@@ -299,7 +301,7 @@ void LocationAnalyticsTab::render() {
   const LocationRevenueState& state = m_container.read(locationRevenueProvider(m_location.id)).state();
   const QString currency = LocationUi::currencyCode(m_container);
   if (state.isLoading) {
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(20, 28, 20, 28);
     cardCol->addWidget(LocationUi::centredSpinner(0, card));
@@ -311,7 +313,7 @@ void LocationAnalyticsTab::render() {
     return;
   }
   if (state.errorMessage) {
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(20, 24, 20, 24);
     cardCol->setSpacing(8);
@@ -362,7 +364,7 @@ void LocationAnalyticsTab::render() {
   grid->setSpacing(wide ? 12 : 10);
   for (int i = 0; i < 4; ++i) {
     const auto& m = metrics[i];
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     card->setAccessibleName(wide ? m.label : m.narrowLabel);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 12, 14, 12);
@@ -395,7 +397,7 @@ void LocationAnalyticsTab::render() {
   // Margin card.
   const double marginShare = std::clamp(d.grossMarginPct, 0.0, 100.0);
   const double costShare = d.totalRevenue > 0 ? std::clamp(d.totalCOGS / d.totalRevenue * 100, 0.0, 100.0) : 0.0;
-  QFrame* marginCard = LocationUi::card(m_dark, m_body);
+  QFrame* marginCard = Card::location(m_dark, m_body);
   marginCard->setAccessibleName(QStringLiteral("Revenue Retention & Margin Ratio"));
   auto* marginCol = new QVBoxLayout(marginCard);
   marginCol->setContentsMargins(16, 14, 16, 14);
@@ -422,7 +424,7 @@ void LocationAnalyticsTab::render() {
   col->addWidget(marginCard);
 
   // Daily card.
-  QFrame* daily = LocationUi::card(m_dark, m_body);
+  QFrame* daily = Card::location(m_dark, m_body);
   auto* dailyCol = new QVBoxLayout(daily);
   dailyCol->setContentsMargins(16, 14, 16, 14);
   dailyCol->setSpacing(10);

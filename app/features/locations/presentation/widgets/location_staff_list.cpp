@@ -6,8 +6,10 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/url_launcher.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/card.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -81,7 +83,7 @@ void LocationStaffList::render() {
   }
   if (value.hasError()) {
     // The list could not be loaded: say why and offer another try.
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(20, 20, 20, 20);
     auto* text = LocationUi::text(value.error(), AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)),
@@ -102,7 +104,7 @@ void LocationStaffList::render() {
     return;
   }
   if (here.isEmpty()) {
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(24, 24, 24, 24);
     cardCol->setSpacing(8);
@@ -145,7 +147,7 @@ void LocationStaffList::render() {
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 22px; font-weight: 700; "
                                          "font-size: 18px; }")
-                              .arg(tone.name(), LocationUi::rgba(tone, 0.15)));
+                              .arg(tone.name(), Tokens::rgba(tone, 0.15)));
     top->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -3,9 +3,12 @@
 #include "features/locations/presentation/widgets/location_ui.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/card.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -255,7 +258,7 @@ LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
   m_content = new QStackedWidget(this);
   m_spinner = LocationUi::centredSpinner(40, m_content);
   m_content->addWidget(m_spinner);
-  QFrame* empty = LocationUi::card(isDark, m_content);
+  QFrame* empty = Card::location(isDark, m_content);
   m_empty = empty;
   auto* emptyCol = new QVBoxLayout(empty);
   emptyCol->setContentsMargins(24, 28, 24, 28);
@@ -278,7 +281,7 @@ LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
   m_header->setAttribute(Qt::WA_StyledBackground);
   m_header->setStyleSheet(QStringLiteral("#stockHeader { background: %1; border-top-left-radius: 12px; "
                                          "border-top-right-radius: 12px; }")
-                              .arg(LocationUi::rgba(QColor(0x10, 0x70, 0xC5), isDark ? 0.18 : 0.06)));
+                              .arg(Tokens::rgba(QColor(0x10, 0x70, 0xC5), isDark ? 0.18 : 0.06)));
   auto* header = new QHBoxLayout(m_header);
   header->setContentsMargins(16, 10, 16, 10);
   const std::pair<const char*, Qt::Alignment> heads[] = {{"PRODUCT / ITEM", Qt::AlignLeft},
@@ -328,7 +331,7 @@ void LocationStockTable::setData(const QList<LocationStockItemModel>& items, boo
   if (stockFilter != m_filter) {
     m_filter = stockFilter;
     auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
-    LocationUi::clearLayout(chips);
+    LayoutClear::clear(chips);
     for (const FilterChip& chip : kFilters) {
       const QString key = QString::fromLatin1(chip.key);
       chips->addWidget(new AppFilterChip(QString::fromLatin1(chip.label), stockFilter == key, m_dark, [this, key] {

@@ -9,8 +9,10 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/card.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/transfer_status_badge.h"
@@ -68,14 +70,14 @@ void LocationTransfersTab::render() {
   const bool allowed = m_container.read(featureProvider(QStringLiteral("stockTransfers")));
   const bool transfer = canTransfer(allowed, auth.user ? &*auth.user : nullptr, m_location.id);
 
-  QFrame* header = LocationUi::card(m_dark, m_body);
+  QFrame* header = Card::location(m_dark, m_body);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(16, 14, 16, 14);
   headerRow->setSpacing(12);
   auto* tile = new QLabel(header);
   tile->setFixedSize(40, 40);
   tile->setStyleSheet(
-      QStringLiteral("background: %1; border-radius: 10px;").arg(LocationUi::rgba(QColor(0x10, 0x70, 0xC5), 0.12)));
+      QStringLiteral("background: %1; border-radius: 10px;").arg(Tokens::rgba(QColor(0x10, 0x70, 0xC5), 0.12)));
   auto* tileLayout = new QVBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
   tileLayout->addWidget(new IconView(LineIcon::swapArrows, QColor(0x10, 0x70, 0xC5), 22, tile), 0, Qt::AlignCenter);
@@ -107,7 +109,7 @@ void LocationTransfersTab::render() {
   }
   const AsyncValue<QList<StockTransferModel>>& value = *m_shown->last;
   if (value.hasError()) {
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(20, 18, 20, 18);
     auto* text =
@@ -127,7 +129,7 @@ void LocationTransfersTab::render() {
     return;
   }
   if (value.value().isEmpty()) {
-    QFrame* card = LocationUi::card(m_dark, m_body);
+    QFrame* card = Card::location(m_dark, m_body);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(24, 24, 24, 24);
     cardCol->addWidget(new IconView(LineIcon::cube, LocationUi::muted(m_dark), 40, card), 0, Qt::AlignHCenter);
@@ -158,7 +160,7 @@ void LocationTransfersTab::render() {
     const QColor tint = outgoing ? QColor(0xFF, 0x98, 0x00) : QColor(0x21, 0x96, 0xF3);
     tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
                                       "font-size: 11px; font-weight: 700; }")
-                           .arg(text.name(), LocationUi::rgba(tint, 0.12)));
+                           .arg(text.name(), Tokens::rgba(tint, 0.12)));
     first->addWidget(tag);
     first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
     first->addWidget(new TransferStatusBadge(t.status.wire(), true, m_dark, card));

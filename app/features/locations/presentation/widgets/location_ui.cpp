@@ -6,6 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/card.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
@@ -21,14 +22,6 @@
 
 namespace LocationUi {
 
-QString rgba(const QColor& color, double alpha) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)")
-      .arg(color.red())
-      .arg(color.green())
-      .arg(color.blue())
-      .arg(int(alpha * 255));
-}
-
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double alpha, int radius) {
   Pill::Look look;
   look.fill = alpha;
@@ -39,19 +32,6 @@ QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double a
   auto* label = new Pill(text, color, look, parent);
   label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return label;
-}
-
-QFrame* card(bool isDark, QWidget* parent, const QColor& border, double borderWidth, int radius) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("locationCard"));
-  frame->setAttribute(Qt::WA_StyledBackground);
-  const QColor edge = border.isValid() ? border : PanelParts::neutralBorder(isDark);
-  frame->setStyleSheet(QStringLiteral("#locationCard { background: %1; border: %2px solid %3; border-radius: %4px; }")
-                           .arg(PanelParts::surface(isDark).name())
-                           .arg(borderWidth)
-                           .arg(edge.name())
-                           .arg(radius));
-  return frame;
 }
 
 QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool wrap) {
@@ -191,17 +171,8 @@ TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> 
   card->setParent(parent);
   card->setObjectName(objectName);
   card->setAttribute(Qt::WA_StyledBackground);
-  card->setStyleSheet(
-      QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
-          .arg(objectName, PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
+  card->setStyleSheet(Card::styleSheet(isDark, Card::Look{.objectName = objectName}));
   return card;
-}
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
-    delete item;
-  }
 }
 
 QVBoxLayout* freshBody(QWidget* host, QWidget*& body, int spacing) {

@@ -24,16 +24,12 @@ namespace LocationUi {
 
 // A rounded label: the text in the colour on the colour at `alpha`.
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, double alpha = 0.12, int radius = 6);
-// A rounded panel on the theme's surface with a border (neutral when invalid).
-QFrame* card(bool isDark, QWidget* parent, const QColor& border = {}, double borderWidth = 1, int radius = 14);
 QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool wrap = false);
 // The business currency's code ("LKR" while no business is held).
 QString currencyCode(ProviderContainer& container);
 // The amount in the business currency ("Rs. 1,234.50", "-Rs. 300.00").
 QString money(ProviderContainer& container, double amount);
 QColor muted(bool isDark);
-// "rgba(r,g,b,a)" for style sheets.
-QString rgba(const QColor& color, double alpha);
 
 // A panel that runs its action when clicked.
 class TapFrame : public QFrame {
@@ -50,10 +46,6 @@ class TapFrame : public QFrame {
 // A rounded card on the page's surface with the neutral border, named `objectName`
 // for its style sheet, that runs `onTap` when clicked.
 TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> onTap, QWidget* parent);
-
-// Takes every item out of the layout; its widgets go on the next turn of the loop
-// (one of them may be running the handler that asked for this).
-void clearLayout(QLayout* layout);
 
 // Replaces `body`, the host's one content widget, with a new empty one at the
 // end of the host's layout; answers its column (no margins, the spacing given).

@@ -9,6 +9,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_bar_leading.h"
@@ -37,7 +38,7 @@ class DrawerLayer : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), ThemeColors::scrim(138));
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (panel && panel->geometry().contains(event->pos())) return;

@@ -2,6 +2,9 @@
 
 #include "features/navigation/domain/repositories/navigation_repository.h"
 
+#include "core/theme/accent_colors.h"
+#include "core/theme/theme_tokens.h"
+
 namespace navigation_menu {
 
 namespace {
@@ -229,22 +232,22 @@ QList<QuickAction> quickActions(const Access& a, const Translate& tr) {
   QList<QuickAction> out;
   if (f("invoices")) {
     out << QuickAction{key("create_invoice_title"), key("create_invoice_desc"),         NavIcon::documentLines,
-                       QColor(0x10, 0x70, 0xC5),    QStringLiteral("/invoices/create"), ListReload::invoices};
+                       Tokens::light().brand,       QStringLiteral("/invoices/create"), ListReload::invoices};
   }
   if (f("quotations")) {
     out << QuickAction{key("create_quotation_title"), key("create_quotation_desc"),         NavIcon::richDocument,
-                       QColor(0x25, 0x90, 0xE8),      QStringLiteral("/quotations/create"), ListReload::quotations};
+                       AccentColors::kBrandLight,     QStringLiteral("/quotations/create"), ListReload::quotations};
   }
   if (f("repairs")) {
     out << QuickAction{
-        key("add_repair_title"),           key("add_repair_desc"), NavIcon::wrench, QColor(0xFF, 0x98, 0x00),
+        key("add_repair_title"),           key("add_repair_desc"), NavIcon::wrench, AccentColors::kDeepOrange,
         QStringLiteral("/repairs/create"), ListReload::repairs};
   }
   if (f("appointments")) {
     out << QuickAction{QStringLiteral("Book Appointment"),
                        QStringLiteral("Schedule a new customer appointment"),
                        NavIcon::calendarPlus,
-                       QColor(0x00, 0x96, 0x88),
+                       AccentColors::kTeal,
                        QStringLiteral("/appointments/create"),
                        ListReload::appointments};
   }
@@ -252,34 +255,34 @@ QList<QuickAction> quickActions(const Access& a, const Translate& tr) {
     out << QuickAction{QStringLiteral("Create Booking"),
                        QStringLiteral("Schedule a new resource or service booking"),
                        NavIcon::calendarPlus,
-                       QColor(0x00, 0x96, 0x88),
+                       AccentColors::kTeal,
                        QStringLiteral("/bookings/create"),
                        ListReload::bookings};
   }
   if (f("products")) {
-    out << QuickAction{key("add_item_title"), key("add_item_desc"), NavIcon::archive, QColor(0x10, 0xB9, 0x81),
+    out << QuickAction{key("add_item_title"), key("add_item_desc"), NavIcon::archive, Tokens::light().success,
                        QStringLiteral("/products/create")};
   }
   if (a.multiBranch && f("stockTransfers")) {
     out << QuickAction{QStringLiteral("Transfer Stock"), QStringLiteral("Move inventory between branches and stores"),
-                       NavIcon::swapArrows, QColor(0x10, 0x70, 0xC5), QStringLiteral("/stock-transfers/create")};
+                       NavIcon::swapArrows, Tokens::light().brand, QStringLiteral("/stock-transfers/create")};
   }
   if (f("cheques")) {
     out << QuickAction{QStringLiteral("Record Direct Cheque"),
-                       QStringLiteral("Register a direct inward or outward cheque"), NavIcon::stack,
-                       QColor(0x21, 0x96, 0xF3), QStringLiteral("/cheques/create")};
+                       QStringLiteral("Register a direct inward or outward cheque"), NavIcon::stack, AccentColors::kSky,
+                       QStringLiteral("/cheques/create")};
   }
   if (f("customers")) {
     out << QuickAction{key("add_customer_title"), key("add_customer_desc"), NavIcon::personPlus,
-                       QColor(0xF5, 0x9E, 0x0B), QStringLiteral("/customers/create")};
+                       Tokens::light().warning, QStringLiteral("/customers/create")};
   }
   if (f("warranties")) {
     out << QuickAction{QStringLiteral("Claim Warranty"), QStringLiteral("Register a product warranty claim"),
-                       NavIcon::shield, QColor(0x60, 0x7D, 0x8B), QStringLiteral("/warranties/create")};
+                       NavIcon::shield, AccentColors::kBlueGrey, QStringLiteral("/warranties/create")};
   }
   if (f("expenses")) {
     out << QuickAction{QStringLiteral("Log Expense"), QStringLiteral("Record a new business expense"), NavIcon::dollar,
-                       QColor(0xFF, 0x52, 0x52), QStringLiteral("/expenses/create")};
+                       AccentColors::kCoral, QStringLiteral("/expenses/create")};
   }
   return out;
 }

@@ -1,7 +1,6 @@
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
 
 #include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
@@ -10,6 +9,8 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -36,14 +37,15 @@ class BottomTabButton : public QAbstractButton {
       auto* circle = new QLabel(this);
       circle->setFixedSize(40, 40);
       circle->setAlignment(Qt::AlignCenter);
-      circle->setStyleSheet(QStringLiteral("background: #1070C5; border-radius: 20px;"));
-      circle->setPixmap(NavIcons::pixmap(NavIcon::plus, false, Qt::white, 22));
+      circle->setStyleSheet(
+          QStringLiteral("background: %1; border-radius: 20px;").arg(Tokens::css(Tokens::light().brand)));
+      circle->setPixmap(NavIcons::pixmap(NavIcon::plus, false, ThemeColors::kOnAccent, 22));
       icon = circle;
     } else {
       auto* pill = new QLabel(this);
       pill->setFixedSize(48, 28);
       pill->setAlignment(Qt::AlignCenter);
-      const QColor color = selected ? NavColors::brand() : NavColors::muted(isDark);
+      const QColor color = selected ? Tokens::light().brand : ThemeColors::secondaryText(isDark);
       pill->setPixmap(NavIcons::pixmap(tab.icon, selected, color, 22));
       if (selected) {
         pill->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")
@@ -53,7 +55,8 @@ class BottomTabButton : public QAbstractButton {
     }
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* label = new QLabel(this);
-    const QColor textColor = selected ? TextColors::onSurface(NavColors::brand(), isDark) : NavColors::muted(isDark);
+    const QColor textColor =
+        selected ? TextColors::onSurface(Tokens::light().brand, isDark) : ThemeColors::secondaryText(isDark);
     AppTextStyles::bodySmall(isDark)
         .withSize(9)
         .withWeight(selected ? 700 : (m_add ? 600 : 500))
@@ -69,7 +72,7 @@ class BottomTabButton : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     if (!hasFocus()) return;
     QPainter p(this);
-    p.setPen(QPen(NavColors::brand(), 1));
+    p.setPen(QPen(Tokens::light().brand, 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
   }
 
@@ -145,6 +148,6 @@ void NavigationBottomBar::tapTab(int branch) {
 
 void NavigationBottomBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), NavColors::surface(m_dark));
-  p.fillRect(QRect(0, 0, width(), 1), NavColors::line(m_dark));
+  p.fillRect(rect(), Tokens::of(m_dark).raisedSurface);
+  p.fillRect(QRect(0, 0, width(), 1), ThemeColors::line(m_dark));
 }

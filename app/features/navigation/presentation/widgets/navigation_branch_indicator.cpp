@@ -1,11 +1,14 @@
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 
 #include "features/navigation/presentation/providers/navigation_branch_source.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/providers/detached_task.h"
+#include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
@@ -23,10 +26,10 @@ NavigationBranchIndicator::NavigationBranchIndicator(ProviderContainer& containe
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 3, 8, 3);
   row->setSpacing(4);
-  m_leading = new NavIconView(NavIcon::pin, true, Qt::black, 11, this);
+  m_leading = new NavIconView(NavIcon::pin, true, ThemeColors::kMask, 11, this);
   m_label = new QLabel(this);
   m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  m_trailing = new NavIconView(NavIcon::chevronDown, false, Qt::black, 10, this);
+  m_trailing = new NavIconView(NavIcon::chevronDown, false, ThemeColors::kMask, 10, this);
   row->addWidget(m_leading);
   row->addWidget(m_label, 1);
   row->addWidget(m_trailing);
@@ -45,7 +48,7 @@ NavigationBranchIndicator::Look NavigationBranchIndicator::lookOf(const Navigati
 }
 
 QColor NavigationBranchIndicator::accent(bool allBranches) {
-  return allBranches ? QColor(0x9C, 0x27, 0xB0) : QColor(0x3B, 0x82, 0xF6);
+  return allBranches ? AccentColors::kViolet : AppColors::kInfo;
 }
 
 void NavigationBranchIndicator::rebuild() {
@@ -64,8 +67,7 @@ void NavigationBranchIndicator::rebuild() {
   m_all = look.allBranches;
   m_locked = state.isBranchLocked;
   const QColor accentColor = accent(m_all);
-  const QColor text = m_dark ? (m_all ? QColor(0xCE, 0x93, 0xD8) : QColor(0x93, 0xC5, 0xFD))
-                             : (m_all ? QColor(0x6A, 0x1B, 0x9A) : QColor(0x1D, 0x4E, 0xD8));
+  const QColor text = m_all ? ThemeColors::violetText(m_dark) : ThemeColors::blueText(m_dark);
   m_leading->set(m_all ? NavIcon::layers : NavIcon::pin, true, accentColor);
   m_trailing->set(m_locked ? NavIcon::padlock : NavIcon::chevronDown, false, text);
   AppTextStyles::bodySmall(m_dark).withSize(11).withWeight(600).withColor(text).applyTo(m_label);
@@ -92,13 +94,13 @@ void NavigationBranchIndicator::paintEvent(QPaintEvent*) {
   const QColor accentColor = accent(m_all);
   QColor fill;
   if (m_dark) {
-    fill = m_all ? NavColors::withAlpha(accentColor, 0.15) : QColor(0x26, 0x2D, 0x37);
+    fill = m_all ? Tokens::withAlpha(accentColor, 0.15) : ThemeColors::infoFill(true);
   } else {
-    fill = m_all ? NavColors::withAlpha(accentColor, 0.08) : QColor(0xEF, 0xF6, 0xFF);
+    fill = m_all ? Tokens::withAlpha(accentColor, 0.08) : ThemeColors::infoFill(false);
   }
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   p.fillPath(shape, fill);
-  p.setPen(QPen(NavColors::withAlpha(accentColor, m_dark ? 0.4 : 0.3), 1));
+  p.setPen(QPen(Tokens::withAlpha(accentColor, m_dark ? 0.4 : 0.3), 1));
   p.drawPath(shape);
 }

@@ -1,10 +1,11 @@
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
 
-#include "features/navigation/presentation/widgets/navigation_colors.h"
-
 #include "core/providers/detached_task.h"
 #include "core/services/business_logo_storage_service.h"
+#include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -57,7 +58,7 @@ void NavigationBusinessAvatar::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(box, 12, 12);
   if (!m_logo.isNull() || m_loading) {
-    p.fillPath(shape, m_dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9));
+    p.fillPath(shape, ThemeColors::quietFill(m_dark));
     if (!m_logo.isNull()) {
       p.save();
       p.setClipPath(shape);
@@ -67,22 +68,22 @@ void NavigationBusinessAvatar::paintEvent(QPaintEvent*) {
       p.restore();
     } else {
       // The small progress mark while the logo loads.
-      p.setPen(QPen(NavColors::brand(), 2, Qt::SolidLine, Qt::RoundCap));
+      p.setPen(QPen(Tokens::light().brand, 2, Qt::SolidLine, Qt::RoundCap));
       const double r = width() / 6.0;
       p.drawArc(QRectF(width() / 2.0 - r, height() / 2.0 - r, 2 * r, 2 * r), 90 * 16, 270 * 16);
     }
-    p.setPen(QPen(NavColors::line(m_dark), 1));
+    p.setPen(QPen(ThemeColors::line(m_dark), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
     return;
   }
   QLinearGradient gradient(box.topLeft(), box.bottomRight());
-  gradient.setColorAt(0, NavColors::brand());
-  gradient.setColorAt(1, NavColors::brandLight());
+  gradient.setColorAt(0, Tokens::light().brand);
+  gradient.setColorAt(1, AccentColors::kBrandLight);
   p.fillPath(shape, gradient);
   QFont font = AppTextStyles::bodyMedium(m_dark).withWeight(700).font();
   font.setPixelSize(qMax(1, qRound(m_size * 0.45)));
   p.setFont(font);
-  p.setPen(Qt::white);
+  p.setPen(ThemeColors::kOnAccent);
   p.drawText(rect(), Qt::AlignCenter, fallbackLetter(m_name));
 }

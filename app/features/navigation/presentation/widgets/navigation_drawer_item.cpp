@@ -1,9 +1,9 @@
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 
-#include "features/navigation/presentation/widgets/navigation_colors.h"
-
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,7 @@ NavigationDrawerItem::NavigationDrawerItem(NavigationDrawerItemOptions options, 
   setAccessibleName(m_options.label);
   setFixedHeight(44);
   auto* row = new QHBoxLayout(this);
-  m_icon = new NavIconView(m_options.icon, false, NavColors::mutedIcon(m_options.isDark), 22, this);
+  m_icon = new NavIconView(m_options.icon, false, ThemeColors::bodyText(m_options.isDark), 22, this);
   if (m_options.isExpanded) {
     row->setContentsMargins(14, 0, 12, 0);
     row->setSpacing(12);
@@ -44,7 +44,7 @@ NavigationDrawerItem::NavigationDrawerItem(NavigationDrawerItemOptions options, 
 }
 
 QColor NavigationDrawerItem::highlight(bool isDark) {
-  return isDark ? NavColors::withAlpha(NavColors::brand(), 0.15) : QColor(0xED, 0xF5, 0xFD);
+  return isDark ? Tokens::withAlpha(Tokens::light().brand, 0.15) : ThemeColors::kBrandWash;
 }
 
 void NavigationDrawerItem::setSelected(bool selected) {
@@ -57,13 +57,13 @@ void NavigationDrawerItem::restyle() {
   const bool sel = m_options.isSelected;
   const bool dark = m_options.isDark;
   m_icon->set(m_options.icon, sel && m_options.filledWhenSelected,
-              sel ? NavColors::brand() : NavColors::mutedIcon(dark));
+              sel ? Tokens::light().brand : ThemeColors::bodyText(dark));
   if (m_label) {
     AppTextStyles::bodyMedium(dark)
         .withSize(14)
         .withWeight(sel ? 700 : 500)
-        .withColor(sel ? TextColors::readable(NavColors::brand(), highlight(dark), NavColors::surface(dark))
-                       : NavColors::mutedLabel(dark))
+        .withColor(sel ? TextColors::readable(Tokens::light().brand, highlight(dark), Tokens::of(dark).raisedSurface)
+                       : (dark ? Tokens::withAlpha(ThemeColors::kOnAccent, 0.7) : Tokens::light().text))
         .applyTo(m_label);
   }
   setAccessibleDescription(sel ? QStringLiteral("Selected") : QString());
@@ -78,10 +78,10 @@ void NavigationDrawerItem::paintEvent(QPaintEvent*) {
   if (m_options.isSelected) {
     p.fillPath(shape, highlight(m_options.isDark));
   } else if (underMouse() || isDown()) {
-    p.fillPath(shape, NavColors::withAlpha(NavColors::mutedIcon(m_options.isDark), 0.08));
+    p.fillPath(shape, Tokens::withAlpha(ThemeColors::bodyText(m_options.isDark), 0.08));
   }
   if (hasFocus()) {
-    p.setPen(QPen(NavColors::brand(), 1.5));
+    p.setPen(QPen(Tokens::light().brand, 1.5));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
   }
 }

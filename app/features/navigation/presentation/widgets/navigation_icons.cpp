@@ -1,5 +1,7 @@
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
+#include "core/theme/theme_colors.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -35,7 +37,7 @@ struct Pen {
     if (filled) {
       p.save();
       p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-      p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setPen(QPen(ThemeColors::kMask, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.setBrush(Qt::NoBrush);
       p.drawPath(path);
       p.restore();

@@ -2,13 +2,13 @@
 
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 #include "features/navigation/presentation/widgets/navigation_pos_items.h"
 #include "features/navigation/presentation/widgets/navigation_section_header.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_colors.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -32,7 +32,7 @@ NavigationMenuSections::NavigationMenuSections(ProviderContainer& container, Bra
   setFocusPolicy(Qt::NoFocus);
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QScrollArea#navigationMenu { background: transparent; border: none; }") +
-                NavColors::scrollBarStyle(isDark));
+                ThemeColors::thinScrollBarStyle(isDark));
   m_watch = std::make_unique<navigation_menu::AccessWatch>(container, this, [this] { rebuild(); });
   m_shellAlive = navigationShell.aliveToken();
   m_shellListener = navigationShell.addListener([this] { m_watch->schedule(); });

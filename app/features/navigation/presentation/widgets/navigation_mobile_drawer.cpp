@@ -5,11 +5,12 @@
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_menu_sections.h"
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ NavigationMobileDrawer::NavigationMobileDrawer(ProviderContainer& container, Bra
   column->addWidget(m_header);
   auto* top = new QWidget(this);
   top->setFixedHeight(1);
-  top->setStyleSheet(QStringLiteral("background: %1;").arg(NavColors::line(isDark).name()));
+  top->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::line(isDark).name()));
   column->addWidget(top);
   // Always with labels, whatever the desktop form's collapse flag says.
   m_menu = new NavigationMenuSections(container, navigationShell, true, isDark, m_close, this);
@@ -56,7 +57,7 @@ void NavigationMobileDrawer::rebuildIdentity() {
   auto* texts = new QVBoxLayout();
   texts->setSpacing(4);
   m_title = new QLabel(m_header);
-  TextStyle titleStyle = AppTextStyles::h3(m_dark).withSize(16).withWeight(800).withColor(NavColors::strong(m_dark));
+  TextStyle titleStyle = AppTextStyles::h3(m_dark).withSize(16).withWeight(800).withColor(Tokens::of(m_dark).text);
   titleStyle.letterSpacing = -0.5;
   titleStyle.applyTo(m_title);
   m_title->setText(m_title->fontMetrics().elidedText(id.title, Qt::ElideRight, 200));
@@ -85,5 +86,5 @@ void NavigationMobileDrawer::rebuildIdentity() {
 
 void NavigationMobileDrawer::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), NavColors::surface(m_dark));
+  p.fillRect(rect(), Tokens::of(m_dark).raisedSurface);
 }

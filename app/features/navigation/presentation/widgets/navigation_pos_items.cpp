@@ -3,10 +3,11 @@
 #include "features/navigation/domain/repositories/navigation_repository.h"
 #include "features/navigation/presentation/providers/navigation_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 
 #include "core/providers/detached_task.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QVBoxLayout>
 
@@ -20,9 +21,9 @@ NavigationPosItems::NavigationPosItems(ProviderContainer& container, bool isDark
   const bool open = container.read(navigationProvider).state().isSectionExpanded(NavigationSections::kPosBilling);
 
   ProviderContainer* c = &container;
-  auto* chevron =
-      new NavIconView(open ? NavIcon::chevronUp : NavIcon::chevronDown, false,
-                      isDark ? NavColors::withAlpha(Qt::white, 0.54) : NavColors::withAlpha(Qt::black, 0.45), 15);
+  auto* chevron = new NavIconView(
+      open ? NavIcon::chevronUp : NavIcon::chevronDown, false,
+      isDark ? Tokens::withAlpha(ThemeColors::kOnAccent, 0.54) : Tokens::withAlpha(ThemeColors::kMask, 0.45), 15);
   m_group = new NavigationDrawerItem(
       NavigationDrawerItemOptions{.onTap =
                                       [c] {

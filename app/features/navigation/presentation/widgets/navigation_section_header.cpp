@@ -1,16 +1,17 @@
 #include "features/navigation/presentation/widgets/navigation_section_header.h"
 
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
 namespace {
-QColor headerColor(bool isDark) { return NavColors::muted(isDark); }
+QColor headerColor(bool isDark) { return ThemeColors::secondaryText(isDark); }
 }  // namespace
 
 NavigationSectionHeader::NavigationSectionHeader(QString title, bool isExpanded, bool isDark, bool isSectionOpen,
@@ -55,13 +56,13 @@ void NavigationSectionHeader::paintEvent(QPaintEvent*) {
   if (m_expanded) {
     if (hasFocus()) {
       QPainter p(this);
-      p.setPen(QPen(NavColors::brand(), 1));
+      p.setPen(QPen(Tokens::light().brand, 1));
       p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
     return;
   }
   QPainter p(this);
-  p.setPen(QPen(NavColors::line(m_dark), 1));
+  p.setPen(QPen(ThemeColors::line(m_dark), 1));
   const int y = height() / 2;
   p.drawLine(8, y, width() - 8, y);
 }

@@ -6,7 +6,6 @@
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_branch_indicator.h"
 #include "features/navigation/presentation/widgets/navigation_business_avatar.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 #include "features/navigation/presentation/widgets/navigation_menu_sections.h"
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
@@ -16,6 +15,8 @@
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@ namespace {
 QWidget* hairline(bool isDark, bool vertical, QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setAttribute(Qt::WA_StyledBackground);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(NavColors::line(isDark).name()));
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeColors::line(isDark).name()));
   if (vertical) line->setFixedWidth(1);
   else line->setFixedHeight(1);
   return line;
@@ -47,7 +48,7 @@ NavigationSidebar::NavigationSidebar(ProviderContainer& container, BranchShell& 
   m_column->setObjectName(QStringLiteral("navigationColumn"));
   m_column->setAttribute(Qt::WA_StyledBackground);
   m_column->setStyleSheet(
-      QStringLiteral("QWidget#navigationColumn { background: %1; }").arg(NavColors::surface(isDark).name()));
+      QStringLiteral("QWidget#navigationColumn { background: %1; }").arg(Tokens::of(isDark).raisedSurface.name()));
   m_columnLayout = new QVBoxLayout(m_column);
   m_columnLayout->setContentsMargins(0, 0, 0, 0);
   row->addWidget(m_column);
@@ -143,7 +144,7 @@ void NavigationSidebar::rebuildColumn() {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
     m_title = new QLabel(parts);
-    TextStyle titleStyle = AppTextStyles::h3(m_dark).withSize(16).withWeight(800).withColor(NavColors::strong(m_dark));
+    TextStyle titleStyle = AppTextStyles::h3(m_dark).withSize(16).withWeight(800).withColor(Tokens::of(m_dark).text);
     titleStyle.letterSpacing = -0.5;
     titleStyle.applyTo(m_title);
     m_title->setText(m_title->fontMetrics().elidedText(id.title, Qt::ElideRight, 140));
@@ -153,7 +154,7 @@ void NavigationSidebar::rebuildColumn() {
     texts->addWidget(m_branch, 0, Qt::AlignLeft);
     texts->addStretch(1);
     header->addLayout(texts, 1);
-    m_collapse = navigationIconButton(static_cast<int>(NavIcon::chevronLeft), NavColors::mutedIcon(m_dark),
+    m_collapse = navigationIconButton(static_cast<int>(NavIcon::chevronLeft), ThemeColors::bodyText(m_dark),
                                       QStringLiteral("Collapse menu"), 32, Qt::transparent, parts);
     connect(m_collapse, &QAbstractButton::clicked, this, [c] { c->read(navigationProvider).setDrawerExpanded(false); });
     header->addWidget(m_collapse, 0, Qt::AlignTop);
@@ -164,7 +165,7 @@ void NavigationSidebar::rebuildColumn() {
     header->setSpacing(8);
     m_avatar = new NavigationBusinessAvatar(40, id.title, id.logoUrl, m_dark, parts);
     header->addWidget(m_avatar, 0, Qt::AlignHCenter);
-    m_collapse = navigationIconButton(static_cast<int>(NavIcon::chevronRight), NavColors::mutedIcon(m_dark),
+    m_collapse = navigationIconButton(static_cast<int>(NavIcon::chevronRight), ThemeColors::bodyText(m_dark),
                                       QStringLiteral("Expand menu"), 32, Qt::transparent, parts);
     connect(m_collapse, &QAbstractButton::clicked, this, [c] { c->read(navigationProvider).setDrawerExpanded(true); });
     header->addWidget(m_collapse, 0, Qt::AlignHCenter);
@@ -174,21 +175,23 @@ void NavigationSidebar::rebuildColumn() {
   // The add button.
   const QString addText = LocalizationRefExtension::tr(m_container, QStringLiteral("add_btn"));
   if (m_expanded) {
-    auto* add = new QPushButton(NavIcons::icon(NavIcon::plus, false, Qt::white, 18), addText, parts);
+    auto* add = new QPushButton(NavIcons::icon(NavIcon::plus, false, ThemeColors::kOnAccent, 18), addText, parts);
     add->setCursor(Qt::PointingHandCursor);
     add->setFixedHeight(44);
-    add->setStyleSheet(
-        QStringLiteral("QPushButton { background: #1070C5; color: white; border: none;"
-                       " border-radius: 12px; font-weight: 700; font-size: 14px; }"
-                       "QPushButton:hover { background: #1565C0; }"
-                       "QPushButton:focus { border: 2px solid #93C5FD; }"));
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                      " border-radius: 12px; font-weight: 700; font-size: 14px; }"
+                                      "QPushButton:hover { background: %3; }"
+                                      "QPushButton:focus { border: 2px solid %4; }")
+                           .arg(Tokens::css(Tokens::light().brand), Tokens::css(ThemeColors::kOnAccent),
+                                Tokens::css(ThemeColors::kBrandHover), Tokens::css(ThemeColors::kFocusRing)));
     m_add = add;
     auto* holder = new QHBoxLayout();
     holder->setContentsMargins(16, 0, 16, 0);
     holder->addWidget(add);
     column->addLayout(holder);
   } else {
-    m_add = navigationIconButton(static_cast<int>(NavIcon::plus), Qt::white, addText, 44, NavColors::brand(), parts);
+    m_add = navigationIconButton(static_cast<int>(NavIcon::plus), ThemeColors::kOnAccent, addText, 44,
+                                 Tokens::light().brand, parts);
     column->addWidget(m_add, 0, Qt::AlignHCenter);
   }
   connect(m_add, &QAbstractButton::clicked, this,

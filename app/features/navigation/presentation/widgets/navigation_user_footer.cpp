@@ -1,11 +1,12 @@
 #include "features/navigation/presentation/widgets/navigation_user_footer.h"
 
 #include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,10 +26,13 @@ QAbstractButton* navigationIconButton(int icon, const QColor& color, const QStri
   button->setStyleSheet(
       QStringLiteral("QToolButton { border: none; border-radius: %1px; background: %2; }"
                      "QToolButton:hover { background: %3; }"
-                     "QToolButton:focus { border: 1px solid #1070C5; }")
+                     "QToolButton:focus { border: 1px solid %4; }")
           .arg(size / 2)
           .arg(fill.alpha() == 0 ? QStringLiteral("transparent") : fill.name(QColor::HexArgb))
-          .arg(fill.alpha() == 0 ? QStringLiteral("rgba(100,116,139,30)") : fill.lighter(110).name()));
+          .arg(fill.alpha() == 0
+                   ? Tokens::withAlpha(ThemeColors::secondaryText(false), 30 / 255.0).name(QColor::HexArgb)
+                   : fill.lighter(110).name())
+          .arg(Tokens::css(Tokens::light().brand)));
   return button;
 }
 
@@ -38,12 +42,12 @@ NavigationUserFooter::NavigationUserFooter(const navigation_menu::ShellIdentity&
   m_initial = new QLabel(identity.userInitial, this);
   m_initial->setFixedSize(40, 40);
   m_initial->setAlignment(Qt::AlignCenter);
-  const QColor initialFill = NavColors::withAlpha(NavColors::brand(), 26 / 255.0);
+  const QColor initialFill = Tokens::withAlpha(Tokens::light().brand, 26 / 255.0);
   m_initial->setStyleSheet(
       QStringLiteral("QLabel { background: %1; color: %2; border-radius: 20px; font-weight: 700; font-size: 16px; }")
           .arg(initialFill.name(QColor::HexArgb),
-               TextColors::readable(NavColors::brand(), initialFill, NavColors::surface(isDark)).name()));
-  m_signOut = navigationIconButton(static_cast<int>(NavIcon::logout), NavColors::mutedIcon(isDark),
+               TextColors::readable(Tokens::light().brand, initialFill, Tokens::of(isDark).raisedSurface).name()));
+  m_signOut = navigationIconButton(static_cast<int>(NavIcon::logout), ThemeColors::bodyText(isDark),
                                    QStringLiteral("Sign out"), 36, Qt::transparent, this);
   QObject::connect(m_signOut, &QAbstractButton::clicked, this, [onSignOut] {
     if (onSignOut) onSignOut();
@@ -64,11 +68,11 @@ NavigationUserFooter::NavigationUserFooter(const navigation_menu::ShellIdentity&
   auto* texts = new QVBoxLayout();
   texts->setSpacing(1);
   m_name = new QLabel(this);
-  AppTextStyles::bodyMedium(isDark).withSize(14).withWeight(700).withColor(NavColors::strong(isDark)).applyTo(m_name);
+  AppTextStyles::bodyMedium(isDark).withSize(14).withWeight(700).withColor(Tokens::of(isDark).text).applyTo(m_name);
   m_name->setText(m_name->fontMetrics().elidedText(identity.userName, Qt::ElideRight, 150));
   m_name->setToolTip(identity.userName);
   m_role = new QLabel(identity.roleLabel, this);
-  AppTextStyles::bodySmall(isDark, true).withSize(12).withColor(NavColors::muted(isDark)).applyTo(m_role);
+  AppTextStyles::bodySmall(isDark, true).withSize(12).withColor(ThemeColors::secondaryText(isDark)).applyTo(m_role);
   texts->addWidget(m_name);
   texts->addWidget(m_role);
   row->addLayout(texts, 1);

@@ -3,13 +3,14 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
-#include "features/navigation/presentation/widgets/navigation_colors.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QAbstractButton>
@@ -46,14 +47,14 @@ class ActionCard : public QAbstractButton {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     auto* title = new QLabel(action.title, this);
-    AppTextStyles::bodyMedium(isDark).withSize(16).withWeight(700).withColor(NavColors::strong(isDark)).applyTo(title);
+    AppTextStyles::bodyMedium(isDark).withSize(16).withWeight(700).withColor(Tokens::of(isDark).text).applyTo(title);
     auto* subtitle = new QLabel(action.subtitle, this);
     subtitle->setWordWrap(true);
-    AppTextStyles::bodySmall(isDark, true).withSize(13).withColor(NavColors::muted(isDark)).applyTo(subtitle);
+    AppTextStyles::bodySmall(isDark, true).withSize(13).withColor(ThemeColors::secondaryText(isDark)).applyTo(subtitle);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    row->addWidget(new NavIconView(NavIcon::chevronRight, false, NavColors::muted(isDark), 16, this));
+    row->addWidget(new NavIconView(NavIcon::chevronRight, false, ThemeColors::secondaryText(isDark), 16, this));
     for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -63,10 +64,10 @@ class ActionCard : public QAbstractButton {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    QColor fill = m_dark ? NavColors::withAlpha(NavColors::darkSurface(), 0.5) : QColor(0xF8, 0xFA, 0xFC);
+    QColor fill = m_dark ? Tokens::withAlpha(Tokens::dark().raisedSurface, 0.5) : ThemeColors::kSubtleFill;
     if (isDown() || underMouse()) fill = fill.darker(104);
     p.fillPath(shape, fill);
-    p.setPen(QPen(hasFocus() ? NavColors::brand() : NavColors::line(m_dark), 1));
+    p.setPen(QPen(hasFocus() ? Tokens::light().brand : ThemeColors::line(m_dark), 1));
     p.drawPath(shape);
   }
 
@@ -87,7 +88,7 @@ QCoro::Task<> openCreateScreen(AppRouter* router, QString path, navigation_menu:
 
 QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, bool isDark, ScreenCheck screenExists,
                                                  QWidget* parent)
-    : SurfacePanel(NavColors::surface(isDark), 28, true, parent),
+    : SurfacePanel(Tokens::of(isDark).raisedSurface, 28, true, parent),
       m_container(container),
       m_dark(isDark),
       m_screenExists(std::move(screenExists)) {
@@ -105,7 +106,8 @@ QuickActionsBottomSheet::QuickActionsBottomSheet(ProviderContainer& container, b
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + NavColors::scrollBarStyle(isDark));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                        ThemeColors::thinScrollBarStyle(isDark));
   m_list = new QWidget();
   new QVBoxLayout(m_list);
   m_list->layout()->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +153,7 @@ QCoro::Task<> QuickActionsBottomSheet::show(QWidget* context, ProviderContainer&
   sheet->m_router = router;
   OverlayOptions options;
   options.title = LocalizationRefExtension::tr(container, QStringLiteral("quick_actions"));
-  options.barrierColor = QColor(0, 0, 0, 128);
+  options.barrierColor = ThemeColors::scrim(128);
   options.maxHeightFactor = 0.85;
   co_await OverlayHost::showBottomSheet<bool>(context, sheet, options);
 }

@@ -12,6 +12,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -55,23 +56,16 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
   }});
   layout->addWidget(new CustomAppBar(container, bar, this));
 
-  m_body = new QStackedWidget(this);
-  m_loading = CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading notifications"))});
-  m_body->addWidget(m_loading);
-
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  m_errorText->setObjectName(QStringLiteral("inboxError"));
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] { fetch(); };
-  auto* retryButton = new AppButton(std::move(retry));
-  retryButton->setObjectName(QStringLiteral("inboxRetry"));
-  m_error = CentredColumn::build(
-      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
-  m_body->addWidget(m_error);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading notifications");
+  states.onRetry = [this] { fetch(); };
+  states.errorObjectName = QStringLiteral("inboxError");
+  states.retryObjectName = QStringLiteral("inboxRetry");
+  m_body = new AsyncView(std::move(states), this);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
 
   m_empty = CentredColumn::build(
       m_body,
@@ -79,7 +73,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
        PanelParts::label(QStringLiteral("Your inbox is empty"), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
        PanelParts::label(QStringLiteral("Any backend alerts or platform updates will appear here."),
                          AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true)});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(m_empty);
 
   m_model = new NotificationListModel(this);
   m_delegate = new NotificationCardDelegate(m_dark, this);
@@ -98,7 +92,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
   m_view->setResizeMode(QListView::Adjust);
   connect(m_view, &QListView::clicked, this, &NotificationsScreen::open);
   connect(m_view, &QListView::activated, this, &NotificationsScreen::open);
-  m_body->addWidget(m_list);
+  m_body->setContentPage(m_list);
   layout->addWidget(m_body, 1);
 
   // Watching the holder keeps it alive while the screen shows.
@@ -165,13 +159,12 @@ void NotificationsScreen::render() {
   m_model->setNotifications(state.notifications);
   if (state.notifications.isEmpty() &&
       (state.status == NotificationStatus::loading || state.status == NotificationStatus::initial)) {
-    m_body->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else if (state.notifications.isEmpty() && state.status == NotificationStatus::error) {
-    m_errorText->setText(state.errorMessage.value_or(QStringLiteral("Failed to load notifications")));
-    m_body->setCurrentWidget(m_error);
+    m_body->showError(state.errorMessage.value_or(QStringLiteral("Failed to load notifications")));
   } else if (state.notifications.isEmpty()) {
-    m_body->setCurrentWidget(m_empty);
+    m_body->showEmpty();
   } else {
-    m_body->setCurrentWidget(m_list);
+    m_body->showContent();
   }
 }

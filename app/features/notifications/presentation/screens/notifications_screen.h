@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class AsyncView;
 class AppRouter;
 class NotificationCardDelegate;
 class NotificationListModel;
@@ -45,7 +46,7 @@ class NotificationsScreen : public QWidget {
   bool m_dark = false;
   bool m_started = false;
   Subscription m_notifications;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

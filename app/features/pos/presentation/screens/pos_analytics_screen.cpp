@@ -20,6 +20,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
@@ -438,26 +439,21 @@ void PosAnalyticsScreen::buildPage() {
   layout()->addWidget(chipScroll);
   layout()->addWidget(PanelParts::divider(m_dark, this));
 
-  m_body = new QStackedWidget(this);
-  m_loading =
-      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading analytics"), 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions again;
-  again.label = QStringLiteral("Try Again");
-  again.icon = LineIcon::refresh;
-  again.height = 44;
-  again.isDark = m_dark;
-  again.onPressed = [self] {
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading analytics");
+  states.ringDiameter = 40;
+  states.errorHeading = QStringLiteral("Failed to load analytics");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.retryLabel = QStringLiteral("Try Again");
+  states.onRetry = [self] {
     if (self) runDetached(self->m_container.read(posAnalyticsProvider).refresh(), "PosAnalytics.retry");
   };
-  auto* againButton = new AppButton(std::move(again));
-  m_tryAgain = againButton;
-  m_error = CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48),
-                                          PanelParts::label(QStringLiteral("Failed to load analytics"),
-                                                            AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
-                                          m_errorText, againButton});
-  m_body->addWidget(m_error);
+  m_body = new AsyncView(std::move(states), this);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
+  m_tryAgain = m_body->retryButton();
   m_noData = CentredColumn::build(
       m_body, {PanelParts::label(QStringLiteral("No analytics data available"), AppTextStyles::bodyLarge(m_dark, true),
                                  nullptr, Qt::AlignCenter)});

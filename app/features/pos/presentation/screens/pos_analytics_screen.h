@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWidget>
 
+class AsyncView;
 class AppDateRangeChip;
 class AppFilterChip;
 class AppRouter;
@@ -106,7 +107,7 @@ class PosAnalyticsScreen : public QWidget {
   QStringList m_chipKeys;
   AppFilterChip* m_dayChip = nullptr;
   AppDateRangeChip* m_rangeChip = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

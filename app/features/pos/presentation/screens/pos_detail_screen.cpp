@@ -24,6 +24,7 @@
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_icon_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
@@ -143,9 +144,21 @@ PosDetailScreen::PosDetailScreen(ProviderContainer& container, AppRouter& router
   m_appBar = new CustomAppBar(container, {}, this);
   layout->addWidget(m_appBar);
 
-  m_body = new QStackedWidget(this);
-  m_loading = CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading sale"), 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
+  const QPointer<PosDetailScreen> self(this);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading sale");
+  states.ringDiameter = 40;
+  states.errorHeading = QStringLiteral("Failed to load details");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.onRetry = [self] {
+    if (self) runDetached(self->fetchDetails(false), "PosDetailScreen.retry");
+  };
+  m_body = new AsyncView(std::move(states), this);
+  m_loading = m_body->loadingPage();
+  m_errorPanel = m_body->errorPage();
+  m_errorLabel = m_body->errorLabel();
+  m_retry = m_body->retryButton();
   m_missing = CentredColumn::build(
       m_body, {PanelParts::label(QStringLiteral("Sale detail not found."), AppTextStyles::bodyLarge(m_dark, true),
                                  nullptr, Qt::AlignCenter)});
@@ -154,24 +167,7 @@ PosDetailScreen::PosDetailScreen(ProviderContainer& container, AppRouter& router
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  m_body->addWidget(m_scroll);
-  m_errorLabel = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  const QPointer<PosDetailScreen> self(this);
-  retry.onPressed = [self] {
-    if (self) runDetached(self->fetchDetails(false), "PosDetailScreen.retry");
-  };
-  auto* retryButton = new AppButton(std::move(retry));
-  m_retry = retryButton;
-  m_errorPanel = CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48),
-                                               PanelParts::label(QStringLiteral("Failed to load details"),
-                                                                 AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
-                                               m_errorLabel, retryButton});
-  m_body->addWidget(m_errorPanel);
+  m_body->setContentPage(m_scroll);
   layout->addWidget(m_body, 1);
 
   const SyncState& sync = container.read(syncNotifierProvider).state();

@@ -19,6 +19,7 @@
 
 #include <optional>
 
+class AsyncView;
 class AppIconButton;
 class AppRouter;
 class CustomAppBar;
@@ -86,7 +87,7 @@ class PosDetailScreen : public QWidget {
 
   CustomAppBar* m_appBar = nullptr;
   QList<QPointer<AppIconButton>> m_actions;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_missing = nullptr;
   QScrollArea* m_scroll = nullptr;

@@ -486,13 +486,9 @@ void CategoryDetailScreen::render() {
   QColor tint = badgeColor;
   tint.setAlpha(36);
   m_badge->setText(c.isActive ? QStringLiteral("Active Category") : QStringLiteral("Inactive"));
-  m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,%5); border-radius: 8px; "
+  m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; "
                                         "padding: 4px 10px; font-weight: 700; font-size: 12px; }")
-                             .arg(badgeColor.name())
-                             .arg(tint.red())
-                             .arg(tint.green())
-                             .arg(tint.blue())
-                             .arg(tint.alpha()));
+                             .arg(badgeColor.name(), tint.name(QColor::HexArgb)));
   const QString code = c.code.value_or(QString());
   const QString description = c.description.value_or(QString());
   m_code->setText(QStringLiteral("Code: ") + code);

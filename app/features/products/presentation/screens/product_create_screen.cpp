@@ -19,6 +19,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
@@ -141,27 +142,23 @@ ProductCreateScreen::ProductCreateScreen(ProviderContainer& container, AppRouter
   m_appBar = new CustomAppBar(container, bar, content);
   layout->addWidget(m_appBar);
 
-  m_body = new QStackedWidget(content);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading item");
+  states.ringDiameter = 40;
+  states.onRetry = [this] {
+    if (m_productId) runDetached(loadById(QPointer<ProductCreateScreen>(this), *m_productId), "ProductForm.retry");
+  };
+  m_body = new AsyncView(std::move(states), content);
   m_denied = CentredColumn::build(
       m_body, {PanelParts::label(QStringLiteral("You do not have permission for this action."),
                                  AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true)});
-  m_body->addWidget(m_denied);
-  m_loading = CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading item"), 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] {
-    if (m_productId) runDetached(loadById(QPointer<ProductCreateScreen>(this), *m_productId), "ProductForm.retry");
-  };
-  auto* retryButton = new AppButton(std::move(retry));
-  m_retry = retryButton;
-  m_error = CentredColumn::build(
-      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
-  m_body->addWidget(m_error);
+  m_body->insertWidget(0, m_denied);
+  m_body->setCurrentWidget(m_denied);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
+  m_retry = m_body->retryButton();
   buildForm();
   layout->addWidget(m_body, 1);
   m_overlay = new SavingLayer(m_dark, m_body);

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class AsyncView;
 class AppButton;
 class AppRouter;
 class CategorySelectorField;
@@ -117,7 +118,7 @@ class ProductCreateScreen : public QWidget {
   Subscription m_business;
   UnsavedChangesGuard* m_guard = nullptr;
   CustomAppBar* m_appBar = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_denied = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;

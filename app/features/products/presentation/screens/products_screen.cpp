@@ -23,6 +23,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -254,22 +255,16 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   chipScroll->setSizePolicy(QSizePolicy::Ignored, chipScroll->sizePolicy().verticalPolicy());
   col->addWidget(chipScroll);
 
-  m_body = new QStackedWidget(content);
-  m_loading =
-      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading catalog"), 40, AppColors::kPrimary)});
-  m_body->addWidget(m_loading);
-
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  m_errorText->setObjectName(QStringLiteral("productsError"));
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] { applyFilters(); };
-  m_error = CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText,
-                                          new AppButton(std::move(retry))});
-  m_body->addWidget(m_error);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading catalog");
+  states.ringDiameter = 40;
+  states.errorObjectName = QStringLiteral("productsError");
+  states.onRetry = [this] { applyFilters(); };
+  m_body = new AsyncView(std::move(states), content);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
 
   m_emptyIcon = new IconView(LineIcon::archive, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);

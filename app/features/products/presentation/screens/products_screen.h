@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class AsyncView;
 class AppRouter;
 class AppSearchBar;
 class CustomAppBar;
@@ -118,7 +119,7 @@ class ProductsScreen : public QWidget {
   AppSearchBar* m_search = nullptr;
   QWidget* m_chipRow = nullptr;
   QHBoxLayout* m_chipLayout = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

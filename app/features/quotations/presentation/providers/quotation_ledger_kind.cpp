@@ -3,11 +3,13 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
 
+#include "core/theme/theme_tokens.h"
+
 namespace {
 
-const QColor kAccepted(0x10, 0xB9, 0x81);
-const QColor kDeclined(0xEF, 0x44, 0x44);
-const QColor kOther(0xF5, 0x9E, 0x0B);
+const QColor& kAccepted = Tokens::light().success;
+const QColor& kDeclined = Tokens::light().danger;
+const QColor& kOther = Tokens::light().warning;
 
 LedgerKindSpec quotationLedgerSpec() {
   LedgerKindSpec s;

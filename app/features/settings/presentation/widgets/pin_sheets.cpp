@@ -6,6 +6,7 @@
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
@@ -59,7 +60,7 @@ class SheetIcon : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);
     p.drawPath(shield);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(ThemeColors::kOnAccent, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(
         QPolygonF({QPointF(box.center().x() - 7, box.center().y()), QPointF(box.center().x() - 2, box.center().y() + 5),
                    QPointF(box.center().x() + 7, box.center().y() - 5)}));

@@ -18,6 +18,7 @@
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -174,23 +175,16 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   m_warning->hide();
   column->addWidget(m_warning);
 
-  m_body = new QStackedWidget(page);
-  m_loading = CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading deleted records"))});
-  m_body->addWidget(m_loading);
-
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  m_errorText->setObjectName(QStringLiteral("trashError"));
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] { fetch(); };
-  auto* retryButton = new AppButton(std::move(retry));
-  retryButton->setObjectName(QStringLiteral("trashRetry"));
-  m_error = CentredColumn::build(
-      m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, retryButton});
-  m_body->addWidget(m_error);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading deleted records");
+  states.onRetry = [this] { fetch(); };
+  states.errorObjectName = QStringLiteral("trashError");
+  states.retryObjectName = QStringLiteral("trashRetry");
+  m_body = new AsyncView(std::move(states), page);
+  m_loading = m_body->loadingPage();
+  m_error = m_body->errorPage();
+  m_errorText = m_body->errorLabel();
 
   QColor tint = AppColors::kSuccess;
   tint.setAlphaF(0.12);
@@ -201,7 +195,7 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
                                           PanelParts::label(QStringLiteral("Trash is Clean!"),
                                                             AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
                                           emptyLine});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(m_empty);
 
   m_list = new QWidget(m_body);
   auto* listCol = new QVBoxLayout(m_list);
@@ -236,7 +230,7 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
     if (button == TrashButton::purge) purgeAt(index.row());
   });
   listCol->addWidget(m_view, 1);
-  m_body->addWidget(m_list);
+  m_body->setContentPage(m_list);
   column->addWidget(m_body, 1);
 
   auto* centre = new QHBoxLayout;
@@ -395,14 +389,13 @@ void TrashBinScreen::render() {
   if (state.warningMessage) m_warning->setText(*state.warningMessage);
 
   if (state.items.isEmpty() && (state.status == TrashStatus::loading || state.status == TrashStatus::initial)) {
-    m_body->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else if (state.items.isEmpty() && state.status == TrashStatus::error) {
     // Nothing was read: the failure shows, never "Trash is Clean!".
-    m_errorText->setText(state.errorMessage.value_or(QStringLiteral("Failed to load the trash bin")).trimmed());
-    m_body->setCurrentWidget(m_error);
+    m_body->showError(state.errorMessage.value_or(QStringLiteral("Failed to load the trash bin")).trimmed());
   } else if (m_proxy->rowCount() == 0) {
-    m_body->setCurrentWidget(m_empty);
+    m_body->showEmpty();
   } else {
-    m_body->setCurrentWidget(m_list);
+    m_body->showContent();
   }
 }

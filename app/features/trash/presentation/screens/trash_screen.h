@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class AsyncView;
 class AppRouter;
 class AppSearchBar;
 class AppFilterChip;
@@ -74,7 +75,7 @@ class TrashBinScreen : public QWidget {
   QList<AppFilterChip*> m_chips;
   QStringList m_chipLabels;
   QLabel* m_warning = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;

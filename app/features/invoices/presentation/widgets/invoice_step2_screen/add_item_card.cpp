@@ -10,6 +10,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_switch.h"
@@ -406,7 +407,7 @@ void AddItemCard::refreshMode() {
   icon->setIcon(editing ? LineIcon::document : LineIcon::plus);
   icon->setColor(editing ? amber : AppColors::kPrimary);
   m_main->setText(editing ? QStringLiteral("Update Item") : QStringLiteral("Add to List"));
-  m_main->setIcon(LineIcons::icon(editing ? LineIcon::check : LineIcon::plus, QColor(Qt::white), 18));
+  m_main->setIcon(LineIcons::icon(editing ? LineIcon::check : LineIcon::plus, ThemeColors::kOnAccent, 18));
   m_main->setStyleSheet(
       QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; font-weight: 700;"
                      " padding: 10px 16px; } QPushButton:focus { border: 2px solid %2; }")

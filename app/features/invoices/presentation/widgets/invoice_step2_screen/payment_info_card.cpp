@@ -8,6 +8,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/line_icons.h"
@@ -216,7 +217,7 @@ void PaymentInfoCard::rebuild() {
     row->setSpacing(10);
     const auto segment = [this](const QString& text, LineIcon icon, bool selected, const QColor& color) {
       auto* b = new QPushButton(text, m_content);
-      b->setIcon(LineIcons::icon(icon, selected ? QColor(Qt::white) : PanelParts::mutedText(m_dark), 16));
+      b->setIcon(LineIcons::icon(icon, selected ? ThemeColors::kOnAccent : PanelParts::mutedText(m_dark), 16));
       b->setMinimumHeight(40);
       b->setCursor(Qt::PointingHandCursor);
       b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -21,12 +22,9 @@ QLabel* badge(const QString& text, const QColor& color, bool dark, QWidget* pare
       PanelParts::label(text, AppTextStyles::bodySmall(dark).withWeight(700).withColor(color), parent, Qt::AlignCenter);
   QColor tint = color;
   tint.setAlphaF(0.14);
-  l->setStyleSheet(l->styleSheet() + QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); border-radius: 6px; "
+  l->setStyleSheet(l->styleSheet() + QStringLiteral("QLabel { background: %1; border-radius: 6px; "
                                                     "padding: 3px 10px; }")
-                                         .arg(tint.red())
-                                         .arg(tint.green())
-                                         .arg(tint.blue())
-                                         .arg(tint.alphaF()));
+                                         .arg(Tokens::rgba(tint)));
   return l;
 }
 

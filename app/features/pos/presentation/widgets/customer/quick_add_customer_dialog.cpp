@@ -4,6 +4,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/line_icons.h"
@@ -81,7 +82,7 @@ QuickAddCustomerDialog::QuickAddCustomerDialog(ProviderContainer& container, con
   buttons->addWidget(m_cancel);
   m_save = PanelParts::filledButton(QStringLiteral("Save & Select"), AppColors::kPrimary, this);
   m_save->setObjectName(QStringLiteral("quickAddSave"));
-  m_save->setIcon(LineIcons::icon(LineIcon::check, Qt::white, 16));
+  m_save->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   connect(m_save, &QPushButton::clicked, this, [this] { runDetachedSave(); });
   buttons->addWidget(m_save);
   column->addLayout(buttons);
@@ -110,7 +111,7 @@ void QuickAddCustomerDialog::setSaving(bool saving) {
   m_save->setEnabled(!saving);
   m_cancel->setEnabled(!saving);
   m_save->setText(PanelParts::shownText(saving ? QStringLiteral("Saving...") : QStringLiteral("Save & Select")));
-  m_save->setIcon(saving ? QIcon() : LineIcons::icon(LineIcon::check, Qt::white, 16));
+  m_save->setIcon(saving ? QIcon() : LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
 }
 
 QCoro::Task<> QuickAddCustomerDialog::handleSave() {

@@ -15,6 +15,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -35,22 +36,6 @@ struct CartPanelCheckoutAction {
     if (panel) runDetached(panel->checkout(), "pos.cart.checkoutKey");
   }
 };
-
-void clearLayout(QLayout* layout, bool later) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QLayout* inner = item->layout()) clearLayout(inner, later);
-    if (QWidget* w = item->widget()) {
-      // A line's own button may be the one whose click changed the cart.
-      if (later) {
-        w->hide();
-        w->deleteLater();
-      } else {
-        delete w;
-      }
-    }
-    delete item;
-  }
-}
 
 }  // namespace
 
@@ -323,7 +308,7 @@ void CartPanel::rebuild() {
   m_scroll->setVisible(hasLines);
   m_empty->setVisible(!hasLines);
 
-  clearLayout(m_totals, false);
+  LayoutClear::clear(m_totals, LayoutClear::Delete::now);
   const double lineDiscounts = cart.totalLineDiscounts();
   const double orderDiscount = cart.orderDiscount();
   if (lineDiscounts > 0) {

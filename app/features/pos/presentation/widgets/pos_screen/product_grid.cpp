@@ -10,6 +10,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/storage/local_store.h"
+#include "core/theme/theme_brightness.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -19,7 +20,6 @@
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/theme_brightness.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -115,7 +115,8 @@ class ChipFlow : public QLayout {
 
 }  // namespace
 
-SectionHeader::SectionHeader(const QString& title, LineIcon icon, bool isDark, QWidget* parent) : QWidget(parent) {
+ProductSectionHeader::ProductSectionHeader(const QString& title, LineIcon icon, bool isDark, QWidget* parent)
+    : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 8, 0, 4);
   row->setSpacing(8);
@@ -152,7 +153,8 @@ ServiceChargeSection::ServiceChargeSection(bool hasServiceCharge, std::function<
     : QWidget(parent), m_field(percentageField) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
-  col->addWidget(new SectionHeader(QStringLiteral("Service Charge Settings"), LineIcon::dollarCircle, isDark, this));
+  col->addWidget(
+      new ProductSectionHeader(QStringLiteral("Service Charge Settings"), LineIcon::dollarCircle, isDark, this));
   QFrame* box = card(isDark, this);
   auto* inner = new QVBoxLayout(box);
   inner->setContentsMargins(14, 12, 14, 12);
@@ -489,7 +491,7 @@ TrackingSelectorField::TrackingSelectorField(std::function<void(QString)> onMeth
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(8);
-  col->addWidget(new SectionHeader(QStringLiteral("Inventory Tracking"), LineIcon::house, isDark, this));
+  col->addWidget(new ProductSectionHeader(QStringLiteral("Inventory Tracking"), LineIcon::house, isDark, this));
   col->addWidget(muted(QStringLiteral("Choose how stock levels are tracked for this item."), isDark, this));
   auto* tiles = new QHBoxLayout;
   tiles->setSpacing(8);
@@ -988,7 +990,7 @@ IngredientConversionSection::IngredientConversionSection(CustomTextField* unitFi
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(8);
-  col->addWidget(new SectionHeader(QStringLiteral("Ingredient Unit Conversion"), LineIcon::gear, isDark, this));
+  col->addWidget(new ProductSectionHeader(QStringLiteral("Ingredient Unit Conversion"), LineIcon::gear, isDark, this));
   col->addWidget(
       muted(QStringLiteral("Select the conversion preset to translate bulk purchases into recipe components."), isDark,
             this));
@@ -1069,7 +1071,8 @@ RecipeBomSection::RecipeBomSection(std::function<void(const QList<RecipeIngredie
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(8);
-  col->addWidget(new SectionHeader(QStringLiteral("Recipe Ingredients (BOM)"), LineIcon::listBullet, isDark, this));
+  col->addWidget(
+      new ProductSectionHeader(QStringLiteral("Recipe Ingredients (BOM)"), LineIcon::listBullet, isDark, this));
   QFrame* box = card(isDark, this);
   auto* inner = new QVBoxLayout(box);
   inner->setContentsMargins(14, 10, 14, 12);

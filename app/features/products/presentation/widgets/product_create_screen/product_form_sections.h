@@ -4,7 +4,7 @@
 // every value and text field and hands them in; a section reports changes
 // through its callbacks and edits the form's fields in place.
 //
-//  - SectionHeader: icon, title and a rule filling the row.
+//  - ProductSectionHeader: icon, title and a rule filling the row.
 //  - ServiceChargeSection: the per-item service charge switch and percentage.
 //  - ScaleWeightedSection: sold by weight, the 4-digit scale PLU and "Next PLU".
 //  - CategorySelectorField: the item's category, picked from a sheet.
@@ -33,9 +33,9 @@ class QPushButton;
 class QVBoxLayout;
 struct CategoryModel;
 
-class SectionHeader : public QWidget {
+class ProductSectionHeader : public QWidget {
  public:
-  SectionHeader(const QString& title, LineIcon icon, bool isDark, QWidget* parent = nullptr);
+  ProductSectionHeader(const QString& title, LineIcon icon, bool isDark, QWidget* parent = nullptr);
 };
 
 namespace ProductFormRules {

@@ -1,4 +1,4 @@
-#include "core/widgets/theme_brightness.h"
+#include "core/theme/theme_brightness.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,0 +1,121 @@
+#include "core/widgets/async_view.h"
+
+#include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/centred_column.h"
+#include "core/widgets/line_icons.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
+
+#include <QLabel>
+
+AsyncView::AsyncView(Options options, QWidget* parent) : QStackedWidget(parent) {
+  const bool dark = options.isDark;
+  auto* ring = options.ringDiameter > 0
+                   ? new ProgressRing(options.loadingName, options.ringDiameter, Tokens::of(dark).brand)
+                   : new ProgressRing(options.loadingName);
+  m_loading = CentredColumn::build(this, {ring});
+  addWidget(m_loading);
+
+  m_errorText = PanelParts::label(QString(), options.errorStyle.value_or(AppTextStyles::bodyMedium(dark)), nullptr,
+                                  Qt::AlignCenter, true);
+  if (!options.errorObjectName.isEmpty()) m_errorText->setObjectName(options.errorObjectName);
+  AppButtonOptions retry;
+  retry.label = options.retryLabel;
+  retry.icon = LineIcon::refresh;
+  retry.height = 44;
+  retry.isDark = dark;
+  retry.onPressed = std::move(options.onRetry);
+  m_retry = new AppButton(std::move(retry));
+  if (!options.retryObjectName.isEmpty()) m_retry->setObjectName(options.retryObjectName);
+  QList<QWidget*> items{new IconView(LineIcon::warning, TextColors::error(dark), 48)};
+  if (!options.errorHeading.isEmpty()) {
+    items << PanelParts::label(options.errorHeading, options.errorHeadingStyle.value_or(AppTextStyles::h3(dark)),
+                               nullptr, Qt::AlignCenter);
+  }
+  items << m_errorText << m_retry;
+  m_error = CentredColumn::build(this, items);
+  addWidget(m_error);
+}
+
+AsyncView::State AsyncView::decide(bool isLoading, bool hasData, bool hasError, bool isEmpty) {
+  if (isLoading && !hasData) return State::loading;
+  if (hasError) return State::error;
+  if (!hasData || isEmpty) return State::empty;
+  return State::content;
+}
+
+void AsyncView::replace(QWidget*& slot, QWidget* page) {
+  if (slot == page) return;
+  const bool shown = slot && currentWidget() == slot;
+  if (slot) {
+    removeWidget(slot);
+    slot->deleteLater();
+  }
+  slot = page;
+  if (page) {
+    addWidget(page);
+    if (shown) setCurrentWidget(page);
+  }
+}
+
+void AsyncView::setEmptyPage(QWidget* page) { replace(m_empty, page); }
+void AsyncView::setContentPage(QWidget* page) { replace(m_content, page); }
+
+void AsyncView::showLoading() { setCurrentWidget(m_loading); }
+
+void AsyncView::showError(const QString& text) {
+  m_errorText->setText(text);
+  setCurrentWidget(m_error);
+}
+
+void AsyncView::showEmpty() {
+  if (m_empty) setCurrentWidget(m_empty);
+}
+
+void AsyncView::showContent() {
+  if (m_content) setCurrentWidget(m_content);
+}
+
+void AsyncView::showState(State state, const QString& errorText) {
+  switch (state) {
+    case State::loading:
+      showLoading();
+      return;
+    case State::error:
+      showError(errorText);
+      return;
+    case State::empty:
+      showEmpty();
+      return;
+    case State::content:
+      showContent();
+      return;
+  }
+}
+
+std::optional<AsyncView::State> AsyncView::state() const {
+  const QWidget* current = currentWidget();
+  if (current == m_loading) return State::loading;
+  if (current == m_error) return State::error;
+  if (current && current == m_empty) return State::empty;
+  if (current && current == m_content) return State::content;
+  return std::nullopt;
+}
+
+QString AsyncView::stateName() const {
+  const auto s = state();
+  if (!s) return {};
+  switch (*s) {
+    case State::loading:
+      return QStringLiteral("loading");
+    case State::error:
+      return QStringLiteral("error");
+    case State::empty:
+      return QStringLiteral("empty");
+    case State::content:
+      return QStringLiteral("content");
+  }
+  return {};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// A card: a rounded panel on the theme's raised surface with a border (the
+// neutral border unless one is given). Its look is set through its style sheet,
+// addressed by its object name, so a card keeps it whatever its children set.
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+class Card : public QFrame {
+ public:
+  struct Look {
+    QColor border;  // invalid: the theme's neutral border
+    double borderWidth = 1;
+    int radius = 14;
+    QString objectName = QStringLiteral("card");
+  };
+
+  Card(bool isDark, const Look& look, QWidget* parent = nullptr);
+  // A card with the default look under the given object name.
+  Card(bool isDark, const QString& objectName, QWidget* parent = nullptr);
+  // The card of the location pages ("locationCard").
+  static Card* location(bool isDark, QWidget* parent, const QColor& border = {}, double borderWidth = 1,
+                        int radius = 14);
+
+  // The style sheet of a card with the look (for frames that are not a Card).
+  [[nodiscard]] static QString styleSheet(bool isDark, const Look& look);
+};

@@ -1,0 +1,148 @@
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/layout_clear.h"
+#include "core/widgets/progress_ring.h"
+#include "widget_test_support.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = AsyncView::State;
+
+TEST(AsyncViewTest, DecidesTheStateFromTheHoldersFlags) {
+  struct Case {
+    bool loading, hasData, hasError, isEmpty;
+    State expected;
+  };
+  const std::vector<Case> cases = {
+      {true, false, false, false, State::loading},  // first load
+      {true, false, true, false, State::loading},   // a retry of a failed load
+      {true, true, false, false, State::content},   // a refresh keeps what is held
+      {false, false, true, false, State::error},    // nothing read
+      {false, true, true, false, State::error},     // the failure shows over stale data
+      {false, true, false, true, State::empty},    {false, false, false, false, State::empty},  // loaded, nothing held
+      {false, true, false, false, State::content},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AsyncView::decide(c.loading, c.hasData, c.hasError, c.isEmpty), c.expected)
+        << c.loading << c.hasData << c.hasError << c.isEmpty;
+  }
+}
+
+TEST(AsyncViewTest, ShowsEachPageAndRetryRunsTheScreensAction) {
+  int retries = 0;
+  AsyncView::Options options;
+  options.loadingName = QStringLiteral("Loading things");
+  options.errorHeading = QStringLiteral("Failed to load things");
+  options.onRetry = [&retries] { ++retries; };
+  options.errorObjectName = QStringLiteral("thingsError");
+  options.retryObjectName = QStringLiteral("thingsRetry");
+  auto host = widgettest::themedHost(false, {400, 500}, [&](QWidget* page, QVBoxLayout* column) {
+    auto* view = new AsyncView(options, page);
+    view->setObjectName(QStringLiteral("things"));
+    view->setEmptyPage(new QLabel(QStringLiteral("Nothing yet")));
+    view->setContentPage(new QLabel(QStringLiteral("The list")));
+    column->addWidget(view, 1);
+  });
+  auto* view = host->findChild<AsyncView*>(QStringLiteral("things"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->stateName(), QStringLiteral("loading"));
+  EXPECT_EQ(view->loadingPage()->findChild<ProgressRing*>()->accessibleName(), QStringLiteral("Loading things"));
+
+  view->showError(QStringLiteral("The server did not answer"));
+  EXPECT_EQ(view->stateName(), QStringLiteral("error"));
+  auto* text = host->findChild<QLabel*>(QStringLiteral("thingsError"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), QStringLiteral("The server did not answer"));
+  EXPECT_TRUE(text->isVisible());
+  bool headingShown = false;
+  for (auto* label : view->errorPage()->findChildren<QLabel*>()) {
+    headingShown |= label->text() == QStringLiteral("Failed to load things") && label->isVisible();
+  }
+  EXPECT_TRUE(headingShown);
+  auto* retry = host->findChild<AppButton*>(QStringLiteral("thingsRetry"));
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(retry->text(), QStringLiteral("Retry"));
+  QTest::mouseClick(retry, Qt::LeftButton);
+  EXPECT_EQ(retries, 1);
+  widgettest::shoot(host.get(), QStringLiteral("async_view_error"), false);
+
+  view->showEmpty();
+  EXPECT_EQ(view->stateName(), QStringLiteral("empty"));
+  view->showState(State::content);
+  EXPECT_EQ(view->stateName(), QStringLiteral("content"));
+
+  // A content page put in while the content shows takes its place on screen.
+  auto* fresh = new QLabel(QStringLiteral("The new list"));
+  view->setContentPage(fresh);
+  EXPECT_EQ(view->currentWidget(), fresh);
+  EXPECT_EQ(view->stateName(), QStringLiteral("content"));
+
+  // A page of the screen's own is no state of the view.
+  auto* denied = new QLabel(QStringLiteral("Access denied"));
+  view->addWidget(denied);
+  view->setCurrentWidget(denied);
+  EXPECT_FALSE(view->state().has_value());
+  EXPECT_EQ(view->stateName(), QString());
+}
+
+TEST(LayoutClearTest, EmptiesNestedLayoutsAndDeletesLaterDetachedOrAtOnce) {
+  for (const auto when : {LayoutClear::Delete::later, LayoutClear::Delete::detached, LayoutClear::Delete::now}) {
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    QPointer<QLabel> top = new QLabel(QStringLiteral("top"), &host);
+    column->addWidget(top);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    QPointer<QLabel> inner = new QLabel(QStringLiteral("inner"), &host);
+    row->addWidget(inner);
+    host.show();
+
+    LayoutClear::clear(column, when);
+    EXPECT_EQ(column->count(), 0);
+    if (when == LayoutClear::Delete::now) {
+      EXPECT_TRUE(top.isNull());
+      EXPECT_TRUE(inner.isNull());
+      continue;
+    }
+    ASSERT_FALSE(top.isNull());
+    ASSERT_FALSE(inner.isNull());
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(inner->isVisible());
+    EXPECT_EQ(top->parent() == nullptr, when == LayoutClear::Delete::detached);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(top.isNull());
+    EXPECT_TRUE(inner.isNull());
+  }
+}
+
+TEST(ProgressRingTest, TheTrackedLookDrawsItsTrackWhereTheArcIsNot) {
+  // Painted before it turns: the arc runs from 3 o'clock anticlockwise, so the
+  // ring's left side (9 o'clock) is outside a 100-degree arc and inside a
+  // 270-degree one.
+  const auto leftAlpha = [](ProgressRing& ring) {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ring.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int most = 0;
+    for (int x = 0; x < 10; ++x) most = std::max(most, qAlpha(image.pixel(x, 20)));
+    return most;
+  };
+  const QColor brand = Tokens::light().brand;
+  ProgressRing tracked(QStringLiteral("Loading"), 40, brand, ProgressRing::trackedLook());
+  ProgressRing plain(QStringLiteral("Loading"), 40, brand);
+  const int track = leftAlpha(tracked);
+  EXPECT_GT(track, 0);
+  EXPECT_LT(track, 80);  // a faint track, not the arc
+  EXPECT_GT(leftAlpha(plain), 200);
+}
+
+}  // namespace
