@@ -11,7 +11,7 @@
 class Card : public QFrame {
  public:
   struct Look {
-    QColor border;  // invalid: the theme's neutral border
+    QColor border = QColor();  // invalid: the theme's neutral border
     double borderWidth = 1;
     int radius = 14;
     QString objectName = QStringLiteral("card");
