@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -56,6 +57,14 @@ double CurrencyUtils::roundToCents(double amount) {
 
 qint64 CurrencyUtils::toCents(double amount) {
   if (!std::isfinite(amount)) return 0;
+  if constexpr (std::numeric_limits<long double>::digits >= 64) {
+    // A double's 53 bits times 100 fit the extended type's 64, so the product is
+    // the amount's exact binary value in cents; rounding it half away from zero
+    // gives the cents of the two-decimal text below without making the text.
+    // Lists sum thousands of amounts on every change, so this path matters.
+    constexpr double kLimit = 9.0e16;  // |cents| stays inside qint64
+    if (std::fabs(amount) < kLimit) return std::llroundl(static_cast<long double>(amount) * 100.0L);
+  }
   // The two-decimal text is exact: read it as digits, not as a binary fraction.
   QString fixed = QString::number(amount, 'f', 2);
   const bool negative = fixed.startsWith(QLatin1Char('-'));

@@ -19,16 +19,14 @@ MouseHorizontalScroll::MouseHorizontalScroll(QWidget* child, QMargins insets, QW
   // The insets go around the content, inside the scrolled area.
   auto* holder = new QWidget;
   holder->setObjectName(QStringLiteral("horizontalScrollContent"));
-  holder->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(insets);
   layout->addWidget(child);
   setWidget(holder);
-  // Transparent: the content shows on whatever lies beneath.
-  setStyleSheet(
-      QStringLiteral("QScrollArea#mouseHorizontalScroll, QWidget#horizontalScrollContent,"
-                     " QScrollArea#mouseHorizontalScroll > QWidget#qt_scrollarea_viewport"
-                     " { background: transparent; border: none; }"));
+  holder->setAutoFillBackground(false);  // setWidget turns it on
+  // Transparent: neither the area, its viewport nor the holder fills a
+  // background, so the content shows on whatever lies beneath. (A style sheet
+  // would do the same at the price of re-polishing every chip put inside.)
   // As high as the content (and the bar, when it shows); as wide as it is given.
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -3,11 +3,11 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
 DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
@@ -137,11 +137,13 @@ QFont font(int px, int weight) { return AppTextStyles::bodyMedium(false).withSiz
 
 QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how) {
   const QRect card = row.adjusted(0, 0, 0, -kGap);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-  p.fillPath(path, PanelParts::surface(how.isDark));
-  p.setPen(QPen(how.hovered || how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(how.isDark), 1));
-  p.drawPath(path);
+  RoundedFrame::paint(
+      p, card,
+      {.fill = PanelParts::surface(how.isDark),
+       .border = how.hovered || how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(how.isDark),
+       .borderWidth = 1,
+       .radius = 12,
+       .inset = 0.5});
   return card;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -85,6 +86,26 @@ TEST(CurrencyUtils, CatalogueHoldsSeventeenCurrenciesWithFlags) {
   EXPECT_EQ(list.last().symbol, QString::fromUtf8("\uFDFC"));
 }
 
+TEST(CurrencyUtils, CentsAreTheCentsOfTheShownTwoDecimalText) {
+  // Every amount's cents read back from its two-decimal text, over amounts that
+  // sit on, just under and just over half cents and a spread of sizes.
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<qint64> mills(-2'000'000'000'000, 2'000'000'000'000);
+  auto textCents = [](double amount) {
+    QString fixed = QString::number(amount, 'f', 2);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    fixed.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    return negative ? -fixed.toLongLong() : fixed.toLongLong();
+  };
+  for (int i = 0; i < 200'000; ++i) {
+    const qint64 m = mills(rng) >> (i % 40);
+    for (const double amount : {double(m) / 1000.0, std::nextafter(double(m) / 1000.0, 0.0),
+                                std::nextafter(double(m) / 1000.0, 1e300), double(m) + 0.5 / 100.0}) {
+      ASSERT_EQ(CurrencyUtils::toCents(amount), textCents(amount)) << qPrintable(QString::number(amount, 'g', 17));
+    }
+  }
+}
+
 TEST(CurrencyUtils, WholeCentsMakeSumsAndDifferencesExact) {
   // In doubles 1000.10 - 1000.09 is 0.0099999... and 100.10 + 200.20 is 300.2999...
   EXPECT_EQ(CurrencyUtils::toCents(1000.10) - CurrencyUtils::toCents(1000.09), 1);
@@ -94,6 +115,13 @@ TEST(CurrencyUtils, WholeCentsMakeSumsAndDifferencesExact) {
   EXPECT_EQ(CurrencyUtils::toCents(10000.004), 1000000);
   EXPECT_EQ(CurrencyUtils::toCents(1500000), 150000000);
   EXPECT_EQ(CurrencyUtils::toCents(std::nan("")), 0);
+  // Amounts whose binary value lies just under a half cent round down, as shown.
+  EXPECT_EQ(CurrencyUtils::toCents(2.675), 267);
+  EXPECT_EQ(CurrencyUtils::toCents(-2.675), -267);
+  EXPECT_EQ(CurrencyUtils::toCents(1.005), 100);
+  EXPECT_EQ(CurrencyUtils::toCents(-0.125), -13);
+  EXPECT_EQ(CurrencyUtils::toCents(-0.001), 0);
+  EXPECT_EQ(CurrencyUtils::toCents(1e17), 0);  // beyond what cents can count
   EXPECT_EQ(CurrencyUtils::fromCents(-1), -0.01);
   EXPECT_EQ(CurrencyUtils::fromCents(435000), 4350.0);
 }

@@ -3,12 +3,14 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/rounded_frame.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,6 +94,66 @@ TEST(AsyncViewTest, ShowsEachPageAndRetryRunsTheScreensAction) {
   view->setCurrentWidget(denied);
   EXPECT_FALSE(view->state().has_value());
   EXPECT_EQ(view->stateName(), QString());
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return worst;
+}
+
+TEST(RoundedFrameTest, TheCachedFrameLandsOnTheSamePixelsAsPaintingDirectly) {
+  struct Case {
+    const char* what;
+    RoundedFrame::Look look;
+    QPoint move;  // the painter's translation
+    qreal scale;
+    qreal dpr;
+  };
+  const QColor border(0xD0, 0xD5, 0xDD), fill(0xFF, 0xFF, 0xFF), tint(0x25, 0x63, 0xEB, 26);
+  const std::vector<Case> cases = {
+      {"a row's card", {fill, border, 1, 12, 0}, {0, 0}, 1, 1},
+      {"a focused card, moved", {fill, QColor(0x25, 0x63, 0xEB), 2, 12, 0}, {3, 41}, 1, 1},
+      {"a half-pixel inset outline", {fill, border, 1, 12, 0.5}, {0, 7}, 1, 1},
+      {"a fill alone, translucent", {tint, QColor(), 1, 6, 0}, {5, 5}, 1, 1},
+      {"on a 2x screen", {fill, border, 1, 12, 0}, {0, 13}, 1, 2},
+      {"scaled: painted directly", {fill, border, 1, 12, 0}, {0, 0}, 1.5, 1},
+  };
+  const QRect bounds(10, 6, 180, 52);
+  for (const Case& c : cases) {
+    auto draw = [&](bool cached) {
+      QImage image(QSize(320, 160) * c.dpr, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(c.dpr);
+      image.fill(QColor(0xF3, 0xF4, 0xF6));
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.translate(c.move);
+      p.scale(c.scale, c.scale);
+      // Twice, so the second draw copies the cached pixmap.
+      for (int i = 0; i < 2; ++i) {
+        if (cached) {
+          RoundedFrame::paint(p, bounds.translated(0, i * 60), c.look);
+        } else {
+          RoundedFrame::paintDirect(p, bounds.translated(0, i * 60), c.look);
+        }
+      }
+      return image;
+    };
+    const QImage direct = draw(false);
+    const QImage cached = draw(true);
+    EXPECT_LE(largestDifference(direct, cached), 1) << c.what;
+    // The outline is there: a pixel on the card's top edge takes the border's tone.
+    const QPoint edge =
+        (QPointF(c.move) + QPointF(bounds.center().x(), bounds.top() + c.look.inset) * c.scale).toPoint();
+    EXPECT_NE(cached.pixelColor(edge * c.dpr), QColor(0xF3, 0xF4, 0xF6)) << c.what;
+  }
 }
 
 TEST(LayoutClearTest, EmptiesNestedLayoutsAndDeletesLaterDetachedOrAtOnce) {

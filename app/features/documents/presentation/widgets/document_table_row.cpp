@@ -5,6 +5,7 @@
 #include "core/theme/document_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -76,9 +77,11 @@ void paint(QPainter& p, const QRect& rect, const Cells& c, const DocumentRowPain
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
   const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
-  p.setPen(QPen(how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(dark), how.focused ? 2 : 1));
-  p.setBrush(how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark));
-  p.drawRoundedRect(card, 12, 12);
+  RoundedFrame::paint(p, card,
+                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
+                       .border = how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(dark),
+                       .borderWidth = how.focused ? 2.0 : 1.0,
+                       .radius = 12});
 
   const QRect numberSlot(card.left() + kMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
   const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
