@@ -57,11 +57,15 @@ double CurrencyUtils::roundToCents(double amount) {
 
 qint64 CurrencyUtils::toCents(double amount) {
   if (!std::isfinite(amount)) return 0;
+  // Lists sum thousands of amounts on every change, so the common case is kept
+  // cheap. Below 2^32 cents the double product is within 2^-21 of the exact
+  // one; unless it lies that close to a half cent, rounding it is exact too.
+  const double scaled = amount * 100.0;
+  if (std::fabs(scaled) < 4.0e9 && std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-6) return std::llround(scaled);
   if constexpr (std::numeric_limits<long double>::digits >= 64) {
     // A double's 53 bits times 100 fit the extended type's 64, so the product is
     // the amount's exact binary value in cents; rounding it half away from zero
     // gives the cents of the two-decimal text below without making the text.
-    // Lists sum thousands of amounts on every change, so this path matters.
     constexpr double kLimit = 9.0e16;  // |cents| stays inside qint64
     if (std::fabs(amount) < kLimit) return std::llroundl(static_cast<long double>(amount) * 100.0L);
   }

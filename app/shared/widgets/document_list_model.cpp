@@ -13,40 +13,41 @@
 DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
     : QAbstractListModel(parent), m_progressText(std::move(progressText)) {}
 
-void DocumentListModel::replaceRows(QStringList ids, bool progressRow, const std::function<void()>& swap) {
+void DocumentListModel::replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt,
+                                    bool progressRow, const std::function<void()>& swap) {
   auto sameStart = [&](qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) {
-      if (m_ids.at(i) != ids.at(i)) return false;
+      if (recordId(i) != newIdAt(i)) return false;
     }
     return true;
   };
-  if (ids.size() == m_ids.size() && sameStart(ids.size())) {
+  if (count == m_count && sameStart(count)) {
     swap();
-    if (!m_ids.isEmpty()) emit dataChanged(index(0), index(int(m_ids.size()) - 1));
-  } else if (!m_ids.isEmpty() && ids.size() > m_ids.size() && sameStart(m_ids.size())) {
+    if (m_count > 0) emit dataChanged(index(0), index(int(m_count) - 1));
+  } else if (m_count > 0 && count > m_count && sameStart(m_count)) {
     // A next page: the shown rows keep their place (and the scroll position).
     if (m_progress) {
-      beginRemoveRows({}, int(m_ids.size()), int(m_ids.size()));
+      beginRemoveRows({}, int(m_count), int(m_count));
       m_progress = false;
       endRemoveRows();
     }
-    beginInsertRows({}, int(m_ids.size()), int(ids.size()) - 1);
-    m_ids = std::move(ids);
+    beginInsertRows({}, int(m_count), int(count) - 1);
+    m_count = count;
     swap();
     endInsertRows();
     // The row numbers count down from the length: every shown row changed.
-    emit dataChanged(index(0), index(int(m_ids.size()) - 1), {RowNumberRole});
+    emit dataChanged(index(0), index(int(m_count) - 1), {RowNumberRole});
   } else {
     beginResetModel();
-    m_ids = std::move(ids);
+    m_count = count;
     swap();
-    m_progress = progressRow && !m_ids.isEmpty();
+    m_progress = progressRow && m_count > 0;
     endResetModel();
     return;
   }
-  const bool progress = progressRow && !m_ids.isEmpty();
+  const bool progress = progressRow && m_count > 0;
   if (progress == m_progress) return;
-  const int at = int(m_ids.size());
+  const int at = int(m_count);
   if (progress) {
     beginInsertRows({}, at, at);
     m_progress = true;
@@ -60,7 +61,7 @@ void DocumentListModel::replaceRows(QStringList ids, bool progressRow, const std
 
 int DocumentListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(m_ids.size()) + (m_progress ? 1 : 0);
+  return int(m_count) + (m_progress ? 1 : 0);
 }
 
 QVariant DocumentListModel::data(const QModelIndex& index, int role) const {
@@ -71,7 +72,7 @@ QVariant DocumentListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_progressText;
     return {};
   }
-  if (role == RecordIdRole) return m_ids.at(index.row());
+  if (role == RecordIdRole) return recordId(index.row());
   if (role == RowNumberRole) return recordCount() - index.row();
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return describe(index.row());
   return {};

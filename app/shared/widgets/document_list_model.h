@@ -28,8 +28,8 @@ class DocumentListModel : public QAbstractListModel {
     RowNumberRole,  // counts down: the first of n loaded records is n
   };
 
-  [[nodiscard]] int recordCount() const { return int(m_ids.size()); }
-  [[nodiscard]] bool isProgressRow(int row) const { return row >= m_ids.size(); }
+  [[nodiscard]] int recordCount() const { return int(m_count); }
+  [[nodiscard]] bool isProgressRow(int row) const { return row >= m_count; }
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
@@ -37,16 +37,20 @@ class DocumentListModel : public QAbstractListModel {
   // The progress row reads `progressText` ("Loading more invoices").
   DocumentListModel(QString progressText, QObject* parent);
 
-  // Replaces the rows by the records of `ids`: the same ids repaint in place, a
-  // longer list starting with the shown ids inserts only the new rows (the
-  // scroll position stays), anything else resets. `swap` puts the new records
-  // in place at the step the views expect.
-  void replaceRows(QStringList ids, bool progressRow, const std::function<void()>& swap);
+  // Replaces the rows by `count` new records whose ids `newIdAt` gives: the same
+  // ids repaint in place, a longer list starting with the shown ids inserts
+  // only the new rows (the scroll position stays), anything else resets.
+  // `swap` puts the new records in place at the step the views expect. The ids
+  // are compared where they lie: a list of thousands is not copied to do it.
+  void replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt, bool progressRow,
+                   const std::function<void()>& swap);
+  // The id of a shown record.
+  [[nodiscard]] virtual const QString& recordId(qsizetype row) const = 0;
   // The row read out to assistive technology.
   [[nodiscard]] virtual QString describe(int row) const = 0;
 
  private:
-  QStringList m_ids;
+  qsizetype m_count = 0;
   bool m_progress = false;
   QString m_progressText;
 };
@@ -56,15 +60,15 @@ template <class Record>
 class DocumentRecordsModel : public DocumentListModel {
  public:
   void setRecords(const QList<Record>& records, bool progressRow) {
-    QStringList ids;
-    ids.reserve(records.size());
-    for (const Record& r : records) ids << r.id;
-    replaceRows(std::move(ids), progressRow, [&] { m_records = records; });
+    replaceRows(
+        records.size(), [&records](qsizetype i) -> const QString& { return records.at(i).id; }, progressRow,
+        [&] { m_records = records; });
   }
   [[nodiscard]] const Record& recordAt(int row) const { return m_records.at(row); }
 
  protected:
   using DocumentListModel::DocumentListModel;
+  [[nodiscard]] const QString& recordId(qsizetype row) const override { return m_records.at(row).id; }
 
  private:
   QList<Record> m_records;

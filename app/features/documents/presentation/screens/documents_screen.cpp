@@ -14,6 +14,7 @@
 #include "core/widgets/panel_parts.h"
 #include "session/providers/feature_gates.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,10 +187,8 @@ void DocumentsScreen::buildBoth() {
   auto* column = new QVBoxLayout(m_body);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(m_pager);
-  m_invoicePage = m_invoices.build(m_input);
-  m_invoicePage.widget->setParent(m_pager);
-  m_quotationPage = m_quotations->build(m_input);
-  m_quotationPage.widget->setParent(m_pager);
+  // Only the page in sight is built now; the other follows once the hub has
+  // painted (or at once, when a swipe or a tab brings it into sight).
   for (bool quotation : {false, true}) {
     const DocumentsTab& tab = quotation ? *m_quotations : m_invoices;
     AppFloatingButtonOptions fab;
@@ -316,11 +315,50 @@ void DocumentsScreen::layOutPages() {
   const int w = m_pager->width();
   const int h = m_pager->height();
   const int offset = int(std::lround(m_position * w));
-  m_invoicePage.widget->setGeometry(-offset, 0, w, h);
-  m_quotationPage.widget->setGeometry(w - offset, 0, w, h);
+  if (m_position < 1.0) ensurePage(false);
+  if (m_position > 0.0) ensurePage(true);
   // A page out of sight is hidden, so a list first starts when it is first shown.
-  m_invoicePage.widget->setVisible(m_position < 1.0);
-  m_quotationPage.widget->setVisible(m_position > 0.0);
+  if (QWidget* page = m_invoicePage.widget) {
+    page->setGeometry(-offset, 0, w, h);
+    page->setVisible(m_position < 1.0);
+  }
+  if (QWidget* page = m_quotationPage.widget) {
+    page->setGeometry(w - offset, 0, w, h);
+    page->setVisible(m_position > 0.0);
+  }
+}
+
+void DocumentsScreen::ensurePage(bool quotation) {
+  DocumentsListPage& page = quotation ? m_quotationPage : m_invoicePage;
+  if (page.widget || !m_pager || m_form != Form::both) return;
+  page = (quotation ? *m_quotations : m_invoices).build(m_input);
+  page.widget->setParent(m_pager);  // hidden until layOutPages brings it into sight
+}
+
+namespace {
+
+// Posted when the hub is shown, at the priority of the first paint's request
+// and after it, so the page out of sight is built once the first page painted.
+const QEvent::Type kBuildHiddenPage = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+void DocumentsScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_form == Form::both) {
+    QCoreApplication::postEvent(this, new QEvent(kBuildHiddenPage), Qt::LowEventPriority);
+  }
+}
+
+void DocumentsScreen::customEvent(QEvent* event) {
+  if (event->type() != kBuildHiddenPage) {
+    QWidget::customEvent(event);
+    return;
+  }
+  if (m_form != Form::both) return;
+  ensurePage(false);
+  ensurePage(true);
+  layOutPages();
 }
 
 void DocumentsScreen::placeButtons() {

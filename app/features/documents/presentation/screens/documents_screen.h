@@ -90,6 +90,8 @@ class DocumentsScreen : public QWidget, public RouteQueryReceiver {
   void takeRouteState(const RouteState& state) override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void customEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +107,8 @@ class DocumentsScreen : public QWidget, public RouteQueryReceiver {
   void animateTo(int tab);
   void setPosition(double position);
   void layOutPages();
+  // Builds the tab's page if it is not built yet.
+  void ensurePage(bool quotation);
   void placeButtons();
   void create(bool quotation);
   static QCoro::Task<> createFlow(QPointer<DocumentsScreen> self, QString path, std::function<void()> reload);
