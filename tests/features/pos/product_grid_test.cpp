@@ -68,12 +68,19 @@ TEST(PosProductIndexGrid, FiltersByCategoryTextAndScaleCodeNewestFirstWithPinned
   // A pinned product comes first even when it is the oldest.
   EXPECT_EQ(index->gridMatches("ALL", "", {"cola"}).mid(0, 2), (QStringList{"cola", "tea"}));
 
-  // The index follows the collection: a rename, a removal.
+  // The index follows the collection: a rename, a removal, a new product, one
+  // turned into an ingredient; the unfiltered grid (kept between reads) too.
   tea.name = "Green Tea";
   fx.put({tea});
   EXPECT_EQ(index->gridMatches("ALL", "green"), QStringList{"tea"});
   fx.hive->productsBox().removeNow("tea");
   EXPECT_TRUE(index->gridMatches("ALL", "green").isEmpty());
+  EXPECT_EQ(index->gridMatches("ALL", "").mid(0, 2), (QStringList{"svc", "cola"}));
+  fx.put({at(postest::product("milk", "Milk", 180), "2026-07-01T00:00:00Z")});
+  EXPECT_EQ(index->gridMatches("ALL", "").mid(0, 2), (QStringList{"milk", "svc"}));
+  repair.productType = "ingredient";
+  fx.put({repair});
+  EXPECT_EQ(index->gridMatches("ALL", "").mid(0, 2), (QStringList{"milk", "cola"}));
 }
 
 // The code lookups follow every kind of write: a changed code no longer finds

@@ -191,6 +191,7 @@ void PosProductIndex::clearAll() {
   for (RowTable* table : {&m_byKey, &m_barcodes, &m_skus, &m_pluTexts, &m_pluValues}) table->clear();
   m_displayOrder.clear();
   m_orderDirty = true;
+  m_unfilteredGridKnown = false;
 }
 
 void PosProductIndex::rebuild() {
@@ -207,8 +208,9 @@ void PosProductIndex::rebuild() {
     }
     return true;
   });
-  // The grid's order is ready with the index; later writes sort again on demand.
-  sortDisplayOrder();
+  // The grid's order and its unfiltered list are ready with the index; later
+  // writes make them again on demand.
+  (void)gridMatches(QString::fromLatin1(kAllCategories), QString(), {});
 }
 
 void PosProductIndex::onChanged(const LocalStoreEvent& event) {
@@ -285,6 +287,7 @@ void PosProductIndex::add(const QString& key, const QJsonValue& value) {
   if (!plu.isEmpty()) m_pluTexts.insert(hashOf(plu), at);
   if (r.hasPluValue) m_pluValues.insert(hashOf(r.pluValue), at);
   m_orderDirty = true;
+  m_unfilteredGridKnown = false;
 }
 
 void PosProductIndex::drop(const QString& key) {
@@ -303,6 +306,7 @@ void PosProductIndex::drop(const QString& key) {
   r = Row{};
   m_freeRows.push_back(at);
   m_orderDirty = true;
+  m_unfilteredGridKnown = false;
 }
 
 void PosProductIndex::compactText() {
@@ -356,6 +360,8 @@ QStringList PosProductIndex::gridMatches(const QString& categoryId, const QStrin
                                          const QSet<QString>& pinned) const {
   sortDisplayOrder();
   const QString q = query.trimmed().toLower();
+  const bool unfiltered = q.isEmpty() && pinned.isEmpty() && categoryId == QLatin1String(kAllCategories);
+  if (unfiltered && m_unfilteredGridKnown) return m_unfilteredGrid;
   QStringList first;
   QStringList rest;
   if (q.isEmpty()) rest.reserve(static_cast<qsizetype>(m_displayOrder.size()));
@@ -364,7 +370,12 @@ QStringList PosProductIndex::gridMatches(const QString& categoryId, const QStrin
     if (!rowMatches(row, categoryId, q)) continue;
     (pinned.contains(row.key) ? first : rest).append(row.key);
   }
-  first.append(rest);
+  if (first.isEmpty()) first = std::move(rest);
+  else first.append(rest);
+  if (unfiltered) {
+    m_unfilteredGrid = first;
+    m_unfilteredGridKnown = true;
+  }
   return first;
 }
 

@@ -141,6 +141,10 @@ class PosProductIndex {
   // Rows newest first; sorted again on the first filter after a change.
   mutable std::vector<qint32> m_displayOrder;
   mutable bool m_orderDirty = true;
+  // The unfiltered grid (every sellable product, no pins) is what the sale
+  // screen opens on: its keys are kept, shared, until the products change.
+  mutable QStringList m_unfilteredGrid;
+  mutable bool m_unfilteredGridKnown = false;
 };
 
 // The index over the products collection of posHiveProvider's store.
