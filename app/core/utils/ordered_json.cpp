@@ -64,6 +64,12 @@ OrderedJson& OrderedJson::insert(const QString& key, OrderedJson value) {
   return *this;
 }
 
+OrderedJson& OrderedJson::reserve(std::size_t members) {
+  if (m_type != Type::Object) *this = object();
+  m_members.reserve(members);
+  return *this;
+}
+
 OrderedJson& OrderedJson::insertIfNotNull(const QString& key, OrderedJson value) {
   if (!value.isNull()) insert(key, std::move(value));
   return *this;

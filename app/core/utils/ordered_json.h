@@ -57,6 +57,9 @@ class OrderedJson {
 
   // Object: sets the key, keeping its place when it is there already.
   OrderedJson& insert(const QString& key, OrderedJson value);
+  // Object: room for `members` keys, so a writer that knows its size fills the
+  // object without growing it key by key.
+  OrderedJson& reserve(std::size_t members);
   // Object: sets the key only when the value is not null.
   OrderedJson& insertIfNotNull(const QString& key, OrderedJson value);
   void remove(const QString& key);

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -171,7 +172,10 @@ QCoro::Task<QList<ProductModel>> PosRepository::fetchProducts(std::optional<QStr
     if (more) next = pageRequest(++page);
     std::exception_ptr failure;
     try {
-      result.reserve(result.size() + records.size());
+      // Room for the whole catalogue once, when the first page tells its size.
+      // (A reserve per page would copy every product read so far each time.)
+      if (result.isEmpty() && total && *total > 0)
+        result.reserve(static_cast<qsizetype>(std::min<qint64>(*total, 1'000'000)));
       for (const QJsonValue& record : records) {
         if (!record.isObject()) ApiReply::shapeError("a product is not an object");
         result.append(ProductModel::fromJson(record.toObject()));

@@ -99,6 +99,7 @@ PosProduct PosProduct::fromJson(const QJsonObject& json) {
 OrderedJson PosProduct::toJson() const {
   const bool cash = cashDiscount > 0;
   OrderedJson o = OrderedJson::object();
+  o.reserve(40);  // the keys below: a refill writes this for every product
   o.insert(QStringLiteral("serverId"), serverId);
   o.insert(QStringLiteral("name"), name);
   o.insert(QStringLiteral("categoryId"), categoryId);
