@@ -28,7 +28,8 @@
 //
 // Writing gives the keys in the table's order (the order the back end and the
 // stored files see), an optional member without a value as null (or left out
-// with `omitNone`), and skips rows marked `notWritten`.
+// with `omitNone`; an empty text or list is left out with `omitEmpty`), and
+// skips rows marked `notWritten`.
 //
 // A kind is a type with
 //   using type = T;                                       // the member's value
@@ -76,6 +77,7 @@ enum FieldFlag : unsigned {
   notRead = 4U,      // written only
   omitNone = 8U,     // an optional member without a value is left out, not null
   readAlways = 16U,  // the row's reader runs when the key holds no value too
+  omitEmpty = 32U,   // a text or a list without entries is left out (an optional one too)
 };
 
 // What a kind reads from: one key of one object.
@@ -216,6 +218,28 @@ struct Flag {
 struct Instant {
   using type = QDateTime;
   static std::optional<QDateTime> read(const FieldInput& in) { return in.json.optInstant(in.key); }
+  static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
+};
+
+// An instant as Instant reads it; a row with `readAlways` reads a missing or
+// null one (or, leniently, one of another kind) as the current time.
+struct InstantOrNow {
+  using type = QDateTime;
+  static std::optional<QDateTime> read(const FieldInput& in) {
+    return Instant::read(in).value_or(QDateTime::currentDateTimeUtc());
+  }
+  static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
+};
+
+// An ISO 8601 instant in a text, where a text that is none (or empty) reads as
+// none and only a value of another kind fails; written in UTC with milliseconds.
+struct InstantText {
+  using type = QDateTime;
+  static std::optional<QDateTime> read(const FieldInput& in) {
+    const std::optional<QString> text = in.json.optText(in.key);
+    if (!text || text->isEmpty()) return std::nullopt;
+    return JsonReader::parseInstant(*text);
+  }
   static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
 };
 
@@ -394,8 +418,14 @@ std::optional<OrderedJson> writeMember(const typename MemberOf<M>::record& r, un
   const auto& v = r.*M;
   if constexpr (MemberOf<M>::optional) {
     if (!v) return (flags & omitNone) ? std::nullopt : std::optional<OrderedJson>(OrderedJson());
+    if constexpr (requires { v->isEmpty(); }) {
+      if ((flags & omitEmpty) && v->isEmpty()) return std::nullopt;
+    }
     return K::write(*v);
   } else {
+    if constexpr (requires { v.isEmpty(); }) {
+      if ((flags & omitEmpty) && v.isEmpty()) return std::nullopt;
+    }
     return K::write(v);
   }
 }

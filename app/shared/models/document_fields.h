@@ -1,8 +1,13 @@
 #pragma once
 
-// Field-table rows that the documents' records share (core/utils/record_fields.h).
+// Field-table rows that the documents' records share, and the table of a
+// document's line (document_item_model.h), in the order toJson writes it
+// (core/utils/record_fields.h).
 
 #include "core/utils/record_fields.h"
+#include "shared/models/document_item_model.h"
+
+const RecordFields<DocumentItemModel>& recordFields(const DocumentItemModel*);
 
 // A log entry's "userId": a populated user gives its "fullName", else its
 // "name"; an empty or missing one, or an id alone, keeps the record's default.

@@ -1,92 +1,91 @@
 #include "shared/models/document_item_model.h"
 
 #include "core/utils/json_reader.h"
+#include "shared/models/document_fields.h"
 #include "shared/models/document_totals.h"
 
 namespace {
 
-std::optional<QString> anyText(const JsonReader& r, const QString& key) { return r.optAnyText(key); }
+using fieldkind::AnyText;
 
-}  // namespace
-
-DocumentItemModel DocumentItemModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  DocumentItemModel m;
-  m.title = r.text(QStringLiteral("title"));
-  m.description = r.optText(QStringLiteral("description"));
-  m.quantity = r.number(QStringLiteral("quantity"));
-  m.unitPrice = r.number(QStringLiteral("unitPrice"));
-  m.discount = r.number(QStringLiteral("discount"));
-  m.discountType = r.optText(QStringLiteral("discountType")).value_or(QStringLiteral("fixed"));
-
-  // The product: its id as text, or a populated product whose id is taken.
-  const QJsonValue product = json.value(QStringLiteral("productId"));
-  std::optional<QJsonObject> populated;
+// "productId": the product's id as text, or a populated product whose "_id"
+// (any value's text), else "id", is taken. Another kind reads as none.
+void readProduct(DocumentItemModel& m, const FieldInput& in) {
+  const QJsonValue product = in.value();
   if (product.isString()) {
     m.productId = product.toString();
   } else if (product.isObject()) {
-    populated = product.toObject();
-    const JsonReader p = JsonReader::lenient(*populated);
-    const QJsonValue underscore = populated->value(QStringLiteral("_id"));
+    const QJsonObject populated = product.toObject();
+    const QJsonValue underscore = populated.value(QStringLiteral("_id"));
     if (!underscore.isUndefined() && !underscore.isNull()) {
       m.productId = JsonReader::textOf(underscore);
-    } else if (const std::optional<QString> id = p.optAnyText(QStringLiteral("id"))) {
+    } else if (const std::optional<QString> id = JsonReader::lenient(populated).optAnyText(QStringLiteral("id"))) {
       m.productId = *id;
     }
   }
-  if (const std::optional<QString> tracking = r.optText(QStringLiteral("trackingMethod"))) {
+}
+
+// "trackingMethod" as text; without one, a populated product's own method.
+void readTracking(DocumentItemModel& m, const FieldInput& in) {
+  if (const std::optional<QString> tracking = in.json.optText(in.key)) {
     m.trackingMethod = *tracking;
-  } else if (populated) {
-    const QJsonValue tracking2 = populated->value(QStringLiteral("trackingMethod"));
-    if (!tracking2.isUndefined() && !tracking2.isNull()) m.trackingMethod = JsonReader::textOf(tracking2);
+    return;
   }
-
-  for (const QJsonObject& unit : r.objectList(QStringLiteral("serialNumbers"))) {
-    m.serialNumbers.append(GrnSerialEntry::fromJson(unit));
-  }
-  m.warrantyDuration = r.text(QStringLiteral("warrantyDuration"));
-  m.returnedQuantity = r.number(QStringLiteral("returnedQuantity"));
-  if (const std::optional<QJsonArray> returned = r.optArray(QStringLiteral("returnedSerials"))) {
-    for (const QJsonValue& v : *returned) m.returnedSerials.append(JsonReader::textOf(v));
-  }
-  m.applyServiceCharge = json.value(QStringLiteral("applyServiceCharge")).toBool(false);
-  m.serviceChargePercentage = r.number(QStringLiteral("serviceChargePercentage"));
-  m.batchId = anyText(r, QStringLiteral("batchId"));
-  m.batchNumber = anyText(r, QStringLiteral("batchNumber"));
-  const QJsonValue saleOption = json.value(QStringLiteral("saleOption"));
-  if (saleOption.isObject()) {
-    m.saleOptionCode = JsonReader::strict(saleOption.toObject()).optAnyText(QStringLiteral("code"));
-  } else {
-    m.saleOptionCode = anyText(r, QStringLiteral("saleOptionCode"));
-  }
-  return m;
+  const QJsonValue product = in.json.value(QStringLiteral("productId"));
+  if (!product.isObject()) return;
+  const QJsonValue own = product.toObject().value(QStringLiteral("trackingMethod"));
+  if (!own.isUndefined() && !own.isNull()) m.trackingMethod = JsonReader::textOf(own);
 }
 
-OrderedJson DocumentItemModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("title"), title);
-  o.insert(QStringLiteral("description"), OrderedJson::textOrNull(description));
-  o.insert(QStringLiteral("quantity"), quantity);
-  o.insert(QStringLiteral("unitPrice"), unitPrice);
-  o.insert(QStringLiteral("discount"), discount);
-  o.insert(QStringLiteral("discountType"), discountType);
-  if (productId) o.insert(QStringLiteral("productId"), *productId);
-  o.insert(QStringLiteral("trackingMethod"), trackingMethod);
-  if (batchId) o.insert(QStringLiteral("batchId"), *batchId);
-  if (batchNumber) o.insert(QStringLiteral("batchNumber"), *batchNumber);
-  if (saleOptionCode && !saleOptionCode->isEmpty()) o.insert(QStringLiteral("saleOptionCode"), *saleOptionCode);
-  if (!serialNumbers.isEmpty()) {
-    OrderedJson units = OrderedJson::array();
-    for (const GrnSerialEntry& unit : serialNumbers) units.append(unit.toJson());
-    o.insert(QStringLiteral("serialNumbers"), units);
-  }
-  if (!warrantyDuration.isEmpty()) o.insert(QStringLiteral("warrantyDuration"), warrantyDuration);
-  o.insert(QStringLiteral("returnedQuantity"), returnedQuantity);
-  o.insert(QStringLiteral("returnedSerials"), OrderedJson::textArray(returnedSerials));
-  o.insert(QStringLiteral("applyServiceCharge"), applyServiceCharge);
-  o.insert(QStringLiteral("serviceChargePercentage"), serviceChargePercentage);
-  return o;
+// The selling option's code: a populated "saleOption" gives its "code" (none
+// when it has none), else "saleOptionCode". Written only when not empty.
+void readSaleOption(DocumentItemModel& m, const FieldInput& in) {
+  const QJsonValue saleOption = in.json.value(QStringLiteral("saleOption"));
+  m.saleOptionCode = saleOption.isObject()
+                         ? JsonReader::lenient(saleOption.toObject()).optAnyText(QStringLiteral("code"))
+                         : in.json.optAnyText(in.key);
 }
+
+std::optional<OrderedJson> writeSaleOption(const DocumentItemModel& m, unsigned) {
+  if (!m.saleOptionCode || m.saleOptionCode->isEmpty()) return std::nullopt;
+  return OrderedJson(*m.saleOptionCode);
+}
+
+}  // namespace
+
+const RecordFields<DocumentItemModel>& recordFields(const DocumentItemModel*) {
+  using M = DocumentItemModel;
+  static const RecordFields<M> table{
+      field<&M::title>("title"),
+      field<&M::description>("description"),
+      field<&M::quantity>("quantity"),
+      field<&M::unitPrice>("unitPrice"),
+      field<&M::discount>("discount"),
+      field<&M::discountType>("discountType"),
+      customField<M>(
+          "productId", &readProduct,
+          [](const M& m, unsigned) { return m.productId ? std::optional<OrderedJson>(*m.productId) : std::nullopt; }),
+      customField<M>(
+          "trackingMethod", &readTracking,
+          [](const M& m, unsigned) { return std::optional<OrderedJson>(m.trackingMethod); }, {}, readAlways),
+      field<&M::batchId, AnyText>("batchId", {}, omitNone),
+      field<&M::batchNumber, AnyText>("batchNumber", {}, omitNone),
+      customField<M>("saleOptionCode", &readSaleOption, &writeSaleOption, {}, readAlways),
+      field<&M::serialNumbers>("serialNumbers", {}, omitEmpty),
+      field<&M::warrantyDuration>("warrantyDuration", {}, omitEmpty),
+      field<&M::returnedQuantity>("returnedQuantity"),
+      field<&M::returnedSerials, fieldkind::AnyTextList>("returnedSerials"),
+      field<&M::applyServiceCharge>("applyServiceCharge", {.forgiving = true}),
+      field<&M::serviceChargePercentage>("serviceChargePercentage"),
+  };
+  return table;
+}
+
+DocumentItemModel DocumentItemModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<DocumentItemModel>().strict(json);
+}
+
+OrderedJson DocumentItemModel::toJson() const { return fieldsOf<DocumentItemModel>().write(*this); }
 
 DocumentItemModel DocumentItemModel::copyWith(const Changes& c) const {
   DocumentItemModel m = *this;

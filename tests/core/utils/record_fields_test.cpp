@@ -28,6 +28,7 @@ struct Order {
   QString cachedLabel = QStringLiteral("none");
   QList<Line> lines;
   std::optional<Line> main;
+  QStringList tags;
 };
 
 const RecordFields<Order>& recordFields(const Order*) {
@@ -40,6 +41,7 @@ const RecordFields<Order>& recordFields(const Order*) {
       field<&Order::cachedLabel>("cachedLabel", {}, notWritten),
       field<&Order::lines>("lines"),
       field<&Order::main>("main"),
+      field<&Order::tags>("tags", {}, omitEmpty),
   };
   return table;
 }
@@ -55,7 +57,9 @@ TEST(RecordFieldsTest, WritesInTableOrderWithNullsOmissionsAndReadOnlyRows) {
             R"({"_id":"O1","count":0,"paid":false,"note":null,"lines":[{"sku":"A","qty":2}],"main":null})");
   o.code = "C";
   o.main = Line{"B", 0.5};
-  EXPECT_EQ(fieldsOf<Order>().write(o).keys(), QStringList({"_id", "count", "paid", "note", "code", "lines", "main"}));
+  o.tags = {"t"};
+  EXPECT_EQ(fieldsOf<Order>().write(o).keys(),
+            QStringList({"_id", "count", "paid", "note", "code", "lines", "main", "tags"}));
 }
 
 TEST(RecordFieldsTest, SpellingsAndDialects) {

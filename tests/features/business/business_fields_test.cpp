@@ -62,4 +62,36 @@ TEST(BusinessFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
                                              R"({"socialMedia":[]})", R"({"invoiceStartNumber":"2"})"});
 }
 
+TEST(BusinessFieldTablesTest, PrintSettingsRoundTripInKeyOrderStrictAndLenient) {
+  expectFieldTable<PdfSettingsModel>(
+      R"({"showLogo":false,"showBackgroundLogo":true,"backgroundLogoOpacity":0.25,"backgroundLogoSize":61.5,)"
+      R"("useCustomWatermarkLogo":true,"watermarkLogo":"mark.png","showSignature":false,"showDescription":false,)"
+      R"("showUnitDiscount":false,"showSerialNumbers":false,"showTax":false,"showDocumentDiscount":false,)"
+      R"("showPaymentInfo":false,"showPaymentDetails":false,"showNotes":false,"showTermsConditions":false,)"
+      R"("showCompanyName":false,"showCompanyCategory":false,"showCompanyAddress":false,"showCompanyEmail":false,)"
+      R"("showCompanyPhone":false,"showCompanyRegistration":false,"showCompanyTaxNumber":false,"showFacebook":false,)"
+      R"("showInstagram":false,"showTiktok":false,"showYoutube":false,"showWhatsapp":false,)"
+      R"("showTermsOnSeparatePage":true,"showCompanyOnSeparatePage":true,"pageSize":"A5","logoSize":61.5,)"
+      R"("showCompanyDetails":false,"showDocBarcode":false,"prePrintedMode":true})",
+      {R"({"showLogo":"yes"})", R"({"watermarkLogo":1})", R"({"backgroundLogoSize":"60"})"});
+  expectFieldTable<PosPdfSettingsModel>(
+      R"({"showLogo":false,"logoSize":61.5,"showCompanyAddress":false,"showCompanyPhone":false,"showTaxNumber":false,)"
+      R"("showCashierName":false,"showCustomerName":false,"showBarcode":false,"showReturnPolicy":false,)"
+      R"("returnPolicyText":"No returns","showTax":false,"showDiscount":false,"showAmountTendered":false,)"
+      R"("showFooterNote":false,"footerNoteText":"Bye","showPoweredBy":false,"enableSinhalaText":true})",
+      {R"({"logoSize":"70"})", R"({"footerNoteText":1})"});
+
+  // The logo size never fails; receipt flags take texts and numbers.
+  const auto settings = [](const char* text) { return OrderedJson::parse(text)->toQJson().toObject(); };
+  EXPECT_EQ(PdfSettingsModel::fromJson(settings(R"({"logoSize":"small"})")).logoSize, 35);
+  EXPECT_EQ(PdfSettingsModel::fromJson(settings(R"({"logoSize":[]})")).logoSize, 50);
+  const PosPdfSettingsModel receipt = PosPdfSettingsModel::fromJson(
+      settings(R"({"showLogo":"TRUE","showTax":"no","showBarcode":0,"enableSinhalaText":1,"showDiscount":[]})"));
+  EXPECT_TRUE(receipt.showLogo);
+  EXPECT_FALSE(receipt.showTax);
+  EXPECT_FALSE(receipt.showBarcode);
+  EXPECT_TRUE(receipt.enableSinhalaText);
+  EXPECT_TRUE(receipt.showDiscount);
+}
+
 }  // namespace

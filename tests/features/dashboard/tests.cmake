@@ -1,6 +1,6 @@
 kavori_add_test(features_dashboard_tests
   SOURCES dashboard/dashboard_notifier_test.cpp dashboard/dashboard_figures_test.cpp dashboard/dashboard_activity_test.cpp
-    dashboard/search_notifier_test.cpp
+    dashboard/search_notifier_test.cpp dashboard/dashboard_fields_test.cpp
   LIBS kavori_feature_dashboard)
 kavori_add_test(features_dashboard_screens_tests
   SOURCES dashboard/dashboard_screen_test.cpp dashboard/quick_actions_test.cpp

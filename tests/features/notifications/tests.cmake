@@ -1,5 +1,5 @@
 kavori_add_test(features_notifications_tests
-  SOURCES notifications/notification_provider_test.cpp
+  SOURCES notifications/notification_provider_test.cpp notifications/notification_fields_test.cpp
   LIBS kavori_feature_notifications)
 kavori_add_test(features_notifications_screens_tests
   SOURCES notifications/notifications_screen_test.cpp

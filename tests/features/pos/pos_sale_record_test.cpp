@@ -99,13 +99,14 @@ TEST(PosSaleItem, ReadsTheBackEndLineAndWritesItBack) {
             R"({"productId":null,"title":"Tea","quantity":1,"unitPrice":0,"lineDiscount":0,"total":0,)"
             R"("isWeighted":false,"measurementUnit":null,"pluCode":null})");
 
-  // Back through toJson: the option code sits inside "saleOption" no more.
+  // Back through toJson: the option code sits beside "saleOption", and is read
+  // back from there.
   const QByteArray written = item.toJson().toJson();
   EXPECT_TRUE(written.startsWith(R"({"productId":"p1","title":"Phone X","quantity":1,"unitPrice":1000,)"));
   EXPECT_TRUE(written.contains(R"("saleOptionCode":"W1","warrantyDurationDays":365,)"
                                R"("saleOption":{"label":"1Y","isWarrantyIncluded":true})"));
   const PosSaleItem again = PosSaleItem::fromJson(QJsonDocument::fromJson(written).object());
-  EXPECT_FALSE(again.saleOptionCode.has_value());
+  EXPECT_EQ(again.saleOptionCode, "W1");
   EXPECT_EQ(again.serialNumbers, item.serialNumbers);
 
   for (const QJsonObject& bad :

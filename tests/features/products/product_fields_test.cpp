@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(ProductFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
@@ -22,6 +24,64 @@ TEST(ProductFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
       R"({"_id":"S1","productId":"P1","serialNumbers":["A1","42"],"status":"SOLD","grnId":"G1",)"
       R"("invoiceId":"I1","repairId":"R1","locationId":"L1","stockTransferId":"T1","notes":"boxed"})",
       {R"({"productId":5})", R"({"serialNumbers":"A1"})", R"({"status":1})"});
+
+  const std::string unit = R"({"purchaseUnit":"l","storageUnit":"ml","conversionFactor":1000.5})";
+  const std::string ingredient = R"({"ingredientId":"P9","quantity":0.25,"unit":"ml","wastagePercent":2})";
+  expectFieldTable<IngredientUnit>(unit, {R"({"conversionFactor":"1000"})"});
+  expectFieldTable<RecipeIngredient>(ingredient, {R"({"ingredientId":9})"});
+  // The category is written as its id and read only when populated: null here.
+  expectFieldTable<ProductModel>(
+      R"({"_id":"P1","name":"Tea","description":"Black","price":250,"type":"recipe","sku":"T-1","barcode":"479",)"
+      R"("isWeighted":true,"pluCode":"00012","isActive":false,"trackingMethod":"QUANTITY","stockLevel":12.5,)"
+      R"("averageCost":90,"reorderPoint":3,"measurementUnit":"cup","category":null,"warrantyDurationMonths":6,)"
+      R"("warrantyDuration":"6 months","hasServiceCharge":true,"serviceChargePercentage":10,"discount":5,)"
+      R"("discountType":"percentage","cashDiscount":5,"cashDiscountType":"percentage","cardDiscount":2,)"
+      R"("cardDiscountType":"percentage","ingredientUnit":)" +
+          unit + R"(,"expiryTracked":true,"recipeIngredients":[)" + ingredient +
+          R"(],"preparationTimeMinutes":7,"kitchenCategory":"bar","modifierGroupIds":["G1"],"batches":[)" +
+          ProductBatchModel{}.toJson().toJson().toStdString() +
+          R"(],"createdAt":"2025-01-02T03:04:05.000Z","updatedAt":"2025-01-03T03:04:05.000Z"})",
+      {R"({"price":"250"})", R"({"ingredientUnit":"kg"})", R"({"recipeIngredients":[1]})",
+       R"({"preparationTimeMinutes":1.5})", R"({"batches":{}})"});
+
+  expectFieldTable<InventoryLedgerModel>(
+      R"({"_id":"L1","transactionType":"POS_SALE","referenceNumber":"S-1","quantityChange":-2,"balanceAfter":8,)"
+      R"("createdAt":"2025-01-02T03:04:05.000Z"})",
+      {R"({"balanceAfter":"8"})"});
+  expectFieldTable<RecipeCostModel>(
+      R"({"totalCost":120,"grossMargin":130,"grossMarginPercent":52,"items":[{"ingredientId":"P9","name":"Milk",)"
+      R"("quantity":0.25,"unit":"l","wastagePercent":2,"costPerUnit":400,"itemCost":102}]})",
+      {R"({"items":[1]})"});
+  expectFieldTable<StockValuationModel>(
+      R"({"totalCostValue":1,"totalSellingValueWithoutDiscount":2,"totalSellingValueWithDiscount":3,)"
+      R"("totalSellingValueCardDiscount":4,"profitWithoutDiscount":5,"profitWithDiscount":6,"profitCardDiscount":7,)"
+      R"("marginWithoutDiscount":8,"marginWithDiscount":9,"totalDiscountImpact":10,"discountImpactPercentage":11,)"
+      R"("totalStockUnits":12.5,"totalProductsCount":13,"inStockProductsCount":14,"discountedProductsCount":15,)"
+      R"("categoryBreakdown":[{"name":"Tea","value":3}]})",
+      {R"({"totalProductsCount":"13"})", R"({"categoryBreakdown":{}})"});
+}
+
+// A product's cash discount and its kind fall back to the legacy ones, and the
+// legacy pair is written as the cash pair; a populated category is kept, a
+// bare id is none.
+TEST(ProductFieldTablesTest, ProductDiscountFallbacksAndCategory) {
+  const ProductModel legacy = ProductModel::fromJson(
+      OrderedJson::parse(R"({"discount":4,"discountType":"percentage","category":{"_id":"K2","name":"Tea"}})")
+          ->toQJson()
+          .toObject());
+  EXPECT_EQ(legacy.cashDiscount, 4);
+  EXPECT_EQ(legacy.cashDiscountType, "percentage");
+  ASSERT_TRUE(legacy.category);
+  EXPECT_EQ(legacy.category->name, "Tea");
+
+  ProductModel cash = legacy;
+  cash.cashDiscount = 9;
+  cash.cashDiscountType = "fixed";
+  const OrderedJson written = cash.toJson();
+  EXPECT_EQ(written.value("discount").toJson(), "9");
+  EXPECT_EQ(written.value("discountType").toJson(), "\"fixed\"");
+  EXPECT_EQ(written.value("category").toJson(), "\"K2\"");
+  EXPECT_FALSE(ProductModel::fromJson(QJsonObject{{"category", "K2"}}).category);
 }
 
 // The batch's discount kinds count only with a discount; populated notes,

@@ -1,68 +1,57 @@
 #include "features/business/data/models/pos_pdf_settings_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/business/data/models/business_fields.h"
 
 namespace {
 
-// Receipt flags arrive as booleans, texts or numbers depending on who saved them.
-bool lenientBool(const QJsonObject& json, const char* key, bool fallback) {
-  const QJsonValue v = json.value(QLatin1String(key));
-  if (v.isBool()) return v.toBool();
-  if (v.isString()) {
-    const QString text = v.toString();
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+// Receipt flags arrive as booleans, texts or numbers depending on who saved
+// them: "true" (any case) and "1" are true, other texts false, 1 true, other
+// numbers false; another kind keeps the default.
+struct ReceiptFlag {
+  using type = bool;
+  static std::optional<bool> read(const FieldInput& in) {
+    const QJsonValue v = in.value();
+    if (v.isBool()) return v.toBool();
+    if (v.isString()) {
+      const QString text = v.toString();
+      return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+    }
+    if (v.isDouble()) return v.toDouble() == 1.0;
+    return std::nullopt;
   }
-  if (v.isDouble()) return v.toDouble() == 1.0;
-  return fallback;
-}
+  static OrderedJson write(bool v) { return v; }
+};
 
 }  // namespace
 
-PosPdfSettingsModel PosPdfSettingsModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const PosPdfSettingsModel d;
-  PosPdfSettingsModel s;
-  s.showLogo = lenientBool(json, "showLogo", d.showLogo);
-  s.logoSize = r.number(QStringLiteral("logoSize"), d.logoSize);
-  s.showCompanyAddress = lenientBool(json, "showCompanyAddress", d.showCompanyAddress);
-  s.showCompanyPhone = lenientBool(json, "showCompanyPhone", d.showCompanyPhone);
-  s.showTaxNumber = lenientBool(json, "showTaxNumber", d.showTaxNumber);
-  s.showCashierName = lenientBool(json, "showCashierName", d.showCashierName);
-  s.showCustomerName = lenientBool(json, "showCustomerName", d.showCustomerName);
-  s.showBarcode = lenientBool(json, "showBarcode", d.showBarcode);
-  s.showReturnPolicy = lenientBool(json, "showReturnPolicy", d.showReturnPolicy);
-  s.returnPolicyText = r.text(QStringLiteral("returnPolicyText"), d.returnPolicyText);
-  s.showTax = lenientBool(json, "showTax", d.showTax);
-  s.showDiscount = lenientBool(json, "showDiscount", d.showDiscount);
-  s.showAmountTendered = lenientBool(json, "showAmountTendered", d.showAmountTendered);
-  s.showFooterNote = lenientBool(json, "showFooterNote", d.showFooterNote);
-  s.footerNoteText = r.text(QStringLiteral("footerNoteText"), d.footerNoteText);
-  s.showPoweredBy = lenientBool(json, "showPoweredBy", d.showPoweredBy);
-  s.enableSinhalaText = lenientBool(json, "enableSinhalaText", d.enableSinhalaText);
-  return s;
+const RecordFields<PosPdfSettingsModel>& recordFields(const PosPdfSettingsModel*) {
+  using M = PosPdfSettingsModel;
+  static const RecordFields<M> table{
+      field<&M::showLogo, ReceiptFlag>("showLogo"),
+      field<&M::logoSize>("logoSize"),
+      field<&M::showCompanyAddress, ReceiptFlag>("showCompanyAddress"),
+      field<&M::showCompanyPhone, ReceiptFlag>("showCompanyPhone"),
+      field<&M::showTaxNumber, ReceiptFlag>("showTaxNumber"),
+      field<&M::showCashierName, ReceiptFlag>("showCashierName"),
+      field<&M::showCustomerName, ReceiptFlag>("showCustomerName"),
+      field<&M::showBarcode, ReceiptFlag>("showBarcode"),
+      field<&M::showReturnPolicy, ReceiptFlag>("showReturnPolicy"),
+      field<&M::returnPolicyText>("returnPolicyText"),
+      field<&M::showTax, ReceiptFlag>("showTax"),
+      field<&M::showDiscount, ReceiptFlag>("showDiscount"),
+      field<&M::showAmountTendered, ReceiptFlag>("showAmountTendered"),
+      field<&M::showFooterNote, ReceiptFlag>("showFooterNote"),
+      field<&M::footerNoteText>("footerNoteText"),
+      field<&M::showPoweredBy, ReceiptFlag>("showPoweredBy"),
+      field<&M::enableSinhalaText, ReceiptFlag>("enableSinhalaText"),
+  };
+  return table;
 }
 
-OrderedJson PosPdfSettingsModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("showLogo"), showLogo);
-  o.insert(QStringLiteral("logoSize"), logoSize);
-  o.insert(QStringLiteral("showCompanyAddress"), showCompanyAddress);
-  o.insert(QStringLiteral("showCompanyPhone"), showCompanyPhone);
-  o.insert(QStringLiteral("showTaxNumber"), showTaxNumber);
-  o.insert(QStringLiteral("showCashierName"), showCashierName);
-  o.insert(QStringLiteral("showCustomerName"), showCustomerName);
-  o.insert(QStringLiteral("showBarcode"), showBarcode);
-  o.insert(QStringLiteral("showReturnPolicy"), showReturnPolicy);
-  o.insert(QStringLiteral("returnPolicyText"), returnPolicyText);
-  o.insert(QStringLiteral("showTax"), showTax);
-  o.insert(QStringLiteral("showDiscount"), showDiscount);
-  o.insert(QStringLiteral("showAmountTendered"), showAmountTendered);
-  o.insert(QStringLiteral("showFooterNote"), showFooterNote);
-  o.insert(QStringLiteral("footerNoteText"), footerNoteText);
-  o.insert(QStringLiteral("showPoweredBy"), showPoweredBy);
-  o.insert(QStringLiteral("enableSinhalaText"), enableSinhalaText);
-  return o;
+PosPdfSettingsModel PosPdfSettingsModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<PosPdfSettingsModel>().strict(json);
 }
+OrderedJson PosPdfSettingsModel::toJson() const { return fieldsOf<PosPdfSettingsModel>().write(*this); }
 
 PosPdfSettingsModel PosPdfSettingsModel::copyWith(const Changes& c) const {
   PosPdfSettingsModel m = *this;

@@ -1,161 +1,191 @@
 #include "features/dashboard/data/models/dashboard_data_model.h"
 
-#include "core/utils/json_reader.h"
-
-#include <QJsonArray>
+#include "features/dashboard/data/models/dashboard_fields.h"
 
 namespace {
 
-// A member record's object: the value when it is an object, else an empty one.
-QJsonObject memberOf(const JsonReader& json, const QString& key) {
-  const QJsonValue value = json.value(key);
-  return value.isObject() ? value.toObject() : QJsonObject{};
-}
+using fieldkind::Truncated;
 
-// The object entries of a list, in order; entries of another kind are skipped.
-// A value that is neither absent, null nor a list fails the read.
-QList<QJsonObject> entriesOf(const JsonReader& json, const QString& key) {
-  QList<QJsonObject> out;
-  const std::optional<QJsonArray> list = json.optArray(key);
-  if (!list) return out;
-  for (const QJsonValue& entry : *list) {
-    if (entry.isObject()) out.append(entry.toObject());
+// A section of the reply: read from its object, or from an empty one when the
+// value is missing or of another kind (so its own defaults and fallbacks apply).
+template <class R>
+struct Section {
+  using type = R;
+  static std::optional<R> read(const FieldInput& in) {
+    const QJsonValue value = in.value();
+    return fieldkind::Record<R>::fromObject(value.isObject() ? value.toObject() : QJsonObject{}, in.mode);
   }
-  return out;
-}
+  static OrderedJson write(const R& v) { return fieldkind::Record<R>::toJson(v); }
+};
 
-int countOf(const JsonReader& json, const QString& key) { return static_cast<int>(json.truncated(key)); }
-
-template <class Sales>
-void readSales(const JsonReader& json, Sales& s) {
-  s.sales = json.number(QStringLiteral("sales"));
-  s.receipts = json.number(QStringLiteral("receipts"));
-  s.expenses = json.number(QStringLiteral("expenses"));
-  s.productCost = json.number(QStringLiteral("productCost"));
-  s.outsourceCost = json.number(QStringLiteral("outsourceCost"));
-  s.netProfit =
-      json.optNumber(QStringLiteral("netProfit")).value_or(s.sales - s.expenses - s.productCost - s.outsourceCost);
-  s.startDate = json.optText(QStringLiteral("startDate"));
-  s.endDate = json.optText(QStringLiteral("endDate"));
+// The rows of a week's or a month's sales, after its label; the net profit,
+// when not sent, is the sales less the expenses and costs.
+template <class Sales, QString Sales::*Label>
+const RecordFields<Sales>& salesTable(const char* labelKey) {
+  using M = Sales;
+  static const RecordFields<M> table{
+      field<Label>(labelKey),
+      field<&M::sales>("sales"),
+      field<&M::receipts>("receipts"),
+      field<&M::expenses>("expenses"),
+      field<&M::productCost>("productCost"),
+      field<&M::outsourceCost>("outsourceCost"),
+      customField<M>(
+          "netProfit",
+          [](M& s, const FieldInput& in) {
+            s.netProfit = fieldkind::Number::read(in).value_or(s.sales - s.expenses - s.productCost - s.outsourceCost);
+          },
+          [](const M& s, unsigned) { return std::optional<OrderedJson>(s.netProfit); }, {}, readAlways),
+      field<&M::startDate>("startDate"),
+      field<&M::endDate>("endDate"),
+  };
+  return table;
 }
 
 template <class Stats>
-Stats invoiceLikeStats(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  Stats s;
-  s.totalCount = countOf(json, QStringLiteral("totalCount"));
-  s.paidCount = countOf(json, QStringLiteral("paidCount"));
-  s.unpaidCount = countOf(json, QStringLiteral("unpaidCount"));
-  s.partialCount = countOf(json, QStringLiteral("partialCount"));
-  s.voidCount = countOf(json, QStringLiteral("voidCount"));
-  return s;
+const RecordFields<Stats>& invoiceLikeTable() {
+  using M = Stats;
+  static const RecordFields<M> table{
+      field<&M::totalCount, Truncated>("totalCount"),   field<&M::paidCount, Truncated>("paidCount"),
+      field<&M::unpaidCount, Truncated>("unpaidCount"), field<&M::partialCount, Truncated>("partialCount"),
+      field<&M::voidCount, Truncated>("voidCount"),
+  };
+  return table;
 }
 
 }  // namespace
 
+const RecordFields<DashboardMetricsModel>& recordFields(const DashboardMetricsModel*) {
+  using M = DashboardMetricsModel;
+  static const RecordFields<M> table{
+      field<&M::totalRevenue>("totalRevenue"),
+      field<&M::totalOutstanding>("totalOutstanding"),
+      field<&M::totalReceived>("totalReceived"),
+      field<&M::totalDraftValue>("totalDraftValue"),
+      field<&M::thisMonthRevenue>("thisMonthRevenue"),
+      field<&M::thisMonthReceived>("thisMonthReceived"),
+      field<&M::thisMonthOutstanding>("thisMonthOutstanding"),
+      field<&M::thisMonthOutstandingPercent>("thisMonthOutstandingPercent"),
+      field<&M::thisMonthExpenses>("thisMonthExpenses"),
+      field<&M::thisMonthProductCost>("thisMonthProductCost"),
+      field<&M::thisMonthOutsourceCost>("thisMonthOutsourceCost"),
+      field<&M::thisMonthNetProfit>("thisMonthNetProfit"),
+      field<&M::thisMonthProfitMargin>("thisMonthProfitMargin"),
+      field<&M::salesGrowthPercent>("salesGrowthPercent"),
+      field<&M::collectedGrowthPercent>("collectedGrowthPercent"),
+      field<&M::todayPosRevenue>("todayPosRevenue"),
+      field<&M::todayCashCollected>("todayCashCollected"),
+      field<&M::todayCardCollected>("todayCardCollected"),
+      field<&M::todayPosCount, Truncated>("todayPosCount"),
+      field<&M::todayStartDate>("todayStartDate"),
+      field<&M::thisMonthStartDate>("thisMonthStartDate"),
+      field<&M::thisMonthEndDate>("thisMonthEndDate"),
+  };
+  return table;
+}
+
 DashboardMetricsModel DashboardMetricsModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  DashboardMetricsModel m;
-  m.totalRevenue = json.number(QStringLiteral("totalRevenue"));
-  m.totalOutstanding = json.number(QStringLiteral("totalOutstanding"));
-  m.totalReceived = json.number(QStringLiteral("totalReceived"));
-  m.totalDraftValue = json.number(QStringLiteral("totalDraftValue"));
-  m.thisMonthRevenue = json.number(QStringLiteral("thisMonthRevenue"));
-  m.thisMonthReceived = json.number(QStringLiteral("thisMonthReceived"));
-  m.thisMonthOutstanding = json.number(QStringLiteral("thisMonthOutstanding"));
-  m.thisMonthOutstandingPercent = json.number(QStringLiteral("thisMonthOutstandingPercent"));
-  m.thisMonthExpenses = json.number(QStringLiteral("thisMonthExpenses"));
-  m.thisMonthProductCost = json.number(QStringLiteral("thisMonthProductCost"));
-  m.thisMonthOutsourceCost = json.number(QStringLiteral("thisMonthOutsourceCost"));
-  m.thisMonthNetProfit = json.number(QStringLiteral("thisMonthNetProfit"));
-  m.thisMonthProfitMargin = json.number(QStringLiteral("thisMonthProfitMargin"));
-  m.salesGrowthPercent = json.number(QStringLiteral("salesGrowthPercent"));
-  m.collectedGrowthPercent = json.number(QStringLiteral("collectedGrowthPercent"));
-  m.todayPosRevenue = json.number(QStringLiteral("todayPosRevenue"));
-  m.todayCashCollected = json.number(QStringLiteral("todayCashCollected"));
-  m.todayCardCollected = json.number(QStringLiteral("todayCardCollected"));
-  m.todayPosCount = countOf(json, QStringLiteral("todayPosCount"));
-  m.todayStartDate = json.optText(QStringLiteral("todayStartDate"));
-  m.thisMonthStartDate = json.optText(QStringLiteral("thisMonthStartDate"));
-  m.thisMonthEndDate = json.optText(QStringLiteral("thisMonthEndDate"));
-  return m;
+  return fieldsOf<DashboardMetricsModel>().strict(object);
+}
+
+const RecordFields<DashboardInvoiceStatsModel>& recordFields(const DashboardInvoiceStatsModel*) {
+  return invoiceLikeTable<DashboardInvoiceStatsModel>();
 }
 
 DashboardInvoiceStatsModel DashboardInvoiceStatsModel::fromJson(const QJsonObject& json) {
-  return invoiceLikeStats<DashboardInvoiceStatsModel>(json);
+  return fieldsOf<DashboardInvoiceStatsModel>().strict(json);
+}
+
+const RecordFields<DashboardRepairStatsModel>& recordFields(const DashboardRepairStatsModel*) {
+  return invoiceLikeTable<DashboardRepairStatsModel>();
 }
 
 DashboardRepairStatsModel DashboardRepairStatsModel::fromJson(const QJsonObject& json) {
-  return invoiceLikeStats<DashboardRepairStatsModel>(json);
+  return fieldsOf<DashboardRepairStatsModel>().strict(json);
+}
+
+const RecordFields<DashboardQuotationStatsModel>& recordFields(const DashboardQuotationStatsModel*) {
+  using M = DashboardQuotationStatsModel;
+  static const RecordFields<M> table{
+      field<&M::totalCount, Truncated>("totalCount"),       field<&M::draftCount, Truncated>("draftCount"),
+      field<&M::sentCount, Truncated>("sentCount"),         field<&M::acceptedCount, Truncated>("acceptedCount"),
+      field<&M::rejectedCount, Truncated>("rejectedCount"), field<&M::conversionRate>("conversionRate"),
+  };
+  return table;
 }
 
 DashboardQuotationStatsModel DashboardQuotationStatsModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  DashboardQuotationStatsModel s;
-  s.totalCount = countOf(json, QStringLiteral("totalCount"));
-  s.draftCount = countOf(json, QStringLiteral("draftCount"));
-  s.sentCount = countOf(json, QStringLiteral("sentCount"));
-  s.acceptedCount = countOf(json, QStringLiteral("acceptedCount"));
-  s.rejectedCount = countOf(json, QStringLiteral("rejectedCount"));
-  s.conversionRate = json.number(QStringLiteral("conversionRate"));
-  return s;
+  return fieldsOf<DashboardQuotationStatsModel>().strict(object);
+}
+
+const RecordFields<DashboardWeeklySalesModel>& recordFields(const DashboardWeeklySalesModel*) {
+  return salesTable<DashboardWeeklySalesModel, &DashboardWeeklySalesModel::week>("week");
 }
 
 DashboardWeeklySalesModel DashboardWeeklySalesModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  DashboardWeeklySalesModel s;
-  s.week = json.text(QStringLiteral("week"));
-  readSales(json, s);
-  return s;
+  return fieldsOf<DashboardWeeklySalesModel>().strict(object);
+}
+
+const RecordFields<DashboardMonthlySalesModel>& recordFields(const DashboardMonthlySalesModel*) {
+  return salesTable<DashboardMonthlySalesModel, &DashboardMonthlySalesModel::month>("month");
 }
 
 DashboardMonthlySalesModel DashboardMonthlySalesModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  DashboardMonthlySalesModel s;
-  s.month = json.text(QStringLiteral("month"));
-  readSales(json, s);
-  return s;
+  return fieldsOf<DashboardMonthlySalesModel>().strict(object);
+}
+
+const RecordFields<DashboardCashFlowModel>& recordFields(const DashboardCashFlowModel*) {
+  using M = DashboardCashFlowModel;
+  static const RecordFields<M> table{
+      field<&M::cashDrawer>("cashDrawer"),
+      field<&M::cashVault>("cashVault"),
+      // A drawer figure of 0 or less gives way to "cashInHand"; without one the
+      // drawer is taken to hold the vault too.
+      customField<M>(
+          "cashInHand",
+          [](M& c, const FieldInput& in) {
+            if (c.cashDrawer > 0) return;
+            if (const std::optional<double> inHand = fieldkind::Number::read(in)) {
+              c.cashDrawer = *inHand;
+            } else {
+              c.cashDrawer += c.cashVault;
+              c.cashDrawerHoldsVault = true;
+            }
+          },
+          nullptr, {}, readAlways),
+      field<&M::bankBalance>("bankBalance"),
+      field<&M::totalCashPosition>("totalCashPosition"),
+      field<&M::startDate, fieldkind::AnyText>("startDate"),
+      field<&M::asOfTime, fieldkind::AnyText>("asOfTime"),
+  };
+  return table;
 }
 
 DashboardCashFlowModel DashboardCashFlowModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  DashboardCashFlowModel c;
-  const double drawer = json.number(QStringLiteral("cashDrawer"));
-  c.cashVault = json.number(QStringLiteral("cashVault"));
-  if (drawer > 0) {
-    c.cashDrawer = drawer;
-  } else if (const std::optional<double> inHand = json.optNumber(QStringLiteral("cashInHand"))) {
-    c.cashDrawer = *inHand;
-  } else {
-    c.cashDrawer = drawer + c.cashVault;
-    c.cashDrawerHoldsVault = true;
-  }
-  c.bankBalance = json.number(QStringLiteral("bankBalance"));
-  c.totalCashPosition = json.number(QStringLiteral("totalCashPosition"));
-  c.startDate = json.optAnyText(QStringLiteral("startDate"));
-  c.asOfTime = json.optAnyText(QStringLiteral("asOfTime"));
-  return c;
+  return fieldsOf<DashboardCashFlowModel>().strict(object);
+}
+
+const RecordFields<DashboardDataModel>& recordFields(const DashboardDataModel*) {
+  using M = DashboardDataModel;
+  using fieldkind::FilteredListOf;
+  static const RecordFields<M> table{
+      field<&M::metrics, Section<DashboardMetricsModel>>("metrics", {}, readAlways),
+      field<&M::invoices, Section<DashboardInvoiceStatsModel>>("invoices", {}, readAlways),
+      field<&M::repairs, Section<DashboardRepairStatsModel>>("repairs", {}, readAlways),
+      field<&M::quotations, Section<DashboardQuotationStatsModel>>("quotations", {}, readAlways),
+      field<&M::monthlySales, FilteredListOf<DashboardMonthlySalesModel>>("monthlySales"),
+      field<&M::weeklySales, FilteredListOf<DashboardWeeklySalesModel>>("weeklySales"),
+      field<&M::dailySales, FilteredListOf<DashboardWeeklySalesModel>>("dailySales"),
+      // The sales are only read here (their own record has no written form).
+      customField<M>("recentPosSales",
+                     [](M& d, const FieldInput& in) {
+                       if (auto sales = FilteredListOf<PosSaleModel>::read(in)) d.recentPosSales = std::move(*sales);
+                     }),
+      field<&M::cashFlow, Section<DashboardCashFlowModel>>("cashFlow", {}, readAlways),
+  };
+  return table;
 }
 
 DashboardDataModel DashboardDataModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  DashboardDataModel d;
-  d.metrics = DashboardMetricsModel::fromJson(memberOf(json, QStringLiteral("metrics")));
-  d.invoices = DashboardInvoiceStatsModel::fromJson(memberOf(json, QStringLiteral("invoices")));
-  d.repairs = DashboardRepairStatsModel::fromJson(memberOf(json, QStringLiteral("repairs")));
-  d.quotations = DashboardQuotationStatsModel::fromJson(memberOf(json, QStringLiteral("quotations")));
-  for (const QJsonObject& e : entriesOf(json, QStringLiteral("monthlySales"))) {
-    d.monthlySales.append(DashboardMonthlySalesModel::fromJson(e));
-  }
-  for (const QJsonObject& e : entriesOf(json, QStringLiteral("weeklySales"))) {
-    d.weeklySales.append(DashboardWeeklySalesModel::fromJson(e));
-  }
-  for (const QJsonObject& e : entriesOf(json, QStringLiteral("dailySales"))) {
-    d.dailySales.append(DashboardWeeklySalesModel::fromJson(e));
-  }
-  for (const QJsonObject& e : entriesOf(json, QStringLiteral("recentPosSales"))) {
-    d.recentPosSales.append(PosSaleModel::fromJson(e));
-  }
-  d.cashFlow = DashboardCashFlowModel::fromJson(memberOf(json, QStringLiteral("cashFlow")));
-  return d;
+  return fieldsOf<DashboardDataModel>().strict(object);
 }

@@ -1,6 +1,6 @@
 #include "features/employees/data/models/employee_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/employees/data/models/employee_fields.h"
 
 #include <QJsonArray>
 
@@ -13,26 +13,21 @@ QString branchIdOf(const QJsonValue& value) {
   return id.isUndefined() || id.isNull() ? QString() : JsonReader::textOf(id);
 }
 
-}  // namespace
-
-EmployeeModel EmployeeModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  EmployeeModel e;
-  e.id = json.textId();
-  e.fullName = json.text(QStringLiteral("fullName"));
-  e.email = json.text(QStringLiteral("email"));
-  e.phone = json.text(QStringLiteral("phone"));
-  e.status = json.text(QStringLiteral("status"), QStringLiteral("active"));
-  e.username = json.text(QStringLiteral("username"));
-  e.designation = json.text(QStringLiteral("designation"));
-  const QJsonValue home = object.value(QStringLiteral("branchId"));
-  if (home.isObject()) {
-    const QJsonValue homeId = home.toObject().value(QStringLiteral("_id"));
-    if (!homeId.isUndefined() && !homeId.isNull()) e.branchId = JsonReader::textOf(homeId);
-  } else if (!home.isUndefined() && !home.isNull()) {
+// The home branch: its id, or a populated branch's "_id" (none without one).
+void readHome(EmployeeModel& e, const FieldInput& in) {
+  const QJsonValue home = in.value();
+  if (!home.isObject()) {
     e.branchId = JsonReader::textOf(home);
+    return;
   }
-  if (const std::optional<QJsonArray> allowed = json.optArray(QStringLiteral("allowedBranchIds"))) {
+  const QJsonValue id = home.toObject().value(QStringLiteral("_id"));
+  if (!id.isUndefined() && !id.isNull()) e.branchId = JsonReader::textOf(id);
+}
+
+// The branches the employee may work in, populated ones included; without a
+// list, the home branch alone.
+void readAllowed(EmployeeModel& e, const FieldInput& in) {
+  if (const std::optional<QJsonArray> allowed = in.json.optArray(in.key)) {
     for (const QJsonValue& branch : *allowed) {
       const QString id = branchIdOf(branch);
       if (!id.isEmpty()) e.allowedBranchIds.append(id);
@@ -40,5 +35,29 @@ EmployeeModel EmployeeModel::fromJson(const QJsonObject& object) {
   } else if (e.branchId) {
     e.allowedBranchIds = QStringList{*e.branchId};
   }
-  return e;
 }
+
+}  // namespace
+
+const RecordFields<EmployeeModel>& recordFields(const EmployeeModel*) {
+  using M = EmployeeModel;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::fullName>("fullName"),
+      field<&M::email>("email"),
+      field<&M::phone>("phone"),
+      field<&M::status>("status"),
+      field<&M::username>("username"),
+      field<&M::designation>("designation"),
+      customField<M>(
+          "branchId", &readHome,
+          [](const M& e, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(e.branchId); }),
+      customField<M>(
+          "allowedBranchIds", &readAllowed,
+          [](const M& e, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textArray(e.allowedBranchIds); },
+          {}, readAlways),
+  };
+  return table;
+}
+
+EmployeeModel EmployeeModel::fromJson(const QJsonObject& object) { return fieldsOf<EmployeeModel>().strict(object); }

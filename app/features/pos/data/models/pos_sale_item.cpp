@@ -1,8 +1,7 @@
 #include "features/pos/data/models/pos_sale_item.h"
 
+#include "features/pos/data/models/pos_sale_fields.h"
 #include "features/pos/data/models/pos_sale_json.h"
-
-#include "core/utils/json_reader.h"
 
 #include <QRegularExpression>
 
@@ -11,82 +10,124 @@
 using pos_sale_json::idOf;
 using pos_sale_json::textOf;
 
-PosSaleItem PosSaleItem::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  PosSaleItem item;
-  item.productId = idOf(json.value(QStringLiteral("productId")));
-  item.title = r.text(QStringLiteral("title"));
-  item.quantity = r.number(QStringLiteral("quantity"), 1);
-  item.unitPrice = r.number(QStringLiteral("unitPrice"));
-  item.lineDiscount = r.number(QStringLiteral("lineDiscount"));
-  item.total = r.number(QStringLiteral("total"));
-  item.isWeighted = json.value(QStringLiteral("isWeighted")) == QJsonValue(true);
-  item.measurementUnit = textOf(json.value(QStringLiteral("measurementUnit")));
-  item.pluCode = textOf(json.value(QStringLiteral("pluCode")));
-  item.batchId = textOf(json.value(QStringLiteral("batchId")));
-  item.batchNumber = textOf(json.value(QStringLiteral("batchNumber")));
+namespace {
 
-  const QJsonValue option = json.value(QStringLiteral("saleOption"));
-  if (option.isObject()) {
-    const QJsonObject o = option.toObject();
-    item.saleOptionCode = textOf(o.value(QStringLiteral("code")));
-    item.saleOptionLabel = textOf(o.value(QStringLiteral("label")));
-  } else {
-    item.saleOptionCode = textOf(json.value(QStringLiteral("saleOptionCode")));
-    item.saleOptionLabel = textOf(json.value(QStringLiteral("saleOptionLabel")));
-  }
+using fieldkind::AnyText;
 
-  const QJsonValue snapshot = json.value(QStringLiteral("warrantySnapshot"));
+// The selling option's code: a populated "saleOption" gives its "code", else
+// the line's own "saleOptionCode" (a line this record wrote has its code there,
+// beside an option holding only the label and the warranty flag).
+void readOptionCode(PosSaleItem& item, const FieldInput& in) {
+  const QJsonValue option = in.json.value(QStringLiteral("saleOption"));
+  if (option.isObject()) item.saleOptionCode = textOf(option.toObject().value(QStringLiteral("code")));
+  if (!item.saleOptionCode) item.saleOptionCode = textOf(in.value());
+}
+
+// The warranty: a "warrantySnapshot" gives its days and expiry, else the line's
+// own "warrantyDurationDays". Written only when there are days.
+void readWarrantyDays(PosSaleItem& item, const FieldInput& in) {
+  const QJsonValue snapshot = in.json.value(QStringLiteral("warrantySnapshot"));
   if (snapshot.isObject()) {
-    const JsonReader s = JsonReader::strict(snapshot.toObject());
+    const JsonReader s(snapshot.toObject(), in.mode);
     item.warrantyDurationDays = static_cast<int>(s.truncated(QStringLiteral("durationDays")));
     const QJsonValue expires = snapshot.toObject().value(QStringLiteral("expiresAt"));
     if (expires.isString()) item.warrantyExpiresAt = pos_sale_json::parseTime(expires.toString());
   } else {
-    item.warrantyDurationDays = static_cast<int>(r.truncated(QStringLiteral("warrantyDurationDays")));
+    item.warrantyDurationDays = static_cast<int>(in.json.truncated(in.key));
   }
+}
+
+// The option's label (from a populated "saleOption", else the line's own
+// "saleOptionLabel"), and whether a warranty comes with the line: the snapshot says it
+// is eligible, the option or the line says so, or there are warranty days.
+void readOption(PosSaleItem& item, const FieldInput& in) {
+  const QJsonValue option = in.value();
+  const QJsonValue snapshot = in.json.value(QStringLiteral("warrantySnapshot"));
+  item.saleOptionLabel = option.isObject() ? textOf(option.toObject().value(QStringLiteral("label")))
+                                           : textOf(in.json.value(QStringLiteral("saleOptionLabel")));
   item.isWarrantyIncluded =
       (snapshot.isObject() && snapshot.toObject().value(QStringLiteral("eligible")) == QJsonValue(true)) ||
       (option.isObject() && option.toObject().value(QStringLiteral("isWarrantyIncluded")) == QJsonValue(true)) ||
-      json.value(QStringLiteral("isWarrantyIncluded")) == QJsonValue(true) || item.warrantyDurationDays > 0;
+      in.json.value(QStringLiteral("isWarrantyIncluded")) == QJsonValue(true) || item.warrantyDurationDays > 0;
+}
 
-  item.serviceChargePercent = r.number(QStringLiteral("serviceChargePercent"));
-  const QJsonValue serials = json.value(QStringLiteral("serialNumbers"));
-  if (!serials.isUndefined() && !serials.isNull()) {
-    if (!serials.isArray()) throw JsonReadError(QStringLiteral("serialNumbers"), QStringLiteral("a list"));
-    for (const QJsonValue& s : serials.toArray()) {
-      if (!s.isNull()) item.serialNumbers.append(JsonReader::textOf(s));
+std::optional<OrderedJson> writeOption(const PosSaleItem& item, unsigned) {
+  if (!item.saleOptionLabel) return std::nullopt;
+  OrderedJson option = OrderedJson::object();
+  option.insert(QStringLiteral("label"), *item.saleOptionLabel);
+  option.insert(QStringLiteral("isWarrantyIncluded"), item.isWarrantyIncluded);
+  return option;
+}
+
+// Serial numbers: every entry but null by its text; a value that is no list
+// fails a strict read.
+struct Serials {
+  using type = QStringList;
+  static std::optional<QStringList> read(const FieldInput& in) {
+    const QJsonValue serials = in.value();
+    if (!serials.isArray()) {
+      in.fail("a list");
+      return std::nullopt;
     }
+    QStringList out;
+    for (const QJsonValue& s : serials.toArray()) {
+      if (!s.isNull()) out.append(JsonReader::textOf(s));
+    }
+    return out;
   }
-  return item;
+  static OrderedJson write(const QStringList& v) { return OrderedJson::textArray(v); }
+};
+
+}  // namespace
+
+const RecordFields<PosSaleItem>& recordFields(const PosSaleItem*) {
+  using M = PosSaleItem;
+  static const RecordFields<M> table{
+      customField<M>(
+          "productId", [](M& item, const FieldInput& in) { item.productId = idOf(in.value()); },
+          [](const M& item, unsigned) -> std::optional<OrderedJson> {
+            return OrderedJson::textOrNull(item.productId);
+          }),
+      field<&M::title>("title"),
+      field<&M::quantity>("quantity"),
+      field<&M::unitPrice>("unitPrice"),
+      field<&M::lineDiscount>("lineDiscount"),
+      field<&M::total>("total"),
+      field<&M::isWeighted>("isWeighted", {.forgiving = true}),
+      field<&M::measurementUnit, AnyText>("measurementUnit"),
+      field<&M::pluCode, AnyText>("pluCode"),
+      field<&M::batchId, AnyText>("batchId", {}, omitNone),
+      field<&M::batchNumber, AnyText>("batchNumber", {}, omitNone),
+      customField<M>(
+          "saleOptionCode", &readOptionCode,
+          [](const M& item, unsigned) {
+            return item.saleOptionCode ? std::optional<OrderedJson>(*item.saleOptionCode) : std::nullopt;
+          },
+          {}, readAlways),
+      customField<M>(
+          "warrantyDurationDays", &readWarrantyDays,
+          [](const M& item, unsigned) {
+            return item.warrantyDurationDays > 0 ? std::optional<OrderedJson>(item.warrantyDurationDays) : std::nullopt;
+          },
+          {}, readAlways),
+      customField<M>("saleOption", &readOption, &writeOption, {}, readAlways),
+      // The cart's own keys, only when they carry something.
+      customField<M>(
+          "serviceChargePercent",
+          [](M& item, const FieldInput& in) {
+            if (const auto v = fieldkind::Number::read(in)) item.serviceChargePercent = *v;
+          },
+          [](const M& item, unsigned) {
+            return item.serviceChargePercent != 0 ? std::optional<OrderedJson>(item.serviceChargePercent)
+                                                  : std::nullopt;
+          }),
+      field<&M::serialNumbers, Serials>("serialNumbers", {}, omitEmpty),
+  };
+  return table;
 }
 
-OrderedJson PosSaleItem::toJson() const {
-  OrderedJson out = OrderedJson::object();
-  out.insert(QStringLiteral("productId"), OrderedJson::textOrNull(productId));
-  out.insert(QStringLiteral("title"), title);
-  out.insert(QStringLiteral("quantity"), quantity);
-  out.insert(QStringLiteral("unitPrice"), unitPrice);
-  out.insert(QStringLiteral("lineDiscount"), lineDiscount);
-  out.insert(QStringLiteral("total"), total);
-  out.insert(QStringLiteral("isWeighted"), isWeighted);
-  out.insert(QStringLiteral("measurementUnit"), OrderedJson::textOrNull(measurementUnit));
-  out.insert(QStringLiteral("pluCode"), OrderedJson::textOrNull(pluCode));
-  if (batchId) out.insert(QStringLiteral("batchId"), *batchId);
-  if (batchNumber) out.insert(QStringLiteral("batchNumber"), *batchNumber);
-  if (saleOptionCode) out.insert(QStringLiteral("saleOptionCode"), *saleOptionCode);
-  if (warrantyDurationDays > 0) out.insert(QStringLiteral("warrantyDurationDays"), warrantyDurationDays);
-  if (saleOptionLabel) {
-    OrderedJson option = OrderedJson::object();
-    option.insert(QStringLiteral("label"), *saleOptionLabel);
-    option.insert(QStringLiteral("isWarrantyIncluded"), isWarrantyIncluded);
-    out.insert(QStringLiteral("saleOption"), std::move(option));
-  }
-  // The cart's own keys, only when they carry something.
-  if (serviceChargePercent != 0) out.insert(QStringLiteral("serviceChargePercent"), serviceChargePercent);
-  if (!serialNumbers.isEmpty()) out.insert(QStringLiteral("serialNumbers"), OrderedJson::textArray(serialNumbers));
-  return out;
-}
+PosSaleItem PosSaleItem::fromJson(const QJsonObject& json) { return fieldsOf<PosSaleItem>().strict(json); }
+OrderedJson PosSaleItem::toJson() const { return fieldsOf<PosSaleItem>().write(*this); }
 
 QString PosSaleItem::unitLabel() const {
   if (isWeighted) return QStringLiteral("kg");

@@ -1,15 +1,21 @@
 #include "features/products/data/models/inventory_ledger_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
+
+const RecordFields<InventoryLedgerModel>& recordFields(const InventoryLedgerModel*) {
+  using M = InventoryLedgerModel;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::transactionType>("transactionType"),
+      field<&M::referenceNumber>("referenceNumber"),
+      field<&M::quantityChange>("quantityChange"),
+      field<&M::balanceAfter>("balanceAfter"),
+      // A line without a time is taken as of now.
+      field<&M::createdAt, fieldkind::InstantOrNow>("createdAt", {}, readAlways),
+  };
+  return table;
+}
 
 InventoryLedgerModel InventoryLedgerModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  InventoryLedgerModel l;
-  l.id = r.textId();
-  l.transactionType = r.text(QStringLiteral("transactionType"));
-  l.referenceNumber = r.text(QStringLiteral("referenceNumber"));
-  l.quantityChange = r.number(QStringLiteral("quantityChange"));
-  l.balanceAfter = r.number(QStringLiteral("balanceAfter"));
-  l.createdAt = r.optInstant(QStringLiteral("createdAt")).value_or(QDateTime::currentDateTimeUtc());
-  return l;
+  return fieldsOf<InventoryLedgerModel>().strict(json);
 }

@@ -1,153 +1,139 @@
 #include "features/products/data/models/product_model.h"
 
 #include "features/pos/data/local/models/pos_product.h"
-
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
 
 #include <algorithm>
 
+namespace {
+
+using fieldkind::AnyText;
+
+// Dates and the discounts' kinds read as absent when of another kind.
+constexpr FieldDialect kAny{.forgiving = true};
+
+// A populated category; a bare category id is no category. Written as its id.
+void readCategory(ProductModel& p, const FieldInput& in) {
+  if (const QJsonValue c = in.value(); c.isObject()) {
+    p.category = fieldkind::Record<CategoryModel>::fromObject(c.toObject(), in.mode);
+  }
+}
+
+std::optional<OrderedJson> writeCategory(const ProductModel& p, unsigned) {
+  return p.category ? OrderedJson(p.category->id) : OrderedJson();
+}
+
+// The legacy discount and its kind are written as the cash ones when there is
+// a cash discount.
+std::optional<OrderedJson> writeDiscount(const ProductModel& p, unsigned) {
+  return OrderedJson(p.cashDiscount > 0 ? p.cashDiscount : p.discount);
+}
+
+std::optional<OrderedJson> writeDiscountType(const ProductModel& p, unsigned) {
+  return OrderedJson(p.cashDiscount > 0 ? p.cashDiscountType : p.discountType);
+}
+
+// The cash discount falls back to the legacy one.
+void readCashDiscount(ProductModel& p, const FieldInput& in) {
+  p.cashDiscount = fieldkind::Number::read(in).value_or(p.discount);
+}
+
+// A cash or card discount's kind only counts with a discount above 0; the cash
+// one falls back to the legacy kind.
+void readCashDiscountType(ProductModel& p, const FieldInput& in) {
+  if (p.cashDiscount > 0) p.cashDiscountType = AnyText::read(in).value_or(p.discountType);
+}
+
+void readCardDiscountType(ProductModel& p, const FieldInput& in) {
+  if (p.cardDiscount <= 0) return;
+  if (const auto text = AnyText::read(in)) p.cardDiscountType = *text;
+}
+
+template <auto Member, class Kind>
+void readInto(ProductModel& p, const FieldInput& in) {
+  if (auto v = Kind::read(in)) p.*Member = *v;
+}
+
+template <auto Member>
+std::optional<OrderedJson> writeMember(const ProductModel& p, unsigned) {
+  return OrderedJson(p.*Member);
+}
+
+}  // namespace
+
+const RecordFields<RecipeIngredient>& recordFields(const RecipeIngredient*) {
+  using M = RecipeIngredient;
+  static const RecordFields<M> table{
+      field<&M::ingredientId>("ingredientId"),
+      field<&M::quantity>("quantity"),
+      field<&M::unit>("unit"),
+      field<&M::wastagePercent>("wastagePercent"),
+  };
+  return table;
+}
+
 RecipeIngredient RecipeIngredient::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RecipeIngredient i;
-  i.ingredientId = r.text(QStringLiteral("ingredientId"));
-  i.quantity = r.number(QStringLiteral("quantity"));
-  i.unit = r.text(QStringLiteral("unit"));
-  i.wastagePercent = r.number(QStringLiteral("wastagePercent"));
-  return i;
+  return fieldsOf<RecipeIngredient>().strict(json);
+}
+OrderedJson RecipeIngredient::toJson() const { return fieldsOf<RecipeIngredient>().write(*this); }
+
+const RecordFields<IngredientUnit>& recordFields(const IngredientUnit*) {
+  using M = IngredientUnit;
+  static const RecordFields<M> table{
+      field<&M::purchaseUnit>("purchaseUnit"),
+      field<&M::storageUnit>("storageUnit"),
+      field<&M::conversionFactor>("conversionFactor"),
+  };
+  return table;
 }
 
-OrderedJson RecipeIngredient::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("ingredientId"), ingredientId);
-  o.insert(QStringLiteral("quantity"), quantity);
-  o.insert(QStringLiteral("unit"), unit);
-  o.insert(QStringLiteral("wastagePercent"), wastagePercent);
-  return o;
+IngredientUnit IngredientUnit::fromJson(const QJsonObject& json) { return fieldsOf<IngredientUnit>().strict(json); }
+OrderedJson IngredientUnit::toJson() const { return fieldsOf<IngredientUnit>().write(*this); }
+
+const RecordFields<ProductModel>& recordFields(const ProductModel*) {
+  using M = ProductModel;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::name>("name"),
+      field<&M::description>("description"),
+      field<&M::price>("price"),
+      field<&M::type>("type"),
+      field<&M::sku>("sku"),
+      field<&M::barcode>("barcode"),
+      field<&M::isWeighted>("isWeighted"),
+      field<&M::pluCode>("pluCode"),
+      field<&M::isActive>("isActive"),
+      field<&M::trackingMethod>("trackingMethod"),
+      field<&M::stockLevel>("stockLevel"),
+      field<&M::averageCost>("averageCost"),
+      field<&M::reorderPoint>("reorderPoint"),
+      field<&M::measurementUnit>("measurementUnit"),
+      customField<M>("category", &readCategory, &writeCategory),
+      field<&M::warrantyDurationMonths, fieldkind::Truncated>("warrantyDurationMonths"),
+      field<&M::warrantyDuration>("warrantyDuration"),
+      field<&M::hasServiceCharge>("hasServiceCharge"),
+      field<&M::serviceChargePercentage>("serviceChargePercentage"),
+      customField<M>("discount", &readInto<&M::discount, fieldkind::Number>, &writeDiscount),
+      customField<M>("discountType", &readInto<&M::discountType, AnyText>, &writeDiscountType, kAny),
+      customField<M>("cashDiscount", &readCashDiscount, &writeMember<&M::cashDiscount>, {}, readAlways),
+      customField<M>("cashDiscountType", &readCashDiscountType, &writeMember<&M::cashDiscountType>, kAny, readAlways),
+      field<&M::cardDiscount>("cardDiscount"),
+      customField<M>("cardDiscountType", &readCardDiscountType, &writeMember<&M::cardDiscountType>, kAny),
+      field<&M::ingredientUnit>("ingredientUnit"),
+      field<&M::expiryTracked>("expiryTracked"),
+      field<&M::recipeIngredients>("recipeIngredients"),
+      field<&M::preparationTimeMinutes>("preparationTimeMinutes"),
+      field<&M::kitchenCategory>("kitchenCategory"),
+      field<&M::modifierGroupIds>("modifierGroupIds"),
+      field<&M::batches>("batches"),
+      field<&M::createdAt>("createdAt", kAny),
+      field<&M::updatedAt>("updatedAt", kAny),
+  };
+  return table;
 }
 
-IngredientUnit IngredientUnit::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const IngredientUnit d;
-  IngredientUnit u;
-  u.purchaseUnit = r.text(QStringLiteral("purchaseUnit"), d.purchaseUnit);
-  u.storageUnit = r.text(QStringLiteral("storageUnit"), d.storageUnit);
-  u.conversionFactor = r.number(QStringLiteral("conversionFactor"), d.conversionFactor);
-  return u;
-}
-
-OrderedJson IngredientUnit::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("purchaseUnit"), purchaseUnit);
-  o.insert(QStringLiteral("storageUnit"), storageUnit);
-  o.insert(QStringLiteral("conversionFactor"), conversionFactor);
-  return o;
-}
-
-ProductModel ProductModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  const JsonReader any = r.lenientView();
-  const ProductModel d;
-  ProductModel p;
-  p.id = r.textId();
-  p.name = r.text(QStringLiteral("name"));
-  p.description = r.text(QStringLiteral("description"));
-  p.price = r.number(QStringLiteral("price"));
-  p.type = r.text(QStringLiteral("type"), d.type);
-  p.sku = r.text(QStringLiteral("sku"));
-  p.barcode = r.text(QStringLiteral("barcode"));
-  p.isWeighted = r.flag(QStringLiteral("isWeighted"));
-  p.pluCode = r.text(QStringLiteral("pluCode"));
-  p.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
-  p.trackingMethod = r.text(QStringLiteral("trackingMethod"), d.trackingMethod);
-  p.stockLevel = r.number(QStringLiteral("stockLevel"));
-  p.averageCost = r.number(QStringLiteral("averageCost"));
-  p.reorderPoint = r.number(QStringLiteral("reorderPoint"));
-  p.measurementUnit = r.text(QStringLiteral("measurementUnit"), d.measurementUnit);
-  // A bare category id is no category.
-  if (const QJsonValue c = json.value(QStringLiteral("category")); c.isObject()) {
-    p.category = CategoryModel::fromJson(c.toObject());
-  }
-  p.warrantyDurationMonths = static_cast<int>(r.truncated(QStringLiteral("warrantyDurationMonths")));
-  p.warrantyDuration = r.text(QStringLiteral("warrantyDuration"));
-  p.hasServiceCharge = r.flag(QStringLiteral("hasServiceCharge"));
-  p.serviceChargePercentage = r.number(QStringLiteral("serviceChargePercentage"));
-  p.discount = r.number(QStringLiteral("discount"));
-  p.discountType = any.optAnyText(QStringLiteral("discountType")).value_or(d.discountType);
-  if (const auto unit = r.optObject(QStringLiteral("ingredientUnit")))
-    p.ingredientUnit = IngredientUnit::fromJson(*unit);
-  p.expiryTracked = r.flag(QStringLiteral("expiryTracked"));
-  for (const QJsonObject& line : r.objectList(QStringLiteral("recipeIngredients"))) {
-    p.recipeIngredients.append(RecipeIngredient::fromJson(line));
-  }
-  p.preparationTimeMinutes = r.integer(QStringLiteral("preparationTimeMinutes"));
-  p.kitchenCategory = r.text(QStringLiteral("kitchenCategory"));
-  p.modifierGroupIds = r.textList(QStringLiteral("modifierGroupIds"));
-  p.createdAt = any.optInstant(QStringLiteral("createdAt"));
-  p.updatedAt = any.optInstant(QStringLiteral("updatedAt"));
-  if (r.has(QStringLiteral("batches"))) {
-    QList<ProductBatchModel> batches;
-    for (const QJsonObject& b : r.objectList(QStringLiteral("batches"))) batches.append(ProductBatchModel::fromJson(b));
-    p.batches = std::move(batches);
-  }
-  // The cash discount falls back to the legacy one; a cash or card type only
-  // counts with a discount above 0.
-  p.cashDiscount = r.optNumber(QStringLiteral("cashDiscount")).value_or(p.discount);
-  p.cashDiscountType = p.cashDiscount > 0 ? any.optAnyText(QStringLiteral("cashDiscountType")).value_or(p.discountType)
-                                          : d.cashDiscountType;
-  p.cardDiscount = r.number(QStringLiteral("cardDiscount"));
-  if (p.cardDiscount > 0) {
-    p.cardDiscountType = any.optAnyText(QStringLiteral("cardDiscountType")).value_or(d.cardDiscountType);
-  }
-  return p;
-}
-
-OrderedJson ProductModel::toJson() const {
-  const bool cash = cashDiscount > 0;
-  OrderedJson recipe = OrderedJson::array();
-  for (const RecipeIngredient& line : recipeIngredients) recipe.append(line.toJson());
-  OrderedJson batchList;
-  if (batches) {
-    batchList = OrderedJson::array();
-    for (const ProductBatchModel& b : *batches) batchList.append(b.toJson());
-  }
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("_id"), id);
-  o.insert(QStringLiteral("name"), name);
-  o.insert(QStringLiteral("description"), description);
-  o.insert(QStringLiteral("price"), price);
-  o.insert(QStringLiteral("type"), type);
-  o.insert(QStringLiteral("sku"), sku);
-  o.insert(QStringLiteral("barcode"), barcode);
-  o.insert(QStringLiteral("isWeighted"), isWeighted);
-  o.insert(QStringLiteral("pluCode"), pluCode);
-  o.insert(QStringLiteral("isActive"), isActive);
-  o.insert(QStringLiteral("trackingMethod"), trackingMethod);
-  o.insert(QStringLiteral("stockLevel"), stockLevel);
-  o.insert(QStringLiteral("averageCost"), averageCost);
-  o.insert(QStringLiteral("reorderPoint"), reorderPoint);
-  o.insert(QStringLiteral("measurementUnit"), measurementUnit);
-  o.insert(QStringLiteral("category"), category ? OrderedJson(category->id) : OrderedJson());
-  o.insert(QStringLiteral("warrantyDurationMonths"), warrantyDurationMonths);
-  o.insert(QStringLiteral("warrantyDuration"), warrantyDuration);
-  o.insert(QStringLiteral("hasServiceCharge"), hasServiceCharge);
-  o.insert(QStringLiteral("serviceChargePercentage"), serviceChargePercentage);
-  o.insert(QStringLiteral("discount"), cash ? cashDiscount : discount);
-  o.insert(QStringLiteral("discountType"), cash ? cashDiscountType : discountType);
-  o.insert(QStringLiteral("cashDiscount"), cashDiscount);
-  o.insert(QStringLiteral("cashDiscountType"), cashDiscountType);
-  o.insert(QStringLiteral("cardDiscount"), cardDiscount);
-  o.insert(QStringLiteral("cardDiscountType"), cardDiscountType);
-  o.insert(QStringLiteral("ingredientUnit"), ingredientUnit ? ingredientUnit->toJson() : OrderedJson());
-  o.insert(QStringLiteral("expiryTracked"), expiryTracked);
-  o.insert(QStringLiteral("recipeIngredients"), std::move(recipe));
-  o.insert(QStringLiteral("preparationTimeMinutes"), preparationTimeMinutes);
-  o.insert(QStringLiteral("kitchenCategory"), kitchenCategory);
-  o.insert(QStringLiteral("modifierGroupIds"), OrderedJson::textArray(modifierGroupIds));
-  o.insert(QStringLiteral("batches"), std::move(batchList));
-  o.insert(QStringLiteral("createdAt"), OrderedJson::instantOrNull(createdAt));
-  o.insert(QStringLiteral("updatedAt"), OrderedJson::instantOrNull(updatedAt));
-  return o;
-}
+ProductModel ProductModel::fromJson(const QJsonObject& json) { return fieldsOf<ProductModel>().strict(json); }
+OrderedJson ProductModel::toJson() const { return fieldsOf<ProductModel>().write(*this); }
 
 ProductModel ProductModel::fromPosProduct(const PosProduct& c) {
   ProductModel p;

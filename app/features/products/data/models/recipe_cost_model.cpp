@@ -1,27 +1,34 @@
 #include "features/products/data/models/recipe_cost_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
+
+const RecordFields<RecipeCostItemModel>& recordFields(const RecipeCostItemModel*) {
+  using M = RecipeCostItemModel;
+  static const RecordFields<M> table{
+      field<&M::ingredientId>("ingredientId"),
+      field<&M::name>("name"),
+      field<&M::quantity>("quantity"),
+      field<&M::unit>("unit"),
+      field<&M::wastagePercent>("wastagePercent"),
+      field<&M::costPerUnit>("costPerUnit"),
+      field<&M::itemCost>("itemCost"),
+  };
+  return table;
+}
 
 RecipeCostItemModel RecipeCostItemModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RecipeCostItemModel i;
-  i.ingredientId = r.text(QStringLiteral("ingredientId"));
-  i.name = r.text(QStringLiteral("name"));
-  i.quantity = r.number(QStringLiteral("quantity"));
-  i.unit = r.text(QStringLiteral("unit"));
-  i.wastagePercent = r.number(QStringLiteral("wastagePercent"));
-  i.costPerUnit = r.number(QStringLiteral("costPerUnit"));
-  i.itemCost = r.number(QStringLiteral("itemCost"));
-  return i;
+  return fieldsOf<RecipeCostItemModel>().strict(json);
 }
 
-RecipeCostModel RecipeCostModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RecipeCostModel c;
-  c.totalCost = r.number(QStringLiteral("totalCost"));
-  c.grossMargin = r.number(QStringLiteral("grossMargin"));
-  c.grossMarginPercent = r.number(QStringLiteral("grossMarginPercent"));
-  for (const QJsonObject& item : r.objectList(QStringLiteral("items")))
-    c.items.append(RecipeCostItemModel::fromJson(item));
-  return c;
+const RecordFields<RecipeCostModel>& recordFields(const RecipeCostModel*) {
+  using M = RecipeCostModel;
+  static const RecordFields<M> table{
+      field<&M::totalCost>("totalCost"),
+      field<&M::grossMargin>("grossMargin"),
+      field<&M::grossMarginPercent>("grossMarginPercent"),
+      field<&M::items>("items"),
+  };
+  return table;
 }
+
+RecipeCostModel RecipeCostModel::fromJson(const QJsonObject& json) { return fieldsOf<RecipeCostModel>().strict(json); }

@@ -1,25 +1,41 @@
 #include "features/products/data/models/stock_valuation_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
+
+namespace {
+
+// A count: any number cut towards zero.
+struct Count {
+  using type = qint64;
+  static std::optional<qint64> read(const FieldInput& in) { return in.json.optTruncated(in.key); }
+  static OrderedJson write(qint64 v) { return v; }
+};
+
+}  // namespace
+
+const RecordFields<StockValuationModel>& recordFields(const StockValuationModel*) {
+  using M = StockValuationModel;
+  static const RecordFields<M> table{
+      field<&M::totalCostValue>("totalCostValue"),
+      field<&M::totalSellingValueWithoutDiscount>("totalSellingValueWithoutDiscount"),
+      field<&M::totalSellingValueWithDiscount>("totalSellingValueWithDiscount"),
+      field<&M::totalSellingValueCardDiscount>("totalSellingValueCardDiscount"),
+      field<&M::profitWithoutDiscount>("profitWithoutDiscount"),
+      field<&M::profitWithDiscount>("profitWithDiscount"),
+      field<&M::profitCardDiscount>("profitCardDiscount"),
+      field<&M::marginWithoutDiscount>("marginWithoutDiscount"),
+      field<&M::marginWithDiscount>("marginWithDiscount"),
+      field<&M::totalDiscountImpact>("totalDiscountImpact"),
+      field<&M::discountImpactPercentage>("discountImpactPercentage"),
+      field<&M::totalStockUnits>("totalStockUnits"),
+      field<&M::totalProductsCount, Count>("totalProductsCount"),
+      field<&M::inStockProductsCount, Count>("inStockProductsCount"),
+      field<&M::discountedProductsCount, Count>("discountedProductsCount"),
+      field<&M::categoryBreakdown, fieldkind::ObjectList>("categoryBreakdown"),
+  };
+  return table;
+}
 
 StockValuationModel StockValuationModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  StockValuationModel v;
-  v.totalCostValue = r.number(QStringLiteral("totalCostValue"));
-  v.totalSellingValueWithoutDiscount = r.number(QStringLiteral("totalSellingValueWithoutDiscount"));
-  v.totalSellingValueWithDiscount = r.number(QStringLiteral("totalSellingValueWithDiscount"));
-  v.totalSellingValueCardDiscount = r.number(QStringLiteral("totalSellingValueCardDiscount"));
-  v.profitWithoutDiscount = r.number(QStringLiteral("profitWithoutDiscount"));
-  v.profitWithDiscount = r.number(QStringLiteral("profitWithDiscount"));
-  v.profitCardDiscount = r.number(QStringLiteral("profitCardDiscount"));
-  v.marginWithoutDiscount = r.number(QStringLiteral("marginWithoutDiscount"));
-  v.marginWithDiscount = r.number(QStringLiteral("marginWithDiscount"));
-  v.totalDiscountImpact = r.number(QStringLiteral("totalDiscountImpact"));
-  v.discountImpactPercentage = r.number(QStringLiteral("discountImpactPercentage"));
-  v.totalStockUnits = r.number(QStringLiteral("totalStockUnits"));
-  v.totalProductsCount = r.truncated(QStringLiteral("totalProductsCount"));
-  v.inStockProductsCount = r.truncated(QStringLiteral("inStockProductsCount"));
-  v.discountedProductsCount = r.truncated(QStringLiteral("discountedProductsCount"));
-  v.categoryBreakdown = r.objectList(QStringLiteral("categoryBreakdown"));
-  return v;
+  return fieldsOf<StockValuationModel>().strict(json);
 }

@@ -1,112 +1,110 @@
 #include "features/repairs/data/models/repair_item_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/repairs/data/models/repair_fields.h"
 
 #include <QJsonArray>
 
 namespace {
 
-// A text from any scalar value ("" when missing), as the device texts are read.
-QString anyText(const JsonReader& r, const QString& key) { return r.optAnyText(key).value_or(QString()); }
+using fieldkind::AnyText;
 
-}  // namespace
-
-RepairItemAccessoryModel RepairItemAccessoryModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RepairItemAccessoryModel a;
-  a.name = r.has(QStringLiteral("type")) ? r.text(QStringLiteral("type")) : r.text(QStringLiteral("name"));
-  a.serialNumber = r.text(QStringLiteral("serialNumber"));
-  a.condition = r.text(QStringLiteral("condition"), QStringLiteral("Used - Good"));
-  a.notes = r.has(QStringLiteral("notes")) ? r.text(QStringLiteral("notes")) : r.text(QStringLiteral("conditionNotes"));
-  return a;
-}
-
-OrderedJson RepairItemAccessoryModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("type"), name);
-  o.insert(QStringLiteral("serialNumber"), serialNumber);
-  o.insert(QStringLiteral("condition"), condition);
-  o.insert(QStringLiteral("notes"), notes);
-  return o;
-}
-
-RepairItemModel RepairItemModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RepairItemModel d;
-  const QString id = r.id();
-  if (!id.isEmpty()) d.id = id;
-  d.itemName = anyText(r, QStringLiteral("itemName"));
-  d.serialNumber = anyText(r, QStringLiteral("serialNumber"));
-  d.issueDescription = anyText(r, QStringLiteral("issueDescription"));
-  d.condition = anyText(r, QStringLiteral("condition"));
-  d.diagnosticNotes = anyText(r, QStringLiteral("diagnosticNotes"));
-  d.resolutionNotes = anyText(r, QStringLiteral("resolutionNotes"));
-  d.nonRepairableReason = anyText(r, QStringLiteral("nonRepairableReason"));
-  d.cost = r.number(QStringLiteral("cost"));
-  d.isNonRepairable = json.value(QStringLiteral("isNonRepairable")) == QJsonValue(true);
-  const QJsonValue accessories = json.value(QStringLiteral("accessories"));
-  if (accessories.isArray()) {
-    for (const QJsonValue& v : accessories.toArray()) {
-      if (v.isString()) d.accessories.append(v.toString());
-    }
-  }
-  const QJsonValue included = json.value(QStringLiteral("includedAccessories"));
-  if (included.isArray()) {
-    for (const QJsonValue& v : included.toArray()) {
+// The accessories handed in with a device: full records, or a bare name each;
+// entries of another kind, or a value that is no list, are skipped.
+struct Accessories {
+  using type = QList<RepairItemAccessoryModel>;
+  static std::optional<type> read(const FieldInput& in) {
+    const QJsonValue list = in.value();
+    if (!list.isArray()) return std::nullopt;
+    type out;
+    for (const QJsonValue& v : list.toArray()) {
       if (v.isObject()) {
-        d.includedAccessories.append(RepairItemAccessoryModel::fromJson(v.toObject()));
+        out.append(fieldkind::Record<RepairItemAccessoryModel>::fromObject(v.toObject(), in.mode));
       } else if (v.isString()) {
         RepairItemAccessoryModel a;
         a.name = v.toString();
-        d.includedAccessories.append(a);
+        out.append(a);
       }
     }
+    return out;
   }
-  return d;
+  static OrderedJson write(const type& v) { return fieldkind::ListOf<RepairItemAccessoryModel>::write(v); }
+};
+
+}  // namespace
+
+const RecordFields<RepairItemAccessoryModel>& recordFields(const RepairItemAccessoryModel*) {
+  using M = RepairItemAccessoryModel;
+  static const RecordFields<M> table{
+      field<&M::name>("type", {.alternate = "name"}),
+      field<&M::serialNumber>("serialNumber"),
+      field<&M::condition>("condition"),
+      field<&M::notes>("notes", {.alternate = "conditionNotes"}),
+  };
+  return table;
 }
 
-OrderedJson RepairItemModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  if (id) o.insert(QStringLiteral("_id"), *id);
-  o.insert(QStringLiteral("itemName"), itemName);
-  o.insert(QStringLiteral("serialNumber"), serialNumber);
-  o.insert(QStringLiteral("issueDescription"), issueDescription);
-  o.insert(QStringLiteral("condition"), condition);
-  o.insert(QStringLiteral("diagnosticNotes"), diagnosticNotes);
-  o.insert(QStringLiteral("resolutionNotes"), resolutionNotes);
-  o.insert(QStringLiteral("nonRepairableReason"), nonRepairableReason);
-  o.insert(QStringLiteral("cost"), cost);
-  o.insert(QStringLiteral("isNonRepairable"), isNonRepairable);
-  o.insert(QStringLiteral("accessories"), OrderedJson::textArray(accessories));
-  OrderedJson list = OrderedJson::array();
-  for (const auto& a : includedAccessories) list.append(a.toJson());
-  o.insert(QStringLiteral("includedAccessories"), list);
-  return o;
+RepairItemAccessoryModel RepairItemAccessoryModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<RepairItemAccessoryModel>().strict(json);
+}
+OrderedJson RepairItemAccessoryModel::toJson() const { return fieldsOf<RepairItemAccessoryModel>().write(*this); }
+
+const RecordFields<RepairItemModel>& recordFields(const RepairItemModel*) {
+  using M = RepairItemModel;
+  static const RecordFields<M> table{
+      // A present "_id" decides; an id of another kind, or an empty one, is none.
+      customField<M>(
+          "_id",
+          [](M& d, const FieldInput& in) {
+            if (auto id = fieldkind::IdText::read(in); id && !id->isEmpty()) d.id = std::move(id);
+          },
+          [](const M& d, unsigned) { return d.id ? std::optional<OrderedJson>(*d.id) : std::nullopt; },
+          {.alternate = "id"}),
+      field<&M::itemName, AnyText>("itemName"),
+      field<&M::serialNumber, AnyText>("serialNumber"),
+      field<&M::issueDescription, AnyText>("issueDescription"),
+      field<&M::condition, AnyText>("condition"),
+      field<&M::diagnosticNotes, AnyText>("diagnosticNotes"),
+      field<&M::resolutionNotes, AnyText>("resolutionNotes"),
+      field<&M::nonRepairableReason, AnyText>("nonRepairableReason"),
+      field<&M::cost>("cost"),
+      field<&M::isNonRepairable>("isNonRepairable", {.forgiving = true}),
+      field<&M::accessories>("accessories", {.forgiving = true}),
+      field<&M::includedAccessories, Accessories>("includedAccessories"),
+  };
+  return table;
+}
+
+RepairItemModel RepairItemModel::fromJson(const QJsonObject& json) { return fieldsOf<RepairItemModel>().strict(json); }
+OrderedJson RepairItemModel::toJson() const { return fieldsOf<RepairItemModel>().write(*this); }
+
+const RecordFields<RepairUsedItemModel>& recordFields(const RepairUsedItemModel*) {
+  using M = RepairUsedItemModel;
+  static const RecordFields<M> table{
+      // The used item's product id, or the populated product (kept, and its id taken).
+      customField<M>(
+          "productId",
+          [](M& u, const FieldInput& in) {
+            const QJsonValue product = in.value();
+            if (product.isObject()) {
+              u.product = fieldkind::Record<ProductModel>::fromObject(product.toObject(), in.mode);
+              u.productId = u.product->id;
+            } else {
+              u.productId = fieldkind::IdText::read(in).value_or(QString());
+            }
+          },
+          [](const M& u, unsigned) {
+            return std::optional<OrderedJson>(u.product ? fieldkind::Record<ProductModel>::toJson(*u.product)
+                                                        : OrderedJson(u.productId));
+          }),
+      field<&M::quantity, fieldkind::Truncated>("quantity"),
+      field<&M::unitPrice>("unitPrice"),
+      field<&M::serialNumbers>("serialNumbers"),
+      field<&M::repairItemId, fieldkind::IdText>("repairItemId"),
+  };
+  return table;
 }
 
 RepairUsedItemModel RepairUsedItemModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  RepairUsedItemModel u;
-  const QJsonValue product = json.value(QStringLiteral("productId"));
-  if (product.isObject()) {
-    u.product = ProductModel::fromJson(product.toObject());
-    u.productId = u.product->id;
-  } else {
-    u.productId = r.optIdText(QStringLiteral("productId")).value_or(QString());
-  }
-  u.quantity = static_cast<int>(r.optTruncated(QStringLiteral("quantity")).value_or(1));
-  u.unitPrice = r.number(QStringLiteral("unitPrice"));
-  u.serialNumbers = r.textList(QStringLiteral("serialNumbers"));
-  u.repairItemId = r.optIdText(QStringLiteral("repairItemId"));
-  return u;
+  return fieldsOf<RepairUsedItemModel>().strict(json);
 }
-
-OrderedJson RepairUsedItemModel::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("productId"), product ? product->toJson() : OrderedJson(productId));
-  o.insert(QStringLiteral("quantity"), quantity);
-  o.insert(QStringLiteral("unitPrice"), unitPrice);
-  o.insert(QStringLiteral("serialNumbers"), OrderedJson::textArray(serialNumbers));
-  o.insert(QStringLiteral("repairItemId"), OrderedJson::textOrNull(repairItemId));
-  return o;
-}
+OrderedJson RepairUsedItemModel::toJson() const { return fieldsOf<RepairUsedItemModel>().write(*this); }

@@ -1,41 +1,65 @@
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/stock_transfers/data/models/stock_transfer_fields.h"
 
 namespace {
 
-struct LocationSide {
-  QString id;
-  QString name;
-};
-
-// "fromLocationId" / "toLocationId": a populated record or a plain id.
-LocationSide sideOf(const JsonReader& json, const QString& idKey, const QString& nameKey) {
-  const QJsonValue value = json.value(idKey);
-  if (value.isObject()) {
-    const JsonReader record = JsonReader::strict(value.toObject());
-    return {record.id(), record.text(QStringLiteral("name"))};
-  }
-  return {json.optAnyText(idKey).value_or(QString()), json.text(nameKey)};
+// "fromLocationId" / "toLocationId": a populated location gives its id and
+// name; a plain id (any value's text) takes the name from the side's name key
+// (the id key with "Name" for "Id"), which is written after it.
+template <QString StockTransferModel::*Id, QString StockTransferModel::*Name>
+Field<StockTransferModel> sideField(const char* key) {
+  return customField<StockTransferModel>(
+      key,
+      [](StockTransferModel& t, const FieldInput& in) {
+        const QJsonValue value = in.value();
+        if (value.isObject()) {
+          const JsonReader record(value.toObject(), in.mode);
+          t.*Id = record.id();
+          t.*Name = record.text(QStringLiteral("name"));
+        } else {
+          t.*Id = in.json.optAnyText(in.key).value_or(QString());
+          t.*Name = in.json.text(in.key.chopped(2) + QStringLiteral("Name"));
+        }
+      },
+      [](const StockTransferModel& t, unsigned) { return std::optional<OrderedJson>(t.*Id); }, {}, readAlways);
 }
 
 }  // namespace
 
+const RecordFields<StockTransferItemModel>& recordFields(const StockTransferItemModel*) {
+  using M = StockTransferItemModel;
+  static const RecordFields<M> table{
+      // The product's id, or the populated product's id and name (else title).
+      customField<M>(
+          "productId",
+          [](M& item, const FieldInput& in) {
+            const QJsonValue product = in.value();
+            if (product.isObject()) {
+              const JsonReader record(product.toObject(), in.mode);
+              item.productId = record.id();
+              item.productName = record.optText(QStringLiteral("name")).value_or(record.text(QStringLiteral("title")));
+            } else {
+              item.productId = in.json.optAnyText(in.key).value_or(QString());
+            }
+          },
+          [](const M& item, unsigned) { return std::optional<OrderedJson>(item.productId); }),
+      // The name beside a plain id; a populated product has given it already.
+      customField<M>(
+          "productName",
+          [](M& item, const FieldInput& in) {
+            if (in.json.value(QStringLiteral("productId")).isObject()) return;
+            if (const auto name = in.json.optText(in.key)) item.productName = *name;
+          },
+          [](const M& item, unsigned) { return std::optional<OrderedJson>(item.productName); }),
+      field<&M::quantityDispatched>("quantityDispatched"),
+      field<&M::quantityReceived>("quantityReceived"),
+  };
+  return table;
+}
+
 StockTransferItemModel StockTransferItemModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  StockTransferItemModel item;
-  const QJsonValue product = object.value(QStringLiteral("productId"));
-  if (product.isObject()) {
-    const JsonReader record = JsonReader::strict(product.toObject());
-    item.productId = record.id();
-    item.productName = record.optText(QStringLiteral("name")).value_or(record.text(QStringLiteral("title")));
-  } else {
-    item.productId = json.optAnyText(QStringLiteral("productId")).value_or(QString());
-    item.productName = json.text(QStringLiteral("productName"));
-  }
-  item.quantityDispatched = json.number(QStringLiteral("quantityDispatched"));
-  item.quantityReceived = json.number(QStringLiteral("quantityReceived"));
-  return item;
+  return fieldsOf<StockTransferItemModel>().strict(object);
 }
 
 double StockTransferModel::totalDispatchedQuantity() const {
@@ -44,26 +68,25 @@ double StockTransferModel::totalDispatchedQuantity() const {
   return total;
 }
 
+const RecordFields<StockTransferModel>& recordFields(const StockTransferModel*) {
+  using M = StockTransferModel;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::transferNumber>("transferNumber"),
+      sideField<&M::fromLocationId, &M::fromLocationName>("fromLocationId"),
+      field<&M::fromLocationName>("fromLocationName", {}, notRead),
+      sideField<&M::toLocationId, &M::toLocationName>("toLocationId"),
+      field<&M::toLocationName>("toLocationName", {}, notRead),
+      field<&M::status>("status"),
+      field<&M::items>("items"),
+      // Text that is no date-time leaves the date out; another kind is a wrong reply.
+      field<&M::createdAt, fieldkind::InstantText>("createdAt"),
+  };
+  return table;
+}
+
 StockTransferModel StockTransferModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  StockTransferModel t;
-  t.id = json.textId();
-  t.transferNumber = json.text(QStringLiteral("transferNumber"));
-  const LocationSide from = sideOf(json, QStringLiteral("fromLocationId"), QStringLiteral("fromLocationName"));
-  t.fromLocationId = from.id;
-  t.fromLocationName = from.name;
-  const LocationSide to = sideOf(json, QStringLiteral("toLocationId"), QStringLiteral("toLocationName"));
-  t.toLocationId = to.id;
-  t.toLocationName = to.name;
-  t.status = WireStatus<TransferStatus>::fromWire(json.text(QStringLiteral("status"), QStringLiteral("DRAFT")));
-  for (const QJsonObject& line : json.objectList(QStringLiteral("items"))) {
-    t.items.append(StockTransferItemModel::fromJson(line));
-  }
-  // Text that is no date-time leaves the date out; another kind is a wrong reply.
-  if (const std::optional<QString> created = json.optText(QStringLiteral("createdAt"))) {
-    t.createdAt = JsonReader::parseInstant(*created);
-  }
-  return t;
+  return fieldsOf<StockTransferModel>().strict(object);
 }
 
 std::span<const StatusSpelling<TransferStatus>> statusSpellings(TransferStatus) {

@@ -1,35 +1,27 @@
 #include "features/pos/data/local/models/pos_customer.h"
 
-#include "core/utils/json_reader.h"
+#include "features/pos/data/local/models/pos_local_fields.h"
 
 #include <QUuid>
 
-PosCustomer PosCustomer::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  PosCustomer c;
-  c.serverId = r.text(QStringLiteral("serverId"));
-  c.name = r.text(QStringLiteral("name"));
-  c.phone = r.optText(QStringLiteral("phone"));
-  c.email = r.optText(QStringLiteral("email"));
-  c.loyaltyPoints = r.number(QStringLiteral("loyaltyPoints"));
-  c.creditLimit = r.number(QStringLiteral("creditLimit"));
-  c.outstandingBalance = r.number(QStringLiteral("outstandingBalance"));
-  c.cachedAt = r.optInstant(QStringLiteral("cachedAt")).value_or(QDateTime::currentDateTimeUtc());
-  return c;
+const RecordFields<PosCustomer>& recordFields(const PosCustomer*) {
+  using M = PosCustomer;
+  static const RecordFields<M> table{
+      field<&M::serverId>("serverId"),
+      field<&M::name>("name"),
+      field<&M::phone>("phone"),
+      field<&M::email>("email"),
+      field<&M::loyaltyPoints>("loyaltyPoints"),
+      field<&M::creditLimit>("creditLimit"),
+      field<&M::outstandingBalance>("outstandingBalance"),
+      // A row without the time it was cached is taken as cached now.
+      field<&M::cachedAt, fieldkind::InstantOrNow>("cachedAt", {}, readAlways),
+  };
+  return table;
 }
 
-OrderedJson PosCustomer::toJson() const {
-  OrderedJson o = OrderedJson::object();
-  o.insert(QStringLiteral("serverId"), serverId);
-  o.insert(QStringLiteral("name"), name);
-  o.insert(QStringLiteral("phone"), OrderedJson::textOrNull(phone));
-  o.insert(QStringLiteral("email"), OrderedJson::textOrNull(email));
-  o.insert(QStringLiteral("loyaltyPoints"), loyaltyPoints);
-  o.insert(QStringLiteral("creditLimit"), creditLimit);
-  o.insert(QStringLiteral("outstandingBalance"), outstandingBalance);
-  o.insert(QStringLiteral("cachedAt"), OrderedJson::instant(cachedAt));
-  return o;
-}
+PosCustomer PosCustomer::fromJson(const QJsonObject& json) { return fieldsOf<PosCustomer>().lenient(json); }
+OrderedJson PosCustomer::toJson() const { return fieldsOf<PosCustomer>().write(*this); }
 
 QString PosCustomer::makeLocalId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 

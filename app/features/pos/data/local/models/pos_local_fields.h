@@ -5,7 +5,9 @@
 // leniently.
 
 #include "features/pos/data/local/models/pos_category.h"
+#include "features/pos/data/local/models/pos_customer.h"
 
 #include "core/utils/record_fields.h"
 
 const RecordFields<PosCategory>& recordFields(const PosCategory*);
+const RecordFields<PosCustomer>& recordFields(const PosCustomer*);

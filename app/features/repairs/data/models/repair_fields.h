@@ -1,0 +1,15 @@
+#pragma once
+
+// The field tables of a repair job, its devices with their accessories and the
+// items used (repair_model.h, repair_item_model.h), in the order toJson writes
+// them (core/utils/record_fields.h).
+
+#include "features/customers/data/models/customer_fields.h"
+#include "features/products/data/models/product_fields.h"
+#include "features/repairs/data/models/repair_item_model.h"
+#include "features/repairs/data/models/repair_model.h"
+
+const RecordFields<RepairItemAccessoryModel>& recordFields(const RepairItemAccessoryModel*);
+const RecordFields<RepairItemModel>& recordFields(const RepairItemModel*);
+const RecordFields<RepairUsedItemModel>& recordFields(const RepairUsedItemModel*);
+const RecordFields<RepairModel>& recordFields(const RepairModel*);
