@@ -14,10 +14,10 @@
 #include "engine/engine.h"
 #include "engine/engine_view.h"
 #include "support/fake_plugins.h"
-#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -70,8 +70,7 @@ class AppStartupTest : public ::testing::Test {
  protected:
   AppStartupTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
     engine.plugins().add(WindowManagementApi::kRegistrarName, window);
   }
   ~AppStartupTest() override {
@@ -120,7 +119,7 @@ TEST_F(AppStartupTest, ASessionStartedAfterASignOutSurvivesTheRestart) {
   backend.onJson("POST", "/api/v1/auth/login", 200,
                  QJsonObject{{"data", QJsonObject{{"accessToken", access},
                                                   {"refreshToken", "h.eyJzdWIiOiJ1MSJ9.refresh"},
-                                                  {"user", testsession::ownerJson()}}}});
+                                                  {"user", testscope::ownerJson()}}}});
   backend.onJson("POST", "/api/v1/auth/logout", 200, QJsonObject{{"message", "bye"}});
   backend.onJson("GET", "/api/v1/business/:id", 200,
                  QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});

@@ -20,6 +20,7 @@
 #include "support/dev_backend/demo_store.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -38,8 +39,7 @@ class AuthFlowTest : public ::testing::Test {
     installBusinessRoutes(backend, demo);
     ApiConfig::setBaseUrl(backend.baseUrl());
     qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
   }
   ~AuthFlowTest() override { close(); }
 

@@ -34,6 +34,7 @@
 #include "core/widgets/toast_card.h"
 #include "handover_steps.h"
 #include "pos_flow_support.h"
+#include "support/notice_recorder.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -57,7 +58,7 @@ T* waitOverlay(TessaroApp* root, int timeoutMs = 15000) {
   return found;
 }
 
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toast() { return testui::toastText(); }
 
 NavigationDrawerItem* menuEntry(posflow::DemoPosFlow& flow, const QString& label) {
   for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {

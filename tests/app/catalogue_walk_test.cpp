@@ -16,6 +16,8 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/toast_card.h"
 #include "pos_flow_support.h"
+#include "support/notice_recorder.h"
+#include "support/walk_steps.h"
 
 #include <QJsonObject>
 #include <QPushButton>
@@ -24,14 +26,9 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toast() { return testui::toastText(); }
 
-void type(CustomTextField* field, const QString& text) {
-  field->lineEdit()->setFocus();
-  field->lineEdit()->selectAll();
-  QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
-  QTest::keyClicks(field->lineEdit(), text);
-}
+void type(CustomTextField* field, const QString& text) { testui::retype(field, text); }
 
 // The button of the open sheet or dialog with this accessible name.
 QPushButton* overlayButton(const DemoPosFlow& flow, const QString& name) {

@@ -11,6 +11,8 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
 #include "pos_flow_support.h"
+#include "support/notice_recorder.h"
+#include "support/walk_steps.h"
 
 #include <QAbstractButton>
 #include <QListView>
@@ -19,7 +21,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toast() { return testui::toastText(); }
 
 QStringList rows(CategoryListScreen* list) {
   QStringList out;
@@ -29,12 +31,7 @@ QStringList rows(CategoryListScreen* list) {
   return out;
 }
 
-void type(CustomTextField* field, const QString& text) {
-  field->lineEdit()->setFocus();
-  field->lineEdit()->selectAll();
-  QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
-  QTest::keyClicks(field->lineEdit(), text);
-}
+void type(CustomTextField* field, const QString& text) { testui::retype(field, text); }
 
 TEST(CategoriesWalk, TheOwnerCreatesEditsAndDeletesACategory) {
   DemoPosFlow flow(QStringLiteral("categories-walk"));

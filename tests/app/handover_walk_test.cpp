@@ -13,6 +13,7 @@
 #include "core/widgets/toast_card.h"
 #include "handover_steps.h"
 #include "pos_flow_support.h"
+#include "support/notice_recorder.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -24,7 +25,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toast() { return testui::toastText(); }
 
 TEST(HandoverWalk, TheOwnerHandsTheDrawerToTheCashierWhoStartsTheNextShift) {
   DemoPosFlow flow(QStringLiteral("handover-walk"));

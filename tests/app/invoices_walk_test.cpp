@@ -40,6 +40,7 @@
 #include "shared/widgets/pricing_fields.h"
 #include "support/fake_plugins.h"
 #include "support/overlay_probe.h"
+#include "support/walk_steps.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -58,33 +59,12 @@ using testui::overlayAs;
 using testui::overlayTop;
 using testui::toastSays;
 
-void type(CustomTextField* field, const QString& text) {
-  field->setText(QString());
-  field->input()->setFocus();
-  QTest::keyClicks(field->input(), text);
-}
-
-// Clicks the catalogue picker's row of that name, once the list holds it.
-bool clickProduct(SelectProductBottomSheet* sheet, const QString& name) {
-  QAbstractItemModel* model = sheet->model();
-  for (int r = 0; model && r < model->rowCount(); ++r) {
-    const QModelIndex index = model->index(r, 0);
-    if (index.data().toString() != name) continue;
-    QListView* view = sheet->listView();
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return true;
-  }
-  return false;
-}
+using testui::clickProduct;
+using testui::type;
 
 // The visible button of that accessible name on the page on top.
 QAbstractButton* pageAction(const DemoPosFlow& flow, const QString& name) {
-  QWidget* page = flow.root->router().currentPage();
-  for (QAbstractButton* b : page ? page->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
-    if (b->isVisible() && b->accessibleName() == name) return b;
-  }
-  return nullptr;
+  return testui::namedButton(flow.root->router().currentPage(), name);
 }
 
 QPushButton* overlayButton(QWidget* root, const QString& text) { return testui::visibleButton(overlayTop(root), text); }

@@ -18,6 +18,7 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/toast_card.h"
 #include "pos_flow_support.h"
+#include "support/notice_recorder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,7 +34,7 @@ QString snackBarText(QWidget* root) {
   return bar ? bar->text() : QString();
 }
 
-QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toastText() { return testui::toastText(); }
 
 TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
   // A shop that charges no tax, so the bill is the two prices: 450 + 1,300.

@@ -28,8 +28,8 @@
 #include "support/pos_sales_server.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
-#include "wiring/root_bindings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -67,21 +67,14 @@ class DemoPosFlow {
     installSearchRoutes(backend, demo);
     installTrashRoutes(backend, demo);
     if (moreRoutes) moreRoutes(backend);
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
-    hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(storeFolder)));
+    testscope::useBackend(backend, /*forStartUp=*/true);
+    store = testscope::secureStore();
+    hive = testscope::openPosStore(testenv::makeDir(storeFolder));
     // The home page's app-lock offer counts as made: the walks go on past home
     // without a sheet over it (the dashboard's own tests look at the offer).
     if (lockOfferMade) QCoro::waitFor(store->saveAppLockPrompted());
-    // Bound as start-up binds them (rootBindings()); a test's own bindings come
-    // last and win.
-    std::vector<Override> bindings = rootBindings();
-    bindings.push_back(secureStorageServiceProvider.overrideWithValue(store));
-    bindings.push_back(posHiveProvider.overrideWithValue(hive));
-    for (auto& o : extra) bindings.push_back(std::move(o));
-    container = std::make_unique<ProviderContainer>(std::move(bindings));
+    // Bound as start-up binds them; a test's own bindings come last and win.
+    container = testscope::rootContainer(store, hive, std::move(extra));
     root = new TessaroApp(*container, &firstView);
     root->resize(1366, 768);
     root->show();

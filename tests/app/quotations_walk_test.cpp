@@ -19,6 +19,7 @@
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
 #include "support/overlay_probe.h"
+#include "support/walk_steps.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -32,31 +33,10 @@ using testui::overlayAs;
 using testui::overlayTop;
 using testui::toastSays;
 
-void type(CustomTextField* field, const QString& text) {
-  field->setText(QString());
-  field->input()->setFocus();
-  QTest::keyClicks(field->input(), text);
-}
+using testui::clickProduct;
+using testui::type;
 
-bool clickProduct(SelectProductBottomSheet* sheet, const QString& name) {
-  QAbstractItemModel* model = sheet->model();
-  for (int r = 0; model && r < model->rowCount(); ++r) {
-    const QModelIndex index = model->index(r, 0);
-    if (index.data().toString() != name) continue;
-    QListView* view = sheet->listView();
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return true;
-  }
-  return false;
-}
-
-QAbstractButton* named(QWidget* in, const QString& name) {
-  for (QAbstractButton* b : in ? in->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
-    if (b->isVisible() && b->accessibleName() == name) return b;
-  }
-  return nullptr;
-}
+QAbstractButton* named(QWidget* in, const QString& name) { return testui::namedButton(in, name); }
 
 TEST(QuotationsWalkTest, AQuotationIsWrittenSavedAcceptedAndConvertedIntoTheSameInvoice) {
   DemoPosFlow flow(QStringLiteral("walk-quotations"));

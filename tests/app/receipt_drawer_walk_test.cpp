@@ -18,6 +18,7 @@
 #include "core/widgets/toast_card.h"
 #include "pos_flow_support.h"
 #include "support/fake_plugins.h"
+#include "support/notice_recorder.h"
 
 #include <QListView>
 #include <QPushButton>
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString toastText() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toastText() { return testui::toastText(); }
 
 TEST(ReceiptDrawerWalk, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   auto printing = std::make_shared<FakePrinting>();

@@ -18,6 +18,7 @@
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/toast_card.h"
 #include "pos_flow_support.h"
+#include "support/notice_recorder.h"
 
 #include <QAbstractButton>
 #include <QListView>
@@ -31,7 +32,7 @@ void settle(int ms = 200) {
   testui::waitUntil([] { return false; }, ms);
 }
 
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toast() { return testui::toastText(); }
 
 DashboardScreen* dashboardOf(const DemoPosFlow& flow) { return flow.currentPage<DashboardScreen>(); }
 

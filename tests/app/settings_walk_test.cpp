@@ -19,6 +19,8 @@
 #include "core/widgets/toast_card.h"
 #include "pos_flow_support.h"
 #include "shell/widgets/app_lock_overlay.h"
+#include "support/notice_recorder.h"
+#include "support/overlay_probe.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -28,7 +30,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+QString toast() { return testui::toastText(); }
 
 void typePin(PinPad* pad, const QString& digits) {
   for (QChar d : digits) QTest::mouseClick(pad->key(d.digitValue()), Qt::LeftButton);

@@ -23,10 +23,10 @@
 #include "shell/widgets/app_lock_overlay.h"
 #include "shell/widgets/idle_watcher.h"
 #include "shell/widgets/rate_limit_banner.h"
-#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -59,8 +59,7 @@ class TessaroAppTest : public ::testing::Test {
   TessaroAppTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
     backend.onJson("GET", "/api/v1/localizations", 200, QJsonObject{{"data", QJsonArray{}}});
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
   }
   ~TessaroAppTest() override {
     delete root;
@@ -124,8 +123,8 @@ TEST_F(TessaroAppTest, TheIdleTimeIsReadFromTheEnvironmentAtStart) {
 }
 
 TEST_F(TessaroAppTest, LayersStackPageToastsBannerThenTheLock) {
-  testsession::storeOwnerSession(*store);
-  testsession::storeAppLock(*store, QStringLiteral("4821"));
+  testscope::storeSession(*store);
+  testscope::storeAppLock(*store, QStringLiteral("4821"));
   open();
   QWidget* routerView = root->router().view();
 
@@ -175,7 +174,7 @@ TEST_F(TessaroAppTest, LayersStackPageToastsBannerThenTheLock) {
 }
 
 TEST_F(TessaroAppTest, ASignedInOwnerReachesTheNavigationShell) {
-  testsession::storeOwnerSession(*store);
+  testscope::storeSession(*store);
   backend.onJson("GET", "/api/v1/business/:id", 200,
                  QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
   open();
@@ -195,7 +194,7 @@ TEST_F(TessaroAppTest, ASignedInOwnerReachesTheNavigationShell) {
 }
 
 TEST_F(TessaroAppTest, ASaleTheServerRefusedIsNamedOnceAfterSignIn) {
-  testsession::storeOwnerSession(*store);
+  testscope::storeSession(*store);
   auto hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("refused-store")));
   hive->unSyncedInvoicesBox().putNow(QStringLiteral("L42"), QJsonObject{{"localId", "L42"},
                                                                         {"saleNumber", "POS-0042"},

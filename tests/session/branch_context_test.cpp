@@ -14,10 +14,10 @@
 #include "core/utils/global_keys.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
-#include "support/app_container.h"
 #include "support/scripted_reachability.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QCoroTask>
@@ -65,8 +65,7 @@ class BranchContextTest : public ::testing::Test {
   BranchContextTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
     Preferences().clearAll();  // nothing remembered from an earlier test of this process
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
     setLocations(threeLocations());
     backend.on("GET", "/api/v1/locations", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
@@ -93,8 +92,8 @@ class BranchContextTest : public ::testing::Test {
   // A new run of the application: a fresh container over the same stores.
   void start() {
     container.reset();
-    if (!posHive) posHive = QCoro::waitFor(PosHiveService::init(testenv::makeDir("pos")));
-    container = testenv::appContainer(store, posHive);
+    if (!posHive) posHive = testscope::posStore();
+    container = testscope::rootContainer(store, posHive);
     // Settled: the session restored, the list loaded and the branch chosen from it.
     ASSERT_TRUE(testui::waitUntil([this] {
       const AuthStatus status = container->read(authProvider).state().status;

@@ -10,6 +10,7 @@
 #include "session/providers/feature_gates.h"
 #include "session/widgets/branch_filter_chip.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
+#include "support/notice_recorder.h"
 #include "support/test_auth.h"
 #include "support/widget_fixture.h"
 
@@ -33,11 +34,7 @@ class TestBranch : public BranchContextNotifier {
 };
 
 // The session with a fixed user.
-class RecordingSnackBars : public SnackBarHost {
- public:
-  void showSnackBar(const SnackBar& bar) override { shown.append(bar); }
-  QList<SnackBar> shown;
-};
+using RecordingSnackBars = testui::SnackBarRecorder;
 
 LocationModel branch(const char* id, const char* name, const char* address = "", bool isDefault = false,
                      const char* type = "RETAIL_BRANCH", bool workshop = false) {
@@ -157,7 +154,7 @@ TEST_F(BranchWidgetsTest, WhatTheSheetOffersFollowsTheBranchContext) {
   QTest::mouseClick(sheet->branchRows()[0], Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(host->count(), 1);
-  EXPECT_TRUE(snackBars.shown.isEmpty());
+  EXPECT_TRUE(snackBars.shown.empty());
   OverlayHost::dismiss(sheet);
 
   // Multi-branch flag off: no all-branches option even for an owner.
@@ -183,7 +180,7 @@ TEST_F(BranchWidgetsTest, ASwitchThatHappenedClosesAndIsReported) {
   // The current branch too.
   QTest::mouseClick(sheet->branchRows()[0], Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
-  ASSERT_EQ(snackBars.shown.size(), 1);
+  ASSERT_EQ(snackBars.shown.size(), 1u);
   EXPECT_EQ(snackBars.shown[0].text, QStringLiteral("Switched to Colombo"));
   EXPECT_EQ(snackBars.shown[0].durationMs, 2000);
   EXPECT_TRUE(snackBars.shown[0].floating);
@@ -192,13 +189,13 @@ TEST_F(BranchWidgetsTest, ASwitchThatHappenedClosesAndIsReported) {
   QTest::mouseClick(sheet->branchRows()[1], Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
   EXPECT_EQ(branchContext().state().currentLocationId, QStringLiteral("l2"));
-  EXPECT_EQ(snackBars.shown.last().text, QStringLiteral("Switched to Kandy"));
+  EXPECT_EQ(snackBars.shown.back().text, QStringLiteral("Switched to Kandy"));
 
   sheet = open();
   QTest::mouseClick(sheet->allBranchesOption(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
   EXPECT_TRUE(branchContext().state().isMultiBranchView);
-  EXPECT_EQ(snackBars.shown.last().text, QStringLiteral("Switched to All Branches (Aggregate View)"));
+  EXPECT_EQ(snackBars.shown.back().text, QStringLiteral("Switched to All Branches (Aggregate View)"));
 }
 
 TEST_F(BranchWidgetsTest, ARefusedSwitchIsNotReported) {
@@ -211,11 +208,11 @@ TEST_F(BranchWidgetsTest, ARefusedSwitchIsNotReported) {
   QTest::qWait(50);
   EXPECT_FALSE(branchContext().state().isMultiBranchView);
   EXPECT_EQ(host->count(), 1) << "the sheet stays open";
-  EXPECT_TRUE(snackBars.shown.isEmpty()) << "nothing is reported";
+  EXPECT_TRUE(snackBars.shown.empty()) << "nothing is reported";
   // A branch switch still works from there.
   QTest::mouseClick(static_cast<BranchSelectorBottomSheet*>(host->topContent())->branchRows()[1], Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0; }));
-  EXPECT_EQ(snackBars.shown.size(), 1);
+  EXPECT_EQ(snackBars.shown.size(), 1u);
 }
 
 TEST_F(BranchWidgetsTest, ManageBranchesClosesTheSheetAndOpensTheLocations) {

@@ -9,10 +9,10 @@
 
 #include "core/config/api_config.h"
 #include "core/storage/secure_storage_service.h"
-#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/unreachable_keychain.h"
 #include "support/widget_fixture.h"
 
@@ -31,8 +31,7 @@ class AppLockOverlayTest : public ::testing::Test {
   AppLockOverlayTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
     backend.onJson("POST", "/api/v1/auth/logout", 200, QJsonObject{{"success", true}});
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    store = testscope::secureStore();
   }
   ~AppLockOverlayTest() override {
     delete overlay;
@@ -41,8 +40,8 @@ class AppLockOverlayTest : public ::testing::Test {
 
   // The overlay around a page with a text field, once both holders have loaded.
   void open(bool signedIn, bool lockOn) {
-    if (signedIn) testsession::storeOwnerSession(*store);
-    if (lockOn) testsession::storeAppLock(*store, QStringLiteral("4821"));
+    if (signedIn) testscope::storeSession(*store);
+    if (lockOn) testscope::storeAppLock(*store, QStringLiteral("4821"));
     container = std::make_unique<ProviderContainer>(
         std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store)});
     const AuthStatus expected = signedIn ? AuthStatus::authenticated : AuthStatus::unauthenticated;
@@ -105,7 +104,7 @@ TEST_F(AppLockOverlayTest, LocksAfterFiveWholeSecondsAwayAndNotBefore) {
 TEST_F(AppLockOverlayTest, FlagsThatCannotBeReadLockASignedInUser) {
   // The session reads fine; the app-lock flags come from a store whose key
   // cannot be fetched.
-  testsession::storeOwnerSession(*store);
+  testscope::storeSession(*store);
   const QString lockFolder = testenv::makeDir("lock-store");
   awaitTask(SecureStorageService::withKey(QByteArray(32, 'z'), lockFolder).saveAppLockEnabled(false));
   auto unreadable = std::make_shared<SecureStorageService>(std::make_shared<UnreachableKeychain>(), lockFolder);

@@ -11,9 +11,9 @@
 #include "core/services/localization_notifier.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
-#include "support/signed_in_session.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 #include "wiring/route_guards.h"
 #include "wiring/router_refresh_notifier.h"
@@ -43,14 +43,11 @@ const Provider<RouterRefreshNotifier> refreshSignalProvider("refreshSignalProvid
   return std::make_shared<RouterRefreshNotifier>(ref);
 });
 
-using testsession::ownerJson;
-
 class RouterSessionTest : public ::testing::Test {
  protected:
   RouterSessionTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    testscope::useBackend(backend);
+    store = testscope::secureStore();
     backend.onJson("GET", "/api/v1/business/:id", 200,
                    QJsonObject{{"data", QJsonObject{{"_id", "b1"},
                                                     {"businessName", "Perera Stores"},
@@ -59,17 +56,9 @@ class RouterSessionTest : public ::testing::Test {
   }
 
   // A stored owner session, so the start-up check ends signed in.
-  void storeOwnerSession() {
-    QCoro::waitFor(store->saveAccessToken(QStringLiteral("h.eyJzdWIiOiJ1MSJ9.access")));
-    QCoro::waitFor(store->saveRefreshToken(QStringLiteral("h.eyJzdWIiOiJ1MSJ9.refresh")));
-    QCoro::waitFor(store->saveUser(QString::fromUtf8(QJsonDocument(ownerJson()).toJson(QJsonDocument::Compact))));
-    QCoro::waitFor(store->saveRole(QStringLiteral("business_owner")));
-  }
+  void storeOwnerSession() { testscope::storeSession(*store); }
 
-  void makeContainer() {
-    container =
-        std::make_unique<ProviderContainer>(std::vector<Override>{secureStorageProvider.overrideWithValue(store)});
-  }
+  void makeContainer() { container = testscope::Bindings().secureStore(store).container(); }
 
   AppRouter& showRouter(const Provider<AppRouter>& provider) {
     AppRouter& router = container->read(provider);

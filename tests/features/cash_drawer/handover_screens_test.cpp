@@ -10,31 +10,18 @@
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
-#include "core/config/api_config.h"
-#include "core/providers/detached_task.h"
-#include "core/providers/plugin_registry_provider.h"
-#include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
-#include "core/utils/app_toast.h"
-#include "core/utils/global_keys.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/toast_card.h"
-#include "session/providers/feature_gates.h"
+#include "support/notice_recorder.h"
+#include "support/shell_screen_test.h"
 #include "support/task_result.h"
-#include "support/test_auth.h"
 #include "support/test_backend.h"
-#include "support/test_env.h"
+#include "support/test_scope.h"
+#include "support/walk_steps.h"
 #include "support/widget_fixture.h"
-#include "wiring/routes/shell_route.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -42,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,11 +53,11 @@ std::vector<RecordedRequest> posts(const TestBackend& backend, const std::string
 const std::string kPending = "/api/v1/drawer-shifts/pending-handover";
 
 AuthState owner() {
-  UserModel user;
+  UserModel user = testscope::demoUser();
   user.id = QStringLiteral("E1");
-  user.fullName = QStringLiteral("Demo Owner");
-  user.role = QStringLiteral("business_owner");
-  return AuthState{.user = user, .status = AuthStatus::authenticated};
+  user.email.clear();
+  user.businessId.reset();
+  return testscope::signedIn(user);
 }
 
 // Shift #2 with an expected cash of 100.00 (120 opening + 30 sales − 50 dropped).
@@ -91,89 +77,32 @@ QJsonArray employees() {
                     QJsonObject{{"_id", "E2"}, {"fullName", "Kasun Silva"}, {"email", "cashier@kavori.app"}}};
 }
 
-class HandoverScreensTest : public ::testing::Test {
+class HandoverScreensTest : public testscope::ShellScreenTest {
  protected:
   HandoverScreensTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
     backend.onJson("GET", "/api/v1/dashboard/drawer/shift/current", 200, QJsonObject{{"data", openShift()}});
     backend.onJson("GET", "/api/v1/dashboard/drawer/today", 200,
                    QJsonObject{{"data", QJsonObject{{"drawerDate", "2025-05-07"}}}});
     backend.onJson("GET", "/api/v1/employees", 200, QJsonObject{{"data", QJsonObject{{"employees", employees()}}}});
+    session = owner();
+    multiBranch = false;
+    followBranches = false;
+    // The drawer page beneath has loaded the current shift.
+    afterTheme = [](ProviderContainer& c) {
+      tasktest::awaitTask(c.read(drawerProvider).fetchCurrentShift(), "the current shift");
+    };
   }
-  ~HandoverScreensTest() override { stop(); }
 
   void start(const QString& location, int width = 1440, int height = 900, bool dark = false) {
-    stop();
-    auto store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
-    auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
-    auto hive = tasktest::awaitTask(PosHiveService::init(testenv::makeDir(QStringLiteral("handover-pos"))),
-                                    "opening the POS store");
-    const AuthState auth = owner();
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        preferencesProvider.overrideWithValue(prefs),
-        secureStorageProvider.overrideWithValue(store),
-        pluginRegistryProvider.overrideWithValue(std::make_shared<PluginRegistry>()),
-        posHiveProvider.overrideWithValue(hive),
-        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
-        isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(false)),
-    });
-    if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
-    // The drawer page beneath has loaded the current shift.
-    tasktest::awaitTask(container->read(drawerProvider).fetchCurrentShift(), "the current shift");
-    RouterConfig config;
+    extraOverrides = {posHiveProvider.overrideWithValue(testscope::posStore(QStringLiteral("handover-pos")))};
     // Opened over another page of the drawer, as a typed address in the app does.
-    config.initialLocation = QStringLiteral("/cash-drawer/history");
-    config.routes.push_back(getShellRoute());
-    config.navigatorKey = &appNavigatorKey;
-    router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(width, height);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* view = router->createView(*container, root.get());
-    layout->addWidget(view);
-    appOverlayHostKey.attach(new OverlayHost(view));
-    root->show();
-    settle();
-    runDetached(
-        [](AppRouter* r, QString to) -> QCoro::Task<> {
-          QCoro::Task<std::any> pageDone = r->push(std::move(to));
-          co_await std::move(pageDone);
-        }(router.get(), location),
-        "test.push");
-    settle();
-  }
-  void stop() {
-    AppToast::dismiss();
-    root.reset();
-    router.reset();
-    container.reset();
-    QApplication::processEvents();
-  }
-  static void settle(int ms = 60) {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    QTest::qWait(ms);
-  }
-  template <class T>
-  T* page() const {
-    return testui::findOnPage<T>(router ? router->currentPage() : nullptr);
+    open(QStringLiteral("/cash-drawer/history"), QSize(width, height), dark);
+    push(location);
   }
   HandoverScreen* handover() const { return page<HandoverScreen>(); }
   HandoverAcknowledgeScreen* acknowledge() const { return page<HandoverAcknowledgeScreen>(); }
-  QString toast() const { return AppToast::current() ? AppToast::current()->message() : QString(); }
-  void shot(const QString& name) {
-    settle(150);
-    testui::saveScreenshot(root.get(), name);
-  }
-  static void type(CustomTextField* field, const QString& text) {
-    QLineEdit* line = field->lineEdit();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Delete);
-    QTest::keyClicks(line, text);
-  }
+  QString toast() const { return testui::toastText(); }
+  static void type(CustomTextField* field, const QString& text) { testui::retype(field, text); }
   // The incoming cashier chosen by keyboard: the picker's n-th entry.
   void chooseCashier(int entry) {
     QComboBox* combo = handover()->cashierPicker()->comboBox();
@@ -185,11 +114,6 @@ class HandoverScreensTest : public ::testing::Test {
       return handover() && handover()->cashierPicker() && handover()->cashierPicker()->comboBox()->count() == 2;
     });
   }
-
-  TestBackend backend;
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<AppRouter> router;
-  std::unique_ptr<QWidget> root;
 };
 
 TEST_F(HandoverScreensTest, CountedCashSplitsIntoDropAndFloatAndShowsTheVariance) {

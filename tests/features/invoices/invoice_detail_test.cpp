@@ -4,7 +4,7 @@
 // the check against the balance at two decimals, the amount sent rounded, the
 // request, and a payment whose accepted reply does not read.
 
-#include "features/invoices/invoice_screens_fixture.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
 #include "features/invoices/presentation/widgets/invoice_detail_screen/record_payment_dialog.h"
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace invoicestest;
+using namespace documentstest;
 
 class InvoiceDetailTest : public InvoiceScreensTest {
  protected:

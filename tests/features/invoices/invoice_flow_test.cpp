@@ -4,7 +4,7 @@
 // comes back with the client it made.
 
 #include "features/customers/presentation/screens/customer_create_screen.h"
-#include "features/invoices/invoice_screens_fixture.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace invoicestest;
+using namespace documentstest;
 
 class InvoiceFlowTest : public InvoiceScreensTest {
  protected:

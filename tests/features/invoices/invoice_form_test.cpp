@@ -3,8 +3,7 @@
 // list and the entry card, the payment and date cards, the customer picker,
 // leaving with typed work, and screenshots across themes and widths.
 
-#include "features/customers/customers_screen_fixture.h"
-#include "features/invoices/invoice_screens_fixture.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
@@ -24,6 +23,8 @@
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
 #include "support/overlay_probe.h"
+#include "support/test_scope.h"
+#include "support/walk_steps.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -37,7 +38,8 @@ namespace {
 
 using namespace customerstest;
 
-using invoicestest::line;
+using documentstest::line;
+using testui::type;
 
 DocumentItemModel phoneLine(int qty, int serials) {
   DocumentItemModel l = line(QStringLiteral("Smartphone X10"), qty, 85000);
@@ -49,17 +51,8 @@ DocumentItemModel phoneLine(int qty, int serials) {
 
 using testui::toastSays;
 
-class InvoiceFormTest : public CustomersScreenTest {
+class InvoiceFormTest : public documentstest::InvoiceScreensTest {
  protected:
-  InvoiceFormTest() {
-    installInvoiceRoutes(backend, demo);
-    installCatalogueRoutes(backend, demo);
-    installCashAccountRoutes(backend, demo);
-    // The catalogue holder reads the point of sale's local store.
-    hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("invoice-form-pos"))));
-    extraOverrides.push_back(posHiveProvider.overrideWithValue(hive));
-  }
-  std::shared_ptr<PosHiveService> hive;
   bool open(const QString& location = QStringLiteral("/invoices/create"), int width = 1440, bool dark = false) {
     start(location, width, width >= 1000 ? 900 : 812, dark);
     const bool ok = testui::waitUntil([&] { return flow() && form(); });
@@ -73,12 +66,6 @@ class InvoiceFormTest : public CustomersScreenTest {
   InvoiceCreateScreen* flow() const { return page<InvoiceCreateScreen>(); }
   InvoiceStep2Screen* form() const { return flow() ? flow()->formPage() : nullptr; }
   AddItemCard* card() const { return form()->addItemCard(); }
-  QWidget* top() const { return testui::overlayTop(router->currentPage()); }
-  static void type(CustomTextField* field, const QString& text) {
-    field->setText(QString());
-    field->input()->setFocus();
-    QTest::keyClicks(field->input(), text);
-  }
   bool chooseCustomer(const QString& name) {
     QLineEdit* search = form()->customerPicker()->searchField();
     search->setFocus();
@@ -92,8 +79,6 @@ class InvoiceFormTest : public CustomersScreenTest {
     type(card()->unitPriceField(), price);
     QTest::mouseClick(card()->mainButton(), Qt::LeftButton);
   }
-  QPushButton* overlayButton(const QString& text) const { return testui::visibleButton(top(), text); }
-  bool overlayShows(const QString& text) const { return testui::showsLabel(top(), text); }
   static void pick(QComboBox* box, const QString& text) {
     const int i = box->findText(text);
     ASSERT_GE(i, 0) << text.toStdString();

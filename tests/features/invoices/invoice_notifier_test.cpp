@@ -2,9 +2,9 @@
 #include "features/invoices/presentation/providers/invoice_provider.h"
 
 #include "shared/models/document_totals.h"
-#include "support/backend_container.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/task_result.h"
+#include "support/test_scope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +47,7 @@ class InvoiceNotifierTest : public ::testing::Test {
     installInvoiceRoutes(env.backend, store);
   }
 
-  testenv::BackendContainer env{QStringLiteral("invoices-store")};
+  testscope::BackendScope env{QStringLiteral("invoices-store")};
   DemoStore store;
   Subscription m_watch;
   InvoiceNotifier& notifier() { return env.container->read(invoiceProvider); }

@@ -4,7 +4,7 @@
 // lowers a paid total, a create whose accepted reply does not read, the cards
 // and the foreign-currency view, and screenshots across themes and widths.
 
-#include "features/invoices/invoice_screens_fixture.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
@@ -20,6 +20,7 @@
 #include "shared/widgets/export_actions_bottom_sheet.h"
 #include "shared/widgets/preview_line_items_list.h"
 #include "shared/widgets/totals_summary_card.h"
+#include "support/walk_steps.h"
 
 #include <QLineEdit>
 #include <QParallelAnimationGroup>
@@ -29,7 +30,9 @@
 
 namespace {
 
-using namespace invoicestest;
+using testui::type;
+
+using namespace documentstest;
 
 class InvoicePreviewTest : public InvoiceScreensTest {
  protected:
@@ -37,11 +40,6 @@ class InvoicePreviewTest : public InvoiceScreensTest {
   InvoiceStep2Screen* form() const { return flow() ? flow()->formPage() : nullptr; }
   InvoiceStep3Screen* preview() const { return page<InvoiceStep3Screen>(); }
 
-  static void type(CustomTextField* field, const QString& text) {
-    field->setText(QString());
-    field->input()->setFocus();
-    QTest::keyClicks(field->input(), text);
-  }
   // The flow on "/invoices/create" with Nimal Perera and one typed line, on the
   // preview page.
   bool previewed(int width = 1440, bool dark = false) {
@@ -160,9 +158,7 @@ TEST_F(InvoicePreviewTest, AnEditThatLowersAPaidTotalAsksForTheRefundMethodAndCa
   previewInputs.invoice = edited;
   previewInputs.editing = paid;
   previewInputs.onExit = [] {};
-  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/test/preview"));
-  Q_UNUSED(pushed);
-  ASSERT_TRUE(testui::waitUntil([&] { return preview() != nullptr; }));
+  ASSERT_TRUE(pushPreview());
   ASSERT_EQ(label(preview()->saveButton()), "Update Invoice");
 
   QTest::mouseClick(preview()->saveButton(), Qt::LeftButton);
@@ -207,9 +203,7 @@ TEST_F(InvoicePreviewTest, TheCardsShowForeignBillingDiscountsMillionsVoidAndThe
   inv.paymentStatus = QStringLiteral("paid");
   inv.paidAt = QDateTime::currentDateTime();
   previewInputs.invoice = inv;
-  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/test/preview"));
-  Q_UNUSED(pushed);
-  ASSERT_TRUE(testui::waitUntil([&] { return preview() != nullptr; }));
+  ASSERT_TRUE(pushPreview());
   InvoiceStep3Screen* p = preview();
   EXPECT_EQ(p->saveButton(), nullptr);  // read-only: no save step
   EXPECT_TRUE(p->totalsCard()->shownRows().contains("Grand Total=$ 100.00"));
@@ -263,9 +257,7 @@ TEST_F(InvoicePreviewTest, APaidInvoiceWithoutAPaymentTimeShowsItsFirstHistoryEn
   inv.paidAt.reset();
   inv.createdAt = QDateTime(QDate(2020, 1, 1), QTime(9, 0));
   previewInputs.invoice = inv;
-  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/test/preview"));
-  Q_UNUSED(pushed);
-  ASSERT_TRUE(testui::waitUntil([&] { return preview() != nullptr; }));
+  ASSERT_TRUE(pushPreview());
   ASSERT_TRUE(testui::waitUntil([&] { return preview()->paidOnDate() == history.first().createdAt; }));
 }
 

@@ -15,6 +15,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/notice_recorder.h"
 #include "support/task_result.h"
 
 #include <QComboBox>
@@ -59,7 +60,7 @@ class InvoiceReturnTest : public CustomersScreenTest {
     start(QStringLiteral("/invoices/inv-r1/return"), width, 900, dark);
     return testui::waitUntil([&] { return screen() && screen()->shownBody() == QLatin1String("form"); });
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   std::vector<RecordedRequest> returns() const { return backend.requestsTo("POST", "/api/v1/invoices/inv-r1/return"); }
   void confirm() { QTest::mouseClick(screen()->confirmButton(), Qt::LeftButton); }
   // The serial sheet on top of the overlay host, if one is open.

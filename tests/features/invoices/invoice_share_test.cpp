@@ -5,7 +5,7 @@
 // back end's host, and the actions an unsaved invoice refuses.
 
 #include "features/business/presentation/providers/business_provider.h"
-#include "features/invoices/invoice_screens_fixture.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/utils/invoice_share_helper.h"
 
 #include "core/providers/detached_task.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace invoicestest;
+using namespace documentstest;
 
 TEST(InvoiceShareTexts, NamesMessagesNumbersAndTheChatAddress) {
   const ShareWording w = InvoiceShareHelper::wording();
@@ -76,29 +76,7 @@ class InvoiceShareTest : public InvoiceScreensTest {
   ExportActionsBottomSheet* sheetOf(const QString& id, int width = 1440, bool dark = false) {
     start(QStringLiteral("/invoices/") + id, width, width >= 1000 ? 900 : 812, dark);
     if (!testui::waitUntil([&] { return preview() != nullptr; })) return nullptr;
-    QTest::mouseClick(preview()->exportButton(), Qt::LeftButton);
-    ExportActionsBottomSheet* sheet = nullptr;
-    testui::waitUntil([&] { return (sheet = topAs<ExportActionsBottomSheet>()) != nullptr; });
-    return sheet;
-  }
-  bool choose(ExportActionsBottomSheet* sheet, const QString& title) {
-    MenuCard* card = sheet ? sheet->card(title) : nullptr;
-    if (!card) return false;
-    QTest::mouseClick(card, Qt::LeftButton);
-    return true;
-  }
-  // Answers the page-size sheet with the size.
-  bool pageSize(const QString& size) {
-    PdfPageSizeSheet* sizes = nullptr;
-    if (!testui::waitUntil([&] { return (sizes = topAs<PdfPageSizeSheet>()) != nullptr; })) return false;
-    sizes->select(size);
-    QTest::mouseClick(sizes->exportButton(), Qt::LeftButton);
-    return true;
-  }
-  PhoneInputDialog* phoneDialog() {
-    PhoneInputDialog* dialog = nullptr;
-    testui::waitUntil([&] { return (dialog = topAs<PhoneInputDialog>()) != nullptr; });
-    return dialog;
+    return exportSheet(preview());
   }
 };
 
@@ -199,9 +177,7 @@ TEST_F(InvoiceShareTest, AnUnsavedInvoiceRefusesTheLinkAndThePrintButSharesItsPd
   previewInputs.invoice.customerId = QStringLiteral("cust-demo-1");
   previewInputs.invoice.items = {line(QStringLiteral("Delivery"), 1, 250)};
   previewInputs.onExit = [] {};
-  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/test/preview"));
-  Q_UNUSED(pushed);
-  ASSERT_TRUE(testui::waitUntil([&] { return preview() != nullptr; }));
+  ASSERT_TRUE(pushPreview());
   DocumentShareCore* core = preview()->shareHelper()->core();
   runDetached(DocumentShareCore::sharePublicLink(core, ShareMode::other), "test");
   EXPECT_TRUE(toastSays(QStringLiteral("Please save this invoice as a draft first to share!")));

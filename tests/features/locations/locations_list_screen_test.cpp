@@ -194,7 +194,7 @@ TEST_F(LocationsListScreenTest, DeactivateAsksThenDeletesAndReloadsARefusalShows
   EXPECT_EQ(order[1], "GET /api/v1/locations?includeValuation=true");
 
   // The warehouse holds stock: the back end refuses, the text shows on red.
-  snacks.shown.clear();
+  snacks.clear();
   menu = openMenu(QStringLiteral("North Warehouse"));
   ASSERT_NE(menu, nullptr);
   choose(menu, QStringLiteral("Deactivate"));

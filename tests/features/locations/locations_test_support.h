@@ -6,10 +6,10 @@
 #include "core/config/api_config.h"
 #include "core/providers/provider.h"
 #include "core/storage/secure_storage_service.h"
-#include "support/backend_container.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -30,8 +30,8 @@ using tasktest::awaitTask;
 
 inline QString freshDir() { return testenv::freshDir(QStringLiteral("locations-store")); }
 
-struct BackendContainer : testenv::BackendContainer {
-  BackendContainer() : testenv::BackendContainer(QStringLiteral("locations-store")) {}
+struct BackendContainer : testscope::BackendScope {
+  BackendContainer() : testscope::BackendScope(QStringLiteral("locations-store")) {}
 };
 
 inline QJsonObject location(const char* id, const char* name, const char* type = "RETAIL_BRANCH") {

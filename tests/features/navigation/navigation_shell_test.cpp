@@ -38,6 +38,7 @@
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
 #include "wiring/routes/pos_routes.h"
@@ -115,8 +116,7 @@ class NavigationShellTest : public ::testing::Test {
     ApiConfig::setBaseUrl(backend.baseUrl());
     backend.onJson("GET", "/api/v1/business/profile/me", 200,
                    QJsonObject{{"data", QJsonObject{{"_id", "b1"}, {"businessName", "Perera Stores"}}}});
-    auto store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    auto store = testscope::secureStore();
     auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         preferencesProvider.overrideWithValue(prefs),

@@ -5,9 +5,9 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/unread_notifications_source.h"
-#include "support/backend_container.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -44,8 +44,7 @@ class NotificationProviderTest : public ::testing::Test {
  protected:
   NotificationProviderTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("notification-store"))));
+    storage = testscope::secureStore(QStringLiteral("notification-store"));
     container = std::make_unique<ProviderContainer>(
         std::vector<Override>{secureStorageServiceProvider.overrideWithValue(storage), notificationBadgeOverride()});
   }

@@ -2,50 +2,25 @@
 
 #include "features/notifications/presentation/screens/notifications_screen.h"
 
-#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/notifications/presentation/providers/notification_provider.h"
 #include "features/notifications/presentation/screens/notification_error_page.h"
 #include "features/notifications/presentation/widgets/notification_list.h"
 
-#include "core/config/api_config.h"
-#include "core/providers/plugin_registry_provider.h"
 #include "core/providers/sign_out_notice.h"
-#include "core/routes/app_router.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
-#include "core/utils/global_keys.h"
-#include "core/widgets/overlay_host.h"
-#include "session/providers/branch_context_provider.h"
-#include "session/providers/feature_gates.h"
-#include "support/dev_backend/demo_store.h"
-#include "support/fake_plugins.h"
-#include "support/test_auth.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
+#include "support/shell_screen_test.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
-#include "wiring/routes/shell_route.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
-AuthState owner() {
-  UserModel user;
-  user.id = QStringLiteral("64a000000000000000000001");
-  user.fullName = QStringLiteral("Demo Owner");
-  user.role = QStringLiteral("business_owner");
-  user.businessId = QStringLiteral("64b000000000000000000001");
-  return AuthState{.user = user, .status = AuthStatus::authenticated};
-}
+AuthState owner() { return testscope::signedIn(testscope::demoUser()); }
 
 NotificationModel withMetadata(QJsonObject metadata) {
   NotificationModel n;
@@ -53,64 +28,18 @@ NotificationModel withMetadata(QJsonObject metadata) {
   return n;
 }
 
-class InboxTest : public ::testing::Test {
+class InboxTest : public testscope::ShellScreenTest {
  protected:
   InboxTest() {
-    seedDemoStore(demo);
-    installCoreRoutes(backend, demo);
-    installBusinessRoutes(backend, demo);
+    serveDemo();
     installLocationRoutes(backend, demo);
     installSupportRoutes(backend, demo);
     installNotificationRoutes(backend, demo);
-    ApiConfig::setBaseUrl(backend.baseUrl());
+    session = owner();
   }
-  ~InboxTest() override { stop(); }
 
   void start(int width = 1440, int height = 900, bool dark = false) {
-    stop();
-    auto store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
-    auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
-    const AuthState auth = owner();
-    std::vector<Override> overrides{
-        preferencesProvider.overrideWithValue(prefs),
-        secureStorageProvider.overrideWithValue(store),
-        pluginRegistryProvider.overrideWithValue(std::make_shared<PluginRegistry>()),
-        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
-        isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(true)),
-    };
-    container = std::make_unique<ProviderContainer>(std::move(overrides));
-    if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/notifications");
-    config.routes.push_back(getShellRoute());
-    config.navigatorKey = &appNavigatorKey;
-    router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(width, height);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* view = router->createView(*container, root.get());
-    layout->addWidget(view);
-    appOverlayHostKey.attach(new OverlayHost(view));
-    container->read(branchContextProvider);
-    root->show();
-    settle();
-  }
-  void stop() {
-    root.reset();
-    router.reset();
-    container.reset();
-    QApplication::processEvents();
-  }
-  void settle(int ms = 50) {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    QTest::qWait(ms);
-  }
-  void shot(const QString& name) {
-    settle(200);
-    testui::saveScreenshot(root.get(), name);
+    open(QStringLiteral("/notifications"), QSize(width, height), dark);
   }
   NotificationsScreen* screen() const {
     return testui::findOnPage<NotificationsScreen>(router ? router->currentPage() : nullptr);
@@ -138,12 +67,6 @@ class InboxTest : public ::testing::Test {
     }
     return out;
   }
-
-  DemoStore demo;
-  TestBackend backend;
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<AppRouter> router;
-  std::unique_ptr<QWidget> root;
 };
 
 TEST(NotificationTargetsTest, TheMetadataPicksTheRecordToOpen) {

@@ -7,8 +7,8 @@
 #include "core/errors/api_exception.h"
 #include "core/errors/error_text.h"
 #include "core/utils/ordered_json.h"
-#include "support/signed_in_session.h"
 #include "support/task_result.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QJsonArray>
@@ -47,7 +47,7 @@ struct CheckoutEnv {
   // The owner's stored session, restored: the queue's upload sends only the
   // signed-in business's sales.
   void signIn() {
-    testsession::storeOwnerSession(*env.storage);
+    testscope::storeSession(*env.storage);
     AuthNotifier& auth = env.container->read(authProvider);
     ASSERT_TRUE(testui::waitUntil([&] { return auth.state().status == AuthStatus::authenticated; }));
   }

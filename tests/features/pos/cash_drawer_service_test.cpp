@@ -5,6 +5,7 @@
 #include "core/widgets/toast_card.h"
 #include "printing/raw_print_job.h"
 #include "support/fake_plugins.h"
+#include "support/notice_recorder.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -27,7 +28,7 @@ class CashDrawerServiceTest : public ::testing::Test {
   }
   void TearDown() override { appNavigatorKey.attach(nullptr); }
 
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   static bool toastIs(ToastType type) { return AppToast::current() && AppToast::current()->type() == type; }
 
   QWidget host;

@@ -467,7 +467,7 @@ TEST_F(CheckoutPanelTest, ACardSaleIsRecordedAtTheTotalAndPrintedFromTheCartAsIt
   EXPECT_EQ(printer->kicks, std::vector<bool>{false});
   EXPECT_TRUE(printer->suspendedWhilePrinting);
   ASSERT_EQ(fx->snackBars.shown.size(), 1u);
-  EXPECT_EQ(fx->snackBars.shown[0].bar.text, "Bill #POS-0042 created successfully!");
+  EXPECT_EQ(fx->snackBars.shown[0].text, "Bill #POS-0042 created successfully!");
   EXPECT_TRUE(cart().state().items.isEmpty());
 
   // The focus goes back to the product search about 1.2 s after the message.
@@ -789,7 +789,7 @@ TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
   QTest::mouseClick(panel->printButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }, 10000));
   ASSERT_EQ(fx->snackBars.shown.size(), 1u);
-  const SnackBar& bar = fx->snackBars.shown[0].bar;
+  const SnackBar& bar = fx->snackBars.shown[0];
   EXPECT_TRUE(bar.text.startsWith("Bill #POS-")) << bar.text.toStdString();
   EXPECT_TRUE(bar.text.endsWith(" saved offline (Not Synced)")) << bar.text.toStdString();
   EXPECT_EQ(bar.iconName, "cloud-off");

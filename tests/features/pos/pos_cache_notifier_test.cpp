@@ -6,10 +6,10 @@
 #include "core/providers/plugin_registry_provider.h"
 #include "core/storage/local_store.h"
 #include "session/providers/active_branch_id.h"
-#include "support/backend_container.h"
 #include "support/fake_plugins.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
+#include "support/test_scope.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -40,9 +40,8 @@ struct CacheEnv {
 
   explicit CacheEnv(QString activeLocation = QStringLiteral("L1")) {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    auto storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("cache-secure"))));
-    hive = QCoro::waitFor(PosHiveService::init(testenv::freshDir(QStringLiteral("cache-pos"))));
+    auto storage = testscope::secureStore(QStringLiteral("cache-secure"));
+    hive = testscope::posStore(QStringLiteral("cache-pos"));
     auto plugins = std::make_shared<PluginRegistry>();
     plugins->add(NetworkStatusApi::kRegistrarName, network);
     UserModel user;

@@ -26,6 +26,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/overlay_host.h"
+#include "support/router_window.h"
 #include "wiring/routes/unavailable_route.h"
 
 #include <QApplication>
@@ -132,13 +133,8 @@ class PosHistoryScreenTest : public ::testing::Test {
     config.routes.push_back(unavailableRoute("/pos/main", "Point of Sale"));
     config.routes.push_back(unavailableRoute("/products/:id", "Product Details"));
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* view = router->createView(*env.container, root.get());
-    layout->addWidget(view);
+    QWidget* view = nullptr;
+    root = testui::routerWindow(*router, *env.container, size, dark, &view);
     appOverlayHostKey.attach(new OverlayHost(view));
     root->show();
     settle();

@@ -10,6 +10,8 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "support/fake_plugins.h"
+#include "support/router_window.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 #include "wiring/routes/pos_routes.h"
 
@@ -39,7 +41,7 @@ std::vector<Override> overrides(std::shared_ptr<PosHiveService> hive, std::share
 class PosLoadingScreenTest : public ::testing::Test {
  protected:
   void start(bool drawerModule, bool online = false, bool dark = false, QSize size = {1100, 760}) {
-    hive = QCoro::waitFor(PosHiveService::init(testenv::freshDir(QStringLiteral("loading-pos"))));
+    hive = testscope::posStore(QStringLiteral("loading-pos"));
     plugins = std::make_shared<PluginRegistry>();
     network = std::make_shared<FakeNetworkStatus>();
     network->kinds =
@@ -61,12 +63,7 @@ class PosLoadingScreenTest : public ::testing::Test {
       config.routes.push_back(std::move(r));
     }
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(*env->container, root.get()));
+    root = testui::routerWindow(*router, *env->container, size, dark);
     host = new OverlayHost(root.get());
     root->show();
   }

@@ -23,7 +23,7 @@ class PosQueueCrashTest : public ::testing::Test {
 
   void SetUp() override {
     SecureStorageService storage = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
-    testsession::storeOwnerSession(storage);
+    testscope::storeSession(storage);
   }
 
   // Starts the helper; `kill` ends it with SIGKILL once the condition holds.

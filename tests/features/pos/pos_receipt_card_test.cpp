@@ -11,6 +11,7 @@
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/notice_recorder.h"
 #include "wiring/routes/unavailable_route.h"
 
 #include <QApplication>
@@ -132,7 +133,7 @@ class ReceiptCardTest : public ::testing::Test {
     settle(100);
     testui::saveScreenshot(root.get(), name);
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
 
   // A sale as the queue holds it.
   PosSaleModel queuedSale(const QString& localId) {

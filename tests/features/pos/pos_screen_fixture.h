@@ -35,7 +35,6 @@
 #include "support/fake_plugins.h"
 #include "support/pos_sales_server.h"
 #include "support/task_result.h"
-#include "support/test_auth.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
 #include "wiring/routes/pos_routes.h"
@@ -55,12 +54,7 @@
 namespace posscreen {
 
 inline AuthState signedIn(const QString& role, std::optional<QJsonObject> permissions = std::nullopt) {
-  UserModel user;
-  user.id = QStringLiteral("u1");
-  user.fullName = QStringLiteral("Nimal Perera");
-  user.role = role;
-  user.permissions = std::move(permissions);
-  return AuthState{.user = user, .status = AuthStatus::authenticated};
+  return testscope::signedIn(testscope::shopUser(role, std::move(permissions)));
 }
 
 inline BusinessModel business(double taxRate = 0, std::optional<QJsonObject> modules = std::nullopt) {
@@ -85,10 +79,8 @@ class PosScreenTest : public ::testing::Test {
  protected:
   void start(QSize size, AuthState auth = signedIn("business_owner"), BusinessModel profile = business(),
              bool dark = false) {
-    std::vector<Override> overrides{
-        preferencesProvider.overrideWithValue(
-            std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
-        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); })};
+    std::vector<Override> overrides{preferencesProvider.overrideWithValue(testscope::freshPreferences()),
+                                    testscope::signedInAs(auth)};
     for (Override& o : extraOverrides) overrides.push_back(std::move(o));
     extraOverrides.clear();
     fx = std::make_unique<postest::PosScreenFixture>(size, std::move(overrides));

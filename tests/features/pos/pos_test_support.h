@@ -1,26 +1,22 @@
 #pragma once
 
-// A container whose back-end client talks to a TestBackend on 127.0.0.1, with
-// the point of sale's store in a fresh folder of the test's own, and small
-// builders of sale payloads and queue entries.
+// The point of sale's scope (the test back end, the stores, a container over
+// them; signed in as the owner where the test wants it), and small builders of
+// sale payloads and queue entries.
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/data/local/pos_sale_queue.h"
 #include "features/products/products_test_support.h"
 
-#include "core/config/api_config.h"
-#include "core/providers/provider.h"
 #include "core/services/network_service.h"
-#include "core/storage/secure_storage_service.h"
 #include "core/utils/global_keys.h"
-#include "support/backend_container.h"
 #include "support/pos_sales_server.h"
 #include "support/scripted_reachability.h"
-#include "support/signed_in_session.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QByteArray>
@@ -39,22 +35,11 @@ using products_test::bodyKeys;
 using products_test::queryKeys;
 using tasktest::awaitTask;
 
-struct PosEnv {
-  TestBackend backend;
-  std::shared_ptr<SecureStorageService> storage;
-  std::shared_ptr<PosHiveService> hive;
-  std::unique_ptr<ProviderContainer> container;
-
-  explicit PosEnv(std::vector<Override> extra = {}, QString hiveFolder = {}) {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("pos-secure"))));
-    if (hiveFolder.isEmpty()) hiveFolder = testenv::freshDir(QStringLiteral("pos-store"));
-    hive = tasktest::awaitTask(PosHiveService::init(hiveFolder), "opening the POS store");
-    extra.push_back(secureStorageProvider.overrideWithValue(storage));
-    extra.push_back(posHiveProvider.overrideWithValue(hive));
-    container = std::make_unique<ProviderContainer>(std::move(extra));
-  }
+// The test back end, the secure store and the point of sale's store (in a fresh
+// folder unless given), and a container over them.
+struct PosEnv : testscope::StoreScope {
+  explicit PosEnv(std::vector<Override> extra = {}, const QString& hiveFolder = {})
+      : StoreScope(QStringLiteral("pos"), std::move(extra), hiveFolder) {}
 
   LocalCollection& queue() { return hive->unSyncedInvoicesBox(); }
 };
@@ -65,11 +50,11 @@ struct SignedInPosEnv : PosEnv {
   PosSalesServer server{backend};
   std::shared_ptr<testenv::ScriptedChecker> network = std::make_shared<testenv::ScriptedChecker>();
 
-  explicit SignedInPosEnv(std::vector<Override> extra = {}, QString hiveFolder = {})
-      : PosEnv(std::move(extra), std::move(hiveFolder)) {
+  explicit SignedInPosEnv(std::vector<Override> extra = {}, const QString& hiveFolder = {})
+      : PosEnv(std::move(extra), hiveFolder) {
     NetworkService::instance().initialize(scaffoldMessengerKey, network);
     network->report(true);
-    testsession::storeOwnerSession(*storage);
+    testscope::storeSession(*storage);
     AuthNotifier& auth = container->read(authProvider);
     EXPECT_TRUE(testui::waitUntil([&] { return auth.state().status == AuthStatus::authenticated; }, 10000));
   }

@@ -317,14 +317,14 @@ TEST_F(ProductGridTest, ClicksAddOpenThePickerOrTheWeightDialogAndWarnAboutMissi
   click("empty");
   EXPECT_EQ(added.last(), "emptyx1");
   ASSERT_TRUE(testui::waitUntil([&] { return fx.snackBars.shown.size() == 2; }, 5000));
-  const auto& warning = fx.snackBars.shown.at(0);
-  const auto& notice = fx.snackBars.shown.at(1);
-  EXPECT_EQ(warning.bar.text, "Warning: \"Glucose Biscuits\" has no stock remaining (-2)");
-  EXPECT_EQ(warning.bar.durationMs, 2000);
-  EXPECT_EQ(notice.bar.text, "\"Glucose Biscuits\" added (negative stock)");
-  EXPECT_EQ(notice.bar.durationMs, 1000);
+  const SnackBar& warning = fx.snackBars.shown.at(0);
+  const SnackBar& notice = fx.snackBars.shown.at(1);
+  EXPECT_EQ(warning.text, "Warning: \"Glucose Biscuits\" has no stock remaining (-2)");
+  EXPECT_EQ(warning.durationMs, 2000);
+  EXPECT_EQ(notice.text, "\"Glucose Biscuits\" added (negative stock)");
+  EXPECT_EQ(notice.durationMs, 1000);
   // The notice follows the 2 s warning (the two clocks may round a millisecond apart).
-  EXPECT_GE(notice.atMs - warning.atMs, 1890);
+  EXPECT_GE(fx.snackBars.shownAtMs.at(1) - fx.snackBars.shownAtMs.at(0), 1890);
 
   // A weighed product asks for its weight; 0 does nothing, 0.5 adds half a unit.
   click("w0101");

@@ -167,7 +167,7 @@ TEST_F(SignOutGuardTest, ASignOutWithoutConsentLeavesEverythingAndOneNobodyChose
   EXPECT_TRUE(env.queue().containsKey("L1"));
 
   // The next sign-in to the same business sends it.
-  testsession::storeOwnerSession(*env.storage);
+  testscope::storeSession(*env.storage);
   QCoro::waitFor(auth.checkSession());
   ASSERT_TRUE(testui::waitUntil([&] { return env.queue().isEmpty(); }, 15000));
   EXPECT_EQ(env.server.salesWithLocalId("L1"), 1);

@@ -1,20 +1,16 @@
 #pragma once
 
-// A container whose API client talks to a TestBackend on 127.0.0.1 and whose
-// point-of-sale store is a real store file in a fresh folder, plus small builders
-// of catalogue replies and cached products.
+// The catalogue's scope (the test back end, the stores, a container over them),
+// plus small builders of catalogue replies and cached products.
 
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
-#include "core/config/api_config.h"
-#include "core/providers/provider.h"
 #include "core/storage/local_store.h"
-#include "core/storage/secure_storage_service.h"
-#include "support/backend_container.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -32,31 +28,13 @@ namespace products_test {
 
 using tasktest::awaitTask;
 
-struct CatalogueEnv {
-  TestBackend backend;
-  std::shared_ptr<SecureStorageService> storage;
-  std::shared_ptr<PosHiveService> hive;
-  std::unique_ptr<ProviderContainer> container;
-
-  explicit CatalogueEnv(std::vector<Override> extra = {}) {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(QStringLiteral("catalogue-secure"))));
-    hive = tasktest::awaitTask(PosHiveService::init(testenv::freshDir(QStringLiteral("catalogue-pos"))),
-                               "opening the POS store");
-    extra.push_back(secureStorageProvider.overrideWithValue(storage));
-    extra.push_back(posHiveProvider.overrideWithValue(hive));
-    container = std::make_unique<ProviderContainer>(std::move(extra));
-  }
+struct CatalogueEnv : testscope::StoreScope {
+  explicit CatalogueEnv(std::vector<Override> extra = {}) : StoreScope(QStringLiteral("catalogue"), std::move(extra)) {}
 
   LocalCollection& products() { return hive->productsBox(); }
 
   // Caches the products under their ids, as the warm-up does.
-  void cache(const QList<PosProduct>& items) {
-    LocalStoreEntries entries;
-    for (const PosProduct& p : items) entries.emplace_back(p.serverId, p.toJson().toQJson());
-    products().putAllNow(entries);
-  }
+  void cache(const QList<PosProduct>& items) { testscope::cacheProducts(*hive, items); }
 
   // Makes every later write of "pos_products" fail, as a broken disk would: the
   // table goes away behind the store's back.

@@ -5,10 +5,10 @@
 // the convert call's answer alone, one invoice per press), deletion,
 // reactivation; and the history timeline at "/quotations/:id/history".
 
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/quotations/presentation/screens/quotation_detail_screen.h"
 #include "features/quotations/presentation/screens/quotation_history_screen.h"
-#include "features/quotations/quotation_screens_fixture.h"
 
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace quotationstest;
+using namespace documentstest;
 
 class QuotationDetailTest : public QuotationScreensTest {
  protected:

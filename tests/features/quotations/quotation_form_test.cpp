@@ -4,7 +4,7 @@
 // an edit keeping its stored billing values, leaving with typed work, and
 // screenshots across themes and widths.
 
-#include "features/customers/customers_screen_fixture.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/pos/data/local/pos_hive_service.h"
@@ -22,6 +22,8 @@
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"
 #include "support/overlay_probe.h"
+#include "support/test_scope.h"
+#include "support/walk_steps.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,18 +33,10 @@
 
 namespace {
 
-using namespace customerstest;
+using testui::type;
 
-DocumentItemModel line(const QString& title, double qty, double price, double discount = 0,
-                       const QString& type = QStringLiteral("fixed")) {
-  DocumentItemModel l;
-  l.title = title;
-  l.quantity = qty;
-  l.unitPrice = price;
-  l.discount = discount;
-  l.discountType = type;
-  return l;
-}
+using namespace customerstest;
+using documentstest::line;
 
 ProductModel phone() {
   ProductModel p;
@@ -58,16 +52,8 @@ ProductModel phone() {
 
 using testui::toastSays;
 
-class QuotationFormTest : public CustomersScreenTest {
+class QuotationFormTest : public documentstest::QuotationScreensTest {
  protected:
-  QuotationFormTest() {
-    installInvoiceRoutes(backend, demo);
-    installQuotationRoutes(backend, demo);
-    installCatalogueRoutes(backend, demo);
-    hive = QCoro::waitFor(PosHiveService::init(testenv::makeDir(QStringLiteral("quotation-form-pos"))));
-    extraOverrides.push_back(posHiveProvider.overrideWithValue(hive));
-  }
-  std::shared_ptr<PosHiveService> hive;
   bool open(const QString& location = QStringLiteral("/quotations/create"), int width = 1440, bool dark = false,
             std::any extra = {}) {
     start(QStringLiteral("/customers"), width, width >= 1000 ? 900 : 812, dark);
@@ -86,12 +72,6 @@ class QuotationFormTest : public CustomersScreenTest {
   QuotationStep2Screen* form() const { return flow() ? flow()->formPage() : nullptr; }
   AddItemCard* card() const { return dynamic_cast<AddItemCard*>(form()->addItemCard()); }
   CustomerDropdownSelector* picker() const { return dynamic_cast<CustomerDropdownSelector*>(form()->customerPicker()); }
-  QWidget* top() const { return testui::overlayTop(router->currentPage()); }
-  static void type(CustomTextField* field, const QString& text) {
-    field->setText(QString());
-    field->input()->setFocus();
-    QTest::keyClicks(field->input(), text);
-  }
   bool chooseCustomer(const QString& name) {
     picker()->searchField()->setFocus();
     if (!testui::waitUntil([&] { return picker()->shownNames().contains(name); })) return false;
@@ -104,7 +84,6 @@ class QuotationFormTest : public CustomersScreenTest {
     type(card()->unitPriceField(), price);
     QTest::mouseClick(card()->mainButton(), Qt::LeftButton);
   }
-  QPushButton* overlayButton(const QString& text) const { return testui::visibleButton(top(), text); }
 };
 
 TEST_F(QuotationFormTest, TheFormsTotalsAreTheDraftsAndBackFromThePreviewKeepsEverything) {

@@ -6,11 +6,11 @@
 // quotation's own settings, the link) and screenshots across themes and widths.
 
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
 #include "features/quotations/presentation/utils/quotation_share_helper.h"
-#include "features/quotations/quotation_screens_fixture.h"
 
 #include "core/utils/app_temp_files.h"
 #include "core/widgets/custom_text_field.h"
@@ -23,6 +23,7 @@
 #include "shared/widgets/notes_card.h"
 #include "shared/widgets/preview_line_items_list.h"
 #include "shared/widgets/totals_summary_card.h"
+#include "support/walk_steps.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -30,7 +31,9 @@
 
 namespace {
 
-using namespace quotationstest;
+using testui::type;
+
+using namespace documentstest;
 
 class QuotationPreviewTest : public QuotationScreensTest {
  protected:
@@ -42,11 +45,6 @@ class QuotationPreviewTest : public QuotationScreensTest {
   }
   AddItemCard* card() const { return dynamic_cast<AddItemCard*>(form()->addItemCard()); }
 
-  static void type(CustomTextField* field, const QString& text) {
-    field->setText(QString());
-    field->input()->setFocus();
-    QTest::keyClicks(field->input(), text);
-  }
   // The flow opened over "/customers" with Nimal Perera and one typed line, on
   // the preview page.
   bool previewed(int width = 1440, bool dark = false) {
@@ -64,29 +62,9 @@ class QuotationPreviewTest : public QuotationScreensTest {
   // A preview page of the tests with the inputs as given.
   bool shown(int width = 1440, bool dark = false) {
     start(QStringLiteral("/customers"), width, width >= 1000 ? 900 : 812, dark);
-    QCoro::Task<std::any> pushed = router->push(QStringLiteral("/test/quotation-preview"));
-    Q_UNUSED(pushed);
-    return testui::waitUntil([&] { return preview() != nullptr; });
+    return pushPreview();
   }
-  ExportActionsBottomSheet* openSheet() {
-    QTest::mouseClick(preview()->exportButton(), Qt::LeftButton);
-    ExportActionsBottomSheet* sheet = nullptr;
-    testui::waitUntil([&] { return (sheet = topAs<ExportActionsBottomSheet>()) != nullptr; });
-    return sheet;
-  }
-  bool choose(ExportActionsBottomSheet* sheet, const QString& title) {
-    MenuCard* entry = sheet ? sheet->card(title) : nullptr;
-    if (!entry) return false;
-    QTest::mouseClick(entry, Qt::LeftButton);
-    return true;
-  }
-  bool pageSize(const QString& size) {
-    PdfPageSizeSheet* sizes = nullptr;
-    if (!testui::waitUntil([&] { return (sizes = topAs<PdfPageSizeSheet>()) != nullptr; })) return false;
-    sizes->select(size);
-    QTest::mouseClick(sizes->exportButton(), Qt::LeftButton);
-    return true;
-  }
+  ExportActionsBottomSheet* openSheet() { return exportSheet(preview()); }
 };
 
 TEST_F(QuotationPreviewTest, ANewQuotationIsSavedOnceKeepsShowingTheDraftAndSharesTheSavedCopy) {
@@ -359,9 +337,7 @@ TEST_F(QuotationPreviewTest, ThePdfTakesThePageSizeChosenOverTheQuotationSetting
   ASSERT_TRUE(testui::waitUntil([&] { return container->read(businessProvider).state().business.has_value(); }));
   ASSERT_TRUE(container->read(businessProvider).state().business->quotationPdfSettings.has_value());
   previewInputs.quotation = seeded(QStringLiteral("qt-demo-1"));
-  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/test/quotation-preview"));
-  Q_UNUSED(pushed);
-  ASSERT_TRUE(testui::waitUntil([&] { return preview() != nullptr; }));
+  ASSERT_TRUE(pushPreview());
   ASSERT_TRUE(choose(openSheet(), QStringLiteral("Export as PDF")));
   ASSERT_TRUE(pageSize(QStringLiteral("A5")));
   ASSERT_TRUE(testui::waitUntil([&] { return !printing->jobs.empty(); }, 20000));

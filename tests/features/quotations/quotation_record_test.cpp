@@ -8,9 +8,9 @@
 
 #include "core/utils/json_reader.h"
 #include "shared/models/document_totals.h"
-#include "support/backend_container.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/task_result.h"
+#include "support/test_scope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,7 +149,7 @@ class QuotationListTest : public ::testing::Test {
     installQuotationRoutes(env.backend, store);
   }
 
-  testenv::BackendContainer env{QStringLiteral("quotations-store")};
+  testscope::BackendScope env{QStringLiteral("quotations-store")};
   DemoStore store;
   Subscription m_watch;
   QuotationNotifier& notifier() { return env.container->read(quotationProvider); }

@@ -17,10 +17,13 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
+#include "support/notice_recorder.h"
+#include "support/router_window.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -81,8 +84,7 @@ class CurrencySettingsTest : public ::testing::Test {
  protected:
   CurrencySettingsTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    store = testscope::secureStore();
     backend.on("PUT", "/api/v1/business/b1", [this](const RecordedRequest& request) {
       if (putFails) return ScriptedResponse::message(500, "Server error");
       QJsonObject reply = profile;
@@ -124,12 +126,7 @@ class CurrencySettingsTest : public ::testing::Test {
       return new CurrencySettingsScreen(c.container, c.router);
     }));
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(*container, root.get()));
+    root = testui::routerWindow(*router, *container, size, dark);
     host = new OverlayHost(root.get());
     appOverlayHostKey.attach(host);
     root->show();
@@ -141,7 +138,7 @@ class CurrencySettingsTest : public ::testing::Test {
     QTest::qWait(300);
     testui::saveScreenshot(root.get(), QStringLiteral("currency_") + name);
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   QWidget* top() const { return host->topContent(); }
   QPushButton* topButton(const char* name) const {
     return top() ? top()->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;

@@ -26,6 +26,8 @@
 #include "core/widgets/pin_pad.h"
 #include "core/widgets/toast_card.h"
 #include "support/fake_plugins.h"
+#include "support/notice_recorder.h"
+#include "support/router_window.h"
 #include "support/scripted_reachability.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
@@ -128,12 +130,7 @@ class SettingsScreenTest : public ::testing::Test {
       }));
     }
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(*container, root.get()));
+    root = testui::routerWindow(*router, *container, size, dark);
     host = new OverlayHost(root.get());
     appOverlayHostKey.attach(host);
     root->show();
@@ -151,7 +148,7 @@ class SettingsScreenTest : public ::testing::Test {
     root->resize(width, root->height());
     QTest::qWait(60);
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
 
   template <class Sheet>
   Sheet* sheet() const {

@@ -20,9 +20,12 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
 #include "support/dev_backend/demo_store.h"
+#include "support/notice_recorder.h"
+#include "support/router_window.h"
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -98,8 +101,7 @@ class SupportTicketsTest : public ::testing::Test {
  protected:
   SupportTicketsTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    store = testscope::secureStore();
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageProvider.overrideWithValue(store),
     });
@@ -136,12 +138,7 @@ class SupportTicketsTest : public ::testing::Test {
       return new SupportTicketsScreen(c.container, c.router);
     }));
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(*container, root.get()));
+    root = testui::routerWindow(*router, *container, size, dark);
     host = new OverlayHost(root.get());
     appOverlayHostKey.attach(host);
     root->show();
@@ -160,7 +157,7 @@ class SupportTicketsTest : public ::testing::Test {
     QTest::qWait(300);
     testui::saveScreenshot(root.get(), QStringLiteral("support_tickets_") + name);
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   SupportTicketForm* form() const { return dynamic_cast<SupportTicketForm*>(host->topContent()); }
   void openNewTicket() {
     QTest::mouseClick(screen()->newTicketButton(), Qt::LeftButton);

@@ -2,56 +2,35 @@
 
 #include "features/trash/presentation/screens/trash_screen.h"
 
-#include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/trash/data/models/trash_item_model.h"
 #include "features/trash/presentation/providers/trash_provider.h"
 #include "features/trash/presentation/widgets/trash_list.h"
 
-#include "core/config/api_config.h"
-#include "core/providers/plugin_registry_provider.h"
-#include "core/routes/app_router.h"
-#include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
-#include "core/utils/app_toast.h"
-#include "core/utils/global_keys.h"
 #include "core/utils/json_reader.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/toast_card.h"
-#include "session/providers/branch_context_provider.h"
-#include "session/providers/feature_gates.h"
-#include "support/dev_backend/demo_store.h"
-#include "support/fake_plugins.h"
-#include "support/test_auth.h"
-#include "support/test_backend.h"
-#include "support/test_env.h"
+#include "support/notice_recorder.h"
+#include "support/shell_screen_test.h"
+#include "support/test_scope.h"
 #include "support/widget_fixture.h"
-#include "wiring/routes/shell_route.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The demo owner's account, signed in with the role.
 AuthState userOf(const QString& role, std::optional<QJsonObject> permissions = std::nullopt) {
-  UserModel user;
-  user.id = QStringLiteral("64a000000000000000000001");
-  user.fullName = QStringLiteral("Demo Owner");
+  UserModel user = testscope::demoUser(QStringLiteral("business_owner"), std::move(permissions));
   user.role = role;
-  user.businessId = QStringLiteral("64b000000000000000000001");
-  user.permissions = std::move(permissions);
-  return AuthState{.user = user, .status = AuthStatus::authenticated};
+  return testscope::signedIn(user);
 }
 
 QJsonObject record(const QString& id, const QString& type, const QString& title) {
@@ -62,64 +41,17 @@ QJsonObject record(const QString& id, const QString& type, const QString& title)
                      {"deletedAt", "2026-12-01T10:00:00.000Z"}};
 }
 
-class TrashBinTest : public ::testing::Test {
+class TrashBinTest : public testscope::ShellScreenTest {
  protected:
   TrashBinTest() {
-    seedDemoStore(demo);
-    installCoreRoutes(backend, demo);
-    installBusinessRoutes(backend, demo);
+    serveDemo();
     installLocationRoutes(backend, demo);
     installTrashRoutes(backend, demo);
-    ApiConfig::setBaseUrl(backend.baseUrl());
+    session = userOf(QStringLiteral("business_owner"));
   }
-  ~TrashBinTest() override { stop(); }
 
   void start(int width = 1440, int height = 900, bool dark = false) {
-    stop();
-    auto store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
-    auto prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + "/p.ini");
-    auto registry = std::make_shared<PluginRegistry>();
-    const AuthState auth = session;
-    std::vector<Override> overrides{
-        preferencesProvider.overrideWithValue(prefs),
-        secureStorageProvider.overrideWithValue(store),
-        pluginRegistryProvider.overrideWithValue(registry),
-        authProvider.overrideWith([auth](Ref& ref) { return std::make_shared<TestAuth>(ref, auth); }),
-        isMultiBranchEnabledProvider.overrideWithValue(std::make_shared<bool>(true)),
-    };
-    container = std::make_unique<ProviderContainer>(std::move(overrides));
-    if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/trash");
-    config.routes.push_back(getShellRoute());
-    config.navigatorKey = &appNavigatorKey;
-    router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(width, height);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* view = router->createView(*container, root.get());
-    layout->addWidget(view);
-    appOverlayHostKey.attach(new OverlayHost(view));
-    container->read(branchContextProvider);
-    root->show();
-    settle();
-  }
-  void stop() {
-    root.reset();
-    router.reset();
-    container.reset();
-    QApplication::processEvents();
-  }
-  void settle(int ms = 50) {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    QTest::qWait(ms);
-  }
-  void shot(const QString& name) {
-    settle(200);
-    testui::saveScreenshot(root.get(), name);
+    open(QStringLiteral("/trash"), QSize(width, height), dark);
   }
 
   TrashBinScreen* screen() const {
@@ -160,7 +92,7 @@ class TrashBinTest : public ::testing::Test {
     edit->setFocus();
     QTest::keyClicks(edit, text);
   }
-  static QString toast() { return AppToast::current() ? AppToast::current()->message() : QString(); }
+  static QString toast() { return testui::toastText(); }
   std::vector<RecordedRequest> sent(const std::string& method) const {
     std::vector<RecordedRequest> out;
     for (const RecordedRequest& r : backend.requests()) {
@@ -168,13 +100,6 @@ class TrashBinTest : public ::testing::Test {
     }
     return out;
   }
-
-  AuthState session = userOf(QStringLiteral("business_owner"));
-  DemoStore demo;
-  TestBackend backend;
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<AppRouter> router;
-  std::unique_ptr<QWidget> root;
 };
 
 TEST(TrashItemModelTest, ReadsIdsDatesAndAmountsAndFailsOnWrongKinds) {
