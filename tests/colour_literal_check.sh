@@ -12,31 +12,20 @@
 #        colour_literal_check.sh --files <file>...        checks the given files
 set -uo pipefail
 
-# Every folder under app/ is checked except app/core/theme and the folders below,
-# whose files are not converted to the tokens yet (each folder stands for its own
-# files only, not for its sub-folders).
+# Every file under app/ is checked except app/core/theme and the entries below,
+# whose files are not converted to the tokens yet. A folder stands for its own
+# files only (not for its sub-folders); a file for itself.
 pending=(
-  app/core/widgets
-  app/features/auth/presentation/screens
-  app/features/auth/presentation/widgets
+  app/core/widgets/panel_parts.h
   app/features/business/data/models
-  app/features/cash_drawer/presentation/widgets
-  app/features/cheques/presentation/widgets
-  app/features/customers/presentation/widgets/ledger
-  app/features/dashboard/presentation/widgets
-  app/features/locations/presentation/screens
-  app/features/locations/presentation/widgets
-  app/features/pos/domain/services
-  app/features/pos/presentation/screens
-  app/features/pos/presentation/widgets/checkout_screen
-  app/features/pos/presentation/widgets/pos_screen
-  app/features/products/presentation/widgets
-  app/features/settings/presentation/screens
-  app/session/widgets
-  app/shared/utils/pdf
-  app/shared/utils/pdf/documents
-  app/shared/widgets
-  app/shell/widgets
+  app/features/locations/presentation/screens/locations_list_screen.cpp
+  app/features/locations/presentation/widgets/location_analytics_tab.cpp
+  app/features/locations/presentation/widgets/location_staff_list.cpp
+  app/features/locations/presentation/widgets/location_stock_table.cpp
+  app/features/locations/presentation/widgets/location_transfers_tab.cpp
+  app/features/pos/presentation/widgets/pos_screen/cart_added_notification.cpp
+  app/features/pos/presentation/widgets/pos_screen/cart_item_tile.cpp
+  app/features/pos/presentation/widgets/pos_screen/cart_panel.cpp
 )
 
 if [ "${1:-}" = "--files" ]; then
@@ -46,16 +35,16 @@ else
   root="$1"
   files=()
   for d in "${pending[@]}"; do
-    if [ ! -d "$root/$d" ]; then
+    if [ ! -e "$root/$d" ]; then
       echo "colour_literal_check: $d is listed as not converted but is not there"
       exit 2
     fi
   done
   while IFS= read -r file; do
-    dir="${file%/*}"
-    dir="${dir#"$root"/}"
+    rel="${file#"$root"/}"
+    dir="${rel%/*}"
     skip=0
-    for d in "${pending[@]}"; do [ "$dir" = "$d" ] && skip=1 && break; done
+    for d in "${pending[@]}"; do [ "$dir" = "$d" ] || [ "$rel" = "$d" ] && skip=1 && break; done
     [ "$skip" -eq 1 ] || files+=("$file")
   done < <(find "$root/app" \( -name '*.h' -o -name '*.cpp' \) -not -path "$root/app/core/theme/*" | sort)
 fi

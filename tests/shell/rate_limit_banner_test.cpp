@@ -5,10 +5,12 @@
 #include "core/services/rate_limit_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "support/task_result.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -36,6 +38,14 @@ class RateLimitBannerTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
   }
   RateLimitService& service() { return container.read(rateLimitServiceProvider); }
+  // How many pixels of the banner are exactly the colour.
+  int pixelsOf(const QColor& colour) {
+    const QImage shot = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
+  }
 
   ProviderContainer container;
   std::unique_ptr<QWidget> page;
@@ -80,16 +90,21 @@ TEST_F(RateLimitBannerTest, TheWarningFormHasACloseControlThatClearsIt) {
   EXPECT_TRUE(banner->isHidden());
 }
 
+// The limited form paints its shield and running bar in the theme's danger colour;
+// the warning form has none of it.
 TEST_F(RateLimitBannerTest, ScreenshotsOfBothFormsOverAPage) {
   for (bool dark : {false, true}) {
     open(dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QColor danger = Tokens::of(dark).danger;
     service().setRateLimited(60);
     QTest::qWait(350);  // the 300 ms colour change
     testui::saveScreenshot(page.get(), QStringLiteral("rate_limit_banner_limited_%1").arg(theme));
+    EXPECT_GT(pixelsOf(danger), 40) << theme.toStdString();
     service().setWarning(3);
     QTest::qWait(350);
     testui::saveScreenshot(page.get(), QStringLiteral("rate_limit_banner_warning_%1").arg(theme));
+    EXPECT_EQ(pixelsOf(danger), 0) << theme.toStdString();
     EXPECT_GT(banner->height(), 40);
     service().clear();
   }

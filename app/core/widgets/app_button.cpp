@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/text_wrap.h"
 
 #include <QPainter>
@@ -17,26 +18,29 @@ constexpr int kSpinner = 20;
 }  // namespace
 
 AppButton::Colors AppButton::colorsFor(AppButtonVariant variant, bool dark, bool enabled) {
-  const QColor white(0xFF, 0xFF, 0xFF);
+  const QColor& white = ThemeColors::kOnAccent;
   Colors c;
   switch (variant) {
     case AppButtonVariant::primary:
       c = {AppColors::kPrimary, white, {}};
       break;
     case AppButtonVariant::secondary:
-      c = {dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF5, 0xF5, 0xF5), dark ? white : AppColors::kStrongTextLight, {}};
+      c = {dark ? ThemeColors::Palette::kSlate800 : ThemeColors::Palette::Vivid::kGrey100,
+           dark ? white : AppColors::kStrongTextLight,
+           {}};
       break;
     case AppButtonVariant::outline:
       c = {Qt::transparent, dark ? white : AppColors::kPrimary,
-           dark ? QColor(0x33, 0x41, 0x55) : QColor(0xE0, 0xE0, 0xE0)};
+           dark ? ThemeColors::Palette::kSlate700 : ThemeColors::Palette::Vivid::kGrey300};
       break;
     case AppButtonVariant::danger:
       c = {AppColors::kError, white, {}};
       break;
   }
   if (!enabled) {
-    c.background = dark ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
-    if (variant == AppButtonVariant::primary) c.text = dark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75);
+    c.background = dark ? ThemeColors::Palette::Vivid::kGrey800 : ThemeColors::Palette::Vivid::kGrey300;
+    if (variant == AppButtonVariant::primary)
+      c.text = dark ? ThemeColors::Palette::Vivid::kGrey500 : ThemeColors::Palette::Vivid::kGrey600;
   }
   return c;
 }
@@ -166,7 +170,8 @@ void AppButton::paintEvent(QPaintEvent*) {
   for (const QString& l : lines) textW = std::max(textW, fm.horizontalAdvance(l));
   const int contentW = textW + (hasIcon() ? kIconSize + kIconGap : 0);
   int x = (width() - contentW) / 2;
-  const QColor iconColor = isEnabled() ? c.text : (m_dark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75));
+  const QColor iconColor =
+      isEnabled() ? c.text : (m_dark ? ThemeColors::Palette::Vivid::kGrey500 : ThemeColors::Palette::Vivid::kGrey600);
   if (hasIcon()) {
     const QRectF iconBox(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
     if (m_options.paintIcon) {

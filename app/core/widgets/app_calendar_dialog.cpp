@@ -3,7 +3,10 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -84,11 +87,11 @@ class DayButton : public QAbstractButton {
     QFont f = AppTextStyles::bodyMedium(m_dark).font();
     f.setWeight(filled || between ? QFont::Bold : QFont::Normal);
     p.setFont(f);
-    p.setPen(filled ? QColor(Qt::white) : (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight));
+    p.setPen(filled ? ThemeColors::kOnAccent : (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight));
     p.drawText(rect(), Qt::AlignCenter, text());
 
     if (hasFocus()) {
-      p.setPen(QPen(filled ? QColor(Qt::white) : AppColors::kPrimary, 2));
+      p.setPen(QPen(filled ? ThemeColors::kOnAccent : AppColors::kPrimary, 2));
       p.setBrush(Qt::NoBrush);
       p.drawRoundedRect(QRectF(rect()).adjusted(3, 5, -3, -5), 8, 8);
     }
@@ -106,14 +109,14 @@ QString tileSheet(bool highlighted, bool dark) {
                "QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 10px;"
                " font-weight: 700; padding: 0; }"
                "QPushButton:focus { border: 2px solid %2; }")
-        .arg(AppColors::kPrimary.name(), dark ? QStringLiteral("#F8FAFC") : QStringLiteral("#0F172A"));
+        .arg(AppColors::kPrimary.name(), Tokens::of(dark).text.name());
   }
   return QStringLiteral(
              "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
              " font-weight: 400; padding: 0; }"
              "QPushButton:hover { border-color: %4; }"
              "QPushButton:focus { border: 2px solid %4; }")
-      .arg(dark ? QStringLiteral("#273449") : QStringLiteral("#F8FAFC"), PanelParts::strongText(dark).name(),
+      .arg(ThemeColors::raisedTile(dark).name(), PanelParts::strongText(dark).name(),
            PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
 }
 
@@ -160,9 +163,10 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
   m_title->setStyleSheet(
       QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
                      " border-radius: 10px; padding: 4px 8px; }"
-                     "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
+                     "QPushButton:hover { background: %3; }"
                      "QPushButton:focus { border-color: %2; }")
-          .arg(PanelParts::strongText(isDark).name(), AppColors::kPrimary.name()));
+          .arg(PanelParts::strongText(isDark).name(), AppColors::kPrimary.name(),
+               Tokens::rgba(ThemeColors::quietHover())));
   auto* next = arrowButton(LineIcon::chevronRight, QStringLiteral("Next month"), isDark, this);
   header->addWidget(prev);
   header->addStretch(1);

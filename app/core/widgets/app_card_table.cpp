@@ -1,6 +1,7 @@
 #include "core/widgets/app_card_table.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,9 +37,7 @@ TextStyle AppCardTable::rowNumberStyle(bool isDark, int fontSize) {
   TextStyle s = AppTextStyles::bodyMedium(isDark);
   s.pixelSize = fontSize;
   s.weight = 700;
-  QColor c = isDark ? QColor(255, 255, 255) : QColor(0x61, 0x61, 0x61);
-  if (isDark) c.setAlphaF(0.6);
-  s.color = c;
+  s.color = ThemeColors::rowNumber(isDark);
   return s;
 }
 
@@ -71,8 +70,8 @@ AppCardTableHeader::AppCardTableHeader(QList<AppCardTableColumn> columns, bool i
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   layout->setSpacing(0);
-  const TextStyle style = AppTextStyles::bodySmall(isDark).withWeight(700).withColor(isDark ? QColor(0xCB, 0xD5, 0xE1)
-                                                                                            : QColor(0x47, 0x55, 0x69));
+  const TextStyle style = AppTextStyles::bodySmall(isDark).withWeight(700).withColor(
+      isDark ? ThemeColors::Palette::kSlate300 : ThemeColors::Palette::kSlate600);
   auto* no = new QLabel(QStringLiteral("No."));
   style.applyTo(no);
   QList<QWidget*> cells;

@@ -3,6 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/text_wrap.h"
@@ -36,7 +38,7 @@ QColor textColor(bool dark) { return dark ? AppColors::kStrongTextDark : AppColo
 
 // Slim scroll bars in the theme's border colour.
 QString scrollBarSheet(bool dark) {
-  const QString handle = (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1)).name();
+  const QString handle = ThemeColors::controlOutline(dark).name();
   return QStringLiteral(
              "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
              "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
@@ -168,7 +170,7 @@ class CardDelegate : public QStyledItemDelegate {
     const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - kCardGap);
     QPainterPath shape;
     shape.addRoundedRect(box, kCardRadius, kCardRadius);
-    p->fillPath(shape, dark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white));
+    p->fillPath(shape, Tokens::of(dark).raisedSurface);
     if (option.state & QStyle::State_MouseOver && index.data(TappableRole).toBool()) {
       QColor hover = AppColors::kPrimary;
       hover.setAlphaF(0.05);
@@ -356,18 +358,15 @@ void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> 
   QColor tint = AppColors::kPrimary;
   tint.setAlphaF(dark ? 0.18 : 0.08);
   const QString text = textColor(dark).name();
-  const QString cardSheet = QStringLiteral(
-                                "QFrame#appDataTableCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                "QTableView { background: transparent; color: %3; }"
-                                "QHeaderView { background: transparent; }"
-                                "QHeaderView::section { background: rgba(%4, %5, %6, %7); color: %3; font-weight: 700;"
-                                " border: none; padding: 10px 12px; }")
-                                .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
-                                     (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(), text)
-                                .arg(tint.red())
-                                .arg(tint.green())
-                                .arg(tint.blue())
-                                .arg(tint.alpha());
+  const QString cardSheet =
+      QStringLiteral(
+          "QFrame#appDataTableCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+          "QTableView { background: transparent; color: %3; }"
+          "QHeaderView { background: transparent; }"
+          "QHeaderView::section { background: %4; color: %3; font-weight: 700;"
+          " border: none; padding: 10px 12px; }")
+          .arg(Tokens::of(dark).raisedSurface.name(), (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(),
+               text, ThemeColors::argb(tint));
   m_tablePage->setStyleSheet(cardSheet + scrollBarSheet(dark));
   m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }") + scrollBarSheet(dark));
   sizeColumns();

@@ -2,6 +2,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -15,16 +17,11 @@
 
 namespace {
 
-const QColor kGreen(0x16, 0xA3, 0x4A);
+const QColor& kGreen = ThemeColors::Palette::kGreen600;
 // The range kind's muted text and outlines.
-const QColor kRangeTextLight(0x47, 0x55, 0x69);
-const QColor kRangeBorderLight(0xE0, 0xE0, 0xE0);
+const QColor& kRangeTextLight = ThemeColors::Palette::kSlate600;
+const QColor& kRangeBorderLight = ThemeColors::Palette::Vivid::kGrey300;
 const QColor& kRangeBorderDark = AppColors::kBorderDark;
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 // The range kind's colours: text and icon, fill, outline.
 struct RangeColors {
@@ -33,9 +30,10 @@ struct RangeColors {
   QColor outline;
 };
 RangeColors rangeColors(const AppDateBadgeRange& o) {
-  if (o.color) return {*o.color, withAlpha(*o.color, o.isDark ? 0.12 : 0.08), withAlpha(*o.color, 0.25)};
-  if (o.isDark) return {QColor(255, 255, 255, 153), QColor(255, 255, 255, 15), kRangeBorderDark};
-  return {kRangeTextLight, QColor(0, 0, 0, 10), kRangeBorderLight};
+  if (o.color)
+    return {*o.color, Tokens::withAlpha(*o.color, o.isDark ? 0.12 : 0.08), Tokens::withAlpha(*o.color, 0.25)};
+  if (o.isDark) return {ThemeColors::glow(153), ThemeColors::glow(15), kRangeBorderDark};
+  return {kRangeTextLight, ThemeColors::scrim(10), kRangeBorderLight};
 }
 
 // A row that wraps its pieces onto further lines when they do not fit.
@@ -169,8 +167,8 @@ void AppDateBadge::paintEvent(QPaintEvent*) {
     return;
   }
   const bool dark = m_fromTo.isDark;
-  const QColor fill = dark ? QColor(255, 255, 255, 13) : QColor(0x0F, 0x17, 0x2A, 10);
-  const QColor outline = dark ? QColor(255, 255, 255, 31) : QColor(0x0F, 0x17, 0x2A, 26);
+  const QColor fill = dark ? ThemeColors::glow(13) : ThemeColors::deepSlate(10);
+  const QColor outline = dark ? ThemeColors::glow(31) : ThemeColors::deepSlate(26);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   p.fillPath(path, fill);

@@ -1,6 +1,8 @@
 #include "core/widgets/app_dropdown_filter_chip.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/field_box.h"
 
 #include <QAction>
@@ -27,10 +29,11 @@ void AppDropdownFilterChipBase::openMenu() {
   m_menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
                                        " padding: 4px; }"
                                        "QMenu::item { padding: 8px 28px 8px 12px; border-radius: 6px; }"
-                                       "QMenu::item:selected { background: rgba(16, 112, 197, 30); }"
-                                       "QMenu::item:checked { color: #1070C5; font-weight: 600; }")
+                                       "QMenu::item:selected { background: %4; }"
+                                       "QMenu::item:checked { color: %5; font-weight: 600; }")
                             .arg(FieldBox::fillColor(m_isDark).name(), FieldBox::textColor(m_isDark).name(),
-                                 (m_isDark ? AppColors::kBorderDark : AppColors::kBorderLight).name()));
+                                 (m_isDark ? AppColors::kBorderDark : AppColors::kBorderLight).name(),
+                                 ThemeColors::argb(AppColors::kPrimary, 30), AppColors::kPrimary.name()));
   const std::vector<QString> texts = entryTexts();
   const int current = currentEntry();
   for (size_t i = 0; i < texts.size(); ++i) {

@@ -3,6 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -30,12 +32,12 @@ AppFloatingButton::AppFloatingButton(AppFloatingButtonOptions options, QWidget* 
 
 QColor AppFloatingButton::backgroundColor() const {
   if (!m_options.isSecondary) return AppColors::kPrimary;
-  return m_dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF);
+  return Tokens::of(m_dark).raisedSurface;
 }
 
 QColor AppFloatingButton::contentColor() const {
-  if (!m_options.isSecondary) return QColor(0xFF, 0xFF, 0xFF);
-  return m_dark ? QColor(0xFF, 0xFF, 0xFF) : AppColors::kStrongTextLight;
+  if (!m_options.isSecondary) return ThemeColors::kOnAccent;
+  return m_dark ? ThemeColors::kOnAccent : AppColors::kStrongTextLight;
 }
 
 QSize AppFloatingButton::sizeHint() const {
@@ -61,7 +63,7 @@ void AppFloatingButton::paintEvent(QPaintEvent*) {
     p.fillPath(shape, overlay);
   }
   if (m_options.isSecondary) {
-    p.setPen(QPen(m_dark ? AppColors::kBorderDark : QColor(0xE0, 0xE0, 0xE0), 1));
+    p.setPen(QPen(m_dark ? AppColors::kBorderDark : ThemeColors::Palette::Vivid::kGrey300, 1));
     p.drawPath(shape);
   }
   if (hasFocus()) {

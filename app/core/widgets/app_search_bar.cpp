@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/mobile_scanner_sheet.h"
@@ -21,7 +22,7 @@ constexpr int kHeight = 48;
 constexpr int kRadius = 12;
 constexpr int kGlow = 3;  // room around the box for the focus glow
 constexpr int kIconSize = 20;
-const QColor kMuted(0x94, 0xA3, 0xB8);
+const QColor& kMuted = ThemeColors::Palette::kSlate400;
 }  // namespace
 
 AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
@@ -200,7 +201,7 @@ void AppSearchBar::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(box, kRadius, kRadius);
   p.fillPath(shape, FieldBox::fillColor(m_dark));
-  p.setPen(QPen(m_focused ? AppColors::kPrimary : (m_dark ? AppColors::kBorderDark : QColor(0xE2, 0xE8, 0xF0)),
+  p.setPen(QPen(m_focused ? AppColors::kPrimary : (m_dark ? AppColors::kBorderDark : ThemeColors::Palette::kSlate200),
                 m_focused ? 1.5 : 1.0));
   p.drawPath(shape);
   const QRectF icon(kGlow + 14, (height() - kIconSize) / 2.0, kIconSize, kIconSize);

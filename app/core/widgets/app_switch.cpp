@@ -1,6 +1,7 @@
 #include "core/widgets/app_switch.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QKeyEvent>
@@ -20,15 +21,15 @@ void AppSwitch::paintEvent(QPaintEvent*) {
   const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
   const double radius = track.height() / 2;
   p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? AppColors::kPrimary : (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1)));
+  p.setBrush(isChecked() ? AppColors::kPrimary : ThemeColors::controlOutline(dark));
   p.drawRoundedRect(track, radius, radius);
   const double knob = track.height() - 6;
   const double x = isChecked() ? track.right() - 3 - knob : track.left() + 3;
-  p.setBrush(Qt::white);
+  p.setBrush(ThemeColors::kOnAccent);
   p.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
   if (hasFocus()) {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(dark ? QColor(0xE2, 0xE8, 0xF0) : AppColors::kStrongTextLight, 1.5));
+    p.setPen(QPen(dark ? ThemeColors::Palette::kSlate200 : AppColors::kStrongTextLight, 1.5));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), height() / 2.0, height() / 2.0);
   }
 }

@@ -1,5 +1,6 @@
 #include "core/widgets/compact_amount_text.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 
 #include <QEvent>
@@ -39,9 +40,9 @@ void CompactAmountText::showTip() {
     QFont f = font();
     f.setBold(true);
     m_bubble->setFont(f);
-    m_bubble->setStyleSheet(
-        QStringLiteral("QLabel#amountTip { background: #1F2937; color: #FFFFFF;"
-                       " border-radius: 6px; padding: 6px 10px; }"));
+    m_bubble->setStyleSheet(QStringLiteral("QLabel#amountTip { background: %1; color: %2;"
+                                           " border-radius: 6px; padding: 6px 10px; }")
+                                .arg(ThemeColors::kPrintInk.name(), ThemeColors::kOnAccent.name()));
     connect(this, &QObject::destroyed, m_bubble, &QObject::deleteLater);
   }
   m_bubble->adjustSize();

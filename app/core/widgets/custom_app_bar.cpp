@@ -5,6 +5,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/app_icon_button.h"
@@ -103,7 +104,7 @@ QSize CustomAppBar::minimumSizeHint() const { return {0, preferredSize().height(
 
 QColor CustomAppBar::backgroundColor() const {
   if (m_options.backgroundColor) return *m_options.backgroundColor;
-  return ThemeBrightness::isDark(this) ? QColor(0x20, 0x20, 0x21) : QColor(0xFF, 0xFF, 0xFF);
+  return ThemeColors::plainPage(ThemeBrightness::isDark(this));
 }
 
 bool CustomAppBar::isTopLevelPage() const {
@@ -151,9 +152,9 @@ void CustomAppBar::rebuild() {
     badge->setAlignment(Qt::AlignCenter);
     QFont f = AppTextStyles::bodySmall(false).withSize(10).withWeight(700).font();
     badge->setFont(f);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel#notificationBadge { background: #1070C5; color: #FFFFFF;"
-                       " border-radius: 8px; padding: 0 4px; }"));
+    badge->setStyleSheet(QStringLiteral("QLabel#notificationBadge { background: %1; color: %2;"
+                                        " border-radius: 8px; padding: 0 4px; }")
+                             .arg(AppColors::kPrimary.name(), ThemeColors::kOnAccent.name()));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bell = bell;
     m_badge = badge;

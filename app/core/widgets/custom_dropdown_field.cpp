@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/line_icons.h"
 
@@ -38,7 +39,7 @@ class FlatComboBox : public QComboBox {
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
     LineIcons::paint(p, LineIcon::chevronDown, QRectF(width() - 26, (height() - 20) / 2.0, 20, 20),
-                     QColor(0x9E, 0x9E, 0x9E));
+                     ThemeColors::Palette::Vivid::kGrey500);
   }
 
  private:
@@ -88,9 +89,10 @@ void CustomDropdownFieldBase::applyColors() {
   static_cast<FlatComboBox*>(m_combo)->setDark(m_dark);
   m_combo->view()->setStyleSheet(QStringLiteral("QListView { background: %1; color: %2; border: 1px solid %3; }"
                                                 "QListView::item { padding: 8px 12px; }"
-                                                "QListView::item:selected { background: #1070C5; color: #FFFFFF; }")
+                                                "QListView::item:selected { background: %4; color: %5; }")
                                      .arg(FieldBox::fillColor(m_dark).name(), FieldBox::textColor(m_dark).name(),
-                                          (m_dark ? AppColors::kBorderDark : AppColors::kBorderLight).name()));
+                                          (m_dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(),
+                                          AppColors::kPrimary.name(), ThemeColors::kOnAccent.name()));
 }
 
 void CustomDropdownFieldBase::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/multi_line_tab.h"
@@ -38,8 +39,8 @@ Qt::InputMethodHints hintsFor(KeyboardKind kind) {
 QString inputSheet(bool dark) {
   return QStringLiteral(
              "QLineEdit, QPlainTextEdit { background: transparent; border: none; padding: 0; color: %1;"
-             " selection-background-color: #1070C5; selection-color: #FFFFFF; }")
-      .arg(FieldBox::textColor(dark).name());
+             " selection-background-color: %2; selection-color: %3; }")
+      .arg(FieldBox::textColor(dark).name(), AppColors::kPrimary.name(), ThemeColors::kOnAccent.name());
 }
 
 }  // namespace

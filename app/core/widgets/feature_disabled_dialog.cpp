@@ -2,13 +2,15 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor& kAmber = ThemeColors::Palette::kAmber500;
 }
 
 QString FeatureDisabledDialog::messageFor(const QString& featureName, const std::optional<QString>& customMessage) {

@@ -3,6 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,9 +20,11 @@ FieldBox::FieldBox(bool isDark, QWidget* parent) : QFrame(parent), m_isDark(isDa
   setMinimumHeight(48);
 }
 
-QColor FieldBox::fillColor(bool isDark) { return isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF); }
+QColor FieldBox::fillColor(bool isDark) { return Tokens::of(isDark).raisedSurface; }
 QColor FieldBox::textColor(bool isDark) { return isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
-QColor FieldBox::hintColor(bool isDark) { return isDark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8); }
+QColor FieldBox::hintColor(bool isDark) {
+  return isDark ? ThemeColors::Palette::kSlate500 : ThemeColors::Palette::kSlate400;
+}
 
 QLabel* FieldBox::makeCaption(const QString& text, bool isDark, QWidget* parent) {
   auto* caption = new QLabel(text, parent);
@@ -74,7 +78,7 @@ void FieldBox::paintEvent(QPaintEvent*) {
   QPainterPath path;
   path.addRoundedRect(box, kRadius, kRadius);
   p.fillPath(path, fillColor(m_isDark));
-  QColor outline = m_isDark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
+  QColor outline = ThemeColors::controlOutline(m_isDark);
   if (m_error) outline = AppColors::kError;
   if (m_focused) outline = m_error ? AppColors::kError : AppColors::kPrimary;
   if (!isEnabled() && !m_focused) outline = Qt::transparent;

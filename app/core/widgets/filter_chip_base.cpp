@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_icon_button.h"
 
@@ -27,15 +28,14 @@ ChipColors ChipColors::of(bool isActive, bool isDark) {
 FilterChipBase::Colors FilterChipBase::colorsFor(FilterChipState state, bool dark) {
   switch (state) {
     case FilterChipState::selected:
-      return {AppColors::kPrimary, AppColors::kPrimary, QColor(0xFF, 0xFF, 0xFF)};
+      return {AppColors::kPrimary, AppColors::kPrimary, ThemeColors::kOnAccent};
     case FilterChipState::active: {
       QColor tint = AppColors::kPrimary;
       tint.setAlphaF(0.12);
       return {tint, AppColors::kPrimary, AppColors::kPrimary};
     }
     case FilterChipState::neither:
-      if (dark) return {QColor(0x1E, 0x29, 0x3B), QColor(0x33, 0x41, 0x55), QColor(0xF8, 0xFA, 0xFC)};
-      return {QColor(0xF5, 0xF5, 0xF5), QColor(0xEE, 0xEE, 0xEE), QColor(0x0F, 0x17, 0x2A)};
+      return {ThemeColors::chipFill(dark), ThemeColors::chipOutline(dark), Tokens::of(dark).text};
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #include "core/widgets/line_icons.h"
 
+#include "core/theme/theme_colors.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +38,7 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.setPen(QPen(color, s / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.setBrush(color);
       p.drawPath(tri);
-      p.setPen(QPen(Qt::white, s / 10.0, Qt::SolidLine, Qt::RoundCap));
+      p.setPen(QPen(ThemeColors::kOnAccent, s / 10.0, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(at(0.5, 0.38), at(0.5, 0.58));
       p.drawPoint(at(0.5, 0.72));
       break;
@@ -223,7 +225,7 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
       p.setPen(Qt::NoPen);
       p.setBrush(color);
       p.drawEllipse(g(12, 12), 10 * u, 10 * u);
-      QPen cross(Qt::white, std::max(1.2, 2.0 * u), Qt::SolidLine, Qt::RoundCap);
+      QPen cross(ThemeColors::kOnAccent, std::max(1.2, 2.0 * u), Qt::SolidLine, Qt::RoundCap);
       p.setPen(cross);
       p.drawLine(g(8.5, 8.5), g(15.5, 15.5));
       p.drawLine(g(15.5, 8.5), g(8.5, 15.5));

@@ -3,6 +3,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/form_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -42,19 +44,20 @@ MobileScannerSheet::MobileScannerSheet(OnScanned onScanned, bool isContinuous, b
   auto* camera = new QWidget(this);
   camera->setObjectName(QStringLiteral("cameraArea"));
   camera->setAttribute(Qt::WA_StyledBackground);
-  camera->setStyleSheet(QStringLiteral("QWidget#cameraArea { background: #0F172A; }"));
+  camera->setStyleSheet(QStringLiteral("QWidget#cameraArea { background: %1; }").arg(ThemeColors::kDeepSlate.name()));
   auto* area = new QVBoxLayout(camera);
   area->setContentsMargins(24, 24, 24, 24);
   area->setSpacing(10);
   area->addStretch(1);
-  area->addWidget(new IconView(LineIcon::cameraOff, QColor(0x94, 0xA3, 0xB8), 48, camera), 0, Qt::AlignHCenter);
-  m_unavailable = PanelParts::label(QStringLiteral("Camera scanning is not available on this computer."),
-                                    AppTextStyles::bodyLarge(true).withWeight(600).withColor(QColor(0xF8, 0xFA, 0xFC)),
-                                    camera, Qt::AlignCenter, true);
+  area->addWidget(new IconView(LineIcon::cameraOff, ThemeColors::Palette::kSlate400, 48, camera), 0, Qt::AlignHCenter);
+  m_unavailable =
+      PanelParts::label(QStringLiteral("Camera scanning is not available on this computer."),
+                        AppTextStyles::bodyLarge(true).withWeight(600).withColor(ThemeColors::Palette::kSlate50),
+                        camera, Qt::AlignCenter, true);
   area->addWidget(m_unavailable);
   area->addWidget(PanelParts::label(QStringLiteral("Close this and scan into the field with a barcode scanner."),
-                                    AppTextStyles::bodyMedium(true, true).withColor(QColor(0xCB, 0xD5, 0xE1)), camera,
-                                    Qt::AlignCenter, true));
+                                    AppTextStyles::bodyMedium(true, true).withColor(ThemeColors::Palette::kSlate300),
+                                    camera, Qt::AlignCenter, true));
   area->addStretch(1);
   layout->addWidget(camera, 1);
 
@@ -63,9 +66,9 @@ MobileScannerSheet::MobileScannerSheet(OnScanned onScanned, bool isContinuous, b
   m_notice->setObjectName(QStringLiteral("scanNotice"));
   m_notice->setTextFormat(Qt::PlainText);
   m_notice->setFont(AppTextStyles::bodyMedium(false).withSize(14).font());
-  m_notice->setStyleSheet(
-      QStringLiteral("QLabel#scanNotice { background: #212121; color: white; border-radius: 18px;"
-                     " padding: 8px 16px; }"));
+  m_notice->setStyleSheet(QStringLiteral("QLabel#scanNotice { background: %1; color: %2; border-radius: 18px;"
+                                         " padding: 8px 16px; }")
+                              .arg(ThemeColors::Palette::Vivid::kGrey900.name(), ThemeColors::kOnAccent.name()));
   m_notice->hide();
   // The continuous form holds the keyboard focus for a hand scanner's keys.
   if (m_continuous) setFocusPolicy(Qt::StrongFocus);
@@ -132,7 +135,7 @@ void MobileScannerSheet::keyPressEvent(QKeyEvent* event) {
 QCoro::Task<> MobileScannerSheet::open(QWidget* context, OnScanned onScanned, bool isContinuous) {
   const bool dark = PanelParts::isDark(context);
   // The sheet's panel: the screen's background colour, top corners rounded 20.
-  auto* panel = new SurfacePanel(dark ? QColor(0x20, 0x20, 0x21) : QColor(0xF5, 0xF8, 0xFA), 20, true);
+  auto* panel = new SurfacePanel(Tokens::of(dark).surface, 20, true);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new MobileScannerSheet(std::move(onScanned), isContinuous, dark, panel));

@@ -5,14 +5,17 @@
 // struck-through one while offline. It starts from the service's current flag and
 // follows its status stream while it exists.
 
+#include "core/theme/accent_colors.h"
+#include "core/theme/theme_colors.h"
+
 #include <QWidget>
 
 class NetworkIndicator : public QWidget {
   Q_OBJECT
 
  public:
-  static inline const QColor kOnline{0x69, 0xF0, 0xAE};
-  static inline const QColor kOffline{0xFF, 0x52, 0x52};
+  static inline const QColor& kOnline = ThemeColors::kOnlineGreen;
+  static inline const QColor& kOffline = AccentColors::kCoral;
 
   explicit NetworkIndicator(QWidget* parent = nullptr);
   ~NetworkIndicator() override;

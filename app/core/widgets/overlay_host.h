@@ -16,6 +16,8 @@
 // own QPointer as after every co_await. Toasts of the root view stay above every
 // overlay. No nested event loop is ever run.
 
+#include "core/theme/theme_colors.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QPointer>
@@ -47,7 +49,7 @@ struct OverlayOptions {
   bool escapeDismissible = true;
   // Bottom sheets: dragging the sheet down by a third of its height closes it.
   bool enableDrag = true;
-  QColor barrierColor = QColor(0, 0, 0, 138);
+  QColor barrierColor = ThemeColors::scrim(138);
   // Bottom sheets: the content's own height, up to this share of the host's.
   double maxHeightFactor = 0.9;
   // Bottom sheets: when above 0, exactly this share of the host's height.

@@ -3,6 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,11 +14,8 @@
 
 namespace {
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
-
-QString rgba(const QColor& c) {
-  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
-}
+using ThemeColors::argb;
+using Tokens::rgba;
 
 QPushButton* makeButton(const QString& text, const QString& sheet, QWidget* parent) {
   auto* button = new QPushButton(PanelParts::shownText(text), parent);
@@ -36,22 +35,22 @@ QString PanelParts::shownText(const QString& text) {
 
 bool PanelParts::isDark(const QWidget* widget) { return widget && ThemeBrightness::isDark(widget); }
 
-QColor PanelParts::surface(bool isDark) { return isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF); }
+QColor PanelParts::surface(bool isDark) { return Tokens::of(isDark).raisedSurface; }
 
-QColor PanelParts::strongText(bool isDark) { return isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
+QColor PanelParts::strongText(bool isDark) { return Tokens::of(isDark).text; }
 
-QColor PanelParts::neutralBorder(bool isDark) { return isDark ? QColor(0x33, 0x41, 0x55) : QColor(0xE2, 0xE8, 0xF0); }
+QColor PanelParts::neutralBorder(bool isDark) { return ThemeColors::line(isDark); }
 
 QColor PanelParts::mutedText(bool isDark) { return AppTextStyles::bodyMedium(isDark, true).color; }
 
-QColor PanelParts::fieldFill(bool isDark) { return isDark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC); }
+QColor PanelParts::fieldFill(bool isDark) { return isDark ? ThemeColors::kDeepSlate : ThemeColors::kSubtleFill; }
 
 QString PanelParts::inputStyle(bool isDark) {
   return QStringLiteral(
              "QLineEdit, QPlainTextEdit, QComboBox { background: %1; color: %2; border: 1px solid %3;"
              " border-radius: 10px; padding: 8px 10px; }"
              " QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %4; }")
-      .arg(css(fieldFill(isDark)), css(strongText(isDark)), css(neutralBorder(isDark)), css(AppColors::kPrimary));
+      .arg(argb(fieldFill(isDark)), argb(strongText(isDark)), argb(neutralBorder(isDark)), argb(AppColors::kPrimary));
 }
 
 QPushButton* PanelParts::filledButton(const QString& text, const QColor& background, QWidget* parent,
@@ -62,8 +61,8 @@ QPushButton* PanelParts::filledButton(const QString& text, const QColor& backgro
                                    "QPushButton:hover { background: %3; border-color: %3; }"
                                    "QPushButton:focus { border: 2px solid %4; }"
                                    "QPushButton:disabled { background: %5; border-color: %5; }")
-                        .arg(css(background), css(foreground), css(background.darker(112)),
-                             css(QColor(0x93, 0xC5, 0xFD)), rgba(QColor(0x94, 0xA3, 0xB8, 130))),
+                        .arg(argb(background), argb(foreground), argb(background.darker(112)),
+                             argb(ThemeColors::kFocusRing), rgba(ThemeColors::Palette::kSlate400, 0.51)),
                     parent);
 }
 
@@ -75,7 +74,7 @@ QPushButton* PanelParts::outlinedButton(const QString& text, const QColor& borde
                      " border-radius: 12px; padding: 11px 16px; }"
                      "QPushButton:hover { background: %3; }"
                      "QPushButton:focus { border: 2px solid %4; padding: 10px 15px; }")
-          .arg(css(border), css(foreground), rgba(QColor(0x94, 0xA3, 0xB8, 40)), css(AppColors::kPrimary)),
+          .arg(argb(border), argb(foreground), rgba(ThemeColors::Palette::kSlate400, 0.16), argb(AppColors::kPrimary)),
       parent);
 }
 
@@ -85,7 +84,7 @@ QPushButton* PanelParts::textButton(const QString& text, const QColor& foregroun
                                    " border-radius: 10px; padding: 8px 12px; }"
                                    "QPushButton:hover { background: %2; }"
                                    "QPushButton:focus { border: 2px solid %3; }")
-                        .arg(css(foreground), rgba(QColor(0x94, 0xA3, 0xB8, 40)), css(AppColors::kPrimary)),
+                        .arg(argb(foreground), rgba(ThemeColors::Palette::kSlate400, 0.16), argb(AppColors::kPrimary)),
                     parent);
 }
 
@@ -100,10 +99,10 @@ QPushButton* PanelParts::iconButton(LineIcon icon, const QString& name, const QC
   b->setCursor(Qt::PointingHandCursor);
   b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px solid transparent;"
                                   " border-radius: %1px; padding: 0; }"
-                                  "QPushButton:hover { background: rgba(148, 163, 184, 0.18); }"
+                                  "QPushButton:hover { background: %3; }"
                                   "QPushButton:focus { border-color: %2; }")
                        .arg(buttonSize / 2)
-                       .arg(css(AppColors::kPrimary)));
+                       .arg(argb(AppColors::kPrimary), rgba(ThemeColors::quietHover())));
   return b;
 }
 
@@ -111,7 +110,7 @@ QWidget* PanelParts::divider(bool isDark, QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setFixedHeight(1);
   line->setAttribute(Qt::WA_StyledBackground);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(css(neutralBorder(isDark))));
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(argb(neutralBorder(isDark))));
   return line;
 }
 
@@ -131,7 +130,7 @@ QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* 
                           bool wrap) {
   auto* l = new QLabel(text, parent);
   style.applyTo(l);
-  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(style.color)));
+  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(argb(style.color)));
   l->setAlignment((alignment & Qt::AlignVertical_Mask) ? alignment : alignment | Qt::AlignVCenter);
   l->setWordWrap(wrap);
   l->setTextFormat(Qt::PlainText);
@@ -169,7 +168,7 @@ void DragHandle::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(m_dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1));
+  p.setBrush(ThemeColors::controlOutline(m_dark));
   p.drawRoundedRect(rect(), 2, 2);
 }
 

@@ -1,6 +1,8 @@
 #include "core/widgets/password_validator.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -18,21 +20,16 @@ constexpr int kListTop = kBarTop + kBarHeight + 10;
 constexpr int kItemHeight = 22;
 constexpr int kItemGapH = 14;
 constexpr int kItemGapV = 6;
-const QColor kGreen(0x43, 0xA0, 0x47);
-const QColor kDarkGreen(0x2E, 0x7D, 0x32);
-const QColor kGrey(0x9E, 0x9E, 0x9E);
-const QColor kSegmentOff(0xEE, 0xEE, 0xEE);
+const QColor& kGreen = ThemeColors::Palette::Vivid::kGreen600;
+const QColor& kDarkGreen = ThemeColors::Palette::Vivid::kGreen800;
+const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey500;
+const QColor& kSegmentOff = ThemeColors::Palette::Vivid::kGrey200;
 
 bool containsAny(const QString& text, bool (*test)(char16_t)) {
   for (const QChar c : text) {
     if (test(c.unicode())) return true;
   }
   return false;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 }  // namespace
@@ -71,8 +68,8 @@ class CriterionItem : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(0.75, (height() - 16) / 2.0 + 0.75, 14.5, 14.5);
     const double t = m_progress;
-    p.setPen(QPen(mix(kGrey, kGreen, t), 1.2));
-    p.setBrush(mix(QColor(0, 0, 0, 0), QColor(0xE8, 0xF5, 0xE9), t));
+    p.setPen(QPen(Tokens::blend(kGrey, kGreen, t), 1.2));
+    p.setBrush(Tokens::blend(QColor(Qt::transparent), ThemeColors::Palette::Vivid::kGreen50, t));
     p.drawEllipse(circle);
     if (t > 0.01) {
       QColor tick = kGreen;

@@ -1,6 +1,7 @@
 #include "core/widgets/payment_method_chip.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,13 +15,17 @@ constexpr int kHeight = 24;
 
 PaymentMethodChip::Look PaymentMethodChip::lookFor(const QString& method) {
   const QString key = method.trimmed().toLower();
-  if (key == QLatin1String("cash")) return {QStringLiteral("Cash"), LineIcon::dollarCircle, QColor(0x4C, 0xAF, 0x50)};
-  if (key == QLatin1String("card")) return {QStringLiteral("Card"), LineIcon::creditCard, QColor(0x21, 0x96, 0xF3)};
-  if (key == QLatin1String("cheque")) return {QStringLiteral("Cheque"), LineIcon::document, QColor(0xFF, 0x98, 0x00)};
+  if (key == QLatin1String("cash"))
+    return {QStringLiteral("Cash"), LineIcon::dollarCircle, ThemeColors::Palette::Vivid::kGreen500};
+  if (key == QLatin1String("card"))
+    return {QStringLiteral("Card"), LineIcon::creditCard, ThemeColors::Palette::Vivid::kBlue500};
+  if (key == QLatin1String("cheque"))
+    return {QStringLiteral("Cheque"), LineIcon::document, ThemeColors::Palette::Vivid::kOrange500};
   if (key == QLatin1String("bank transfer") || key == QLatin1String("bank_transfer") || key == QLatin1String("bank")) {
-    return {QStringLiteral("Bank Transfer"), LineIcon::swapArrows, QColor(0x00, 0x96, 0x88)};
+    return {QStringLiteral("Bank Transfer"), LineIcon::swapArrows, ThemeColors::Palette::Vivid::kTeal500};
   }
-  return {method.isEmpty() ? QStringLiteral("Unknown") : method, LineIcon::questionCircle, QColor(0x9E, 0x9E, 0x9E)};
+  return {method.isEmpty() ? QStringLiteral("Unknown") : method, LineIcon::questionCircle,
+          ThemeColors::Palette::Vivid::kGrey500};
 }
 
 PaymentMethodChip::PaymentMethodChip(const QString& method, bool isDark, QWidget* parent)

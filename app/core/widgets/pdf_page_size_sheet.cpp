@@ -2,7 +2,10 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -13,11 +16,6 @@
 
 namespace {
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 QColor accent(double alpha) {
   QColor c = AppColors::kPrimary;
   c.setAlphaF(alpha);
@@ -27,15 +25,15 @@ QColor accent(double alpha) {
 }  // namespace
 
 void PagePreview::paint(QPainter& p, QPointF topLeft, double t) const {
-  const QColor neutral = isDark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
+  const QColor neutral = ThemeColors::controlOutline(isDark);
   const QRectF page(topLeft, QSizeF(width(), height));
-  p.setPen(QPen(mix(neutral, AppColors::kPrimary, t), 1.0 + 0.5 * t));
-  p.setBrush(isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(Qt::white));
+  p.setPen(QPen(Tokens::blend(neutral, AppColors::kPrimary, t), 1.0 + 0.5 * t));
+  p.setBrush(Tokens::of(isDark).raisedSurface);
   p.drawRoundedRect(page, 3, 3);
   const double pad = 5;
   const double inner = page.width() - 2 * pad;
   p.setPen(Qt::NoPen);
-  p.setBrush(mix(neutral, accent(0.5), t));
+  p.setBrush(Tokens::blend(neutral, accent(0.5), t));
   p.drawRect(QRectF(page.left() + pad, page.top() + pad, inner, 4));
   double y = page.top() + pad + 4 + 4;
   for (int i = 0; i < lines; ++i) {
@@ -88,8 +86,9 @@ void SizeTile::paintEvent(QPaintEvent*) {
   const QColor neutral = PanelParts::neutralBorder(m_dark);
   const double border = 1.0 + t;
   const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-  p.setPen(QPen(hasFocus() && !m_marked ? AppColors::kPrimary : mix(neutral, AppColors::kPrimary, t), border));
-  p.setBrush(mix(QColor(0, 0, 0, 0), accent(m_dark ? 0.16 : 0.07), t));
+  p.setPen(
+      QPen(hasFocus() && !m_marked ? AppColors::kPrimary : Tokens::blend(neutral, AppColors::kPrimary, t), border));
+  p.setBrush(Tokens::blend(QColor(Qt::transparent), accent(m_dark ? 0.16 : 0.07), t));
   p.drawRoundedRect(box, 14, 14);
 
   const double previewTop = 16 + (72 - m_preview.height);
@@ -102,13 +101,13 @@ void SizeTile::paintEvent(QPaintEvent*) {
   sizeFont.setPixelSize(16);
   sizeFont.setBold(true);
   p.setFont(sizeFont);
-  p.setPen(mix(strong, AppColors::kPrimary, t));
+  p.setPen(Tokens::blend(strong, AppColors::kPrimary, t));
   p.drawText(QRect(0, y, width(), 22), Qt::AlignCenter, m_size);
   y += 22;
   QFont small = AppTextStyles::bodySmall(m_dark).font();
   small.setPixelSize(12);
   p.setFont(small);
-  p.setPen(mix(muted, AppColors::kPrimary, t));
+  p.setPen(Tokens::blend(muted, AppColors::kPrimary, t));
   p.drawText(QRect(0, y, width(), 17), Qt::AlignCenter, m_caption);
   y += 17;
   small.setPixelSize(11);
@@ -128,7 +127,7 @@ void SizeTile::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::kPrimary);
     p.drawRoundedRect(r, 9, 9);
-    p.setPen(Qt::white);
+    p.setPen(ThemeColors::kOnAccent);
     p.drawText(r, Qt::AlignCenter, text);
     p.setOpacity(1.0);
   }
@@ -181,7 +180,7 @@ PdfPageSizeSheet::PdfPageSizeSheet(QString currentSize, bool isDark)
   m_cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(isDark),
                                         PanelParts::strongText(isDark), this);
   m_export = PanelParts::filledButton(QString(), AppColors::kPrimary, this);
-  m_export->setIcon(LineIcons::icon(LineIcon::document, Qt::white, 18));
+  m_export->setIcon(LineIcons::icon(LineIcon::document, ThemeColors::kOnAccent, 18));
   buttons->addWidget(m_cancel, 1);
   buttons->addWidget(m_export, 2);
   layout->addLayout(buttons);

@@ -2,6 +2,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -12,17 +14,7 @@
 
 namespace {
 
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-QColor emptyDotColor(bool dark) { return dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1); }
+QColor emptyDotColor(bool dark) { return ThemeColors::controlOutline(dark); }
 
 }  // namespace
 
@@ -51,7 +43,7 @@ void drawLock(QPainter& p, const QRectF& r, const QColor& color, bool shield) {
   } else {
     p.drawRoundedRect(QRectF(r.left() + s * 0.16, r.top() + s * 0.42, s * 0.68, s * 0.5), s * 0.08, s * 0.08);
   }
-  p.setBrush(withAlpha(Qt::white, color.alphaF()));
+  p.setBrush(Tokens::withAlpha(ThemeColors::kOnAccent, color.alphaF()));
   p.drawEllipse(QPointF(r.center().x(), r.top() + s * 0.64), s * 0.065, s * 0.065);
 }
 
@@ -116,7 +108,7 @@ void PinDotsRow::paintEvent(QPaintEvent*) {
     const Look to = look(i);
     const Look& from = m_from[i];
     const double r = (from.diameter + (to.diameter - from.diameter) * t) / 2.0;
-    p.setBrush(mix(from.color, to.color, t));
+    p.setBrush(Tokens::blend(from.color, to.color, t));
     p.drawEllipse(QPointF(x0 + i * step, height() / 2.0), r, r);
   }
 }
@@ -151,8 +143,8 @@ void PinKeyButton::paintEvent(QPaintEvent*) {
   const bool usable = isEnabled();
   const QColor ink = m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
   if (m_kind == Kind::digit) {
-    QColor fill = m_dark ? QColor(0x1E, 0x29, 0x3B).lighter(115) : QColor(0xF1, 0xF5, 0xF9);
-    if (isDown()) fill = withAlpha(AppColors::kPrimary, 0.18);
+    QColor fill = m_dark ? ThemeColors::Palette::kSlate800.lighter(115) : ThemeColors::Palette::kSlate100;
+    if (isDown()) fill = Tokens::withAlpha(AppColors::kPrimary, 0.18);
     else if (underMouse() && usable) fill = fill.darker(104);
     p.setPen(QPen(m_dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
     p.setBrush(fill);
@@ -161,18 +153,18 @@ void PinKeyButton::paintEvent(QPaintEvent*) {
     f.setPixelSize(qMax(16, height() * 26 / 66));
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
-    p.setPen(usable ? ink : withAlpha(ink, 0.35));
+    p.setPen(usable ? ink : Tokens::withAlpha(ink, 0.35));
     p.drawText(r, Qt::AlignCenter, text());
     return;
   }
   const double half = height() * 13.0 / 66.0;
   const QRectF icon(r.center().x() - half, r.center().y() - half, 2 * half, 2 * half);
   if (m_kind == Kind::biometrics) {
-    PinPadIcons::drawLock(p, icon, m_active ? AppColors::kPrimary : withAlpha(ink, 0.08), true);
+    PinPadIcons::drawLock(p, icon, m_active ? AppColors::kPrimary : Tokens::withAlpha(ink, 0.08), true);
     return;
   }
   // Delete-left: a tag pointing left with a cross in it.
-  const QColor color = usable ? ink : withAlpha(ink, 0.35);
+  const QColor color = usable ? ink : Tokens::withAlpha(ink, 0.35);
   p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   QPainterPath tag;

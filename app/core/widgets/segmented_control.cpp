@@ -1,6 +1,7 @@
 #include "core/widgets/segmented_control.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QBoxLayout>
@@ -9,7 +10,7 @@
 
 namespace SegmentedControl {
 
-QColor trackColor(bool isDark) { return isDark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF1, 0xF5, 0xF9); }
+QColor trackColor(bool isDark) { return isDark ? ThemeColors::Palette::kSlate900 : ThemeColors::Palette::kSlate100; }
 
 QWidget* track(bool isDark, QWidget* parent) {
   auto* track = new QWidget(parent);
@@ -34,7 +35,7 @@ void styleSegment(QPushButton* segment, bool isDark) {
   segment->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                         " padding: 6px 12px; font-size: 14px; font-weight: %3; }")
                              .arg(on ? AppColors::kPrimary.name() : QStringLiteral("transparent"),
-                                  on ? QStringLiteral("#FFFFFF") : PanelParts::strongText(isDark).name(),
+                                  (on ? ThemeColors::kOnAccent : PanelParts::strongText(isDark)).name(),
                                   on ? QStringLiteral("700") : QStringLiteral("500")));
 }
 

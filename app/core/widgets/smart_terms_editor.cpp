@@ -3,6 +3,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/multi_line_tab.h"
 #include "core/widgets/overlay_host.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor& kRed = ThemeColors::Palette::kRed500;
 
 QString lines(std::initializer_list<const char*> parts) {
   QStringList out;
@@ -82,8 +84,8 @@ class TemplateCard : public QPushButton {
                                  " text-align: left; padding: 0; }"
                                  "QPushButton#templateCard:hover { border-color: %3; }"
                                  "QPushButton#templateCard:focus { border: 2px solid %3; }")
-                      .arg(dark ? QStringLiteral("#273449") : QStringLiteral("#F8FAFC"),
-                           PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name()));
+                      .arg(ThemeColors::raisedTile(dark).name(), PanelParts::neutralBorder(dark).name(),
+                           AppColors::kPrimary.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 10, 12);
     auto* texts = new QVBoxLayout;
@@ -154,7 +156,7 @@ class TemplateSheet : public SurfacePanel {
 ToolbarButton::ToolbarButton(LineIcon icon, const QString& label, bool isDark, std::function<void()> action,
                              QWidget* parent)
     : QToolButton(parent) {
-  setIcon(LineIcons::icon(icon, isDark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x47, 0x55, 0x69), 20));
+  setIcon(LineIcons::icon(icon, ThemeColors::bodyText(isDark), 20));
   setIconSize(QSize(20, 20));
   setToolTip(label);
   setAccessibleName(label);
@@ -165,9 +167,9 @@ ToolbarButton::ToolbarButton(LineIcon icon, const QString& label, bool isDark, s
   setFocusPolicy(Qt::StrongFocus);
   setStyleSheet(
       QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px; }"
-                     "QToolButton:hover { background: rgba(148, 163, 184, 0.18); }"
+                     "QToolButton:hover { background: %2; }"
                      "QToolButton:focus { border-color: %1; }")
-          .arg(AppColors::kPrimary.name()));
+          .arg(AppColors::kPrimary.name(), Tokens::rgba(ThemeColors::quietHover())));
   connect(this, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
@@ -256,8 +258,8 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
     chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                        " border-radius: 15px; padding: 5px 12px; }"
                                        "QPushButton:focus { border: 2px solid %2; }")
-                            .arg(QColor(0x10, 0x70, 0xC5, 20).name(QColor::HexArgb), AppColors::kPrimary.name(),
-                                 QColor(0x10, 0x70, 0xC5, 80).name(QColor::HexArgb)));
+                            .arg(ThemeColors::argb(AppColors::kPrimary, 20), AppColors::kPrimary.name(),
+                                 ThemeColors::argb(AppColors::kPrimary, 80)));
     const QString content = t.content;
     connect(chip, &QPushButton::clicked, this,
             [this, content] { runDetached(insertTemplate(content), "terms editor"); });

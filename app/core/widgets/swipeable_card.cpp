@@ -1,6 +1,8 @@
 #include "core/widgets/swipeable_card.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 
 #include <QKeyEvent>
@@ -116,11 +118,11 @@ void SwipeableCard::paintEvent(QPaintEvent*) {
   if (m_offset < 0) {
     p.fillPath(shape, AppColors::kError);
     const QRectF icon(width() - 24 - 20, (height() - 24) / 2.0, 24, 24);
-    LineIcons::paint(p, LineIcon::trash, icon, Qt::white);
+    LineIcons::paint(p, LineIcon::trash, icon, ThemeColors::kOnAccent);
   }
   QPainterPath card;
   card.addRoundedRect(box.translated(m_offset, 0), kRadius, kRadius);
-  const QColor fill = m_isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF);
+  const QColor fill = Tokens::of(m_isDark).raisedSurface;
   p.fillPath(card, fill);
   if ((isDown() || underMouse()) && m_onTap) {
     QColor highlight = AppColors::kPrimary;

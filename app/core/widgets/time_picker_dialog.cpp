@@ -2,7 +2,9 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +16,7 @@ namespace {
 
 QString segmentStyle(bool selected, bool dark) {
   const QColor fill = selected ? AppColors::kPrimary : PanelParts::fieldFill(dark);
-  const QColor text = selected ? QColor(Qt::white) : PanelParts::strongText(dark);
+  const QColor text = selected ? ThemeColors::kOnAccent : PanelParts::strongText(dark);
   return QStringLiteral(
              "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
              " padding: 6px 14px; font-weight: 700; }"

@@ -2,6 +2,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/accessible_adoption.h"
 #include "core/widgets/text_wrap.h"
 
@@ -27,8 +28,8 @@ constexpr int kPadding = 12;  // inside the card
 constexpr int kIconCircle = 32;
 constexpr int kCloseSize = 24;
 constexpr int kRadius = 12;
-const QColor kMessageColor(0x1F, 0x29, 0x37);
-const QColor kBorderColor(0xE5, 0xE7, 0xEB);
+const QColor& kMessageColor = ThemeColors::Palette::kGray800;
+const QColor& kBorderColor = ThemeColors::Palette::kGray200;
 
 QFont messageFont() {
   TextStyle s = AppTextStyles::bodyMedium(false).withWeight(600);
@@ -95,10 +96,10 @@ class CloseButton : public QToolButton {
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse()) {
       p.setPen(Qt::NoPen);
-      p.setBrush(QColor(0xF3, 0xF4, 0xF6));
+      p.setBrush(ThemeColors::Palette::kGray100);
       p.drawEllipse(rect());
     }
-    p.setPen(QPen(QColor(0x6B, 0x72, 0x80), 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ThemeColors::Palette::kGray500, 1.8, Qt::SolidLine, Qt::RoundCap));
     const QRectF r = QRectF(rect()).adjusted(8, 8, -8, -8);
     p.drawLine(r.topLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomLeft());
@@ -120,13 +121,13 @@ class ToastAccessible : public QAccessibleWidget {
 ToastStyle ToastStyle::of(ToastType type) {
   switch (type) {
     case ToastType::info:
-      return {QColor(0x25, 0x63, 0xEB), QColor(0xE7, 0xEE, 0xFD)};
+      return {ThemeColors::Palette::kBlue600, ThemeColors::kToastInfoFill};
     case ToastType::success:
-      return {QColor(0x16, 0xA3, 0x4A), QColor(0xE3, 0xF8, 0xEA)};
+      return {ThemeColors::Palette::kGreen600, ThemeColors::kToastSuccessFill};
     case ToastType::error:
-      return {QColor(0xDC, 0x26, 0x26), QColor(0xFC, 0xEA, 0xEA)};
+      return {ThemeColors::Palette::kRed600, ThemeColors::kToastErrorFill};
     case ToastType::warning:
-      return {QColor(0xD9, 0x77, 0x06), QColor(0xFD, 0xF2, 0xDE)};
+      return {ThemeColors::Palette::kAmber600, ThemeColors::kToastWarningFill};
   }
   return {};
 }
@@ -257,7 +258,7 @@ void ToastCard::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
   shape.addRoundedRect(box, kRadius, kRadius);
-  p.fillPath(shape, Qt::white);
+  p.fillPath(shape, ThemeColors::kOnAccent);
 
   p.save();
   p.setClipPath(shape);

@@ -2,6 +2,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor& kRed = ThemeColors::Palette::kRed500;
 
 // A small red dot before each change's text.
 class RedDot : public QWidget {

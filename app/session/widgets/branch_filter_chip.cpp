@@ -2,6 +2,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/branch_context_provider.h"
@@ -13,8 +15,8 @@
 
 namespace {
 
-const QColor kPurple(0x7C, 0x3A, 0xED);
-const QColor kGrey(0x94, 0xA3, 0xB8);
+const QColor& kPurple = ThemeColors::Palette::kViolet600;
+const QColor& kGrey = ThemeColors::Palette::kSlate400;
 
 QIcon dotIcon(const QColor& color) {
   QPixmap pm(20, 20);
@@ -106,10 +108,9 @@ void BranchFilterChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QColor fill = m_dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF5, 0xF5, 0xF5);
-  const QColor outline =
-      hasFocus() ? AppColors::kPrimary : (m_dark ? QColor(0x33, 0x41, 0x55) : QColor(0xEE, 0xEE, 0xEE));
-  const QColor text = m_dark ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x0F, 0x17, 0x2A);
+  const QColor fill = ThemeColors::chipFill(m_dark);
+  const QColor outline = hasFocus() ? Tokens::of(m_dark).brand : ThemeColors::chipOutline(m_dark);
+  const QColor text = Tokens::of(m_dark).text;
   p.setPen(QPen(outline, hasFocus() ? 2.0 : 1.0));
   p.setBrush(fill);
   p.drawRoundedRect(box, box.height() / 2, box.height() / 2);

@@ -6,6 +6,8 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
@@ -21,13 +23,8 @@
 
 namespace {
 
-const QColor kPurple(0x7C, 0x3A, 0xED);
-const QColor kAmber(0xB4, 0x53, 0x09);
-
-QColor tint(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
+const QColor& kPurple = ThemeColors::Palette::kViolet600;
+const QColor& kAmber = ThemeColors::Palette::kAmber700;
 
 // A small pill: an optional icon and a text.
 class Tag : public QWidget {
@@ -48,7 +45,7 @@ class Tag : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(tint(m_color, 0.14));
+    p.setBrush(Tokens::withAlpha(m_color, 0.14));
     p.drawRoundedRect(QRectF(rect()), 6, 6);
     int x = 8;
     if (m_icon) {
@@ -84,7 +81,7 @@ class CheckCircle : public QWidget {
       p.setPen(Qt::NoPen);
       p.setBrush(m_color);
       p.drawEllipse(r);
-      LineIcons::paint(p, LineIcon::check, r.adjusted(3, 3, -3, -3), Qt::white);
+      LineIcons::paint(p, LineIcon::check, r.adjusted(3, 3, -3, -3), ThemeColors::kOnAccent);
     } else {
       p.setPen(QPen(PanelParts::neutralBorder(m_dark).darker(m_dark ? 80 : 115), 1.5));
       p.setBrush(Qt::NoBrush);
@@ -119,7 +116,7 @@ class ChoiceCard : public QAbstractButton {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool focus = hasFocus();
     p.setPen(QPen(m_marked || focus ? m_accent : PanelParts::neutralBorder(m_dark), m_marked || focus ? 1.5 : 1.0));
-    p.setBrush(m_marked ? tint(m_accent, m_dark ? 0.16 : 0.06) : Qt::transparent);
+    p.setBrush(m_marked ? Tokens::withAlpha(m_accent, m_dark ? 0.16 : 0.06) : Qt::transparent);
     p.drawRoundedRect(r, 12, 12);
   }
 
@@ -164,7 +161,7 @@ BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& containe
   auto* header = new QHBoxLayout;
   header->setContentsMargins(20, 14, 12, 14);
   header->setSpacing(12);
-  header->addWidget(new IconBadge(LineIcon::building, primary, tint(primary, 0.12), 44, 22, false, this));
+  header->addWidget(new IconBadge(LineIcon::building, primary, Tokens::withAlpha(primary, 0.12), 44, 22, false, this));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Switch Branch & Location"), AppTextStyles::h3(isDark), this));

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr int kCircle = 36;
 constexpr int kMaxWidth = 960;
 
-QColor tinted(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
 // The left rail: the kind's circle and, unless last, the line to the next row.
 class TimelineRail : public QWidget {
  public:
@@ -44,12 +40,12 @@ class TimelineRail : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(2, 2, kCircle, kCircle);
     p.setPen(QPen(m_kind.color, 1.5));
-    p.setBrush(tinted(m_kind.color, 0.12));
+    p.setBrush(Tokens::withAlpha(m_kind.color, 0.12));
     p.drawEllipse(circle);
     LineIcons::paint(p, m_kind.icon, circle.adjusted(9, 9, -9, -9), m_kind.color);
     if (!m_last) {
       p.setPen(Qt::NoPen);
-      p.setBrush(tinted(m_kind.color, 0.35));
+      p.setBrush(Tokens::withAlpha(m_kind.color, 0.35));
       p.drawRect(QRectF(width() / 2.0 - 1, circle.bottom() + 4, 2, height() - circle.bottom() - 4));
     }
   }

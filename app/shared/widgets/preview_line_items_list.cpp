@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -121,14 +122,9 @@ PreviewLineItemsList::PreviewLineItemsList(const QString& title, const QList<Doc
   auto* header = new QWidget(box);
   header->setObjectName(QStringLiteral("lineItemsHeader"));
   header->setAttribute(Qt::WA_StyledBackground, true);
-  QColor tint = AppColors::kPrimary;
-  tint.setAlphaF(dark ? 0.18 : 0.07);
-  header->setStyleSheet(QStringLiteral("QWidget#lineItemsHeader { background: rgba(%1, %2, %3, %4); "
+  header->setStyleSheet(QStringLiteral("QWidget#lineItemsHeader { background: %1; "
                                        "border-top-left-radius: 11px; border-top-right-radius: 11px; }")
-                            .arg(tint.red())
-                            .arg(tint.green())
-                            .arg(tint.blue())
-                            .arg(tint.alphaF()));
+                            .arg(Tokens::rgba(Tokens::of(dark).brand, dark ? 0.18 : 0.07)));
   auto* h = new QHBoxLayout(header);
   h->setContentsMargins(14, 10, 14, 10);
   const TextStyle headStyle = AppTextStyles::bodySmall(dark, true).withWeight(700);
@@ -184,14 +180,9 @@ PreviewLineItemsList::PreviewLineItemsList(const QString& title, const QList<Doc
       const QString text =
           QStringLiteral("Returned Qty: ") + QString::number(static_cast<qint64>(std::trunc(line.returnedQuantity)));
       QLabel* tag = cellLabel(text, small.withColor(red).withWeight(700), item, Qt::AlignLeft);
-      QColor back = red;
-      back.setAlphaF(0.10);
-      tag->setStyleSheet(tag->styleSheet() + QStringLiteral("QLabel { background: rgba(%1,%2,%3,%4); border-radius: "
+      tag->setStyleSheet(tag->styleSheet() + QStringLiteral("QLabel { background: %1; border-radius: "
                                                             "4px; padding: 1px 6px; }")
-                                                 .arg(back.red())
-                                                 .arg(back.green())
-                                                 .arg(back.blue())
-                                                 .arg(back.alphaF()));
+                                                 .arg(Tokens::rgba(red, 0.10)));
       ic->addWidget(tag, 0, Qt::AlignLeft);
       row->texts << text;
     }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/panel_parts.h"
@@ -78,7 +79,7 @@ void PricingFields::restyle() {
                " padding: 8px 12px; font-weight: %4; }"
                "QPushButton:focus { border: 2px solid %5; }")
         .arg(selected ? AppColors::kPrimary.name() : PanelParts::fieldFill(m_dark).name(),
-             selected ? QStringLiteral("#ffffff") : PanelParts::strongText(m_dark).name(),
+             (selected ? ThemeColors::kOnAccent : PanelParts::strongText(m_dark)).name(),
              selected ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_dark).name(),
              selected ? QStringLiteral("700") : QStringLiteral("500"), AppColors::kPrimary.name());
   };

@@ -4,6 +4,7 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 #include "shared/widgets/update_texts.h"
 #include "shared/widgets/update_widgets_p.h"
@@ -147,8 +148,8 @@ void StartupUpdateDialog::applyColors() {
   update_widgets::setStyleSheetIfChanged(
       this, QStringLiteral("QPushButton[secondary=\"true\"] { background: transparent; color: %1;"
                            " padding: 10px 16px; }"
-                           " QPushButton[secondary=\"true\"]:hover { background: rgba(16, 112, 197, 0.10); }")
-                .arg(AppColors::kPrimary.name()));
+                           " QPushButton[secondary=\"true\"]:hover { background: %2; }")
+                .arg(AppColors::kPrimary.name(), Tokens::rgba(Tokens::of(dark).brand, 0.10)));
 }
 
 void StartupUpdateDialog::render() {

@@ -4,6 +4,8 @@
 #include "core/services/update_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/progress_ring.h"
 #include "shared/widgets/update_texts.h"
 #include "shared/widgets/update_widgets_p.h"
@@ -36,12 +38,11 @@ class UpdateSwitch : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = update_widgets::isDark(this);
-    const QColor track =
-        isChecked() ? AppColors::kPrimary : (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1));
+    const QColor track = isChecked() ? AppColors::kPrimary : ThemeColors::controlOutline(dark);
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
     painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-    painter.setBrush(Qt::white);
+    painter.setBrush(ThemeColors::kOnAccent);
     const int knob = height() - 6;
     const int x = isChecked() ? width() - knob - 3 : 3;
     painter.drawEllipse(QRect(x, 3, knob, knob));
@@ -52,8 +53,6 @@ class UpdateSwitch : public QAbstractButton {
     }
   }
 };
-
-QString colorCss(const QColor& color) { return color.name(QColor::HexRgb); }
 
 }  // namespace
 
@@ -218,18 +217,15 @@ void UpdateSection::applyColors() {
   QColor tint = AppColors::kPrimary;
   tint.setAlpha(dark ? 40 : 20);
   update_widgets::setStyleSheetIfChanged(
-      m_release, QStringLiteral("QFrame#releaseBox { background: rgba(%1, %2, %3, %4); border: 1px solid %5;"
-                                " border-radius: 12px; }")
-                     .arg(tint.red())
-                     .arg(tint.green())
-                     .arg(tint.blue())
-                     .arg(tint.alpha())
-                     .arg(colorCss(dark ? AppColors::kBorderDark : AppColors::kBorderLight)));
+      m_release,
+      QStringLiteral("QFrame#releaseBox { background: %1; border: 1px solid %2;"
+                     " border-radius: 12px; }")
+          .arg(tint.name(QColor::HexArgb), Tokens::css(dark ? AppColors::kBorderDark : AppColors::kBorderLight)));
   update_widgets::setStyleSheetIfChanged(
       m_progress,
       QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                      " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-          .arg(colorCss(dark ? AppColors::kBorderDark : AppColors::kBorderLight), colorCss(AppColors::kPrimary)));
+          .arg(Tokens::css(dark ? AppColors::kBorderDark : AppColors::kBorderLight), Tokens::css(AppColors::kPrimary)));
 }
 
 void UpdateSection::render() {

@@ -1,10 +1,13 @@
 #include "shell/widgets/rate_limit_banner.h"
 
 #include "core/services/rate_limit_service.h"
+#include "core/theme/accent_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,14 +25,9 @@ constexpr int kPadH = 16;
 constexpr int kPadV = 12;
 constexpr int kBarHeight = 3;
 
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kAmberInk(0xFF, 0xA0, 0x00);
-const QColor kAmber(0xFF, 0xC1, 0x07);
-
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
+// The limited state paints in the danger colour; the warning in amber.
+const QColor& kAmberInk = AccentColors::kAmber;
+const QColor& kAmber = AccentColors::kAmberLight;
 
 // The 20-px icon: a shield with an exclamation mark, or a lightning bolt.
 class BannerIcon : public QWidget {
@@ -54,9 +52,9 @@ class BannerIcon : public QWidget {
       shield.quadTo(3, 16, 2, 9);
       shield.lineTo(2, 4);
       shield.closeSubpath();
-      p.setBrush(kRed);
+      p.setBrush(Tokens::of(this).danger);
       p.drawPath(shield);
-      p.setBrush(Qt::white);
+      p.setBrush(ThemeColors::kOnAccent);
       p.drawRoundedRect(QRectF(9, 5, 2, 7), 1, 1);
       p.drawEllipse(QPointF(10, 14.5), 1.2, 1.2);
     } else {
@@ -87,7 +85,7 @@ class CloseDot : public QToolButton {
     p.setPen(Qt::NoPen);
     p.setBrush(underMouse() ? kAmberInk.darker(115) : kAmberInk);
     p.drawEllipse(QRectF(rect()));
-    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ThemeColors::kOnAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(6, 6), QPointF(12, 12));
     p.drawLine(QPointF(12, 6), QPointF(6, 12));
   }
@@ -170,7 +168,8 @@ void RateLimitBanner::render() {
   m_text->setText(textFor(state));
   // As the label's own style sheet: a palette colour would not survive the
   // frame's style sheet polishing the label.
-  m_text->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#1A1A1A")));
+  m_text->setStyleSheet(
+      QStringLiteral("color: %1;").arg(Tokens::css(dark ? ThemeColors::kOnAccent : ThemeColors::kNoticeText)));
   static_cast<BannerIcon*>(m_icon)->set(state.status == RateLimitStatus::limited);
   m_close->setVisible(state.status == RateLimitStatus::warning);
   if (state.status == RateLimitStatus::limited) {
@@ -221,21 +220,22 @@ void RateLimitBanner::paintEvent(QPaintEvent*) {
   // readable over whatever page lies below.
   const double t = m_colour->state() == QAbstractAnimation::Running ? m_colour->currentValue().toDouble() : 1.0;
   const QColor page = (dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this)).scaffoldBackground;
-  p.fillPath(path, alpha(page, 0.92));
-  const QColor tint = limited ? kRed : kAmber;
-  p.fillPath(path, alpha(tint, (dark ? 0.20 : 0.10) * t));
-  p.setPen(QPen(alpha(limited ? kRed : kAmberInk, 0.40 * t), 1.5));
+  const QColor danger = Tokens::of(dark).danger;
+  p.fillPath(path, Tokens::withAlpha(page, 0.92));
+  const QColor tint = limited ? danger : kAmber;
+  p.fillPath(path, Tokens::withAlpha(tint, (dark ? 0.20 : 0.10) * t));
+  p.setPen(QPen(Tokens::withAlpha(limited ? danger : kAmberInk, 0.40 * t), 1.5));
   p.drawPath(path);
   if (limited) {
     // A bar that runs without an end along the bottom edge, on a faint track.
     p.save();
     p.setClipPath(path);
     const QRectF track(card.left(), card.bottom() - kBarHeight, card.width(), kBarHeight);
-    p.fillRect(track, alpha(kRed, 0.15));
+    p.fillRect(track, Tokens::withAlpha(danger, 0.15));
     const double phase = m_running->currentValue().toDouble();
     const double span = track.width() * 0.35;
     const double x = track.left() - span + (track.width() + span) * phase;
-    p.fillRect(QRectF(x, track.top(), span, kBarHeight), kRed);
+    p.fillRect(QRectF(x, track.top(), span, kBarHeight), danger);
     p.restore();
   }
 }

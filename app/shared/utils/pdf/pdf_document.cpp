@@ -1,5 +1,6 @@
 #include "shared/utils/pdf/pdf_document.h"
 
+#include "core/theme/theme_colors.h"
 #include "shared/utils/pdf/pdf_code128.h"
 
 #include <QBuffer>
@@ -52,7 +53,7 @@ QFont fontFor(const TextStyle& style) {
 }
 
 QColor colourFor(const TextStyle& style) {
-  QColor c = style.color.isValid() ? style.color : QColor(Qt::black);
+  QColor c = style.color.isValid() ? style.color : ThemeColors::kBlack;
   c.setAlphaF(std::clamp(c.alphaF() * style.opacity, 0.0, 1.0));
   return c;
 }
@@ -438,7 +439,7 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
     case Node::Kind::barcode: {
       if (band && !band->contains(QPointF(band->left(), r.center().y()))) break;
       p.setPen(Qt::NoPen);
-      p.setBrush(Qt::black);
+      p.setBrush(ThemeColors::kBlack);
       for (const QRectF& bar : code128Bars(n.data, r.width(), r.height())) p.drawRect(up(bar.translated(r.topLeft())));
       break;
     }

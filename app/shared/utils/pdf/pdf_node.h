@@ -6,6 +6,8 @@
 // page breaks. A node is an immutable value shared by pointer; all lengths are
 // PDF points (1/72 inch).
 
+#include "core/theme/theme_colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -34,7 +36,7 @@ struct TextStyle {
   QStringList families;
   double size = 10.0;
   QFont::Weight weight = QFont::Normal;
-  QColor color = Qt::black;
+  QColor color = ThemeColors::kBlack;
   double opacity = 1.0;
   double letterSpacing = 0.0;     // points added after every character
   double lineSpacing = 1.0;       // factor on the line height
@@ -87,7 +89,7 @@ struct Node {
   Qt::Alignment imageAlign = Qt::AlignCenter;
 
   // dashed line (along the bottom edge) and barcode
-  QColor stroke = Qt::black;
+  QColor stroke = ThemeColors::kBlack;
   double lineWidth = 0.6;
   QVector<qreal> dashes;  // drawn, left out, ... in points
   QString data;           // Code 128 data

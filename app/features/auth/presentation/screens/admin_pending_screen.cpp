@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_bar_configurator.h"
@@ -66,7 +67,7 @@ constexpr int kGap = 16;  // between cards
 constexpr int kTitleHeight = 28;
 constexpr int kRowHeight = 26;
 constexpr int kButtonHeight = 40;
-const QColor kGreen{0x10, 0xB9, 0x81};
+const QColor& kGreen = AppColors::kSuccess;
 
 int cardHeight() { return kPadding + kTitleHeight + 8 + 3 * kRowHeight + 12 + 1 + 12 + kButtonHeight + kPadding; }
 
@@ -134,7 +135,7 @@ void PendingRegistrationDelegate::paint(QPainter* p, const QStyleOptionViewItem&
   p->setRenderHint(QPainter::Antialiasing);
   const QRect card = option.rect.adjusted(0, 0, -1, -kGap);
   p->setPen(QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
-  p->setBrush(dark ? QColor(0x2A, 0x2A, 0x2C) : QColor(Qt::white));
+  p->setBrush(dark ? ThemeColors::kCharcoalCard : ThemeColors::kOnAccent);
   p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 
   const int left = card.left() + kPadding;
@@ -191,8 +192,9 @@ void PendingRegistrationDelegate::paint(QPainter* p, const QStyleOptionViewItem&
   p->setPen(Qt::NoPen);
   p->setBrush(kGreen);
   p->drawRoundedRect(QRectF(approve), 10, 10);
-  LineIcons::paint(*p, LineIcon::check, QRectF(approve.left() + 14, approve.center().y() - 8, 16, 16), Qt::white);
-  p->setPen(Qt::white);
+  LineIcons::paint(*p, LineIcon::check, QRectF(approve.left() + 14, approve.center().y() - 8, 16, 16),
+                   ThemeColors::kOnAccent);
+  p->setPen(ThemeColors::kOnAccent);
   const QRect approveText = approve.adjusted(36, 0, -8, 0);
   p->drawText(approveText, Qt::AlignLeft | Qt::AlignVCenter, fitted(QStringLiteral("Approve Company"), approveText));
   p->restore();

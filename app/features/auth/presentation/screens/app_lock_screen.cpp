@@ -8,7 +8,9 @@
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/pin_pad.h"
 #include "core/widgets/pin_retry_wait.h"
@@ -40,11 +42,6 @@ constexpr int kKeySize = 66;
 
 // The biometric check's answer is not needed: it unlocks by itself on success.
 QCoro::Task<> awaitUnlock(QCoro::Task<bool> check) { co_await std::move(check); }
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 // The style's font, and its colour as the label's own style sheet: a palette
 // colour does not survive the frame's style sheet polishing the label later.
@@ -85,10 +82,10 @@ class LockBadge : public QWidget {
     const QColor accent = m_wrong ? kRed : kBlue;
     const QPointF c = QRectF(rect()).center();
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(kBlue, 0.08 + 0.06 * t));
+    p.setBrush(Tokens::withAlpha(kBlue, 0.08 + 0.06 * t));
     const double outer = 44 + 10 * t;
     p.drawEllipse(c, outer, outer);
-    p.setBrush(withAlpha(kBlue, 0.14));
+    p.setBrush(Tokens::withAlpha(kBlue, 0.14));
     p.drawEllipse(c, 40, 40);
     PinPadIcons::drawLock(p, QRectF(c.x() - 20, c.y() - 21, 40, 40), accent, !m_wrong);
   }
@@ -109,7 +106,7 @@ class ForgotPinDialog : public QWidget {
     auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("forgotPinCard"));
     m_card = card;
-    const QColor surface = dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF);
+    const QColor surface = Tokens::of(dark).raisedSurface;
     card->setStyleSheet(
         QStringLiteral("QWidget#forgotPinCard { background: %1; border-radius: 16px; }").arg(surface.name()));
     card->setFixedWidth(400);
@@ -164,7 +161,7 @@ class ForgotPinDialog : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 115));
+    p.fillRect(rect(), ThemeColors::scrim(115));
   }
   void mousePressEvent(QMouseEvent*) override {}  // taps on the dim do not close it
 
@@ -235,9 +232,9 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
   logout->setIconSize(QSize(18, 18));
   logout->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                                        " padding: 8px 14px; font-weight: 600; font-size: 14px; }"
-                                       "QPushButton:hover { background: rgba(239, 68, 68, 0.08);"
+                                       "QPushButton:hover { background: %2;"
                                        " border-radius: 10px; }")
-                            .arg(kRed.name()));
+                            .arg(kRed.name(), Tokens::rgba(kRed, 0.08)));
   connect(logout, &QPushButton::clicked, this, &AppLockScreen::showLogoutDialog);
   m_logout = logout;
 
@@ -444,7 +441,7 @@ void AppLockScreen::paintEvent(QPaintEvent*) {
   }
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRectF(rect()), m_backdrop);
-  p.fillRect(rect(), withAlpha(page, 0.94));
+  p.fillRect(rect(), Tokens::withAlpha(page, 0.94));
 }
 
 void AppLockScreen::showEvent(QShowEvent* event) {

@@ -9,7 +9,9 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -82,7 +84,9 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   m_signOut = AuthText::link(QStringLiteral("Sign out of account"), content, false);
   m_signOut->setStyleSheet(m_signOut->styleSheet() + QStringLiteral(" QPushButton { text-decoration: underline; }"));
   // The link's blue reads too faintly on the dark background: a lighter one there.
-  if (dark) m_signOut->setStyleSheet(m_signOut->styleSheet() + QStringLiteral(" QPushButton { color: #60A5FA; }"));
+  if (dark)
+    m_signOut->setStyleSheet(m_signOut->styleSheet() +
+                             QStringLiteral(" QPushButton { color: %1; }").arg(Tokens::css(ThemeColors::kBrandOnDark)));
   connect(m_signOut, &QPushButton::clicked, this, [this] {
     runDetached(
         [](QPointer<FirstLoginPasswordScreen> self, ProviderContainer* container) -> QCoro::Task<> {

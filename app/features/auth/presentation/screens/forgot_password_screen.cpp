@@ -6,6 +6,8 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-const QColor kGreen{0x10, 0xB9, 0x81};
+const QColor& kGreen = AppColors::kSuccess;
 
 // The green check mark in a circle on a pale green disc.
 class DoneBadge : public QWidget {
@@ -33,7 +35,7 @@ class DoneBadge : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xD1, 0xFA, 0xE5));
+    p.setBrush(ThemeColors::Palette::kEmerald100);
     p.drawEllipse(rect().adjusted(1, 1, -1, -1));
     const QRectF icon(20, 20, 72, 72);
     p.setPen(QPen(kGreen, 5));
@@ -85,9 +87,9 @@ ForgotPasswordScreen::ForgotPasswordScreen(ProviderContainer& container, AppRout
   m_back->setIconSize(QSize(24, 24));
   m_back->setFixedSize(40, 40);
   m_back->setCursor(Qt::PointingHandCursor);
-  m_back->setStyleSheet(
-      QStringLiteral("QPushButton { border: none; background: transparent; border-radius: 20px; }"
-                     " QPushButton:hover, QPushButton:focus { background: #F1F5F9; }"));
+  m_back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; border-radius: 20px; }"
+                                       " QPushButton:hover, QPushButton:focus { background: %1; }")
+                            .arg(Tokens::css(ThemeColors::Palette::kSlate100)));
   connect(m_back, &QPushButton::clicked, this, [this] { goBack(); });
   m_barTitle = AuthText::heading(QStringLiteral("Reset Password"), m_bar, Qt::AlignLeft | Qt::AlignVCenter, 16);
   bar->addWidget(m_back);
@@ -183,8 +185,8 @@ QWidget* ForgotPasswordScreen::buildDoneStep() {
   m_login->setFixedHeight(52);
   m_login->setCursor(Qt::PointingHandCursor);
   m_login->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                        "12px; font-weight: 700; } QPushButton:focus { border: 2px solid #047857; }")
-                             .arg(kGreen.name()));
+                                        "12px; font-weight: 700; } QPushButton:focus { border: 2px solid %2; }")
+                             .arg(kGreen.name(), Tokens::css(ThemeColors::Palette::kEmerald700)));
   // A fresh stack: nothing of the reset remains to go back to.
   connect(m_login, &QPushButton::clicked, this, [this] { m_router.go(QStringLiteral("/login")); });
   col->addWidget(m_login);

@@ -5,6 +5,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_app_bar.h"
@@ -57,7 +58,7 @@ OtpScreen::OtpScreen(ProviderContainer& container, AppRouter& router, QWidget* p
   // The shared app bar over the top of the content, without the network
   // indicator; the title belongs to the narrow layout only.
   CustomAppBarOptions bar;
-  bar.backgroundColor = QColor(255, 255, 255, 0);
+  bar.backgroundColor = ThemeColors::glow(0);
   m_appBar = new CustomAppBar(container, std::move(bar), this);
   frame->onLayoutChanged([this](bool) { placeAppBar(); });
   placeAppBar();

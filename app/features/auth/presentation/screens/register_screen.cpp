@@ -11,6 +11,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
@@ -332,7 +333,8 @@ void RegisterScreen::updatePasswordLines() {
   matchLine->setVisible(!a.isEmpty() && !b.isEmpty());
   const bool same = a == b;
   matchLine->setText(same ? QStringLiteral("\u2714 Passwords match") : QStringLiteral("\u26A0 Passwords do not match"));
-  matchLine->setStyleSheet(QStringLiteral("color: %1;").arg(same ? "#10B981" : "#EF4444"));
+  matchLine->setStyleSheet(
+      QStringLiteral("color: %1;").arg(Tokens::css(same ? Tokens::light().success : Tokens::light().danger)));
 }
 
 void RegisterScreen::rebuildProvince() {

@@ -6,7 +6,9 @@
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/line_icons.h"
@@ -42,7 +44,7 @@ class GlobeBadge : public QWidget {
     p.drawEllipse(rect().adjusted(1, 1, -1, -1));
     const QPointF c = QRectF(rect()).center();
     const double r = 22;
-    p.setPen(QPen(Qt::white, 2.4));
+    p.setPen(QPen(ThemeColors::kOnAccent, 2.4));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(c, r, r);
     p.drawEllipse(c, r * 0.45, r);
@@ -177,8 +179,8 @@ void SelectLanguageScreen::submit() {
 void SelectLanguageScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, m_dark ? QColor(0x20, 0x20, 0x21) : QColor(0xF5, 0xF8, 0xFA));
-  g.setColorAt(1, m_dark ? QColor(0x13, 0x1A, 0x2E) : QColor(Qt::white));
+  g.setColorAt(0, Tokens::of(m_dark).surface);
+  g.setColorAt(1, m_dark ? ThemeColors::kDeepNavy : Tokens::light().raisedSurface);
   p.fillRect(rect(), g);
 }
 
@@ -215,16 +217,10 @@ void LanguageCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-  QColor fill = m_dark ? QColor(0x2A, 0x2A, 0x2C) : QColor(Qt::white);
-  if (m_selected) {
-    QColor tint = kBrand;
-    tint.setAlphaF(m_dark ? 0.15 : 0.06);
-    // The tint over the card's own colour, kept opaque.
-    fill = QColor::fromRgbF(fill.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF(),
-                            fill.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF(),
-                            fill.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF());
-  }
-  const QColor grey = m_dark ? QColor(0x3F, 0x3F, 0x46) : QColor(0xE2, 0xE8, 0xF0);
+  QColor fill = m_dark ? ThemeColors::kCharcoalCard : ThemeColors::kOnAccent;
+  // The brand as a tint over the card's own colour, kept opaque.
+  if (m_selected) fill = Tokens::blend(fill, kBrand, Tokens::withAlpha(kBrand, m_dark ? 0.15 : 0.06).alphaF());
+  const QColor grey = m_dark ? ThemeColors::Palette::kZinc700 : ThemeColors::Palette::kSlate200;
   p.setPen(m_selected ? QPen(kBrand, 2) : QPen(hasFocus() ? kBrand.lighter(150) : grey, 1));
   p.setBrush(fill);
   p.drawRoundedRect(box, 16, 16);
@@ -237,13 +233,13 @@ void LanguageCard::paintEvent(QPaintEvent*) {
     g.setColorAt(1, kBrand);
     p.setBrush(g);
   } else {
-    p.setBrush(m_dark ? QColor(0x3F, 0x3F, 0x46) : QColor(0xF1, 0xF5, 0xF9));
+    p.setBrush(m_dark ? ThemeColors::Palette::kZinc700 : ThemeColors::Palette::kSlate100);
   }
   p.setPen(Qt::NoPen);
   p.drawEllipse(badge);
   QFont small = AppTextStyles::bodySmall(m_dark).withWeight(700).font();
   p.setFont(small);
-  p.setPen(m_selected ? QColor(Qt::white) : (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight));
+  p.setPen(m_selected ? ThemeColors::kOnAccent : (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight));
   p.drawText(badge, Qt::AlignCenter, SelectLanguageScreen::badgeOf(m_code));
 
   // Name over the native name.
@@ -257,7 +253,7 @@ void LanguageCard::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
              Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(m_name, Qt::ElideRight, int(textBox.width())));
   p.setFont(muted.font());
-  p.setPen(QColor(0x64, 0x74, 0x8B));
+  p.setPen(ThemeColors::Palette::kSlate500);
   const QFontMetrics mutedMetrics(muted.font());
   p.drawText(QRectF(textBox.left(), textBox.center().y(), textBox.width(), textBox.height() / 2),
              Qt::AlignLeft | Qt::AlignVCenter, mutedMetrics.elidedText(m_native, Qt::ElideRight, int(textBox.width())));
@@ -268,7 +264,7 @@ void LanguageCard::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(kBrand);
     p.drawEllipse(mark);
-    LineIcons::paint(p, LineIcon::check, mark.adjusted(6, 6, -6, -6), Qt::white);
+    LineIcons::paint(p, LineIcon::check, mark.adjusted(6, 6, -6, -6), ThemeColors::kOnAccent);
   } else {
     p.setPen(QPen(grey.darker(115), 2));
     p.setBrush(Qt::NoBrush);

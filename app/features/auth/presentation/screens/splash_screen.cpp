@@ -11,6 +11,8 @@
 #include "core/services/localization_notifier.h"
 #include "core/services/time_sync_service.h"
 #include "core/services/update_service.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -26,16 +28,8 @@
 
 namespace {
 
-QColor blend(const QColor& a, const QColor& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
+// The colour part of the way from a to b, the fraction held within 0 to 1.
+QColor blend(const QColor& a, const QColor& b, double t) { return Tokens::blend(a, b, std::clamp(t, 0.0, 1.0)); }
 
 QPainterPath wave(const QSizeF& size, double t, double offset, double a1, double a2, double a3, double speed,
                   double base) {
@@ -83,25 +77,26 @@ QString SplashScreen::percentText(double progress) {
 
 void SplashScreen::paintWater(QPainter& p, const QSizeF& size, double prog, double t) {
   const double h = size.height();
-  const QColor bg = prog < 0.5 ? blend(QColor(0xF7FBFF), QColor(0xC8E4F8), 2 * prog)
-                               : blend(QColor(0xC8E4F8), QColor(0x185FA5), 2 * (prog - 0.5));
+  using namespace ThemeColors;
+  const QColor bg =
+      prog < 0.5 ? blend(kBrandMist, kBrandPale, 2 * prog) : blend(kBrandPale, kBlueInk, 2 * (prog - 0.5));
   p.fillRect(QRectF(QPointF(0, 0), size), bg);
   if (prog <= 0.01) return;
   const double y0 = h - prog * h;
   const double A = 20 - 8 * prog;
   const double B = 0.5 * (12 - 5 * prog);
   const double C = 0.3 * (28 - 12 * prog);
-  const QColor top = prog < 0.5 ? blend(QColor(0x378ADD), QColor(0x185FA5), 2 * prog)
-                                : blend(QColor(0x185FA5), QColor(0x0C447C), 2 * (prog - 0.5));
-  const QColor bottom = blend(QColor(0x0C447C), QColor(0x042C53), prog);
+  const QColor top =
+      prog < 0.5 ? blend(kBrandBright, kBlueInk, 2 * prog) : blend(kBlueInk, kBrandDeep, 2 * (prog - 0.5));
+  const QColor bottom = blend(kBrandDeep, kBrandNight, prog);
   QLinearGradient g(0, y0 - 2 * A, 0, h);
-  g.setColorAt(0, alpha(top, 0.95));
-  g.setColorAt(1, alpha(bottom, 0.98));
+  g.setColorAt(0, Tokens::withAlpha(top, 0.95));
+  g.setColorAt(1, Tokens::withAlpha(bottom, 0.98));
   p.fillPath(wave(size, t, 0, A, B, C, 1.1, y0), g);
   p.fillPath(wave(size, t, 2.1, 0.6 * A, B, C, 0.85, y0 + 25),
-             prog > 0.6 ? alpha(Qt::white, 0.12) : alpha(QColor(0x85B7EB), 0.25));
+             prog > 0.6 ? Tokens::withAlpha(kOnAccent, 0.12) : Tokens::withAlpha(kBrandSoft, 0.25));
   p.fillPath(wave(size, t, 4.5, 0.4 * A, 0.4 * (12 - 5 * prog), 0.2 * (28 - 12 * prog), 1.4, y0 + 50),
-             alpha(Qt::white, 0.10));
+             Tokens::withAlpha(ThemeColors::kOnAccent, 0.10));
 }
 
 SplashScreen::SplashScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
@@ -156,8 +151,8 @@ SplashScreen::~SplashScreen() = default;
 void SplashScreen::setProgress(double p) {
   m_progress = p;
   const bool light = p > 0.55;
-  const QString strong = light ? QStringLiteral("#FFFFFF") : QStringLiteral("#042C53");
-  const QString soft = light ? QStringLiteral("rgba(255,255,255,191)") : QStringLiteral("#185FA5");
+  const QString strong = Tokens::css(light ? ThemeColors::kOnAccent : ThemeColors::kBrandNight);
+  const QString soft = light ? ThemeColors::glow(191).name(QColor::HexArgb) : Tokens::css(ThemeColors::kBlueInk);
   m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 22pt; font-weight: 600;").arg(strong));
   m_tagline->setStyleSheet(QStringLiteral("color: %1; font-size: 13pt;").arg(soft));
   m_percent->setStyleSheet(QStringLiteral("color: %1; font-size: 64pt; font-weight: 300;").arg(strong));

@@ -32,7 +32,7 @@ struct StatusLook {
 StatusLook lookOf(AccountStatusScreen::Kind kind) {
   if (kind == AccountStatusScreen::Kind::review) {
     return {AppColors::kPrimary,
-            QColor(0xF5, 0x9E, 0x0B),
+            AppColors::kWarning,
             true,
             QStringLiteral("Under Admin Review"),
             QStringLiteral("Application Submitted"),
@@ -132,13 +132,10 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   m_entrance->start();
   m_pill = new QLabel(QStringLiteral("\u25CF ") + look.pillText, card);
   QColor pillTint = look.pill;
-  pillTint.setAlphaF(0.14);
-  m_pill->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,36); border-radius: 12px; "
+  pillTint.setAlpha(36);
+  m_pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; "
                                        "padding: 4px 12px; font-weight: 700;")
-                            .arg(look.pill.name())
-                            .arg(look.pill.red())
-                            .arg(look.pill.green())
-                            .arg(look.pill.blue()));
+                            .arg(look.pill.name(), pillTint.name(QColor::HexArgb)));
   cardCol->addWidget(m_pill, 0, Qt::AlignHCenter);
   col->addWidget(card, 0, Qt::AlignHCenter);
 

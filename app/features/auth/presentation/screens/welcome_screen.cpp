@@ -5,6 +5,7 @@
 
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/line_icons.h"
 
@@ -50,7 +51,7 @@ WelcomeScreen::WelcomeScreen(ProviderContainer& container, AppRouter& router, QW
   col->addWidget(m_login);
   col->addSpacing(16);
   auto* footer = AuthText::muted(QStringLiteral("\U0001F6E1 Secure. Reliable. Built for your business."), content);
-  footer->setStyleSheet(QStringLiteral("color: #5B6B80; font-size: 12pt;"));
+  footer->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(Tokens::css(Tokens::light().mutedText)));
   col->addWidget(footer);
   frame->setContent(content);
   frame->onLayoutChanged([this, heading, tagline](bool wide) {
@@ -58,9 +59,10 @@ WelcomeScreen::WelcomeScreen(ProviderContainer& container, AppRouter& router, QW
     const Qt::Alignment align = wide ? Qt::AlignLeft : Qt::AlignHCenter;
     heading->setAlignment(align);
     tagline->setAlignment(align);
-    heading->setText(QStringLiteral("<span style='font-size:%1pt; font-weight:800; color:#0F172A'>Crafted "
-                                    "<span style='color:#1070C5'>Invoicing.</span></span>")
-                         .arg(wide ? 36 : 32));
+    heading->setText(QStringLiteral("<span style='font-size:%1pt; font-weight:800; color:%2'>Crafted "
+                                    "<span style='color:%3'>Invoicing.</span></span>")
+                         .arg(wide ? 36 : 32)
+                         .arg(Tokens::css(Tokens::light().text), Tokens::css(Tokens::light().brand)));
   });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,8 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/custom_text_field.h"
@@ -32,9 +34,9 @@
 namespace {
 
 const QColor kBlue = AppColors::kPrimary;
-const QColor kGreen{0x10, 0xB9, 0x81};
-const QColor kGrey{0xE0, 0xE0, 0xE0};
-const QColor kMuted{0x64, 0x74, 0x8B};
+const QColor& kGreen = AppColors::kSuccess;
+const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey300;
+const QColor& kMuted = ThemeColors::Palette::kSlate500;
 const QColor kInk = AppColors::kStrongTextLight;
 
 QCoro::Task<> awaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
@@ -98,8 +100,8 @@ void BrandLogo::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
   QLinearGradient g(r.topLeft(), r.bottomRight());
-  g.setColorAt(0, QColor(0x37, 0x8A, 0xDD));
-  g.setColorAt(1, QColor(0x0C, 0x44, 0x7C));
+  g.setColorAt(0, ThemeColors::kBrandBright);
+  g.setColorAt(1, ThemeColors::kBrandDeep);
   p.setPen(Qt::NoPen);
   p.setBrush(g);
   p.drawRoundedRect(r, r.width() * 0.24, r.width() * 0.24);
@@ -107,7 +109,7 @@ void BrandLogo::paintEvent(QPaintEvent*) {
   f.setPixelSize(static_cast<int>(r.height() * 0.58));
   f.setWeight(QFont::Black);
   p.setFont(f);
-  p.setPen(Qt::white);
+  p.setPen(ThemeColors::kOnAccent);
   p.drawText(r, Qt::AlignCenter, QStringLiteral("K"));
 }
 
@@ -121,8 +123,8 @@ void AuthIllustration::paintEvent(QPaintEvent*) {
   const double w = width();
   const double h = height();
   QLinearGradient bg(0, 0, w, h);
-  bg.setColorAt(0, QColor(0x18, 0x5F, 0xA5));
-  bg.setColorAt(1, QColor(0x04, 0x2C, 0x53));
+  bg.setColorAt(0, ThemeColors::kBlueInk);
+  bg.setColorAt(1, ThemeColors::kBrandNight);
   p.fillRect(rect(), bg);
   // Three soft waves rising from the bottom edge.
   const double levels[] = {0.62, 0.72, 0.82};
@@ -135,16 +137,12 @@ void AuthIllustration::paintEvent(QPaintEvent*) {
     }
     wave.lineTo(w, h);
     wave.closeSubpath();
-    QColor c(Qt::white);
-    c.setAlphaF(alphas[i]);
-    p.fillPath(wave, c);
+    p.fillPath(wave, Tokens::withAlpha(ThemeColors::kOnAccent, alphas[i]));
   }
   // Two large rings in the upper right.
   p.setBrush(Qt::NoBrush);
   for (int i = 0; i < 2; ++i) {
-    QColor c(Qt::white);
-    c.setAlphaF(0.08 + 0.04 * i);
-    p.setPen(QPen(c, 2));
+    p.setPen(QPen(Tokens::withAlpha(ThemeColors::kOnAccent, 0.08 + 0.04 * i), 2));
     const double radius = std::min(w, h) * (0.32 - 0.1 * i);
     p.drawEllipse(QPointF(w * 0.82, h * 0.2), radius, radius);
   }
@@ -152,15 +150,13 @@ void AuthIllustration::paintEvent(QPaintEvent*) {
   name.setPixelSize(static_cast<int>(std::clamp(w * 0.11, 28.0, 96.0)));
   name.setWeight(QFont::ExtraBold);
   p.setFont(name);
-  p.setPen(Qt::white);
+  p.setPen(ThemeColors::kOnAccent);
   const QRectF nameRect(w * 0.08, h * 0.30, w * 0.84, name.pixelSize() * 1.4);
   p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kavori"));
   QFont sub = font();
   sub.setPixelSize(static_cast<int>(std::clamp(w * 0.026, 14.0, 24.0)));
   p.setFont(sub);
-  QColor subColor(Qt::white);
-  subColor.setAlphaF(0.8);
-  p.setPen(subColor);
+  p.setPen(Tokens::withAlpha(ThemeColors::kOnAccent, 0.8));
   p.drawText(QRectF(w * 0.08, nameRect.bottom() + 4, w * 0.84, sub.pixelSize() * 3.0),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
 }
@@ -169,8 +165,8 @@ AuthPageFrame::AuthPageFrame(QString caption, int narrowMaxWidth, int wideMaxWid
     : QWidget(parent), m_caption(std::move(caption)), m_narrowMax(narrowMaxWidth), m_wideMax(wideMaxWidth) {
   AppTheme::apply(this, AppTheme::lightTheme(this));
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::Window, Tokens::light().raisedSurface);
+  pal.setColor(QPalette::Base, Tokens::light().raisedSurface);
   setPalette(pal);
   setAutoFillBackground(true);
   setStyleSheet(styleSheet() + QStringLiteral(" AuthPageFrame, QScrollArea, QScrollArea > QWidget > QWidget#authColumn "
@@ -300,7 +296,7 @@ void OtpCodeInput::paintEvent(QPaintEvent*) {
     const bool current = focused && i == std::min<int>(text.size(), 5) && !filled;
     QPen pen(filled ? kGreen : current ? kBlue : kGrey, current ? 2 : filled ? 1.5 : 1);
     p.setPen(pen);
-    p.setBrush(QColor(0xF8, 0xFA, 0xFC));
+    p.setBrush(ThemeColors::kSubtleFill);
     p.drawRoundedRect(cell, 10, 10);
     if (filled) {
       p.setPen(kInk);
@@ -396,7 +392,7 @@ QWidget* stepBar(int filled, QWidget* parent) {
     part->setFixedHeight(6);
     part->setObjectName(QStringLiteral("stepBar%1").arg(i));
     part->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                            .arg(i <= filled ? kBlue.name() : QStringLiteral("#E2E8F0")));
+                            .arg((i <= filled ? kBlue : ThemeColors::Palette::kSlate200).name()));
     part->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(part, 1);
   }

@@ -11,6 +11,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
@@ -38,7 +39,8 @@ QFrame* card(QWidget* parent, const char* name, const QColor& color, bool dark) 
 
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent, bool dark) {
   auto* label = PanelParts::label(
-      text, AppTextStyles::bodySmall(dark).withColor(Qt::white).withWeight(700).withSize(11), parent, Qt::AlignCenter);
+      text, AppTextStyles::bodySmall(dark).withColor(ThemeColors::kOnAccent).withWeight(700).withSize(11), parent,
+      Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;").arg(color.name()));
   return label;
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
@@ -52,7 +53,7 @@ CashDrawerSectionSwitcher::CashDrawerSectionSwitcher(QString selectedKey,
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setIcon(LineIcons::icon(iconOf(key), selected ? QColor(Qt::white) : text, 16));
+    chip->setIcon(LineIcons::icon(iconOf(key), selected ? ThemeColors::kOnAccent : text, 16));
     QFont font = AppTextStyles::bodyMedium(isDark).withWeight(selected ? 700 : 500).font();
     chip->setFont(font);
     chip->setStyleSheet(

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -194,6 +195,6 @@ void DenominationEntryWidget::render() {
     QColor amountColor = PanelParts::strongText(m_dark);
     if (!counted) amountColor.setAlphaF(0.45);
     row.amount->setStyleSheet(QStringLiteral("color: %1;").arg(amountColor.name(QColor::HexArgb)));
-    row.minus->setStyleSheet(stepStyle(counted ? AppColors::kOrange : QColor(0x94, 0xA3, 0xB8)));
+    row.minus->setStyleSheet(stepStyle(counted ? AppColors::kOrange : ThemeColors::Palette::kSlate400));
   }
 }

@@ -6,6 +6,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
@@ -189,7 +190,7 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   m_record = PanelParts::filledButton(QStringLiteral("Record Payout"), AppColors::kOrange, body);
   m_record->setObjectName(QStringLiteral("pettyCashRecord"));
-  m_record->setIcon(LineIcons::icon(LineIcon::check, Qt::white, 16));
+  m_record->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   connect(m_record, &QPushButton::clicked, this, [this] {
     runDetached(submitExpense(QPointer<PettyCashDialogState>(this), &m_container), "[PettyCashDialog] record");
   });

@@ -7,6 +7,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
@@ -697,7 +698,7 @@ void ShiftCloseDialogState::render() {
                                                                 : QStringLiteral("(Optional)")));
 
   // The business-day choice.
-  const QColor dayColor = m_closeBusinessDay ? QColor(0xEA, 0x58, 0x0C) : PanelParts::neutralBorder(m_dark);
+  const QColor dayColor = m_closeBusinessDay ? ThemeColors::Palette::kOrange600 : PanelParts::neutralBorder(m_dark);
   tint(m_dayBox, dayColor, m_closeBusinessDay ? 0.1 : 0.2, m_closeBusinessDay ? 0.5 : 1.0);
   m_dayIcon->setText(m_closeBusinessDay ? QStringLiteral("☾") : QStringLiteral("⇄"));
 
@@ -706,7 +707,7 @@ void ShiftCloseDialogState::render() {
     for (int i = 0; i < m_badgeCircles.size(); ++i) {
       const QColor fill = i == m_step  ? AppColors::kPrimary
                           : i < m_step ? AppColors::kSuccess
-                                       : QColor(0x94, 0xA3, 0xB8);
+                                       : ThemeColors::Palette::kSlate400;
       m_badgeCircles.at(i)->setStyleSheet(
           QStringLiteral("background: %1; color: white; border-radius: 13px;").arg(fill.name()));
       TextStyle style =
@@ -714,7 +715,7 @@ void ShiftCloseDialogState::render() {
       style.applyTo(m_badgeLabels.at(i));
     }
     for (int i = 0; i < m_badgeLines.size(); ++i) {
-      const QColor line = m_step >= i + 1 ? AppColors::kPrimary : QColor(0x94, 0xA3, 0xB8);
+      const QColor line = m_step >= i + 1 ? AppColors::kPrimary : ThemeColors::Palette::kSlate400;
       m_badgeLines.at(i)->setStyleSheet(
           QStringLiteral("QFrame#%1 { background: %2; }").arg(m_badgeLines.at(i)->objectName(), line.name()));
     }
@@ -803,7 +804,7 @@ QCoro::Task<std::optional<bool>> ShiftCloseDialog::show(QWidget* context, Provid
   options.barrierDismissible = !args.isLogoutFlow;
   options.escapeDismissible = !args.isLogoutFlow;
   // The blind count hides the page behind it (the banner's running cash).
-  if (custody) options.barrierColor = QColor(0x0F, 0x17, 0x2A);
+  if (custody) options.barrierColor = ThemeColors::kDeepSlate;
   auto* content = new ShiftCloseDialogState(container, std::move(args), PanelParts::isDark(context));
   co_return co_await OverlayHost::showDialog<bool>(context, content, options);
 }

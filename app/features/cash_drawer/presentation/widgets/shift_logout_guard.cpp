@@ -8,6 +8,7 @@
 #include "core/providers/unsent_sales.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/active_branch_id.h"
@@ -47,7 +48,7 @@ ActiveShiftOpenDialog::ActiveShiftOpenDialog(int shiftNumber, bool isDark)
   m_stay->setObjectName(QStringLiteral("activeShiftOpenStay"));
   m_reconcile = PanelParts::filledButton(QStringLiteral("Reconcile && Close Shift"), AppColors::kPrimary, this);
   m_reconcile->setObjectName(QStringLiteral("activeShiftOpenReconcile"));
-  m_reconcile->setIcon(LineIcons::icon(LineIcon::check, Qt::white, 16));
+  m_reconcile->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   buttons->addWidget(m_stay);
   buttons->addWidget(m_reconcile);
   layout->addLayout(buttons);

@@ -28,10 +28,10 @@
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kBlue(0x3B, 0x82, 0xF6);
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor& kGreen = AppColors::kSuccess;
+const QColor& kBlue = AppColors::kInfo;
+const QColor& kAmber = AppColors::kWarning;
+const QColor& kRed = AppColors::kError;
 
 QString amountText(double value) { return QString::number(value, 'f', 2); }
 
@@ -58,7 +58,7 @@ QString inputStyle(bool dark) {
   return QStringLiteral(
              "QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
              "padding: 8px 10px; }")
-      .arg(dark ? QStringLiteral("#0F172A") : QStringLiteral("#F8FAFC"), PanelParts::strongText(dark).name(),
+      .arg(PanelParts::fieldFill(dark).name(), PanelParts::strongText(dark).name(),
            PanelParts::neutralBorder(dark).name());
 }
 

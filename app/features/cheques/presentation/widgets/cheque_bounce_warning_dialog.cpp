@@ -1,6 +1,7 @@
 #include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRisk(0xDC, 0x26, 0x26);
+const QColor& kRisk = ThemeColors::Palette::kRed600;
 }
 
 QString ChequeBounceWarningDialog::messageFor(const QString& customerName, int bouncedCount) {

@@ -21,7 +21,7 @@ namespace {
 using namespace dashboardpalette;
 
 QColor colorOf(quint32 argb, double opacity = 1) {
-  QColor c = QColor::fromRgba(argb);
+  QColor c = QColor::fromRgba(argb);  // colour-literal: allowed (a series colour carried by the chart data)
   c.setAlphaF(opacity);
   return c;
 }
@@ -123,8 +123,8 @@ void LineChartPainter::paint(QPainter& p, const QSizeF& size) const {
   p.setRenderHint(QPainter::Antialiasing);
 
   // Grid and amounts.
-  const QColor grid = isDark ? QColor(255, 255, 255, 15) : QColor(0, 0, 0, 10);
-  const QColor muted = isDark ? QColor(255, 255, 255, 97) : QColor(0x8A, 0x94, 0xA6);
+  const QColor grid = isDark ? ThemeColors::glow(15) : ThemeColors::scrim(10);
+  const QColor muted = isDark ? ThemeColors::glow(97) : ThemeColors::kChartLabel;
   p.setFont(labelFont(600));
   const QFontMetricsF metrics(p.font());
   for (int j = 0; j < 4; ++j) {
@@ -162,7 +162,7 @@ void LineChartPainter::paint(QPainter& p, const QSizeF& size) const {
     }
     strokeLine(p, smooth, colorOf(line.argb), several ? 2.0 : 2.4);
     const QPixmap marker =
-        markerSprite(colorOf(line.argb), isDark ? kSlate : Qt::white, p.device()->devicePixelRatio());
+        markerSprite(colorOf(line.argb), isDark ? kSlate : ThemeColors::kOnAccent, p.device()->devicePixelRatio());
     for (const QPointF& point : points) p.drawPixmap(point - QPointF(3, 3), marker);
   }
 
@@ -175,7 +175,7 @@ void LineChartPainter::paint(QPainter& p, const QSizeF& size) const {
   const QFont boldLabel = labelFont(700);
   const QFontMetricsF plainMetrics(plainLabel);
   const QFontMetricsF boldMetrics(boldLabel);
-  const QColor plainInk = isDark ? QColor(255, 255, 255, 153) : QColor(0x8A, 0x94, 0xA6);
+  const QColor plainInk = isDark ? ThemeColors::glow(153) : ThemeColors::kChartLabel;
   const bool given = xLabels.size() == n;
   p.setFont(plainLabel);
   p.setPen(plainInk);
@@ -202,7 +202,7 @@ void LineChartPainter::paintHover(QPainter& p, const QSizeF& size, int i) const 
   const double h = size.height();
   const int n = int(data.size());
   const double x = xOf(i, n, w);
-  p.setPen(QPen(isDark ? QColor(255, 255, 255, 89) : QColor(0, 0, 0, 89), 1.2));
+  p.setPen(QPen(isDark ? ThemeColors::glow(89) : ThemeColors::scrim(89), 1.2));
   drawDashedVerticalLine(p, QPointF(x, kTop), QPointF(x, h - kBottom));
 
   QList<SeriesHeight> heights;
@@ -213,7 +213,7 @@ void LineChartPainter::paintHover(QPainter& p, const QSizeF& size, int i) const 
     p.setPen(QPen(colorOf(s.argb), 2.2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(at, 4.5, 4.5);
-    fillCircle(p, at, 2.5, isDark ? kInk : Qt::white);
+    fillCircle(p, at, 2.5, isDark ? kInk : ThemeColors::kOnAccent);
     fillCircle(p, at, 1.5, colorOf(s.argb));
   }
 
@@ -239,7 +239,7 @@ void LineChartPainter::paintHover(QPainter& p, const QSizeF& size, int i) const 
     drawDashedPath(p, path);
     fillCircle(p, QPointF(anchorX, ay), 4.5, colorOf(distinct[j].argb, 0.38));
     fillCircle(p, QPointF(anchorX, ay), 2.5, colorOf(distinct[j].argb));
-    fillCircle(p, QPointF(anchorX, ay), 1.2, isDark ? kInk : Qt::white);
+    fillCircle(p, QPointF(anchorX, ay), 1.2, isDark ? kInk : ThemeColors::kOnAccent);
   }
 }
 
@@ -251,7 +251,7 @@ void DoughnutChartPainter::paint(QPainter& p, const QSizeF& size) const {
   const double mid = r - ring / 2;
   const QRectF box(centre.x() - mid, centre.y() - mid, 2 * mid, 2 * mid);
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(isDark ? QColor(255, 255, 255, 31) : QColor(0xF1, 0xF5, 0xF9), ring));
+  p.setPen(QPen(isDark ? ThemeColors::glow(31) : ThemeColors::Palette::kSlate100, ring));
   p.drawEllipse(box);
 
   const DoughnutArcs arcs = doughnutArcs(profit, costs);

@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 
 #include "core/routes/app_router.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 
@@ -269,7 +270,8 @@ ChequeMaturityAlertCard::ChequeMaturityAlertCard(AppRouter& router, bool cheques
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(20, 16, 20, 16);
   row->setSpacing(16);
-  row->addWidget(new IconBadge(LineIcon::bell, accent, tint(accent, 0.16), 44, 22, true, this), 0, Qt::AlignVCenter);
+  row->addWidget(new IconBadge(LineIcon::bell, accent, Tokens::withAlpha(accent, 0.16), 44, 22, true, this), 0,
+                 Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   TextStyle headingStyle = strong(isDark, 10).withColor(accent);

@@ -2,6 +2,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QPainter>
@@ -18,11 +19,6 @@ namespace {
 QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
 
 }  // namespace
-
-QColor tint(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 void pushRoute(AppRouter& router, const QString& location) {
   runDetached(awaitPage(router.push(location)), "[Dashboard] open");
@@ -105,9 +101,9 @@ QPushButton* linkRow(const QString& name, QWidget* parent) {
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
   button->setAccessibleName(name);
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"
-                     "QPushButton:focus { background: rgba(16,112,197,0.10); border-radius: 8px; }"));
+  button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"
+                                       "QPushButton:focus { background: %1; border-radius: 8px; }")
+                            .arg(Tokens::rgba(Tokens::light().brand, 0.10)));
   return button;
 }
 

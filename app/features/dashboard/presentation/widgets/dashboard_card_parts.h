@@ -17,8 +17,6 @@ class QWidget;
 
 namespace dashboardui {
 
-[[nodiscard]] QColor tint(QColor c, double alpha);
-
 // Pushes the location over the page (nobody waits for its result).
 void pushRoute(AppRouter& router, const QString& location);
 

@@ -12,6 +12,8 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_date_badge.h"
 #include "core/widgets/compact_amount_text.h"
@@ -61,7 +63,7 @@ class ShareBar : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_dark ? QColor(255, 255, 255, 31) : QColor(0xF3, 0xF4, 0xF6));
+    p.setBrush(m_dark ? ThemeColors::glow(31) : ThemeColors::Palette::kGray100);
     p.drawRoundedRect(rect(), 3, 3);
     p.setBrush(m_accent);
     p.drawRoundedRect(QRectF(0, 0, width() * m_fill, height()), 3, 3);
@@ -110,8 +112,8 @@ void Card::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
   p.fillPath(shape, PanelParts::surface(m_dark));
-  if (m_accent) p.fillPath(shape, tint(*m_accent, m_dark ? 0.06 : 0.03));
-  const QColor border = m_accent && !m_dark ? tint(*m_accent, 0.14) : PanelParts::neutralBorder(m_dark);
+  if (m_accent) p.fillPath(shape, Tokens::withAlpha(*m_accent, m_dark ? 0.06 : 0.03));
+  const QColor border = m_accent && !m_dark ? Tokens::withAlpha(*m_accent, 0.14) : PanelParts::neutralBorder(m_dark);
   p.setPen(QPen(border, 1));
   p.drawPath(shape);
 }
@@ -128,7 +130,8 @@ MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isD
   auto* header = new QHBoxLayout;
   header->setSpacing(o.wide ? 8 : 6);
   const int badge = o.wide ? 32 : 28;
-  header->addWidget(new IconBadge(LineIcon::document, o.accent, tint(o.accent, 0.14), badge, badge / 2, true, this));
+  header->addWidget(
+      new IconBadge(LineIcon::document, o.accent, Tokens::withAlpha(o.accent, 0.14), badge, badge / 2, true, this));
   QLabel* title = text(o.title, muted(o.isDark, 12, 600), this, true);
   title->setToolTip(QStringLiteral("Calculation range: ") + o.rangeLabel);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -240,7 +243,7 @@ PosTerminalHeroBanner::PosTerminalHeroBanner(AppRouter& router, bool isDark, boo
   setObjectName(QStringLiteral("posTerminalHeroBanner"));
   auto* row = new QHBoxLayout;
   row->setSpacing(16);
-  row->addWidget(new IconBadge(LineIcon::qrScanner, kBrand, tint(kBrand, 0.14), 48, 24, false, this));
+  row->addWidget(new IconBadge(LineIcon::qrScanner, kBrand, Tokens::withAlpha(kBrand, 0.14), 48, 24, false, this));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   texts->addWidget(text(wide ? QStringLiteral("POS Sales Terminal Ready") : QStringLiteral("POS Terminal Ready"),
@@ -292,10 +295,10 @@ CashFlowOverview::CashFlowOverview(AppRouter& router, const Options& o, QWidget*
   titles->addWidget(new AppDateBadge(badge, this));
   header->addLayout(titles, 1);
   if (o.todayMode) {
-    header->addWidget(chip(QStringLiteral("Today"), QColor(0x64, 0x74, 0x8B), 11, this), 0, Qt::AlignTop);
+    header->addWidget(chip(QStringLiteral("Today"), kSlateGrey, 11, this), 0, Qt::AlignTop);
   } else {
     header->addWidget(chip(QStringLiteral("\u25CF Live Position"),
-                           o.isDark ? QColor(0x6E, 0xE7, 0xB7) : QColor(0x06, 0x5F, 0x46), 11, this),
+                           o.isDark ? ThemeColors::Palette::kEmerald300 : ThemeColors::Palette::kEmerald800, 11, this),
                       0, Qt::AlignTop);
   }
   body()->addLayout(header);
@@ -308,7 +311,7 @@ CashFlowOverview::CashFlowOverview(AppRouter& router, const Options& o, QWidget*
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(10);
-    row->addWidget(new IconBadge(icon, accent, tint(accent, 0.12), 32, 16, true, holder));
+    row->addWidget(new IconBadge(icon, accent, Tokens::withAlpha(accent, 0.12), 32, 16, true, holder));
     row->addWidget(text(label, strong(o.isDark, 13, 600), holder));
     row->addWidget(infoMark(explanation, o.isDark, holder));
     row->addStretch(1);
@@ -622,7 +625,8 @@ class TrendContent : public QWidget {
       legend->setSpacing(16);
       for (qsizetype k = 0; k < all.size(); ++k) {
         const bool opaque = tab == 0 || (tab >= 1 && tab <= all.size() && all[tab - 1].name == all[k].name);
-        QColor c = TextColors::onSurface(QColor::fromRgba(all[k].argb), dark);
+        QColor c =
+            TextColors::onSurface(QColor::fromRgba(all[k].argb), dark);  // colour-literal: allowed (the series colour)
         QLabel* entry = text(QStringLiteral("\u25CF ") + all[k].name, muted(dark, 11, 600), host);
         if (!opaque) c.setAlphaF(0.35);
         entry->setStyleSheet(QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)));
@@ -663,7 +667,7 @@ RecentPosSalesCard::RecentPosSalesCard(AppRouter& router, const QList<PosSaleMod
     : Card(isDark, std::nullopt, 20, parent) {
   setObjectName(QStringLiteral("recentPosSalesCard"));
   auto* header = new QHBoxLayout;
-  header->addWidget(new IconBadge(LineIcon::archive, kGreen, tint(kGreen, 0.12), 28, 14, true, this));
+  header->addWidget(new IconBadge(LineIcon::archive, kGreen, Tokens::withAlpha(kGreen, 0.12), 28, 14, true, this));
   QLabel* title = text(QStringLiteral("Recent POS Bills"), strong(isDark, 15), this, true);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(title, 1);

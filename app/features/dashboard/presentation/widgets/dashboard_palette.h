@@ -4,6 +4,7 @@
 // sheets; the brand, error and strong ink are the theme's own.
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 
 #include <QColor>
 
@@ -11,25 +12,25 @@ namespace dashboardpalette {
 inline const QColor& kBrand = AppColors::kPrimary;
 inline const QColor& kRed = AppColors::kError;
 inline const QColor& kInk = AppColors::kStrongTextLight;
-inline const QColor kGreen{0x10, 0xB9, 0x81};
-inline const QColor kBlue{0x3B, 0x82, 0xF6};
-inline const QColor kViolet{0x8B, 0x5C, 0xF6};
-inline const QColor kAmber{0xF5, 0x9E, 0x0B};
-inline const QColor kOrange{0xF9, 0x73, 0x16};
-inline const QColor kSky{0x38, 0xBD, 0xF8};
-inline const QColor kPurple{0xA8, 0x55, 0xF7};
-inline const QColor kSlate{0x1E, 0x29, 0x3B};
-inline const QColor kSlateGrey{0x64, 0x74, 0x8B};
-inline const QColor kSlateLight{0x94, 0xA3, 0xB8};
-inline const QColor kEmerald{0x05, 0x96, 0x69};
-inline const QColor kGrey{0x9E, 0x9E, 0x9E};
+inline const QColor& kGreen = AppColors::kSuccess;
+inline const QColor& kBlue = AppColors::kInfo;
+inline const QColor& kViolet = AppColors::kPurple;
+inline const QColor& kAmber = AppColors::kWarning;
+inline const QColor& kOrange = AppColors::kOrange;
+inline const QColor& kSky = ThemeColors::Palette::kSky400;
+inline const QColor& kPurple = ThemeColors::Palette::kPurple500;
+inline const QColor& kSlate = ThemeColors::Palette::kSlate800;
+inline const QColor& kSlateGrey = ThemeColors::Palette::kSlate500;
+inline const QColor& kSlateLight = ThemeColors::Palette::kSlate400;
+inline const QColor& kEmerald = ThemeColors::Palette::kEmerald600;
+inline const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey500;
 // The maturing-cheques alert: orange tones on light, dark red tones on dark.
-inline const QColor kAlertFillLight{0xFF, 0xF7, 0xED};
-inline const QColor kAlertBorderLight{0xFE, 0xD7, 0xAA};
-inline const QColor kAlertInkLight{0x9A, 0x34, 0x12};
-inline const QColor kAlertAccentLight{0xEA, 0x58, 0x0C};
-inline const QColor kAlertFillDark{0x45, 0x0A, 0x0A};
-inline const QColor kAlertBorderDark{0x7F, 0x1D, 0x1D};
-inline const QColor kAlertInkDark{0xFE, 0xCA, 0xCA};
-inline const QColor kAlertAccentDark{0xF8, 0x71, 0x71};
+inline const QColor& kAlertFillLight = ThemeColors::Palette::kOrange50;
+inline const QColor& kAlertBorderLight = ThemeColors::Palette::kOrange200;
+inline const QColor& kAlertInkLight = ThemeColors::Palette::kOrange800;
+inline const QColor& kAlertAccentLight = ThemeColors::Palette::kOrange600;
+inline const QColor& kAlertFillDark = ThemeColors::Palette::kRed950;
+inline const QColor& kAlertBorderDark = ThemeColors::Palette::kRed900;
+inline const QColor& kAlertInkDark = ThemeColors::Palette::kRed200;
+inline const QColor& kAlertAccentDark = ThemeColors::Palette::kRed400;
 }  // namespace dashboardpalette

@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
 
@@ -128,17 +129,17 @@ void ChartFloatingTooltip::paintEvent(QPaintEvent*) {
   QColor panel = m_dark ? kInk : kSlate;
   panel.setAlphaF(m_dark ? 0.94 : 0.95);
   p.fillPath(shape, panel);
-  p.setPen(QColor(255, 255, 255, 30));
+  p.setPen(ThemeColors::glow(30));
   p.drawPath(shape);
 
-  LineIcons::paint(p, LineIcon::calendar, QRectF(10, 10, 12, 12), Qt::white);
+  LineIcons::paint(p, LineIcon::calendar, QRectF(10, 10, 12, 12), ThemeColors::kOnAccent);
   QFont bold = AppTextStyles::bodySmall(true).withSize(11).withWeight(700).font();
   p.setFont(bold);
-  p.setPen(Qt::white);
+  p.setPen(ThemeColors::kOnAccent);
   const QFontMetricsF fm(bold);
   p.drawText(QRectF(27, 7, width() - 37, 18), Qt::AlignLeft | Qt::AlignVCenter,
              fm.elidedText(m_date, Qt::ElideRight, width() - 37));
-  p.fillRect(QRectF(10, 30, width() - 20, 1), QColor(255, 255, 255, 30));
+  p.fillRect(QRectF(10, 30, width() - 20, 1), ThemeColors::glow(30));
 
   const QFont small = AppTextStyles::bodySmall(true).withSize(11).withWeight(500).font();
   const QFont amount = AppTextStyles::bodySmall(true).withSize(11).withWeight(700).font();
@@ -148,7 +149,7 @@ void ChartFloatingTooltip::paintEvent(QPaintEvent*) {
     p.setBrush(row.color);
     p.drawEllipse(QPointF(14, y + kRowHeight / 2.0), 3, 3);
     p.setFont(small);
-    p.setPen(QColor(0xCB, 0xD5, 0xE1));
+    p.setPen(ThemeColors::Palette::kSlate300);
     const QString label = row.label + QStringLiteral(": ");
     p.drawText(QRectF(22, y, width() - 30, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
     p.setFont(amount);

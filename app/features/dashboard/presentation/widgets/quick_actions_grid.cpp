@@ -10,6 +10,8 @@
 #include "core/services/localization_notifier.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -99,11 +101,6 @@ bool isAllowed(ProviderContainer& c, const Shortcut& s) {
 // On the dark surface the dark slate reads as its light shade.
 QColor accentFor(const QColor& color, bool dark) { return dark && color == kSlate ? kSlateLight : color; }
 
-QColor tinted(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
-
 QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
 
 }  // namespace
@@ -138,7 +135,7 @@ class QuickActionTile : public QAbstractButton {
     if (hasFocus() || underMouse() || isDown()) {
       QPainterPath shape;
       shape.addRoundedRect(area, 14, 14);
-      p.fillPath(shape, tinted(m_color, m_dark ? 0.10 : 0.06));
+      p.fillPath(shape, Tokens::withAlpha(m_color, m_dark ? 0.10 : 0.06));
       if (hasFocus()) {
         p.setPen(QPen(m_color, 1.5));
         p.drawPath(shape);
@@ -149,7 +146,7 @@ class QuickActionTile : public QAbstractButton {
     const QRectF square((width() - kSquare) / 2, top, kSquare, kSquare);
     QPainterPath badge;
     badge.addRoundedRect(square, 12, 12);
-    p.fillPath(badge, tinted(m_color, m_dark ? 0.20 : 0.12));
+    p.fillPath(badge, Tokens::withAlpha(m_color, m_dark ? 0.20 : 0.12));
     LineIcons::paint(p, m_icon, square.adjusted(12, 12, -12, -12), m_color);
 
     // The label: wrapped into at most two lines, the second cut with an ellipsis.
@@ -406,7 +403,8 @@ void EditShortcutsBottomSheet::rebuild() {
     line->setContentsMargins(0, 10, 0, 10);
     line->setSpacing(14);
     const QColor color = accentFor(*s.color, m_dark);
-    line->addWidget(new IconBadge(s.sheetIcon, color, tinted(color, m_dark ? 0.20 : 0.12), 40, 20, true, row));
+    line->addWidget(
+        new IconBadge(s.sheetIcon, color, Tokens::withAlpha(color, m_dark ? 0.20 : 0.12), 40, 20, true, row));
     line->addWidget(
         PanelParts::label(label, AppTextStyles::bodyMedium(m_dark).withSize(15).withWeight(600), row, Qt::AlignLeft),
         1);
@@ -451,7 +449,7 @@ QCoro::Task<> EditShortcutsBottomSheet::show(QWidget* context, ProviderContainer
   auto* sheet = new EditShortcutsBottomSheet(container, router, PanelParts::isDark(context));
   OverlayOptions options;
   options.title = QStringLiteral("Customize Workspaces");
-  options.barrierColor = QColor(0, 0, 0, 128);
+  options.barrierColor = ThemeColors::scrim(128);
   options.maxHeightFactor = 1.0;
   co_await OverlayHost::showBottomSheet<bool>(context, sheet, options);
 }

@@ -5,6 +5,9 @@
 #include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/document_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
@@ -32,11 +35,6 @@ SearchKindLook lookOf(const QString& type) {
   if (type == QLatin1String("expense")) return {LineIcon::barChart, AppColors::kError};
   if (type == QLatin1String("vendor")) return {LineIcon::building, AccentColors::kBlueGrey};
   return {LineIcon::search, AccentColors::kBlueGrey};
-}
-
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ QColor SearchTargets::statusColor(const QString& status) {
   }
   if (s == QLatin1String("partial")) return AppColors::kWarning;
   if (s == QLatin1String("draft")) return AppColors::kInfo;
-  return QColor(0x9E, 0x9E, 0x9E);
+  return DocumentColors::kNeutral;
 }
 
 QString SearchTargets::chipText(const SearchResultItem& item) {
@@ -169,7 +167,7 @@ void SearchResultTile::paint(QPainter& p, const QRect& rect, const QModelIndex& 
   p.drawRoundedRect(card, 10, 10);
   const QRect badge(card.left() + 12, card.center().y() - 19, 38, 38);
   p.setPen(Qt::NoPen);
-  p.setBrush(alpha(look.color, 0.12));
+  p.setBrush(Tokens::withAlpha(look.color, 0.12));
   p.drawRoundedRect(badge, 9, 9);
   LineIcons::paint(p, look.icon, QRectF(badge).adjusted(10, 10, -10, -10), look.color);
 
@@ -205,12 +203,12 @@ void SearchResultTile::paint(QPainter& p, const QRect& rect, const QModelIndex& 
     const bool isDate =
         !chipColor.isValid() && !chip.endsWith(QLatin1String("stock")) && chip != QLatin1String("No Track");
     if (chipColor.isValid()) {
-      p.setBrush(alpha(chipColor, 0.10));
+      p.setBrush(Tokens::withAlpha(chipColor, 0.10));
       p.setPen(Qt::NoPen);
       p.drawRoundedRect(chipBox, 5, 5);
       p.setPen(chipColor);
     } else if (!isDate) {
-      p.setBrush(dark ? PanelParts::fieldFill(dark) : QColor(0xF1, 0xF5, 0xF9));
+      p.setBrush(dark ? PanelParts::fieldFill(dark) : ThemeColors::Palette::kSlate100);
       p.setPen(Qt::NoPen);
       p.drawRoundedRect(chipBox, 5, 5);
       p.setPen(PanelParts::strongText(dark));

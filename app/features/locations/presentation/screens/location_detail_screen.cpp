@@ -18,6 +18,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -48,8 +49,8 @@
 
 namespace {
 
-const QColor kBlue(0x10, 0x70, 0xC5);
-const QColor kTeal(0x00, 0x96, 0x88);
+const QColor& kBlue = AppColors::kPrimary;
+const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
 
 QString unitsGrouped(const StockSummaryModel& summary) {
   double units = 0;
@@ -204,7 +205,7 @@ void LocationDetailScreen::render() {
   if (view == View::error) bar.title = QStringLiteral("Location Details");
   if (view == View::main) {
     bar.title = location->name;
-    const QColor iconColor = m_dark ? Qt::white : QColor(0x33, 0x41, 0x55);
+    const QColor iconColor = m_dark ? ThemeColors::kOnAccent : ThemeColors::Palette::kSlate700;
     bar.actions = makeAppBarActions(
         {[this, iconColor]() -> QWidget* {
            return new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::refresh, QStringLiteral("Refresh"),
@@ -235,7 +236,8 @@ void LocationDetailScreen::render() {
     if (view == View::loading) {
       col->addWidget(LocationUi::centredSpinner(40, page));
     } else {
-      col->addWidget(new IconView(LineIcon::warning, QColor(0xFF, 0x98, 0x00), 56, page), 0, Qt::AlignHCenter);
+      col->addWidget(new IconView(LineIcon::warning, ThemeColors::Palette::Vivid::kOrange500, 56, page), 0,
+                     Qt::AlignHCenter);
       auto* text = LocationUi::text(state.errorMessage.value_or(QStringLiteral("Location not found")),
                                     AppTextStyles::bodyMedium(m_dark), page, true);
       text->setAlignment(Qt::AlignCenter);
@@ -369,10 +371,10 @@ QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
   marks->setSpacing(6);
   marks->addWidget(new LocationTypeBadge(location.type, false, m_dark, card));
   if (location.isDefault)
-    marks->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), QColor(0xB4, 0x83, 0x00), card));
+    marks->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), ThemeColors::kDefaultGold, card));
   if (active) marks->addWidget(LocationUi::pill(QStringLiteral("✓ ACTIVE WORKSPACE"), kBlue, card));
   if (!location.isActive)
-    marks->addWidget(LocationUi::pill(QStringLiteral("DEACTIVATED"), QColor(0xF4, 0x43, 0x36), card));
+    marks->addWidget(LocationUi::pill(QStringLiteral("DEACTIVATED"), ThemeColors::Palette::Vivid::kRed500, card));
   marks->addStretch();
   titles->addLayout(marks);
   top->addLayout(titles, 1);
@@ -446,16 +448,17 @@ QWidget* LocationDetailScreen::buildKpis(const LocationModel& location) {
     QString title, narrowTitle, value, sub, narrowSub;
     std::function<void()> onTap;
   } cards[] = {
-      {QColor(0x10, 0xB9, 0x81), QStringLiteral("Total Stock Valuation"), QStringLiteral("Total Valuation"),
+      {ThemeColors::Palette::kEmerald500, QStringLiteral("Total Stock Valuation"), QStringLiteral("Total Valuation"),
        LocationUi::money(m_container, summary.totalStockValue), QStringLiteral("Aggregate branch value"),
        QStringLiteral("Branch value"), [this] { selectTab(1); }},
-      {QColor(0x3B, 0x82, 0xF6), QStringLiteral("Units in Stock"), QStringLiteral("Total Units"), unitsGrouped(summary),
-       QStringLiteral("Physical items on shelf"), QStringLiteral("Physical items"), [this] { selectTab(2); }},
-      {QColor(0x63, 0x66, 0xF1), QStringLiteral("Product SKUs"), QStringLiteral("Product SKUs"),
+      {ThemeColors::Palette::kBlue500, QStringLiteral("Units in Stock"), QStringLiteral("Total Units"),
+       unitsGrouped(summary), QStringLiteral("Physical items on shelf"), QStringLiteral("Physical items"),
+       [this] { selectTab(2); }},
+      {ThemeColors::Palette::kIndigo500, QStringLiteral("Product SKUs"), QStringLiteral("Product SKUs"),
        QString::number(summary.productCount), QStringLiteral("Catalog items stocked"), QStringLiteral("Stocked items"),
        [this] { selectTab(2); }},
-      {low > 0 ? QColor(0xF5, 0x9E, 0x0B) : QColor(0x9E, 0x9E, 0x9E), QStringLiteral("Low Stock Alerts"),
-       QStringLiteral("Low Stock"), QString::number(low),
+      {low > 0 ? ThemeColors::Palette::kAmber500 : ThemeColors::Palette::Vivid::kGrey500,
+       QStringLiteral("Low Stock Alerts"), QStringLiteral("Low Stock"), QString::number(low),
        low > 0 ? QStringLiteral("Requires restocking") : QStringLiteral("Optimal levels"),
        low > 0 ? QStringLiteral("Restock needed") : QStringLiteral("All good"),
        [this] {
@@ -524,16 +527,16 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
       {"Point of Sale (POS) & Invoicing",
        "Permits cashier checkout, invoicing, and sales transactions at this location.", location.canSell, kTeal},
       {"Direct GRN Inward Receiving", "Authorizes receiving shipments and recording purchase receipts from suppliers.",
-       location.canReceiveGRN, QColor(0x21, 0x96, 0xF3)},
+       location.canReceiveGRN, ThemeColors::Palette::Vivid::kBlue500},
       {"Technician Workshop & Service Hub",
        "Designated repair facility where technicians execute device repairs and intake jobs.", location.isWorkshop,
-       QColor(0x9C, 0x27, 0xB0)},
+       ThemeColors::Palette::Vivid::kPurple500},
   };
   for (const auto& r : rows) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new IconView(LineIcon::check, r.on ? r.color : QColor(0x9E, 0x9E, 0x9E), 22, capsCard), 0,
-                   Qt::AlignTop);
+    row->addWidget(new IconView(LineIcon::check, r.on ? r.color : ThemeColors::Palette::Vivid::kGrey500, 22, capsCard),
+                   0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
@@ -542,7 +545,7 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
         LocationUi::text(QString::fromLatin1(r.description), AppTextStyles::bodySmall(m_dark, true), capsCard, true));
     row->addLayout(texts, 1);
     row->addWidget(LocationUi::pill(r.on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"),
-                                    r.on ? kTeal : QColor(0x9E, 0x9E, 0x9E), capsCard),
+                                    r.on ? kTeal : ThemeColors::Palette::Vivid::kGrey500, capsCard),
                    0, Qt::AlignVCenter);
     caps->addLayout(row);
   }

@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-const QColor kBlue(0x10, 0x70, 0xC5);
+const QColor& kBlue = AppColors::kPrimary;
 
 // The labelled, filled text input of the location form.
 class LocationFormTextField : public CustomTextField {
@@ -419,7 +420,7 @@ void LocationFormScreen::chooseType(const QString& type) {
 
 void LocationFormScreen::refreshTypeParts() {
   const bool retail = m_type != QLatin1String("WAREHOUSE") && m_type != QLatin1String("CENTRAL_STORE");
-  const QColor color = retail ? QColor(0x00, 0x96, 0x88) : QColor(0xFF, 0xC1, 0x07);
+  const QColor color = retail ? ThemeColors::Palette::Vivid::kTeal500 : ThemeColors::Palette::Vivid::kAmber500;
   auto* box = static_cast<QLabel*>(m_typeBox);
   box->setText(retail ? QStringLiteral("Retail branches are customer-facing sales outlets. They can sell via POS and "
                                        "issue invoices. Stock is assigned via transfers from warehouses.")
@@ -427,7 +428,7 @@ void LocationFormScreen::refreshTypeParts() {
                                        "directly receive vendor shipments via GRN and dispatch stock to branches."));
   box->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; "
                                     "padding: 10px; font-size: 12px; }")
-                         .arg((retail ? QColor(0x00, 0x69, 0x5C) : QColor(0x8D, 0x6E, 0x00)).name(),
+                         .arg((retail ? ThemeColors::Palette::Vivid::kTeal800 : ThemeColors::kDeepGold).name(),
                               Tokens::rgba(color, 0.10), Tokens::rgba(color, 0.45)));
   m_typeSelector->setEnabled(!isEditing());
   m_lockNote->setVisible(isEditing());
@@ -438,7 +439,8 @@ void LocationFormScreen::showLoadFailure(const QString& message) {
   for (QWidget* child : m_errorPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
   auto* col = new QVBoxLayout(m_errorPage);
   col->addStretch();
-  col->addWidget(new IconView(LineIcon::warning, QColor(0xFF, 0x98, 0x00), 56, m_errorPage), 0, Qt::AlignHCenter);
+  col->addWidget(new IconView(LineIcon::warning, ThemeColors::Palette::Vivid::kOrange500, 56, m_errorPage), 0,
+                 Qt::AlignHCenter);
   auto* text = LocationUi::text(message, AppTextStyles::bodyMedium(m_dark), m_errorPage, true);
   text->setAlignment(Qt::AlignCenter);
   col->addWidget(text);

@@ -1,17 +1,14 @@
 #include "features/locations/presentation/widgets/location_type_badge.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 LineIcon iconOf(const QString& upperType) {
   if (upperType == QLatin1String("CENTRAL_STORE")) return LineIcon::cube;
@@ -24,18 +21,20 @@ LineIcon iconOf(const QString& upperType) {
 LocationTypeBadge::Look LocationTypeBadge::lookOf(const QString& type, bool isDark) {
   const QString upper = type.toUpper();
   if (upper == QLatin1String("CENTRAL_STORE")) {
-    return isDark ? Look{QStringLiteral("Central Store"), withAlpha(QColor(0x63, 0x66, 0xF1), 0.25),
-                         QColor(0xA5, 0xB4, 0xFC)}
-                  : Look{QStringLiteral("Central Store"), QColor(0xEE, 0xF2, 0xFF), QColor(0x43, 0x38, 0xCA)};
+    return isDark ? Look{QStringLiteral("Central Store"), Tokens::withAlpha(ThemeColors::Palette::kIndigo500, 0.25),
+                         ThemeColors::Palette::kIndigo300}
+                  : Look{QStringLiteral("Central Store"), ThemeColors::Palette::kIndigo50,
+                         ThemeColors::Palette::kIndigo700};
   }
   if (upper == QLatin1String("WAREHOUSE")) {
-    return isDark
-               ? Look{QStringLiteral("Warehouse"), withAlpha(QColor(0xF5, 0x9E, 0x0B), 0.25), QColor(0xFC, 0xD3, 0x4D)}
-               : Look{QStringLiteral("Warehouse"), QColor(0xFE, 0xF3, 0xC7), QColor(0xB4, 0x53, 0x09)};
+    return isDark ? Look{QStringLiteral("Warehouse"), Tokens::withAlpha(ThemeColors::Palette::kAmber500, 0.25),
+                         ThemeColors::Palette::kAmber300}
+                  : Look{QStringLiteral("Warehouse"), ThemeColors::Palette::kAmber100, ThemeColors::Palette::kAmber700};
   }
-  return isDark ? Look{QStringLiteral("Retail Branch"), withAlpha(QColor(0x10, 0xB9, 0x81), 0.25),
-                       QColor(0x6E, 0xE7, 0xB7)}
-                : Look{QStringLiteral("Retail Branch"), QColor(0xD1, 0xFA, 0xE5), QColor(0x04, 0x78, 0x57)};
+  return isDark ? Look{QStringLiteral("Retail Branch"), Tokens::withAlpha(ThemeColors::Palette::kEmerald500, 0.25),
+                       ThemeColors::Palette::kEmerald300}
+                : Look{QStringLiteral("Retail Branch"), ThemeColors::Palette::kEmerald100,
+                       ThemeColors::Palette::kEmerald700};
 }
 
 LocationTypeBadge::LocationTypeBadge(const QString& type, bool compact, bool isDark, QWidget* parent)
@@ -58,7 +57,7 @@ void LocationTypeBadge::paintEvent(QPaintEvent*) {
   const int icon = m_compact ? 12 : 14;
   const int padH = m_compact ? 6 : 8;
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(m_compact ? QPen(Qt::NoPen) : QPen(withAlpha(m_look.foreground, 0.25), 1));
+  p.setPen(m_compact ? QPen(Qt::NoPen) : QPen(Tokens::withAlpha(m_look.foreground, 0.25), 1));
   p.setBrush(m_look.background);
   p.drawRoundedRect(box, 6, 6);
   LineIcons::paint(p, iconOf(m_type), QRectF(padH, (height() - icon) / 2.0, icon, icon), m_look.foreground);

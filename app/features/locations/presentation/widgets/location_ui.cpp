@@ -5,6 +5,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card.h"
 #include "core/widgets/panel_parts.h"
@@ -203,7 +204,7 @@ QWidget* centredSpinner(int padding, QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, padding, 0, padding);
   layout->addStretch();
-  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, QColor(0x10, 0x70, 0xC5), row));
+  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, AppColors::kPrimary, row));
   layout->addStretch();
   return row;
 }

@@ -4,6 +4,7 @@
 #include "features/pos/domain/services/sinhala_fm_converter.h"
 
 #include "core/services/business_logo_storage_service.h"
+#include "core/theme/theme_colors.h"
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
 
@@ -169,7 +170,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kContentPaddingPt = 4.0 * kPointsPerMm;
-const QColor kGrey(97, 97, 97);
+const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey700;
 const QStringList kDefaultFamilies{QStringLiteral("Liberation Sans")};
 
 int clampInt(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
@@ -219,7 +220,7 @@ struct ReceiptType {
   bool sinhala = false;
   QString sinhalaFamily;
 
-  [[nodiscard]] pdf::TextStyle plain(double size, bool bold = false, QColor color = Qt::black) const {
+  [[nodiscard]] pdf::TextStyle plain(double size, bool bold = false, QColor color = ThemeColors::kBlack) const {
     pdf::TextStyle s;
     s.families = kDefaultFamilies;
     s.size = size;
@@ -227,7 +228,7 @@ struct ReceiptType {
     s.color = color;
     return s;
   }
-  [[nodiscard]] pdf::TextStyle legacy(double size, bool bold = true, QColor color = Qt::black) const {
+  [[nodiscard]] pdf::TextStyle legacy(double size, bool bold = true, QColor color = ThemeColors::kBlack) const {
     pdf::TextStyle s = plain(size, bold, color);
     s.families = QStringList{sinhalaFamily};
     return s;
@@ -237,7 +238,7 @@ struct ReceiptType {
   }
   // A fixed label: the converted Sinhala one in the legacy font, else English.
   [[nodiscard]] pdf::Span labelSpan(ThermalReceiptBuilder::Label which, double englishSize, double sinhalaSize,
-                                    bool englishBold, QColor color = Qt::black) const {
+                                    bool englishBold, QColor color = ThemeColors::kBlack) const {
     if (sinhala) return {ThermalReceiptBuilder::toFm(label(which)), legacy(sinhalaSize, true, color), {}};
     return {label(which), plain(englishSize, englishBold, color), {}};
   }
@@ -253,7 +254,7 @@ struct ReceiptType {
 const char* const kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-pdf::NodePtr dateRow(const ReceiptType& type, const QDateTime& when, double size, QColor color = Qt::black) {
+pdf::NodePtr dateRow(const ReceiptType& type, const QDateTime& when, double size, QColor color = ThemeColors::kBlack) {
   const QDateTime local = when.toLocalTime();
   const QDate d = local.date();
   const QTime t = local.time();
@@ -303,11 +304,11 @@ pdf::NodePtr infoRowText(const ReceiptType& type, const QString& englishLabel, c
   return spreadRow(pdf::text({label}), pdf::text(value, type.plain(7.5), pdf::TextAlign::right));
 }
 
-pdf::NodePtr solidDivider() { return pdf::rule(0.5, Qt::black); }
+pdf::NodePtr solidDivider() { return pdf::rule(0.5, ThemeColors::kBlack); }
 
 pdf::NodePtr dashedDivider(double width) {
   // A box 1 high whose top edge carries the dashes.
-  return pdf::box(pdf::dashedLine(width, 0.5, Qt::black, 0.5, {2, 2}), QMarginsF(0, 0, 0, 0.5));
+  return pdf::box(pdf::dashedLine(width, 0.5, ThemeColors::kBlack, 0.5, {2, 2}), QMarginsF(0, 0, 0, 0.5));
 }
 
 QString money(double amount) { return QString::number(amount, 'f', 2); }

@@ -23,6 +23,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/global_keys.h"
@@ -59,10 +61,11 @@ constexpr int kFitMargin = 12;
 const QList<double> kNoteRowTwo{100, 500, 1000, 2000, 5000};
 const QList<int> kChangeNotes{1, 2, 5, 10, 20, 50, 100, 500, 1000, 2000, 5000};
 
-const QColor kAmber(0xB4, 0x53, 0x09);
-const QColor kSyncedGreen(0x2E, 0x7D, 0x32);
-const QColor kOfflineAmber(0xB2, 0x6A, 0x00);
-const QColor kErrorRed(0xC6, 0x28, 0x28);
+const QColor& kAmber = ThemeColors::Palette::kAmber700;
+const QColor& kSyncedGreen = ThemeColors::Palette::Vivid::kGreen800;
+const QColor& kOfflineAmber = ThemeColors::kOfflineAmber;
+const QColor& kErrorRed = ThemeColors::Palette::Vivid::kRed800;
+const QColor& kDrawerTeal = ThemeColors::Palette::kTeal700;
 
 void showSnackBar(const QString& text, const QColor& background, const QString& iconName = {}) {
   if (SnackBarHost* host = scaffoldMessengerKey.currentState()) {
@@ -218,14 +221,16 @@ QWidget* CheckoutSummaryPanel::buildContent() {
   m_serialWarning = new QFrame;
   m_serialWarning->setObjectName(QStringLiteral("serialWarning"));
   m_serialWarning->setStyleSheet(
-      QStringLiteral("QFrame#serialWarning { background: rgba(245, 158, 11, 40);"
-                     " border: 1px solid #F59E0B; border-radius: 8px; }"));
+      QStringLiteral("QFrame#serialWarning { background: %1;"
+                     " border: 1px solid %2; border-radius: 8px; }")
+          .arg(ThemeColors::argb(Tokens::light().warning, 40), Tokens::css(Tokens::light().warning)));
   auto* warningRow = new QHBoxLayout(m_serialWarning);
   warningRow->setContentsMargins(12, 10, 12, 10);
   warningRow->addWidget(new IconView(LineIcon::qrScanner, kAmber, 20));
   auto* warningText = new QLabel(QStringLiteral("Scan required serial numbers for all serialized items to proceed."));
   warningText->setWordWrap(true);
-  warningText->setStyleSheet(QStringLiteral("QLabel { color: #B45309; font-weight: 600; border: none; }"));
+  warningText->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; font-weight: 600; border: none; }").arg(Tokens::css(kAmber)));
   warningRow->addWidget(warningText, 1);
   column->addWidget(m_serialWarning);
 
@@ -243,9 +248,9 @@ QWidget* CheckoutSummaryPanel::buildTotalRow() {
   m_totalRow->setSpacing(12);
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("totalBox"));
-  box->setStyleSheet(
-      QStringLiteral("QFrame#totalBox { background: #1070C5; border-radius: 12px; }"
-                     " QFrame#totalBox QLabel { color: white; }"));
+  box->setStyleSheet(QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }"
+                                    " QFrame#totalBox QLabel { color: %2; }")
+                         .arg(Tokens::css(Tokens::light().brand), Tokens::css(ThemeColors::kOnAccent)));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(18, 14, 18, 14);
   column->setSpacing(6);
@@ -256,9 +261,9 @@ QWidget* CheckoutSummaryPanel::buildTotalRow() {
   head->addStretch(1);
   m_items = new QLabel;
   m_items->setObjectName(QStringLiteral("itemsBadge"));
-  m_items->setStyleSheet(
-      QStringLiteral("QLabel#itemsBadge { background: rgba(15, 23, 42, 70);"
-                     " border-radius: 9px; padding: 2px 10px; font-weight: 700; }"));
+  m_items->setStyleSheet(QStringLiteral("QLabel#itemsBadge { background: %1;"
+                                        " border-radius: 9px; padding: 2px 10px; font-weight: 700; }")
+                             .arg(ThemeColors::argb(ThemeColors::kDeepSlate, 70)));
   head->addWidget(m_items);
   column->addLayout(head);
   m_total = new QLabel;
@@ -390,30 +395,34 @@ QWidget* CheckoutSummaryPanel::buildActions() {
   column->setSpacing(10);
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
-  const QString filled = QStringLiteral(
-      "QPushButton { background: %1; color: white; border: none; border-radius: 10px; font-weight: 700;"
-      " font-size: 14px; padding: 0 12px; }"
-      " QPushButton:disabled { background: rgba(128, 128, 128, 70); color: rgba(128, 128, 128, 200); }"
-      " QPushButton:focus { border: 2px solid #0B3D91; }");
-  m_openDrawer =
-      new QPushButton(LineIcons::icon(LineIcon::archive, Qt::white, 18), QStringLiteral("Save && Open Drawer"));
+  const auto filled = [](const QColor& background) {
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: none; border-radius: 10px; font-weight: 700;"
+               " font-size: 14px; padding: 0 12px; }"
+               " QPushButton:disabled { background: %3; color: %4; }"
+               " QPushButton:focus { border: 2px solid %5; }")
+        .arg(Tokens::css(background), Tokens::css(ThemeColors::kOnAccent), ThemeColors::argb(ThemeColors::kMidGrey, 70),
+             ThemeColors::argb(ThemeColors::kMidGrey, 200), Tokens::css(ThemeColors::kDeepFocus));
+  };
+  m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, ThemeColors::kOnAccent, 18),
+                                 QStringLiteral("Save && Open Drawer"));
   m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
   m_openDrawer->setMinimumHeight(kActionHeight);
-  m_openDrawer->setStyleSheet(filled.arg(QStringLiteral("#0F766E")));
+  m_openDrawer->setStyleSheet(filled(kDrawerTeal));
   connect(m_openDrawer, &QPushButton::clicked, this,
           [this] { runDetached(handleCheckout(true), "pos.checkout.drawer"); });
   row->addWidget(m_openDrawer, 1);
   m_print = new QPushButton;
   m_print->setObjectName(QStringLiteral("printReceipt"));
   m_print->setMinimumHeight(kActionHeight);
-  m_print->setStyleSheet(filled.arg(AppColors::kPrimary.name()));
+  m_print->setStyleSheet(filled(AppColors::kPrimary));
   connect(m_print, &QPushButton::clicked, this, [this] { runDetached(handleCheckout(false), "pos.checkout.print"); });
   row->addWidget(m_print, 1);
   column->addLayout(row);
-  m_manualDrawer = PanelParts::outlinedButton(QStringLiteral("Manual Open Drawer (No Sale) [F11]"),
-                                              QColor(0x0F, 0x76, 0x6E), QColor(0x0F, 0x76, 0x6E), block);
+  m_manualDrawer =
+      PanelParts::outlinedButton(QStringLiteral("Manual Open Drawer (No Sale) [F11]"), kDrawerTeal, kDrawerTeal, block);
   m_manualDrawer->setObjectName(QStringLiteral("manualOpenDrawer"));
-  m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, QColor(0x0F, 0x76, 0x6E), 16));
+  m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, kDrawerTeal, 16));
   connect(m_manualDrawer, &QPushButton::clicked, this, [this] {
     if (const std::shared_ptr<PosReceiptOutput> output = m_container.read(posReceiptOutputProvider).output) {
       runDetached(output->triggerDrawer(true), "pos.checkout.manualDrawer");
@@ -470,7 +479,7 @@ void CheckoutSummaryPanel::refresh() {
   m_print->setEnabled(enabled);
   const bool editing = cart.editingSaleId && !cart.editingSaleId->isEmpty();
   m_print->setText(editing ? QStringLiteral("Save Bill") : QStringLiteral("Print Receipt [F12]"));
-  m_print->setIcon(LineIcons::icon(editing ? LineIcon::document : LineIcon::listBullet, Qt::white, 18));
+  m_print->setIcon(LineIcons::icon(editing ? LineIcon::document : LineIcon::listBullet, ThemeColors::kOnAccent, 18));
   // Without a receipt printer (a container that holds none) there is no drawer to kick.
   const bool hasOutput = m_container.read(posReceiptOutputProvider).output != nullptr;
   m_openDrawer->setVisible(hasOutput);
@@ -661,15 +670,16 @@ void CheckoutSummaryPanel::showEvent(QShowEvent* event) {
 void CheckoutSummaryPanel::applyDrawerLook() {
   // The window's theme is known once the panel is placed: the drawer button's
   // teal is lighter on the dark page, where the usual one reads too faintly.
-  const QColor teal = PanelParts::isDark(this) ? QColor(0x2D, 0xD4, 0xBF) : QColor(0x0F, 0x76, 0x6E);
+  const QColor teal = PanelParts::isDark(this) ? ThemeColors::Palette::kTeal400 : kDrawerTeal;
   const int pad = m_tight ? 7 : 11;
   m_manualDrawer->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                                " border-radius: 12px; padding: %3px 16px; }"
-                                               "QPushButton:hover { background: rgba(148, 163, 184, 0.16); }"
+                                               "QPushButton:hover { background: %5; }"
                                                "QPushButton:focus { border: 2px solid %2; padding: %4px 15px; }")
                                     .arg(teal.name(), AppColors::kPrimary.name())
                                     .arg(pad)
-                                    .arg(pad - 1));
+                                    .arg(pad - 1)
+                                    .arg(Tokens::rgba(ThemeColors::quietHover(0.16))));
   m_manualDrawer->setMinimumHeight(m_tight ? kTightActionHeight - 8 : kActionHeight - 8);
   m_manualDrawer->setIcon(LineIcons::icon(LineIcon::square, teal, 16));
 }

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -51,11 +52,6 @@
 #include <cmath>
 
 namespace {
-
-QColor tinted(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 QString dayTime(const QDateTime& t) {
   return QLocale(QLocale::English)
@@ -165,8 +161,8 @@ class BusinessDaySheet : public QWidget {
       row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 14px; border-radius: 12px;"
                                         " border: %4px solid %1; background: %2; color: %3; }"
                                         "QPushButton:focus { border: 2px solid %5; }")
-                             .arg(tinted(accent, 0.5).name(QColor::HexArgb),
-                                  tinted(accent, selected ? 0.18 : 0.06).name(QColor::HexArgb),
+                             .arg(Tokens::withAlpha(accent, 0.5).name(QColor::HexArgb),
+                                  Tokens::withAlpha(accent, selected ? 0.18 : 0.06).name(QColor::HexArgb),
                                   PanelParts::strongText(m_dark).name())
                              .arg(selected ? 2 : 1)
                              .arg(AppColors::kPrimary.name()));
@@ -189,13 +185,13 @@ class BusinessDaySheet : public QWidget {
 // colour, a divider and the footnote.
 QWidget* metricCard(const QString& captionText, const QString& value, const QString& subtitle, const QString& footnote,
                     LineIcon icon, const QColor& accent, bool dark, QStringList* texts) {
-  QFrame* card = panel(dark, nullptr, PanelParts::surface(dark), tinted(accent, 0.35));
+  QFrame* card = panel(dark, nullptr, PanelParts::surface(dark), Tokens::withAlpha(accent, 0.35));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(6);
   auto* head = new QHBoxLayout;
   head->addWidget(caption(captionText, dark, card), 1);
-  head->addWidget(new IconBadge(icon, accent, tinted(accent, 0.14), 32, 18, false, card));
+  head->addWidget(new IconBadge(icon, accent, Tokens::withAlpha(accent, 0.14), 32, 18, false, card));
   column->addLayout(head);
   TextStyle big = AppTextStyles::h2(dark);
   big.weight = 800;

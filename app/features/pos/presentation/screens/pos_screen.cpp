@@ -30,6 +30,8 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -57,6 +59,15 @@
 #include <array>
 
 namespace {
+
+// A status chip of the top bar (sync, drawer, shift): a pale fill, a deep text
+// and an edge of one hue.
+QString chipStyle(const QColor& fill, const QColor& ink, const QColor& edge) {
+  return QStringLiteral(
+             "QPushButton { background: %1; color: %2; border: 1px solid %3;"
+             " border-radius: 12px; padding: 3px 10px; font-weight: 700; }")
+      .arg(Tokens::css(fill), Tokens::css(ink), Tokens::css(edge));
+}
 
 // The cart's add for a picker choice.
 QCoro::Task<> addChoice(ProviderContainer* container, PosProduct product, double price, std::optional<QString> batchId,
@@ -129,9 +140,9 @@ class BusyIconButton final : public AppIconButton {
         const int w = std::max(16, QFontMetrics(font).horizontalAdvance(text) + 8);
         const QRectF badge(width() - w - 1, 1, w, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xF5, 0x9E, 0x0B));
+        p.setBrush(Tokens::of(this).warning);
         p.drawRoundedRect(badge, 8, 8);
-        p.setPen(Qt::white);
+        p.setPen(ThemeColors::kOnAccent);
         p.drawText(badge, Qt::AlignCenter, text);
       }
       return;
@@ -292,7 +303,8 @@ void PosScreen::buildDenied() {
   body->addStretch(1);
   auto* lock = new QLabel(QStringLiteral("🔒"));
   lock->setAlignment(Qt::AlignCenter);
-  lock->setStyleSheet(QStringLiteral("QLabel { font-size: 64px; color: #DC2626; }"));
+  lock->setStyleSheet(
+      QStringLiteral("QLabel { font-size: 64px; color: %1; }").arg(Tokens::css(ThemeColors::Palette::kRed600)));
   body->addWidget(lock);
   auto* heading = new QLabel(QStringLiteral("Access Denied"));
   heading->setObjectName(QStringLiteral("deniedHeading"));
@@ -395,8 +407,7 @@ QWidget* PosScreen::buildHeader() {
   m_syncChip->setObjectName(QStringLiteral("syncChip"));
   m_syncChip->setFocusPolicy(Qt::NoFocus);
   m_syncChip->setStyleSheet(
-      QStringLiteral("QPushButton { background: #FFEDD5; color: #C2410C; border: 1px solid #FDBA74;"
-                     " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
+      chipStyle(ThemeColors::Palette::kOrange100, ThemeColors::Palette::kOrange700, ThemeColors::Palette::kOrange300));
   connect(m_syncChip, &QPushButton::clicked, this, [this] { runDetached(syncNow(false), "pos.screen.sync"); });
   row->addWidget(m_syncChip);
   auto* strip = new ShortcutStrip([this] {
@@ -432,8 +443,7 @@ QWidget* PosScreen::buildHeader() {
   m_drawerChip->setToolTip(QStringLiteral("Open Cash Drawer (F11)"));
   m_drawerChip->setFocusPolicy(Qt::NoFocus);
   m_drawerChip->setStyleSheet(
-      QStringLiteral("QPushButton { background: #E0F2FE; color: #0369A1; border: 1px solid #7DD3FC;"
-                     " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
+      chipStyle(ThemeColors::Palette::kSky100, ThemeColors::Palette::kSky700, ThemeColors::Palette::kSky300));
   connect(m_drawerChip, &QPushButton::clicked, this, [this] {
     m_container.read(posFocusControllerProvider).closeAllOverlays();
     kickDrawer();
@@ -483,9 +493,9 @@ QWidget* PosScreen::buildHeader() {
     avatar->setObjectName(QStringLiteral("userInitials"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(28, 28);
-    avatar->setStyleSheet(
-        QStringLiteral("QLabel { background: #2563EB; color: white; border-radius: 14px;"
-                       " font-weight: 700; font-size: 11px; }"));
+    avatar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 14px;"
+                                         " font-weight: 700; font-size: 11px; }")
+                              .arg(Tokens::css(ThemeColors::Palette::kBlue600), Tokens::css(ThemeColors::kOnAccent)));
     chipRow->addWidget(avatar);
     auto* userName = new QLabel(name);
     userName->setObjectName(QStringLiteral("userName"));
@@ -899,11 +909,10 @@ void PosScreen::refreshShiftChip() {
     m_shiftChip->setText(QStringLiteral("Drawer Closed • Start Shift"));
     m_shiftChip->setToolTip(QStringLiteral("No active drawer shift. Click to start shift."));
   }
-  m_shiftChip->setStyleSheet(
-      active ? QStringLiteral("QPushButton { background: #DCFCE7; color: #15803D; border: 1px solid #86EFAC;"
-                              " border-radius: 12px; padding: 3px 10px; font-weight: 700; }")
-             : QStringLiteral("QPushButton { background: #FEF3C7; color: #B45309; border: 1px solid #FCD34D;"
-                              " border-radius: 12px; padding: 3px 10px; font-weight: 700; }"));
+  m_shiftChip->setStyleSheet(active ? chipStyle(ThemeColors::Palette::kGreen100, ThemeColors::Palette::kGreen700,
+                                                ThemeColors::Palette::kGreen300)
+                                    : chipStyle(ThemeColors::Palette::kAmber100, ThemeColors::Palette::kAmber700,
+                                                ThemeColors::Palette::kAmber300));
 }
 
 QCoro::Task<bool> PosScreen::promptShiftStart() { return ShiftGate::promptShiftStart(this, m_container); }

@@ -17,7 +17,7 @@ QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
 QColor strong(bool isDark) { return PanelParts::strongText(isDark); }
 QColor surface(bool isDark) { return PanelParts::surface(isDark); }
 QColor border(bool isDark) { return PanelParts::neutralBorder(isDark); }
-QColor background(bool isDark) { return isDark ? QColor(0x0F, 0x17, 0x2A) : QColor(0xF8, 0xFA, 0xFC); }
+QColor background(bool isDark) { return PanelParts::fieldFill(isDark); }
 
 QLabel* text(const QString& content, const TextStyle& style, QWidget* parent, bool wrap) {
   return PanelParts::label(content, style, parent, Qt::AlignLeft, wrap);

@@ -4,6 +4,7 @@
 // centred message page (with an optional action button) and the rounded badge
 // that rows paint.
 
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 
 #include <QColor>
@@ -18,17 +19,17 @@ struct TextStyle;
 
 namespace CatalogueUi {
 
-inline const QColor kBlue{0x10, 0x70, 0xC5};
-inline const QColor kGreen{0x16, 0xA3, 0x4A};
-inline const QColor kRed{0xEF, 0x44, 0x44};
-inline const QColor kAmber{0xF5, 0x9E, 0x0B};
-inline const QColor kTeal{0x0D, 0x94, 0x88};
-inline const QColor kPurple{0x8B, 0x5C, 0xF6};
-inline const QColor kPink{0xDB, 0x27, 0x77};
-inline const QColor kOrange{0xF9, 0x73, 0x16};
-inline const QColor kEmerald{0x10, 0xB9, 0x81};
+inline const QColor& kBlue = ThemeColors::Palette::kBrand;
+inline const QColor& kGreen = ThemeColors::Palette::kGreen600;
+inline const QColor& kRed = ThemeColors::Palette::kRed500;
+inline const QColor& kAmber = ThemeColors::Palette::kAmber500;
+inline const QColor& kTeal = ThemeColors::Palette::kTeal600;
+inline const QColor& kPurple = ThemeColors::Palette::kViolet500;
+inline const QColor& kPink = ThemeColors::Palette::kPink600;
+inline const QColor& kOrange = ThemeColors::Palette::kOrange500;
+inline const QColor& kEmerald = ThemeColors::Palette::kEmerald500;
 // The ground of the scanners' neutral notices.
-inline const QColor kNearBlack{0x21, 0x21, 0x21};
+inline const QColor& kNearBlack = ThemeColors::Palette::Vivid::kGrey900;
 
 [[nodiscard]] QColor muted(bool isDark);
 [[nodiscard]] QColor strong(bool isDark);

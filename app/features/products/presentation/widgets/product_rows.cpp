@@ -3,6 +3,7 @@
 #include "features/products/presentation/widgets/catalogue_ui.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 
 #include <QFontMetrics>
@@ -160,11 +161,7 @@ QFont font(int pixelSize, int weight = 400) {
   return f;
 }
 
-QColor rowNumberColor(bool isDark) {
-  QColor c = isDark ? QColor(255, 255, 255) : QColor(0x61, 0x61, 0x61);
-  if (isDark) c.setAlphaF(0.6);
-  return c;
-}
+QColor rowNumberColor(bool isDark) { return ThemeColors::rowNumber(isDark); }
 
 // The card shape of the kit's rows: the delete mark behind a dragged card, the
 // surface, the hover and press tint and the border (brand blue when focused).
@@ -175,7 +172,8 @@ void paintCardShape(QPainter& p, const QRect& rect, const ProductRowInput& input
     QPainterPath behind;
     behind.addRoundedRect(box, kRadius, kRadius);
     p.fillPath(behind, AppColors::kError);
-    LineIcons::paint(p, LineIcon::trash, QRectF(box.right() - 44, box.center().y() - 12, 24, 24), Qt::white);
+    LineIcons::paint(p, LineIcon::trash, QRectF(box.right() - 44, box.center().y() - 12, 24, 24),
+                     ThemeColors::kOnAccent);
   }
   QPainterPath card;
   card.addRoundedRect(box.translated(offset, 0), kRadius, kRadius);
@@ -540,7 +538,7 @@ void TableHeader::paint(QPainter& p, const QRect& rect, bool isDark) {
   p.fillPath(band, tint);
   const QFont f = font(12, 700);
   p.setFont(f);
-  p.setPen(isDark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x47, 0x55, 0x69));
+  p.setPen(ThemeColors::bodyText(isDark));
   p.drawText(QRect(rect.left() + ProductTableRow::kPadding, rect.top(), ProductTableRow::kNumberWidth, rect.height()),
              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("No."));
   const QList<QRect> cells = ProductTableRow::cellRects(rect);

@@ -8,6 +8,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
@@ -324,7 +325,7 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   m_noMatchText = m_noMatchPage->findChild<QLabel*>(QStringLiteral("messageTitle"));
   m_stack->addWidget(m_noMatchPage);
   for (QPushButton* add : {m_addEmpty, m_addNoMatch}) {
-    add->setIcon(LineIcons::icon(LineIcon::plus, Qt::white, 16));
+    add->setIcon(LineIcons::icon(LineIcon::plus, ThemeColors::kOnAccent, 16));
     // "Add" takes the search as it is held: trimmed and in lower case.
     connect(add, &QPushButton::clicked, this, [this] { toggleText(m_searchText); });
   }
@@ -446,18 +447,20 @@ void SelectSerialBottomSheet::startContinuousScanning() {
 void SelectSerialBottomSheet::onContinuousCode(const QString& code) {
   switch (m_selection.scan(m_all, code)) {
     case SerialSelection::Scan::notFound:
-      ShortNotice::show(this, QStringLiteral("Serial not found in stock: ") + code, CatalogueUi::kRed, Qt::white);
+      ShortNotice::show(this, QStringLiteral("Serial not found in stock: ") + code, CatalogueUi::kRed,
+                        ThemeColors::kOnAccent);
       return;
     case SerialSelection::Scan::alreadySelected:
-      ShortNotice::show(this, QStringLiteral("Already selected: ") + code, CatalogueUi::kAmber, Qt::black);
+      ShortNotice::show(this, QStringLiteral("Already selected: ") + code, CatalogueUi::kAmber, ThemeColors::kBlack);
       return;
     case SerialSelection::Scan::selected:
       m_model->selectionChanged();
       render();
-      ShortNotice::show(this, QStringLiteral("Selected: ") + code, CatalogueUi::kNearBlack, Qt::white);
+      ShortNotice::show(this, QStringLiteral("Selected: ") + code, CatalogueUi::kNearBlack, ThemeColors::kOnAccent);
       return;
     case SerialSelection::Scan::full:
-      ShortNotice::show(this, QStringLiteral("Already selected required units!"), CatalogueUi::kRed, Qt::white);
+      ShortNotice::show(this, QStringLiteral("Already selected required units!"), CatalogueUi::kRed,
+                        ThemeColors::kOnAccent);
       return;
   }
 }

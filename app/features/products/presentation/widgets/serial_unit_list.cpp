@@ -3,6 +3,8 @@
 #include "features/products/presentation/utils/serial_selection.h"
 #include "features/products/presentation/widgets/catalogue_ui.h"
 
+#include "core/theme/theme_colors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -107,7 +109,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
     tick.moveTo(box.left() + 5, box.center().y());
     tick.lineTo(box.left() + 9, box.bottom() - 6);
     tick.lineTo(box.right() - 4.5, box.top() + 6);
-    p->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setPen(QPen(ThemeColors::kOnAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p->setBrush(Qt::NoBrush);
     p->drawPath(tick);
   }
@@ -160,7 +162,7 @@ void SerialUnitDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& optio
     tick.moveTo(mark.left() + 6, mark.center().y());
     tick.lineTo(mark.left() + 10, mark.bottom() - 7);
     tick.lineTo(mark.right() - 5.5, mark.top() + 7);
-    p->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setPen(QPen(ThemeColors::kOnAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p->setBrush(Qt::NoBrush);
     p->drawPath(tick);
   } else {

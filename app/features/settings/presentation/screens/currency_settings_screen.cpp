@@ -8,7 +8,9 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_bar_configurator.h"
@@ -30,11 +32,6 @@
 #include <exception>
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
 
 void styleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
@@ -100,7 +97,7 @@ class CurrencyPicker : public SurfacePanel {
       line->addWidget(code);
       row->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 10px; }"
                                         "QPushButton:hover, QPushButton:focus { background: %1; }")
-                             .arg(withAlpha(AppColors::kPrimary, 0.08).name(QColor::HexArgb)));
+                             .arg(Tokens::withAlpha(AppColors::kPrimary, 0.08).name(QColor::HexArgb)));
       QObject::connect(row, &QPushButton::clicked, this, [this, i] { OverlayHost::pop(this, i); });
       rows->addWidget(row);
       m_rows << row;
@@ -294,9 +291,9 @@ class DeleteRateSheet : public SurfacePanel {
     column->setContentsMargins(24, 12, 24, 24);
     column->setSpacing(12);
     column->addWidget(new DragHandle(dark, this), 0, Qt::AlignHCenter);
-    column->addWidget(
-        new IconBadge(LineIcon::trash, AppColors::kError, withAlpha(AppColors::kError, 0.12), 56, 26, true, this), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new IconBadge(LineIcon::trash, AppColors::kError, Tokens::withAlpha(AppColors::kError, 0.12), 56,
+                                    26, true, this),
+                      0, Qt::AlignHCenter);
     column->addWidget(
         PanelParts::label(QStringLiteral("Delete Exchange Rate"), AppTextStyles::h3(dark), this, Qt::AlignCenter));
     column->addWidget(PanelParts::label(QStringLiteral("Are you sure you want to delete the exchange rate for ") +
@@ -442,8 +439,8 @@ void CurrencySettingsScreen::build() {
   auto* emptyColumn = new QVBoxLayout(m_empty);
   emptyColumn->setContentsMargins(20, 28, 20, 28);
   emptyColumn->setSpacing(8);
-  emptyColumn->addWidget(new IconBadge(LineIcon::dollarCircle, AppColors::kPrimary, withAlpha(AppColors::kPrimary, 0.1),
-                                       56, 28, true, m_empty),
+  emptyColumn->addWidget(new IconBadge(LineIcon::dollarCircle, AppColors::kPrimary,
+                                       Tokens::withAlpha(AppColors::kPrimary, 0.1), 56, 28, true, m_empty),
                          0, Qt::AlignHCenter);
   auto* emptyTitle = new QLabel(QStringLiteral("No Exchange Rates Configured"), m_empty);
   emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
@@ -518,12 +515,12 @@ void CurrencySettingsScreen::render() {
   m_stack->setCurrentIndex(busy ? 1 : 2);
   const QString base = notifier.baseCurrency();
 
-  m_content->setStyleSheet(QStringLiteral("QWidget#currencyContent { background: %1; }")
-                               .arg(dark ? QStringLiteral("#202021") : QStringLiteral("#FFFFFF")));
+  m_content->setStyleSheet(
+      QStringLiteral("QWidget#currencyContent { background: %1; }").arg(Tokens::css(ThemeColors::plainPage(dark))));
   m_baseCard->setStyleSheet(
       QStringLiteral("QFrame#baseCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-          .arg(withAlpha(AppColors::kPrimary, dark ? 0.18 : 0.08).name(QColor::HexArgb),
-               withAlpha(AppColors::kPrimary, 0.35).name(QColor::HexArgb)));
+          .arg(Tokens::withAlpha(AppColors::kPrimary, dark ? 0.18 : 0.08).name(QColor::HexArgb),
+               Tokens::withAlpha(AppColors::kPrimary, 0.35).name(QColor::HexArgb)));
   styleLabel(m_baseHeading, AppTextStyles::bodySmall(dark).withColor(AppColors::kPrimary));
   TextStyle big = AppTextStyles::h1(dark);
   styleLabel(m_baseCode, big);

@@ -12,7 +12,9 @@
 #include "core/services/network_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_configurator.h"
 #include "core/widgets/feature_disabled_dialog.h"
@@ -59,11 +61,6 @@ enum class HubIcon {
 };
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
 
 void styleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
@@ -208,14 +205,14 @@ class Toggle : public QAbstractButton {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
-    const QColor off = m_dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
-    p.setPen(hasFocus() ? QPen(withAlpha(AppColors::kPrimary, 0.6), 2) : Qt::NoPen);
+    const QColor off = ThemeColors::controlOutline(m_dark);
+    p.setPen(hasFocus() ? QPen(Tokens::withAlpha(AppColors::kPrimary, 0.6), 2) : Qt::NoPen);
     p.setBrush(isChecked() ? AppColors::kPrimary : off);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(ThemeColors::kOnAccent);
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
   }
 
@@ -261,7 +258,7 @@ class StatusChip : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(m_color, 0.12));
+    p.setBrush(Tokens::withAlpha(m_color, 0.12));
     p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
   }
 
@@ -370,7 +367,7 @@ class LinkCard : public QAbstractButton {
   [[nodiscard]] bool isLocked() const { return m_locked; }
   void applyTheme(bool dark) {
     m_dark = dark;
-    const QColor grey = dark ? QColor(0x64, 0x74, 0x8B) : QColor(0x94, 0xA3, 0xB8);
+    const QColor grey = dark ? ThemeColors::Palette::kSlate500 : ThemeColors::Palette::kSlate400;
     m_icon->setColor(m_locked ? grey : AppColors::kPrimary);
     TextStyle title = AppTextStyles::bodyLarge(dark);
     if (m_locked) title = title.withColor(grey);
@@ -488,8 +485,8 @@ class Avatar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(AppColors::kPrimary, 0.5), 1.5));
-    p.setBrush(withAlpha(AppColors::kPrimary, 0.12));
+    p.setPen(QPen(Tokens::withAlpha(AppColors::kPrimary, 0.5), 1.5));
+    p.setBrush(Tokens::withAlpha(AppColors::kPrimary, 0.12));
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     if (showsLogo()) return;
     QFont f = font();
@@ -595,7 +592,7 @@ class LanguageSheet : public SurfacePanel {
       row->setChecked(current);
       row->setCursor(Qt::PointingHandCursor);
       const QColor border = current ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
-      const QColor fill = current ? withAlphaColor(AppColors::kPrimary, m_dark ? 0.18 : 0.08) : Qt::transparent;
+      const QColor fill = current ? Tokens::withAlpha(AppColors::kPrimary, m_dark ? 0.18 : 0.08) : Qt::transparent;
       const QColor text = current ? AppColors::kPrimary : PanelParts::strongText(m_dark);
       row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 14px 16px; border-radius: 12px;"
                                         " border: %1px solid %2; background: %3; color: %4; font-size: 15px;"
@@ -614,10 +611,6 @@ class LanguageSheet : public SurfacePanel {
       m_buttons << row;
     }
     PanelParts::setTabChain(QList<QWidget*>(m_buttons.begin(), m_buttons.end()));
-  }
-  static QColor withAlphaColor(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
   }
 
   ProviderContainer& m_container;
@@ -907,9 +900,9 @@ void SettingsScreen::build() {
   }
   m_logout->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
                                          " border-radius: 12px; font-weight: 700; font-size: 15px; padding: 0 18px; }"
-                                         "QPushButton:hover { background: rgba(239, 68, 68, 0.08); }"
+                                         "QPushButton:hover { background: %2; }"
                                          "QPushButton:focus { border: 2.5px solid %1; }")
-                              .arg(AppColors::kError.name()));
+                              .arg(AppColors::kError.name(), Tokens::rgba(Tokens::of(this).danger, 0.08)));
   connect(m_logout, &QPushButton::clicked, this, &SettingsScreen::showLogoutSheet);
   logoutLayout->addWidget(m_logout);
   m_column->addWidget(m_logoutRow);
@@ -927,8 +920,8 @@ void SettingsScreen::render() {
   const QString role = user ? user->role : QString();
   const bool owner = role == kOwner;
 
-  m_body->setStyleSheet(QStringLiteral("QWidget#settingsBody { background: %1; }")
-                            .arg(dark ? QStringLiteral("#202021") : QStringLiteral("#FFFFFF")));
+  m_body->setStyleSheet(
+      QStringLiteral("QWidget#settingsBody { background: %1; }").arg(Tokens::css(ThemeColors::plainPage(dark))));
   m_profileCard->setStyleSheet(QStringLiteral("QFrame#profileCard { background: %1; border: 1px solid %2;"
                                               " border-radius: 18px; }")
                                    .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name()));

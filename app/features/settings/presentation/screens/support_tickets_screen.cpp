@@ -7,7 +7,9 @@
 #include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
@@ -42,12 +44,7 @@ const QString kFormTitle = QStringLiteral("Submit Support Ticket");
 const QString kClearScroll =
     QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
 
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
-
-QString argb(const QColor& c) { return c.name(QColor::HexArgb); }
+using ThemeColors::argb;
 
 void styleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
@@ -63,9 +60,10 @@ QLabel* makePill(QWidget* parent) {
 
 void setPill(QLabel* pill, const QString& text, const QColor& color, double outline) {
   pill->setText(text);
-  pill->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
-                                     " padding: 2px 10px; font-size: 11px; font-weight: 700; }")
-                          .arg(argb(color), argb(withAlpha(color, 0.10)), argb(withAlpha(color, outline))));
+  pill->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
+                     " padding: 2px 10px; font-size: 11px; font-weight: 700; }")
+          .arg(argb(color), argb(Tokens::withAlpha(color, 0.10)), argb(Tokens::withAlpha(color, outline))));
 }
 
 // A speech bubble, with a plus inside for "new".
@@ -272,7 +270,8 @@ class TicketRow : public PressableFrame {
     subject->setFullText(t.subject);
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
     setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
-    const QColor fill = selected ? withAlpha(AppColors::kPrimary, dark ? 0.15 : 0.08) : PanelParts::surface(dark);
+    const QColor fill =
+        selected ? Tokens::withAlpha(AppColors::kPrimary, dark ? 0.15 : 0.08) : PanelParts::surface(dark);
     setStyleSheet(QStringLiteral("QFrame#ticketRow { background: %1; border: %2 solid %3; border-radius: 12px; }"
                                  "QFrame#ticketRow:focus { border: 2px solid %4; }")
                       .arg(argb(fill), selected ? QStringLiteral("1.5px") : QStringLiteral("1px"),
@@ -352,7 +351,7 @@ class TicketDetail : public QFrame {
     badge->setAccessibleName(label + QStringLiteral(": ") + value.toUpper());
     badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 12px;"
                                         " padding: 4px 12px; font-size: 12px; font-weight: 700; }")
-                             .arg(argb(withAlpha(color, 0.10)), argb(withAlpha(color, 0.25))));
+                             .arg(argb(Tokens::withAlpha(color, 0.10)), argb(Tokens::withAlpha(color, 0.25))));
   }
 
   void showTicket(const SupportTicketModel& t, bool dark) {
@@ -374,7 +373,7 @@ class TicketDetail : public QFrame {
                                .arg(PanelParts::fieldFill(dark).name(), PanelParts::strongText(dark).name(),
                                     PanelParts::neutralBorder(dark).name()));
     note->setStyleSheet(QStringLiteral("QFrame#detailNote { background: %1; border-radius: 12px; }")
-                            .arg(argb(withAlpha(AppColors::kPrimary, dark ? 0.15 : 0.08))));
+                            .arg(argb(Tokens::withAlpha(AppColors::kPrimary, dark ? 0.15 : 0.08))));
     styleLabel(noteText, AppTextStyles::bodySmall(dark));
     setStyleSheet(QStringLiteral("QFrame#ticketDetail { background: %1; border: 1px solid %2; border-radius: 16px; }")
                       .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name()));
@@ -638,7 +637,7 @@ void SupportTicketsScreen::render() {
                                                                         : AppTextStyles::bodyMedium(dark, true));
   }
   for (auto* icon : findChildren<QWidget*>()) {
-    if (auto* chat = dynamic_cast<ChatIcon*>(icon)) chat->setColor(withAlpha(PanelParts::mutedText(dark), 0.6));
+    if (auto* chat = dynamic_cast<ChatIcon*>(icon)) chat->setColor(Tokens::withAlpha(PanelParts::mutedText(dark), 0.6));
   }
   styleLabel(m_listHeading, AppTextStyles::h3(dark));
   m_vline->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
@@ -897,7 +896,7 @@ void SupportTicketForm::choose(const QString& priority) {
         chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1.8px solid %2; border-radius: 10px;"
                                 " font-weight: 700; font-size: 13px; }"
                                 "QPushButton:focus { border: 2.5px solid %2; }")
-                     .arg(argb(withAlpha(color, 0.12)), color.name())
+                     .arg(argb(Tokens::withAlpha(color, 0.12)), color.name())
                : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                                 " border-radius: 10px; font-weight: 600; font-size: 13px; }"
                                 "QPushButton:focus { border: 2px solid %3; }")

@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_card_table.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr int kTableFlex[] = {4, 2, 3, 2};
 constexpr int kButtonSize = 34;
 constexpr int kButtonGap = 8;
-
-QColor tinted(QColor color, double alpha) {
-  color.setAlphaF(alpha);
-  return color;
-}
 
 // The cells of a wide row after its number slot.
 QList<QRect> cellsOf(const QRect& content) {
@@ -54,7 +50,7 @@ void paintChip(QPainter& p, const QPoint& topLeft, const QString& text, const QC
   const QFontMetrics fm(f);
   const QRect box(topLeft, QSize(fm.horizontalAdvance(text) + 12, 18));
   p.setPen(Qt::NoPen);
-  p.setBrush(tinted(color, 0.14));
+  p.setBrush(Tokens::withAlpha(color, 0.14));
   p.drawRoundedRect(box, 5, 5);
   p.setPen(color);
   p.setFont(f);
@@ -297,7 +293,7 @@ void TrashRowDelegate::paintWide(QPainter& p, const QRect& rect, const QModelInd
   const QRect item = cells[0].adjusted(0, 0, -8, 0);
   const QRect badge(item.left(), item.center().y() - 20, 40, 40);
   p.setPen(Qt::NoPen);
-  p.setBrush(tinted(kind.color, 0.14));
+  p.setBrush(Tokens::withAlpha(kind.color, 0.14));
   p.drawRoundedRect(badge, 10, 10);
   LineIcons::paint(p, kind.icon, QRectF(badge).adjusted(10, 10, -10, -10), kind.color);
   const int textLeft = badge.right() + 12;
@@ -341,7 +337,7 @@ void TrashRowDelegate::paintCard(QPainter& p, const QRect& rect, const QModelInd
   const QRect inner = card.adjusted(14, 14, -14, -14);
   const QRect badge(inner.left(), inner.top(), 44, 44);
   p.setPen(Qt::NoPen);
-  p.setBrush(tinted(kind.color, 0.14));
+  p.setBrush(Tokens::withAlpha(kind.color, 0.14));
   p.drawEllipse(badge);
   LineIcons::paint(p, kind.icon, QRectF(badge).adjusted(12, 12, -12, -12), kind.color);
 
@@ -390,8 +386,8 @@ void TrashRowDelegate::paintButtons(QPainter& p, const QRect& rect, bool busy, c
     const QRect box = buttonRect(rect, b.button);
     const QColor color = busy ? PanelParts::mutedText(m_dark) : b.color;
     p.setPen(Qt::NoPen);
-    p.setBrush(tinted(color, !busy && box.contains(mouse) ? 0.22 : 0.10));
+    p.setBrush(Tokens::withAlpha(color, !busy && box.contains(mouse) ? 0.22 : 0.10));
     p.drawRoundedRect(box, 8, 8);
-    LineIcons::paint(p, b.icon, QRectF(box).adjusted(8, 8, -8, -8), busy ? tinted(color, 0.5) : color);
+    LineIcons::paint(p, b.icon, QRectF(box).adjusted(8, 8, -8, -8), busy ? Tokens::withAlpha(color, 0.5) : color);
   }
 }

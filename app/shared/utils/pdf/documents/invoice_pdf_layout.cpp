@@ -1,6 +1,7 @@
 // The invoice and quotation pages: the worker side of generateOfflinePdf.
 
 #include "core/services/time_sync_service.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
@@ -96,7 +97,8 @@ NodePtr buildPdfClientSection(const Invoice& d) {
              p.txt(localDate(*d.dueDate, "MMM dd, yyyy"), 8.5, false, p.text));
   }
   if (d.isInvoice && hasReturn(d.doc)) {
-    tableRow(QStringLiteral("Return Status:"), p.txt(returnText(d.doc), 8.5, true, p.ink(QColor("#FB8C00"))));
+    tableRow(QStringLiteral("Return Status:"),
+             p.txt(returnText(d.doc), 8.5, true, p.ink(ThemeColors::Palette::Vivid::kOrange600)));
   }
   const NodePtr table = pdf::row({pdf::column(labels), pdf::column(values)});
   return pdf::row({pdf::column(left), table}, Main::spaceBetween, Cross::start);
@@ -121,11 +123,13 @@ NodePtr buildPdfPaymentDetailsColumn(const Invoice& d) {
     line(QStringLiteral("Amount Paid: "), money(number(d.doc, QStringLiteral("paidAmount"))), false, p.text, p.text);
     if (const auto refunded = optNumber(d.doc, QStringLiteral("totalRefunded")); refunded && *refunded > 0) {
       col.push_back(p.gap(2));
-      line(QStringLiteral("Total Refunded: "), money(*refunded), false, QColor("#E53935"), p.ink(QColor("#E53935")));
+      line(QStringLiteral("Total Refunded: "), money(*refunded), false, ThemeColors::Palette::Vivid::kRed600,
+           p.ink(ThemeColors::Palette::Vivid::kRed600));
     }
     if (hasReturn(d.doc)) {
       col.push_back(p.gap(2));
-      line(QStringLiteral("Return Status: "), returnText(d.doc), true, QColor("#FB8C00"), p.ink(QColor("#FB8C00")));
+      line(QStringLiteral("Return Status: "), returnText(d.doc), true, ThemeColors::Palette::Vivid::kOrange600,
+           p.ink(ThemeColors::Palette::Vivid::kOrange600));
     }
     if (const double balance = number(d.doc, QStringLiteral("balanceAmount")); balance != 0) {
       col.push_back(p.gap(2));
@@ -162,7 +166,7 @@ NodePtr buildPdfItemsTable(const Invoice& d) {
                                  head(QStringLiteral("Total Price"), pdf::TextAlign::right)}),
                           QMarginsF(8 * p.s, 6 * p.s, 8 * p.s, 6 * p.s), p.tableHeaderBg, {}, 0, 2));
   rows.push_back(pdf::rule(1 * p.s, p.fill(p.primary)));
-  const QColor red("#E53935");
+  const QColor& red = ThemeColors::Palette::Vivid::kRed600;
   int index = 0;
   for (const QVariant& value : d.items) {
     ++index;
@@ -172,7 +176,8 @@ NodePtr buildPdfItemsTable(const Invoice& d) {
     const double total = number(item, QStringLiteral("total"));
     std::vector<NodePtr> desc{p.txt(textOf(item.value(QStringLiteral("title"))), 9, true, p.text)};
     if (d.settings.showDescription && item.contains(QStringLiteral("description"))) {
-      desc.push_back(p.txt(textOf(item.value(QStringLiteral("description"))), 8, false, QColor("#757575")));
+      desc.push_back(
+          p.txt(textOf(item.value(QStringLiteral("description"))), 8, false, ThemeColors::Palette::Vivid::kGrey600));
     }
     const QString warranty = textOf(item.value(QStringLiteral("warrantyDuration")));
     if (!warranty.trimmed().isEmpty()) {
@@ -221,7 +226,7 @@ NodePtr buildPdfItemsTable(const Invoice& d) {
                p.txt(p.symbol + QStringLiteral(" ") + grouped(unit), 9, false, p.text, false, pdf::TextAlign::right),
                p.txt(p.symbol + QStringLiteral(" ") + grouped(total), 9, false, p.text, false, pdf::TextAlign::right)}),
         QMarginsF(8, 5, 8, 5)));
-    rows.push_back(pdf::rule(0.5 * p.s, p.fill(QColor("#EEEEEE"))));
+    rows.push_back(pdf::rule(0.5 * p.s, p.fill(ThemeColors::Palette::Vivid::kGrey200)));
   }
   return pdf::flowColumn(rows);
 }
@@ -243,7 +248,7 @@ NodePtr buildPdfTotalsColumn(const Invoice& d) {
     if (d.settings.showUnitDiscount) {
       col.push_back(p.gap(5));
       line(QStringLiteral("Item Discounts: "), QStringLiteral("-") + money(d.itemDiscountSum),
-           p.ink(QColor("#E53935")));
+           p.ink(ThemeColors::Palette::Vivid::kRed600));
     }
     col.push_back(p.gap(5));
   }
@@ -283,13 +288,15 @@ NodePtr buildPdfTotalsColumn(const Invoice& d) {
   if (d.isInvoice) {
     if (const auto refunded = optNumber(d.doc, QStringLiteral("totalRefunded")); refunded && *refunded > 0) {
       col.push_back(p.gap(5));
-      col.push_back(pdf::row({p.txt(QStringLiteral("Total Refunded: "), 9, false, p.text, true), pdf::hspacer(20),
-                              p.txt(QStringLiteral("-") + money(*refunded), 9, false, p.ink(QColor("#E53935")))},
-                             Main::end, Cross::center));
+      col.push_back(pdf::row(
+          {p.txt(QStringLiteral("Total Refunded: "), 9, false, p.text, true), pdf::hspacer(20),
+           p.txt(QStringLiteral("-") + money(*refunded), 9, false, p.ink(ThemeColors::Palette::Vivid::kRed600))},
+          Main::end, Cross::center));
     }
     if (const double balance = number(d.doc, QStringLiteral("balanceAmount")); balance != 0) {
       col.push_back(p.gap(5));
-      const QColor c = p.ink(balance > 0 ? QColor("#FFA000") : QColor("#43A047"));
+      const QColor c =
+          p.ink(balance > 0 ? ThemeColors::Palette::Vivid::kAmber700 : ThemeColors::Palette::Vivid::kGreen600);
       col.push_back(pdf::row({p.txt(QStringLiteral("Balance Due: "), 9, true, p.text, true), pdf::hspacer(20),
                               p.txt(money(balance), 9, true, c)},
                              Main::end, Cross::center));
@@ -444,7 +451,7 @@ QByteArray OfflinePdfGenerator::buildPdfSync(const InvoicePdfRequest& request) {
         {pdf::row({buildPdfSignatureColumn(QStringLiteral("Customer Signature"), QImage(), page.pre, page.s, page),
                    buildPdfSignatureColumn(QStringLiteral("Authorized Signature"), signature, page.pre, page.s, page)},
                   Main::spaceBetween),
-         page.gap(6), pdf::rule(0.5 * page.s, page.fill(QColor("#E0E0E0"))), page.gap(4),
+         page.gap(6), pdf::rule(0.5 * page.s, page.fill(ThemeColors::Palette::Vivid::kGrey300)), page.gap(4),
          buildPdfBrandFooter(number, count, page.pre, page.s, page)},
         Cross::center);
   };

@@ -130,9 +130,11 @@ QColor OfflinePdfGenerator::parseHex(const QString& hex, const QString& fallback
   const QString clean = QString(hex).remove(QLatin1Char('#')).trimmed().toUpper();
   bool ok = false;
   const uint value = clean.toUInt(&ok, 16);
-  if (ok && clean.size() == 6) return QColor::fromRgb(0xFF000000u | value);
-  if (ok && clean.size() == 8) return QColor::fromRgba(value);
-  return QColor::fromRgb(0xFF000000u | QString(fallback).remove(QLatin1Char('#')).toUInt(nullptr, 16));
+  // The template's colours come from the back end (its hex texts).
+  if (ok && clean.size() == 6) return QColor::fromRgb(0xFF000000u | value);  // colour-literal: allowed (back end)
+  if (ok && clean.size() == 8) return QColor::fromRgba(value);               // colour-literal: allowed (back end)
+  return QColor::fromRgb(0xFF000000u |  // colour-literal: allowed (the template's default)
+                         QString(fallback).remove(QLatin1Char('#')).toUInt(nullptr, 16));
 }
 
 PdfSettingsModel OfflinePdfGenerator::resolveActivePdfSettings(const BusinessModel& b, const QVariantMap& doc) {

@@ -1,5 +1,7 @@
 #include "shared/utils/pdf/documents/pdf_assets.h"
 
+#include "core/theme/theme_colors.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
@@ -45,16 +47,16 @@ const QHash<QString, QString>& fontTable() {
 // A round 64-pixel icon in the network's colour with its mark in white.
 QByteArray drawIcon(const QString& path) {
   struct Look {
-    const char* colour;
+    QColor colour;
     const char* mark;
   };
   static const QHash<QString, Look> looks{
-      {QStringLiteral("assets/images/facebook-logo.png"), {"#1877F2", "f"}},
-      {QStringLiteral("assets/images/Instagram_icon.png"), {"#E1306C", "ig"}},
-      {QStringLiteral("assets/images/tiktok-logo.png"), {"#010101", "t"}},
-      {QStringLiteral("assets/images/Youtube_logo.png"), {"#FF0000", "\u25B6"}},
-      {QStringLiteral("assets/images/WhatsApp_icon.png"), {"#25D366", "w"}},
-      {QStringLiteral("assets/images/call_logo.png"), {"#1E88E5", "\u260E"}},
+      {QStringLiteral("assets/images/facebook-logo.png"), {ThemeColors::Social::kFacebook, "f"}},
+      {QStringLiteral("assets/images/Instagram_icon.png"), {ThemeColors::Social::kInstagram, "ig"}},
+      {QStringLiteral("assets/images/tiktok-logo.png"), {ThemeColors::Social::kTikTok, "t"}},
+      {QStringLiteral("assets/images/Youtube_logo.png"), {ThemeColors::Social::kYouTube, "\u25B6"}},
+      {QStringLiteral("assets/images/WhatsApp_icon.png"), {ThemeColors::Social::kWhatsApp, "w"}},
+      {QStringLiteral("assets/images/call_logo.png"), {ThemeColors::Social::kCall, "\u260E"}},
   };
   const auto it = looks.constFind(path);
   if (it == looks.constEnd()) return {};
@@ -64,13 +66,13 @@ QByteArray drawIcon(const QString& path) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(QString::fromLatin1(it->colour)));
+    p.setBrush(it->colour);
     p.drawEllipse(QRectF(2, 2, 60, 60));
     QFont f;
     f.setPixelSize(30);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(ThemeColors::kOnAccent);
     p.drawText(QRectF(0, 0, 64, 62), Qt::AlignCenter, QString::fromUtf8(it->mark));
   }
   QByteArray bytes;

@@ -1,5 +1,6 @@
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
@@ -133,26 +134,28 @@ double round2(double v) { return QString::number(v, 'f', 2).toDouble(); }
 
 pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s, const Page& theme) {
   const QString address = QStringLiteral(KAVORI_PRODUCT_WEB_ADDRESS);
-  auto style = [s, &theme](const char* colour) {
+  auto style = [s, &theme](const QColor& colour) {
     pdf::TextStyle st;
     st.families = theme.regular;  // the page's regular typeface, as every text that names none
     st.size = 7 * s;
-    st.color = QColor(QString::fromLatin1(colour));
+    st.color = colour;
     return st;
   };
   pdf::NodePtr left = pdf::sized(0, 0);
   if (!pre) {
-    left = pdf::text({pdf::Span{QStringLiteral("Powered by Kavori"), style("#9E9E9E"), address},
-                      pdf::Span{QStringLiteral("  |  "), style("#BDBDBD"), address},
-                      pdf::Span{QUrl(address).host(), style("#9E9E9E"), address}});
+    left = pdf::text(
+        {pdf::Span{QStringLiteral("Powered by Kavori"), style(ThemeColors::Palette::Vivid::kGrey500), address},
+         pdf::Span{QStringLiteral("  |  "), style(ThemeColors::Palette::Vivid::kGrey400), address},
+         pdf::Span{QUrl(address).host(), style(ThemeColors::Palette::Vivid::kGrey500), address}});
   }
-  const auto right = pdf::text(QStringLiteral("Page %1 of %2").arg(page).arg(count), style("#9E9E9E"));
+  const auto right =
+      pdf::text(QStringLiteral("Page %1 of %2").arg(page).arg(count), style(ThemeColors::Palette::Vivid::kGrey500));
   return pdf::row({left, right}, pdf::Main::spaceBetween, pdf::Cross::center);
 }
 
 pdf::NodePtr buildPdfDottedLine(bool pre, double width, double height) {
   if (pre) return pdf::sized(width, height);
-  return pdf::dashedLine(width, height, QColor("#BDBDBD"), 0.6, {4, 3});
+  return pdf::dashedLine(width, height, ThemeColors::Palette::Vivid::kGrey400, 0.6, {4, 3});
 }
 
 pdf::NodePtr buildPdfSignatureColumn(const QString& caption, const QImage& signature, bool pre, double s,
@@ -160,7 +163,7 @@ pdf::NodePtr buildPdfSignatureColumn(const QString& caption, const QImage& signa
   const double w = 130 * s;
   pdf::NodePtr picture =
       signature.isNull() ? pdf::sized(w, 28 * s) : pdf::image(signature, w, 28 * s, Qt::AlignBottom | Qt::AlignHCenter);
-  pdf::TextStyle st = p.style(7, false, QColor("#757575"), true);
+  pdf::TextStyle st = p.style(7, false, ThemeColors::Palette::Vivid::kGrey600, true);
   st.size = 7 * s;
   return pdf::column({picture, pdf::spacer(2 * s), buildPdfDottedLine(pre, w, s), pdf::spacer(3 * s),
                       pdf::withWidth(pdf::box(pdf::text(caption, st, pdf::TextAlign::center)), w)},
@@ -259,7 +262,7 @@ pdf::NodePtr buildCompanyBlock(const Page& p, const BusinessModel& b, const PdfS
 }
 
 pdf::NodePtr buildBarcodeBlock(const Page& p, const QString& data, const QString& caption, pdf::Cross align) {
-  pdf::TextStyle st = p.style(6, false, QColor("#757575"));
+  pdf::TextStyle st = p.style(6, false, ThemeColors::Palette::Vivid::kGrey600);
   st.letterSpacing = 0.5;
   return pdf::column({pdf::barcode(data.isEmpty() ? QStringLiteral("N/A") : data, 100 * p.s, 32 * p.s), p.gap(2),
                       pdf::text(caption, st)},
@@ -308,12 +311,12 @@ void chooseFonts(Page& p, const PdfFontFamilies& fonts, const PdfTemplateModel& 
 
 void chooseColours(Page& p, const PdfTemplateModel& tpl, bool pre) {
   p.pre = pre;
-  p.primary = pre ? QColor(Qt::black) : OfflinePdfGenerator::parseHex(tpl.primaryColor, QStringLiteral("1E3A8A"));
-  p.secondary = pre ? QColor(Qt::black) : OfflinePdfGenerator::parseHex(tpl.secondaryColor, QStringLiteral("3B82F6"));
-  p.text = pre ? QColor(Qt::black) : OfflinePdfGenerator::parseHex(tpl.textColor, QStringLiteral("1F2937"));
+  p.primary = pre ? ThemeColors::kBlack : OfflinePdfGenerator::parseHex(tpl.primaryColor, QStringLiteral("1E3A8A"));
+  p.secondary = pre ? ThemeColors::kBlack : OfflinePdfGenerator::parseHex(tpl.secondaryColor, QStringLiteral("3B82F6"));
+  p.text = pre ? ThemeColors::kBlack : OfflinePdfGenerator::parseHex(tpl.textColor, QStringLiteral("1F2937"));
   p.tableHeaderBg = pre ? QColor() : OfflinePdfGenerator::parseHex(tpl.tableHeaderBg, QStringLiteral("F3F4F6"));
   p.tableHeaderText =
-      pre ? QColor(Qt::black) : OfflinePdfGenerator::parseHex(tpl.tableHeaderColor, QStringLiteral("374151"));
+      pre ? ThemeColors::kBlack : OfflinePdfGenerator::parseHex(tpl.tableHeaderColor, QStringLiteral("374151"));
 }
 
 }  // namespace pdfdoc

@@ -4,6 +4,7 @@
 // styles, amount and date texts, and the typed reading of the document detail
 // map (a value of the wrong kind throws PdfInputError).
 
+#include "core/theme/theme_colors.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/pdf_node.h"
 
@@ -34,7 +35,7 @@ struct Page {
   // The colour, or none in pre-printed mode (rules, bars, fills).
   [[nodiscard]] QColor fill(QColor c) const { return pre ? QColor() : c; }
   // The colour, or black in pre-printed mode.
-  [[nodiscard]] QColor ink(QColor c) const { return pre ? QColor(Qt::black) : c; }
+  [[nodiscard]] QColor ink(QColor c) const { return pre ? ThemeColors::kBlack : c; }
 };
 
 // The social entries of the header and the company block.

@@ -1,6 +1,7 @@
 // The repair receipt page: the worker side of generateRepairPdf.
 
 #include "core/services/time_sync_service.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
@@ -37,13 +38,13 @@ NodePtr buildRepairDetails(const Repair& d, Cross align) {
   std::vector<NodePtr> col;
   if (d.settings.showDocBarcode) col.push_back(buildBarcodeBlock(p, d.job.repairNumber, d.job.repairNumber, align));
   col.push_back(p.gap(4));
-  col.push_back(p.txt(QStringLiteral("Job #: ") + d.job.repairNumber, 12, true, Qt::black));
+  col.push_back(p.txt(QStringLiteral("Job #: ") + d.job.repairNumber, 12, true, ThemeColors::kBlack));
   const QDateTime received = d.job.createdAt ? *d.job.createdAt : TimeSyncService::instance().nowLocal();
-  col.push_back(
-      p.txt(QStringLiteral("Date Received: ") + localDate(received, "MMM dd, yyyy hh:mm a"), 9, false, Qt::black));
+  col.push_back(p.txt(QStringLiteral("Date Received: ") + localDate(received, "MMM dd, yyyy hh:mm a"), 9, false,
+                      ThemeColors::kBlack));
   if (d.job.expectedReturnDate) {
     col.push_back(p.txt(QStringLiteral("Expected Return: ") + localDate(*d.job.expectedReturnDate, "yyyy-MM-dd"), 9,
-                        true, p.ink(QColor("#C62828"))));
+                        true, p.ink(ThemeColors::Palette::Vivid::kRed800)));
   }
   return pdf::column(col, align);
 }
@@ -69,10 +70,11 @@ NodePtr buildPdfRepairClientSection(const Repair& d) {
   if (d.job.customer && !d.job.customer->address.isEmpty()) {
     left.push_back(p.txt(QStringLiteral("Address: ") + d.job.customer->address, 9, false, p.text));
   }
-  const NodePtr divider =
-      pdf::box(pdf::bar(1, 60 * p.s, p.fill(QColor("#E0E0E0"))), QMarginsF(16 * p.s, 0, 16 * p.s, 0));
-  const NodePtr right = pdf::column({p.txt(QStringLiteral("REPAIR STATUS:"), 9, true, p.primary, true), p.gap(4),
-                                     p.txt(d.job.status.toUpper(), 11, true, p.ink(QColor("#1565C0")))});
+  const NodePtr divider = pdf::box(pdf::bar(1, 60 * p.s, p.fill(ThemeColors::Palette::Vivid::kGrey300)),
+                                   QMarginsF(16 * p.s, 0, 16 * p.s, 0));
+  const NodePtr right =
+      pdf::column({p.txt(QStringLiteral("REPAIR STATUS:"), 9, true, p.primary, true), p.gap(4),
+                   p.txt(d.job.status.toUpper(), 11, true, p.ink(ThemeColors::Palette::Vivid::kBlue800))});
   return pdf::row({pdf::withFlex(pdf::column(left), 1), divider, pdf::withFlex(right, 1)}, Main::start, Cross::start);
 }
 
@@ -96,9 +98,11 @@ NodePtr buildPdfRepairItemsTable(const Repair& d) {
     v.lineSpacing = 1.2;
     return pdf::column(
         {p.gap(3),
-         pdf::row({pdf::withWidth(pdf::box(pdf::text(
-                                      label, boldWeight(p, 8.5, p.ink(labelColor.value_or(QColor("#616161"))), true))),
-                                  140 * s),
+         pdf::row({pdf::withWidth(
+                       pdf::box(pdf::text(
+                           label, boldWeight(p, 8.5, p.ink(labelColor.value_or(ThemeColors::Palette::Vivid::kGrey700)),
+                                             true))),
+                       140 * s),
                    pdf::withFlex(pdf::text(value, v), 1)},
                   Main::start, Cross::start)},
         Cross::stretch);
@@ -112,12 +116,14 @@ NodePtr buildPdfRepairItemsTable(const Repair& d) {
       lines.push_back(p.gap(2));
     }
     return pdf::row(
-        {pdf::withWidth(pdf::box(pdf::text(label, boldWeight(p, 8.5, p.ink(QColor("#4338CA")), true))), 140 * s),
+        {pdf::withWidth(pdf::box(pdf::text(label, boldWeight(p, 8.5, p.ink(ThemeColors::Palette::kIndigo700), true))),
+                        140 * s),
          pdf::withFlex(pdf::column(lines), 1)},
         Main::start, Cross::start);
   };
   std::vector<NodePtr> blocks;
-  const QColor headerFill = p.pre ? QColor() : (p.tableHeaderBg.isValid() ? p.tableHeaderBg : QColor("#EEEEEE"));
+  const QColor headerFill =
+      p.pre ? QColor() : (p.tableHeaderBg.isValid() ? p.tableHeaderBg : ThemeColors::Palette::Vivid::kGrey200);
   blocks.push_back(pdf::box(
       pdf::row({pdf::withFlex(pdf::text(QStringLiteral("Item Description & Repair Details"),
                                         boldWeight(p, 9.5, p.tableHeaderText, true)),
@@ -133,7 +139,7 @@ NodePtr buildPdfRepairItemsTable(const Repair& d) {
   for (const auto& device : devices) {
     if (device.id) deviceIds.insert(*device.id);
   }
-  const QColor red("#DC2626");
+  const QColor& red = ThemeColors::Palette::kRed600;
   for (int i = 0; i < devices.size(); ++i) {
     const RepairItemModel& device = devices[i];
     QList<RepairUsedItemModel> parts;
@@ -159,13 +165,15 @@ NodePtr buildPdfRepairItemsTable(const Repair& d) {
     if (device.isNonRepairable) {
       name.push_back(p.hgap(6));
       name.push_back(pdf::box(pdf::text(QStringLiteral("NON-REPAIRABLE (RWR)"), p.style(7, true, red)),
-                              QMarginsF(4 * s, 1.5 * s, 4 * s, 1.5 * s), QColor("#FEE2E2"), QColor("#EF4444"), 0.5, 3));
+                              QMarginsF(4 * s, 1.5 * s, 4 * s, 1.5 * s), ThemeColors::Palette::kRed100,
+                              ThemeColors::Palette::kRed500, 0.5, 3));
     }
     if (!device.serialNumber.trimmed().isEmpty()) {
       name.push_back(p.hgap(8));
-      name.push_back(pdf::box(
-          p.txt(QStringLiteral("S/N: ") + device.serialNumber.trimmed(), 8, false, p.ink(QColor("#616161"))),
-          QMarginsF(5 * s, 1.5 * s, 5 * s, 1.5 * s), p.fill(QColor("#F5F5F5")), p.fill(QColor("#E0E0E0")), 0.5, 3));
+      name.push_back(pdf::box(p.txt(QStringLiteral("S/N: ") + device.serialNumber.trimmed(), 8, false,
+                                    p.ink(ThemeColors::Palette::Vivid::kGrey700)),
+                              QMarginsF(5 * s, 1.5 * s, 5 * s, 1.5 * s), p.fill(ThemeColors::Palette::Vivid::kGrey100),
+                              p.fill(ThemeColors::Palette::Vivid::kGrey300), 0.5, 3));
     }
     const NodePtr cost = device.isNonRepairable ? pdf::text(p.symbol + QStringLiteral(" 0.00 (RWR)"),
                                                             boldWeight(p, 10, red), pdf::TextAlign::right)
@@ -185,20 +193,23 @@ NodePtr buildPdfRepairItemsTable(const Repair& d) {
       add(fieldRow(QStringLiteral("Non-Repairable Reason:"), reason, red, red));
     }
     add(fieldRow(QStringLiteral("Reported Issue:"), device.issueDescription.trimmed(), p.primary));
-    add(fieldRow(QStringLiteral("Physical Condition:"), device.condition.trimmed(), QColor("#616161")));
+    add(fieldRow(QStringLiteral("Physical Condition:"), device.condition.trimmed(),
+                 ThemeColors::Palette::Vivid::kGrey700));
     add(fieldRow(QStringLiteral("Handed-over Accessories:"), accessories.join(QStringLiteral(", ")),
-                 QColor("#0F766E")));
+                 ThemeColors::Palette::kTeal700));
     if (!parts.isEmpty()) {
       details.push_back(p.gap(3));
       details.push_back(partsRow(QStringLiteral("Parts / Materials:"), parts, 1.2));
     }
-    add(fieldRow(QStringLiteral("Diagnostic Notes:"), device.diagnosticNotes.trimmed(), QColor("#1D4ED8")));
-    add(fieldRow(QStringLiteral("Resolution / Work Done:"), device.resolutionNotes.trimmed(), QColor("#15803D")));
+    add(fieldRow(QStringLiteral("Diagnostic Notes:"), device.diagnosticNotes.trimmed(),
+                 ThemeColors::Palette::kBlue700));
+    add(fieldRow(QStringLiteral("Resolution / Work Done:"), device.resolutionNotes.trimmed(),
+                 ThemeColors::Palette::kGreen700));
     if (!details.empty() || device.isNonRepairable) content.push_back(p.gap(4));
     for (auto& n : details) content.push_back(n);
     blocks.push_back(
         pdf::withBottomBorder(pdf::box(pdf::column(content, Cross::stretch), QMarginsF(8 * s, 8 * s, 8 * s, 8 * s)),
-                              p.fill(QColor("#E0E0E0")), 0.5));
+                              p.fill(ThemeColors::Palette::Vivid::kGrey300), 0.5));
   }
   // Parts tied to no device of the job: with several devices, those whose device
   // is unknown; with none, every part (the totals charge them all).
@@ -214,7 +225,7 @@ NodePtr buildPdfRepairItemsTable(const Repair& d) {
     blocks.push_back(
         pdf::withBottomBorder(pdf::box(partsRow(QStringLiteral("Additional Parts / Materials:"), general, 1.0),
                                        QMarginsF(8 * s, 8 * s, 8 * s, 8 * s)),
-                              p.fill(QColor("#E0E0E0")), 0.5));
+                              p.fill(ThemeColors::Palette::Vivid::kGrey300), 0.5));
   }
   return pdf::flowColumn(blocks);
 }
@@ -229,8 +240,9 @@ NodePtr summaryRow(const Page& p, const QString& label, double amount, bool bold
 }
 
 NodePtr divider(const Page& p, double thickness) {
-  return pdf::box(pdf::bar(std::nullopt, thickness, p.pre ? QColor(Qt::black) : QColor("#BDBDBD")),
-                  QMarginsF(0, (16 - thickness) / 2, 0, (16 - thickness) / 2));
+  return pdf::box(
+      pdf::bar(std::nullopt, thickness, p.pre ? ThemeColors::kBlack : ThemeColors::Palette::Vivid::kGrey400),
+      QMarginsF(0, (16 - thickness) / 2, 0, (16 - thickness) / 2));
 }
 
 NodePtr buildPdfRepairTotalsSection(const Repair& d) {
@@ -240,14 +252,15 @@ NodePtr buildPdfRepairTotalsSection(const Repair& d) {
   const PdfSettingsModel& st = d.settings;
   std::vector<NodePtr> left;
   if (st.showNotes && j.notes && !j.notes->trimmed().isEmpty()) {
-    left.push_back(
-        pdf::text(QStringLiteral("REMARKS / SPECIAL INSTRUCTIONS:"), boldWeight(p, 8, QColor("#757575"), true)));
+    left.push_back(pdf::text(QStringLiteral("REMARKS / SPECIAL INSTRUCTIONS:"),
+                             boldWeight(p, 8, ThemeColors::Palette::Vivid::kGrey600, true)));
     left.push_back(p.gap(4));
     left.push_back(p.txt(j.notes->trimmed(), 9, false, p.text));
   }
   if (st.showTermsConditions && !p.pre) {
     left.push_back(p.gap(15));
-    left.push_back(pdf::text(QStringLiteral("TERMS & CONDITIONS:"), boldWeight(p, 7, QColor("#616161"))));
+    left.push_back(
+        pdf::text(QStringLiteral("TERMS & CONDITIONS:"), boldWeight(p, 7, ThemeColors::Palette::Vivid::kGrey700)));
     left.push_back(p.gap(2));
     const auto& terms = d.business.termsAndConditions;
     if (terms && !terms->trimmed().isEmpty()) {
@@ -259,7 +272,7 @@ NodePtr buildPdfRepairTotalsSection(const Repair& d) {
                                  "We are NOT responsible for any customer data/software loss. Please backup before "
                                  "handing over.",
                                  "Items left uncollected over 60 days will be disposed of to recover service costs."}) {
-        const NodePtr dot = pdf::disc(2 * kMm, Qt::black);
+        const NodePtr dot = pdf::disc(2 * kMm, ThemeColors::kBlack);
         left.push_back(
             pdf::row({pdf::hspacer(5 * kMm), pdf::column({pdf::spacer(1.5 * kMm), dot}), pdf::hspacer(2 * kMm),
                       pdf::withFlex(p.txt(QString::fromUtf8(bullet), 6.5, false, p.text), 1)},
@@ -283,7 +296,7 @@ NodePtr buildPdfRepairTotalsSection(const Repair& d) {
   }
   if (st.showDocumentDiscount && j.discount > 0) {
     sum.push_back(p.gap(4));
-    sum.push_back(summaryRow(p, QStringLiteral("Discount"), -j.discount, false, QColor("#C62828")));
+    sum.push_back(summaryRow(p, QStringLiteral("Discount"), -j.discount, false, ThemeColors::Palette::Vivid::kRed800));
   }
   sum.push_back(p.gap(4));
   sum.push_back(divider(p, 0.5));
@@ -314,39 +327,43 @@ NodePtr buildPdfRepairTotalsSection(const Repair& d) {
   }
   if (st.showPaymentInfo) {
     sum.push_back(p.gap(4));
-    sum.push_back(summaryRow(p, QStringLiteral("Paid/Down Payment"), j.paidAmount, false, QColor("#2E7D32")));
+    sum.push_back(summaryRow(p, QStringLiteral("Paid/Down Payment"), j.paidAmount, false,
+                             ThemeColors::Palette::Vivid::kGreen800));
     if (j.advancePayment > 0) {
       sum.push_back(p.gap(2));
-      sum.push_back(summaryRow(p, QStringLiteral("  (Advance Payment)"), j.advancePayment, false, QColor("#43A047")));
+      sum.push_back(summaryRow(p, QStringLiteral("  (Advance Payment)"), j.advancePayment, false,
+                               ThemeColors::Palette::Vivid::kGreen600));
     }
     if (j.inspectionCharge > 0) {
       sum.push_back(p.gap(2));
       if (j.isInspectionChargePaid) {
         sum.push_back(summaryRow(p, QStringLiteral("  (Inspection Charge — Paid)"), j.inspectionCharge, false,
-                                 QColor("#43A047")));
+                                 ThemeColors::Palette::Vivid::kGreen600));
       } else {
         sum.push_back(summaryRow(p,
                                  QStringLiteral("  (Inspection Charge — Pay Later: ") +
                                      CurrencyNumExt::toCurrencyDisplay(j.inspectionCharge, p.symbol) +
                                      QStringLiteral(" due)"),
-                                 0, false, QColor("#EF6C00")));
+                                 0, false, ThemeColors::Palette::Vivid::kOrange800));
       }
     }
     if (j.inspectionChargeRefunded) {
       sum.push_back(p.gap(2));
-      sum.push_back(
-          summaryRow(p, QStringLiteral("  (Inspection Refunded)"), -j.inspectionCharge, false, QColor("#C62828")));
+      sum.push_back(summaryRow(p, QStringLiteral("  (Inspection Refunded)"), -j.inspectionCharge, false,
+                               ThemeColors::Palette::Vivid::kRed800));
     }
     if (j.balanceAmount != 0) {
       sum.push_back(p.gap(4));
       sum.push_back(divider(p, 1));
       sum.push_back(p.gap(2));
       if (j.balanceAmount > 0) {
-        sum.push_back(summaryRow(p, QStringLiteral("Balance Due"), j.balanceAmount, true, QColor("#1565C0")));
+        sum.push_back(
+            summaryRow(p, QStringLiteral("Balance Due"), j.balanceAmount, true, ThemeColors::Palette::Vivid::kBlue800));
       } else {
-        sum.push_back(summaryRow(p, QStringLiteral("Balance Due"), 0, true, QColor("#2E7D32")));
+        sum.push_back(summaryRow(p, QStringLiteral("Balance Due"), 0, true, ThemeColors::Palette::Vivid::kGreen800));
         sum.push_back(p.gap(2));
-        sum.push_back(summaryRow(p, QStringLiteral("Customer Credit"), -j.balanceAmount, true, QColor("#1565C0")));
+        sum.push_back(summaryRow(p, QStringLiteral("Customer Credit"), -j.balanceAmount, true,
+                                 ThemeColors::Palette::Vivid::kBlue800));
       }
     }
   }
@@ -427,7 +444,7 @@ QByteArray OfflinePdfGenerator::buildRepairPdfSync(const RepairPdfRequest& reque
                    Main::spaceBetween));
       col.push_back(page.gap(4));
     }
-    col.push_back(pdf::rule(0.5 * page.s, page.fill(QColor("#E0E0E0"))));
+    col.push_back(pdf::rule(0.5 * page.s, page.fill(ThemeColors::Palette::Vivid::kGrey300)));
     col.push_back(page.gap(4));
     col.push_back(buildPdfBrandFooter(number, count, page.pre, page.s, page));
     return pdf::column(col, Cross::center);

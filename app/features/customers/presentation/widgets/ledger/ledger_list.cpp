@@ -1,6 +1,8 @@
 #include "features/customers/presentation/widgets/ledger/ledger_list.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -10,7 +12,7 @@
 
 namespace {
 
-const QColor kAccent(0x10, 0x70, 0xC5);
+const QColor& kAccent = Tokens::light().brand;
 
 bool sameIds(const QList<LedgerEntry>& a, const QList<LedgerEntry>& b, qsizetype upTo) {
   if (a.size() < upTo || b.size() < upTo) return false;
@@ -184,7 +186,7 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont f = sized(14, 700);
     amountW = QFontMetrics(f).horizontalAdvance(amount);
     p.setFont(f);
-    p.setPen(m_dark ? QColor(0x60, 0xA5, 0xFA) : kAccent);
+    p.setPen(m_dark ? ThemeColors::kBrandOnDark : kAccent);
     p.drawText(QRect(right - amountW, card.top() + 16 + 26, amountW, 20), Qt::AlignRight | Qt::AlignVCenter, amount);
   }
   const int textRight = right - std::max(pillW, amountW) - 16;

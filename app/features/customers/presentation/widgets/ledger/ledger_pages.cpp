@@ -7,6 +7,8 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-const QColor kAccent(0x10, 0x70, 0xC5);
+const QColor& kAccent = Tokens::light().brand;
 
 QListView* cardList(QAbstractItemModel* model, QStyledItemDelegate* delegate, const QString& name, QWidget* parent) {
   auto* list = new QListView(parent);
@@ -347,8 +349,8 @@ LedgerCalendarPage::LedgerCalendarPage(std::shared_ptr<CustomerLedgerKind> kind,
   col->setSpacing(10);
   auto* header = new QHBoxLayout;
   header->addWidget(PanelParts::label(spec.heading, AppTextStyles::h3(isDark), this), 1);
-  m_book = PanelParts::textButton(QStringLiteral("Book"), isDark ? QColor(0x60, 0xA5, 0xFA) : kAccent, this);
-  m_book->setIcon(LineIcons::icon(LineIcon::calendar, isDark ? QColor(0x60, 0xA5, 0xFA) : kAccent, 18));
+  m_book = PanelParts::textButton(QStringLiteral("Book"), isDark ? ThemeColors::kBrandOnDark : kAccent, this);
+  m_book->setIcon(LineIcons::icon(LineIcon::calendar, isDark ? ThemeColors::kBrandOnDark : kAccent, 18));
   m_book->setAccessibleName(QStringLiteral("Book"));
   connect(m_book, &QPushButton::clicked, this, [this] {
     QVariantMap extra{{QStringLiteral("customerId"), m_customerId}};

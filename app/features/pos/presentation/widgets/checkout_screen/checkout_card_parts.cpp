@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/checkout_screen/checkout_card_parts.h"
 
+#include "core/theme/theme_colors.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QIcon>
@@ -9,10 +10,10 @@
 
 namespace checkout_parts {
 
-QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
-QColor orange(bool isDark) { return isDark ? QColor(0xFB, 0x92, 0x3C) : QColor(0xC2, 0x41, 0x0C); }
-QColor green(bool isDark) { return isDark ? QColor(0x4A, 0xDE, 0x80) : QColor(0x15, 0x80, 0x3D); }
-QColor purple(bool isDark) { return isDark ? QColor(0xC4, 0xB5, 0xFD) : QColor(0x7C, 0x3A, 0xED); }
+QColor amber() { return ThemeColors::Palette::kAmber500; }
+QColor orange(bool isDark) { return isDark ? ThemeColors::Palette::kOrange400 : ThemeColors::Palette::kOrange700; }
+QColor green(bool isDark) { return isDark ? ThemeColors::Palette::kGreen400 : ThemeColors::Palette::kGreen700; }
+QColor purple(bool isDark) { return isDark ? ThemeColors::Palette::kViolet300 : ThemeColors::Palette::kViolet600; }
 QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
 
 QLabel* iconLabel(CardIcon which, const QColor& color, int size, QWidget* parent) {

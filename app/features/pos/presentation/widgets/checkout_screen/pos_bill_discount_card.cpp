@@ -7,6 +7,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/segmented_control.h"
@@ -31,7 +32,7 @@ constexpr int kPresets[] = {5, 10, 15, 20, 25};
 // Room around the content for the frame's glow.
 constexpr int kFrameInset = 3;
 
-QColor discountRed() { return QColor(0xDC, 0x26, 0x26); }
+QColor discountRed() { return ThemeColors::Palette::kRed600; }
 
 // A segment of the mode switch or a chip: a push button that takes no keyboard
 // focus, so the keyboard path skips it.
@@ -334,7 +335,8 @@ void PosBillDiscountCard::showState() {
   m_appliedChip->setStyleSheet(
       QStringLiteral("QLabel#discountAppliedChip { color: %1; background: %2;"
                      " border-radius: 10px; padding: 2px 8px; font-weight: 700; }")
-          .arg((dark ? QColor(0xFC, 0xD3, 0x4D) : QColor(0xB4, 0x53, 0x09)).name(), amberFill.name(QColor::HexArgb)));
+          .arg((dark ? ThemeColors::Palette::kAmber300 : ThemeColors::Palette::kAmber700).name(),
+               amberFill.name(QColor::HexArgb)));
   PanelParts::showWhen(m_appliedChip, applied);
 
   // Mode switch: the chosen segment filled with the primary colour, white and
@@ -343,9 +345,9 @@ void PosBillDiscountCard::showState() {
                                              " border-radius: 10px; }")
                                   .arg(SegmentedControl::trackColor(dark).name(), border.name()));
   const QString active = QStringLiteral(
-                             "QPushButton { background: %1; color: #FFFFFF; font-weight: 700; border: none;"
+                             "QPushButton { background: %1; color: %2; font-weight: 700; border: none;"
                              " border-radius: 8px; padding: 6px 8px; }")
-                             .arg(AppColors::kPrimary.name());
+                             .arg(AppColors::kPrimary.name(), ThemeColors::kOnAccent.name());
   const QString idle = QStringLiteral(
                            "QPushButton { background: transparent; color: %1; font-weight: 400; border: none;"
                            " border-radius: 8px; padding: 6px 8px; }")
@@ -355,7 +357,7 @@ void PosBillDiscountCard::showState() {
   m_fixedButton->setChecked(!m_percent);
   m_percentButton->setChecked(m_percent);
   const QColor modeIcon = checkout_parts::muted(dark);
-  const QColor white(0xFF, 0xFF, 0xFF);
+  const QColor& white = ThemeColors::kOnAccent;
   m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
   m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
 
@@ -393,7 +395,7 @@ void PosBillDiscountCard::showState() {
   m_clearChip->setStyleSheet(
       QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                      " border-radius: 12px; padding: 4px 10px; font-weight: 700; }")
-          .arg(redFill.name(QColor::HexArgb), (dark ? QColor(0xFC, 0xA5, 0xA5) : discountRed()).name()));
+          .arg(redFill.name(QColor::HexArgb), (dark ? ThemeColors::Palette::kRed300 : discountRed()).name()));
   PanelParts::showWhen(m_clearChip, applied);
 
   // Note: capped beats saving.
@@ -440,7 +442,7 @@ void PosBillDiscountCard::paintEvent(QPaintEvent*) {
   p.fillPath(path, PanelParts::surface(dark));
   QPen pen = focused   ? QPen(AppColors::kPrimary, 1.5)
              : applied ? QPen(checkout_parts::amber(), 1.5)
-                       : QPen(dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1), 1.0);
+                       : QPen(ThemeColors::controlOutline(dark), 1.0);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);

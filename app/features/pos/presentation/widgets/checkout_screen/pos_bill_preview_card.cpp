@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -483,7 +484,7 @@ void PosBillPreviewCard::applyColours() {
   AppTextStyles::bodyLarge(dark).withWeight(700).applyTo(m_totalLabel);
   AppTextStyles::h3(dark)
       .withWeight(800)
-      .withColor(dark ? QColor(0x93, 0xC5, 0xFD)
+      .withColor(dark ? ThemeColors::Palette::kBlue300
                       : TextColors::readable(AppColors::kPrimary, totalTint, PanelParts::surface(dark), 4.7))
       .applyTo(m_totalAmount);
   checkout_parts::setIconColor(m_phoneIcon, CardIcon::phone, AppColors::kPrimary, 16);

@@ -3,6 +3,8 @@
 #include "features/pos/domain/models/cart_state.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 
 #include <QBoxLayout>
@@ -13,7 +15,7 @@
 
 namespace {
 
-const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor& kWhite = ThemeColors::kOnAccent;
 
 // One line of text that never wraps: too long, it shrinks its font to fit
 // (amounts) or is cut with an ellipsis (labels).
@@ -73,21 +75,18 @@ PosCalculationsCard::PosCalculationsCard(MoneyFormatter formatMoney, QWidget* pa
   column->setSpacing(8);
   auto* title = new QLabel(QStringLiteral("PAYMENT SUMMARY"), this);
   whiteText(title, 12, 800);
-  title->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 235); letter-spacing: 1px; }"));
+  title->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; letter-spacing: 1px; }").arg(ThemeColors::argb(ThemeColors::kOnAccent, 235)));
   column->addWidget(title);
   column->addStretch(1);
   setCart(CartState{}, false);
 }
 
-const QColor& PosCalculationsCard::sufficientColor() {
-  static const QColor color(0x1B, 0x5E, 0x20);
-  return color;
-}
+const QColor& PosCalculationsCard::sufficientColor() { return ThemeColors::Palette::Vivid::kGreen900; }
 
 const QColor& PosCalculationsCard::insufficientColor() {
   // Deep orange, just dark enough for its white texts to read at 4.5:1.
-  static const QColor color(0xC6, 0x3D, 0x13);
-  return color;
+  return ThemeColors::kShortfallOrange;
 }
 
 void PosCalculationsCard::setCurrency(MoneyFormatter formatMoney) { m_formatMoney = std::move(formatMoney); }
@@ -161,7 +160,8 @@ void PosCalculationsCard::setCart(const CartState& cart, bool isSufficient) {
   addRow(QStringLiteral("Amount Tendered:"), money(cart.amountTendered), 15, 600);
   auto* line = new QFrame(m_body);
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("QFrame { background: rgba(255, 255, 255, 90); border: none; }"));
+  line->setStyleSheet(
+      QStringLiteral("QFrame { background: %1; border: none; }").arg(ThemeColors::argb(ThemeColors::kOnAccent, 90)));
   m_rowsLayout->addWidget(line);
   if (isSufficient) {
     addResultRow(QStringLiteral("Change to Return:"), money(cart.change()));

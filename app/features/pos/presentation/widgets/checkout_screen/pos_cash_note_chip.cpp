@@ -4,6 +4,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -23,7 +24,7 @@ QFont labelFont() { return AppTextStyles::bodyMedium(false).withWeight(700).font
 QFont badgeFont() { return AppTextStyles::bodySmall(false).withSize(11).withWeight(800).font(); }
 
 // The primary colour's light container (dark theme: a deep blue).
-QColor primaryContainer(bool dark) { return dark ? QColor(0x1E, 0x3A, 0x5F) : QColor(0xDB, 0xEA, 0xFE); }
+QColor primaryContainer(bool dark) { return dark ? ThemeColors::kChosenNoteDark : ThemeColors::Palette::kBlue100; }
 
 }  // namespace
 
@@ -136,11 +137,10 @@ void PosCashNoteChip::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
   QPainterPath shape;
   shape.addRoundedRect(box, kRadius, kRadius);
-  QColor fill = highlighted ? primaryContainer(dark) : (dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9));
+  QColor fill = highlighted ? primaryContainer(dark) : ThemeColors::quietFill(dark);
   if (isDown()) fill = fill.darker(108);
   p.fillPath(shape, fill);
-  p.setPen(QPen(highlighted ? AppColors::kPrimary : (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1)),
-                borderWidth));
+  p.setPen(QPen(highlighted ? AppColors::kPrimary : ThemeColors::controlOutline(dark), borderWidth));
   p.drawPath(shape);
 
   const QFont label = labelFont();
@@ -154,7 +154,8 @@ void PosCashNoteChip::paintEvent(QPaintEvent*) {
   const int labelWidth = labelMetrics.horizontalAdvance(shown);
   int x = (width() - labelWidth - gap - badgeWidth) / 2;
   p.setFont(label);
-  p.setPen(highlighted ? (dark ? QColor(0xBF, 0xDB, 0xFE) : QColor(0x0B, 0x4F, 0x8C)) : PanelParts::strongText(dark));
+  p.setPen(highlighted ? (dark ? ThemeColors::Palette::kBlue200 : ThemeColors::kChosenNoteInk)
+                       : PanelParts::strongText(dark));
   p.drawText(QRect(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
   if (!badge.isEmpty()) {
     x += labelWidth + gap;
@@ -163,7 +164,7 @@ void PosCashNoteChip::paintEvent(QPaintEvent*) {
     pillPath.addRoundedRect(pill, 9, 9);
     p.fillPath(pillPath, AppColors::kPrimary);
     p.setFont(badgeF);
-    p.setPen(QColor(0xFF, 0xFF, 0xFF));
+    p.setPen(ThemeColors::kOnAccent);
     p.drawText(pill, Qt::AlignCenter, badge);
   }
 }

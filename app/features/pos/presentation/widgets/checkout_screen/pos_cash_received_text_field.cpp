@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -28,7 +29,7 @@ class KeyboardMark final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color(0x94, 0xA3, 0xB8);
+    const QColor& color = ThemeColors::Palette::kSlate400;
     p.setPen(QPen(color, 1.4));
     const QRectF body(2, 6, 18, 11);
     p.drawRoundedRect(body, 2, 2);
@@ -168,7 +169,7 @@ void PosCashReceivedTextField::applyLook() {
   m_prefix->setFont(amount.font());
   const QColor text = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
-  const QColor border = dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
+  const QColor border = ThemeColors::controlOutline(dark);
   const QColor fill = PanelParts::fieldFill(dark);
   setStyleSheet(QStringLiteral("QWidget#cashReceivedField { background: %1; border: 1px solid %2;"
                                " border-radius: 12px; }"
@@ -179,6 +180,6 @@ void PosCashReceivedTextField::applyLook() {
                                " padding: 2px 6px; font-size: 11px; font-weight: 700; }"
                                "QToolButton#cashClear { border: none; background: transparent; }")
                     .arg(fill.name(), border.name(), AppColors::kPrimary.name(), text.name(), muted.name(),
-                         (dark ? QColor(0x2A, 0x36, 0x48) : QColor(0xEE, 0xF2, 0xF6)).name()));
+                         ThemeColors::readOnlyFill(dark).name()));
   m_clear->setIcon(LineIcons::icon(LineIcon::clearCircle, muted, 20));
 }

@@ -3,6 +3,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/compact_height_watch.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -94,9 +95,9 @@ void PosNumberPad::applyLook() {
                             "QPushButton#numPadKey { background: %1; color: %2; border: 1px solid %3;"
                             " border-radius: 10px; font-size: 20px; font-weight: 700; padding: 0; }"
                             "QPushButton#numPadKey:pressed { background: %4; }")
-                            .arg((dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF8, 0xFA, 0xFC)).name(),
+                            .arg((dark ? ThemeColors::Palette::kSlate700 : ThemeColors::Palette::kSlate50).name(),
                                  PanelParts::strongText(dark).name(), PanelParts::neutralBorder(dark).name(),
-                                 (dark ? QColor(0x47, 0x55, 0x69) : QColor(0xE2, 0xE8, 0xF0)).name());
+                                 ThemeColors::inactiveTrack(dark).name());
   setStyleSheet(sheet);
   for (QAbstractButton* key : m_keys) key->setFixedHeight(height);
 }

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -64,7 +65,7 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = PanelParts::isDark(this);
   const QColor primary = AppColors::kPrimary;
-  const QColor white(0xFF, 0xFF, 0xFF);
+  const QColor& white = ThemeColors::kOnAccent;
   const QColor content = m_selected ? white : PanelParts::strongText(dark);
 
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -74,7 +75,7 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
     p.fillPath(shape, isDown() ? primary.darker(115) : primary);
   } else {
     p.fillPath(shape, isDown() ? PanelParts::surface(dark).darker(105) : PanelParts::surface(dark));
-    p.setPen(QPen(dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1), 1));
+    p.setPen(QPen(ThemeColors::controlOutline(dark), 1));
     p.drawPath(shape);
   }
 
@@ -122,10 +123,9 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
     const QRectF pill(x, midY - 10, badgeWidth, 20);
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, 6, 6);
-    p.fillPath(pillPath,
-               m_selected ? QColor(255, 255, 255, 60) : (dark ? QColor(0x33, 0x41, 0x55) : QColor(0xF1, 0xF5, 0xF9)));
+    p.fillPath(pillPath, m_selected ? ThemeColors::glow(60) : ThemeColors::quietFill(dark));
     p.setFont(badge);
-    p.setPen(m_selected ? white : (dark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x47, 0x55, 0x69)));
+    p.setPen(m_selected ? white : ThemeColors::bodyText(dark));
     p.drawText(pill, Qt::AlignCenter, *m_shortcutLabel);
   }
 }

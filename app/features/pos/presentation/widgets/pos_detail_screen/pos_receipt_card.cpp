@@ -10,6 +10,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/fit_list_view.h"
@@ -54,13 +56,6 @@ QString shortId(const QString& id, const QString& prefix) {
   return prefix + QStringLiteral(" (") + id.left(6) + "...)";
 }
 
-QColor tinted(QColor colour, double alpha) {
-  colour.setAlphaF(alpha);
-  return colour;
-}
-
-QString css(const QColor& colour) { return colour.name(QColor::HexArgb); }
-
 // A rounded chip: an icon and an upper-case text in the colour, on its tint.
 QFrame* chip(const QString& text, std::optional<LineIcon> icon, const QColor& colour, QWidget* parent,
              QLabel** textLabel = nullptr) {
@@ -68,7 +63,7 @@ QFrame* chip(const QString& text, std::optional<LineIcon> icon, const QColor& co
   frame->setObjectName(QStringLiteral("receiptChip"));
   frame->setStyleSheet(
       QStringLiteral("QFrame#receiptChip { background: %1; border: 1px solid %2; border-radius: 10px; }")
-          .arg(css(tinted(colour, 0.12)), css(tinted(colour, 0.45))));
+          .arg(ThemeColors::argb(Tokens::withAlpha(colour, 0.12)), ThemeColors::argb(Tokens::withAlpha(colour, 0.45))));
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(8, 3, 10, 3);
   row->setSpacing(4);
@@ -113,7 +108,7 @@ QFrame* box(bool dark, QWidget* parent, const QColor& fill, const QColor& edge) 
   frame->setObjectName(QStringLiteral("receiptBox"));
   frame->setStyleSheet(
       QStringLiteral("QFrame#receiptBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-          .arg(css(fill), css(edge)));
+          .arg(ThemeColors::argb(fill), ThemeColors::argb(edge)));
   return frame;
 }
 
@@ -244,7 +239,7 @@ class LinesDelegate final : public QStyledItemDelegate {
     const bool product = !index.data(PosReceiptLinesModel::productRole).toString().isEmpty();
     if (product && (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))) {
       p->setPen(Qt::NoPen);
-      p->setBrush(tinted(AppColors::kPrimary, m_dark ? 0.16 : 0.07));
+      p->setBrush(Tokens::withAlpha(AppColors::kPrimary, m_dark ? 0.16 : 0.07));
       p->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 10, 10);
     }
     const Geometry g = geometry(option, index);
@@ -258,8 +253,8 @@ class LinesDelegate final : public QStyledItemDelegate {
     if (!g.arrow.isNull()) LineIcons::paint(*p, LineIcon::chevronRight, g.arrow, AppColors::kPrimary);
     const QString chip = index.data(PosReceiptLinesModel::chipRole).toString();
     if (!chip.isEmpty()) {
-      p->setPen(tinted(AppColors::kPurple, 0.5));
-      p->setBrush(tinted(AppColors::kPurple, 0.12));
+      p->setPen(Tokens::withAlpha(AppColors::kPurple, 0.5));
+      p->setBrush(Tokens::withAlpha(AppColors::kPurple, 0.12));
       p->drawRoundedRect(QRectF(g.chip).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
       p->setFont(chipFont());
       p->setPen(AppColors::kPurple);
@@ -431,14 +426,14 @@ void PosReceiptCard::buildLayout() {
   card->setObjectName(QStringLiteral("receiptCardFrame"));
   card->setStyleSheet(
       QStringLiteral("QFrame#receiptCardFrame { background: %1; border: 1px solid %2; border-radius: 16px; }")
-          .arg(css(PanelParts::surface(dark)), css(PanelParts::neutralBorder(dark))));
+          .arg(ThemeColors::argb(PanelParts::surface(dark)), ThemeColors::argb(PanelParts::neutralBorder(dark))));
   outer->addWidget(card);
   auto* column = new QVBoxLayout(card);
   m_column = column;
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(14);
-  const QColor faintFill =
-      dark ? tinted(PanelParts::strongText(true), 0.04) : tinted(PanelParts::strongText(false), 0.025);
+  const QColor faintFill = dark ? Tokens::withAlpha(PanelParts::strongText(true), 0.04)
+                                : Tokens::withAlpha(PanelParts::strongText(false), 0.025);
   const QColor border = PanelParts::neutralBorder(dark);
 
   // 1. Header: number and chips.
@@ -448,8 +443,8 @@ void PosReceiptCard::buildLayout() {
   m_header->setSpacing(10);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(12);
-  titleRow->addWidget(
-      new IconBadge(LineIcon::document, AppColors::kPrimary, tinted(AppColors::kPrimary, 0.12), 44, 22, false, header));
+  titleRow->addWidget(new IconBadge(LineIcon::document, AppColors::kPrimary,
+                                    Tokens::withAlpha(AppColors::kPrimary, 0.12), 44, 22, false, header));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   TextStyle number = AppTextStyles::h2(dark);
@@ -477,7 +472,7 @@ void PosReceiptCard::buildLayout() {
   if (!m_sale.isSynced) {
     const bool refused = m_sale.queueStatus == PosQueueStatus::rejected;
     const QColor tone = refused ? AppColors::kError : AppColors::kWarning;
-    m_banner = box(dark, card, tinted(tone, 0.10), tinted(tone, 0.45));
+    m_banner = box(dark, card, Tokens::withAlpha(tone, 0.10), Tokens::withAlpha(tone, 0.45));
     auto* row = new QHBoxLayout(m_banner);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
@@ -532,7 +527,7 @@ void PosReceiptCard::buildLayout() {
   halves->addLayout(customerPart, 1);
   auto* line = new QFrame(who);
   line->setFixedWidth(1);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(border)));
+  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ThemeColors::argb(border)));
   halves->addWidget(line);
   auto [datePart, dateLabel] = half(QStringLiteral("DATE & TIME"), dateText(saleDate, "dd MMM yyyy, hh:mm AP"));
   halves->addLayout(datePart, 1);
@@ -615,7 +610,8 @@ void PosReceiptCard::buildLayout() {
   }
   if (m_sale.serviceCharge > 0) addRow(QStringLiteral("Service Charge"), money(m_sale.serviceCharge));
   column->addLayout(totals);
-  QFrame* grand = box(dark, card, tinted(AppColors::kPrimary, dark ? 0.16 : 0.07), tinted(AppColors::kPrimary, 0.3));
+  QFrame* grand = box(dark, card, Tokens::withAlpha(AppColors::kPrimary, dark ? 0.16 : 0.07),
+                      Tokens::withAlpha(AppColors::kPrimary, 0.3));
   auto* grandRow = new QHBoxLayout(grand);
   grandRow->setContentsMargins(16, 12, 16, 12);
   TextStyle grandLabel = AppTextStyles::bodyLarge(dark);
@@ -697,7 +693,8 @@ void PosReceiptCard::buildLayout() {
 
   // 8. Note.
   if (m_sale.note && !m_sale.note->trimmed().isEmpty()) {
-    QFrame* note = box(dark, card, tinted(AppColors::kWarning, 0.10), tinted(AppColors::kWarning, 0.45));
+    QFrame* note =
+        box(dark, card, Tokens::withAlpha(AppColors::kWarning, 0.10), Tokens::withAlpha(AppColors::kWarning, 0.45));
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(14, 12, 14, 12);
     noteRow->setSpacing(10);

@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -33,11 +34,6 @@ constexpr int kHeaderPad = 12;
 constexpr int kHeaderTop = 8;
 constexpr int kLoadingRow = 56;
 constexpr int kErrorLine = 16;
-
-QColor tinted(QColor c, double alpha) {
-  c.setAlphaF(alpha);
-  return c;
-}
 
 QFont fontOf(TextStyle style) { return style.font(); }
 
@@ -103,7 +99,7 @@ int drawBadge(QPainter* p, int x, int top, const QString& text, const QColor& co
   const int width = fm.horizontalAdvance(text) + 14 + iconSpace;
   const QRect r(x, top, width, kBadgeHeight);
   p->setPen(Qt::NoPen);
-  p->setBrush(tinted(color, isDark ? 0.24 : 0.13));
+  p->setBrush(Tokens::withAlpha(color, isDark ? 0.24 : 0.13));
   p->drawRoundedRect(r, kBadgeHeight / 2.0, kBadgeHeight / 2.0);
   const QColor ink = isDark ? color.lighter(140) : color.darker(135);
   if (icon) LineIcons::paint(*p, *icon, QRectF(x + 7, top + 4, 12, 12), ink);
@@ -425,7 +421,7 @@ void PosHistoryListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 void PosHistoryListDelegate::paintHeader(QPainter* p, const QRect& rect, const DaySalesGroup& group) const {
   const QRect box = rect.adjusted(kSidePadding, kHeaderTop, -kSidePadding, -kGap / 2);
   p->setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
-  p->setBrush(tinted(AppColors::kPrimary, m_dark ? 0.12 : 0.05));
+  p->setBrush(Tokens::withAlpha(AppColors::kPrimary, m_dark ? 0.12 : 0.05));
   p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   const QRect inner = box.adjusted(kHeaderPad, kHeaderPad, -kHeaderPad, -kHeaderPad);
   const bool wide = m_width >= kHeaderWideFrom;
@@ -480,8 +476,8 @@ void PosHistoryListDelegate::paintHeader(QPainter* p, const QRect& rect, const D
   for (int i = 0; i < pills.size(); ++i) {
     const QColor c = toneColor(pills[i].tone);
     const bool single = pills.size() == 1;
-    p->setPen(QPen(tinted(c, 0.5), 1));
-    p->setBrush(tinted(c, m_dark ? 0.22 : (pills[i].tone == PaymentTone::total ? 0.16 : 0.10)));
+    p->setPen(QPen(Tokens::withAlpha(c, 0.5), 1));
+    p->setBrush(Tokens::withAlpha(c, m_dark ? 0.22 : (pills[i].tone == PaymentTone::total ? 0.16 : 0.10)));
     p->drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), kPillHeight / 2.0, kPillHeight / 2.0);
     p->setPen(m_dark ? c.lighter(140) : c.darker(single ? 130 : 140));
     p->drawText(rects[i], Qt::AlignCenter, pills[i].text);
@@ -492,9 +488,9 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
                                        bool focused) const {
   const SaleBadge badge = PosHistorySaleText::badgeOf(sale);
   const bool alarming = badge == SaleBadge::conflict || badge == SaleBadge::refused;
-  p->setPen(QPen(
-      focused ? AppColors::kPrimary : (alarming ? tinted(AppColors::kError, 0.55) : PanelParts::neutralBorder(m_dark)),
-      focused ? 2 : 1));
+  p->setPen(QPen(focused ? AppColors::kPrimary
+                         : (alarming ? Tokens::withAlpha(AppColors::kError, 0.55) : PanelParts::neutralBorder(m_dark)),
+                 focused ? 2 : 1));
   p->setBrush(PanelParts::surface(m_dark));
   p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
   const QRect inner = card.adjusted(kPad, kPad, -kPad, -kPad);
@@ -577,8 +573,8 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   const bool conflict = PosHistorySaleText::hasConflict(sale);
   if (conflict || refused(sale)) {
     const QRect panel(inner.left(), y + kPanelGap, inner.width(), inner.bottom() - y - kPanelGap + 1);
-    p->setPen(QPen(tinted(AppColors::kError, 0.35), 1));
-    p->setBrush(tinted(AppColors::kError, m_dark ? 0.16 : 0.07));
+    p->setPen(QPen(Tokens::withAlpha(AppColors::kError, 0.35), 1));
+    p->setBrush(Tokens::withAlpha(AppColors::kError, m_dark ? 0.16 : 0.07));
     p->drawRoundedRect(QRectF(panel).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     const QRect text = panel.adjusted(kPanelPad, kPanelPad, -kPanelPad, -kPanelPad);
     TextStyle title = AppTextStyles::bodySmall(m_dark);

@@ -478,9 +478,10 @@ void PosBatchPriceDialog::rebuild() {
 
 void PosBatchPriceDialog::styleChip(QPushButton* chip, bool selected) const {
   const bool dark = PanelParts::isDark(this);
-  const QString border = selected ? QStringLiteral("#2563EB") : PanelParts::neutralBorder(dark).name();
+  const QString border = (selected ? ThemeColors::Palette::kBlue600 : PanelParts::neutralBorder(dark)).name();
   const QString fill =
-      selected ? (dark ? QStringLiteral("#1E3A8A") : QStringLiteral("#DBEAFE")) : PanelParts::surface(dark).name();
+      (selected ? (dark ? ThemeColors::Palette::kBlue900 : ThemeColors::Palette::kBlue100) : PanelParts::surface(dark))
+          .name();
   chip->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border-radius: 10px;"
                                      " border: %1px solid %2; background: %3; color: %4; }")
                           .arg(selected ? 2 : 1)

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/pos_screen/pos_product_list_view.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -43,7 +44,7 @@ void PosProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   painter->setPen(Qt::NoPen);
   painter->setBrush(pal.blue);
   painter->drawEllipse(add);
-  LineIcons::paint(*painter, LineIcon::plus, QRectF(add).adjusted(6, 6, -6, -6), Qt::white);
+  LineIcons::paint(*painter, LineIcon::plus, QRectF(add).adjusted(6, 6, -6, -6), ThemeColors::kOnAccent);
 
   const QRect text(row.left() + 12, row.top() + 6, add.left() - row.left() - 22, row.height() - 12);
   const pos_tile::TileDiscount discount = pos_tile::listDiscount(p, data.paymentMethod, data.discountsEnabled);

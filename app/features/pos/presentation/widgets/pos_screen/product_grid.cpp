@@ -11,6 +11,7 @@
 #include "core/providers/detached_task.h"
 #include "core/storage/local_store.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -391,7 +392,7 @@ void ProductGrid::tapProduct(int row) {
     SnackBar warning;
     warning.text = QStringLiteral("Warning: \"") + product.name + QStringLiteral("\" has no stock remaining (") +
                    warningStock(product.currentStock) + QStringLiteral(")");
-    warning.background = QColor(0xB4, 0x53, 0x09);
+    warning.background = ThemeColors::Palette::kAmber700;
     warning.durationMs = kStockWarningMs;
     queueSnack(warning);
     SnackBar notice;

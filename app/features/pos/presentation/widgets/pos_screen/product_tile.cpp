@@ -1,6 +1,8 @@
 #include "features/pos/presentation/widgets/pos_screen/product_tile.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 
 #include <QFontMetrics>
@@ -151,14 +153,14 @@ TilePalette paletteFor(bool dark) {
   p.card = theme.card.color;
   p.border = theme.card.borderColor;
   p.text = theme.colorScheme.onSurface;
-  p.muted = dark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x6B, 0x72, 0x80);
+  p.muted = dark ? ThemeColors::Palette::kGray400 : ThemeColors::Palette::kGray500;
   p.primary = theme.primaryColor;
-  p.red = QColor(0xDC, 0x26, 0x26);
-  p.amber = QColor(0xD9, 0x77, 0x06);
-  p.green = QColor(0x16, 0xA3, 0x4A);
-  p.purple = QColor(0x7C, 0x3A, 0xED);
-  p.orange = QColor(0xEA, 0x58, 0x0C);
-  p.blue = QColor(0x25, 0x63, 0xEB);
+  p.red = ThemeColors::Palette::kRed600;
+  p.amber = ThemeColors::Palette::kAmber600;
+  p.green = ThemeColors::Palette::kGreen600;
+  p.purple = ThemeColors::Palette::kViolet600;
+  p.orange = ThemeColors::Palette::kOrange600;
+  p.blue = ThemeColors::Palette::kBlue600;
   return p;
 }
 
@@ -308,9 +310,7 @@ void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
   QColor border = pal.border;
   if (data.pinned) {
     border = pal.amber;
-    fill =
-        QColor::fromRgbF(fill.redF() * 0.92 + 0.08 * pal.amber.redF(), fill.greenF() * 0.92 + 0.08 * pal.amber.greenF(),
-                         fill.blueF() * 0.92 + 0.08 * pal.amber.blueF());
+    fill = Tokens::blend(fill, pal.amber, 0.08);
   }
   if (hovered || focused) border = pal.primary;
   painter->setPen(QPen(border, data.pinned || focused ? 1.5 : 1.0));
@@ -400,9 +400,9 @@ void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     painter->setPen(Qt::NoPen);
     painter->setBrush(pal.amber);
     painter->drawEllipse(pin);
-    painter->setPen(QPen(Qt::white, 1.6));
+    painter->setPen(QPen(ThemeColors::kOnAccent, 1.6));
     painter->drawLine(pin.center() + QPoint(0, -4), pin.center() + QPoint(0, 5));
-    painter->setBrush(Qt::white);
+    painter->setBrush(ThemeColors::kOnAccent);
     painter->drawEllipse(pin.center() + QPoint(0, -3), 3, 3);
   }
   if (data.cartQuantity > 0) {
@@ -416,7 +416,7 @@ void ProductTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     painter->setBrush(pal.primary);
     painter->drawRoundedRect(badge, 11, 11);
     painter->setFont(badgeFont);
-    painter->setPen(Qt::white);
+    painter->setPen(ThemeColors::kOnAccent);
     painter->drawText(badge, Qt::AlignCenter, qty);
   }
   painter->restore();
