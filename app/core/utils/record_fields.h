@@ -503,6 +503,7 @@ class RecordFields {
 
   [[nodiscard]] OrderedJson write(const R& record) const {
     OrderedJson out = OrderedJson::object();
+    out.reserve(m_rows.size());
     for (const Field<R>& row : m_rows) {
       if (row.flags & notWritten) continue;
       if (std::optional<OrderedJson> v = row.write(record, row.flags)) out.insert(row.key, std::move(*v));
