@@ -15,7 +15,14 @@ AppCardTableRow::AppCardTableRow(AppCardTableRowOptions o, QWidget* parent)
   auto* layout = new QHBoxLayout(content());
   layout->setContentsMargins(16, 12, 16, 12);
   layout->setSpacing(0);
-  QLabel* number = AppCardTable::buildRowNumber(o.isDark, o.rowNumber, 14);
-  AppCardTable::layOutSlots(layout, number, o.cells, o.flexes, o.alignments, o.trailing, o.trailingWidth);
+  m_number = AppCardTable::buildRowNumber(o.isDark, o.rowNumber, 14);
+  AppCardTable::layOutSlots(layout, m_number, o.cells, o.flexes, o.alignments, o.trailing, o.trailingWidth);
   setMinimumHeight(content()->sizeHint().height());
+}
+
+void AppCardTableRow::setRowNumber(int number) {
+  if (number == m_rowNumber) return;
+  m_rowNumber = number;
+  m_number->setText(QString::number(number) + QLatin1Char('.'));
+  setAccessibleName(QStringLiteral("Row %1").arg(number));
 }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+
 struct AppCardTableRowOptions {
   QList<QWidget*> cells{};            // taken over by the row
   QList<int> flexes{};                // at least as many as cells
@@ -34,7 +36,10 @@ class AppCardTableRow : public SwipeableCard {
   explicit AppCardTableRow(AppCardTableRowOptions options, QWidget* parent = nullptr);
 
   [[nodiscard]] int rowNumber() const { return m_rowNumber; }
+  // Renumbers a row kept in place when rows above or below it came or went.
+  void setRowNumber(int number);
 
  private:
   int m_rowNumber;
+  QLabel* m_number = nullptr;
 };

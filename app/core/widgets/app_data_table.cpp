@@ -36,6 +36,37 @@ enum Role { CardRole = Qt::UserRole + 1, TappableRole };
 
 QColor textColor(bool dark) { return dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
 
+constexpr int kBadgeHeight = 22;
+
+QFont badgeFont(const QFont& base) {
+  QFont f = base;
+  f.setPixelSize(11);
+  f.setWeight(QFont::Bold);
+  return f;
+}
+
+// The text in a rounded box tinted with the colour, placed in `cell` by `align`.
+void paintBadge(QPainter* p, const QString& text, const QColor& color, const QRect& cell, Qt::Alignment align,
+                const QFont& base) {
+  const QFont f = badgeFont(base);
+  const int w = std::min(cell.width(), QFontMetrics(f).horizontalAdvance(text) + 16);
+  int x = cell.left();
+  if (align & Qt::AlignHCenter) x = cell.center().x() - w / 2;
+  if (align & Qt::AlignRight) x = cell.right() - w + 1;
+  const QRect box(x, cell.center().y() - kBadgeHeight / 2, w, kBadgeHeight);
+  QColor tint = color;
+  tint.setAlphaF(0.15);
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing);
+  p->setPen(Qt::NoPen);
+  p->setBrush(tint);
+  p->drawRoundedRect(box, 6, 6);
+  p->setPen(color);
+  p->setFont(f);
+  p->drawText(box, Qt::AlignCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, w - 8));
+  p->restore();
+}
+
 // Slim scroll bars in the theme's border colour.
 QString scrollBarSheet(bool dark) {
   const QString handle = ThemeColors::controlOutline(dark).name();
@@ -54,11 +85,12 @@ class DataTableModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void reset(QList<AppDataTableBase::ColumnSpec> columns, QList<QStringList> cells, QList<bool> tappable,
-             QList<AppMobileCardContent> cards) {
+  void reset(QList<AppDataTableBase::ColumnSpec> columns, QList<QStringList> cells,
+             QList<QList<AppDataTableBase::CellLook>> looks, QList<bool> tappable, QList<AppMobileCardContent> cards) {
     beginResetModel();
     m_columns = std::move(columns);
     m_cells = std::move(cells);
+    m_looks = std::move(looks);
     m_tappable = std::move(tappable);
     m_cards = std::move(cards);
     endResetModel();
@@ -79,8 +111,13 @@ class DataTableModel : public QAbstractTableModel {
       case Qt::AccessibleTextRole:
         return text;
       case Qt::TextAlignmentRole:
-        return QVariant::fromValue(m_columns.value(index.column()).numeric ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                                           : (Qt::AlignLeft | Qt::AlignVCenter));
+        return QVariant::fromValue(alignmentOf(index.column()));
+      case AppDataTableBase::SecondLineRole:
+        return look(index).secondLine;
+      case AppDataTableBase::BadgeColorRole:
+        return look(index).badge;
+      case AppDataTableBase::AccentColorRole:
+        return look(index).accent;
       case TappableRole:
         return m_tappable.value(index.row());
       default:
@@ -91,11 +128,14 @@ class DataTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || section >= m_columns.size()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_columns[section].label;
-    if (role == Qt::TextAlignmentRole) {
-      return QVariant::fromValue(m_columns[section].numeric ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                            : (Qt::AlignLeft | Qt::AlignVCenter));
-    }
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignmentOf(section));
     return {};
+  }
+
+  [[nodiscard]] Qt::Alignment alignmentOf(int column) const {
+    const AppDataTableBase::ColumnSpec spec = m_columns.value(column);
+    const Qt::Alignment across = spec.numeric ? Qt::AlignRight : spec.centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    return across | Qt::AlignVCenter;
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -104,20 +144,49 @@ class DataTableModel : public QAbstractTableModel {
 
  private:
   QList<AppDataTableBase::ColumnSpec> m_columns;
+  [[nodiscard]] AppDataTableBase::CellLook look(const QModelIndex& index) const {
+    return m_looks.value(index.row()).value(index.column());
+  }
+
   QList<QStringList> m_cells;
+  QList<QList<AppDataTableBase::CellLook>> m_looks;
   QList<bool> m_tappable;
   QList<AppMobileCardContent> m_cards;
 };
 
 namespace {
 
-// A cell: at most two lines, elided after; a divider under each row.
+// A cell: at most two lines, elided after (or one line and its muted second
+// line), or a badge; a divider under each row.
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   static QStringList linesFor(const QString& text, const QFont& font, int columnWidth) {
     return TextWrap::lines(text, font, std::max(10, columnWidth - 2 * kCellPaddingH), 2);
+  }
+
+  static QFont valueFont(const QModelIndex& index, const QFont& base) {
+    QFont font = base;
+    if (index.data(AppDataTableBase::AccentColorRole).value<QColor>().isValid()) font.setBold(true);
+    return font;
+  }
+
+  static QFont secondLineFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(12);
+    return font;
+  }
+
+  // The lines the cell shows: its value's (and under it the second line).
+  static QStringList cellLines(const QModelIndex& index, const QFont& base, int columnWidth) {
+    const QString text = index.data().toString();
+    const QString second = index.data(AppDataTableBase::SecondLineRole).toString();
+    const QFont font = valueFont(index, base);
+    if (second.isEmpty()) return linesFor(text, font, columnWidth);
+    const int width = std::max(10, columnWidth - 2 * kCellPaddingH);
+    return {QFontMetrics(font).elidedText(text, Qt::ElideRight, width),
+            QFontMetrics(secondLineFont(base)).elidedText(second, Qt::ElideRight, width)};
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -131,19 +200,32 @@ class CellDelegate : public QStyledItemDelegate {
     }
     p->setPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight);
     p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    const int width = view ? view->columnWidth(index.column()) : option.rect.width();
-    const QStringList lines = linesFor(index.data().toString(), option.font, width);
-    const QFontMetrics fm(option.font);
-    const int h = static_cast<int>(lines.size()) * fm.lineSpacing();
-    int y = option.rect.top() + (option.rect.height() - h) / 2;
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-    p->setPen(textColor(dark));
-    p->setFont(option.font);
-    for (const QString& line : lines) {
-      p->drawText(
-          QRect(option.rect.left() + kCellPaddingH, y, option.rect.width() - 2 * kCellPaddingH, fm.lineSpacing()),
-          (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
-      y += fm.lineSpacing();
+    const QRect inner = option.rect.adjusted(kCellPaddingH, 0, -kCellPaddingH, 0);
+    const QColor badge = index.data(AppDataTableBase::BadgeColorRole).value<QColor>();
+    if (badge.isValid()) {
+      paintBadge(p, index.data().toString(), badge, inner, align, option.font);
+      p->restore();
+      return;
+    }
+    const int width = view ? view->columnWidth(index.column()) : option.rect.width();
+    const QStringList lines = cellLines(index, option.font, width);
+    const bool withSecond = !index.data(AppDataTableBase::SecondLineRole).toString().isEmpty();
+    const QFont font = valueFont(index, option.font);
+    const QFont second = secondLineFont(option.font);
+    const QFontMetrics fm(font);
+    const int h = withSecond ? fm.lineSpacing() + QFontMetrics(second).lineSpacing()
+                             : static_cast<int>(lines.size()) * fm.lineSpacing();
+    int y = option.rect.top() + (option.rect.height() - h) / 2;
+    const QColor accent = index.data(AppDataTableBase::AccentColorRole).value<QColor>();
+    for (int i = 0; i < lines.size(); ++i) {
+      const bool muted = withSecond && i == 1;
+      p->setFont(muted ? second : font);
+      p->setPen(muted ? AppTextStyles::bodySmall(dark, true).color : accent.isValid() ? accent : textColor(dark));
+      const int lineH = QFontMetrics(muted ? second : font).lineSpacing();
+      p->drawText(QRect(inner.left(), y, inner.width(), lineH), (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                  lines[i]);
+      y += lineH;
     }
     p->restore();
   }
@@ -151,9 +233,16 @@ class CellDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const auto* view = qobject_cast<const QTableView*>(option.widget);
     const int width = view ? view->columnWidth(index.column()) : AppDataTableBase::kMaxCellWidth;
-    const QStringList lines = linesFor(index.data().toString(), option.font, width);
-    const QFontMetrics fm(option.font);
-    return {width, static_cast<int>(std::max<qsizetype>(1, lines.size())) * fm.lineSpacing() + 2 * kCellPaddingV};
+    const QFontMetrics fm(valueFont(index, option.font));
+    int h = fm.lineSpacing();
+    if (index.data(AppDataTableBase::BadgeColorRole).value<QColor>().isValid()) {
+      h = std::max(h, kBadgeHeight);
+    } else if (!index.data(AppDataTableBase::SecondLineRole).toString().isEmpty()) {
+      h += QFontMetrics(secondLineFont(option.font)).lineSpacing();
+    } else {
+      h *= static_cast<int>(std::max<qsizetype>(1, cellLines(index, option.font, width).size()));
+    }
+    return {width, h + 2 * kCellPaddingV};
   }
 };
 
@@ -199,7 +288,12 @@ class CardDelegate : public QStyledItemDelegate {
     p->setFont(titleFont);
     p->setPen(title.color);
     int trailingW = 0;
-    if (!card.trailing.isEmpty()) {
+    if (!card.trailing.isEmpty() && card.trailingBadge.isValid()) {
+      trailingW = QFontMetrics(badgeFont(titleFont)).horizontalAdvance(card.trailing) + 16 + 8;
+      paintBadge(p, card.trailing, card.trailingBadge,
+                 QRect(inner.right() - trailingW + 1, y, trailingW, std::max(tfm.lineSpacing(), kBadgeHeight)),
+                 Qt::AlignRight, titleFont);
+    } else if (!card.trailing.isEmpty()) {
       trailingW = tfm.horizontalAdvance(card.trailing) + 8;
       p->drawText(QRect(inner.right() - trailingW, y, trailingW, tfm.lineSpacing()), Qt::AlignRight | Qt::AlignVCenter,
                   card.trailing);
@@ -246,6 +340,15 @@ class CardDelegate : public QStyledItemDelegate {
   const DataTableModel* m_model;
 };
 
+// The card list asks for the height of all its cards, so the page scrolls it.
+class FittedListView final : public QListView {
+ public:
+  using QListView::QListView;
+  int fitHeight = 0;
+  QSize sizeHint() const override { return {QListView::sizeHint().width(), fitHeight}; }
+  QSize minimumSizeHint() const override { return {QListView::minimumSizeHint().width(), fitHeight}; }
+};
+
 // Enter on the current row taps it, as a click does.
 class EnterTaps : public QObject {
  public:
@@ -290,10 +393,14 @@ class WheelToScroller : public QObject {
 AppDataTableBase::AppDataTableBase(QWidget* parent)
     : QWidget(parent), m_model(new DataTableModel(this)), m_stack(new QStackedLayout(this)) {
   setObjectName(QStringLiteral("appDataTable"));
+  // As high as the form shown, never stretched by the page (chooseForm).
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   m_tablePage = new QFrame(this);
   m_tablePage->setObjectName(QStringLiteral("appDataTableCard"));
   auto* cardLayout = new QVBoxLayout(m_tablePage);
   cardLayout->setContentsMargins(kTableInset, kTableInset, kTableInset, kTableInset);
+  // No minimum of its own: hidden, the table form asks for no height (chooseForm).
+  cardLayout->setSizeConstraint(QLayout::SetNoConstraint);
   m_table = new QTableView(m_tablePage);
   m_table->setObjectName(QStringLiteral("appDataTableView"));
   m_table->setModel(m_model);
@@ -320,7 +427,7 @@ AppDataTableBase::AppDataTableBase(QWidget* parent)
   cardLayout->addWidget(m_scroll);
   cardLayout->addStretch(1);
 
-  m_cards = new QListView(this);
+  m_cards = new FittedListView(this);
   m_cards->setObjectName(QStringLiteral("appDataTableCards"));
   m_cards->setModel(m_model);
   m_cards->setItemDelegate(new CardDelegate(m_model, m_cards));
@@ -351,9 +458,9 @@ AppDataTableBase::AppDataTableBase(QWidget* parent)
 
 AppDataTableBase::~AppDataTableBase() = default;
 
-void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> cells, QList<bool> tappable,
-                                  QList<AppMobileCardContent> cards) {
-  m_model->reset(std::move(columns), std::move(cells), std::move(tappable), std::move(cards));
+void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> cells, QList<QList<CellLook>> looks,
+                                  QList<bool> tappable, QList<AppMobileCardContent> cards) {
+  m_model->reset(std::move(columns), std::move(cells), std::move(looks), std::move(tappable), std::move(cards));
   const bool dark = ThemeBrightness::isDark(this);
   QColor tint = AppColors::kPrimary;
   tint.setAlphaF(dark ? 0.18 : 0.08);
@@ -370,14 +477,14 @@ void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> 
   m_tablePage->setStyleSheet(cardSheet + scrollBarSheet(dark));
   m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }") + scrollBarSheet(dark));
   sizeColumns();
+  fitCardsHeight();
   chooseForm();
 }
 
 bool AppDataTableBase::showsTable() const { return m_stack->currentWidget() == m_tablePage; }
 
 QStringList AppDataTableBase::shownCellLines(int row, int column) const {
-  return CellDelegate::linesFor(m_model->index(row, column).data().toString(), m_table->font(),
-                                m_table->columnWidth(column));
+  return CellDelegate::cellLines(m_model->index(row, column), m_table->font(), m_table->columnWidth(column));
 }
 
 void AppDataTableBase::sizeColumns() {
@@ -415,9 +522,25 @@ void AppDataTableBase::fitTableHeight() {
   m_scroll->updateGeometry();
 }
 
+void AppDataTableBase::fitCardsHeight() {
+  int h = 0;
+  for (int r = 0; r < m_model->rowCount(); ++r) h += m_cards->sizeHintForRow(r);
+  static_cast<FittedListView*>(m_cards)->fitHeight = h + 2 * m_cards->frameWidth();
+  m_cards->updateGeometry();
+}
+
 void AppDataTableBase::chooseForm() {
   QWidget* wanted = width() >= kTableMinWidth ? m_tablePage : static_cast<QWidget*>(m_cards);
   if (m_stack->currentWidget() != wanted) m_stack->setCurrentWidget(wanted);
+  // The widget is as high as the form shown (never stretched by the page): the
+  // hidden one asks for no height.
+  for (QWidget* page : {m_tablePage, static_cast<QWidget*>(m_cards)}) {
+    QSizePolicy policy = page->sizePolicy();
+    const QSizePolicy::Policy vertical = page == wanted ? QSizePolicy::Fixed : QSizePolicy::Ignored;
+    if (policy.verticalPolicy() == vertical) continue;
+    policy.setVerticalPolicy(vertical);
+    page->setSizePolicy(policy);
+  }
 }
 
 void AppDataTableBase::resizeEvent(QResizeEvent* event) {

@@ -9,9 +9,13 @@
 // only when its columns need more room; a
 // tinted header row with bold labels; cells of at most two lines, ellipsis
 // after, within the column's fixed width or within 0 to 240 pixels, the full
-// text as tooltip. Card form: one card per row, painted by a delegate from the
-// content the caller's mobile item builder gives for the row.
+// text as tooltip; a column may add a muted second line under its value, show
+// its value as a tinted badge or in a bold accent colour. Card form: one card
+// per row, painted by a delegate from the content the caller's mobile item
+// builder gives for the row. Either form is as high as its rows and the page
+// scrolls it; the widget's height is that of the form shown.
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +38,13 @@ struct AppDataColumn {
   std::function<QString(const Row&)> valueOf;
   bool numeric = false;
   std::optional<int> width{};
+  // A muted line under the value; the cell then shows one line of each.
+  std::function<QString(const Row&)> secondLineOf{};
+  // The value as a tinted badge in this colour (none: plain text).
+  std::function<QColor(const Row&)> badgeColorOf{};
+  // The value in bold in this colour, for a figure that should stand out.
+  std::function<QColor(const Row&)> accentOf{};
+  bool centred = false;
 };
 
 // What a row's card in the narrow form shows: a title line, an optional subtitle,
@@ -43,6 +54,8 @@ struct AppMobileCardContent {
   QString subtitle{};
   QList<std::pair<QString, QString>> fields{};
   QString trailing{};
+  // When valid, the trailing text is a tinted badge in this colour.
+  QColor trailingBadge{};
 };
 
 // The type-independent part: model, views and the width switch.
@@ -57,7 +70,16 @@ class AppDataTableBase : public QWidget {
     QString label;
     bool numeric = false;
     std::optional<int> width;
+    bool centred = false;
   };
+  // What a cell shows besides its text; empty texts and invalid colours: nothing.
+  struct CellLook {
+    QString secondLine;
+    QColor badge;
+    QColor accent;
+  };
+  // The model's roles for the cell looks.
+  enum CellRole { SecondLineRole = Qt::UserRole + 10, BadgeColorRole, AccentColorRole };
 
   [[nodiscard]] bool showsTable() const;
   [[nodiscard]] QTableView* tableView() const { return m_table; }
@@ -69,8 +91,8 @@ class AppDataTableBase : public QWidget {
  protected:
   explicit AppDataTableBase(QWidget* parent);
   ~AppDataTableBase() override;
-  void setContent(QList<ColumnSpec> columns, QList<QStringList> cells, QList<bool> tappable,
-                  QList<AppMobileCardContent> cards);
+  void setContent(QList<ColumnSpec> columns, QList<QStringList> cells, QList<QList<CellLook>> looks,
+                  QList<bool> tappable, QList<AppMobileCardContent> cards);
   virtual void rowTapped(int row) = 0;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -78,6 +100,7 @@ class AppDataTableBase : public QWidget {
   void chooseForm();
   void sizeColumns();
   void fitTableHeight();
+  void fitCardsHeight();
 
   DataTableModel* m_model;
   QStackedLayout* m_stack;
@@ -105,17 +128,26 @@ class AppDataTable : public AppDataTableBase {
     setOptions(std::move(options));
   }
 
+  [[nodiscard]] const Options& options() const { return m_options; }
+
   void setOptions(Options options) {
     m_options = std::move(options);
     QList<ColumnSpec> specs;
-    for (const auto& c : m_options.columns) specs.append(ColumnSpec{c.label, c.numeric, c.width});
+    for (const auto& c : m_options.columns) specs.append(ColumnSpec{c.label, c.numeric, c.width, c.centred});
     QList<QStringList> cells;
+    QList<QList<CellLook>> looks;
     QList<bool> tappable;
     QList<AppMobileCardContent> cards;
     int index = 0;
     for (const Row& row : m_options.rows) {
       QStringList texts;
-      for (const auto& c : m_options.columns) texts << (c.valueOf ? c.valueOf(row) : QString());
+      QList<CellLook> rowLooks;
+      for (const auto& c : m_options.columns) {
+        texts << (c.valueOf ? c.valueOf(row) : QString());
+        rowLooks << CellLook{c.secondLineOf ? c.secondLineOf(row) : QString(),
+                             c.badgeColorOf ? c.badgeColorOf(row) : QColor(), c.accentOf ? c.accentOf(row) : QColor()};
+      }
+      looks << rowLooks;
       tappable << (m_options.isRowTappable ? m_options.isRowTappable(row) : false);
       if (m_options.mobileItemBuilder) {
         cards << m_options.mobileItemBuilder(row, index);
@@ -128,7 +160,7 @@ class AppDataTable : public AppDataTableBase {
       cells << texts;
       ++index;
     }
-    setContent(std::move(specs), std::move(cells), std::move(tappable), std::move(cards));
+    setContent(std::move(specs), std::move(cells), std::move(looks), std::move(tappable), std::move(cards));
   }
 
  protected:

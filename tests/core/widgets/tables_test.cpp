@@ -3,6 +3,7 @@
 #include "core/widgets/app_data_table.h"
 #include "core/widgets/app_mobile_card.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
+#include "support/widget_fixture.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
@@ -141,6 +142,51 @@ TEST(AppDataTableTest, NoRowsShowsTheHeaderAloneOrNoCards) {
   f.table->resize(400, 400);
   QApplication::processEvents();
   EXPECT_FALSE(f.table->cardView()->indexAt(QPoint(20, 20)).isValid());
+}
+
+// A column's second line, badge and accent reach the cells; the widget is as
+// high as the form it shows, table or cards, so the page scrolls it.
+TEST(AppDataTableTest, CellLooksAndTheHeightOfTheFormShown) {
+  AppDataTable<Sale>::Options o;
+  o.rows = someSales();
+  o.columns = saleColumns();
+  o.columns[0].secondLineOf = [](const Sale& s) { return s.voided ? QStringLiteral("Voided") : QString(); };
+  o.columns[1].badgeColorOf = [](const Sale& s) { return s.voided ? QColor(Qt::red) : QColor(); };
+  o.columns[1].centred = true;
+  o.columns[2].accentOf = [](const Sale&) { return QColor(0x00, 0x96, 0x88); };
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* table = new AppDataTable<Sale>(o);
+  column->addWidget(table);
+  column->addStretch();
+  page.resize(900, 1400);
+  page.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(table->showsTable());
+  const QAbstractItemModel* cells = table->tableView()->model();
+  EXPECT_EQ(table->shownCellLines(1, 0), (QStringList{"POS-0002", "Voided"}));
+  EXPECT_EQ(table->shownCellLines(0, 0), QStringList{"POS-0001"});
+  EXPECT_EQ(cells->index(1, 1).data(AppDataTableBase::BadgeColorRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(cells->index(0, 1).data(AppDataTableBase::BadgeColorRole).value<QColor>().isValid());
+  EXPECT_EQ(Qt::Alignment(cells->index(0, 1).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHCenter, Qt::AlignHCenter);
+  EXPECT_EQ(cells->index(0, 2).data(AppDataTableBase::AccentColorRole).value<QColor>(), QColor(0x00, 0x96, 0x88));
+  // The row with a second line is higher than one without.
+  EXPECT_GT(table->tableView()->rowHeight(1), table->tableView()->rowHeight(0));
+
+  const int tableHeight = table->height();
+  EXPECT_GE(tableHeight, table->tableView()->height());
+  EXPECT_LT(tableHeight, 400);
+  page.resize(500, 1400);
+  QApplication::processEvents();
+  ASSERT_FALSE(table->showsTable());
+  QListView* cards = table->cardView();
+  int cardsHeight = 2 * cards->frameWidth();
+  for (int r = 0; r < 3; ++r) cardsHeight += cards->sizeHintForRow(r);
+  // The page lays the widget out again on the next turn of the loop.
+  EXPECT_TRUE(testui::waitUntil([&] { return table->height() == cardsHeight; })) << table->height();
+  EXPECT_EQ(cards->height(), cardsHeight);
+  page.resize(900, 1400);
+  EXPECT_TRUE(testui::waitUntil([&] { return table->height() == tableHeight; })) << table->height();
 }
 
 // ---- card table ----

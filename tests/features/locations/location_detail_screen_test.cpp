@@ -11,6 +11,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_data_table.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/progress_ring.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 
 namespace {
 
@@ -130,14 +132,22 @@ TEST_F(LocationDetailScreenTest, StockSearchReachesTheBackEndOnceAfterTheLastKey
   LocationStockTable* table = detail()->stockTable();
   EXPECT_TRUE(testui::waitUntil([&] { return table->showsTable(); }));
   // Lines in the back end's order: cable, charger, case, rice, protector.
-  const auto role = [&](int row, int r) { return table->model()->index(row).data(r).toString(); };
-  EXPECT_EQ(role(1, LocationStockListModel::BadgeTextRole), QStringLiteral("LOW: 4"));
-  EXPECT_EQ(role(2, LocationStockListModel::BadgeTextRole), QStringLiteral("OUT OF STOCK"));
-  EXPECT_EQ(role(3, LocationStockListModel::BadgeTextRole), QStringLiteral("12.5 kg"));
-  EXPECT_EQ(role(4, LocationStockListModel::BadgeTextRole), QStringLiteral("NEGATIVE: -3"));
-  EXPECT_EQ(role(4, LocationStockListModel::TotalValueRole), QStringLiteral("-Rs. 300.00"));
-  EXPECT_EQ(role(4, LocationStockListModel::SubtitleRole), QStringLiteral("Barcode: 4791234000059"));
-  EXPECT_EQ(role(0, LocationStockListModel::AvailableRole), QStringLiteral("22 pcs"));
+  const QAbstractItemModel* cells = table->dataTable()->tableView()->model();
+  const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+    return cells->index(row, column).data(role).toString();
+  };
+  EXPECT_EQ(cell(1, LocationStockTable::levelColumn), QStringLiteral("LOW: 4"));
+  EXPECT_EQ(cell(2, LocationStockTable::levelColumn), QStringLiteral("OUT OF STOCK"));
+  EXPECT_EQ(cell(3, LocationStockTable::levelColumn), QStringLiteral("12.5 kg"));
+  EXPECT_EQ(cell(4, LocationStockTable::levelColumn), QStringLiteral("NEGATIVE: -3"));
+  EXPECT_EQ(cells->index(2, LocationStockTable::levelColumn).data(AppDataTableBase::BadgeColorRole).value<QColor>(),
+            QColor(0xF4, 0x43, 0x36));
+  EXPECT_EQ(cell(4, LocationStockTable::totalValueColumn), QStringLiteral("-Rs. 300.00"));
+  EXPECT_EQ(cell(4, LocationStockTable::productColumn, AppDataTableBase::SecondLineRole),
+            QStringLiteral("Barcode: 4791234000059"));
+  EXPECT_EQ(cell(0, LocationStockTable::availableColumn), QStringLiteral("22 pcs"));
+  EXPECT_EQ(cells->headerData(LocationStockTable::averageCostColumn, Qt::Horizontal).toString(),
+            QStringLiteral("AVG COST"));
   shot(QStringLiteral("location_detail_stock_table"));
 
   backend.clearRequests();

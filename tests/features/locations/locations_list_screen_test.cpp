@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -33,6 +34,14 @@ class LocationsListScreenTest : public LocationsScreenTest {
     });
   }
   QList<AppCardTableRow*> rows() const { return screen()->findChildren<AppCardTableRow*>(); }
+  AppCardTableRow* rowShowing(const QString& name) const {
+    for (AppCardTableRow* row : rows()) {
+      for (QLabel* l : row->findChildren<QLabel*>()) {
+        if (l->text() == name) return row;
+      }
+    }
+    return nullptr;
+  }
   // Opens the actions menu of the row showing the name and returns its entries.
   QMenu* openMenu(const QString& name) {
     for (AppCardTableRow* row : rows()) {
@@ -86,6 +95,9 @@ TEST_F(LocationsListScreenTest, TableNumbersDownToOneWithCountsOverTheWholeList)
   for (AppCardTableRow* r : shown) numbers << r->rowNumber();
   EXPECT_EQ(numbers, (QList<int>{3, 2, 1}));
   EXPECT_TRUE(shownText(QStringLiteral("3.")) && shownText(QStringLiteral("2.")) && shownText(QStringLiteral("1.")));
+  const QPointer<AppCardTableRow> north = rowShowing(QStringLiteral("North Warehouse"));
+  ASSERT_TRUE(north);
+  EXPECT_EQ(north->rowNumber(), 2);
   // The branch context made the default branch active; amounts carry the business currency.
   EXPECT_TRUE(testui::waitUntil([&] { return shownText(QStringLiteral("ACTIVE")) != nullptr; }));
   EXPECT_NE(shownText(QStringLiteral("Rs. 24,900.00")), nullptr);  // 24×350 + 4×2200 + 12.5×640 − 3×100
@@ -99,6 +111,11 @@ TEST_F(LocationsListScreenTest, TableNumbersDownToOneWithCountsOverTheWholeList)
   ASSERT_TRUE(testui::waitUntil([&] { return container->read(locationsProvider).state().searchQuery == "north"; }));
   settle(50);
   EXPECT_EQ(rows().size(), 1);
+  // The row left standing is the same widget, numbered anew.
+  EXPECT_EQ(rows().value(0), north.data());
+  EXPECT_EQ(north->rowNumber(), 1);
+  EXPECT_NE(shownText(QStringLiteral("1.")), nullptr);
+  EXPECT_EQ(north->accessibleName(), QStringLiteral("Row 1"));
   bool warehouseChip = false;
   for (AppFilterChip* c : screen()->findChildren<AppFilterChip*>()) {
     if (c->text() == QStringLiteral("Warehouses (1)")) {

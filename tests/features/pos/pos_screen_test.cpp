@@ -164,8 +164,8 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   EXPECT_EQ(labelsWithText(panel, "3) Red Dhal").size(), 1);
   EXPECT_TRUE(panel->checkoutButton()->isEnabled());
 
-  // A cart change keeps the tiles of the lines it left alone; a changed line gets
-  // a new tile, and kept lines are numbered anew.
+  // A cart change keeps the tiles of the lines it left alone; a changed line's
+  // tile shows the change in place, and kept lines are numbered anew.
   const auto shownTile = [&](const QString& lineId) -> CartItemTile* {
     for (auto* t : panel->findChildren<CartItemTile*>()) {
       if (!t->isHidden() && t->item().id == lineId) return t;
@@ -181,15 +181,27 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "🏷 Disc -Rs. 10.00").isEmpty(); }));
   EXPECT_EQ(panel->totalsLabels(), (QStringList{"Gross Subtotal", "Item Discounts", "Total Discounts", "TOTAL"}));
   EXPECT_EQ(shownTile(dhalId), dhalTile.data());
-  EXPECT_NE(shownTile(chargerId), chargerTile.data());
+  EXPECT_EQ(shownTile(chargerId), chargerTile.data());
+  EXPECT_EQ(labelsWithText(chargerTile, "🏷 Disc -Rs. 10.00").size(), 1);
   cart().addProduct(postest::product("tea", "Ceylon Tea", 150));
   ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "4) Red Dhal").isEmpty(); }));
   EXPECT_EQ(shownTile(dhalId), dhalTile.data());
+  // The same product again: its line grows and moves to the top in its own tile.
+  const QString colaId = cart().state().items.at(2).id;
+  const QPointer<CartItemTile> colaTile = shownTile(colaId);
+  ASSERT_TRUE(colaTile);
+  cart().addProduct(product("cola"));
+  ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(panel, "1) Coca Cola 1L").isEmpty(); }));
+  EXPECT_EQ(shownTile(colaId), colaTile.data());
+  EXPECT_EQ(colaTile->findChild<QLabel*>("cartLineQuantity")->text(), "2");
+  EXPECT_EQ(labelsWithText(panel, "3) Charger (1 Year Warranty)").size(), 1);
+  EXPECT_EQ(shownTile(dhalId), dhalTile.data());
+  EXPECT_TRUE(testui::waitUntil([&] { return colaTile->y() < shownTile(chargerId)->y(); }));
 
   // The percent discount of 150 on 200 shows 300 and is held at the unit price.
   auto* tile = shownTile(chargerId);
   ASSERT_NE(tile, nullptr);
-  EXPECT_EQ(labelsWithText(tile, "2) Charger (1 Year Warranty)").size(), 1);
+  EXPECT_EQ(labelsWithText(tile, "3) Charger (1 Year Warranty)").size(), 1);
   tile->showEditDiscountDialog();
   ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
   QWidget* dialog = fx->overlays->topContent();
@@ -202,7 +214,7 @@ TEST_F(PosScreenTest, TheCartPanelItsLinesAndTheirDiscountDialog) {
   for (auto* b : dialog->findChildren<QPushButton*>()) {
     if (b->text() == "Apply") QTest::mouseClick(b, Qt::LeftButton);
   }
-  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.at(1).lineDiscount == 200; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return cart().state().items.at(2).lineDiscount == 200; }));
 
   // Checkout goes to the checkout page (not built yet: its not-available page),
   // once the dialog has closed.

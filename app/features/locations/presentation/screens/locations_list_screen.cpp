@@ -23,7 +23,6 @@
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_app_bar.h"
-#include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -243,6 +242,26 @@ LocationsListScreen::LocationsListScreen(ProviderContainer& container, AppRouter
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
   layout->addWidget(m_scroll, 1);
+  // One page for the screen's life: the state views and the location rows are
+  // kept per key and change only where the state changed.
+  auto* page = new QWidget;
+  m_pageColumn = new QVBoxLayout(page);
+  m_pageColumn->setContentsMargins(16, 8, 16, 80);
+  m_pageColumn->setSpacing(8);
+  m_state = new LocationUi::KeyedColumn(0, page);
+  m_pageColumn->addWidget(m_state);
+  m_tableHeader = new AppCardTableHeader({{QStringLiteral("Location / Branch"), 3},
+                                          {QStringLiteral("Type"), 2},
+                                          {QStringLiteral("Capabilities"), 2},
+                                          {QStringLiteral("Stock Value"), 2},
+                                          {QStringLiteral("Stock Units"), 2}},
+                                         m_dark, 48, page);
+  m_pageColumn->addWidget(m_tableHeader);
+  m_rows = new LocationUi::KeyedColumn(8, page);
+  m_pageColumn->addWidget(m_rows);
+  m_pageColumn->addStretch();
+  m_scroll->setWidget(page);
+  page->setAutoFillBackground(false);
 
   AppFloatingButtonOptions fab;
   fab.label = QStringLiteral("New Location");
@@ -309,17 +328,27 @@ void LocationsListScreen::render() {
 void LocationsListScreen::renderChips() {
   const LocationsState& state = m_container.read(locationsProvider).state();
   auto* row = static_cast<QHBoxLayout*>(m_chipRow->layout());
-  LayoutClear::clear(row);
-  for (const TypeChip& chip : kTypeChips) {
+  // The chips are made once and follow the state in place, so a tapped chip
+  // keeps the focus and fades to its new colours.
+  if (m_typeChips.isEmpty()) {
+    for (const TypeChip& chip : kTypeChips) {
+      const QString value = QString::fromLatin1(chip.value);
+      auto* typeChip = new AppFilterChip(QString(), false, m_dark,
+                                         [this, value] { m_container.read(locationsProvider).setFilterType(value); });
+      m_typeChips.append(typeChip);
+      row->addWidget(typeChip);
+    }
+    row->addStretch();
+  }
+  for (qsizetype i = 0; i < m_typeChips.size(); ++i) {
+    const TypeChip& chip = kTypeChips[i];
     const QString value = QString::fromLatin1(chip.value);
     int count = 0;
     for (const LocationModel& l : state.locations) count += value == QLatin1String("ALL") || l.type == value;
-    const QString label =
-        QString::fromLatin1(chip.label) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")");
-    row->addWidget(new AppFilterChip(label, state.filterType == value, m_dark,
-                                     [this, value] { m_container.read(locationsProvider).setFilterType(value); }));
+    m_typeChips[i]->setChipText(QString::fromLatin1(chip.label) + QStringLiteral(" (") + QString::number(count) +
+                                QStringLiteral(")"));
+    m_typeChips[i]->setSelected(state.filterType == value);
   }
-  row->addStretch();
 }
 
 void LocationsListScreen::renderBanner() {
@@ -374,12 +403,27 @@ void LocationsListScreen::runAction(const QString& action, const LocationModel& 
   }
 }
 
-QWidget* LocationsListScreen::menuButton(const LocationModel& location, bool inTable) {
+std::optional<LocationModel> LocationsListScreen::locationById(const QString& id) const {
+  for (const LocationModel& l : m_container.read(locationsProvider).state().locations) {
+    if (l.id == id) return l;
+  }
+  return std::nullopt;
+}
+
+void LocationsListScreen::viewLocation(const QString& id) {
+  if (const std::optional<LocationModel> location = locationById(id)) runAction(QStringLiteral("view"), *location);
+}
+
+QWidget* LocationsListScreen::menuButton(const QString& id, bool inTable) {
   auto* button = new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::dots, QStringLiteral("Actions"),
                                              LocationUi::muted(m_dark), {}, nullptr, 36);
   QPointer<QWidget> anchor(button);
-  button->setOnTap([this, anchor, location, inTable] {
-    if (!anchor) return;
+  // The menu and its actions read the location as the holder has it when tapped:
+  // the row is kept while what it shows is the same, not the whole record.
+  button->setOnTap([this, anchor, id, inTable] {
+    const std::optional<LocationModel> found = locationById(id);
+    if (!anchor || !found) return;
+    const LocationModel& location = *found;
     auto* menu = new QMenu(anchor);
     menu->setObjectName(QStringLiteral("locationActionsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -387,7 +431,9 @@ QWidget* LocationsListScreen::menuButton(const LocationModel& location, bool inT
       QAction* action = menu->addAction(text);
       action->setData(value);
       const QString chosen = value;
-      connect(action, &QAction::triggered, this, [this, chosen, location] { runAction(chosen, location); });
+      connect(action, &QAction::triggered, this, [this, chosen, id] {
+        if (const std::optional<LocationModel> now = locationById(id)) runAction(chosen, *now);
+      });
     }
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
   });
@@ -395,7 +441,8 @@ QWidget* LocationsListScreen::menuButton(const LocationModel& location, bool inT
 }
 
 QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isActive) {
-  auto* card = new LocationUi::TapFrame([this, location] { runAction(QStringLiteral("view"), location); }, nullptr);
+  const QString id = location.id;
+  auto* card = new LocationUi::TapFrame([this, id] { viewLocation(id); }, nullptr);
   card->setObjectName(QStringLiteral("locationCard"));
   card->setAttribute(Qt::WA_StyledBackground);
   card->setStyleSheet(QStringLiteral("#locationCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
@@ -424,7 +471,7 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
   badges->addStretch();
   titles->addLayout(badges);
   header->addLayout(titles, 1);
-  header->addWidget(menuButton(location, false), 0, Qt::AlignTop);
+  header->addWidget(menuButton(location.id, false), 0, Qt::AlignTop);
   col->addLayout(header);
 
   auto* capabilities = new QHBoxLayout;
@@ -511,6 +558,110 @@ QWidget* LocationsListScreen::buildEmptyView(bool filtered) {
   return view;
 }
 
+namespace {
+
+// What a location's card or table row shows, as one text: the row is built again
+// only when this changes.
+QString lookOf(const LocationModel& l, bool isActive, const QString& money, bool wide) {
+  const QChar flags[] = {QChar(wide ? u'w' : u'n'),      QChar(l.isDefault ? u'd' : u'-'),
+                         QChar(isActive ? u'a' : u'-'),  QChar(l.isWorkshop ? u'r' : u'-'),
+                         QChar(l.canSell ? u's' : u'-'), QChar(l.canReceiveGRN ? u'g' : u'-')};
+  return QStringList{QString(flags, 6), l.name, l.type, l.address, l.phone, money, unitsText(l)}.join(QChar(0x1F));
+}
+
+// The state views fill the page's height with their content in the middle.
+QWidget* centredState(const QList<std::pair<QWidget*, Qt::Alignment>>& parts) {
+  auto* view = new QWidget;
+  auto* col = new QVBoxLayout(view);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->addStretch();
+  for (const auto& [part, align] : parts) col->addWidget(part, 0, align);
+  col->addStretch();
+  return view;
+}
+
+}  // namespace
+
+QWidget* LocationsListScreen::buildTableRow(const LocationModel& l, bool isActive, int number) {
+  auto* name = new QWidget;
+  auto* nameCol = new QVBoxLayout(name);
+  nameCol->setContentsMargins(0, 0, 8, 0);
+  nameCol->setSpacing(4);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->setSpacing(6);
+  auto* nameLabel = LocationUi::text(l.name, AppTextStyles::bodyMedium(m_dark).withWeight(700), name);
+  nameRow->addWidget(nameLabel);
+  if (l.isDefault) nameRow->addWidget(LocationUi::pill(QStringLiteral("DEFAULT"), QColor(0xB4, 0x83, 0x00), name));
+  if (isActive) nameRow->addWidget(LocationUi::pill(QStringLiteral("ACTIVE"), kActiveBlue, name));
+  nameRow->addStretch();
+  nameCol->addLayout(nameRow);
+  QStringList contact;
+  if (!l.address.isEmpty()) contact << l.address;
+  if (!l.phone.isEmpty()) contact << l.phone;
+  if (!contact.isEmpty()) {
+    // A long address wraps inside its column rather than being cut.
+    nameCol->addWidget(
+        LocationUi::text(contact.join(QStringLiteral(" • ")), AppTextStyles::bodySmall(m_dark, true), name, true));
+  }
+  auto* typeCell = new QWidget;
+  auto* typeRow = new QHBoxLayout(typeCell);
+  typeRow->setContentsMargins(0, 0, 0, 0);
+  typeRow->addWidget(new LocationTypeBadge(l.type, true, m_dark, typeCell));
+  typeRow->addStretch();
+  auto* capsCell = new QWidget;
+  auto* capsRow = new QHBoxLayout(capsCell);
+  capsRow->setContentsMargins(0, 0, 0, 0);
+  capsRow->setSpacing(4);
+  const std::tuple<const char*, bool, QColor> caps[] = {
+      {"POS", l.canSell, kTeal}, {"GRN", l.canReceiveGRN, kIndigo}, {"Workshop", l.isWorkshop, kPurple}};
+  for (const auto& [capName, on, color] : caps) {
+    Pill::Look look;
+    look.fill = on ? 0.14 : 0.2;
+    look.radius = 6;
+    look.padding = QStringLiteral("1px 4px");
+    look.fontPixelSize = 10;
+    look.fontWeight = 700;
+    auto* tag = new Pill(QString::fromLatin1(capName), on ? color : PanelParts::mutedText(m_dark), look, capsCell);
+    tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    tag->setToolTip(QString::fromLatin1(capName) + QStringLiteral(": ") +
+                    (on ? QStringLiteral("Enabled") : QStringLiteral("Disabled")));
+    capsRow->addWidget(tag);
+  }
+  capsRow->addStretch();
+  const StockSummaryModel summary = l.stockSummary.value_or(StockSummaryModel{});
+  AppCardTableRowOptions row;
+  row.cells = {name, typeCell, capsCell,
+               LocationUi::text(LocationUi::money(m_container, summary.totalStockValue),
+                                AppTextStyles::bodyMedium(m_dark).withWeight(600), nullptr),
+               LocationUi::text(unitsText(l), AppTextStyles::bodyMedium(m_dark), nullptr)};
+  row.flexes = {3, 2, 2, 2, 2};
+  row.isDark = m_dark;
+  row.rowNumber = number;
+  const QString id = l.id;
+  row.onTap = [this, id] { viewLocation(id); };
+  row.trailingWidth = 48;
+  row.trailing = menuButton(id, true);
+  if (isActive) row.border = QPen(kActiveBlue, 1.5);
+  return new AppCardTableRow(std::move(row));
+}
+
+QWidget* LocationsListScreen::buildErrorView(const QString& message) {
+  auto* error =
+      LocationUi::text(ErrorText::withoutTypePrefixes(message), AppTextStyles::bodyMedium(m_dark), nullptr, true);
+  error->setAlignment(Qt::AlignCenter);
+  AppButtonOptions retry;
+  retry.label = QStringLiteral("Try Again");
+  retry.isDark = m_dark;
+  retry.onPressed = [this] {
+    runDetached(m_container.read(locationsProvider).loadLocations(true), "LocationsListScreen.retry");
+  };
+  auto* button = new AppButton(std::move(retry));
+  button->setMinimumWidth(180);
+  return centredState({{new IconView(LineIcon::warning, QColor(0xFF, 0x98, 0x00), 56), Qt::AlignHCenter},
+                       {error, Qt::Alignment()},
+                       {button, Qt::AlignHCenter}});
+}
+
 void LocationsListScreen::renderContent() {
   const LocationsState& state = m_container.read(locationsProvider).state();
   const QList<LocationModel> shown = state.filteredLocations();
@@ -518,109 +669,45 @@ void LocationsListScreen::renderContent() {
   const QString query = state.searchQuery.trimmed();
   const bool filtered = !query.isEmpty() || state.filterType != QLatin1String("ALL");
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(16, 8, 16, 80);
+  QList<LocationUi::KeyedColumn::Row> stateView;
+  QList<LocationUi::KeyedColumn::Row> rows;
   if (state.isLoading && state.locations.isEmpty()) {
-    col->addStretch();
-    col->addWidget(LocationUi::centredSpinner(40, page));
-    col->addStretch();
+    stateView.append({QStringLiteral("loading"), {}, [] {
+                        return centredState({{LocationUi::centredSpinner(40, nullptr), Qt::Alignment()}});
+                      }});
   } else if (state.errorMessage && state.locations.isEmpty()) {
-    col->addStretch();
-    col->addWidget(new IconView(LineIcon::warning, QColor(0xFF, 0x98, 0x00), 56, page), 0, Qt::AlignHCenter);
-    auto* error = LocationUi::text(ErrorText::withoutTypePrefixes(*state.errorMessage),
-                                   AppTextStyles::bodyMedium(m_dark), page, true);
-    error->setAlignment(Qt::AlignCenter);
-    col->addWidget(error);
-    AppButtonOptions retry;
-    retry.label = QStringLiteral("Try Again");
-    retry.isDark = m_dark;
-    retry.onPressed = [this] {
-      runDetached(m_container.read(locationsProvider).loadLocations(true), "LocationsListScreen.retry");
-    };
-    auto* button = new AppButton(std::move(retry), page);
-    button->setMinimumWidth(180);
-    col->addWidget(button, 0, Qt::AlignHCenter);
-    col->addStretch();
-  } else if (!shown.isEmpty() && !m_wide) {
-    col->setSpacing(14);
-    for (const LocationModel& l : shown) col->addWidget(buildCard(l, activeId == l.id));
-    col->addStretch();
-  } else if (!shown.isEmpty()) {
-    col->setSpacing(8);
-    col->addWidget(new AppCardTableHeader({{QStringLiteral("Location / Branch"), 3},
-                                           {QStringLiteral("Type"), 2},
-                                           {QStringLiteral("Capabilities"), 2},
-                                           {QStringLiteral("Stock Value"), 2},
-                                           {QStringLiteral("Stock Units"), 2}},
-                                          m_dark, 48, page));
+    const QString message = *state.errorMessage;
+    stateView.append({QStringLiteral("error"), message, [this, message] { return buildErrorView(message); }});
+  } else if (shown.isEmpty()) {
+    stateView.append({filtered ? QStringLiteral("no match") : QStringLiteral("none"), {}, [this, filtered] {
+                        return buildEmptyView(filtered);
+                      }});
+  } else {
     for (int i = 0; i < shown.size(); ++i) {
       const LocationModel& l = shown.at(i);
       const bool isActive = activeId == l.id;
-      auto* name = new QWidget;
-      auto* nameCol = new QVBoxLayout(name);
-      nameCol->setContentsMargins(0, 0, 8, 0);
-      nameCol->setSpacing(4);
-      auto* nameRow = new QHBoxLayout;
-      nameRow->setSpacing(6);
-      auto* nameLabel = LocationUi::text(l.name, AppTextStyles::bodyMedium(m_dark).withWeight(700), name);
-      nameRow->addWidget(nameLabel);
-      if (l.isDefault) nameRow->addWidget(LocationUi::pill(QStringLiteral("DEFAULT"), QColor(0xB4, 0x83, 0x00), name));
-      if (isActive) nameRow->addWidget(LocationUi::pill(QStringLiteral("ACTIVE"), kActiveBlue, name));
-      nameRow->addStretch();
-      nameCol->addLayout(nameRow);
-      QStringList contact;
-      if (!l.address.isEmpty()) contact << l.address;
-      if (!l.phone.isEmpty()) contact << l.phone;
-      if (!contact.isEmpty()) {
-        // A long address wraps inside its column rather than being cut.
-        nameCol->addWidget(
-            LocationUi::text(contact.join(QStringLiteral(" • ")), AppTextStyles::bodySmall(m_dark, true), name, true));
-      }
-      auto* typeCell = new QWidget;
-      auto* typeRow = new QHBoxLayout(typeCell);
-      typeRow->setContentsMargins(0, 0, 0, 0);
-      typeRow->addWidget(new LocationTypeBadge(l.type, true, m_dark, typeCell));
-      typeRow->addStretch();
-      auto* capsCell = new QWidget;
-      auto* capsRow = new QHBoxLayout(capsCell);
-      capsRow->setContentsMargins(0, 0, 0, 0);
-      capsRow->setSpacing(4);
-      const std::tuple<const char*, bool, QColor> caps[] = {
-          {"POS", l.canSell, kTeal}, {"GRN", l.canReceiveGRN, kIndigo}, {"Workshop", l.isWorkshop, kPurple}};
-      for (const auto& [capName, on, color] : caps) {
-        Pill::Look look;
-        look.fill = on ? 0.14 : 0.2;
-        look.radius = 6;
-        look.padding = QStringLiteral("1px 4px");
-        look.fontPixelSize = 10;
-        look.fontWeight = 700;
-        auto* tag = new Pill(QString::fromLatin1(capName), on ? color : PanelParts::mutedText(m_dark), look, capsCell);
-        tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        tag->setToolTip(QString::fromLatin1(capName) + QStringLiteral(": ") +
-                        (on ? QStringLiteral("Enabled") : QStringLiteral("Disabled")));
-        capsRow->addWidget(tag);
-      }
-      capsRow->addStretch();
-      const StockSummaryModel summary = l.stockSummary.value_or(StockSummaryModel{});
-      AppCardTableRowOptions row;
-      row.cells = {name, typeCell, capsCell,
-                   LocationUi::text(LocationUi::money(m_container, summary.totalStockValue),
-                                    AppTextStyles::bodyMedium(m_dark).withWeight(600), nullptr),
-                   LocationUi::text(unitsText(l), AppTextStyles::bodyMedium(m_dark), nullptr)};
-      row.flexes = {3, 2, 2, 2, 2};
-      row.isDark = m_dark;
-      row.rowNumber = int(shown.size()) - i;
-      row.onTap = [this, l] { runAction(QStringLiteral("view"), l); };
-      row.trailingWidth = 48;
-      row.trailing = menuButton(l, true);
-      if (isActive) row.border = QPen(kActiveBlue, 1.5);
-      col->addWidget(new AppCardTableRow(std::move(row), page));
+      const QString money =
+          LocationUi::money(m_container, l.stockSummary.value_or(StockSummaryModel{}).totalStockValue);
+      const int number = int(shown.size()) - i;
+      rows.append({l.id, lookOf(l, isActive, money, m_wide), [this, l, isActive, number]() -> QWidget* {
+                     return m_wide ? buildTableRow(l, isActive, number) : buildCard(l, isActive);
+                   }});
     }
-    col->addStretch();
-  } else {
-    col->addWidget(buildEmptyView(filtered));
   }
-  m_scroll->setWidget(page);
-  page->setAutoFillBackground(false);
+  m_state->sync(stateView);
+  m_rows->setSpacing(m_wide ? 8 : 14);
+  m_rows->sync(rows);
+  // A kept table row takes its new number when rows above or below it changed.
+  if (m_wide) {
+    for (int i = 0; i < rows.size(); ++i) {
+      if (auto* row = qobject_cast<AppCardTableRow*>(m_rows->widgetOf(rows[i].key))) {
+        row->setRowNumber(int(rows.size()) - i);
+      }
+    }
+  }
+  m_tableHeader->setVisible(m_wide && !rows.isEmpty());
+  // A state view fills the page; rows sit at its top.
+  const bool showsState = !stateView.isEmpty();
+  m_pageColumn->setStretch(0, showsState ? 1 : 0);
+  m_pageColumn->setStretch(3, showsState ? 0 : 1);
 }

@@ -7,11 +7,14 @@
 
 #include "core/providers/provider.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
+class AppFilterChip;
 class AppRouter;
 class AppSearchBar;
 class CustomAppBar;
@@ -20,6 +23,9 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 struct LocationModel;
+namespace LocationUi {
+class KeyedColumn;
+}
 
 class LocationsListScreen : public QWidget {
   Q_OBJECT
@@ -48,8 +54,13 @@ class LocationsListScreen : public QWidget {
   void renderBanner();
   void renderContent();
   QWidget* buildCard(const LocationModel& location, bool isActive);
+  QWidget* buildTableRow(const LocationModel& location, bool isActive, int number);
   QWidget* buildEmptyView(bool filtered);
-  QWidget* menuButton(const LocationModel& location, bool inTable);
+  QWidget* buildErrorView(const QString& message);
+  // The actions button of a location's row; its menu reads the location by id.
+  QWidget* menuButton(const QString& id, bool inTable);
+  [[nodiscard]] std::optional<LocationModel> locationById(const QString& id) const;
+  void viewLocation(const QString& id);
   void clearFilters();
   void openCreate();
   void placeFab();
@@ -65,9 +76,14 @@ class LocationsListScreen : public QWidget {
   CustomAppBar* m_appBar = nullptr;
   QWidget* m_filterBar = nullptr;
   QWidget* m_chipRow = nullptr;
+  QList<AppFilterChip*> m_typeChips;
   AppSearchBar* m_search = nullptr;
   QWidget* m_banner = nullptr;
   QLabel* m_bannerText = nullptr;
   QScrollArea* m_scroll = nullptr;
+  QVBoxLayout* m_pageColumn = nullptr;
+  LocationUi::KeyedColumn* m_state = nullptr;
+  QWidget* m_tableHeader = nullptr;
+  LocationUi::KeyedColumn* m_rows = nullptr;
   QPushButton* m_fab = nullptr;
 };

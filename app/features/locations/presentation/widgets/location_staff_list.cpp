@@ -42,6 +42,25 @@ LocationStaffList::LocationStaffList(ProviderContainer& container, AppRouter& ro
   setObjectName(QStringLiteral("locationStaffList"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(12);
+  auto* header = new QWidget(this);
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(0, 0, 0, 0);
+  m_count = LocationUi::text(QString(), AppTextStyles::bodyLarge(m_dark).withWeight(700), header);
+  headerRow->addWidget(m_count, 1);
+  AppButtonOptions add;
+  add.label = QStringLiteral("Add Employee");
+  add.icon = LineIcon::person;
+  add.height = 38;
+  add.variant = AppButtonVariant::outline;
+  add.isDark = m_dark;
+  add.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
+  headerRow->addWidget(new AppButton(std::move(add), header));
+  col->addWidget(header);
+  m_state = new LocationUi::KeyedColumn(12, this);
+  col->addWidget(m_state);
+  m_cards = new LocationUi::KeyedColumn(12, this);
+  col->addWidget(m_cards);
   m_employees = container.listen(employeesProvider, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
   render();
 }
@@ -53,8 +72,18 @@ void LocationStaffList::openForm(const QString& path, std::any employee) {
               "LocationStaffList.openForm");
 }
 
+void LocationStaffList::openEdit(const QString& id) {
+  const AsyncValue<QList<EmployeeModel>>& value = m_container.read(employeesProvider).state();
+  std::any employee;
+  if (value.hasValue()) {
+    for (const EmployeeModel& e : value.value()) {
+      if (e.id == id) employee = e;
+    }
+  }
+  openForm(QStringLiteral("/employees/edit/") + id, std::move(employee));
+}
+
 void LocationStaffList::render() {
-  QVBoxLayout* col = LocationUi::freshBody(this, m_body, 12);
   const AsyncValue<QList<EmployeeModel>>& value = m_container.read(employeesProvider).state();
   QList<EmployeeModel> here;
   if (value.hasValue()) {
@@ -62,132 +91,112 @@ void LocationStaffList::render() {
       if (e.branchId == m_locationId || e.allowedBranchIds.contains(m_locationId)) here.append(e);
     }
   }
-  auto* header = new QHBoxLayout;
-  header->addWidget(
-      LocationUi::text(QStringLiteral("Assigned Team Members (") + QString::number(here.size()) + QLatin1Char(')'),
-                       AppTextStyles::bodyLarge(m_dark).withWeight(700), m_body),
-      1);
-  AppButtonOptions add;
-  add.label = QStringLiteral("Add Employee");
-  add.icon = LineIcon::person;
-  add.height = 38;
-  add.variant = AppButtonVariant::outline;
-  add.isDark = m_dark;
-  add.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
-  header->addWidget(new AppButton(std::move(add), m_body));
-  col->addLayout(header);
+  m_count->setText(QStringLiteral("Assigned Team Members (") + QString::number(here.size()) + QLatin1Char(')'));
 
+  QList<LocationUi::KeyedColumn::Row> state;
+  QList<LocationUi::KeyedColumn::Row> cards;
   if (value.isLoading() && here.isEmpty()) {
-    col->addWidget(LocationUi::centredSpinner(30, m_body));
-    return;
-  }
-  if (value.hasError()) {
+    state.append({QStringLiteral("loading"), {}, [] { return LocationUi::centredSpinner(30, nullptr); }});
+  } else if (value.hasError()) {
     // The list could not be loaded: say why and offer another try.
-    QFrame* card = Card::location(m_dark, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(20, 20, 20, 20);
-    auto* text = LocationUi::text(value.error(), AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)),
-                                  card, true);
-    text->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(text);
-    AppButtonOptions retry;
-    retry.label = QStringLiteral("Try Again");
-    retry.height = 40;
-    retry.isDark = m_dark;
-    retry.onPressed = [this] {
-      runDetached(m_container.read(employeesProvider).loadEmployees(), "LocationStaffList.retry");
-    };
-    auto* button = new AppButton(std::move(retry), card);
-    button->setMinimumWidth(160);
-    cardCol->addWidget(button, 0, Qt::AlignHCenter);
-    col->addWidget(card);
-    return;
-  }
-  if (here.isEmpty()) {
-    QFrame* card = Card::location(m_dark, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(24, 24, 24, 24);
-    cardCol->setSpacing(8);
-    cardCol->addWidget(new IconView(LineIcon::person, LocationUi::muted(m_dark), 40, card), 0, Qt::AlignHCenter);
-    auto* title = LocationUi::text(QStringLiteral("No team members assigned"),
-                                   AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
-    title->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(title);
-    auto* hint = LocationUi::text(QStringLiteral("Assign this branch as a primary home workspace or floater access "
-                                                 "point for your staff."),
-                                  AppTextStyles::bodyMedium(m_dark, true), card, true);
-    hint->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(hint);
-    AppButtonOptions reg;
-    reg.label = QStringLiteral("Register Employee");
-    reg.icon = LineIcon::plus;
-    reg.height = 40;
-    reg.isDark = m_dark;
-    reg.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
-    auto* button = new AppButton(std::move(reg), card);
-    button->setMinimumWidth(200);
-    cardCol->addWidget(button, 0, Qt::AlignHCenter);
-    col->addWidget(card);
-    return;
-  }
-  for (const EmployeeModel& e : here) {
-    const bool home = e.branchId == m_locationId;
-    const QColor tone = home ? kBlue : kIndigo;
-    const QString editPath = QStringLiteral("/employees/edit/") + e.id;
-    auto* card = LocationUi::tapCard(
-        QStringLiteral("staffCard"), m_dark, [this, editPath, e] { openForm(editPath, e); }, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(14, 12, 8, 12);
-    cardCol->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(12);
-    const QString initial = e.fullName.isEmpty() ? QStringLiteral("U") : e.fullName.left(1).toUpper();
-    auto* avatar = new QLabel(initial, card);
-    avatar->setFixedSize(44, 44);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 22px; font-weight: 700; "
-                                         "font-size: 18px; }")
-                              .arg(tone.name(), Tokens::rgba(tone, 0.15)));
-    top->addWidget(avatar);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(6);
-    auto* name = LocationUi::text(e.fullName, AppTextStyles::bodyMedium(m_dark).withWeight(700), card);
-    nameRow->addWidget(name);
-    nameRow->addWidget(
-        LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone, card, 0.15));
-    const QColor statusColor =
-        e.status == QLatin1String("suspended") ? QColor(0xEF, 0x44, 0x44) : QColor(0x10, 0xB9, 0x81);
-    nameRow->addWidget(LocationUi::pill(e.status.toUpper(), statusColor, card));
-    nameRow->addStretch();
-    texts->addLayout(nameRow);
-    const QString second = e.designation.isEmpty()
-                               ? QStringLiteral("@") + e.username
-                               : e.designation + QStringLiteral(" (@") + e.username + QLatin1Char(')');
-    texts->addWidget(LocationUi::text(second, AppTextStyles::bodySmall(m_dark, true), card));
-    top->addLayout(texts, 1);
-    top->addWidget(new LocationUi::GlyphButton(
-                       LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"),
-                       LocationUi::muted(m_dark), [this, editPath, e] { openForm(editPath, e); }, card, 36),
-                   0, Qt::AlignTop);
-    cardCol->addLayout(top);
-    if (!e.phone.isEmpty() || !e.email.isEmpty()) {
-      cardCol->addWidget(PanelParts::divider(m_dark, card));
-      auto* contact = new QHBoxLayout;
-      contact->setSpacing(16);
-      if (!e.phone.isEmpty()) {
-        auto* phone = PanelParts::textButton(e.phone, kBlue, card);
-        phone->setObjectName(QStringLiteral("staffPhone"));
-        const QString url = UrlLauncher::telUrl(e.phone);
-        connect(phone, &QPushButton::clicked, this, [this, url] { UrlLauncher::launch(m_container, url); });
-        contact->addWidget(phone);
-      }
-      if (!e.email.isEmpty())
-        contact->addWidget(LocationUi::text(e.email, AppTextStyles::bodySmall(m_dark, true), card));
-      contact->addStretch();
-      cardCol->addLayout(contact);
+    const QString message = value.error();
+    state.append({QStringLiteral("error"), message, [this, message] { return buildError(message); }});
+  } else if (here.isEmpty()) {
+    state.append({QStringLiteral("empty"), {}, [this] { return buildEmpty(); }});
+  } else {
+    for (const EmployeeModel& e : here) {
+      const QString look = QStringList{e.fullName, e.branchId == m_locationId ? QStringLiteral("home") : QString(),
+                                       e.status,   e.designation,
+                                       e.username, e.phone,
+                                       e.email}
+                               .join(QChar(0x1F));
+      cards.append({e.id, look, [this, e] { return buildCard(e); }});
     }
-    col->addWidget(card);
   }
+  m_state->sync(state);
+  m_cards->sync(cards);
+}
+
+QWidget* LocationStaffList::buildError(const QString& message) {
+  return LocationUi::retryCard(message, m_dark, 20, [this] {
+    runDetached(m_container.read(employeesProvider).loadEmployees(), "LocationStaffList.retry");
+  });
+}
+
+QWidget* LocationStaffList::buildEmpty() {
+  QFrame* card = nullptr;
+  QVBoxLayout* cardCol = LocationUi::emptyCard(
+      card, LineIcon::person, QStringLiteral("No team members assigned"),
+      QStringLiteral("Assign this branch as a primary home workspace or floater access point for your staff."), m_dark,
+      8);
+  AppButtonOptions reg;
+  reg.label = QStringLiteral("Register Employee");
+  reg.icon = LineIcon::plus;
+  reg.height = 40;
+  reg.isDark = m_dark;
+  reg.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
+  auto* button = new AppButton(std::move(reg), card);
+  button->setMinimumWidth(200);
+  cardCol->addWidget(button, 0, Qt::AlignHCenter);
+  return card;
+}
+
+QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
+  const bool home = e.branchId == m_locationId;
+  const QColor tone = home ? kBlue : kIndigo;
+  const QString id = e.id;
+  auto* card = LocationUi::tapCard(
+      QStringLiteral("staffCard"), m_dark, [this, id] { openEdit(id); }, nullptr);
+  auto* cardCol = new QVBoxLayout(card);
+  cardCol->setContentsMargins(14, 12, 8, 12);
+  cardCol->setSpacing(8);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(12);
+  const QString initial = e.fullName.isEmpty() ? QStringLiteral("U") : e.fullName.left(1).toUpper();
+  auto* avatar = new QLabel(initial, card);
+  avatar->setFixedSize(44, 44);
+  avatar->setAlignment(Qt::AlignCenter);
+  avatar->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 22px; font-weight: 700; "
+                                       "font-size: 18px; }")
+                            .arg(tone.name(), Tokens::rgba(tone, 0.15)));
+  top->addWidget(avatar);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->setSpacing(6);
+  auto* name = LocationUi::text(e.fullName, AppTextStyles::bodyMedium(m_dark).withWeight(700), card);
+  nameRow->addWidget(name);
+  nameRow->addWidget(
+      LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone, card, 0.15));
+  const QColor statusColor =
+      e.status == QLatin1String("suspended") ? QColor(0xEF, 0x44, 0x44) : QColor(0x10, 0xB9, 0x81);
+  nameRow->addWidget(LocationUi::pill(e.status.toUpper(), statusColor, card));
+  nameRow->addStretch();
+  texts->addLayout(nameRow);
+  const QString second = e.designation.isEmpty()
+                             ? QStringLiteral("@") + e.username
+                             : e.designation + QStringLiteral(" (@") + e.username + QLatin1Char(')');
+  texts->addWidget(LocationUi::text(second, AppTextStyles::bodySmall(m_dark, true), card));
+  top->addLayout(texts, 1);
+  top->addWidget(new LocationUi::GlyphButton(
+                     LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"), LocationUi::muted(m_dark),
+                     [this, id] { openEdit(id); }, card, 36),
+                 0, Qt::AlignTop);
+  cardCol->addLayout(top);
+  if (!e.phone.isEmpty() || !e.email.isEmpty()) {
+    cardCol->addWidget(PanelParts::divider(m_dark, card));
+    auto* contact = new QHBoxLayout;
+    contact->setSpacing(16);
+    if (!e.phone.isEmpty()) {
+      auto* phone = PanelParts::textButton(e.phone, kBlue, card);
+      phone->setObjectName(QStringLiteral("staffPhone"));
+      const QString url = UrlLauncher::telUrl(e.phone);
+      connect(phone, &QPushButton::clicked, this, [this, url] { UrlLauncher::launch(m_container, url); });
+      contact->addWidget(phone);
+    }
+    if (!e.email.isEmpty()) contact->addWidget(LocationUi::text(e.email, AppTextStyles::bodySmall(m_dark, true), card));
+    contact->addStretch();
+    cardCol->addLayout(contact);
+  }
+  return card;
 }

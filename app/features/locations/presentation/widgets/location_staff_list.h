@@ -2,7 +2,8 @@
 
 // The "Staff" tab of the location page: the employees whose home branch is the
 // location ("HOME BRANCH") or who may work there ("FLOATER ACCESS"), with links
-// to add and edit employees and to call them.
+// to add and edit employees and to call them. The cards are kept per employee
+// id and rebuilt only when what one shows changes.
 
 #include "core/providers/provider.h"
 
@@ -12,6 +13,11 @@
 #include <any>
 
 class AppRouter;
+class QLabel;
+struct EmployeeModel;
+namespace LocationUi {
+class KeyedColumn;
+}
 
 class LocationStaffList : public QWidget {
   Q_OBJECT
@@ -24,11 +30,18 @@ class LocationStaffList : public QWidget {
  private:
   void render();
   void openForm(const QString& path, std::any employee);
+  // Opens the edit form with the employee as the holder has it now.
+  void openEdit(const QString& id);
+  QWidget* buildCard(const EmployeeModel& e);
+  QWidget* buildError(const QString& message);
+  QWidget* buildEmpty();
 
   ProviderContainer& m_container;
   AppRouter& m_router;
   QString m_locationId;
   bool m_dark;
   Subscription m_employees;
-  QWidget* m_body = nullptr;
+  QLabel* m_count = nullptr;
+  LocationUi::KeyedColumn* m_state = nullptr;
+  LocationUi::KeyedColumn* m_cards = nullptr;
 };

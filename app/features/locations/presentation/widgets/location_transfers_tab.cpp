@@ -55,22 +55,9 @@ LocationTransfersTab::LocationTransfersTab(ProviderContainer& container, AppRout
   setObjectName(QStringLiteral("locationTransfersTab"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
-  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
-  m_transfers = container.listen(locationTransfersProvider(m_location.id), schedule);
-  m_auth = container.listen(authProvider, schedule);
-  render();
-}
+  col->setSpacing(10);
 
-LocationTransfersTab::~LocationTransfersTab() = default;
-
-void LocationTransfersTab::render() {
-  QVBoxLayout* col = LocationUi::freshBody(this, m_body, 10);
-
-  const AuthState& auth = m_container.read(authProvider).state();
-  const bool allowed = m_container.read(featureProvider(QStringLiteral("stockTransfers")));
-  const bool transfer = canTransfer(allowed, auth.user ? &*auth.user : nullptr, m_location.id);
-
-  QFrame* header = Card::location(m_dark, m_body);
+  QFrame* header = Card::location(m_dark, this);
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(16, 14, 16, 14);
   headerRow->setSpacing(12);
@@ -89,95 +76,117 @@ void LocationTransfersTab::render() {
   titles->addWidget(LocationUi::text(QStringLiteral("Transfer inventory to or from ") + m_location.name,
                                      AppTextStyles::bodySmall(m_dark, true), header));
   headerRow->addLayout(titles, 1);
-  if (transfer) {
-    AppButtonOptions start;
-    start.label = QStringLiteral("Transfer Stock");
-    start.icon = LineIcon::plus;
-    start.height = 38;
-    start.isDark = m_dark;
-    const QString path = QStringLiteral("/stock-transfers/create?fromLocationId=") + m_location.id;
-    start.onPressed = [this, path] { LocationUi::openPage(m_router, path); };
-    headerRow->addWidget(new AppButton(std::move(start), header));
-  }
+  AppButtonOptions start;
+  start.label = QStringLiteral("Transfer Stock");
+  start.icon = LineIcon::plus;
+  start.height = 38;
+  start.isDark = m_dark;
+  const QString path = QStringLiteral("/stock-transfers/create?fromLocationId=") + m_location.id;
+  start.onPressed = [this, path] { LocationUi::openPage(m_router, path); };
+  m_start = new AppButton(std::move(start), header);
+  headerRow->addWidget(m_start);
   col->addWidget(header);
+  m_state = new LocationUi::KeyedColumn(10, this);
+  col->addWidget(m_state);
+  m_cards = new LocationUi::KeyedColumn(10, this);
+  col->addWidget(m_cards);
+
+  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
+  m_transfers = container.listen(locationTransfersProvider(m_location.id), schedule);
+  m_auth = container.listen(authProvider, schedule);
+  render();
+}
+
+LocationTransfersTab::~LocationTransfersTab() = default;
+
+void LocationTransfersTab::openTransfer(const QString& id) {
+  if (!m_shown->last || !m_shown->last->hasValue()) return;
+  for (const StockTransferModel& t : m_shown->last->value()) {
+    if (t.id == id) {
+      LocationUi::openPage(m_router, QStringLiteral("/stock-transfers/") + id, t);
+      return;
+    }
+  }
+}
+
+void LocationTransfersTab::render() {
+  const AuthState& auth = m_container.read(authProvider).state();
+  const bool allowed = m_container.read(featureProvider(QStringLiteral("stockTransfers")));
+  m_start->setVisible(canTransfer(allowed, auth.user ? &*auth.user : nullptr, m_location.id));
 
   const AsyncValue<QList<StockTransferModel>>& now = m_container.read(locationTransfersProvider(m_location.id)).state();
   if (!now.isLoading()) m_shown->last = now;
+  QList<LocationUi::KeyedColumn::Row> state;
+  QList<LocationUi::KeyedColumn::Row> cards;
   if (!m_shown->last) {
-    col->addWidget(LocationUi::centredSpinner(40, m_body));
-    return;
-  }
-  const AsyncValue<QList<StockTransferModel>>& value = *m_shown->last;
-  if (value.hasError()) {
-    QFrame* card = Card::location(m_dark, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(20, 18, 20, 18);
-    auto* text =
-        LocationUi::text(QStringLiteral("Failed to load transfers: ") + ErrorText::withoutTypePrefixes(value.error()),
-                         AppTextStyles::bodyMedium(m_dark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
-    text->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(text);
-    AppButtonOptions retry;
-    retry.label = QStringLiteral("Try Again");
-    retry.height = 40;
-    retry.isDark = m_dark;
-    retry.onPressed = [this] { m_container.invalidate(locationTransfersProvider(m_location.id)); };
-    auto* button = new AppButton(std::move(retry), card);
-    button->setMinimumWidth(160);
-    cardCol->addWidget(button, 0, Qt::AlignHCenter);
-    col->addWidget(card);
-    return;
-  }
-  if (value.value().isEmpty()) {
-    QFrame* card = Card::location(m_dark, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(24, 24, 24, 24);
-    cardCol->addWidget(new IconView(LineIcon::cube, LocationUi::muted(m_dark), 40, card), 0, Qt::AlignHCenter);
-    auto* title = LocationUi::text(QStringLiteral("No transfers for this location yet"),
-                                   AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
-    title->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(title);
-    auto* hint =
-        LocationUi::text(QStringLiteral("Tap \"Transfer Stock\" above to move inventory with serial tracking."),
-                         AppTextStyles::bodyMedium(m_dark, true), card, true);
-    hint->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(hint);
-    col->addWidget(card);
-    return;
-  }
-  for (const StockTransferModel& t : value.value()) {
-    const bool outgoing = t.fromLocationId == m_location.id;
-    const QString path = QStringLiteral("/stock-transfers/") + t.id;
-    auto* card = LocationUi::tapCard(
-        QStringLiteral("transferCard"), m_dark, [this, path, t] { LocationUi::openPage(m_router, path, t); }, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(14, 12, 14, 12);
-    cardCol->setSpacing(6);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(8);
-    auto* tag = new QLabel(outgoing ? QStringLiteral("↗ OUTGOING") : QStringLiteral("↙ INCOMING"), card);
-    const QColor text = outgoing ? QColor(0xEF, 0x6C, 0x00) : QColor(0x15, 0x65, 0xC0);
-    const QColor tint = outgoing ? QColor(0xFF, 0x98, 0x00) : QColor(0x21, 0x96, 0xF3);
-    tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
-                                      "font-size: 11px; font-weight: 700; }")
-                           .arg(text.name(), Tokens::rgba(tint, 0.12)));
-    first->addWidget(tag);
-    first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
-    first->addWidget(new TransferStatusBadge(t.status.wire(), true, m_dark, card));
-    cardCol->addLayout(first);
-    cardCol->addWidget(LocationUi::text(
-        outgoing ? QStringLiteral("To: ") + t.toLocationName : QStringLiteral("From: ") + t.fromLocationName,
-        AppTextStyles::bodySmall(m_dark), card));
-    auto* third = new QHBoxLayout;
-    const qint64 units = qint64(std::trunc(t.totalDispatchedQuantity()));
-    third->addWidget(LocationUi::text(QString::number(t.items.size()) + QStringLiteral(" product(s) · ") +
-                                          QString::number(units) + QStringLiteral(" units"),
-                                      AppTextStyles::bodySmall(m_dark, true), card),
-                     1);
-    if (t.createdAt) {
-      third->addWidget(LocationUi::text(createdAtText(*t.createdAt), AppTextStyles::bodySmall(m_dark, true), card));
+    state.append({QStringLiteral("loading"), {}, [] { return LocationUi::centredSpinner(40, nullptr); }});
+  } else if (m_shown->last->hasError()) {
+    const QString message = m_shown->last->error();
+    state.append({QStringLiteral("error"), message, [this, message] { return buildError(message); }});
+  } else if (m_shown->last->value().isEmpty()) {
+    state.append({QStringLiteral("empty"), {}, [this] { return buildEmpty(); }});
+  } else {
+    for (const StockTransferModel& t : m_shown->last->value()) {
+      QStringList look{t.fromLocationId == m_location.id ? QStringLiteral("out") : QStringLiteral("in"),
+                       t.transferNumber,
+                       t.status.wire(),
+                       t.toLocationName,
+                       t.fromLocationName,
+                       QString::number(t.items.size()),
+                       QString::number(qint64(std::trunc(t.totalDispatchedQuantity()))),
+                       t.createdAt ? createdAtText(*t.createdAt) : QString()};
+      cards.append({t.id, look.join(QChar(0x1F)), [this, t] { return buildCard(t); }});
     }
-    cardCol->addLayout(third);
-    col->addWidget(card);
   }
+  m_state->sync(state);
+  m_cards->sync(cards);
+}
+
+QWidget* LocationTransfersTab::buildError(const QString& message) {
+  return LocationUi::retryCard(QStringLiteral("Failed to load transfers: ") + ErrorText::withoutTypePrefixes(message),
+                               m_dark, 18,
+                               [this] { m_container.invalidate(locationTransfersProvider(m_location.id)); });
+}
+
+QWidget* LocationTransfersTab::buildEmpty() {
+  QFrame* card = nullptr;
+  LocationUi::emptyCard(card, LineIcon::cube, QStringLiteral("No transfers for this location yet"),
+                        QStringLiteral("Tap \"Transfer Stock\" above to move inventory with serial tracking."), m_dark);
+  return card;
+}
+
+QWidget* LocationTransfersTab::buildCard(const StockTransferModel& t) {
+  const bool outgoing = t.fromLocationId == m_location.id;
+  const QString id = t.id;
+  auto* card = LocationUi::tapCard(
+      QStringLiteral("transferCard"), m_dark, [this, id] { openTransfer(id); }, nullptr);
+  auto* cardCol = new QVBoxLayout(card);
+  cardCol->setContentsMargins(14, 12, 14, 12);
+  cardCol->setSpacing(6);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(8);
+  auto* tag = new QLabel(outgoing ? QStringLiteral("↗ OUTGOING") : QStringLiteral("↙ INCOMING"), card);
+  const QColor text = outgoing ? QColor(0xEF, 0x6C, 0x00) : QColor(0x15, 0x65, 0xC0);
+  const QColor tint = outgoing ? QColor(0xFF, 0x98, 0x00) : QColor(0x21, 0x96, 0xF3);
+  tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
+                                    "font-size: 11px; font-weight: 700; }")
+                         .arg(text.name(), Tokens::rgba(tint, 0.12)));
+  first->addWidget(tag);
+  first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
+  first->addWidget(new TransferStatusBadge(t.status.wire(), true, m_dark, card));
+  cardCol->addLayout(first);
+  cardCol->addWidget(LocationUi::text(
+      outgoing ? QStringLiteral("To: ") + t.toLocationName : QStringLiteral("From: ") + t.fromLocationName,
+      AppTextStyles::bodySmall(m_dark), card));
+  auto* third = new QHBoxLayout;
+  const qint64 units = qint64(std::trunc(t.totalDispatchedQuantity()));
+  third->addWidget(LocationUi::text(QString::number(t.items.size()) + QStringLiteral(" product(s) · ") +
+                                        QString::number(units) + QStringLiteral(" units"),
+                                    AppTextStyles::bodySmall(m_dark, true), card),
+                   1);
+  if (t.createdAt) {
+    third->addWidget(LocationUi::text(createdAtText(*t.createdAt), AppTextStyles::bodySmall(m_dark, true), card));
+  }
+  cardCol->addLayout(third);
+  return card;
 }

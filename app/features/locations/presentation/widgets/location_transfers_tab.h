@@ -2,7 +2,8 @@
 
 // The "Transfers" tab of the location page: the stock transfers leaving or
 // reaching the location (outgoing or incoming), and the button that starts a new
-// transfer from it for users who may move stock there.
+// transfer from it for users who may move stock there. The transfer cards are
+// kept per transfer id and rebuilt only when what one shows changes.
 
 #include "features/locations/data/models/location_model.h"
 
@@ -12,8 +13,13 @@
 
 #include <memory>
 
+class AppButton;
 class AppRouter;
+struct StockTransferModel;
 struct UserModel;
+namespace LocationUi {
+class KeyedColumn;
+}
 
 class LocationTransfersTab : public QWidget {
   Q_OBJECT
@@ -31,6 +37,11 @@ class LocationTransfersTab : public QWidget {
 
  private:
   void render();
+  QWidget* buildCard(const StockTransferModel& t);
+  QWidget* buildError(const QString& message);
+  QWidget* buildEmpty();
+  // Opens the transfer's page with the transfer as last shown.
+  void openTransfer(const QString& id);
 
   ProviderContainer& m_container;
   AppRouter& m_router;
@@ -38,7 +49,9 @@ class LocationTransfersTab : public QWidget {
   bool m_dark;
   Subscription m_transfers;
   Subscription m_auth;
-  QWidget* m_body = nullptr;
+  AppButton* m_start = nullptr;
+  LocationUi::KeyedColumn* m_state = nullptr;
+  LocationUi::KeyedColumn* m_cards = nullptr;
   struct Shown;
   std::shared_ptr<Shown> m_shown;  // the last result, kept on screen while a reload runs
 };

@@ -7,7 +7,9 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/card.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
@@ -20,6 +22,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace LocationUi {
 
@@ -176,14 +180,46 @@ TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> 
   return card;
 }
 
-QVBoxLayout* freshBody(QWidget* host, QWidget*& body, int spacing) {
-  delete body;
-  body = new QWidget(host);
-  host->layout()->addWidget(body);
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(spacing);
-  return column;
+KeyedColumn::KeyedColumn(int spacing, QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this)) {
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(spacing);
+}
+
+void KeyedColumn::setSpacing(int spacing) { m_column->setSpacing(spacing); }
+
+QWidget* KeyedColumn::widgetOf(const QString& key) const { return m_kept.value(key).widget.data(); }
+
+void KeyedColumn::sync(const QList<Row>& rows) {
+  QHash<QString, Kept> gone = std::exchange(m_kept, {});
+  QList<QWidget*> dropped;
+  QList<QWidget*> order;
+  order.reserve(rows.size());
+  for (const Row& row : rows) {
+    Kept kept = gone.take(row.key);
+    if (!kept.widget || kept.look != row.look) {
+      if (kept.widget) dropped.append(kept.widget);
+      kept = Kept{row.build(), row.look};
+    }
+    order.append(kept.widget);
+    m_kept.insert(row.key, kept);
+  }
+  for (const Kept& kept : std::as_const(gone)) {
+    if (kept.widget) dropped.append(kept.widget);
+  }
+  for (QWidget* widget : std::as_const(dropped)) {
+    m_column->removeWidget(widget);
+    widget->hide();
+    widget->setParent(nullptr);  // out of the page's children at once
+    widget->deleteLater();
+  }
+  for (int i = 0; i < order.size(); ++i) {
+    QLayoutItem* at = m_column->itemAt(i);
+    if (at && at->widget() == order[i]) continue;
+    m_column->removeWidget(order[i]);
+    m_column->insertWidget(i, order[i]);
+    order[i]->show();
+  }
+  setVisible(!order.isEmpty());
 }
 
 namespace {
@@ -197,6 +233,40 @@ QCoro::Task<> pushPage(AppRouter* router, QString location, std::any extra) {
 
 void openPage(AppRouter& router, const QString& location, std::any extra) {
   runDetached(pushPage(&router, location, std::move(extra)), "LocationUi.openPage");
+}
+
+QFrame* retryCard(const QString& message, bool isDark, int verticalMargin, std::function<void()> onRetry) {
+  QFrame* card = Card::location(isDark, nullptr);
+  auto* cardCol = new QVBoxLayout(card);
+  cardCol->setContentsMargins(20, verticalMargin, 20, verticalMargin);
+  auto* label = text(message, AppTextStyles::bodyMedium(isDark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
+  label->setAlignment(Qt::AlignCenter);
+  cardCol->addWidget(label);
+  AppButtonOptions retry;
+  retry.label = QStringLiteral("Try Again");
+  retry.height = 40;
+  retry.isDark = isDark;
+  retry.onPressed = std::move(onRetry);
+  auto* button = new AppButton(std::move(retry), card);
+  button->setMinimumWidth(160);
+  cardCol->addWidget(button, 0, Qt::AlignHCenter);
+  return card;
+}
+
+QVBoxLayout* emptyCard(QFrame*& card, LineIcon icon, const QString& title, const QString& hint, bool isDark,
+                       int spacing) {
+  card = Card::location(isDark, nullptr);
+  auto* cardCol = new QVBoxLayout(card);
+  cardCol->setContentsMargins(24, 24, 24, 24);
+  if (spacing >= 0) cardCol->setSpacing(spacing);
+  cardCol->addWidget(new IconView(icon, muted(isDark), 40, card), 0, Qt::AlignHCenter);
+  auto* titleLabel = text(title, AppTextStyles::bodyLarge(isDark).withWeight(700), card);
+  titleLabel->setAlignment(Qt::AlignCenter);
+  cardCol->addWidget(titleLabel);
+  auto* hintLabel = text(hint, AppTextStyles::bodyMedium(isDark, true), card, true);
+  hintLabel->setAlignment(Qt::AlignCenter);
+  cardCol->addWidget(hintLabel);
+  return cardCol;
 }
 
 QWidget* centredSpinner(int padding, QWidget* parent) {

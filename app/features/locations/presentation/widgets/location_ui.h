@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +16,7 @@
 
 class AppRouter;
 class ProviderContainer;
+enum class LineIcon;
 class QLayout;
 class QLabel;
 class QVBoxLayout;
@@ -47,9 +51,32 @@ class TapFrame : public QFrame {
 // for its style sheet, that runs `onTap` when clicked.
 TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> onTap, QWidget* parent);
 
-// Replaces `body`, the host's one content widget, with a new empty one at the
-// end of the host's layout; answers its column (no margins, the spacing given).
-QVBoxLayout* freshBody(QWidget* host, QWidget*& body, int spacing);
+// A column of widgets kept per record id. sync() keeps a record's widget while
+// its look (every text and mark it shows) is the same, builds one for a new or
+// changed record, drops the widget of a record that went and moves only the
+// widgets out of place, so a change touches only what changed. A dropped
+// widget goes after the current event: its own button may be the one clicked.
+class KeyedColumn : public QWidget {
+ public:
+  struct Row {
+    QString key;
+    QString look;
+    std::function<QWidget*()> build;
+  };
+  explicit KeyedColumn(int spacing, QWidget* parent = nullptr);
+  void sync(const QList<Row>& rows);
+  void setSpacing(int spacing);
+  [[nodiscard]] QWidget* widgetOf(const QString& key) const;
+  [[nodiscard]] int count() const { return int(m_kept.size()); }
+
+ private:
+  struct Kept {
+    QPointer<QWidget> widget;
+    QString look;
+  };
+  QVBoxLayout* m_column;
+  QHash<QString, Kept> m_kept;
+};
 
 // Puts the page above the current one, without waiting for it to close.
 void openPage(AppRouter& router, const QString& location, std::any extra = {});
@@ -93,5 +120,14 @@ class GlyphView : public QWidget {
 
 // The spinner centred in a row with `padding` of space above and below.
 QWidget* centredSpinner(int padding, QWidget* parent);
+
+// A card that says a tab's list could not be loaded (the message in red, centred)
+// with "Try Again"; `verticalMargin` above and below.
+QFrame* retryCard(const QString& message, bool isDark, int verticalMargin, std::function<void()> onRetry);
+// A card for a tab with nothing to list: the icon, a bold title and a hint,
+// centred (`spacing` between them; below 0 the style's). Answers the card's
+// column, for anything the tab adds under them.
+QVBoxLayout* emptyCard(QFrame*& card, LineIcon icon, const QString& title, const QString& hint, bool isDark,
+                       int spacing = -1);
 
 }  // namespace LocationUi

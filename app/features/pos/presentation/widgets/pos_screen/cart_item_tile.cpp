@@ -101,6 +101,49 @@ class DialogPanel final : public SurfacePanel {
 
 }  // namespace
 
+// The line's number and name, wrapped to two lines at the most. It answers no
+// height for a width: it takes the height its text needs at the width it was
+// last given. So the tile's size is the same at every width the list asks
+// about, the list's layout keeps each tile's size, and a change lays out the
+// names of only the tiles it touched (not every name in a long cart).
+class CartItemTile::NameLabel final : public QLabel {
+ public:
+  NameLabel() {
+    setObjectName(QStringLiteral("cartLineName"));
+    setWordWrap(true);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    m_height = fontMetrics().lineSpacing();
+  }
+
+  void setName(const QString& text) {
+    setText(text);
+    fit();
+  }
+
+  [[nodiscard]] bool hasHeightForWidth() const override { return false; }
+  [[nodiscard]] QSize sizeHint() const override { return {QLabel::sizeHint().width(), m_height}; }
+  [[nodiscard]] QSize minimumSizeHint() const override { return {QLabel::minimumSizeHint().width(), m_height}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    fit();
+  }
+
+ private:
+  void fit() {
+    const int twoLines = fontMetrics().lineSpacing() * 2 + 2;
+    const int needed = std::min(twoLines, QLabel::heightForWidth(std::max(1, width())));
+    if (needed == m_height) return;
+    m_height = needed;
+    updateGeometry();
+  }
+
+  int m_height = 0;
+};
+
 QString CartItemTile::rateText(double rate) { return pos_text::rate(rate); }
 
 double CartItemTile::lineTotal(const CartItem& item, bool discountsEnabled) {
@@ -108,7 +151,17 @@ double CartItemTile::lineTotal(const CartItem& item, bool discountsEnabled) {
 }
 
 void CartItemTile::setPosition(int position) {
-  m_name->setText(QString::number(position) + QStringLiteral(") ") + m_item.displayNameWithWarranty());
+  if (position == m_position) return;
+  m_position = position;
+  m_name->setName(nameText());
+}
+
+QString CartItemTile::nameText() const {
+  return QString::number(m_position) + QStringLiteral(") ") + m_item.displayNameWithWarranty();
+}
+
+QString CartItemTile::quantityText() const {
+  return m_item.formattedQuantity() + (m_item.product.isWeighted ? QStringLiteral(" kg") : QString());
 }
 
 CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int position, bool discountsEnabled,
@@ -116,32 +169,60 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
     : QWidget(parent),
       m_container(container),
       m_item(std::move(item)),
+      m_position(position),
       m_discounts(discountsEnabled),
       m_currency(std::move(currency)) {
   setObjectName(QStringLiteral("cartItemTile"));
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  buildContent();
+}
+
+void CartItemTile::setItem(CartItem item, bool discountsEnabled, const QString& currency) {
+  const bool sameSettings =
+      discountsEnabled == m_discounts && currency == m_currency && PanelParts::isDark(this) == m_dark;
+  CartItem withOldQuantity = item;
+  withOldQuantity.quantity = m_item.quantity;
+  // The serial count and the stock warning read the quantity too: those lines
+  // take the full path.
+  const bool quantityAlone = sameSettings && withOldQuantity == m_item && item.isOverSold() == m_item.isOverSold() &&
+                             m_item.product.trackingMethod.value_or(QString()) != QLatin1String("SERIALIZED");
+  m_item = std::move(item);
+  m_discounts = discountsEnabled;
+  m_currency = currency;
+  if (quantityAlone) {
+    m_quantity->setText(quantityText());
+    m_total->setText(CurrencyUtils::format(lineTotal(m_item, m_discounts), m_currency));
+    return;
+  }
+  // Out of the tile at once, so a reader of the tile finds only the new content.
+  m_content->hide();
+  m_content->setParent(nullptr);
+  m_content->deleteLater();
+  buildContent();
+}
+
+void CartItemTile::buildContent() {
   const bool dark = PanelParts::isDark(this);
+  m_dark = dark;
   const CartItem& it = m_item;
   const PosProduct& p = it.product;
   CartNotifier& cart = m_container.read(cartNotifierProvider);
   const QString id = it.id;
 
-  auto* row = new QHBoxLayout(this);
+  m_content = new QWidget(this);
+  layout()->addWidget(m_content);
+  auto* row = new QHBoxLayout(m_content);
   row->setContentsMargins(10, 8, 8, 8);
   row->setSpacing(8);
 
   // The description column.
   auto* desc = new QVBoxLayout;
   desc->setSpacing(4);
-  auto* name = new QLabel;
-  m_name = name;
-  setPosition(position);
-  name->setObjectName(QStringLiteral("cartLineName"));
-  name->setWordWrap(true);
-  name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-  QFont bold = name->font();
-  bold.setBold(true);
-  name->setFont(bold);
-  desc->addWidget(name);
+  m_name = new NameLabel;
+  m_name->setName(nameText());
+  desc->addWidget(m_name);
+  const QFont bold = m_name->font();
 
   auto* badges = new QHBoxLayout;
   badges->setSpacing(4);
@@ -252,8 +333,8 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
   minus->setAccessibleName(QStringLiteral("Decrease quantity"));
   minus->setFocusPolicy(Qt::NoFocus);
   connect(minus, &QToolButton::clicked, this, [&cart, id] { cart.decrementQty(id); });
-  auto* qty = new ClickLabel(it.formattedQuantity() + (p.isWeighted ? QStringLiteral(" kg") : QString()),
-                             [this] { showEditQuantityDialog(); });
+  auto* qty = new ClickLabel(quantityText(), [this] { showEditQuantityDialog(); });
+  m_quantity = qty;
   qty->setObjectName(QStringLiteral("cartLineQuantity"));
   qty->setAlignment(Qt::AlignCenter);
   qty->setMinimumWidth(44);
@@ -272,6 +353,7 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
   row->addLayout(stepper, 3);
 
   auto* total = new QLabel(CurrencyUtils::format(lineTotal(it, m_discounts), m_currency));
+  m_total = total;
   total->setObjectName(QStringLiteral("cartLineTotal"));
   total->setFont(bold);
   total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -287,6 +369,8 @@ CartItemTile::CartItemTile(ProviderContainer& container, CartItem item, int posi
                      " padding: 2px 6px; }"));
   connect(remove, &QToolButton::clicked, this, [&cart, id] { cart.removeItem(id); });
   row->addWidget(remove);
+  // New content in a shown tile appears with this change, not on a later event.
+  m_content->show();
 }
 
 void CartItemTile::showEditQuantityDialog() {

@@ -4,7 +4,8 @@
 // discount, service-charge and stock badges, the unit price (struck through with
 // the net price under a discount), batch, warranty and option chips, the serial
 // count, the quantity stepper, the line total and the remove button. Every change
-// is one CartNotifier call; the panel builds the tiles again from the new cart.
+// is one CartNotifier call; the list hands the tile its line again from the new
+// cart, and the tile updates itself in place.
 
 #include "features/pos/domain/models/cart_item.h"
 
@@ -26,6 +27,11 @@ class CartItemTile final : public QWidget {
   // above them or removed.
   void setPosition(int position);
   [[nodiscard]] const CartItem& item() const { return m_item; }
+  // The line again, as the new cart holds it, under the list's settings. A change
+  // of the quantity alone rewrites the quantity and the total; any other change
+  // lays the tile's content out anew (the old content goes after the current
+  // event, since one of its buttons may be the one whose click made the change).
+  void setItem(CartItem item, bool discountsEnabled, const QString& currency);
 
   void showEditQuantityDialog();
   void showEditDiscountDialog();
@@ -44,9 +50,20 @@ class CartItemTile final : public QWidget {
   [[nodiscard]] static double lineTotal(const CartItem& item, bool discountsEnabled);
 
  private:
+  class NameLabel;
+
+  void buildContent();
+  [[nodiscard]] QString quantityText() const;
+  [[nodiscard]] QString nameText() const;
+
   ProviderContainer& m_container;
   CartItem m_item;
-  QLabel* m_name = nullptr;
+  int m_position = 0;
   bool m_discounts;
+  bool m_dark = false;
   QString m_currency;
+  QWidget* m_content = nullptr;
+  NameLabel* m_name = nullptr;
+  QLabel* m_quantity = nullptr;
+  QLabel* m_total = nullptr;
 };

@@ -24,7 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,7 @@ CartLinesList::CartLinesList(ProviderContainer& container, QWidget* parent)
   m_linesLayout = new QVBoxLayout(m_lines);
   m_linesLayout->setContentsMargins(4, 4, 4, 4);
   m_linesLayout->setSpacing(2);
+  m_linesLayout->addStretch(1);
   setWidget(m_lines);
 }
 
@@ -84,52 +86,43 @@ void CartLinesList::sync(const CartState& cart, const QString& currency) {
   const bool dark = PanelParts::isDark(this);
   const bool sameSettings =
       cart.discountsEnabled == m_tilesDiscounts && currency == m_tilesCurrency && dark == m_tilesDark;
-  m_tilesDiscounts = cart.discountsEnabled;
-  m_tilesCurrency = currency;
-  m_tilesDark = dark;
-  QHash<QString, CartItemTile*> reusable;
-  if (sameSettings) {
-    for (CartItemTile* tile : std::as_const(m_tiles)) reusable.insert(tile->item().id, tile);
-  }
+  QHash<QString, CartItemTile*> gone = std::exchange(m_byId, {});
   QList<CartItemTile*> shown;
   shown.reserve(cart.items.size());
-  QSet<CartItemTile*> kept;
   int position = 1;
   for (const CartItem& item : cart.items) {
-    CartItemTile* tile = reusable.take(item.id);
-    if (tile && tile->item() == item) {
-      tile->setPosition(position);
-      kept.insert(tile);
-    } else {
+    CartItemTile* tile = gone.take(item.id);
+    if (!tile) {
       tile = new CartItemTile(m_container, item, position, cart.discountsEnabled, currency, m_lines);
+    } else {
+      if (!sameSettings || !(tile->item() == item)) {
+        tile->setItem(item, cart.discountsEnabled, currency);
+      }
+      tile->setPosition(position);
     }
+    m_byId.insert(item.id, tile);
     shown.append(tile);
     ++position;
   }
-  // Lines in the same places: only the changed tiles are swapped, so the rest of
-  // the list keeps its layout. Otherwise the list is laid out in the new order.
-  bool samePlaces = shown.size() == m_tiles.size();
-  for (qsizetype i = 0; samePlaces && i < shown.size(); ++i) {
-    samePlaces = shown[i] == m_tiles[i] || !kept.contains(m_tiles[i]);
-  }
-  if (samePlaces) {
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-      if (shown[i] != m_tiles[i]) delete m_linesLayout->replaceWidget(m_tiles[i], shown[i]);
-    }
-  } else {
-    while (QLayoutItem* item = m_linesLayout->takeAt(0)) delete item;
-    for (CartItemTile* tile : std::as_const(shown)) m_linesLayout->addWidget(tile);
-    m_linesLayout->addStretch(1);
-  }
-  for (CartItemTile* tile : std::as_const(shown)) tile->show();
+  m_tilesDiscounts = cart.discountsEnabled;
+  m_tilesCurrency = currency;
+  m_tilesDark = dark;
   // A line's own button may be the one whose click changed the cart: its tile
   // goes after the click has returned.
-  for (CartItemTile* tile : std::as_const(m_tiles)) {
-    if (kept.contains(tile)) continue;
+  for (CartItemTile* tile : std::as_const(gone)) {
+    m_linesLayout->removeWidget(tile);
     tile->hide();
+    tile->setParent(nullptr);  // out of the list's children at once
     tile->deleteLater();
   }
-  m_tiles = std::move(shown);
+  // Only the tiles out of place move; the rest keep their layout items.
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    QLayoutItem* at = m_linesLayout->itemAt(int(i));
+    if (at && at->widget() == shown[i]) continue;
+    m_linesLayout->removeWidget(shown[i]);
+    m_linesLayout->insertWidget(int(i), shown[i]);
+    shown[i]->show();
+  }
 }
 
 CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWidget* parent)

@@ -3,12 +3,13 @@
 // The cart column of the standard sale layout (and the content of the phone
 // layout's cart sheet): the editing banner, "Current Order" with Clear Cart, the
 // lines, the totals and the checkout button. It changes the cart only through
-// CartNotifier. On every new cart a line's tile is kept while the line is the
-// same (only its number follows), so a scan into a long cart builds one tile.
+// CartNotifier. The lines are kept per line id and updated in place
+// (CartLinesList).
 
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -24,9 +25,10 @@ class QPushButton;
 class QVBoxLayout;
 struct CartState;
 
-// The scrolling list of a cart's line tiles, newest first. On every new cart a
-// line's tile is kept while the line is the same (only its number follows), so
-// a scan into a long cart builds one tile.
+// The scrolling list of a cart's line tiles, newest first, one tile per line id:
+// on every new cart a new line gets a tile, a gone line loses its own, a changed
+// line's tile updates itself, and only tiles out of place move, so a scan into a
+// long cart touches the one line it changed (and the numbers that moved).
 class CartLinesList final : public QScrollArea {
   Q_OBJECT
 
@@ -38,8 +40,8 @@ class CartLinesList final : public QScrollArea {
   ProviderContainer& m_container;
   QWidget* m_lines = nullptr;
   QVBoxLayout* m_linesLayout = nullptr;
-  // The shown tiles in cart order, with the settings they were made under.
-  QList<CartItemTile*> m_tiles;
+  // The shown tiles by line id, with the settings they were last given.
+  QHash<QString, CartItemTile*> m_byId;
   bool m_tilesDiscounts = false;
   bool m_tilesDark = false;
   QString m_tilesCurrency;
