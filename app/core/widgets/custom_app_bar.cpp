@@ -234,6 +234,9 @@ void CustomAppBar::placeTitle() {
                                                      ResponsiveUtils::windowSize(this).isEmpty());
   const int left = m_leadingBox->isVisible() ? m_leadingBox->geometry().right() + 8 : kSidePadding + 8;
   const int right = m_actionsBox->isVisible() ? m_actionsBox->geometry().left() - 8 : m_row->width() - kSidePadding;
+  // The full title's width: the label may still hold an earlier, elided text.
+  const QString full = m_options.title.value_or(QString());
+  if (m_title->text() != full) m_title->setText(full);
   const int hint = m_title->sizeHint().width();
   QRect r;
   if (centre) {
@@ -246,7 +249,7 @@ void CustomAppBar::placeTitle() {
     r = QRect(left, 0, std::max(0, std::min(hint, right - left)), kToolbarHeight);
   }
   m_title->setGeometry(r);
-  m_title->setText(m_title->fontMetrics().elidedText(m_options.title.value_or(QString()), Qt::ElideRight, r.width()));
+  m_title->setText(m_title->fontMetrics().elidedText(full, Qt::ElideRight, r.width()));
 }
 
 void CustomAppBar::paintEvent(QPaintEvent*) {

@@ -204,6 +204,29 @@ TEST_F(AppBarTest, BackButtonAsksThePagesGuardLikeTheSystemBackAction) {
   EXPECT_EQ(router->location(), QStringLiteral("/pos"));
 }
 
+TEST(AppBarTitleTest, ATitleElidedWhileNarrowComesBackWholeWhenThereIsRoom) {
+  ProviderContainer container;
+  QWidget root;
+  AppTheme::apply(&root, AppTheme::lightThemeForWidth(800));
+  auto* layout = new QVBoxLayout(&root);
+  CustomAppBarOptions options;
+  const QString title = QStringLiteral("Johan Lindqvist Fernando");
+  options.title = title;
+  auto* bar = new CustomAppBar(container, options, &root);
+  layout->addWidget(bar);
+  layout->addStretch();
+  root.show();
+  auto titleAt = [&](int width) {
+    root.resize(width, 200);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return bar->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text();
+  };
+  EXPECT_NE(titleAt(220), title);  // elided
+  EXPECT_EQ(titleAt(500), title);
+  EXPECT_NE(titleAt(220), title);
+  EXPECT_EQ(titleAt(900), title);
+}
+
 TEST(AppBarGuardTest, BackButtonOfAFormWithUnsavedChangesAsksBeforeClosing) {
   // A form page under a CustomAppBar, wrapped in the unsaved-changes guard.
   ProviderContainer container;
