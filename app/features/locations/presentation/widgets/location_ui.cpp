@@ -6,6 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/card.h"
@@ -239,7 +240,8 @@ QFrame* retryCard(const QString& message, bool isDark, int verticalMargin, std::
   QFrame* card = Card::location(isDark, nullptr);
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(20, verticalMargin, 20, verticalMargin);
-  auto* label = text(message, AppTextStyles::bodyMedium(isDark).withColor(QColor(0xF4, 0x43, 0x36)), card, true);
+  auto* label =
+      text(message, AppTextStyles::bodyMedium(isDark).withColor(ThemeColors::Palette::Vivid::kRed500), card, true);
   label->setAlignment(Qt::AlignCenter);
   cardCol->addWidget(label);
   AppButtonOptions retry;
