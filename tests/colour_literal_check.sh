@@ -21,7 +21,6 @@ pending=(
   app/features/locations/presentation/screens/locations_list_screen.cpp
   app/features/locations/presentation/widgets/location_analytics_tab.cpp
   app/features/locations/presentation/widgets/location_staff_list.cpp
-  app/features/locations/presentation/widgets/location_stock_table.cpp
   app/features/locations/presentation/widgets/location_transfers_tab.cpp
   app/features/pos/presentation/widgets/pos_screen/cart_added_notification.cpp
   app/features/pos/presentation/widgets/pos_screen/cart_item_tile.cpp

@@ -3,6 +3,7 @@
 #include "features/locations/presentation/widgets/location_ui.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_data_table.h"
 #include "core/widgets/app_filter_chip.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-const QColor kRed(0xF4, 0x43, 0x36);
-const QColor kOrange(0xFF, 0x98, 0x00);
-const QColor kTeal(0x00, 0x96, 0x88);
+const QColor& kRed = ThemeColors::Palette::Vivid::kRed500;
+const QColor& kOrange = ThemeColors::Palette::Vivid::kOrange500;
+const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
 
 struct FilterChip {
   const char* key;
