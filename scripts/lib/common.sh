@@ -20,6 +20,9 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 # ccache hashes it again for each object, and a cache hit costs a second instead of
 # a few milliseconds.
 export CCACHE_INODECACHE=true
+# The dev, sanitizer and release trees together hold more than the cache's default
+# 5 GB: with the default, one tree's build evicted another's objects.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-30G}"
 
 # Builds the given targets, or everything when none are named.
 build_client() {
