@@ -11,3 +11,11 @@ inline bool benchSmokeRun() { return qEnvironmentVariableIsSet("KAVORI_BENCH_SMO
 
 // `full` normally, `smoke` in the suite's run.
 inline int benchSize(int full, int smoke) { return benchSmokeRun() ? smoke : full; }
+
+// The number of timed runs: `full` normally, `smoke` in the suite's run, or
+// KAVORI_BENCH_RUNS when set (a profile wants hundreds of runs of one step).
+inline int benchRuns(int full, int smoke) {
+  bool ok = false;
+  const int runs = qEnvironmentVariableIntValue("KAVORI_BENCH_RUNS", &ok);
+  return ok && runs > 0 ? runs : benchSize(full, smoke);
+}

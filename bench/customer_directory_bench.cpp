@@ -56,7 +56,7 @@ namespace {
 
 constexpr int kPage = CustomerNotifier::kPageSize;
 const int kCustomers = benchSize(10000, 2 * kPage);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("Customer 424");  // 424 and 4240 to 4249 at full size
 

@@ -5,9 +5,10 @@
 //
 // 1. Open: the hub made and shown to the invoice list's first painted page,
 //    against the plain pair made and shown to its first painted list.
-// 2. Tab switch: the quotation tab chosen to its first painted page (the pages
-//    slide; the quotation page paints as soon as it comes into sight), against
-//    the stack's second list shown and painted.
+// 2. Tab switch: with the hub settled (100 ms after its first frame, as a
+//    user's tap comes), the quotation tab chosen to its first painted page (the
+//    pages slide; the quotation page paints as soon as it comes into sight),
+//    against the stack's second list shown and painted.
 // Each the median of several runs; target: within 3x of the plain lists.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/documents_hub_bench
@@ -42,7 +43,7 @@ namespace {
 
 constexpr int kPage = InvoiceNotifier::kPageSize;
 const int kDocuments = benchSize(10000, 3 * kPage);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 
 QString numberOf(const char* prefix, int i) {
@@ -137,6 +138,10 @@ Times hubRun(ProviderContainer& container, AppRouter& router) {
   bench::PaintProbe probe(invoices->listView(), [&] { return rows->invoiceCount() == kDocuments; });
   t.open = bench::untilPainted(probe, clock);
 
+  // The tab is chosen once the hub has settled, as a user taps it: what the
+  // hub does after its first frame (the page out of sight) is not in either
+  // figure.
+  bench::settle(100);
   auto* quotations = hub->findChild<QuotationsScreen*>();
   const auto* quotationRows = static_cast<const DocumentListModel*>(quotations->listView()->model());
   bench::PaintProbe tabProbe(quotations->listView(), [&] { return quotationRows->recordCount() == kDocuments; });
@@ -162,6 +167,7 @@ Times plainRun(const QStringList& invoices, const QStringList& quotations) {
   window.add(stack);
   bench::PaintProbe probe(views[0], [] { return true; });
   t.open = bench::untilPainted(probe, clock);
+  bench::settle(100);
   bench::PaintProbe tabProbe(views[1], [] { return true; });
   clock.restart();
   stack->setCurrentIndex(1);

@@ -32,7 +32,7 @@
 namespace {
 
 const int kTransactions = benchSize(5000, 50);
-const int kRuns = benchSize(7, 1);
+const int kRuns = benchRuns(7, 1);
 const QSize kWindow(1366, 768);
 
 TodayDrawerModel dayOf(int count) {

@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kPage = InvoiceNotifier::kPageSize;
 const int kInvoices = benchSize(10000, 3 * kPage);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 
 QString numberOf(int i) { return QStringLiteral("INV-%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString statusOf(int i) {

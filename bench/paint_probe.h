@@ -55,6 +55,14 @@ inline double untilPainted(PaintProbe& probe, const QElapsedTimer& clock) {
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Runs the event loop for `ms` milliseconds: what a screen does right after its
+// first frame is done before the user's next tap, which comes later than that.
+inline void settle(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];

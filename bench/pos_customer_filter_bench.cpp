@@ -32,7 +32,7 @@
 namespace {
 
 const int kCustomers = benchSize(10000, 300);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QStringList kTyped{QStringLiteral("p"),       QStringLiteral("pe"),       QStringLiteral("per"),
                          QStringLiteral("pere"),    QStringLiteral("perer"),    QStringLiteral("perera 4"),
                          QStringLiteral("077"),     QStringLiteral("077 1"),    QStringLiteral("077 12"),

@@ -39,7 +39,7 @@ namespace {
 const int kProducts = qEnvironmentVariableIntValue("POS_GRID_BENCH_PRODUCTS") > 0
                           ? qEnvironmentVariableIntValue("POS_GRID_BENCH_PRODUCTS")
                           : benchSize(100000, 500);
-const int kRuns = benchSize(7, 1);
+const int kRuns = benchRuns(7, 1);
 const QSize kWindow(1366, 768);
 
 QString nameOf(int i) { return QStringLiteral("Product %1 Ceylon Tea Premium 400g").arg(i); }

@@ -48,7 +48,7 @@
 namespace {
 
 const int kSales = benchSize(10000, 80);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 
 const char* const kMethods[] = {"cash", "card", "cash", "credit", "card"};

@@ -38,7 +38,7 @@
 namespace {
 
 const int kProducts = benchSize(100000, 500);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 
 QString nameOf(int i) { return QStringLiteral("Product %1 Ceylon Tea %2").arg(i).arg(i % 10 == 0 ? "Gold" : "Leaf"); }
 

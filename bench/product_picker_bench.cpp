@@ -50,7 +50,7 @@
 namespace {
 
 const int kItems = benchSize(100000, 300);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 
 class BenchAuth : public AuthNotifier {

@@ -45,7 +45,7 @@
 namespace {
 
 const int kHeld = benchSize(100000, 200);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 
 QString nameOf(int i) { return QStringLiteral("Catalogue item %1").arg(i, 6, 10, QLatin1Char('0')); }
 

@@ -41,7 +41,7 @@
 namespace {
 
 const int kResults = benchSize(10000, 40);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("tea");
 

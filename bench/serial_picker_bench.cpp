@@ -46,7 +46,7 @@
 namespace {
 
 const int kUnits = benchSize(10000, 200);
-const int kRuns = benchSize(7, 1);
+const int kRuns = benchRuns(7, 1);
 const QSize kWindow(1440, 900);
 
 class BenchAuth : public AuthNotifier {

@@ -45,7 +45,7 @@
 namespace {
 
 const int kRecords = benchSize(10000, 60);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 const QSize kWindow(1440, 900);
 const QString kQuery = QStringLiteral("Record 424");  // 424 and 4240 to 4249 at full size
 

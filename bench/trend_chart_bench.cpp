@@ -29,7 +29,7 @@ namespace {
 
 const int kPoints = benchSize(365, 12);
 const int kSteps = benchSize(60, 4);
-const int kRuns = benchSize(5, 1);
+const int kRuns = benchRuns(5, 1);
 constexpr int kHeight = 220;
 constexpr int kNarrow = 1100;
 constexpr int kWide = 1440;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class DocumentListModel : public QAbstractListModel {
   Q_OBJECT
@@ -29,6 +30,10 @@ class DocumentListModel : public QAbstractListModel {
   };
 
   [[nodiscard]] int recordCount() const { return int(m_count); }
+  // A replaced list of many records waits here to be freed after the paint of
+  // the rows that replaced it, so a filter's answer is on screen first.
+  [[nodiscard]] bool holdsReplaced() const { return m_replaced != nullptr; }
+  void releaseReplaced() { m_replaced.reset(); }
   [[nodiscard]] bool isProgressRow(int row) const { return row >= m_count; }
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -48,21 +53,33 @@ class DocumentListModel : public QAbstractListModel {
   [[nodiscard]] virtual const QString& recordId(qsizetype row) const = 0;
   // The row read out to assistive technology.
   [[nodiscard]] virtual QString describe(int row) const = 0;
+  // Keeps a replaced list until releaseReplaced (the view calls it once the
+  // new rows are painted); a later replacement frees the earlier one.
+  void holdReplaced(std::shared_ptr<void> held) { m_replaced = std::move(held); }
 
  private:
   qsizetype m_count = 0;
   bool m_progress = false;
   QString m_progressText;
+  std::shared_ptr<void> m_replaced;
 };
 
 // The model over one kind's records.
 template <class Record>
 class DocumentRecordsModel : public DocumentListModel {
  public:
+  static constexpr qsizetype kReleaseLaterFrom = 200;
+
   void setRecords(const QList<Record>& records, bool progressRow) {
+    QList<Record> old;
     replaceRows(
         records.size(), [&records](qsizetype i) -> const QString& { return records.at(i).id; }, progressRow,
-        [&] { m_records = records; });
+        [&] { old = std::exchange(m_records, records); });
+    // A list of thousands that nobody else holds (a filter's reply replacing
+    // it) is freed after the reply's rows are painted, not before.
+    if (old.size() > kReleaseLaterFrom && old.isDetached()) {
+      holdReplaced(std::make_shared<QList<Record>>(std::move(old)));
+    }
   }
   [[nodiscard]] const Record& recordAt(int row) const { return m_records.at(row); }
 

@@ -230,6 +230,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   connect(m_view, &QListView::clicked, this, &DocumentListScreen::onActivated);
   connect(m_view, &QListView::activated, this, &DocumentListScreen::onActivated);
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DocumentListScreen::onScrolled);
+  m_view->viewport()->installEventFilter(this);
   listCol->addWidget(m_view, 1);
   m_body->setContentPage(m_list);
   layout->addWidget(m_body, 1);
@@ -300,6 +301,15 @@ void DocumentListScreen::resizeEvent(QResizeEvent* event) {
   m_wide = wide;
   applyForm();
   scheduleRender(false);
+}
+
+bool DocumentListScreen::eventFilter(QObject* watched, QEvent* event) {
+  // A list the rows replaced is freed once they are painted (after this paint).
+  if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_model->holdsReplaced()) {
+    QMetaObject::invokeMethod(
+        this, [this] { m_model->releaseReplaced(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DocumentListScreen::keyPressEvent(QKeyEvent* event) {
@@ -530,13 +540,17 @@ void DocumentListScreen::render() {
   const bool empty = loadedCount() == 0;
   if (showsSummary()) {
     // The summary is worked out once per list state (or currency), not on a
-    // resize or another repaint.
-    if (listChanged || symbol != m_summarySymbol) {
+    // resize or another repaint, and only while it is shown: an unfiltered
+    // list of thousands is not summed for a line nobody sees.
+    m_summaryStale = m_summaryStale || listChanged || symbol != m_summarySymbol;
+    const bool shown = filtered && !empty;
+    if (shown && m_summaryStale) {
       m_summary->setText(summaryFor(symbol));
       m_summarySymbol = symbol;
+      m_summaryStale = false;
       ++m_summaryCount;
     }
-    PanelParts::showWhen(m_summary, filtered && !empty);
+    PanelParts::showWhen(m_summary, shown);
   }
 
   m_delegate->setLook(m_wide, m_dark, symbol);

@@ -58,7 +58,7 @@ class DocumentListScreen : public QWidget {
   // New filters from the hub: when any differs from the last ones, they are
   // applied (the other filters kept) in a queued step.
   void setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter);
-  // How many times the summary was worked out (once per list state).
+  // How many times the summary was worked out (once per shown list state).
   [[nodiscard]] int summaryCount() const { return m_summaryCount; }
 
   // What the body shows: "loading", "error", "empty" or "list".
@@ -128,6 +128,7 @@ class DocumentListScreen : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void render();
@@ -153,6 +154,7 @@ class DocumentListScreen : public QWidget {
   bool m_renderWhenShown = false;
   bool m_listChanged = true;
   int m_summaryCount = 0;
+  bool m_summaryStale = true;  // the list or currency changed since it was summed
   QString m_summarySymbol;
   QString m_shownFilterKey = QStringLiteral("-");  // the sort and dates the controls show
 

@@ -194,6 +194,51 @@ TEST_F(InvoicesScreenTest, RowsNumber20Then40DownToOneAndTheFiguresAreSummedOnce
   EXPECT_GT(screen()->summaryCount(), sums);
 }
 
+TEST_F(InvoicesScreenTest, AReplacedLongListIsFreedOnlyAfterTheRowsReplacingItArePainted) {
+  ASSERT_TRUE(open());
+  auto* model = static_cast<InvoiceListModel*>(screen()->listView()->model());
+  // Which rows each paint of the list saw, and whether the old list still lived.
+  struct PaintWatch : QObject {
+    const QAbstractItemModel* rows = nullptr;
+    const QString* marker = nullptr;
+    QList<std::pair<int, bool>> paints;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) paints.append({rows->rowCount(), !marker->isDetached()});
+      return false;
+    }
+  };
+  const auto fill = [](int count, const QString& prefix, const QString& marker) {
+    QList<InvoiceModel> out;
+    for (int i = 0; i < count; ++i) {
+      InvoiceModel inv;
+      inv.id = prefix + QString::number(i);
+      inv.invoiceNumber = i == 0 ? marker : QStringLiteral("INV-%1").arg(i);
+      out.append(inv);
+    }
+    return out;
+  };
+  const QString longMarker = QStringLiteral("long-") + QString::number(300);
+  PaintWatch watch;
+  watch.rows = model;
+  watch.marker = &longMarker;
+  model->setInvoices(fill(300, QStringLiteral("a"), longMarker), false);
+  ASSERT_FALSE(longMarker.isDetached());
+  screen()->listView()->viewport()->installEventFilter(&watch);
+
+  // A filter's reply of 20 replaces the 300: they live on until it is painted.
+  model->setInvoices(fill(20, QStringLiteral("b"), QStringLiteral("b0")), false);
+  EXPECT_FALSE(longMarker.isDetached());
+  ASSERT_TRUE(testui::waitUntil([&] { return longMarker.isDetached(); }));
+  ASSERT_FALSE(watch.paints.isEmpty());
+  EXPECT_EQ(watch.paints.first(), std::make_pair(20, true));
+
+  // A short list is freed at once.
+  const QString shortMarker = QStringLiteral("short-") + QString::number(50);
+  model->setInvoices(fill(50, QStringLiteral("c"), shortMarker), false);
+  model->setInvoices(fill(20, QStringLiteral("d"), QStringLiteral("d0")), false);
+  EXPECT_TRUE(shortMarker.isDetached());
+}
+
 TEST_F(InvoicesScreenTest, ScreenshotsAcrossThemesAndWidths) {
   for (const bool dark : {false, true}) {
     for (const int width : {1440, 500}) {

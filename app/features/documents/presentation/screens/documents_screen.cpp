@@ -14,6 +14,7 @@
 #include "core/widgets/panel_parts.h"
 #include "session/providers/feature_gates.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -337,17 +338,33 @@ void DocumentsScreen::ensurePage(bool quotation) {
 
 namespace {
 
-// Posted when the hub is shown, at the priority of the first paint's request
-// and after it, so the page out of sight is built once the first page painted.
+// Posted once the page in sight has painted its list, so the page out of sight
+// is built after the first frame the user waits for (or its reply), not before.
 const QEvent::Type kBuildHiddenPage = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 }  // namespace
 
 void DocumentsScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (m_form == Form::both) {
+  if (m_form != Form::both) return;
+  QWidget* page = m_position >= 0.5 ? m_quotationPage.widget : m_invoicePage.widget;
+  auto* list = page ? page->findChild<QAbstractItemView*>() : nullptr;
+  if (!list) {
+    QCoreApplication::postEvent(this, new QEvent(kBuildHiddenPage), Qt::LowEventPriority);
+    return;
+  }
+  if (m_paintWatch) m_paintWatch->removeEventFilter(this);
+  m_paintWatch = list->viewport();
+  m_paintWatch->installEventFilter(this);
+}
+
+bool DocumentsScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_paintWatch && event->type() == QEvent::Paint) {
+    m_paintWatch->removeEventFilter(this);
+    m_paintWatch = nullptr;
     QCoreApplication::postEvent(this, new QEvent(kBuildHiddenPage), Qt::LowEventPriority);
   }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DocumentsScreen::customEvent(QEvent* event) {

@@ -92,6 +92,7 @@ class DocumentsScreen : public QWidget, public RouteQueryReceiver {
  protected:
   void showEvent(QShowEvent* event) override;
   void customEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -122,6 +123,8 @@ class DocumentsScreen : public QWidget, public RouteQueryReceiver {
   Subscription m_quotationsAllowed;
   Form m_form = Form::denied;
   bool m_dark = false;
+  // The list whose first paint asks for the page out of sight.
+  QPointer<QWidget> m_paintWatch;
   int m_tab = 0;
   double m_position = 0;
 
