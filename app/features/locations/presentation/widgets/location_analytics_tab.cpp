@@ -8,6 +8,8 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
@@ -35,10 +37,11 @@
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kSlate(0x64, 0x74, 0x8B);
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kBlue(0x10, 0x70, 0xC5);
+// The success, danger and brand tokens are the same in both themes.
+const QColor& kGreen = Tokens::light().success;
+const QColor& kSlate = ThemeColors::Palette::kSlate500;
+const QColor& kRed = Tokens::light().danger;
+const QColor& kBlue = Tokens::light().brand;
 constexpr int kDayCardHeight = 118;
 constexpr int kDayGap = 10;
 
@@ -347,7 +350,7 @@ void LocationAnalyticsTab::render() {
     LineIcon icon;
     QString label, narrowLabel, value, sub, narrowSub;
   } metrics[] = {
-      {QColor(0x3B, 0x82, 0xF6), LineIcon::dollarCircle, QStringLiteral("Total Revenue"),
+      {ThemeColors::Palette::kBlue500, LineIcon::dollarCircle, QStringLiteral("Total Revenue"),
        QStringLiteral("Total Revenue"), CurrencyUtils::format(d.totalRevenue, currency),
        QString::number(d.transactionCount) + QStringLiteral(" transactions"),
        QString::number(d.transactionCount) + QStringLiteral(" transactions")},
@@ -357,8 +360,9 @@ void LocationAnalyticsTab::render() {
       {kGreen, LineIcon::layers, QStringLiteral("Gross Profit"), QStringLiteral("Gross Profit"),
        CurrencyUtils::format(d.grossProfit, currency), pct + QStringLiteral("% gross margin"),
        pct + QStringLiteral("% margin")},
-      {QColor(0x0D, 0x94, 0x88), LineIcon::listNumber, QStringLiteral("Gross Margin"), QStringLiteral("Gross Margin"),
-       pct + QLatin1Char('%'), QStringLiteral("Profit / Revenue ratio"), QStringLiteral("Margin ratio")},
+      {ThemeColors::Palette::kTeal600, LineIcon::listNumber, QStringLiteral("Gross Margin"),
+       QStringLiteral("Gross Margin"), pct + QLatin1Char('%'), QStringLiteral("Profit / Revenue ratio"),
+       QStringLiteral("Margin ratio")},
   };
   auto* grid = new QGridLayout;
   grid->setSpacing(wide ? 12 : 10);
