@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 
 #include <QBoxLayout>
@@ -185,13 +186,16 @@ void CrossBranchStockPanel::render() {
     branch->setObjectName(QStringLiteral("branchName"));
     titleRow->addWidget(branch);
     const QColor tagColor = retail ? AppColors::kSuccess : AppColors::kPurple;
-    QColor tagFill = tagColor;
-    tagFill.setAlpha(36);
-    auto* tag = new QLabel(retail ? QStringLiteral("RETAIL") : QStringLiteral("WAREHOUSE"), card);
+    Pill::Look tagLook;
+    tagLook.background = tagColor;
+    tagLook.background.setAlpha(36);
+    tagLook.ink = tagColor.darker(m_dark ? 80 : 190);
+    tagLook.radius = 4;
+    tagLook.padding = QStringLiteral("1px 6px");
+    tagLook.fontPixelSize = 10;
+    tagLook.fontWeight = 700;
+    auto* tag = new Pill(retail ? QStringLiteral("RETAIL") : QStringLiteral("WAREHOUSE"), tagColor, tagLook, card);
     tag->setObjectName(QStringLiteral("branchTag"));
-    tag->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px;"
-                                      " font-size: 10px; font-weight: 700; }")
-                           .arg(tagFill.name(QColor::HexArgb), tagColor.darker(m_dark ? 80 : 190).name()));
     titleRow->addWidget(tag);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
