@@ -49,7 +49,7 @@
 
 namespace {
 
-const QColor& kBlue = AppColors::kPrimary;
+const QColor& kBlue = Tokens::light().brand;
 const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
 
 QString unitsGrouped(const StockSummaryModel& summary) {

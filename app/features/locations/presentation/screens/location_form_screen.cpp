@@ -37,7 +37,7 @@
 
 namespace {
 
-const QColor& kBlue = AppColors::kPrimary;
+const QColor& kBlue = Tokens::light().brand;
 
 // The labelled, filled text input of the location form.
 class LocationFormTextField : public CustomTextField {

@@ -276,7 +276,7 @@ QWidget* centredSpinner(int padding, QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, padding, 0, padding);
   layout->addStretch();
-  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, AppColors::kPrimary, row));
+  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, Tokens::light().brand, row));
   layout->addStretch();
   return row;
 }

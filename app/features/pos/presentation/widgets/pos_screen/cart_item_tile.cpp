@@ -744,8 +744,8 @@ class LinePriceDialog final : public SurfacePanel {
   }
 
   [[nodiscard]] QString chipStyle(bool selected) const {
-    const QColor border = selected ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
-    QColor fill = AppColors::kPrimary;
+    const QColor border = selected ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
+    QColor fill = Tokens::light().brand;
     fill.setAlpha(selected ? 36 : 0);
     return QStringLiteral(
                "QPushButton { text-align: left; padding: 4px 8px; border: %3px solid %1; border-radius: 8px;"

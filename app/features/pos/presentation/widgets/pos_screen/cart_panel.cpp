@@ -200,7 +200,7 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   totalsColumn->addLayout(m_totals);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
-  m_hold = PanelParts::outlinedButton(QStringLiteral("Hold"), AppColors::kPrimary, AppColors::kPrimary, this);
+  m_hold = PanelParts::outlinedButton(QStringLiteral("Hold"), Tokens::light().brand, Tokens::light().brand, this);
   m_hold->setObjectName(QStringLiteral("holdButton"));
   m_hold->setMinimumHeight(44);
   m_hold->setFocusPolicy(Qt::NoFocus);
@@ -229,7 +229,7 @@ void CartPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The brand blue reads too faintly on the dark page: a lighter shade there.
   const bool dark = PanelParts::isDark(this);
-  const QColor accent = dark ? AppColors::kPrimary.lighter(165) : AppColors::kPrimary;
+  const QColor accent = dark ? Tokens::light().brand.lighter(165) : Tokens::light().brand;
   m_hold->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                        " border-radius: 12px; padding: 11px 16px; }"
                                        "QPushButton:disabled { color: %2; border-color: %2; }")
