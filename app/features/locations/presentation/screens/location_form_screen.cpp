@@ -65,7 +65,7 @@ class LocationFormTextField : public CustomTextField {
     o.textCapitalization = spec.textCapitalization;
     o.validator = spec.validator;
     o.isDark = isDark;
-    if (spec.icon) o.prefixIcon = new IconView(*spec.icon, LocationUi::muted(isDark), 18);
+    if (spec.icon) o.prefixIcon = new IconView(*spec.icon, PanelParts::mutedText(isDark), 18);
     return o;
   }
 };

@@ -109,7 +109,7 @@ class DeactivateDialog : public QWidget {
         AppTextStyles::bodyMedium(isDark, true), this, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), LocationUi::muted(isDark), this);
+    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
     m_confirm = PanelParts::filledButton(QStringLiteral("Deactivate"), ThemeColors::Palette::Vivid::kRed500, this);
     connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
@@ -416,7 +416,7 @@ void LocationsListScreen::viewLocation(const QString& id) {
 
 QWidget* LocationsListScreen::menuButton(const QString& id, bool inTable) {
   auto* button = new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::dots, QStringLiteral("Actions"),
-                                             LocationUi::muted(m_dark), {}, nullptr, 36);
+                                             PanelParts::mutedText(m_dark), {}, nullptr, 36);
   QPointer<QWidget> anchor(button);
   // The menu and its actions read the location as the holder has it when tapped:
   // the row is kept while what it shows is the same, not the whole record.
@@ -512,7 +512,7 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
     if (value.isEmpty()) continue;
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(new LocationUi::GlyphView(glyph, LocationUi::muted(m_dark), 14, card));
+    line->addWidget(new LocationUi::GlyphView(glyph, PanelParts::mutedText(m_dark), 14, card));
     auto* label = LocationUi::text(value, AppTextStyles::bodySmall(m_dark, true), card);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -118,7 +118,7 @@ class DayDelegate : public QStyledItemDelegate {
     int x = chip.right() + 8;
     p->setFont(base);
     if (!dayName.isEmpty()) {
-      p->setPen(LocationUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       const int w = QFontMetrics(base).horizontalAdvance(dayName);
       p->drawText(QRect(x, chip.top(), w, 24), Qt::AlignVCenter, dayName);
       x += w + 8;
@@ -126,7 +126,7 @@ class DayDelegate : public QStyledItemDelegate {
     const QString sales =
         QString::number(d.transactions) + (d.transactions == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
     const QRect salesChip(x, chip.top(), QFontMetrics(base).horizontalAdvance(sales) + 14, 24);
-    QColor grey = LocationUi::muted(m_dark);
+    QColor grey = PanelParts::mutedText(m_dark);
     grey.setAlphaF(0.15);
     p->setPen(Qt::NoPen);
     p->setBrush(grey);
@@ -150,7 +150,7 @@ class DayDelegate : public QStyledItemDelegate {
     p->drawText(pillBox, Qt::AlignCenter, pill);
     // Bottom panel: sales, product cost and net profit in three columns.
     const QRect panel(inner.left(), inner.top() + 36, inner.width(), inner.height() - 36);
-    QColor panelFill = LocationUi::muted(m_dark);
+    QColor panelFill = PanelParts::mutedText(m_dark);
     panelFill.setAlphaF(0.07);
     p->setPen(Qt::NoPen);
     p->setBrush(panelFill);
@@ -169,7 +169,7 @@ class DayDelegate : public QStyledItemDelegate {
       captionFont.setPixelSize(10);
       captionFont.setWeight(QFont::Bold);
       p->setFont(captionFont);
-      p->setPen(LocationUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       p->drawText(cell.adjusted(0, 0, 0, -cell.height() / 2), align | Qt::AlignBottom, caption);
       p->setFont(i == 0 ? bold : base);
       p->setPen(color);
@@ -195,7 +195,7 @@ class RetentionBar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor track = LocationUi::muted(m_dark);
+    QColor track = PanelParts::mutedText(m_dark);
     track.setAlphaF(0.12);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 6, 6);
@@ -286,7 +286,7 @@ void LocationAnalyticsTab::resizeEvent(QResizeEvent* event) {
 void LocationAnalyticsTab::render() {
   auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
   LayoutClear::clear(chips);
-  chips->addWidget(new IconView(LineIcon::calendar, LocationUi::muted(m_dark), 18, m_chipRow));
+  chips->addWidget(new IconView(LineIcon::calendar, PanelParts::mutedText(m_dark), 18, m_chipRow));
   for (const Preset& preset : kPresets) {
     const QString key = QString::fromLatin1(preset.key);
     chips->addWidget(new AppFilterChip(

@@ -181,8 +181,8 @@ QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
   texts->addWidget(LocationUi::text(second, AppTextStyles::bodySmall(m_dark, true), card));
   top->addLayout(texts, 1);
   top->addWidget(new LocationUi::GlyphButton(
-                     LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"), LocationUi::muted(m_dark),
-                     [this, id] { openEdit(id); }, card, 36),
+                     LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"),
+                     PanelParts::mutedText(m_dark), [this, id] { openEdit(id); }, card, 36),
                  0, Qt::AlignTop);
   cardCol->addLayout(top);
   if (!e.phone.isEmpty() || !e.email.isEmpty()) {
