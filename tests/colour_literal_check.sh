@@ -12,19 +12,10 @@
 #        colour_literal_check.sh --files <file>...        checks the given files
 set -uo pipefail
 
-# Every file under app/ is checked except app/core/theme and the entries below,
-# whose files are not converted to the tokens yet. A folder stands for its own
-# files only (not for its sub-folders); a file for itself.
+# Every file under app/ is checked except app/core/theme and any entry below
+# (a file or folder not converted to the tokens yet; none is left). A folder
+# stands for its own files only (not for its sub-folders); a file for itself.
 pending=(
-  app/core/widgets/panel_parts.h
-  app/features/business/data/models
-  app/features/locations/presentation/screens/locations_list_screen.cpp
-  app/features/locations/presentation/widgets/location_analytics_tab.cpp
-  app/features/locations/presentation/widgets/location_staff_list.cpp
-  app/features/locations/presentation/widgets/location_transfers_tab.cpp
-  app/features/pos/presentation/widgets/pos_screen/cart_added_notification.cpp
-  app/features/pos/presentation/widgets/pos_screen/cart_item_tile.cpp
-  app/features/pos/presentation/widgets/pos_screen/cart_panel.cpp
 )
 
 if [ "${1:-}" = "--files" ]; then

@@ -4,6 +4,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
@@ -292,8 +293,8 @@ TEST_F(BranchWidgetsTest, TheChipPicksABranchForTheListOnly) {
   EXPECT_EQ(chip->currentText(), QStringLiteral("All Branches"));
   // No list choice yet: the active branch's dot is the primary one.
   EXPECT_EQ(chip->dotColor(0), QColor(0x7C, 0x3A, 0xED));
-  EXPECT_EQ(chip->dotColor(2), AppColors::kPrimary);
-  EXPECT_NE(chip->dotColor(1), AppColors::kPrimary);
+  EXPECT_EQ(chip->dotColor(2), Tokens::light().brand);
+  EXPECT_NE(chip->dotColor(1), Tokens::light().brand);
   testui::saveScreenshot(&bar, QStringLiteral("branch_chip_all_light"));
 
   chip->activated(3);
@@ -301,8 +302,8 @@ TEST_F(BranchWidgetsTest, TheChipPicksABranchForTheListOnly) {
   EXPECT_EQ(chosen[0], QStringLiteral("l3"));
   chip->setSelectedLocationId(QStringLiteral("l3"));
   EXPECT_EQ(chip->currentText(), QStringLiteral("Galle"));
-  EXPECT_EQ(chip->dotColor(3), AppColors::kPrimary);
-  EXPECT_NE(chip->dotColor(2), AppColors::kPrimary);
+  EXPECT_EQ(chip->dotColor(3), Tokens::light().brand);
+  EXPECT_NE(chip->dotColor(2), Tokens::light().brand);
   chip->activated(0);
   EXPECT_EQ(chosen[1], std::nullopt) << "\"All Branches\" is none";
   EXPECT_EQ(branchContext().state().currentLocationId, QStringLiteral("l2")) << "the active branch stays";

@@ -1,8 +1,8 @@
 #pragma once
 
 // Accent colours some screens give a meaning of their own (a ticket's status or
-// priority, a quick action, a branch), beside the theme's status colours in
-// AppColors.
+// priority, a quick action, a branch), beside the theme's status tokens
+// (theme_tokens.h).
 
 #include <QColor>
 

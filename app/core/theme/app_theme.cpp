@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -15,15 +16,15 @@ ThemeData build(bool isDark, bool isWide) {
   t.isDark = isDark;
   t.isWide = isWide;
   t.fontFamily = QString::fromLatin1(AppFonts::kFamily);
-  t.primaryColor = AppColors::kPrimary;
+  t.primaryColor = Tokens::light().brand;
   t.scaffoldBackground = isDark ? QColor(0x20, 0x20, 0x21) : QColor(0xF5, 0xF8, 0xFA);
 
   auto& cs = t.colorScheme;
-  cs.primary = AppColors::kPrimary;
+  cs.primary = Tokens::light().brand;
   cs.onPrimary = isDark ? kBlack : kWhite;
   cs.secondary = QColor(0x25, 0x90, 0xE8);
   cs.onSecondary = kBlack;
-  cs.error = AppColors::kError;
+  cs.error = Tokens::light().danger;
   cs.onError = isDark ? kBlack : kWhite;
   cs.surface = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
   cs.onSurface = isDark ? kWhite : kBlack;
@@ -31,11 +32,11 @@ ThemeData build(bool isDark, bool isWide) {
   cs.onBackground = isDark ? kWhite : kBlack;
 
   t.appBar.background = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
-  t.appBar.iconColor = isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
+  t.appBar.iconColor = Tokens::of(isDark).text;
   t.appBar.titleStyle = AppTextStyles::h2(isDark);
   t.appBar.centerTitle = isWide;
 
-  const QColor border = isDark ? AppColors::kBorderDark : AppColors::kBorderLight;
+  const QColor border = Tokens::of(isDark).border;
   t.card.color = isDark ? QColor(0x1E, 0x29, 0x3B) : kWhite;
   t.card.borderColor = border;
   t.divider.color = border;
@@ -44,10 +45,10 @@ ThemeData build(bool isDark, bool isWide) {
   t.input.labelStyle = AppTextStyles::bodyMedium(isDark, true);
   t.input.hintStyle = AppTextStyles::bodyMedium(isDark, true);
   t.input.borderColor = border;
-  t.input.focusedBorderColor = AppColors::kPrimary;
-  t.input.errorBorderColor = AppColors::kError;
+  t.input.focusedBorderColor = Tokens::light().brand;
+  t.input.errorBorderColor = Tokens::light().danger;
 
-  t.filledButton.background = AppColors::kPrimary;
+  t.filledButton.background = Tokens::light().brand;
   t.filledButton.foreground = kWhite;
   TextStyle buttonText;
   buttonText.family = t.fontFamily;
@@ -57,7 +58,7 @@ ThemeData build(bool isDark, bool isWide) {
   buttonText.color = kWhite;
   t.filledButton.textStyle = buttonText;
 
-  t.fab.background = AppColors::kPrimary;
+  t.fab.background = Tokens::light().brand;
   t.fab.foreground = kWhite;
   return t;
 }
@@ -68,7 +69,7 @@ QString css(const QColor& c) { return c.name(QColor::HexRgb); }
 
 QPalette ThemeData::palette() const {
   QPalette p;
-  const QColor text = isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
+  const QColor text = Tokens::of(isDark).text;
   p.setColor(QPalette::Window, scaffoldBackground);
   p.setColor(QPalette::WindowText, text);
   p.setColor(QPalette::Base, input.fillColor);
@@ -88,7 +89,7 @@ QPalette ThemeData::palette() const {
 }
 
 QString ThemeData::styleSheet() const {
-  const QString textColor = css(isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight);
+  const QString textColor = css(Tokens::of(isDark).text);
   const auto& b = filledButton;
   QString s;
   s += QStringLiteral("QWidget[appBar=\"true\"] { background: %1; color: %2; }\n")
@@ -129,7 +130,7 @@ QString ThemeData::styleSheet() const {
            .arg(css(divider.color), css(input.hintStyle.color));
   // A secondary action beside a filled one (Cancel): outlined, in a blue that
   // keeps 4.5:1 on the theme's surfaces.
-  const QString secondary = css(isDark ? QColor(0x60, 0xA5, 0xFA) : AppColors::kPrimary);
+  const QString secondary = css(isDark ? QColor(0x60, 0xA5, 0xFA) : Tokens::light().brand);
   s += QStringLiteral(
            "QPushButton[secondary=\"true\"] { background: transparent; color: %1; border: 1px solid %1;"
            " padding: %2px %3px; }\n")

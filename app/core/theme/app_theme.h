@@ -92,22 +92,6 @@ struct ThemeData {
   [[nodiscard]] QString styleSheet() const;
 };
 
-namespace AppColors {
-inline const QColor kPrimary{0x10, 0x70, 0xC5};
-inline const QColor kError{0xEF, 0x44, 0x44};
-inline const QColor kStrongTextLight{0x0F, 0x17, 0x2A};
-inline const QColor kStrongTextDark{0xF8, 0xFA, 0xFC};
-inline const QColor kBorderLight{0xE6, 0xEE, 0xF8};
-inline const QColor kBorderDark{0x33, 0x41, 0x55};
-// Status colours: done or balanced, needs a look, informative, and the two
-// accents of the cash drawer's close modes.
-inline const QColor kSuccess{0x10, 0xB9, 0x81};
-inline const QColor kWarning{0xF5, 0x9E, 0x0B};
-inline const QColor kInfo{0x3B, 0x82, 0xF6};
-inline const QColor kOrange{0xF9, 0x73, 0x16};
-inline const QColor kPurple{0x8B, 0x5C, 0xF6};
-}  // namespace AppColors
-
 struct AppTheme {
   // The theme for the window of the context (its logical width decides the
   // variant; no context or no window counts as wide).

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The values are written out (not taken from AppColors) so that the tokens can
+// The values are written out (no other file's constants) so that the tokens can
 // be read during static initialisation of other files.
 ColorTokens build(bool isDark) {
   ColorTokens t;

@@ -15,6 +15,9 @@
 //   warning        needs a look
 //   danger         errors and destructive actions (as an accent; texts take
 //                  TextColors::error, which reads at 4.5:1)
+//
+// Brand, success, warning and danger are the same in both themes: code with no
+// theme at hand reads them from Tokens::light().
 
 #include <QColor>
 

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_icon_button.h"
 
 #include <QPointer>
@@ -82,7 +83,7 @@ QAbstractButton* AppBarLeading::build(QWidget* context, std::optional<QColor> co
   if (!canPop && !parent) return nullptr;
 
   const bool dark = ThemeBrightness::isDark(context);
-  const QColor iconColor = color ? *color : (dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight);
+  const QColor iconColor = color ? *color : (Tokens::of(dark).text);
   auto* button = new AppIconButton(QStringLiteral("Back"), LineIcon::chevronLeft, iconColor);
   button->setObjectName(QStringLiteral("appBarBack"));
   QPointer<QWidget> where(context);

@@ -22,19 +22,19 @@ AppButton::Colors AppButton::colorsFor(AppButtonVariant variant, bool dark, bool
   Colors c;
   switch (variant) {
     case AppButtonVariant::primary:
-      c = {AppColors::kPrimary, white, {}};
+      c = {Tokens::light().brand, white, {}};
       break;
     case AppButtonVariant::secondary:
       c = {dark ? ThemeColors::Palette::kSlate800 : ThemeColors::Palette::Vivid::kGrey100,
-           dark ? white : AppColors::kStrongTextLight,
+           dark ? white : Tokens::light().text,
            {}};
       break;
     case AppButtonVariant::outline:
-      c = {Qt::transparent, dark ? white : AppColors::kPrimary,
+      c = {Qt::transparent, dark ? white : Tokens::light().brand,
            dark ? ThemeColors::Palette::kSlate700 : ThemeColors::Palette::Vivid::kGrey300};
       break;
     case AppButtonVariant::danger:
-      c = {AppColors::kError, white, {}};
+      c = {Tokens::light().danger, white, {}};
       break;
   }
   if (!enabled) {
@@ -149,7 +149,7 @@ void AppButton::paintEvent(QPaintEvent*) {
     p.drawPath(shape);
   }
   if (hasFocus()) {
-    p.setPen(QPen(m_options.variant == AppButtonVariant::outline ? AppColors::kPrimary : c.text, 1.5, Qt::DotLine));
+    p.setPen(QPen(m_options.variant == AppButtonVariant::outline ? Tokens::light().brand : c.text, 1.5, Qt::DotLine));
     p.drawPath([&] {
       QPainterPath ring;
       ring.addRoundedRect(box.adjusted(3, 3, -3, -3), m_options.borderRadius - 3, m_options.borderRadius - 3);

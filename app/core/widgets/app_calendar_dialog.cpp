@@ -36,7 +36,7 @@ QString monthName(int month) { return QString::fromLatin1(kMonthNames[month - 1]
 QDate firstOfMonth(QDate d) { return QDate(d.year(), d.month(), 1); }
 
 QColor accentTint(double alpha) {
-  QColor c = AppColors::kPrimary;
+  QColor c = Tokens::light().brand;
   c.setAlphaF(alpha);
   return c;
 }
@@ -81,17 +81,17 @@ class DayButton : public QAbstractButton {
       shape.addRect(r.adjusted(-1, 0, 1, 0));
     }
     const bool filled = start || end;
-    if (filled) p.fillPath(shape, AppColors::kPrimary);
+    if (filled) p.fillPath(shape, Tokens::light().brand);
     if (between) p.fillPath(shape, accentTint(0.15));
 
     QFont f = AppTextStyles::bodyMedium(m_dark).font();
     f.setWeight(filled || between ? QFont::Bold : QFont::Normal);
     p.setFont(f);
-    p.setPen(filled ? ThemeColors::kOnAccent : (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight));
+    p.setPen(filled ? ThemeColors::kOnAccent : (Tokens::of(m_dark).text));
     p.drawText(rect(), Qt::AlignCenter, text());
 
     if (hasFocus()) {
-      p.setPen(QPen(filled ? ThemeColors::kOnAccent : AppColors::kPrimary, 2));
+      p.setPen(QPen(filled ? ThemeColors::kOnAccent : Tokens::light().brand, 2));
       p.setBrush(Qt::NoBrush);
       p.drawRoundedRect(QRectF(rect()).adjusted(3, 5, -3, -5), 8, 8);
     }
@@ -109,7 +109,7 @@ QString tileSheet(bool highlighted, bool dark) {
                "QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 10px;"
                " font-weight: 700; padding: 0; }"
                "QPushButton:focus { border: 2px solid %2; }")
-        .arg(AppColors::kPrimary.name(), Tokens::of(dark).text.name());
+        .arg(Tokens::light().brand.name(), Tokens::of(dark).text.name());
   }
   return QStringLiteral(
              "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
@@ -117,7 +117,7 @@ QString tileSheet(bool highlighted, bool dark) {
              "QPushButton:hover { border-color: %4; }"
              "QPushButton:focus { border: 2px solid %4; }")
       .arg(ThemeColors::raisedTile(dark).name(), PanelParts::strongText(dark).name(),
-           PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
+           PanelParts::neutralBorder(dark).name(), Tokens::light().brand.name());
 }
 
 // A month arrow: its place is kept while it is hidden.
@@ -165,7 +165,7 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
                      " border-radius: 10px; padding: 4px 8px; }"
                      "QPushButton:hover { background: %3; }"
                      "QPushButton:focus { border-color: %2; }")
-          .arg(PanelParts::strongText(isDark).name(), AppColors::kPrimary.name(),
+          .arg(PanelParts::strongText(isDark).name(), Tokens::light().brand.name(),
                Tokens::rgba(ThemeColors::quietHover())));
   auto* next = arrowButton(LineIcon::chevronRight, QStringLiteral("Next month"), isDark, this);
   header->addWidget(prev);
@@ -238,7 +238,7 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
   buttons->setSpacing(8);
   buttons->addStretch(1);
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), AppTextStyles::bodyMedium(isDark, true).color, this);
-  m_save = PanelParts::filledButton(QStringLiteral("Save"), AppColors::kPrimary, this);
+  m_save = PanelParts::filledButton(QStringLiteral("Save"), Tokens::light().brand, this);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_save);
   layout->addLayout(buttons);

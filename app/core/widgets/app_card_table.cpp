@@ -90,7 +90,7 @@ AppCardTableHeader::AppCardTableHeader(QList<AppCardTableColumn> columns, bool i
 void AppCardTableHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(m_isDark ? 0.18 : 0.08);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), kRadius, kRadius);

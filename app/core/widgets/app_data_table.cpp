@@ -34,7 +34,7 @@ constexpr int kCardGap = 8;
 constexpr int kTableInset = 4;  // the table is the card's width minus 8
 enum Role { CardRole = Qt::UserRole + 1, TappableRole };
 
-QColor textColor(bool dark) { return dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
+QColor textColor(bool dark) { return Tokens::of(dark).text; }
 
 constexpr int kBadgeHeight = 22;
 
@@ -194,11 +194,11 @@ class CellDelegate : public QStyledItemDelegate {
     const bool dark = ThemeBrightness::isDark(option.widget);
     p->save();
     if (option.state & QStyle::State_MouseOver && index.data(TappableRole).toBool()) {
-      QColor hover = AppColors::kPrimary;
+      QColor hover = Tokens::light().brand;
       hover.setAlphaF(0.06);
       p->fillRect(option.rect, hover);
     }
-    p->setPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight);
+    p->setPen(Tokens::of(dark).border);
     p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QRect inner = option.rect.adjusted(kCellPaddingH, 0, -kCellPaddingH, 0);
@@ -261,13 +261,12 @@ class CardDelegate : public QStyledItemDelegate {
     shape.addRoundedRect(box, kCardRadius, kCardRadius);
     p->fillPath(shape, Tokens::of(dark).raisedSurface);
     if (option.state & QStyle::State_MouseOver && index.data(TappableRole).toBool()) {
-      QColor hover = AppColors::kPrimary;
+      QColor hover = Tokens::light().brand;
       hover.setAlphaF(0.05);
       p->fillPath(shape, hover);
     }
     const bool focused = (option.state & QStyle::State_HasFocus) && option.widget && option.widget->hasFocus();
-    p->setPen(focused ? QPen(AppColors::kPrimary, 1.5)
-                      : QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
+    p->setPen(focused ? QPen(Tokens::light().brand, 1.5) : QPen(Tokens::of(dark).border, 1));
     p->drawPath(shape);
 
     const QRect inner = box.toRect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
@@ -462,7 +461,7 @@ void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> 
                                   QList<bool> tappable, QList<AppMobileCardContent> cards) {
   m_model->reset(std::move(columns), std::move(cells), std::move(looks), std::move(tappable), std::move(cards));
   const bool dark = ThemeBrightness::isDark(this);
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(dark ? 0.18 : 0.08);
   const QString text = textColor(dark).name();
   const QString cardSheet =
@@ -472,8 +471,7 @@ void AppDataTableBase::setContent(QList<ColumnSpec> columns, QList<QStringList> 
           "QHeaderView { background: transparent; }"
           "QHeaderView::section { background: %4; color: %3; font-weight: 700;"
           " border: none; padding: 10px 12px; }")
-          .arg(Tokens::of(dark).raisedSurface.name(), (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(),
-               text, ThemeColors::argb(tint));
+          .arg(Tokens::of(dark).raisedSurface.name(), (Tokens::of(dark).border).name(), text, ThemeColors::argb(tint));
   m_tablePage->setStyleSheet(cardSheet + scrollBarSheet(dark));
   m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }") + scrollBarSheet(dark));
   sizeColumns();

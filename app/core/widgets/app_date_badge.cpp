@@ -21,7 +21,7 @@ const QColor& kGreen = ThemeColors::Palette::kGreen600;
 // The range kind's muted text and outlines.
 const QColor& kRangeTextLight = ThemeColors::Palette::kSlate600;
 const QColor& kRangeBorderLight = ThemeColors::Palette::Vivid::kGrey300;
-const QColor& kRangeBorderDark = AppColors::kBorderDark;
+const QColor& kRangeBorderDark = Tokens::dark().border;
 
 // The range kind's colours: text and icon, fill, outline.
 struct RangeColors {

@@ -32,8 +32,8 @@ void AppDropdownFilterChipBase::openMenu() {
                                        "QMenu::item:selected { background: %4; }"
                                        "QMenu::item:checked { color: %5; font-weight: 600; }")
                             .arg(FieldBox::fillColor(m_isDark).name(), FieldBox::textColor(m_isDark).name(),
-                                 (m_isDark ? AppColors::kBorderDark : AppColors::kBorderLight).name(),
-                                 ThemeColors::argb(AppColors::kPrimary, 30), AppColors::kPrimary.name()));
+                                 (Tokens::of(m_isDark).border).name(), ThemeColors::argb(Tokens::light().brand, 30),
+                                 Tokens::light().brand.name()));
   const std::vector<QString> texts = entryTexts();
   const int current = currentEntry();
   for (size_t i = 0; i < texts.size(); ++i) {

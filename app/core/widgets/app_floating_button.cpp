@@ -31,13 +31,13 @@ AppFloatingButton::AppFloatingButton(AppFloatingButtonOptions options, QWidget* 
 }
 
 QColor AppFloatingButton::backgroundColor() const {
-  if (!m_options.isSecondary) return AppColors::kPrimary;
+  if (!m_options.isSecondary) return Tokens::light().brand;
   return Tokens::of(m_dark).raisedSurface;
 }
 
 QColor AppFloatingButton::contentColor() const {
   if (!m_options.isSecondary) return ThemeColors::kOnAccent;
-  return m_dark ? ThemeColors::kOnAccent : AppColors::kStrongTextLight;
+  return m_dark ? ThemeColors::kOnAccent : Tokens::light().text;
 }
 
 QSize AppFloatingButton::sizeHint() const {
@@ -63,11 +63,11 @@ void AppFloatingButton::paintEvent(QPaintEvent*) {
     p.fillPath(shape, overlay);
   }
   if (m_options.isSecondary) {
-    p.setPen(QPen(m_dark ? AppColors::kBorderDark : ThemeColors::Palette::Vivid::kGrey300, 1));
+    p.setPen(QPen(m_dark ? Tokens::dark().border : ThemeColors::Palette::Vivid::kGrey300, 1));
     p.drawPath(shape);
   }
   if (hasFocus()) {
-    p.setPen(QPen(m_options.isSecondary ? AppColors::kPrimary : contentColor(), 1.5, Qt::DotLine));
+    p.setPen(QPen(m_options.isSecondary ? Tokens::light().brand : contentColor(), 1.5, Qt::DotLine));
     QPainterPath ring;
     ring.addRoundedRect(box.adjusted(3, 3, -3, -3), 13, 13);
     p.drawPath(ring);

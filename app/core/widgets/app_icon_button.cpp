@@ -1,6 +1,7 @@
 #include "core/widgets/app_icon_button.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QPainter>
 
@@ -36,7 +37,7 @@ void AppIconButton::paintEvent(QPaintEvent*) {
     p.drawEllipse(circle);
   }
   if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-    p.setPen(QPen(AppColors::kPrimary, 1.5));
+    p.setPen(QPen(Tokens::light().brand, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
   }

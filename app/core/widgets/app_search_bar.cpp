@@ -189,7 +189,7 @@ void AppSearchBar::paintEvent(QPaintEvent*) {
   if (m_focused) {
     // A soft accent glow around the box.
     for (int i = kGlow; i >= 1; --i) {
-      QColor glow = AppColors::kPrimary;
+      QColor glow = Tokens::light().brand;
       glow.setAlphaF(0.07 * (kGlow - i + 1));
       QPainterPath ring;
       ring.addRoundedRect(box.adjusted(-i, -i, i, i), kRadius + i, kRadius + i);
@@ -201,9 +201,9 @@ void AppSearchBar::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(box, kRadius, kRadius);
   p.fillPath(shape, FieldBox::fillColor(m_dark));
-  p.setPen(QPen(m_focused ? AppColors::kPrimary : (m_dark ? AppColors::kBorderDark : ThemeColors::Palette::kSlate200),
+  p.setPen(QPen(m_focused ? Tokens::light().brand : (m_dark ? Tokens::dark().border : ThemeColors::Palette::kSlate200),
                 m_focused ? 1.5 : 1.0));
   p.drawPath(shape);
   const QRectF icon(kGlow + 14, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
-  LineIcons::paint(p, LineIcon::search, icon, m_focused ? AppColors::kPrimary : kMuted);
+  LineIcons::paint(p, LineIcon::search, icon, m_focused ? Tokens::light().brand : kMuted);
 }

@@ -21,7 +21,7 @@ void AppSwitch::paintEvent(QPaintEvent*) {
   const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
   const double radius = track.height() / 2;
   p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? AppColors::kPrimary : ThemeColors::controlOutline(dark));
+  p.setBrush(isChecked() ? Tokens::light().brand : ThemeColors::controlOutline(dark));
   p.drawRoundedRect(track, radius, radius);
   const double knob = track.height() - 6;
   const double x = isChecked() ? track.right() - 3 - knob : track.left() + 3;
@@ -29,7 +29,7 @@ void AppSwitch::paintEvent(QPaintEvent*) {
   p.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
   if (hasFocus()) {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(dark ? ThemeColors::Palette::kSlate200 : AppColors::kStrongTextLight, 1.5));
+    p.setPen(QPen(dark ? ThemeColors::Palette::kSlate200 : Tokens::light().text, 1.5));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), height() / 2.0, height() / 2.0);
   }
 }

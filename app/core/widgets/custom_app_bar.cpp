@@ -114,7 +114,7 @@ bool CustomAppBar::isTopLevelPage() const {
 
 void CustomAppBar::rebuild() {
   const bool dark = ThemeBrightness::isDark(this);
-  const QColor iconColor = dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
+  const QColor iconColor = Tokens::of(dark).text;
   setFixedHeight(preferredSize().height());
 
   // Leading: the page's own element, else the back button (which may be none).
@@ -154,7 +154,7 @@ void CustomAppBar::rebuild() {
     badge->setFont(f);
     badge->setStyleSheet(QStringLiteral("QLabel#notificationBadge { background: %1; color: %2;"
                                         " border-radius: 8px; padding: 0 4px; }")
-                             .arg(AppColors::kPrimary.name(), ThemeColors::kOnAccent.name()));
+                             .arg(Tokens::light().brand.name(), ThemeColors::kOnAccent.name()));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bell = bell;
     m_badge = badge;

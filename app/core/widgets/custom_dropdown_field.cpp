@@ -91,8 +91,8 @@ void CustomDropdownFieldBase::applyColors() {
                                                 "QListView::item { padding: 8px 12px; }"
                                                 "QListView::item:selected { background: %4; color: %5; }")
                                      .arg(FieldBox::fillColor(m_dark).name(), FieldBox::textColor(m_dark).name(),
-                                          (m_dark ? AppColors::kBorderDark : AppColors::kBorderLight).name(),
-                                          AppColors::kPrimary.name(), ThemeColors::kOnAccent.name()));
+                                          (Tokens::of(m_dark).border).name(), Tokens::light().brand.name(),
+                                          ThemeColors::kOnAccent.name()));
 }
 
 void CustomDropdownFieldBase::showEvent(QShowEvent* event) {

@@ -40,7 +40,7 @@ QString inputSheet(bool dark) {
   return QStringLiteral(
              "QLineEdit, QPlainTextEdit { background: transparent; border: none; padding: 0; color: %1;"
              " selection-background-color: %2; selection-color: %3; }")
-      .arg(FieldBox::textColor(dark).name(), AppColors::kPrimary.name(), ThemeColors::kOnAccent.name());
+      .arg(FieldBox::textColor(dark).name(), Tokens::light().brand.name(), ThemeColors::kOnAccent.name());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ FeatureDisabledDialog::FeatureDisabledDialog(const QString& featureName, const s
   message->setObjectName(QStringLiteral("featureDisabledMessage"));
   layout->addWidget(message);
   layout->addSpacing(24);
-  auto* ok = PanelParts::filledButton(QStringLiteral("OK"), AppColors::kPrimary, this);
+  auto* ok = PanelParts::filledButton(QStringLiteral("OK"), Tokens::light().brand, this);
   connect(ok, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   layout->addWidget(ok);
 }

@@ -21,7 +21,7 @@ FieldBox::FieldBox(bool isDark, QWidget* parent) : QFrame(parent), m_isDark(isDa
 }
 
 QColor FieldBox::fillColor(bool isDark) { return Tokens::of(isDark).raisedSurface; }
-QColor FieldBox::textColor(bool isDark) { return isDark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight; }
+QColor FieldBox::textColor(bool isDark) { return Tokens::of(isDark).text; }
 QColor FieldBox::hintColor(bool isDark) {
   return isDark ? ThemeColors::Palette::kSlate500 : ThemeColors::Palette::kSlate400;
 }
@@ -79,8 +79,8 @@ void FieldBox::paintEvent(QPaintEvent*) {
   path.addRoundedRect(box, kRadius, kRadius);
   p.fillPath(path, fillColor(m_isDark));
   QColor outline = ThemeColors::controlOutline(m_isDark);
-  if (m_error) outline = AppColors::kError;
-  if (m_focused) outline = m_error ? AppColors::kError : AppColors::kPrimary;
+  if (m_error) outline = Tokens::light().danger;
+  if (m_focused) outline = m_error ? Tokens::light().danger : Tokens::light().brand;
   if (!isEnabled() && !m_focused) outline = Qt::transparent;
   p.setPen(QPen(outline, width));
   p.drawPath(path);

@@ -28,11 +28,11 @@ ChipColors ChipColors::of(bool isActive, bool isDark) {
 FilterChipBase::Colors FilterChipBase::colorsFor(FilterChipState state, bool dark) {
   switch (state) {
     case FilterChipState::selected:
-      return {AppColors::kPrimary, AppColors::kPrimary, ThemeColors::kOnAccent};
+      return {Tokens::light().brand, Tokens::light().brand, ThemeColors::kOnAccent};
     case FilterChipState::active: {
-      QColor tint = AppColors::kPrimary;
+      QColor tint = Tokens::light().brand;
       tint.setAlphaF(0.12);
-      return {tint, AppColors::kPrimary, AppColors::kPrimary};
+      return {tint, Tokens::light().brand, Tokens::light().brand};
     }
     case FilterChipState::neither:
       return {ThemeColors::chipFill(dark), ThemeColors::chipOutline(dark), Tokens::of(dark).text};
@@ -102,7 +102,7 @@ void FilterChipBase::setClearAction(std::function<void()> onClear) {
   m_onClear = std::move(onClear);
   if (m_onClear && !m_clear) {
     m_clear =
-        new AppIconButton(QStringLiteral("Clear ") + text(), LineIcon::close, AppColors::kPrimary, kClear, 14, this);
+        new AppIconButton(QStringLiteral("Clear ") + text(), LineIcon::close, Tokens::light().brand, kClear, 14, this);
     m_clear->setObjectName(QStringLiteral("chipClear"));
     connect(m_clear, &QToolButton::clicked, this, [this] {
       if (m_onClear) m_onClear();
@@ -110,7 +110,7 @@ void FilterChipBase::setClearAction(std::function<void()> onClear) {
   }
   if (m_clear) {
     m_clear->setVisible(static_cast<bool>(m_onClear));
-    m_clear->setIconColor(AppColors::kPrimary);
+    m_clear->setIconColor(Tokens::light().brand);
   }
   updateGeometry();
   placeClear();
@@ -150,7 +150,7 @@ void FilterChipBase::paintEvent(QPaintEvent*) {
     hover.setAlphaF(isDown() ? 0.12 : 0.05);
     p.fillPath(pill, hover);
   }
-  p.setPen(QPen(hasFocus() ? AppColors::kPrimary : m_current.outline, hasFocus() ? 1.5 : 1.0));
+  p.setPen(QPen(hasFocus() ? Tokens::light().brand : m_current.outline, hasFocus() ? 1.5 : 1.0));
   p.drawPath(pill);
 
   int x = kPaddingH;

@@ -149,7 +149,7 @@ BarcodeScannerButton::BarcodeScannerButton(MobileScannerSheet::OnScanned onScann
                                            std::optional<int> size, QWidget* parent)
     : QToolButton(parent),
       m_onScanned(std::move(onScanned)),
-      m_color(color.value_or(AppColors::kPrimary)),
+      m_color(color.value_or(Tokens::light().brand)),
       m_size(size.value_or(22)) {
   setObjectName(QStringLiteral("barcodeScannerButton"));
   setIcon(LineIcons::icon(LineIcon::qrScanner, m_color, m_size));
@@ -165,7 +165,7 @@ BarcodeScannerButton::BarcodeScannerButton(MobileScannerSheet::OnScanned onScann
       QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px;"
                      " padding: 2px; }"
                      "QToolButton:focus { border-color: %1; }")
-          .arg(AppColors::kPrimary.name()));
+          .arg(Tokens::light().brand.name()));
   connect(this, &QToolButton::clicked, this,
           [this] { runDetached(MobileScannerSheet::open(this, m_onScanned, false), "scanner button"); });
 }

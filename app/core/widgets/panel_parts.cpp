@@ -50,7 +50,7 @@ QString PanelParts::inputStyle(bool isDark) {
              "QLineEdit, QPlainTextEdit, QComboBox { background: %1; color: %2; border: 1px solid %3;"
              " border-radius: 10px; padding: 8px 10px; }"
              " QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %4; }")
-      .arg(argb(fieldFill(isDark)), argb(strongText(isDark)), argb(neutralBorder(isDark)), argb(AppColors::kPrimary));
+      .arg(argb(fieldFill(isDark)), argb(strongText(isDark)), argb(neutralBorder(isDark)), argb(Tokens::light().brand));
 }
 
 QPushButton* PanelParts::filledButton(const QString& text, const QColor& background, QWidget* parent,
@@ -68,24 +68,25 @@ QPushButton* PanelParts::filledButton(const QString& text, const QColor& backgro
 
 QPushButton* PanelParts::outlinedButton(const QString& text, const QColor& border, const QColor& foreground,
                                         QWidget* parent) {
-  return makeButton(
-      text,
-      QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %1;"
-                     " border-radius: 12px; padding: 11px 16px; }"
-                     "QPushButton:hover { background: %3; }"
-                     "QPushButton:focus { border: 2px solid %4; padding: 10px 15px; }")
-          .arg(argb(border), argb(foreground), rgba(ThemeColors::Palette::kSlate400, 0.16), argb(AppColors::kPrimary)),
-      parent);
+  return makeButton(text,
+                    QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %1;"
+                                   " border-radius: 12px; padding: 11px 16px; }"
+                                   "QPushButton:hover { background: %3; }"
+                                   "QPushButton:focus { border: 2px solid %4; padding: 10px 15px; }")
+                        .arg(argb(border), argb(foreground), rgba(ThemeColors::Palette::kSlate400, 0.16),
+                             argb(Tokens::light().brand)),
+                    parent);
 }
 
 QPushButton* PanelParts::textButton(const QString& text, const QColor& foreground, QWidget* parent) {
-  return makeButton(text,
-                    QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
-                                   " border-radius: 10px; padding: 8px 12px; }"
-                                   "QPushButton:hover { background: %2; }"
-                                   "QPushButton:focus { border: 2px solid %3; }")
-                        .arg(argb(foreground), rgba(ThemeColors::Palette::kSlate400, 0.16), argb(AppColors::kPrimary)),
-                    parent);
+  return makeButton(
+      text,
+      QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                     " border-radius: 10px; padding: 8px 12px; }"
+                     "QPushButton:hover { background: %2; }"
+                     "QPushButton:focus { border: 2px solid %3; }")
+          .arg(argb(foreground), rgba(ThemeColors::Palette::kSlate400, 0.16), argb(Tokens::light().brand)),
+      parent);
 }
 
 QPushButton* PanelParts::iconButton(LineIcon icon, const QString& name, const QColor& color, int buttonSize,
@@ -102,7 +103,7 @@ QPushButton* PanelParts::iconButton(LineIcon icon, const QString& name, const QC
                                   "QPushButton:hover { background: %3; }"
                                   "QPushButton:focus { border-color: %2; }")
                        .arg(buttonSize / 2)
-                       .arg(argb(AppColors::kPrimary), rgba(ThemeColors::quietHover())));
+                       .arg(argb(Tokens::light().brand), rgba(ThemeColors::quietHover())));
   return b;
 }
 

@@ -4,6 +4,7 @@
 // drag handle, an icon on a tinted tile, and buttons in the filled, outlined and
 // text looks (real QPushButtons, so they take the focus and read as buttons).
 
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 
 #include <QColor>
@@ -36,7 +37,7 @@ namespace PanelParts {
 [[nodiscard]] QString shownText(const QString& text);
 
 QPushButton* filledButton(const QString& text, const QColor& background, QWidget* parent,
-                          const QColor& foreground = QColor(0xFF, 0xFF, 0xFF));
+                          const QColor& foreground = ThemeColors::kOnAccent);
 QPushButton* outlinedButton(const QString& text, const QColor& border, const QColor& foreground, QWidget* parent);
 QPushButton* textButton(const QString& text, const QColor& foreground, QWidget* parent);
 // A round icon-only button (a close cross, a month arrow): its name is its

@@ -17,7 +17,7 @@
 namespace {
 
 QColor accent(double alpha) {
-  QColor c = AppColors::kPrimary;
+  QColor c = Tokens::light().brand;
   c.setAlphaF(alpha);
   return c;
 }
@@ -27,7 +27,7 @@ QColor accent(double alpha) {
 void PagePreview::paint(QPainter& p, QPointF topLeft, double t) const {
   const QColor neutral = ThemeColors::controlOutline(isDark);
   const QRectF page(topLeft, QSizeF(width(), height));
-  p.setPen(QPen(Tokens::blend(neutral, AppColors::kPrimary, t), 1.0 + 0.5 * t));
+  p.setPen(QPen(Tokens::blend(neutral, Tokens::light().brand, t), 1.0 + 0.5 * t));
   p.setBrush(Tokens::of(isDark).raisedSurface);
   p.drawRoundedRect(page, 3, 3);
   const double pad = 5;
@@ -87,7 +87,7 @@ void SizeTile::paintEvent(QPaintEvent*) {
   const double border = 1.0 + t;
   const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
   p.setPen(
-      QPen(hasFocus() && !m_marked ? AppColors::kPrimary : Tokens::blend(neutral, AppColors::kPrimary, t), border));
+      QPen(hasFocus() && !m_marked ? Tokens::light().brand : Tokens::blend(neutral, Tokens::light().brand, t), border));
   p.setBrush(Tokens::blend(QColor(Qt::transparent), accent(m_dark ? 0.16 : 0.07), t));
   p.drawRoundedRect(box, 14, 14);
 
@@ -101,13 +101,13 @@ void SizeTile::paintEvent(QPaintEvent*) {
   sizeFont.setPixelSize(16);
   sizeFont.setBold(true);
   p.setFont(sizeFont);
-  p.setPen(Tokens::blend(strong, AppColors::kPrimary, t));
+  p.setPen(Tokens::blend(strong, Tokens::light().brand, t));
   p.drawText(QRect(0, y, width(), 22), Qt::AlignCenter, m_size);
   y += 22;
   QFont small = AppTextStyles::bodySmall(m_dark).font();
   small.setPixelSize(12);
   p.setFont(small);
-  p.setPen(Tokens::blend(muted, AppColors::kPrimary, t));
+  p.setPen(Tokens::blend(muted, Tokens::light().brand, t));
   p.drawText(QRect(0, y, width(), 17), Qt::AlignCenter, m_caption);
   y += 17;
   small.setPixelSize(11);
@@ -125,7 +125,7 @@ void SizeTile::paintEvent(QPaintEvent*) {
     const QRectF r((width() - w) / 2.0, y, w, 18);
     p.setOpacity(t);
     p.setPen(Qt::NoPen);
-    p.setBrush(AppColors::kPrimary);
+    p.setBrush(Tokens::light().brand);
     p.drawRoundedRect(r, 9, 9);
     p.setPen(ThemeColors::kOnAccent);
     p.drawText(r, Qt::AlignCenter, text);
@@ -144,7 +144,7 @@ PdfPageSizeSheet::PdfPageSizeSheet(QString currentSize, bool isDark)
 
   auto* header = new QHBoxLayout;
   header->setSpacing(12);
-  header->addWidget(new IconBadge(LineIcon::document, AppColors::kPrimary, accent(0.12), 44, 22, false, this));
+  header->addWidget(new IconBadge(LineIcon::document, Tokens::light().brand, accent(0.12), 44, 22, false, this));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Select Page Size"), AppTextStyles::h2(isDark), this));
@@ -179,7 +179,7 @@ PdfPageSizeSheet::PdfPageSizeSheet(QString currentSize, bool isDark)
   buttons->setSpacing(12);
   m_cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(isDark),
                                         PanelParts::strongText(isDark), this);
-  m_export = PanelParts::filledButton(QString(), AppColors::kPrimary, this);
+  m_export = PanelParts::filledButton(QString(), Tokens::light().brand, this);
   m_export->setIcon(LineIcons::icon(LineIcon::document, ThemeColors::kOnAccent, 18));
   buttons->addWidget(m_cancel, 1);
   buttons->addWidget(m_export, 2);

@@ -2,6 +2,7 @@
 
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_brightness.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
 Pill::Pill(const QString& text, const QColor& accent, QWidget* parent) : Pill(text, accent, Look(), parent) {}
@@ -16,6 +17,11 @@ void Pill::setLook(const Look& look) {
   restyle();
 }
 
+void Pill::setAccent(const QColor& accent) {
+  m_accent = accent;
+  restyle();
+}
+
 void Pill::showEvent(QShowEvent* event) {
   if (m_styledDark != ThemeBrightness::isDark(this)) restyle();
   QLabel::showEvent(event);
@@ -23,15 +29,20 @@ void Pill::showEvent(QShowEvent* event) {
 
 void Pill::restyle() {
   const bool dark = ThemeBrightness::isDark(this);
-  QColor fill = m_accent;
-  fill.setAlphaF(m_look.fill);
+  QColor fill = m_look.background;
+  if (!fill.isValid()) {
+    fill = m_accent;
+    fill.setAlphaF(m_look.fill);
+  }
   // A little above 4.5:1: the card under a pill is not always the plain surface.
-  m_ink = TextColors::readable(m_accent, fill, PanelParts::surface(dark), 5.2);
+  m_ink = m_look.ink.isValid() ? m_look.ink : TextColors::readable(m_accent, fill, PanelParts::surface(dark), 5.2);
+  QString border;
+  if (m_look.outline > 0) border = QStringLiteral(" border: 1px solid %1;").arg(Tokens::rgba(m_ink, m_look.outline));
   QString font;
   if (m_look.fontPixelSize > 0) font += QStringLiteral(" font-size: %1px;").arg(m_look.fontPixelSize);
   if (m_look.fontWeight > 0) font += QStringLiteral(" font-weight: %1;").arg(m_look.fontWeight);
-  setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: %4;%5 }")
-                    .arg(m_ink.name(), fill.name(QColor::HexArgb))
+  setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;%3 border-radius: %4px; padding: %5;%6 }")
+                    .arg(m_ink.name(), fill.name(QColor::HexArgb), border)
                     .arg(m_look.radius)
                     .arg(m_look.padding, font));
   m_styledDark = dark;

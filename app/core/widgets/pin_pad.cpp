@@ -90,8 +90,8 @@ QColor PinDotsRow::dotColor(int i) const { return look(i).color; }
 int PinDotsRow::dotDiameter(int i) const { return static_cast<int>(look(i).diameter); }
 
 PinDotsRow::Look PinDotsRow::look(int i) const {
-  if (m_wrong) return {double(i < m_entered ? m_filled : m_empty), AppColors::kError};
-  if (i < m_entered) return {double(m_filled), AppColors::kPrimary};
+  if (m_wrong) return {double(i < m_entered ? m_filled : m_empty), Tokens::light().danger};
+  if (i < m_entered) return {double(m_filled), Tokens::light().brand};
   return {double(m_empty), emptyDotColor(m_dark)};
 }
 
@@ -141,12 +141,12 @@ void PinKeyButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
   const bool usable = isEnabled();
-  const QColor ink = m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight;
+  const QColor ink = Tokens::of(m_dark).text;
   if (m_kind == Kind::digit) {
     QColor fill = m_dark ? ThemeColors::Palette::kSlate800.lighter(115) : ThemeColors::Palette::kSlate100;
-    if (isDown()) fill = Tokens::withAlpha(AppColors::kPrimary, 0.18);
+    if (isDown()) fill = Tokens::withAlpha(Tokens::light().brand, 0.18);
     else if (underMouse() && usable) fill = fill.darker(104);
-    p.setPen(QPen(m_dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
+    p.setPen(QPen(Tokens::of(m_dark).border, 1));
     p.setBrush(fill);
     p.drawEllipse(r);
     QFont f = AppTextStyles::h2(m_dark).font();
@@ -160,7 +160,7 @@ void PinKeyButton::paintEvent(QPaintEvent*) {
   const double half = height() * 13.0 / 66.0;
   const QRectF icon(r.center().x() - half, r.center().y() - half, 2 * half, 2 * half);
   if (m_kind == Kind::biometrics) {
-    PinPadIcons::drawLock(p, icon, m_active ? AppColors::kPrimary : Tokens::withAlpha(ink, 0.08), true);
+    PinPadIcons::drawLock(p, icon, m_active ? Tokens::light().brand : Tokens::withAlpha(ink, 0.08), true);
     return;
   }
   // Delete-left: a tag pointing left with a cross in it.

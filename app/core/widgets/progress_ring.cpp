@@ -1,6 +1,7 @@
 #include "core/widgets/progress_ring.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -8,7 +9,7 @@
 #include <algorithm>
 
 ProgressRing::ProgressRing(const QString& accessibleName, QWidget* parent)
-    : ProgressRing(accessibleName, kPageDiameter, AppColors::kPrimary, parent) {
+    : ProgressRing(accessibleName, kPageDiameter, Tokens::light().brand, parent) {
   setMinimumSize(kPageDiameter, kPageDiameter);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }

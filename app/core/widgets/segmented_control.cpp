@@ -34,7 +34,7 @@ void styleSegment(QPushButton* segment, bool isDark) {
   const bool on = segment->isChecked();
   segment->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                         " padding: 6px 12px; font-size: 14px; font-weight: %3; }")
-                             .arg(on ? AppColors::kPrimary.name() : QStringLiteral("transparent"),
+                             .arg(on ? Tokens::light().brand.name() : QStringLiteral("transparent"),
                                   (on ? ThemeColors::kOnAccent : PanelParts::strongText(isDark)).name(),
                                   on ? QStringLiteral("700") : QStringLiteral("500")));
 }

@@ -62,7 +62,7 @@ class InsertConfirmDialog : public SurfacePanel {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), AppTextStyles::bodyMedium(dark, true).color, this);
-    auto* insert = PanelParts::filledButton(QStringLiteral("Insert"), AppColors::kPrimary, this);
+    auto* insert = PanelParts::filledButton(QStringLiteral("Insert"), Tokens::light().brand, this);
     buttons->addWidget(cancel);
     buttons->addWidget(insert);
     layout->addSpacing(4);
@@ -85,7 +85,7 @@ class TemplateCard : public QPushButton {
                                  "QPushButton#templateCard:hover { border-color: %3; }"
                                  "QPushButton#templateCard:focus { border: 2px solid %3; }")
                       .arg(ThemeColors::raisedTile(dark).name(), PanelParts::neutralBorder(dark).name(),
-                           AppColors::kPrimary.name()));
+                           Tokens::light().brand.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 10, 12);
     auto* texts = new QVBoxLayout;
@@ -169,7 +169,7 @@ ToolbarButton::ToolbarButton(LineIcon icon, const QString& label, bool isDark, s
       QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px; }"
                      "QToolButton:hover { background: %2; }"
                      "QToolButton:focus { border-color: %1; }")
-          .arg(AppColors::kPrimary.name(), Tokens::rgba(ThemeColors::quietHover())));
+          .arg(Tokens::light().brand.name(), Tokens::rgba(ThemeColors::quietHover())));
   connect(this, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
@@ -258,8 +258,8 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
     chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                        " border-radius: 15px; padding: 5px 12px; }"
                                        "QPushButton:focus { border: 2px solid %2; }")
-                            .arg(ThemeColors::argb(AppColors::kPrimary, 20), AppColors::kPrimary.name(),
-                                 ThemeColors::argb(AppColors::kPrimary, 80)));
+                            .arg(ThemeColors::argb(Tokens::light().brand, 20), Tokens::light().brand.name(),
+                                 ThemeColors::argb(Tokens::light().brand, 80)));
     const QString content = t.content;
     connect(chip, &QPushButton::clicked, this,
             [this, content] { runDetached(insertTemplate(content), "terms editor"); });
@@ -297,7 +297,7 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
   tools->addWidget(toolbarDivider(dark, toolRow));
   auto* templatesButton = new QToolButton(toolRow);
   templatesButton->setText(QStringLiteral("Templates"));
-  templatesButton->setIcon(LineIcons::icon(LineIcon::document, AppColors::kPrimary, 16));
+  templatesButton->setIcon(LineIcons::icon(LineIcon::document, Tokens::light().brand, 16));
   templatesButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   templatesButton->setFocusPolicy(Qt::StrongFocus);
   templatesButton->setCursor(Qt::PointingHandCursor);
@@ -306,7 +306,7 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
       QStringLiteral("QToolButton { color: %1; background: transparent; border: 2px solid transparent;"
                      " border-radius: 8px; padding: 4px 6px; }"
                      "QToolButton:focus { border-color: %1; }")
-          .arg(AppColors::kPrimary.name()));
+          .arg(Tokens::light().brand.name()));
   connect(templatesButton, &QToolButton::clicked, this, [this] { runDetached(openTemplateSheet(), "terms editor"); });
   tools->addWidget(templatesButton);
   m_toolbarButtons.append(templatesButton);
@@ -425,7 +425,7 @@ void SmartTermsEditor::refresh() {
       QStringLiteral("QFrame#termsBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
           .arg(PanelParts::surface(m_params.isDark).name())
           .arg(focused ? 2 : 1)
-          .arg(focused ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_params.isDark).name()));
+          .arg(focused ? Tokens::light().brand.name() : PanelParts::neutralBorder(m_params.isDark).name()));
   fitHeight();
 }
 

@@ -116,7 +116,7 @@ void SwipeableCard::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(box, kRadius, kRadius);
   if (m_offset < 0) {
-    p.fillPath(shape, AppColors::kError);
+    p.fillPath(shape, Tokens::light().danger);
     const QRectF icon(width() - 24 - 20, (height() - 24) / 2.0, 24, 24);
     LineIcons::paint(p, LineIcon::trash, icon, ThemeColors::kOnAccent);
   }
@@ -125,12 +125,12 @@ void SwipeableCard::paintEvent(QPaintEvent*) {
   const QColor fill = Tokens::of(m_isDark).raisedSurface;
   p.fillPath(card, fill);
   if ((isDown() || underMouse()) && m_onTap) {
-    QColor highlight = AppColors::kPrimary;
+    QColor highlight = Tokens::light().brand;
     highlight.setAlphaF(isDown() ? 0.12 : 0.05);
     p.fillPath(card, highlight);  // clipped to the rounded shape
   }
-  QPen border = m_border ? *m_border : QPen(m_isDark ? AppColors::kBorderDark : AppColors::kBorderLight, 1.0);
-  if (hasFocus()) border = QPen(AppColors::kPrimary, 1.5);
+  QPen border = m_border ? *m_border : QPen(Tokens::of(m_isDark).border, 1.0);
+  if (hasFocus()) border = QPen(Tokens::light().brand, 1.5);
   p.setPen(border);
   p.setBrush(Qt::NoBrush);
   p.drawPath(card);

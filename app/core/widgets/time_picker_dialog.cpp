@@ -15,13 +15,13 @@
 namespace {
 
 QString segmentStyle(bool selected, bool dark) {
-  const QColor fill = selected ? AppColors::kPrimary : PanelParts::fieldFill(dark);
+  const QColor fill = selected ? Tokens::light().brand : PanelParts::fieldFill(dark);
   const QColor text = selected ? ThemeColors::kOnAccent : PanelParts::strongText(dark);
   return QStringLiteral(
              "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
              " padding: 6px 14px; font-weight: 700; }"
              "QPushButton:focus { border: 2px solid %4; }")
-      .arg(fill.name(), text.name(), PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name());
+      .arg(fill.name(), text.name(), PanelParts::neutralBorder(dark).name(), Tokens::light().brand.name());
 }
 
 QSpinBox* numberBox(int min, int max, const QString& name, bool dark, QWidget* parent) {
@@ -76,7 +76,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, bool isDark)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
-  m_ok = PanelParts::filledButton(QStringLiteral("OK"), AppColors::kPrimary, this);
+  m_ok = PanelParts::filledButton(QStringLiteral("OK"), Tokens::light().brand, this);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_ok);
   layout->addLayout(buttons);

@@ -76,7 +76,7 @@ void BranchFilterChip::rebuild() {
   const std::optional<QString> marked = m_selected ? m_selected : state.currentLocationId;
   int current = 0;
   for (const LocationModel& branch : state.availableBranches) {
-    const QColor dot = marked && *marked == branch.id ? AppColors::kPrimary : kGrey;
+    const QColor dot = marked && *marked == branch.id ? Tokens::light().brand : kGrey;
     addItem(dotIcon(dot), branch.name, branch.id);
     m_dots.append(dot);
     if (m_selected && *m_selected == branch.id) current = count() - 1;
@@ -116,7 +116,7 @@ void BranchFilterChip::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
   const QRectF mark(12, (height() - 16) / 2.0, 16, 16);
   if (!m_selected) {
-    LineIcons::paint(p, LineIcon::layers, mark, AppColors::kPrimary);
+    LineIcons::paint(p, LineIcon::layers, mark, Tokens::light().brand);
   } else {
     p.setPen(Qt::NoPen);
     p.setBrush(dotColor(currentIndex()));

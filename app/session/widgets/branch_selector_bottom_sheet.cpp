@@ -152,7 +152,7 @@ QCoro::Task<> pushLocations(QPointer<QWidget> context) {
 BranchSelectorBottomSheet::BranchSelectorBottomSheet(ProviderContainer& container, bool isDark, QWidget* context)
     : SurfacePanel(PanelParts::surface(isDark), 20, true), m_container(container), m_dark(isDark), m_context(context) {
   setObjectName(QStringLiteral("branchSelectorBottomSheet"));
-  const QColor primary = AppColors::kPrimary;
+  const QColor primary = Tokens::light().brand;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 10, 0, 16);
   layout->setSpacing(0);
@@ -299,7 +299,7 @@ void BranchSelectorBottomSheet::rebuildRows() {
   for (int index : shown) {
     const LocationModel& branch = state.availableBranches[index];
     const bool current = !state.isMultiBranchView && state.currentLocationId == branch.id;
-    auto* card = new ChoiceCard(current, AppColors::kPrimary, m_dark, m_search->parentWidget());
+    auto* card = new ChoiceCard(current, Tokens::light().brand, m_dark, m_search->parentWidget());
     card->setObjectName(QStringLiteral("branchRow"));
     card->setText(branch.name);
     card->setAccessibleName(branch.name);
@@ -308,7 +308,7 @@ void BranchSelectorBottomSheet::rebuildRows() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(new CheckCircle(current, AppColors::kPrimary, m_dark, card), 0, Qt::AlignTop);
+    row->addWidget(new CheckCircle(current, Tokens::light().brand, m_dark, card), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* top = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "core/providers/detached_task.h"
 #include "core/services/business_logo_storage_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -139,7 +140,7 @@ void AppNetworkImage::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   if (m_phase == Phase::loading) {
     const QRectF ring(width() / 2.0 - kRingSize / 2.0, height() / 2.0 - kRingSize / 2.0, kRingSize, kRingSize);
-    painter.setPen(QPen(AppColors::kPrimary, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(Tokens::light().brand, 2.5, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring.adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/preview_card_box.h"
@@ -58,7 +59,7 @@ BillToCard::BillToCard(const QString& title, const BillToDetails& d, std::functi
     link->setFont(nameStyle.font());
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; border: none; padding: 0; "
                                        "background: transparent; } QPushButton:focus { text-decoration: underline; }")
-                            .arg(AppColors::kPrimary.name()));
+                            .arg(Tokens::light().brand.name()));
     QObject::connect(link, &QPushButton::clicked, link, std::move(onCustomerTap));
     m_name = link;
   } else {
@@ -85,8 +86,8 @@ BillToCard::BillToCard(const QString& title, const BillToDetails& d, std::functi
     col->addLayout(contact);
   }
   if (!d.whatsAppNumber.isEmpty()) {
-    col->addWidget(iconLine(LineIcon::chatBubble, AppColors::kSuccess, d.whatsAppNumber,
-                            small.withColor(AppColors::kSuccess), 1, box));
+    col->addWidget(iconLine(LineIcon::chatBubble, Tokens::light().success, d.whatsAppNumber,
+                            small.withColor(Tokens::light().success), 1, box));
     m_lines << d.whatsAppNumber;
   }
   if (!d.address.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -192,17 +193,17 @@ void CurrencySelectorCard::render() {
 
   const QColor grey = PanelParts::mutedText(dark);
   static_cast<CurrencyIcon*>(m_card->findChild<QWidget*>(QStringLiteral("currencyIcon")))
-      ->setColor(m_view.foreign ? AppColors::kPrimary : grey);
-  m_card->setStyleSheet(QStringLiteral("QFrame#billingCurrencyCard { background: %1; border: %2 solid %3;"
-                                       " border-radius: 14px; }")
-                            .arg(PanelParts::surface(dark).name(),
-                                 m_view.foreign ? QStringLiteral("1.5px") : QStringLiteral("1px"),
-                                 m_view.foreign ? AppColors::kPrimary.name() : PanelParts::neutralBorder(dark).name()));
+      ->setColor(m_view.foreign ? Tokens::light().brand : grey);
+  m_card->setStyleSheet(
+      QStringLiteral("QFrame#billingCurrencyCard { background: %1; border: %2 solid %3;"
+                     " border-radius: 14px; }")
+          .arg(PanelParts::surface(dark).name(), m_view.foreign ? QStringLiteral("1.5px") : QStringLiteral("1px"),
+               m_view.foreign ? Tokens::light().brand.name() : PanelParts::neutralBorder(dark).name()));
   styleLabel(m_title, AppTextStyles::bodyLarge(dark).withWeight(700));
   m_menu->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; color: %1;"
                                        " font-weight: 700; font-size: 14px; padding: 2px 4px; }"
                                        "QComboBox:focus { border: 1px solid %1; border-radius: 6px; }")
-                            .arg(AppColors::kPrimary.name()));
+                            .arg(Tokens::light().brand.name()));
   m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
   PanelParts::showWhen(m_divider, m_view.foreign);
   PanelParts::showWhen(m_conversion, m_view.foreign);
@@ -210,7 +211,7 @@ void CurrencySelectorCard::render() {
     styleLabel(m_rateCaption, AppTextStyles::bodySmall(dark, true));
     styleLabel(m_totalCaption, AppTextStyles::bodySmall(dark, true));
     styleLabel(m_rateLine, AppTextStyles::bodyMedium(dark).withWeight(600));
-    styleLabel(m_total, AppTextStyles::h3(dark).withWeight(800).withColor(AppColors::kPrimary));
+    styleLabel(m_total, AppTextStyles::h3(dark).withWeight(800).withColor(Tokens::light().brand));
     m_rateLine->setText(QStringLiteral("1 ") + m_view.rateEntry.code + QStringLiteral(" = ") +
                         QString::number(m_view.rate, 'f', 2) + QStringLiteral(" ") + m_view.base);
     m_total->setText(CurrencyUtils::format(m_view.foreignTotal, m_view.rateEntry.code));

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/line_icons.h"
@@ -110,7 +111,7 @@ DiscountSection::DiscountSection(DiscountSectionOptions options, QWidget* parent
     tabs->addWidget(m_tabs[i], 1);
   }
   body->addLayout(tabs);
-  m_copy = link(QString(), AppColors::kPrimary, m_body);
+  m_copy = link(QString(), Tokens::light().brand, m_body);
   body->addWidget(m_copy, 0, Qt::AlignRight);
   auto* typeRow = new QHBoxLayout;
   m_typeTitle = PanelParts::label(QString(), AppTextStyles::bodyMedium(dark).withWeight(600), m_body);
@@ -276,8 +277,8 @@ void DiscountSection::refresh() {
     m_tabs[i]->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %3; "
                                             "background: transparent; font-weight: %4; }")
                                  .arg(on ? 2 : 1)
-                                 .arg((on ? AppColors::kPrimary : PanelParts::neutralBorder(dark)).name(),
-                                      (on ? AppColors::kPrimary : PanelParts::strongText(dark)).name())
+                                 .arg((on ? Tokens::light().brand : PanelParts::neutralBorder(dark)).name(),
+                                      (on ? Tokens::light().brand : PanelParts::strongText(dark)).name())
                                  .arg(on ? 700 : 400));
   }
   const bool copy = value <= 0 && other > 0;
@@ -291,8 +292,8 @@ void DiscountSection::refresh() {
     const bool on = (chip == m_percent) == (type == QLatin1String("percentage"));
     chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 16px; color: %2; padding: "
                                        "0 12px; background: transparent; font-weight: %3; }")
-                            .arg((on ? AppColors::kPrimary : PanelParts::neutralBorder(dark)).name(),
-                                 (on ? AppColors::kPrimary : PanelParts::strongText(dark)).name())
+                            .arg((on ? Tokens::light().brand : PanelParts::neutralBorder(dark)).name(),
+                                 (on ? Tokens::light().brand : PanelParts::strongText(dark)).name())
                             .arg(on ? 700 : 400));
   }
   const bool percent = type == QLatin1String("percentage");

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_switch.h"
@@ -72,7 +73,7 @@ IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()>
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(12);
-  row->addWidget(new IconView(LineIcon::calendar, AppColors::kPrimary, 22, this));
+  row->addWidget(new IconView(LineIcon::calendar, Tokens::light().brand, 22, this));
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
   text->addWidget(spacedHeading(QStringLiteral("DOCUMENT DATE"), isDark, this));
@@ -81,7 +82,7 @@ IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()>
   row->addLayout(text, 1);
   m_reset = PanelParts::textButton(QStringLiteral("Reset"), TextColors::error(isDark), this);
   m_reset->setAccessibleName(QStringLiteral("Reset document date"));
-  m_pick = PanelParts::textButton(QStringLiteral("Set Custom"), AppColors::kPrimary, this);
+  m_pick = PanelParts::textButton(QStringLiteral("Set Custom"), Tokens::light().brand, this);
   row->addWidget(m_reset);
   row->addWidget(m_pick);
   connect(m_pick, &QPushButton::clicked, this, [onPick] {
@@ -95,7 +96,7 @@ IssueDateCard::IssueDateCard(std::function<void()> onPick, std::function<void()>
 void IssueDateCard::setIssueDate(const std::optional<QDateTime>& issueDate, QDate today) {
   if (issueDate) {
     m_date->setText(DocumentDates::dayAndTime(*issueDate));
-    m_date->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kPrimary.name()));
+    m_date->setStyleSheet(QStringLiteral("color: %1;").arg(Tokens::light().brand.name()));
     m_pick->setText(QStringLiteral("Change"));
   } else {
     m_date->setText(DocumentDates::day(QDateTime(today, QTime(0, 0))) + QStringLiteral(" (Now)"));
@@ -132,15 +133,15 @@ DueDateCard::DueDateCard(std::function<void(bool)> onSwitch, std::function<void(
   dateCol->addWidget(PanelParts::divider(isDark, m_dateRow));
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
-  row->addWidget(new IconView(LineIcon::calendar, AppColors::kPrimary, 22, m_dateRow));
+  row->addWidget(new IconView(LineIcon::calendar, Tokens::light().brand, 22, m_dateRow));
   auto* dateText = new QVBoxLayout;
   dateText->setSpacing(2);
   dateText->addWidget(spacedHeading(QStringLiteral("DUE DATE"), isDark, m_dateRow));
   m_date = PanelParts::label(
-      QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(AppColors::kPrimary), m_dateRow);
+      QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(Tokens::light().brand), m_dateRow);
   dateText->addWidget(m_date);
   row->addLayout(dateText, 1);
-  m_pick = PanelParts::textButton(QStringLiteral("Change"), AppColors::kPrimary, m_dateRow);
+  m_pick = PanelParts::textButton(QStringLiteral("Change"), Tokens::light().brand, m_dateRow);
   m_pick->setAccessibleName(QStringLiteral("Change due date"));
   row->addWidget(m_pick);
   dateCol->addLayout(row);
@@ -168,16 +169,16 @@ ExpiryDateCard::ExpiryDateCard(std::function<void()> onPick, bool isDark, QWidge
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(12);
-  row->addWidget(new IconView(LineIcon::calendar, AppColors::kPrimary, 22, this));
+  row->addWidget(new IconView(LineIcon::calendar, Tokens::light().brand, 22, this));
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
   text->addWidget(spacedHeading(QStringLiteral("EXPIRY DATE"), isDark, this));
   m_date =
-      PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(AppColors::kPrimary),
+      PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark).withWeight(700).withColor(Tokens::light().brand),
                         this, Qt::AlignLeft, true);
   text->addWidget(m_date);
   row->addLayout(text, 1);
-  m_pick = PanelParts::textButton(QStringLiteral("Change"), AppColors::kPrimary, this);
+  m_pick = PanelParts::textButton(QStringLiteral("Change"), Tokens::light().brand, this);
   m_pick->setAccessibleName(QStringLiteral("Change expiry date"));
   row->addWidget(m_pick);
   connect(m_pick, &QPushButton::clicked, this, [onPick] {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -141,7 +142,7 @@ QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how) {
   RoundedFrame::paint(
       p, card,
       {.fill = PanelParts::surface(how.isDark),
-       .border = how.hovered || how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(how.isDark),
+       .border = how.hovered || how.focused ? Tokens::light().brand : PanelParts::neutralBorder(how.isDark),
        .borderWidth = 1,
        .radius = 12,
        .inset = 0.5});

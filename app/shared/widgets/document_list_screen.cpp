@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
@@ -52,7 +53,7 @@ QString rangeLabel(const QString& from, const QString& to) {
 
 // The accent on the page's surface: the banner's strip, the chosen sort.
 QColor accentTint(bool isDark) {
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(isDark ? 0.22 : 0.08);
   return tint;
 }
@@ -170,12 +171,12 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   auto* bannerRow = new QHBoxLayout(m_banner);
   bannerRow->setContentsMargins(12, 8, 12, 8);
   bannerRow->setSpacing(8);
-  bannerRow->addWidget(new IconView(LineIcon::listBullet, AppColors::kPrimary, 16, m_banner));
+  bannerRow->addWidget(new IconView(LineIcon::listBullet, Tokens::light().brand, 16, m_banner));
   m_bannerText = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark), m_banner);
   // Long labels are cut, never widen the page.
   m_bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bannerRow->addWidget(m_bannerText, 1);
-  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), AppColors::kPrimary, m_banner);
+  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), Tokens::light().brand, m_banner);
   m_clearAll->setAccessibleName(QStringLiteral("Clear all filters"));
   QFont underlined = m_clearAll->font();
   underlined.setUnderline(true);
@@ -358,7 +359,7 @@ void DocumentListScreen::openSortSheet() {
   for (const SortEntry& entry : kSortEntries) {
     const QString key = QString::fromLatin1(entry.key);
     const bool marked = key == current;
-    const QColor color = marked ? AppColors::kPrimary : PanelParts::strongText(m_dark);
+    const QColor color = marked ? Tokens::light().brand : PanelParts::strongText(m_dark);
     QPushButton* row = PanelParts::textButton(QString::fromLatin1(entry.label), color, sheet);
     row->setObjectName(QStringLiteral("sortEntry"));
     row->setAccessibleName(QString::fromLatin1(entry.label));
@@ -374,7 +375,7 @@ void DocumentListScreen::openSortSheet() {
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 12, 0);
     rowLayout->addStretch();
-    if (marked) rowLayout->addWidget(new IconView(LineIcon::check, AppColors::kPrimary, 18, row));
+    if (marked) rowLayout->addWidget(new IconView(LineIcon::check, Tokens::light().brand, 18, row));
     connect(row, &QPushButton::clicked, sheet, [sheet, key] { OverlayHost::pop(sheet, key); });
     column->addWidget(row);
     chain << row;
@@ -513,7 +514,7 @@ void DocumentListScreen::render() {
     m_sort->setStyleSheet(
         sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
                                 " padding: 0 14px; background: transparent; }")
-                     .arg(AppColors::kPrimary.name())
+                     .arg(Tokens::light().brand.name())
                : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
                                 " padding: 0 14px; background: transparent; }")
                      .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));

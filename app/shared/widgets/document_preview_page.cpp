@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/line_icons.h"
@@ -61,7 +62,7 @@ Sheet documentSheet(const std::optional<SheetBusiness>& business, const QString&
   head->addLayout(biz, 1);
   auto* docTitle = new QVBoxLayout;
   docTitle->setSpacing(4);
-  TextStyle big = AppTextStyles::h1(dark).withColor(AppColors::kPrimary).withWeight(800);
+  TextStyle big = AppTextStyles::h1(dark).withColor(Tokens::light().brand).withWeight(800);
   big.letterSpacing = 4;
   docTitle->addWidget(PanelParts::label(title, big, paper, Qt::AlignRight));
   out.number = PanelParts::label(number.isEmpty() ? QStringLiteral("Draft") : number,

@@ -3,6 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ void MenuCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QColor border = PanelParts::neutralBorder(m_dark);
-  if (hasFocus()) border = AppColors::kPrimary;
+  if (hasFocus()) border = Tokens::light().brand;
   QColor fill = PanelParts::surface(m_dark);
   if (isDown() || underMouse()) fill = PanelParts::fieldFill(m_dark);
   p.setPen(QPen(border, hasFocus() ? 2 : 1));
@@ -67,7 +69,7 @@ ExportActionsBottomSheet::ExportActionsBottomSheet(const QString& subtitle, bool
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(
-      new IconBadge(LineIcon::share, AppColors::kPrimary, PanelParts::fieldFill(dark), 40, 20, false, this));
+      new IconBadge(LineIcon::share, Tokens::light().brand, PanelParts::fieldFill(dark), 40, 20, false, this));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Export & Share"), AppTextStyles::h3(dark), this));
@@ -91,11 +93,14 @@ ExportActionsBottomSheet::ExportActionsBottomSheet(const QString& subtitle, bool
   section(QStringLiteral("EXPORT & PRINT"));
   add(ExportAction::exportPdf, LineIcon::document, TextColors::error(dark), QStringLiteral("Export as PDF"));
   if (offersPdfToChat) {
-    add(ExportAction::pdfToChat, LineIcon::chatBubble, AppColors::kSuccess, QStringLiteral("Share PDF via WhatsApp"));
+    add(ExportAction::pdfToChat, LineIcon::chatBubble, Tokens::light().success,
+        QStringLiteral("Share PDF via WhatsApp"));
   }
-  add(ExportAction::pdfToOtherApps, LineIcon::share, AppColors::kInfo, QStringLiteral("Share PDF (Other Apps)"));
+  add(ExportAction::pdfToOtherApps, LineIcon::share, ThemeColors::Palette::kBlue500,
+      QStringLiteral("Share PDF (Other Apps)"));
   section(QStringLiteral("SHARE ONLINE LINKS"));
-  add(ExportAction::linkToChat, LineIcon::chatBubble, AppColors::kSuccess, QStringLiteral("Share Link via WhatsApp"));
+  add(ExportAction::linkToChat, LineIcon::chatBubble, Tokens::light().success,
+      QStringLiteral("Share Link via WhatsApp"));
   add(ExportAction::linkToOtherApps, LineIcon::share, PanelParts::mutedText(dark),
       QStringLiteral("Share Link (Other Apps)"));
   QList<QWidget*> chain;

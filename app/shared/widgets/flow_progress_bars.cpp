@@ -1,6 +1,7 @@
 #include "shared/widgets/flow_progress_bars.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 namespace {
 
 QColor barColor(bool on, bool dark) {
-  if (on) return AppColors::kPrimary;
+  if (on) return Tokens::light().brand;
   return PanelParts::neutralBorder(dark);
 }
 

@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/line_icons.h"
@@ -31,7 +32,7 @@ QPushButton* stepperBtn(LineIcon icon, const QString& name, bool dark, QWidget* 
   b->setCursor(Qt::PointingHandCursor);
   b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; background: transparent; }"
                                   "QPushButton:focus { border: 2px solid %2; }")
-                       .arg(PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name()));
+                       .arg(PanelParts::neutralBorder(dark).name(), Tokens::light().brand.name()));
   return b;
 }
 
@@ -65,7 +66,7 @@ class QtyDialog : public SurfacePanel {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-    auto* ok = PanelParts::filledButton(QStringLiteral("OK"), AppColors::kPrimary, this);
+    auto* ok = PanelParts::filledButton(QStringLiteral("OK"), Tokens::light().brand, this);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     col->addLayout(buttons);
@@ -176,7 +177,7 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   auto* header = new QHBoxLayout;
   m_title = PanelParts::label(QString(), AppTextStyles::bodyLarge(isDark).withWeight(700), this, Qt::AlignLeft, true);
   header->addWidget(m_title, 1);
-  m_edit = PanelParts::iconButton(LineIcon::document, QStringLiteral("Edit line"), AppColors::kPrimary, 30, 18, this);
+  m_edit = PanelParts::iconButton(LineIcon::document, QStringLiteral("Edit line"), Tokens::light().brand, 30, 18, this);
   m_remove =
       PanelParts::iconButton(LineIcon::close, QStringLiteral("Remove line"), TextColors::error(isDark), 30, 18, this);
   header->addWidget(m_edit);
@@ -184,8 +185,8 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   col->addLayout(header);
   m_description = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark, true), this, Qt::AlignLeft, true);
   col->addWidget(m_description);
-  m_warranty = PanelParts::label(QString(),
-                                 AppTextStyles::bodySmall(isDark).withColor(AppColors::kPrimary).withWeight(700), this);
+  m_warranty = PanelParts::label(
+      QString(), AppTextStyles::bodySmall(isDark).withColor(Tokens::light().brand).withWeight(700), this);
   col->addWidget(m_warranty);
 
   auto* qtyRow = new QHBoxLayout;
@@ -243,15 +244,16 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   chargeH->addWidget(sw);
   col->addWidget(m_chargeRow);
 
-  m_total = PanelParts::label(
-      QString(), AppTextStyles::bodyLarge(isDark).withWeight(700).withColor(AppColors::kPrimary), this, Qt::AlignRight);
+  m_total =
+      PanelParts::label(QString(), AppTextStyles::bodyLarge(isDark).withWeight(700).withColor(Tokens::light().brand),
+                        this, Qt::AlignRight);
   col->addWidget(
       pairRow(PanelParts::label(QStringLiteral("Total"), AppTextStyles::bodyLarge(isDark).withWeight(700), this),
               m_total, this));
 
   m_serialPanel = new QFrame(this);
   m_serialPanel->setObjectName(QStringLiteral("assignedSerials"));
-  QColor tint = AppColors::kSuccess;
+  QColor tint = Tokens::light().success;
   tint.setAlphaF(0.10);
   m_serialPanel->setStyleSheet(
       QStringLiteral("QFrame#assignedSerials { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
@@ -259,12 +261,12 @@ LineItemCard::LineItemCard(int index, const LineItemsCallbacks& callbacks, QStri
   serialCol->setContentsMargins(10, 8, 10, 8);
   serialCol->addWidget(PanelParts::label(
       QStringLiteral("Assigned Serial Numbers:"),
-      AppTextStyles::bodySmall(isDark).withWeight(700).withColor(AppColors::kSuccess), m_serialPanel));
+      AppTextStyles::bodySmall(isDark).withWeight(700).withColor(Tokens::light().success), m_serialPanel));
   m_serialsText = PanelParts::label(QString(), AppTextStyles::bodySmall(isDark), m_serialPanel, Qt::AlignLeft, true);
   serialCol->addWidget(m_serialsText);
   col->addWidget(m_serialPanel);
   m_serialButton = new QPushButton(this);
-  m_serialButton->setIcon(LineIcons::icon(LineIcon::qrScanner, AppColors::kPrimary, 16));
+  m_serialButton->setIcon(LineIcons::icon(LineIcon::qrScanner, Tokens::light().brand, 16));
   m_serialButton->setCursor(Qt::PointingHandCursor);
   m_serialButton->setMinimumHeight(38);
   col->addWidget(m_serialButton);
@@ -333,7 +335,7 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
     const QString rateText = QString::number(rate, 'f', 1) + QStringLiteral("%)");
     if (item.applyServiceCharge && productDefault) {
       m_chargeCaption->setText(QStringLiteral("Product Default (") + rateText);
-      m_chargeCaption->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(AppColors::kPrimary.name()));
+      m_chargeCaption->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(Tokens::light().brand.name()));
     } else if (item.applyServiceCharge) {
       m_chargeCaption->setText(QStringLiteral("Applied (") + rateText);
       m_chargeCaption->setStyleSheet(
@@ -356,7 +358,7 @@ void LineItemCard::setLine(const DocumentItemModel& item, const std::optional<Li
     m_serialsText->setText(entries.join(QStringLiteral(", ")));
     const int required = static_cast<int>(std::trunc(item.quantity));
     const auto assigned = static_cast<int>(item.serialNumbers.size());
-    const QColor color = assigned == required ? AppColors::kSuccess : AppColors::kPrimary;
+    const QColor color = assigned == required ? Tokens::light().success : Tokens::light().brand;
     m_serialButton->setText(QStringLiteral("Tap to assign serial numbers (") + QString::number(assigned) +
                             QLatin1Char('/') + QString::number(required) + QLatin1Char(')'));
     m_serialButton->setIcon(LineIcons::icon(LineIcon::qrScanner, color, 16));

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -50,19 +51,19 @@ void LiveTotalsCard::setTotals(const LiveTotals& t) {
            false, false);
   }
   addRow(QStringLiteral("Subtotal"), money(t.subtotal), QColor(), false, false);
-  addRow(QStringLiteral("Discount"), QStringLiteral("-") + money(t.discount), AppColors::kSuccess, false, false);
+  addRow(QStringLiteral("Discount"), QStringLiteral("-") + money(t.discount), Tokens::light().success, false, false);
   if (t.serviceCharge > 0) {
     addRow(QStringLiteral("Service Charge"), QStringLiteral("+") + money(t.serviceCharge), QColor(), false, false);
   }
   addRow(QStringLiteral("Tax (") + QString::number(t.taxRate, 'f', 1) + QStringLiteral("%)"),
          QStringLiteral("+") + money(t.taxAmount), QColor(), false, false);
   addDivider();
-  addRow(QStringLiteral("Grand Total"), money(t.total), AppColors::kPrimary, true, true);
+  addRow(QStringLiteral("Grand Total"), money(t.total), Tokens::light().brand, true, true);
   if (t.foreignCurrency && t.foreignGrandTotal) {
     addDivider();
     addRow(QStringLiteral("Billing Total (") + *t.foreignCurrency + QStringLiteral(")"),
            CurrencyNumExt::toCurrencyDisplay(*t.foreignGrandTotal, CurrencyUtils::getSymbol(*t.foreignCurrency)),
-           AppColors::kPrimary, true, true);
+           Tokens::light().brand, true, true);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -19,7 +20,7 @@ class LoadingCard : public SurfacePanel {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 20, 28, 20);
     row->setSpacing(16);
-    row->addWidget(new ProgressRing(QStringLiteral("Generating PDF..."), 24, AppColors::kPrimary, this));
+    row->addWidget(new ProgressRing(QStringLiteral("Generating PDF..."), 24, Tokens::light().brand, this));
     row->addWidget(PanelParts::label(QStringLiteral("Generating PDF..."), AppTextStyles::bodyLarge(dark), this));
   }
 };

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/preview_card_box.h"
 
@@ -16,7 +17,7 @@ NotesCard::NotesCard(const QString& title, const QString& content, bool dark, Li
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(12);
-  auto* iconView = new IconView(icon, AppColors::kPrimary, 20, this);
+  auto* iconView = new IconView(icon, Tokens::light().brand, 20, this);
   row->addWidget(iconView, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -63,7 +64,7 @@ PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& i
   col->setSpacing(14);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(new IconView(LineIcon::chatBubble, AppColors::kSuccess, 22, this));
+  head->addWidget(new IconView(LineIcon::chatBubble, Tokens::light().success, 22, this));
   head->addWidget(PanelParts::label(QStringLiteral("Share via WhatsApp"), AppTextStyles::h3(dark), this), 1);
   col->addLayout(head);
   col->addWidget(PanelParts::label(
@@ -86,7 +87,7 @@ PhoneInputDialog::PhoneInputDialog(const QString& customerName, const QString& i
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-  m_send = PanelParts::filledButton(QStringLiteral("Send WhatsApp"), AppColors::kSuccess, this);
+  m_send = PanelParts::filledButton(QStringLiteral("Send WhatsApp"), Tokens::light().success, this);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_send);
   col->addLayout(buttons);

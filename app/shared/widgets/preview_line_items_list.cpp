@@ -43,7 +43,7 @@ class LineRow : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     if (!underMouse() && !hasFocus() && !isDown()) return;
     QPainter p(this);
-    QColor fill = AppColors::kPrimary;
+    QColor fill = Tokens::light().brand;
     fill.setAlphaF(hasFocus() ? 0.10 : 0.05);
     p.fillRect(rect(), fill);
   }
@@ -62,7 +62,7 @@ class NotLinkedDialog : public SurfacePanel {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(12);
-    col->addWidget(new IconView(LineIcon::warning, AppColors::kWarning, 36, this), 0, Qt::AlignHCenter);
+    col->addWidget(new IconView(LineIcon::warning, Tokens::light().warning, 36, this), 0, Qt::AlignHCenter);
     col->addWidget(
         PanelParts::label(QStringLiteral("No Saved Product"), AppTextStyles::h3(dark), this, Qt::AlignHCenter));
     col->addWidget(PanelParts::label(
@@ -70,7 +70,7 @@ class NotLinkedDialog : public SurfacePanel {
             QStringLiteral("\" is a custom line item and is not linked to a saved product in your catalogue. Only "
                            "items added via the product catalogue can be viewed here."),
         AppTextStyles::bodyMedium(dark, true), this, Qt::AlignHCenter, true));
-    auto* ok = PanelParts::filledButton(QStringLiteral("Got it"), AppColors::kPrimary, this);
+    auto* ok = PanelParts::filledButton(QStringLiteral("Got it"), Tokens::light().brand, this);
     col->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   }
@@ -156,7 +156,7 @@ PreviewLineItemsList::PreviewLineItemsList(const QString& title, const QList<Doc
     QLabel* titleLabel = cellLabel(line.title, body.withWeight(600), item, Qt::AlignLeft);
     titleLabel->setWordWrap(true);
     titleRow->addWidget(titleLabel);
-    if (linked) titleRow->addWidget(new IconView(LineIcon::chevronRight, AppColors::kPrimary, 14, item));
+    if (linked) titleRow->addWidget(new IconView(LineIcon::chevronRight, Tokens::light().brand, 14, item));
     titleRow->addStretch();
     ic->addLayout(titleRow);
     row->texts << line.title;
@@ -169,12 +169,12 @@ PreviewLineItemsList::PreviewLineItemsList(const QString& title, const QList<Doc
     if (line.description && !line.description->isEmpty()) addText(*line.description, small);
     if (!line.warrantyDuration.trimmed().isEmpty()) {
       addText(QStringLiteral("Warranty: ") + line.warrantyDuration,
-              small.withColor(AppColors::kPrimary).withWeight(600));
+              small.withColor(Tokens::light().brand).withWeight(600));
     }
     if (!line.serialNumbers.isEmpty()) {
       QStringList units;
       for (const GrnSerialEntry& unit : line.serialNumbers) units << unit.serials.join(QStringLiteral(" / "));
-      addText(QStringLiteral("Serials: ") + units.join(QStringLiteral(", ")), small.withColor(AppColors::kPrimary));
+      addText(QStringLiteral("Serials: ") + units.join(QStringLiteral(", ")), small.withColor(Tokens::light().brand));
     }
     if (line.returnedQuantity > 0) {
       const QString text =

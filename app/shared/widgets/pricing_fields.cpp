@@ -78,10 +78,10 @@ void PricingFields::restyle() {
                "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                " padding: 8px 12px; font-weight: %4; }"
                "QPushButton:focus { border: 2px solid %5; }")
-        .arg(selected ? AppColors::kPrimary.name() : PanelParts::fieldFill(m_dark).name(),
+        .arg(selected ? Tokens::light().brand.name() : PanelParts::fieldFill(m_dark).name(),
              (selected ? ThemeColors::kOnAccent : PanelParts::strongText(m_dark)).name(),
-             selected ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_dark).name(),
-             selected ? QStringLiteral("700") : QStringLiteral("500"), AppColors::kPrimary.name());
+             selected ? Tokens::light().brand.name() : PanelParts::neutralBorder(m_dark).name(),
+             selected ? QStringLiteral("700") : QStringLiteral("500"), Tokens::light().brand.name());
   };
   m_fixed->setStyleSheet(style(!percentage));
   m_percentage->setStyleSheet(style(percentage));

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -18,7 +19,7 @@ ServiceChargeCard::ServiceChargeCard(bool on, std::function<void(bool)> onToggle
           .arg(PanelParts::surface(isDark).name(), PanelParts::neutralBorder(isDark).name()));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 16, 12);
-  m_icon = new IconView(LineIcon::dollarCircle, on ? AppColors::kPrimary : PanelParts::mutedText(isDark), 22, this);
+  m_icon = new IconView(LineIcon::dollarCircle, on ? Tokens::light().brand : PanelParts::mutedText(isDark), 22, this);
   row->addWidget(m_icon);
   auto* text = new QVBoxLayout;
   text->setSpacing(0);
@@ -34,7 +35,7 @@ ServiceChargeCard::ServiceChargeCard(bool on, std::function<void(bool)> onToggle
   m_switch = sw;
   row->addWidget(sw);
   connect(sw, &QAbstractButton::toggled, this, [this, onToggled](bool checked) {
-    m_icon->setColor(checked ? AppColors::kPrimary : PanelParts::mutedText(m_dark));
+    m_icon->setColor(checked ? Tokens::light().brand : PanelParts::mutedText(m_dark));
     if (onToggled) onToggled(checked);
   });
 }

@@ -133,23 +133,23 @@ void StartupUpdateDialog::applyColors() {
   const bool dark = update_widgets::isDark(this);
   update_widgets::applyTextStyle(m_title, AppTextStyles::h2(dark));
   update_widgets::applyTextStyle(m_version,
-                                 AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700));
+                                 AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand).withWeight(700));
   update_widgets::applyTextStyle(m_size, AppTextStyles::bodySmall(dark, true));
   update_widgets::applyTextStyle(m_notes, AppTextStyles::bodyMedium(dark));
   update_widgets::applyTextStyle(m_progressText, AppTextStyles::bodySmall(dark));
   update_widgets::applyTextStyle(m_ready, AppTextStyles::bodyMedium(dark));
-  update_widgets::applyTextStyle(m_error, AppTextStyles::bodyMedium(dark).withColor(AppColors::kError));
-  const QString track = (dark ? AppColors::kBorderDark : AppColors::kBorderLight).name();
+  update_widgets::applyTextStyle(m_error, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().danger));
+  const QString track = (Tokens::of(dark).border).name();
   update_widgets::setStyleSheetIfChanged(
       m_progress, QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                  " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                      .arg(track, AppColors::kPrimary.name()));
+                      .arg(track, Tokens::light().brand.name()));
   // Secondary actions read as text buttons beside the filled ones.
   update_widgets::setStyleSheetIfChanged(
       this, QStringLiteral("QPushButton[secondary=\"true\"] { background: transparent; color: %1;"
                            " padding: 10px 16px; }"
                            " QPushButton[secondary=\"true\"]:hover { background: %2; }")
-                .arg(AppColors::kPrimary.name(), Tokens::rgba(Tokens::of(dark).brand, 0.10)));
+                .arg(Tokens::light().brand.name(), Tokens::rgba(Tokens::of(dark).brand, 0.10)));
 }
 
 void StartupUpdateDialog::render() {

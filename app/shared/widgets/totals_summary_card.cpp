@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/preview_card_box.h"
@@ -33,7 +34,7 @@ TotalsSummaryCard::TotalsSummaryCard(const TotalsSummary& t, bool onSheet, bool 
   summaryRow(percentage
                  ? QStringLiteral("Discount (") + QString::number(t.discountPercentage, 'f', 1) + QStringLiteral("%)")
                  : QStringLiteral("Discount"),
-             QStringLiteral("-") + money(t.discount), false, AppColors::kSuccess);
+             QStringLiteral("-") + money(t.discount), false, Tokens::light().success);
   if (t.serviceCharge > 0) summaryRow(QStringLiteral("Service Charge"), QStringLiteral("+") + money(t.serviceCharge));
   summaryRow(QStringLiteral("Tax (") + QString::number(t.taxRate, 'f', 1) + QStringLiteral("%)"),
              QStringLiteral("+") + money(t.taxAmount));
@@ -43,7 +44,7 @@ TotalsSummaryCard::TotalsSummaryCard(const TotalsSummary& t, bool onSheet, bool 
     divider();
     summaryRow(t.baseTotalLabel.value_or(QStringLiteral("Billing Total (") + *t.baseCurrency + QStringLiteral(")")),
                CurrencyNumExt::toCurrencyDisplay(*t.baseGrandTotal, CurrencyUtils::getSymbol(*t.baseCurrency)), true,
-               AppColors::kPrimary);
+               Tokens::light().brand);
   }
 }
 

@@ -38,7 +38,7 @@ class UpdateSwitch : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = update_widgets::isDark(this);
-    const QColor track = isChecked() ? AppColors::kPrimary : ThemeColors::controlOutline(dark);
+    const QColor track = isChecked() ? Tokens::light().brand : ThemeColors::controlOutline(dark);
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
     painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
@@ -48,7 +48,7 @@ class UpdateSwitch : public QAbstractButton {
     painter.drawEllipse(QRect(x, 3, knob, knob));
     if (hasFocus()) {
       painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(AppColors::kPrimary.lighter(150), 1));
+      painter.setPen(QPen(Tokens::light().brand.lighter(150), 1));
       painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
     }
   }
@@ -80,7 +80,7 @@ UpdateSection::UpdateSection(ProviderContainer& container, QWidget* parent)
   texts->addWidget(m_version);
   texts->addWidget(m_phase);
   header->addLayout(texts, 1);
-  m_spinner = new ProgressRing(QStringLiteral("Working"), 22, AppColors::kPrimary, this);
+  m_spinner = new ProgressRing(QStringLiteral("Working"), 22, Tokens::light().brand, this);
   m_spinner->setObjectName(QStringLiteral("updateSpinner"));
   m_checkNow = new QPushButton(QStringLiteral("Check Now"), this);
   m_checkNow->setObjectName(QStringLiteral("checkNow"));
@@ -202,30 +202,26 @@ void UpdateSection::applyColors() {
   update_widgets::applyTextStyle(m_title, AppTextStyles::h3(dark));
   update_widgets::applyTextStyle(m_version, AppTextStyles::bodySmall(dark, true));
   update_widgets::applyTextStyle(m_phase,
-                                 AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(600));
+                                 AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand).withWeight(600));
   update_widgets::applyTextStyle(m_switchTitle,
-                                 AppTextStyles::bodyMedium(dark)
-                                     .withColor(dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
-                                     .withWeight(500));
+                                 AppTextStyles::bodyMedium(dark).withColor(Tokens::of(dark).text).withWeight(500));
   update_widgets::applyTextStyle(m_switchHint, AppTextStyles::bodySmall(dark, true));
   update_widgets::applyTextStyle(m_progressText, AppTextStyles::bodySmall(dark));
   update_widgets::applyTextStyle(m_releaseVersion,
-                                 AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700));
+                                 AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand).withWeight(700));
   update_widgets::applyTextStyle(m_releaseType, AppTextStyles::bodySmall(dark, true).withWeight(600));
   update_widgets::applyTextStyle(m_releaseNotes, AppTextStyles::bodySmall(dark));
-  update_widgets::applyTextStyle(m_error, AppTextStyles::bodySmall(dark).withColor(AppColors::kError));
-  QColor tint = AppColors::kPrimary;
+  update_widgets::applyTextStyle(m_error, AppTextStyles::bodySmall(dark).withColor(Tokens::light().danger));
+  QColor tint = Tokens::light().brand;
   tint.setAlpha(dark ? 40 : 20);
+  update_widgets::setStyleSheetIfChanged(m_release,
+                                         QStringLiteral("QFrame#releaseBox { background: %1; border: 1px solid %2;"
+                                                        " border-radius: 12px; }")
+                                             .arg(tint.name(QColor::HexArgb), Tokens::css(Tokens::of(dark).border)));
   update_widgets::setStyleSheetIfChanged(
-      m_release,
-      QStringLiteral("QFrame#releaseBox { background: %1; border: 1px solid %2;"
-                     " border-radius: 12px; }")
-          .arg(tint.name(QColor::HexArgb), Tokens::css(dark ? AppColors::kBorderDark : AppColors::kBorderLight)));
-  update_widgets::setStyleSheetIfChanged(
-      m_progress,
-      QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                     " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-          .arg(Tokens::css(dark ? AppColors::kBorderDark : AppColors::kBorderLight), Tokens::css(AppColors::kPrimary)));
+      m_progress, QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                 " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                      .arg(Tokens::css(Tokens::of(dark).border), Tokens::css(Tokens::light().brand)));
 }
 
 void UpdateSection::render() {

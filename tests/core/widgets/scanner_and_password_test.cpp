@@ -1,5 +1,6 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/password_validator.h"
@@ -59,7 +60,7 @@ class ScannerTest : public ::testing::Test {
 TEST_F(ScannerTest, TheButtonOpensTheSingleFormAndTheFirstCodeClosesIt) {
   EXPECT_EQ(button->iconPixels(), 22);
   EXPECT_EQ(button->iconSize(), QSize(22, 22));
-  EXPECT_EQ(button->iconColor(), AppColors::kPrimary);
+  EXPECT_EQ(button->iconColor(), Tokens::light().brand);
 
   field->setFocus();
   ASSERT_EQ(root->focusWidget(), field);

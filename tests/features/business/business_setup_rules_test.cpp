@@ -5,6 +5,7 @@
 #include "features/business/presentation/widgets/setup_progress_stepper.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(SetupRules, NewBusinessCountsOnlyTheProfileTexts) {
 }
 
 TEST(SetupProgressStepperLooks, FourMarkerCases) {
-  const QColor accent = AppColors::kPrimary;
+  const QColor accent = Tokens::light().brand;
   QColor pale = accent;
   pale.setAlphaF(0.1);
   QColor half = accent;

@@ -2,6 +2,7 @@
 #include "features/cash_drawer/presentation/widgets/variance_indicator_widget.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "support/widget_fixture.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ TEST(VarianceIndicator, ClassesTheVarianceAtOneCentEitherWay) {
   card.setVariance(-250);
   EXPECT_EQ(card.descriptionLabel()->text(),
             QStringLiteral("Physical count is lower than expected till cash. A discrepancy note is mandatory."));
-  EXPECT_EQ(VarianceIndicatorWidget::color(VarianceType::shortage), AppColors::kError);
+  EXPECT_EQ(VarianceIndicatorWidget::color(VarianceType::shortage), Tokens::light().danger);
 }
 
 class DenominationEntryTest : public ::testing::Test {

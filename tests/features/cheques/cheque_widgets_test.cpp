@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +32,35 @@ TEST(ChequeStatusBadgeTest, StatusesAreUpperCasedInTheirColours) {
     ChequeStatusBadge badge(QString::fromLatin1(c.status));
     EXPECT_EQ(badge.text(), QString::fromLatin1(c.shown));
     EXPECT_EQ(ChequeStatusBadge::colorsFor(QString::fromLatin1(c.status)).text, c.text) << c.status;
+  }
+}
+
+// Each status paints its pale fill inside the pill and its text in the deep
+// colour, in either theme (the pair does not follow the theme).
+TEST(ChequeStatusBadgeTest, PaintsItsFillAndTextInBothThemes) {
+  for (const bool dark : {false, true}) {
+    QWidget root;
+    AppTheme::apply(&root, dark ? AppTheme::darkTheme(&root) : AppTheme::lightTheme(&root));
+    auto* column = new QVBoxLayout(&root);
+    QList<ChequeStatusBadge*> badges;
+    for (const char* status : {"pending", "deposited", "cleared", "bounced", "cancelled", "on hold"}) {
+      badges.append(new ChequeStatusBadge(QString::fromLatin1(status), &root));
+      column->addWidget(badges.back(), 0, Qt::AlignLeft);
+    }
+    root.show();
+    QApplication::processEvents();
+    testui::saveScreenshot(&root, QStringLiteral("cheque_status_badges_%1").arg(dark ? "dark" : "light"));
+    for (ChequeStatusBadge* badge : badges) {
+      const ChequeStatusBadge::Colors c = ChequeStatusBadge::colorsFor(badge->text());
+      const QImage picture = badge->grab().toImage();
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_EQ(picture.pixelColor(5, picture.height() / 2), c.fill) << badge->text().toStdString();
+      bool textShown = false;
+      for (int y = 0; y < picture.height() && !textShown; ++y) {
+        for (int x = 0; x < picture.width() && !textShown; ++x) textShown = picture.pixelColor(x, y) == c.text;
+      }
+      EXPECT_TRUE(textShown) << badge->text().toStdString();
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
@@ -324,7 +326,7 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
   visit.customerId = kCustomer;
   visit.title = QStringLiteral("Fitting");
   visit.pillText = QStringLiteral("Scheduled");
-  visit.pillColor = AppColors::kInfo;
+  visit.pillColor = ThemeColors::Palette::kBlue500;
   appointments->records = {visit};
   plug({invoices, quotations, repairs, appointments});
 
@@ -351,7 +353,7 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
       return consoleTexts() == QStringList({"Rs.12,500.00", "Rs.5,000.00", "Rs.7,500.00"});
     })) << consoleTexts().join(", ").toStdString();
     CustomerMetricsConsole* console = detail()->metricsConsole();
-    EXPECT_EQ(console->cards().at(2).color, AppColors::kError);
+    EXPECT_EQ(console->cards().at(2).color, Tokens::light().danger);
     EXPECT_FALSE(console->isInRow());
     // Wide: the figures stand under the profile, left of the ledger.
     const QPoint consoleAt = console->mapTo(root.get(), QPoint(0, 0));

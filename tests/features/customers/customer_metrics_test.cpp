@@ -7,6 +7,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ TEST(CustomerMetricsTest, FiguresLabelsAndColoursFromATable) {
   const QList<LedgerEntry> repairs = {priced("R1", "repaired", 1500, 1500, 0),
                                       priced("R2", "received", 2500, 1000, 1500)};
   const CustomerMetrics m = CustomerMetrics::of(c, quotations, repairs);
-  const QColor red = AppColors::kError, green = AppColors::kSuccess;
+  const QColor red = Tokens::light().danger, green = Tokens::light().success;
   const QColor secondary = AppTheme::lightThemeForWidth(1440).colorScheme.secondary;
   EXPECT_EQ(secondary, QColor(0x25, 0x90, 0xE8));
 
@@ -95,7 +96,7 @@ TEST(CustomerMetricsTest, FiguresLabelsAndColoursFromATable) {
     QStringList texts;
     for (const CustomerMetricCard& card : cards) texts << card.label + QLatin1Char('=') + card.value;
     EXPECT_EQ(texts, k.texts);
-    EXPECT_EQ(cards[0].color, AppColors::kPrimary);
+    EXPECT_EQ(cards[0].color, Tokens::light().brand);
     EXPECT_EQ(cards[1].color, green);
     EXPECT_EQ(cards[2].color, k.third);
     // Only the third card draws its value in its colour.

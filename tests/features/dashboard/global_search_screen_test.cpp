@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/search_results.h"
 
 #include "../customers/customers_screen_fixture.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_search_bar.h"
 
@@ -49,7 +50,7 @@ TEST(SearchTargetsTest, ResultsOpenTheirRecordsAndChipsReadTheirColours) {
   EXPECT_EQ(SearchTargets::pathOf(item), "/vendors/e%2F1");
   item.type = QStringLiteral("warranty");
   EXPECT_EQ(SearchTargets::pathOf(item), std::nullopt);
-  EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("PAID")), AppColors::kSuccess);
+  EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("PAID")), Tokens::light().success);
   EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("partially_paid")), QColor(0x9E, 0x9E, 0x9E));
   item.status = QStringLiteral("partially_paid");
   item.badge = QStringLiteral("4 in stock");

@@ -13,6 +13,7 @@
 #include "features/products/domain/repositories/product_repository.h"
 #include "features/products/presentation/providers/product_provider.h"
 
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/custom_text_field.h"
@@ -168,7 +169,7 @@ TEST_F(InvoiceFormTest, ASerialisedLineRaisedAndLeftWithoutSerialsGoesBackToWhat
   form()->setItems({phoneLine(2, 2)});
   LineItemCard* c = form()->lineItemsList()->card(0);
   EXPECT_TRUE(c->serialButton()->text().endsWith("(2/2)"));
-  EXPECT_EQ(c->serialButton()->property("statusColor").toString(), AppColors::kSuccess.name());
+  EXPECT_EQ(c->serialButton()->property("statusColor").toString(), Tokens::light().success.name());
   EXPECT_EQ(c->serialsText()->text(), "IMEI-1, IMEI-2");
   // 2.5 on a serialised line is refused; 3 opens the serial picker.
   form()->updateItemQty(0, 2.5);
@@ -176,7 +177,7 @@ TEST_F(InvoiceFormTest, ASerialisedLineRaisedAndLeftWithoutSerialsGoesBackToWhat
   QTest::mouseClick(c->plusButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return top() != nullptr; }));
   EXPECT_TRUE(c->serialButton()->text().endsWith("(2/3)"));
-  EXPECT_EQ(c->serialButton()->property("statusColor").toString(), AppColors::kPrimary.name());
+  EXPECT_EQ(c->serialButton()->property("statusColor").toString(), Tokens::light().brand.name());
   OverlayHost::dismiss(top());
   ASSERT_TRUE(testui::waitUntil([&] { return form()->items().first().quantity == 2; }));
   EXPECT_EQ(form()->items().first().serialNumbers.size(), 2);

@@ -7,6 +7,8 @@
 
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 
@@ -64,7 +66,7 @@ TEST_F(InvoiceHistoryTest, EntriesShowTheirKindStatusAndCashSourceInTheOrderRece
   EXPECT_EQ(labelIn(rows[0], "actionBadge"), QStringLiteral("payment recorded"));
   EXPECT_EQ(labelIn(rows[1], "actionBadge"), QStringLiteral("PAYMENT RECORDED"));
   EXPECT_EQ(InvoiceHistoryScreen::kindColor(QStringLiteral("payment_recorded")), DocumentColors::kTeal);
-  EXPECT_EQ(InvoiceHistoryScreen::kindColor(QStringLiteral("UPDATED")), AppColors::kOrange);
+  EXPECT_EQ(InvoiceHistoryScreen::kindColor(QStringLiteral("UPDATED")), ThemeColors::Palette::kOrange500);
   EXPECT_EQ(InvoiceHistoryScreen::kindColor(QStringLiteral("CUSTOMER_RETURN")), DocumentColors::kUnpaid);
   // "SAFE" for the safe, "DRAWER" for any other source, no tag without one.
   EXPECT_EQ(labelIn(rows[0], "cashSourceTag"), QStringLiteral("SAFE"));
@@ -75,7 +77,7 @@ TEST_F(InvoiceHistoryTest, EntriesShowTheirKindStatusAndCashSourceInTheOrderRece
   // The status colours, each deepened as far as the box's fill needs.
   const QColor fill = PanelParts::fieldFill(false);
   EXPECT_EQ(colorOf(rows[0]->findChild<QLabel*>("paymentStatus")),
-            TextColors::readable(AppColors::kWarning, fill).name());
+            TextColors::readable(Tokens::light().warning, fill).name());
   EXPECT_EQ(colorOf(rows[1]->findChild<QLabel*>("paymentStatus")),
             TextColors::readable(DocumentColors::kUnpaid, fill).name());
   EXPECT_EQ(colorOf(rows[0]->findChild<QLabel*>("balanceAmount")),

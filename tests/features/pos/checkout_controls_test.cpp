@@ -14,6 +14,7 @@
 #include "features/pos/presentation/widgets/checkout_screen/pos_payment_method_button.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -415,7 +416,7 @@ void buildShowcase(ProviderContainer& container, ControlsPage& page, bool suffic
 
   auto* methods = new QHBoxLayout;
   methods->setSpacing(10);
-  const QColor iconColor = AppColors::kPrimary;
+  const QColor iconColor = Tokens::light().brand;
   methods->addWidget(new PosPaymentMethodButton(container, "cash", "Cash",
                                                 LineIcons::icon(LineIcon::dollarCircle, iconColor, 20), QString("F5")));
   methods->addWidget(new PosPaymentMethodButton(container, "card", "Card",

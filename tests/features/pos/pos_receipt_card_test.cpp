@@ -6,6 +6,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/fit_list_view.h"
@@ -191,9 +192,9 @@ TEST_F(ReceiptCardTest, PaymentStatusChipAndTheLinesAsShown) {
     QString chip;
     QColor colour;
   };
-  for (const Case& c : {Case{QStringLiteral("paid"), QStringLiteral("PAID"), AppColors::kSuccess},
-                        Case{QStringLiteral("Paid"), QStringLiteral("PAID"), AppColors::kSuccess},
-                        Case{QStringLiteral("partial"), QStringLiteral("PARTIAL"), AppColors::kWarning}}) {
+  for (const Case& c : {Case{QStringLiteral("paid"), QStringLiteral("PAID"), Tokens::light().success},
+                        Case{QStringLiteral("Paid"), QStringLiteral("PAID"), Tokens::light().success},
+                        Case{QStringLiteral("partial"), QStringLiteral("PARTIAL"), Tokens::light().warning}}) {
     PosSaleModel sale;
     sale.saleNumber = QStringLiteral("POS-0041");
     sale.paymentStatus = WireStatus<SalePaymentStatus>::fromWire(c.status);

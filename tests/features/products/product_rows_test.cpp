@@ -6,6 +6,7 @@
 #include "features/products/presentation/widgets/catalogue_ui.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "support/widget_fixture.h"
 
 #include <QImage>
@@ -256,7 +257,7 @@ TEST(ProductRows, ADraggedRowShowsTheDeleteMarkOnlyWhenItMayBeDeleted) {
     dragged.dragOffset = -90;
     ProductTableRow::paint(p, QRect(0, 0, 600, 90), row, dragged);
     p.end();
-    const int red = pixelsNear(image, QRect(520, 0, 80, 80), AppColors::kError);
+    const int red = pixelsNear(image, QRect(520, 0, 80, 80), Tokens::light().danger);
     if (canDelete) EXPECT_GT(red, 500);
     else EXPECT_EQ(red, 0);
   }

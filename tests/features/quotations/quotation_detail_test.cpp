@@ -12,6 +12,7 @@
 
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -340,7 +341,7 @@ TEST_F(QuotationHistoryTest, EntriesShowTheirKindStatusTotalAndLocalTimeInTheOrd
   ASSERT_EQ(rows.size(), 5);
   // Kind by the action in any case; the badge as sent, "_" made spaces.
   EXPECT_EQ(labelIn(rows[0], "actionBadge"), "status changed");
-  EXPECT_EQ(QuotationHistoryScreen::kindColor("status_changed"), AppColors::kPrimary);
+  EXPECT_EQ(QuotationHistoryScreen::kindColor("status_changed"), Tokens::light().brand);
   EXPECT_EQ(QuotationHistoryScreen::kindColor("CONVERTED_TO_INVOICE").name(), "#9c27b0");
   EXPECT_EQ(QuotationHistoryScreen::kindColor("UPDATED").name(), "#ff9800");
   EXPECT_EQ(QuotationHistoryScreen::kindColor("created").name(), "#10b981");
@@ -351,7 +352,7 @@ TEST_F(QuotationHistoryTest, EntriesShowTheirKindStatusTotalAndLocalTimeInTheOrd
   EXPECT_EQ(colorOf(rows[0]->findChild<QLabel*>("quotationStatus")),
             TextColors::readable(DocumentColors::kNeutral, fill).name());
   EXPECT_EQ(colorOf(rows[1]->findChild<QLabel*>("quotationStatus")),
-            TextColors::readable(AppColors::kError, fill).name());
+            TextColors::readable(Tokens::light().danger, fill).name());
   EXPECT_EQ(labelIn(rows[3], "quotationStatus"), "");
   auto* total = qobject_cast<CompactAmountText*>(rows[0]->findChild<QLabel*>("grandTotal"));
   ASSERT_NE(total, nullptr);

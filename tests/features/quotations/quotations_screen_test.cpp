@@ -12,6 +12,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
@@ -264,8 +265,8 @@ TEST_F(QuotationsScreenTest, BadgesAndClientLinesOfTheRowsAndCards) {
   };
   const Case cases[] = {
       {"QT-0100", "Nimal Perera", "VOID", DocumentColors::voided(false)},
-      {"DRAFT", "0771234567", "DRAFT", AppColors::kWarning},
-      {"QT-0102", "Unnamed Client", "SENT", AppColors::kPrimary},
+      {"DRAFT", "0771234567", "DRAFT", Tokens::light().warning},
+      {"QT-0102", "Unnamed Client", "SENT", Tokens::light().brand},
       {"QT-0103", "Nimal Perera", "REJECTED", DocumentColors::kUnpaid},
   };
   for (int i = 0; i < 4; ++i) {

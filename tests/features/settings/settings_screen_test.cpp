@@ -20,6 +20,7 @@
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
@@ -462,7 +463,7 @@ TEST_F(SettingsScreenTest, TheCheckSheetRefusesAWrongPinAndChangesThePin) {
   ASSERT_TRUE(testui::waitUntil([&] { return verify->hasError(); }));
   EXPECT_EQ(verify->subtitleLabel()->text(), QStringLiteral("Invalid PIN, please try again"));
   EXPECT_EQ(verify->enteredPin(), QString());
-  EXPECT_EQ(verify->dots()->dotColor(0), AppColors::kError);
+  EXPECT_EQ(verify->dots()->dotColor(0), Tokens::light().danger);
   EXPECT_EQ(verify->shakeCount(), 1);
   shot(QStringLiteral("pin_check_error_wide_dark"));
   type(verify->pad(), QStringLiteral("4"));

@@ -13,6 +13,7 @@
 #include "core/theme/accent_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/json_reader.h"
@@ -87,14 +88,14 @@ TEST(SupportTicketsTexts, DatesInSriLankaTimeAndTheColoursOfTheValues) {
   EXPECT_EQ(SupportTicketsScreen::formatDateString(QStringLiteral("yesterday")), QStringLiteral("yesterday"));
   EXPECT_EQ(SupportTicketsScreen::formatDateString(QString()), QString());
 
-  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("ReSoLvEd")), AppColors::kSuccess);
+  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("ReSoLvEd")), Tokens::light().success);
   EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("PENDING")), AccentColors::kDeepOrange);
-  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("escalated")), AppColors::kPrimary);
-  EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("High")), AppColors::kError);
+  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("escalated")), Tokens::light().brand);
+  EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("High")), Tokens::light().danger);
   EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("medium")), AccentColors::kAmber);
   EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("low")), AccentColors::kBlueGrey);
   EXPECT_EQ(SupportTicketsScreen::formPriorityColor(QStringLiteral("medium")), AccentColors::kAmberLight);
-  EXPECT_EQ(SupportTicketsScreen::formPriorityColor(QStringLiteral("low")), AppColors::kPrimary);
+  EXPECT_EQ(SupportTicketsScreen::formPriorityColor(QStringLiteral("low")), Tokens::light().brand);
 }
 
 class SupportTicketsTest : public ::testing::Test {

@@ -67,7 +67,7 @@ constexpr int kGap = 16;  // between cards
 constexpr int kTitleHeight = 28;
 constexpr int kRowHeight = 26;
 constexpr int kButtonHeight = 40;
-const QColor& kGreen = AppColors::kSuccess;
+const QColor& kGreen = Tokens::light().success;
 
 int cardHeight() { return kPadding + kTitleHeight + 8 + 3 * kRowHeight + 12 + 1 + 12 + kButtonHeight + kPadding; }
 
@@ -134,7 +134,7 @@ void PendingRegistrationDelegate::paint(QPainter* p, const QStyleOptionViewItem&
   p->save();
   p->setRenderHint(QPainter::Antialiasing);
   const QRect card = option.rect.adjusted(0, 0, -1, -kGap);
-  p->setPen(QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
+  p->setPen(QPen(Tokens::of(dark).border, 1));
   p->setBrush(dark ? ThemeColors::kCharcoalCard : ThemeColors::kOnAccent);
   p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 
@@ -169,18 +169,19 @@ void PendingRegistrationDelegate::paint(QPainter* p, const QStyleOptionViewItem&
     y += kRowHeight;
   }
   y += 12;
-  p->setPen(QPen(dark ? AppColors::kBorderDark : AppColors::kBorderLight, 1));
+  p->setPen(QPen(Tokens::of(dark).border, 1));
   p->drawLine(left, y, left + width, y);
 
   const QFont buttonFont = AppTextStyles::bodyMedium(dark).withWeight(700).font();
   p->setFont(buttonFont);
   // The red outlined "Reject Profile" with a cross.
   const QRect reject = AdminPendingScreen::buttonRect(option.rect, Action::reject);
-  p->setPen(QPen(AppColors::kError, 1.5));
+  p->setPen(QPen(Tokens::light().danger, 1.5));
   p->setBrush(Qt::NoBrush);
   p->drawRoundedRect(QRectF(reject).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
-  LineIcons::paint(*p, LineIcon::close, QRectF(reject.left() + 14, reject.center().y() - 8, 16, 16), AppColors::kError);
-  p->setPen(AppColors::kError);
+  LineIcons::paint(*p, LineIcon::close, QRectF(reject.left() + 14, reject.center().y() - 8, 16, 16),
+                   Tokens::light().danger);
+  p->setPen(Tokens::light().danger);
   const QFontMetrics buttonMetrics(buttonFont);
   const auto fitted = [&buttonMetrics](const QString& text, const QRect& box) {
     return buttonMetrics.elidedText(text, Qt::ElideRight, box.width());

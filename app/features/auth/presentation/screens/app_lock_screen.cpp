@@ -35,8 +35,8 @@
 
 namespace {
 
-const QColor kBlue = AppColors::kPrimary;
-const QColor kRed = AppColors::kError;
+const QColor kBlue = Tokens::light().brand;
+const QColor kRed = Tokens::light().danger;
 constexpr int kPinLength = 4;
 constexpr int kKeySize = 66;
 

@@ -52,7 +52,7 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   col->setSpacing(14);
   col->addWidget(new BrandLogo(64, content), 0, Qt::AlignHCenter);
   auto* heading = AuthText::heading(QStringLiteral("Secure Your Account"), content);
-  if (dark) heading->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kStrongTextDark.name()));
+  if (dark) heading->setStyleSheet(QStringLiteral("color: %1;").arg(Tokens::dark().text.name()));
   col->addWidget(heading);
   QLabel* intro = AuthText::muted(
       QStringLiteral("This is your first login. To protect your access, please configure a new personal password "

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QColor& kGreen = AppColors::kSuccess;
+const QColor& kGreen = Tokens::light().success;
 
 // The green check mark in a circle on a pale green disc.
 class DoneBadge : public QWidget {
@@ -83,7 +83,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(ProviderContainer& container, AppRout
   m_back = new QPushButton(m_bar);
   m_back->setFlat(true);
   m_back->setAccessibleName(QStringLiteral("Back"));
-  m_back->setIcon(LineIcons::icon(LineIcon::chevronLeft, AppColors::kStrongTextLight, 24));
+  m_back->setIcon(LineIcons::icon(LineIcon::chevronLeft, Tokens::light().text, 24));
   m_back->setIconSize(QSize(24, 24));
   m_back->setFixedSize(40, 40);
   m_back->setCursor(Qt::PointingHandCursor);

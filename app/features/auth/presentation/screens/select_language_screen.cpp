@@ -25,7 +25,7 @@
 
 namespace {
 
-const QColor kBrand = AppColors::kPrimary;
+const QColor kBrand = Tokens::light().brand;
 
 // The globe in a round brand-blue badge.
 class GlobeBadge : public QWidget {
@@ -239,7 +239,7 @@ void LanguageCard::paintEvent(QPaintEvent*) {
   p.drawEllipse(badge);
   QFont small = AppTextStyles::bodySmall(m_dark).withWeight(700).font();
   p.setFont(small);
-  p.setPen(m_selected ? ThemeColors::kOnAccent : (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight));
+  p.setPen(m_selected ? ThemeColors::kOnAccent : (Tokens::of(m_dark).text));
   p.drawText(badge, Qt::AlignCenter, SelectLanguageScreen::badgeOf(m_code));
 
   // Name over the native name.
@@ -248,7 +248,7 @@ void LanguageCard::paintEvent(QPaintEvent*) {
   const TextStyle title = AppTextStyles::bodyLarge(m_dark).withWeight(700);
   const TextStyle muted = AppTextStyles::bodySmall(m_dark, true);
   p.setFont(title.font());
-  p.setPen(m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight);
+  p.setPen(Tokens::of(m_dark).text);
   const QFontMetrics titleMetrics(title.font());
   p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
              Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(m_name, Qt::ElideRight, int(textBox.width())));

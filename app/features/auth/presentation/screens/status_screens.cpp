@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 
@@ -31,8 +32,8 @@ struct StatusLook {
 
 StatusLook lookOf(AccountStatusScreen::Kind kind) {
   if (kind == AccountStatusScreen::Kind::review) {
-    return {AppColors::kPrimary,
-            AppColors::kWarning,
+    return {Tokens::light().brand,
+            Tokens::light().warning,
             true,
             QStringLiteral("Under Admin Review"),
             QStringLiteral("Application Submitted"),
@@ -44,8 +45,8 @@ StatusLook lookOf(AccountStatusScreen::Kind kind) {
             QStringLiteral("Need urgent access? "),
             QStringLiteral("Contact Support")};
   }
-  return {AppColors::kError,
-          AppColors::kError,
+  return {Tokens::light().danger,
+          Tokens::light().danger,
           false,
           QStringLiteral("Workspace Suspended"),
           QStringLiteral("Access Denied"),
@@ -121,7 +122,7 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   card->setObjectName(QStringLiteral("statusCard"));
   card->setAttribute(Qt::WA_StyledBackground);
   card->setStyleSheet(QStringLiteral("#statusCard { border: 1px solid %1; border-radius: 20px; }")
-                          .arg((dark ? AppColors::kBorderDark : AppColors::kBorderLight).name()));
+                          .arg((Tokens::of(dark).border).name()));
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(24, 24, 24, 24);
   auto* badge = new StatusBadge(look.icon, look.hammer, card);
@@ -140,7 +141,7 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   col->addWidget(card, 0, Qt::AlignHCenter);
 
   auto* heading = AuthText::heading(look.heading, page);
-  if (dark) heading->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kStrongTextDark.name()));
+  if (dark) heading->setStyleSheet(QStringLiteral("color: %1;").arg(Tokens::dark().text.name()));
   col->addWidget(heading);
   col->addWidget(AuthText::muted(look.first, page));
   col->addWidget(AuthText::muted(look.second, page));
@@ -178,7 +179,7 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   fr->addStretch();
   fr->addWidget(AuthText::muted(look.footer, footer));
   m_link = AuthText::link(look.link, footer);
-  m_link->setStyleSheet(m_link->styleSheet().replace(AppColors::kPrimary.name(), look.icon.name()));
+  m_link->setStyleSheet(m_link->styleSheet().replace(Tokens::light().brand.name(), look.icon.name()));
   // No support request can be sent from the client yet: say so instead of
   // confirming a ticket that was never created.
   connect(m_link, &QPushButton::clicked, this, [] { AppToast::showWarning(supportUnavailableText()); });

@@ -33,11 +33,11 @@
 
 namespace {
 
-const QColor kBlue = AppColors::kPrimary;
-const QColor& kGreen = AppColors::kSuccess;
+const QColor kBlue = Tokens::light().brand;
+const QColor& kGreen = Tokens::light().success;
 const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey300;
 const QColor& kMuted = ThemeColors::Palette::kSlate500;
-const QColor kInk = AppColors::kStrongTextLight;
+const QColor kInk = Tokens::light().text;
 
 QCoro::Task<> awaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QKeyEvent>
@@ -17,9 +18,10 @@ UnsentSalesDialog::UnsentSalesDialog(int count, bool isDark) : SurfacePanel(Pane
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 28, 24, 24);
   layout->setSpacing(0);
-  QColor tint = AppColors::kError;
+  QColor tint = Tokens::light().danger;
   tint.setAlphaF(0.14);
-  layout->addWidget(new IconBadge(LineIcon::warning, AppColors::kError, tint, 72, 36, true, this), 0, Qt::AlignHCenter);
+  layout->addWidget(new IconBadge(LineIcon::warning, Tokens::light().danger, tint, 72, 36, true, this), 0,
+                    Qt::AlignHCenter);
   layout->addSpacing(18);
   auto* message =
       PanelParts::label(messageFor(count), AppTextStyles::bodyMedium(isDark, false), this, Qt::AlignCenter, true);
@@ -31,7 +33,7 @@ UnsentSalesDialog::UnsentSalesDialog(int count, bool isDark) : SurfacePanel(Pane
   // choice's text does not fit half of it.
   auto* buttons = new QVBoxLayout();
   buttons->setSpacing(10);
-  m_stay = PanelParts::filledButton(QStringLiteral("Stay signed in"), AppColors::kPrimary, this);
+  m_stay = PanelParts::filledButton(QStringLiteral("Stay signed in"), Tokens::light().brand, this);
   m_stay->setObjectName(QStringLiteral("unsentSalesStay"));
   auto* discard =
       PanelParts::outlinedButton(deleteLabelFor(count), TextColors::error(isDark), TextColors::error(isDark), this);

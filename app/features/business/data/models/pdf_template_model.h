@@ -9,17 +9,19 @@
 
 #include <optional>
 
+// The colours are the stored "#RRGGBB" texts the back end keeps for a template;
+// the defaults are the built-in template's, spelled as the back end stores them.
 struct PdfTemplateModel {
   QString id{};
   QString name = QStringLiteral("Classic");
-  QString primaryColor = QStringLiteral("#1E3A8A");
-  QString secondaryColor = QStringLiteral("#3B82F6");
-  QString textColor = QStringLiteral("#1F2937");
+  QString primaryColor = QStringLiteral("#1E3A8A");    // colour-literal: allowed (stored)
+  QString secondaryColor = QStringLiteral("#3B82F6");  // colour-literal: allowed (stored)
+  QString textColor = QStringLiteral("#1F2937");       // colour-literal: allowed (stored)
   QString fontFamily = QStringLiteral("Helvetica");
   QString headerLayout = QStringLiteral("left");
-  QString tableHeaderBg = QStringLiteral("#F3F4F6");
-  QString tableHeaderColor = QStringLiteral("#374151");
-  std::optional<QString> businessId{};  // none for a system template
+  QString tableHeaderBg = QStringLiteral("#F3F4F6");     // colour-literal: allowed (stored)
+  QString tableHeaderColor = QStringLiteral("#374151");  // colour-literal: allowed (stored)
+  std::optional<QString> businessId{};                   // none for a system template
   bool isActive = true;
 
   // The built-in template "Classic Blue" (empty id).

@@ -119,7 +119,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
   column->setSpacing(14);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(roundBadge(SetupIcon::pencil, AppColors::kPrimary, 40, panel));
+  head->addWidget(roundBadge(SetupIcon::pencil, Tokens::light().brand, 40, panel));
   auto* title = new QLabel(
       registration ? QStringLiteral("Confirm registration") : QStringLiteral("Review profile changes"), panel);
   title->setObjectName(QStringLiteral("setupReviewTitle"));
@@ -161,7 +161,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
     cellLayout->setSpacing(4);
     auto* label = new QLabel(row.label, cell);
     label->setTextFormat(Qt::PlainText);
-    AppTextStyles::bodySmall(dark).withWeight(700).withColor(AppColors::kPrimary).applyTo(label);
+    AppTextStyles::bodySmall(dark).withWeight(700).withColor(Tokens::light().brand).applyTo(label);
     cellLayout->addWidget(label);
     const int lines = row.label == QLatin1String("Terms & conditions") ? 4 : 2;
     auto* newValue = new ElidedText(row.newValue, lines, cell);
@@ -196,7 +196,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
   buttons->setSpacing(12);
   QPushButton* cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(dark),
                                                    PanelParts::strongText(dark), panel);
-  QPushButton* confirm = PanelParts::filledButton(QStringLiteral("Confirm & Save"), AppColors::kPrimary, panel);
+  QPushButton* confirm = PanelParts::filledButton(QStringLiteral("Confirm & Save"), Tokens::light().brand, panel);
   QObject::connect(cancel, &QPushButton::clicked, panel, [panel] { OverlayHost::dismiss(panel); });
   QObject::connect(confirm, &QPushButton::clicked, panel, [panel] { OverlayHost::pop(panel, true); });
   buttons->addWidget(cancel, 1);
@@ -466,7 +466,7 @@ QWidget* BusinessSetupScreen::buildLoadingState() {
   auto* view = new QWidget(this);
   auto* column = new QVBoxLayout(view);
   column->addStretch();
-  column->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, AppColors::kPrimary, view), 0, Qt::AlignHCenter);
+  column->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, Tokens::light().brand, view), 0, Qt::AlignHCenter);
   column->addSpacing(16);
   auto* text = new QLabel(QStringLiteral("Loading business profile…"), view);
   text->setObjectName(QStringLiteral("setupLoadingText"));
@@ -489,7 +489,7 @@ QWidget* BusinessSetupScreen::buildLoadError() {
   loadErrorText->setTextFormat(Qt::PlainText);
   column->addWidget(loadErrorText);
   column->addSpacing(16);
-  retryButton = PanelParts::filledButton(QStringLiteral("Retry"), AppColors::kPrimary, view);
+  retryButton = PanelParts::filledButton(QStringLiteral("Retry"), Tokens::light().brand, view);
   retryButton->setMinimumWidth(140);
   connect(retryButton, &QPushButton::clicked, this, [this] { retryLoad(); });
   column->addWidget(retryButton, 0, Qt::AlignHCenter);

@@ -43,7 +43,7 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   setCursor(isSubmitting ? Qt::ArrowCursor : Qt::PointingHandCursor);
   setAccessibleName(title);
   const QColor border =
-      m_hasImage ? withAlpha(AppColors::kPrimary, 0.4) : (isDark ? AppColors::kBorderDark : ThemeColors::kGreyLine);
+      m_hasImage ? withAlpha(Tokens::light().brand, 0.4) : (isDark ? Tokens::dark().border : ThemeColors::kGreyLine);
   setStyleSheet(QStringLiteral("#setupUploadCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
                     .arg(Tokens::css(Tokens::of(isDark).raisedSurface))
                     .arg(m_hasImage ? QStringLiteral("1.5") : QStringLiteral("1"))
@@ -64,7 +64,7 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   auto* inside = new QVBoxLayout(previewBox);
   inside->setContentsMargins(8, 8, 8, 8);
   if (isSubmitting) {
-    inside->addWidget(new ProgressRing(QStringLiteral("Loading"), 22, AppColors::kPrimary, previewBox), 0,
+    inside->addWidget(new ProgressRing(QStringLiteral("Loading"), 22, Tokens::light().brand, previewBox), 0,
                       Qt::AlignCenter);
   } else if (m_hasImage) {
     AppNetworkImage::Options o;
@@ -82,9 +82,9 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   actionRow->setSpacing(6);
   actionRow->addStretch();
   actionRow->addWidget(
-      new SetupIconView(m_hasImage ? SetupIcon::refresh : SetupIcon::cloudUpload, AppColors::kPrimary, 18, this));
+      new SetupIconView(m_hasImage ? SetupIcon::refresh : SetupIcon::cloudUpload, Tokens::light().brand, 18, this));
   m_action = new QLabel(m_hasImage ? QStringLiteral("Replace") : QStringLiteral("Upload"), this);
-  AppTextStyles::bodyMedium(isDark).withWeight(600).withColor(AppColors::kPrimary).applyTo(m_action);
+  AppTextStyles::bodyMedium(isDark).withWeight(600).withColor(Tokens::light().brand).applyTo(m_action);
   actionRow->addWidget(m_action);
   actionRow->addStretch();
   column->addLayout(actionRow);
@@ -145,10 +145,10 @@ QWidget* BrandingStepWidget::buildBrandingLockNotice() {
   badge->setObjectName(QStringLiteral("setupLockBadge"));
   badge->setFixedSize(64, 64);
   badge->setStyleSheet(QStringLiteral("#setupLockBadge { background: %1; border-radius: 32px; }")
-                           .arg(rgba(withAlpha(AppColors::kPrimary, 0.1))));
+                           .arg(rgba(withAlpha(Tokens::light().brand, 0.1))));
   auto* badgeLayout = new QHBoxLayout(badge);
   badgeLayout->setContentsMargins(0, 0, 0, 0);
-  badgeLayout->addWidget(new SetupIconView(SetupIcon::padlock, AppColors::kPrimary, 30, badge), 0, Qt::AlignCenter);
+  badgeLayout->addWidget(new SetupIconView(SetupIcon::padlock, Tokens::light().brand, 30, badge), 0, Qt::AlignCenter);
   column->addWidget(badge, 0, Qt::AlignHCenter);
   auto* title = new QLabel(QStringLiteral("Branding is Locked"), box);
   AppTextStyles::h3(m_inputs.isDark).applyTo(title);

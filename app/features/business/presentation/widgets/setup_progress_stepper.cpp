@@ -25,7 +25,7 @@ const QColor& kMutedText = ThemeColors::kGrey;
 
 QColor mix(const QColor& a, const QColor& b, double t) { return Tokens::blend(a, b, t); }
 
-QColor connectorGrey(bool dark) { return dark ? AppColors::kBorderDark : kGreyLight; }
+QColor connectorGrey(bool dark) { return dark ? Tokens::dark().border : kGreyLight; }
 
 // The marker of one step: a 38 px circle whose look changes over 250 ms.
 class StepDot : public QWidget {
@@ -133,7 +133,7 @@ class TapFilter : public QObject {
 }  // namespace
 
 SetupProgressStepper::DotLook SetupProgressStepper::dotLook(bool complete, bool current, bool isDark) {
-  const QColor accent = AppColors::kPrimary;
+  const QColor accent = Tokens::light().brand;
   if (complete && current) return {withAlpha(accent, 0.1), accent, 2.5, true, accent};
   if (complete) return {withAlpha(accent, 0.1), withAlpha(accent, 0.5), 1.5, true, accent};
   if (current) return {accent, accent, 2.5, false, ThemeColors::kOnAccent};
@@ -205,14 +205,13 @@ void SetupProgressStepper::buildVertical() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = new QLabel(info.name, row);
-    const QColor nameColor = current ? TextColors::onSurface(AppColors::kPrimary, m_dark)
-                                     : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
-                                                 : PanelParts::mutedText(m_dark));
+    const QColor nameColor = current ? TextColors::onSurface(Tokens::light().brand, m_dark)
+                                     : (complete ? (Tokens::of(m_dark).text) : PanelParts::mutedText(m_dark));
     AppTextStyles::bodyMedium(m_dark).withWeight(current || complete ? 700 : 400).withColor(nameColor).applyTo(name);
     auto* status = new QLabel(row);
     if (current) {
       status->setText(QStringLiteral("In Progress"));
-      AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(AppColors::kPrimary, m_dark)).applyTo(status);
+      AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(Tokens::light().brand, m_dark)).applyTo(status);
     } else if (complete) {
       status->setText(QStringLiteral("Completed"));
       AppTextStyles::bodySmall(m_dark).withColor(TextColors::onSurface(kGreen, m_dark)).applyTo(status);
@@ -227,8 +226,8 @@ void SetupProgressStepper::buildVertical() {
     tappable(row, i);
     column->addWidget(row);
     if (i + 1 < SetupSteps::kCount) {
-      const QColor color = verticalConnectorLit(i, m_completion) ? AppColors::kPrimary : connectorGrey(m_dark);
-      const QColor was = verticalConnectorLit(i, m_before.completion) ? AppColors::kPrimary : connectorGrey(m_dark);
+      const QColor color = verticalConnectorLit(i, m_completion) ? Tokens::light().brand : connectorGrey(m_dark);
+      const QColor was = verticalConnectorLit(i, m_before.completion) ? Tokens::light().brand : connectorGrey(m_dark);
       auto* holder = new QHBoxLayout;
       holder->setContentsMargins(18, 4, 0, 4);  // under the marker's centre
       holder->addWidget(new Connector(color, was, Qt::Vertical, this));
@@ -256,9 +255,9 @@ void SetupProgressStepper::buildHorizontal() {
     cell->setSpacing(6);
     const QColor grey = connectorGrey(m_dark);
     const auto line = [&](int after) {
-      const QColor color = horizontalConnectorLit(after, m_current, m_completion) ? AppColors::kPrimary : grey;
+      const QColor color = horizontalConnectorLit(after, m_current, m_completion) ? Tokens::light().brand : grey;
       const QColor was =
-          horizontalConnectorLit(after, m_before.currentStep, m_before.completion) ? AppColors::kPrimary : grey;
+          horizontalConnectorLit(after, m_before.currentStep, m_before.completion) ? Tokens::light().brand : grey;
       return new Connector(color, was, Qt::Horizontal, this);
     };
     if (i > 0) {
@@ -279,9 +278,8 @@ void SetupProgressStepper::buildHorizontal() {
 
     auto* name = new QLabel(info.name, this);
     name->setAlignment(Qt::AlignCenter);
-    const QColor nameColor = current ? TextColors::onSurface(AppColors::kPrimary, m_dark)
-                                     : (complete ? (m_dark ? AppColors::kStrongTextDark : AppColors::kStrongTextLight)
-                                                 : PanelParts::mutedText(m_dark));
+    const QColor nameColor = current ? TextColors::onSurface(Tokens::light().brand, m_dark)
+                                     : (complete ? (Tokens::of(m_dark).text) : PanelParts::mutedText(m_dark));
     AppTextStyles::bodySmall(m_dark).withWeight(current || complete ? 700 : 400).withColor(nameColor).applyTo(name);
     names->addWidget(tappable(name, i), 1);
   }
@@ -292,7 +290,7 @@ void SetupProgressStepper::buildHorizontal() {
 void SetupProgressStepper::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(m_dark ? AppColors::kBorderDark : kGreyLight, 1));
+  p.setPen(QPen(m_dark ? Tokens::dark().border : kGreyLight, 1));
   p.setBrush(Tokens::of(m_dark).raisedSurface);
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }

@@ -11,6 +11,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
@@ -105,9 +106,9 @@ HandoverAcknowledgeScreen::HandoverAcknowledgeScreen(ProviderContainer& containe
   emptyCol->setContentsMargins(24, 24, 24, 24);
   emptyCol->setSpacing(12);
   emptyCol->addStretch();
-  QColor tint = AppColors::kSuccess;
+  QColor tint = Tokens::light().success;
   tint.setAlphaF(0.12);
-  emptyCol->addWidget(new IconBadge(LineIcon::check, AppColors::kSuccess, tint, 72, 36, true, m_empty), 0,
+  emptyCol->addWidget(new IconBadge(LineIcon::check, Tokens::light().success, tint, 72, 36, true, m_empty), 0,
                       Qt::AlignHCenter);
   TextStyle title = AppTextStyles::h3(m_dark);
   title.weight = 700;
@@ -136,7 +137,7 @@ HandoverAcknowledgeScreen::HandoverAcknowledgeScreen(ProviderContainer& containe
   auto* head = new QHBoxLayout;
   m_title = PanelParts::label(QString(), title, card, Qt::AlignLeft, true);
   head->addWidget(m_title, 1);
-  head->addWidget(HandoverParts::badge(QStringLiteral("PENDING ACKNOWLEDGEMENT"), AppColors::kWarning, card), 0,
+  head->addWidget(HandoverParts::badge(QStringLiteral("PENDING ACKNOWLEDGEMENT"), Tokens::light().warning, card), 0,
                   Qt::AlignTop);
   cardCol->addLayout(head);
   m_handedBy = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), card, Qt::AlignLeft, true);
@@ -144,7 +145,7 @@ HandoverAcknowledgeScreen::HandoverAcknowledgeScreen(ProviderContainer& containe
   cardCol->addWidget(PanelParts::divider(m_dark, card));
   TextStyle big = AppTextStyles::h3(m_dark);
   big.weight = 700;
-  big.color = AppColors::kSuccess;
+  big.color = Tokens::light().success;
   m_float = amountRow(cardCol, QStringLiteral("Float Left in Drawer:"), big, m_dark, card);
   TextStyle plain = AppTextStyles::bodyLarge(m_dark);
   plain.weight = 600;

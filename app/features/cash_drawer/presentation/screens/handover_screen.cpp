@@ -12,7 +12,9 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
@@ -118,7 +120,7 @@ HandoverScreen::HandoverScreen(ProviderContainer& container, AppRouter& router, 
   auto* head = new QHBoxLayout;
   m_shiftTitle = PanelParts::label(QString(), AppTextStyles::h3(m_dark), card);
   head->addWidget(m_shiftTitle, 1);
-  head->addWidget(HandoverParts::badge(QStringLiteral("HANDOVER INITIATION"), AppColors::kWarning, card));
+  head->addWidget(HandoverParts::badge(QStringLiteral("HANDOVER INITIATION"), Tokens::light().warning, card));
   cardCol->addLayout(head);
   cardCol->addWidget(PanelParts::divider(m_dark, card));
   auto* expectedRow = new QHBoxLayout;
@@ -150,7 +152,7 @@ HandoverScreen::HandoverScreen(ProviderContainer& container, AppRouter& router, 
   auto* varianceRow = new QHBoxLayout(m_variance);
   varianceRow->setContentsMargins(4, 0, 4, 0);
   varianceRow->setSpacing(8);
-  m_varianceIcon = HandoverParts::icon(LineIcon::check, AppColors::kSuccess, 18, m_variance);
+  m_varianceIcon = HandoverParts::icon(LineIcon::check, Tokens::light().success, 18, m_variance);
   varianceRow->addWidget(m_varianceIcon);
   m_varianceText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), m_variance, Qt::AlignLeft, true);
   m_varianceText->setObjectName(QStringLiteral("handoverVariance"));
@@ -249,9 +251,9 @@ void HandoverScreen::render() {
   if (!counted.isEmpty()) {
     const HandoverCash::Variance v =
         HandoverCash::varianceOf(HandoverCash::amountOf(counted).value_or(0), expected(), m_symbol);
-    const QColor color = v.kind == HandoverCash::VarianceKind::balanced ? AppColors::kSuccess
-                         : v.kind == HandoverCash::VarianceKind::over   ? AppColors::kInfo
-                                                                        : AppColors::kError;
+    const QColor color = v.kind == HandoverCash::VarianceKind::balanced ? Tokens::light().success
+                         : v.kind == HandoverCash::VarianceKind::over   ? ThemeColors::Palette::kBlue500
+                                                                        : Tokens::light().danger;
     const LineIcon icon = v.kind == HandoverCash::VarianceKind::balanced ? LineIcon::check
                           : v.kind == HandoverCash::VarianceKind::over   ? LineIcon::chevronUp
                                                                          : LineIcon::chevronDown;
@@ -281,7 +283,7 @@ void HandoverScreen::renderEmployees() {
     m_cashierState = HandoverParts::spinner(m_cashierBox);
   } else if (employees.hasError()) {
     TextStyle red = AppTextStyles::bodyMedium(m_dark);
-    red.color = AppColors::kError;
+    red.color = Tokens::light().danger;
     m_cashierState = PanelParts::label(QStringLiteral("Error loading employees: ") + employees.error(), red,
                                        m_cashierBox, Qt::AlignLeft, true);
   } else {

@@ -139,16 +139,18 @@ void ActiveShiftBanner::build() {
   column->setSpacing(10);
 
   // The overdue day.
-  auto* alert = card(this, "shiftBannerOverdue", AppColors::kError, dark);
+  auto* alert = card(this, "shiftBannerOverdue", Tokens::light().danger, dark);
   m_alert = alert;
   auto* alertRow = new QHBoxLayout(alert);
   alertRow->setContentsMargins(16, 12, 16, 12);
-  QColor clear = AppColors::kError;
+  QColor clear = Tokens::light().danger;
   clear.setAlphaF(0.0);
-  alertRow->addWidget(new IconBadge(LineIcon::warning, AppColors::kError, clear, 28, 24, true, alert), 0, Qt::AlignTop);
+  alertRow->addWidget(new IconBadge(LineIcon::warning, Tokens::light().danger, clear, 28, 24, true, alert), 0,
+                      Qt::AlignTop);
   auto* alertTexts = new QVBoxLayout;
-  m_alertTitle = PanelParts::label({}, AppTextStyles::bodyMedium(dark).withColor(AppColors::kError).withWeight(700),
-                                   alert, Qt::AlignLeft, true);
+  m_alertTitle =
+      PanelParts::label({}, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().danger).withWeight(700), alert,
+                        Qt::AlignLeft, true);
   m_alertTitle->setObjectName(QStringLiteral("shiftBannerOverdueTitle"));
   alertTexts->addWidget(m_alertTitle);
   alertTexts->addWidget(PanelParts::label(
@@ -156,13 +158,13 @@ void ActiveShiftBanner::build() {
                      "business books."),
       AppTextStyles::bodySmall(dark, true), alert, Qt::AlignLeft, true));
   alertRow->addLayout(alertTexts, 1);
-  m_forceClose = PanelParts::filledButton(QStringLiteral("Force Close"), AppColors::kError, alert);
+  m_forceClose = PanelParts::filledButton(QStringLiteral("Force Close"), Tokens::light().danger, alert);
   m_forceClose->setObjectName(QStringLiteral("shiftBannerForceClose"));
   alertRow->addWidget(m_forceClose, 0, Qt::AlignVCenter);
   column->addWidget(alert);
 
   // The user's shift.
-  auto* active = card(this, "shiftBannerActive", AppColors::kSuccess, dark);
+  auto* active = card(this, "shiftBannerActive", Tokens::light().success, dark);
   m_active = active;
   auto* activeColumn = new QVBoxLayout(active);
   activeColumn->setContentsMargins(16, 14, 16, 14);
@@ -171,11 +173,11 @@ void ActiveShiftBanner::build() {
   auto* headingRow = new QHBoxLayout;
   headingRow->setSpacing(8);
   m_activeHeading =
-      PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(AppColors::kSuccess).withWeight(700), active);
+      PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(Tokens::light().success).withWeight(700), active);
   m_activeHeading->setObjectName(QStringLiteral("shiftBannerActiveHeading"));
   headingRow->addWidget(m_activeHeading);
-  headingRow->addWidget(badge(QStringLiteral("ON DUTY"), AppColors::kSuccess, active, dark));
-  m_dayBadge = badge({}, AppColors::kInfo, active, dark);
+  headingRow->addWidget(badge(QStringLiteral("ON DUTY"), Tokens::light().success, active, dark));
+  m_dayBadge = badge({}, ThemeColors::Palette::kBlue500, active, dark);
   m_dayBadge->setObjectName(QStringLiteral("shiftBannerDay"));
   headingRow->addWidget(m_dayBadge);
   headingRow->addStretch(1);
@@ -187,7 +189,7 @@ void ActiveShiftBanner::build() {
   auto* runningColumn = new QVBoxLayout;
   runningColumn->addWidget(
       PanelParts::label(QStringLiteral("Running Cash"), AppTextStyles::bodySmall(dark, true), active, Qt::AlignRight));
-  m_running = PanelParts::label({}, AppTextStyles::h3(dark).withColor(AppColors::kSuccess), active, Qt::AlignRight);
+  m_running = PanelParts::label({}, AppTextStyles::h3(dark).withColor(Tokens::light().success), active, Qt::AlignRight);
   m_running->setObjectName(QStringLiteral("shiftBannerRunningCash"));
   runningColumn->addWidget(m_running);
   activeTop->addLayout(runningColumn);
@@ -195,10 +197,11 @@ void ActiveShiftBanner::build() {
   auto* actions = new QHBoxLayout;
   m_actions = actions;
   actions->addStretch(1);
-  m_petty = PanelParts::outlinedButton(QStringLiteral("Petty Cash"), AppColors::kOrange, AppColors::kOrange, active);
-  m_cashOut = PanelParts::outlinedButton(QStringLiteral("Add Cash Out / Payout"), AppColors::kPrimary,
-                                         AppColors::kPrimary, active);
-  m_endShift = PanelParts::filledButton(QStringLiteral("End Shift / Handover"), AppColors::kSuccess, active);
+  m_petty = PanelParts::outlinedButton(QStringLiteral("Petty Cash"), ThemeColors::Palette::kOrange500,
+                                       ThemeColors::Palette::kOrange500, active);
+  m_cashOut = PanelParts::outlinedButton(QStringLiteral("Add Cash Out / Payout"), Tokens::light().brand,
+                                         Tokens::light().brand, active);
+  m_endShift = PanelParts::filledButton(QStringLiteral("End Shift / Handover"), Tokens::light().success, active);
   m_petty->setObjectName(QStringLiteral("shiftBannerPettyCash"));
   m_cashOut->setObjectName(QStringLiteral("shiftBannerCashOut"));
   m_endShift->setObjectName(QStringLiteral("shiftBannerEndShift"));
@@ -209,13 +212,13 @@ void ActiveShiftBanner::build() {
   column->addWidget(active);
 
   // Another cashier's shift.
-  auto* other = card(this, "shiftBannerOther", AppColors::kWarning, dark);
+  auto* other = card(this, "shiftBannerOther", Tokens::light().warning, dark);
   m_other = other;
   auto* otherColumn = new QVBoxLayout(other);
   otherColumn->setContentsMargins(16, 14, 16, 14);
-  m_otherLine =
-      PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(AppColors::kWarning.darker(120)).withWeight(700),
-                        other, Qt::AlignLeft, true);
+  m_otherLine = PanelParts::label(
+      {}, AppTextStyles::bodyLarge(dark).withColor(Tokens::light().warning.darker(120)).withWeight(700), other,
+      Qt::AlignLeft, true);
   m_otherLine->setObjectName(QStringLiteral("shiftBannerOtherLine"));
   otherColumn->addWidget(m_otherLine);
   otherColumn->addWidget(PanelParts::label(
@@ -224,7 +227,7 @@ void ActiveShiftBanner::build() {
   column->addWidget(other);
 
   // No shift.
-  auto* idle = card(this, "shiftBannerIdle", AppColors::kPrimary, dark);
+  auto* idle = card(this, "shiftBannerIdle", Tokens::light().brand, dark);
   m_idle = idle;
   auto* idleRow = new QHBoxLayout(idle);
   idleRow->setContentsMargins(16, 14, 16, 14);
@@ -235,7 +238,7 @@ void ActiveShiftBanner::build() {
   m_idleLine->setObjectName(QStringLiteral("shiftBannerIdleLine"));
   idleTexts->addWidget(m_idleLine);
   idleRow->addLayout(idleTexts, 1);
-  m_start = PanelParts::filledButton(QStringLiteral("Start Shift"), AppColors::kPrimary, idle);
+  m_start = PanelParts::filledButton(QStringLiteral("Start Shift"), Tokens::light().brand, idle);
   m_start->setObjectName(QStringLiteral("shiftBannerStart"));
   idleRow->addWidget(m_start, 0, Qt::AlignVCenter);
   column->addWidget(idle);

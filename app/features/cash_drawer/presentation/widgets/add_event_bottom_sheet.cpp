@@ -3,6 +3,7 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
@@ -53,9 +54,9 @@ AddEventBottomSheet::AddEventBottomSheet(QString currencySymbol, OnSubmit onSubm
   column->setSpacing(10);
 
   auto* header = new QHBoxLayout;
-  QColor tint = AppColors::kOrange;
+  QColor tint = ThemeColors::Palette::kOrange500;
   tint.setAlphaF(0.14);
-  header->addWidget(new IconBadge(LineIcon::swapArrows, AppColors::kOrange, tint, 36, 20, false, this));
+  header->addWidget(new IconBadge(LineIcon::swapArrows, ThemeColors::Palette::kOrange500, tint, 36, 20, false, this));
   header->addWidget(PanelParts::label(QStringLiteral("Record Cash Out / Movement"), AppTextStyles::h3(isDark), this),
                     1);
   m_close =

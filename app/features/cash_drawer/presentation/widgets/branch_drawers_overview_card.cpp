@@ -7,6 +7,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/branch_context_provider.h"
@@ -78,15 +80,15 @@ BranchDrawersOverviewCard::BranchDrawersOverviewCard(ProviderContainer& containe
 }
 
 BranchDrawersOverviewCard::Badge BranchDrawersOverviewCard::buildStatusBadge(const BranchDrawerSummaryItem& s) {
-  if (s.isApproved) return {QStringLiteral("Approved"), AppColors::kSuccess};
+  if (s.isApproved) return {QStringLiteral("Approved"), Tokens::light().success};
   if (s.isReconciled) {
     const double v = s.variance.value_or(0);
     if (std::abs(v) > 0.01) {
       return {QStringLiteral("Counted (Variance ") + (v > 0 ? QStringLiteral("+") : QString()) +
                   NumberText::keepingPointZero(v) + QStringLiteral(")"),
-              AppColors::kOrange};
+              ThemeColors::Palette::kOrange500};
     }
-    return {QStringLiteral("Reconciled"), AppColors::kInfo};
+    return {QStringLiteral("Reconciled"), ThemeColors::Palette::kBlue500};
   }
   return {QStringLiteral("Open"), PanelParts::mutedText(false)};
 }
@@ -109,9 +111,9 @@ QWidget* BranchDrawersOverviewCard::buildBranchDrawerTile(const BranchDrawerSumm
   tile->setObjectName(QStringLiteral("branchTile"));
   tile->setProperty("locationId", summary.locationId);
   tile->setProperty("active", active);
-  QColor fill = AppColors::kPrimary;
+  QColor fill = Tokens::light().brand;
   fill.setAlphaF(active ? 0.08 : 0.0);
-  const QColor edge = active ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
+  const QColor edge = active ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
   tile->setStyleSheet(
       QStringLiteral("QFrame#branchTile { background: %1; border: %2px solid %3; border-radius: 14px; }")
           .arg(fill.name(QColor::HexArgb), active ? QStringLiteral("2") : QStringLiteral("1"), edge.name()));
@@ -120,7 +122,7 @@ QWidget* BranchDrawersOverviewCard::buildBranchDrawerTile(const BranchDrawerSumm
   column->setSpacing(8);
   auto* top = new QHBoxLayout;
   top->addWidget(PanelParts::label(summary.locationName, AppTextStyles::bodyLarge(m_dark).withWeight(700), tile));
-  if (summary.isDefault) top->addWidget(drawerui::tag(QStringLiteral("MAIN"), AppColors::kPrimary, tile));
+  if (summary.isDefault) top->addWidget(drawerui::tag(QStringLiteral("MAIN"), Tokens::light().brand, tile));
   top->addStretch(1);
   const Badge badge = buildStatusBadge(summary);
   auto* status = drawerui::tag(badge.text, badge.color, tile);
@@ -133,11 +135,11 @@ QWidget* BranchDrawersOverviewCard::buildBranchDrawerTile(const BranchDrawerSumm
                    1);
   stats->addWidget(
       buildMiniStat(QStringLiteral("Cash In"), CurrencyUtils::formatCurrency(summary.totalCashReceived, m_symbol), tile,
-                    AppColors::kSuccess),
+                    Tokens::light().success),
       1);
   stats->addWidget(
       buildMiniStat(QStringLiteral("Cash Out"), CurrencyUtils::formatCurrency(summary.totalCashOut, m_symbol), tile,
-                    summary.totalCashOut > 0 ? AppColors::kOrange : QColor()),
+                    summary.totalCashOut > 0 ? ThemeColors::Palette::kOrange500 : QColor()),
       1);
   column->addLayout(stats);
   column->addWidget(PanelParts::divider(m_dark, tile));
@@ -149,9 +151,9 @@ QWidget* BranchDrawersOverviewCard::buildBranchDrawerTile(const BranchDrawerSumm
                                    AppTextStyles::h3(m_dark), tile));
   bottom->addLayout(net, 1);
   if (active) {
-    bottom->addWidget(drawerui::tag(QStringLiteral("Active Drawer"), AppColors::kPrimary, tile), 0, Qt::AlignVCenter);
+    bottom->addWidget(drawerui::tag(QStringLiteral("Active Drawer"), Tokens::light().brand, tile), 0, Qt::AlignVCenter);
   } else {
-    auto* view = PanelParts::textButton(QStringLiteral("View Drawer →"), AppColors::kPrimary, tile);
+    auto* view = PanelParts::textButton(QStringLiteral("View Drawer →"), Tokens::light().brand, tile);
     view->setObjectName(QStringLiteral("viewDrawer"));
     view->setAccessibleName(QStringLiteral("View Drawer ") + summary.locationName);
     const QString id = summary.locationId;

@@ -59,12 +59,12 @@ CashDrawerSectionSwitcher::CashDrawerSectionSwitcher(QString selectedKey,
     chip->setStyleSheet(
         selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: "
                                   "18px; padding: 7px 14px; } QPushButton:focus { border: 2px solid %2; }")
-                       .arg(AppColors::kPrimary.name(), text.name())
+                       .arg(Tokens::light().brand.name(), text.name())
                  : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
                                   "border-radius: 18px; padding: 7px 14px; } QPushButton:hover { background: %3; } "
                                   "QPushButton:focus { border: 2px solid %4; }")
                        .arg(text.name(), PanelParts::neutralBorder(isDark).name(), PanelParts::fieldFill(isDark).name(),
-                            AppColors::kPrimary.name()));
+                            Tokens::light().brand.name()));
     connect(chip, &QPushButton::clicked, this, [onSelected, key] {
       if (onSelected) onSelected(key);
     });

@@ -22,6 +22,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/line_icons.h"
@@ -335,12 +336,12 @@ void CashDrawerTab::renderStatus() {
     ring->setFixedSize(48, 48);
     m_statusLayout->addWidget(ring, 0, Qt::AlignHCenter);
   } else if (shown == QLatin1String("error")) {
-    m_statusLayout->addWidget(new IconView(LineIcon::warning, AppColors::kWarning, 48, m_statusPage), 0,
+    m_statusLayout->addWidget(new IconView(LineIcon::warning, Tokens::light().warning, 48, m_statusPage), 0,
                               Qt::AlignHCenter);
     m_message = PanelParts::label(message.isEmpty() ? QStringLiteral("Failed to load drawer data.") : message,
                                   AppTextStyles::bodyLarge(m_dark), m_statusPage, Qt::AlignCenter, true);
     m_statusLayout->addWidget(m_message);
-    m_retry = PanelParts::filledButton(QStringLiteral("Retry"), AppColors::kPrimary, m_statusPage);
+    m_retry = PanelParts::filledButton(QStringLiteral("Retry"), Tokens::light().brand, m_statusPage);
     connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
     m_statusLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
   } else {
@@ -355,9 +356,9 @@ QWidget* CashDrawerTab::buildBranchCard(QWidget* parent) {
   const BranchContextState& branch = m_container.read(branchContextProvider).state();
   auto* card = new drawerui::DrawerCardFrame("drawerBranchCard", m_dark, parent);
   auto* line = new QHBoxLayout;
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(0.12);
-  line->addWidget(new IconBadge(LineIcon::building, AppColors::kPrimary, tint, 40, 20, false, card));
+  line->addWidget(new IconBadge(LineIcon::building, Tokens::light().brand, tint, 40, 20, false, card));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(drawerui::caption(QStringLiteral("BRANCH CASH DRAWER"), m_dark, card));
@@ -372,7 +373,7 @@ QWidget* CashDrawerTab::buildBranchCard(QWidget* parent) {
     line->addWidget(assigned, 0, Qt::AlignVCenter);
   } else {
     auto* change =
-        PanelParts::outlinedButton(QStringLiteral("Switch Branch"), AppColors::kPrimary, AppColors::kPrimary, card);
+        PanelParts::outlinedButton(QStringLiteral("Switch Branch"), Tokens::light().brand, Tokens::light().brand, card);
     change->setObjectName(QStringLiteral("switchBranch"));
     connect(change, &QPushButton::clicked, this,
             [this] { runDetached(openBranchSheet(QPointer<QWidget>(this), &m_container), "[CashDrawerTab] branch"); });

@@ -4,6 +4,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/fit_list_view.h"
@@ -50,13 +52,13 @@ class DeferredDelegate : public QStyledItemDelegate {
     const QString late = QString::number(entry.daysLate) + QStringLiteral("d late");
     const int tagWidth = QFontMetrics(tagFont).horizontalAdvance(late) + 12;
     const QRectF tag(rightEdge - tagWidth, r.top() + 38, tagWidth, 18);
-    QColor fill = AppColors::kError;
+    QColor fill = Tokens::light().danger;
     fill.setAlphaF(0.14);
     p->setPen(Qt::NoPen);
     p->setBrush(fill);
     p->drawRoundedRect(tag, 6, 6);
     p->setFont(tagFont);
-    p->setPen(m_dark ? AppColors::kError.lighter(130) : AppColors::kError.darker(130));
+    p->setPen(m_dark ? Tokens::light().danger.lighter(130) : Tokens::light().danger.darker(130));
     p->drawText(tag, Qt::AlignCenter, late);
 
     // Left: title with method chip, customer, issue date.
@@ -128,7 +130,7 @@ DeferredTransactionList::DeferredTransactionList(QList<DeferredTransactionModel>
   header->addWidget(drawerui::caption(QStringLiteral("DEFERRED TRANSACTIONS & AGING"), isDark, card), 1);
   m_average = drawerui::tag(
       QStringLiteral("Avg ") + QString::number(averageDaysLate(deferredTransactions)) + QStringLiteral(" days late"),
-      AppColors::kOrange, card);
+      ThemeColors::Palette::kOrange500, card);
   header->addWidget(m_average);
   card->column()->addLayout(header);
   card->column()->addWidget(PanelParts::label(QStringLiteral("Payments received today for documents issued in "

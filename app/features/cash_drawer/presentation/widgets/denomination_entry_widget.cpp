@@ -25,7 +25,7 @@ QString stepStyle(const QColor& color) {
              "QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 14px;"
              " font-weight: 700; font-size: 16px; padding: 0; }"
              "QPushButton:focus { border: 2px solid %2; }")
-      .arg(color.name(), AppColors::kPrimary.name());
+      .arg(color.name(), Tokens::light().brand.name());
 }
 
 QPushButton* stepButton(const QString& text, const QString& name, QWidget* parent) {
@@ -61,18 +61,18 @@ DenominationEntryWidget::DenominationEntryWidget(const DenominationCounts& initi
 
   auto* header = new QFrame(this);
   header->setObjectName(QStringLiteral("denominationHeader"));
-  QColor fill = AppColors::kSuccess;
+  QColor fill = Tokens::light().success;
   fill.setAlphaF(isDark ? 0.16 : 0.08);
   header->setStyleSheet(QStringLiteral("QFrame#denominationHeader { background: %1; border-radius: 10px; }")
                             .arg(fill.name(QColor::HexArgb)));
   auto* headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(12, 10, 12, 10);
-  QColor clear = AppColors::kSuccess;
+  QColor clear = Tokens::light().success;
   clear.setAlphaF(0.0);
-  headerRow->addWidget(new IconBadge(LineIcon::dollarCircle, AppColors::kSuccess, clear, 22, 18, true, header));
+  headerRow->addWidget(new IconBadge(LineIcon::dollarCircle, Tokens::light().success, clear, 22, 18, true, header));
   headerRow->addWidget(PanelParts::label(QStringLiteral("Total Counted"), AppTextStyles::bodyMedium(isDark), header));
   headerRow->addStretch(1);
-  m_total = PanelParts::label({}, AppTextStyles::bodyLarge(isDark).withColor(AppColors::kSuccess).withWeight(700),
+  m_total = PanelParts::label({}, AppTextStyles::bodyLarge(isDark).withColor(Tokens::light().success).withWeight(700),
                               header, Qt::AlignRight);
   m_total->setObjectName(QStringLiteral("denominationTotal"));
   headerRow->addWidget(m_total);
@@ -109,7 +109,7 @@ DenominationEntryWidget::DenominationEntryWidget(const DenominationCounts& initi
     row.count->setText(countText(start));
     line->addWidget(row.count);
     row.plus = stepButton(QStringLiteral("+"), QStringLiteral("More %1 notes").arg(key), frame);
-    row.plus->setStyleSheet(stepStyle(AppColors::kPrimary));
+    row.plus->setStyleSheet(stepStyle(Tokens::light().brand));
     line->addWidget(row.plus);
     line->addStretch(1);
     row.amount = PanelParts::label({}, AppTextStyles::bodySmall(isDark), frame, Qt::AlignRight);
@@ -187,7 +187,7 @@ void DenominationEntryWidget::render() {
     const Row& row = m_rows[note];
     const qint64 count = countOf(note);
     const bool counted = count > 0;
-    QColor edge = counted ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
+    QColor edge = counted ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
     if (counted) edge.setAlphaF(0.5);
     row.frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }")
                                  .arg(row.frame->objectName(), edge.name(QColor::HexArgb)));
@@ -195,6 +195,6 @@ void DenominationEntryWidget::render() {
     QColor amountColor = PanelParts::strongText(m_dark);
     if (!counted) amountColor.setAlphaF(0.45);
     row.amount->setStyleSheet(QStringLiteral("color: %1;").arg(amountColor.name(QColor::HexArgb)));
-    row.minus->setStyleSheet(stepStyle(counted ? AppColors::kOrange : ThemeColors::Palette::kSlate400));
+    row.minus->setStyleSheet(stepStyle(counted ? ThemeColors::Palette::kOrange500 : ThemeColors::Palette::kSlate400));
   }
 }

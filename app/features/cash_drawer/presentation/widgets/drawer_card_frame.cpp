@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ QWidget* amountRow(const QString& label, const QString& amount, bool isDark, QWi
 
 void paintRowHover(QPainter& painter, const QStyleOptionViewItem& option) {
   if (!(option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))) return;
-  QColor hover = AppColors::kPrimary;
+  QColor hover = Tokens::light().brand;
   hover.setAlphaF(0.06);
   painter.fillRect(option.rect, hover);
 }

@@ -8,6 +8,8 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -27,9 +29,9 @@ struct TypeLook {
 };
 
 TypeLook lookOf(const QString& type) {
-  if (type == QLatin1String("safe_drop")) return {LineIcon::chevronUp, AppColors::kOrange};
-  if (type == QLatin1String("float_topup")) return {LineIcon::chevronDown, AppColors::kSuccess};
-  return {LineIcon::clearCircle, AppColors::kError};
+  if (type == QLatin1String("safe_drop")) return {LineIcon::chevronUp, ThemeColors::Palette::kOrange500};
+  if (type == QLatin1String("float_topup")) return {LineIcon::chevronDown, Tokens::light().success};
+  return {LineIcon::clearCircle, Tokens::light().danger};
 }
 
 QCoro::Task<bool> recordEvent(ProviderContainer* container, QString type, double amount, QString reason,
@@ -62,7 +64,7 @@ DrawerConfirmDialog::DrawerConfirmDialog(const QString& title, const QString& me
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::strongText(isDark), this);
-  m_action = PanelParts::filledButton(action, AppColors::kError, this);
+  m_action = PanelParts::filledButton(action, Tokens::light().danger, this);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_action);
   column->addLayout(buttons);
@@ -103,9 +105,9 @@ DrawerEventsCard::DrawerEventsCard(ProviderContainer& container, TodayDrawerMode
   column->setSpacing(10);
 
   auto* header = new QHBoxLayout;
-  QColor tint = AppColors::kOrange;
+  QColor tint = ThemeColors::Palette::kOrange500;
   tint.setAlphaF(0.14);
-  header->addWidget(new IconBadge(LineIcon::swapArrows, AppColors::kOrange, tint, 36, 20, false, card));
+  header->addWidget(new IconBadge(LineIcon::swapArrows, ThemeColors::Palette::kOrange500, tint, 36, 20, false, card));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Cash Out & Drawer Movements"),
@@ -113,7 +115,7 @@ DrawerEventsCard::DrawerEventsCard(ProviderContainer& container, TodayDrawerMode
   titles->addWidget(PanelParts::label(QStringLiteral("Payouts, expenses, float top-ups & safe drops"),
                                       AppTextStyles::bodySmall(isDark, true), card));
   header->addLayout(titles, 1);
-  m_add = PanelParts::filledButton(QStringLiteral("Add Cash Out"), AppColors::kOrange, card);
+  m_add = PanelParts::filledButton(QStringLiteral("Add Cash Out"), ThemeColors::Palette::kOrange500, card);
   m_add->setObjectName(QStringLiteral("drawerEventsAdd"));
   connect(m_add, &QPushButton::clicked, this, [this] { showRecordDialog(this, m_container, m_symbol); });
   header->addWidget(m_add, 0, Qt::AlignTop);
@@ -210,13 +212,13 @@ void DrawerEventsCard::render() {
     const bool topUp = event.type == QLatin1String("float_topup");
     auto* amount = PanelParts::label(signFor(event.type) + CurrencyUtils::formatCurrency(event.amount, m_symbol),
                                      AppTextStyles::bodyMedium(dark).withWeight(700).withColor(
-                                         topUp ? AppColors::kSuccess : PanelParts::strongText(dark)),
+                                         topUp ? Tokens::light().success : PanelParts::strongText(dark)),
                                      row, Qt::AlignRight);
     amount->setObjectName(QStringLiteral("drawerEventAmount"));
     line->addWidget(amount, 0, Qt::AlignTop);
     if (!approved && m_ownerOrAdmin) {
       auto* reverse = PanelParts::iconButton(LineIcon::refresh, QStringLiteral("Reverse ") + badgeFor(event.type),
-                                             AppColors::kError, 32, 16, row);
+                                             Tokens::light().danger, 32, 16, row);
       reverse->setObjectName(QStringLiteral("drawerEventReverse"));
       connect(reverse, &QPushButton::clicked, this, [this, event] {
         runDetached(deleteEvent(QPointer<DrawerEventsCard>(this), &m_container, event), "[DrawerEventsCard] reverse");

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -22,9 +23,10 @@ DrawerPendingChequesBanner::DrawerPendingChequesBanner(const TodayDrawerModel& d
   auto* card = new drawerui::DrawerCardFrame("pendingChequesFrame", isDark, this);
   outer->addWidget(card);
   auto* line = new QHBoxLayout;
-  QColor tint = AppColors::kWarning;
+  QColor tint = Tokens::light().warning;
   tint.setAlphaF(0.16);
-  line->addWidget(new IconBadge(LineIcon::document, AppColors::kWarning, tint, 40, 20, false, card), 0, Qt::AlignTop);
+  line->addWidget(new IconBadge(LineIcon::document, Tokens::light().warning, tint, 40, 20, false, card), 0,
+                  Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
   texts->addWidget(drawerui::caption(QStringLiteral("PENDING CHEQUES IN DRAWER"), isDark, card));

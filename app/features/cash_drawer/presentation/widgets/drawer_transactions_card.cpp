@@ -6,6 +6,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/panel_parts.h"
@@ -192,24 +194,24 @@ DrawerTransactionLook DrawerTransactionsCard::lookOf(const DrawerTransactionMode
   if (isReturn || misc) {
     look.color = red;
   } else if (expense || supplier || safeDrop) {
-    look.color = AppColors::kOrange;
+    look.color = ThemeColors::Palette::kOrange500;
   } else if (topUp) {
-    look.color = AppColors::kSuccess;
+    look.color = Tokens::light().success;
   }
 
   const auto addTag = [&look](const char* text, const QColor& color) {
     look.tags.push_back(QLatin1String(text));
     look.tagColors.push_back(color);
   };
-  if (isReturn) addTag("Return", AppColors::kError);
-  if (expense) addTag("Expense", AppColors::kOrange);
-  if (supplier) addTag("GRN", AppColors::kOrange);
-  if (topUp) addTag("Float Top-Up", AppColors::kSuccess);
-  if (safeDrop) addTag("Safe Drop", AppColors::kPurple);
+  if (isReturn) addTag("Return", Tokens::light().danger);
+  if (expense) addTag("Expense", ThemeColors::Palette::kOrange500);
+  if (supplier) addTag("GRN", ThemeColors::Palette::kOrange500);
+  if (topUp) addTag("Float Top-Up", Tokens::light().success);
+  if (safeDrop) addTag("Safe Drop", ThemeColors::Palette::kViolet500);
   if (tx.isDeferred) addTag("Deferred", AccentColors::kAmber);
 
   if (topUp) {
-    look.amountColor = AppColors::kSuccess;
+    look.amountColor = Tokens::light().success;
   } else if (tx.amountReceived < 0) {
     look.amountColor = red;
   }

@@ -12,6 +12,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -60,7 +61,7 @@ qint64 wholeOf(const QLineEdit* entry) {
 QString entryText(double amount) { return cents(amount) == 0 ? QString() : QString::number(amount, 'f', 2); }
 
 QColor signedColor(double amount, bool isDark) {
-  if (cents(amount) > 0) return AppColors::kSuccess;
+  if (cents(amount) > 0) return Tokens::light().success;
   if (cents(amount) < 0) return TextColors::error(isDark);
   return PanelParts::mutedText(isDark);
 }
@@ -199,11 +200,13 @@ void EODReconciliationCard::build() {
 
   auto* header = new QHBoxLayout;
   header->addWidget(drawerui::caption(QStringLiteral("EOD RECONCILIATION"), m_dark, card), 1);
-  m_share = PanelParts::outlinedButton(QStringLiteral("Share Report"), AppColors::kPrimary, AppColors::kPrimary, card);
+  m_share =
+      PanelParts::outlinedButton(QStringLiteral("Share Report"), Tokens::light().brand, Tokens::light().brand, card);
   m_share->setObjectName(QStringLiteral("eodShare"));
   connect(m_share, &QPushButton::clicked, this, [this] { shareReport(); });
   header->addWidget(m_share);
-  m_print = PanelParts::outlinedButton(QStringLiteral("Print Report"), AppColors::kPrimary, AppColors::kPrimary, card);
+  m_print =
+      PanelParts::outlinedButton(QStringLiteral("Print Report"), Tokens::light().brand, Tokens::light().brand, card);
   m_print->setObjectName(QStringLiteral("eodPrint"));
   connect(m_print, &QPushButton::clicked, this, [this] { printReport(); });
   header->addWidget(m_print);
@@ -214,7 +217,7 @@ void EODReconciliationCard::build() {
     render();
   });
   header->addWidget(m_edit);
-  m_locked = drawerui::tag(QStringLiteral("LOCKED"), AppColors::kSuccess, card);
+  m_locked = drawerui::tag(QStringLiteral("LOCKED"), Tokens::light().success, card);
   header->addWidget(m_locked);
   column->addLayout(header);
 
@@ -297,7 +300,7 @@ void EODReconciliationCard::build() {
   column->addWidget(m_table);
 
   // The note counter.
-  m_denomToggle = PanelParts::textButton(QStringLiteral("Cash Denominations Counter"), AppColors::kPrimary, card);
+  m_denomToggle = PanelParts::textButton(QStringLiteral("Cash Denominations Counter"), Tokens::light().brand, card);
   m_denomToggle->setObjectName(QStringLiteral("eodDenominationToggle"));
   connect(m_denomToggle, &QPushButton::clicked, this, [this] {
     m_showDenominations = !m_showDenominations;
@@ -378,7 +381,7 @@ void EODReconciliationCard::build() {
     initFields();
     render();
   });
-  m_submit = PanelParts::filledButton(QStringLiteral("Save && Reconcile"), AppColors::kPrimary, m_notesBlock);
+  m_submit = PanelParts::filledButton(QStringLiteral("Save && Reconcile"), Tokens::light().brand, m_notesBlock);
   m_submit->setObjectName(QStringLiteral("eodSubmit"));
   connect(m_submit, &QPushButton::clicked, this, [this] { submitEOD(); });
   buttons->addWidget(m_cancel, 1);
@@ -389,7 +392,7 @@ void EODReconciliationCard::build() {
   // The owner's confirmation.
   m_approveBlock = new QFrame(card);
   m_approveBlock->setObjectName(QStringLiteral("eodApproveBlock"));
-  QColor tint = AppColors::kWarning;
+  QColor tint = Tokens::light().warning;
   tint.setAlphaF(0.1);
   m_approveBlock->setStyleSheet(QStringLiteral("QFrame#eodApproveBlock { background: %1; border-radius: 12px; }")
                                     .arg(tint.name(QColor::HexArgb)));
@@ -401,7 +404,7 @@ void EODReconciliationCard::build() {
       QStringLiteral("Ensure all physical counts and variances are verified. Confirming EOD will lock this record and "
                      "prevent any subsequent edits or cash float changes for this date."),
       AppTextStyles::bodySmall(m_dark, true), m_approveBlock, Qt::AlignLeft, true));
-  m_approve = PanelParts::filledButton(QStringLiteral("Confirm && Lock EOD"), AppColors::kSuccess, m_approveBlock);
+  m_approve = PanelParts::filledButton(QStringLiteral("Confirm && Lock EOD"), Tokens::light().success, m_approveBlock);
   m_approve->setObjectName(QStringLiteral("eodApprove"));
   connect(m_approve, &QPushButton::clicked, this, [this] { approveEOD(); });
   approveColumn->addWidget(m_approve);
@@ -427,7 +430,7 @@ void EODReconciliationCard::renderSummary() {
   const QColor red = TextColors::error(m_dark);
   row(QStringLiteral("Opening Cash Balance:"), d.openingBalance, {}, true);
   row(QStringLiteral("Today's Cash Sales (+):"), EodReport::cashSales(d), {});
-  row(QStringLiteral("Float Top-ups (+):"), d.floatTopupTotal, AppColors::kSuccess);
+  row(QStringLiteral("Float Top-ups (+):"), d.floatTopupTotal, Tokens::light().success);
   row(QStringLiteral("Supplier Payments (GRN) (-):"), d.grnCashOut, red);
   row(QStringLiteral("Cash Expenses (-):"), d.expenseCashOut, red);
   row(QStringLiteral("Safe Drops (-):"), d.safeDropTotal, red);
@@ -541,7 +544,7 @@ void EODReconciliationCard::render() {
   renderTable();
   m_denomToggle->setVisible(m_editing);
   m_denomToggle->setIcon(
-      LineIcons::icon(m_showDenominations ? LineIcon::chevronUp : LineIcon::chevronDown, AppColors::kPrimary, 16));
+      LineIcons::icon(m_showDenominations ? LineIcon::chevronUp : LineIcon::chevronDown, Tokens::light().brand, 16));
   m_denomPanel->setVisible(m_editing && m_showDenominations);
   renderRecorded();
   m_notesBlock->setVisible(m_editing);

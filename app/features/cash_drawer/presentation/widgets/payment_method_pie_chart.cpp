@@ -5,6 +5,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/payment_method_chip.h"
@@ -70,7 +71,7 @@ class LegendRow : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_selected || hasFocus()) {
-      QColor fill = AppColors::kPrimary;
+      QColor fill = Tokens::light().brand;
       fill.setAlphaF(m_selected ? 0.08 : 0.05);
       p.setPen(Qt::NoPen);
       p.setBrush(fill);

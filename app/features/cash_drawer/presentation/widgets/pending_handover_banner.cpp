@@ -7,6 +7,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -34,9 +35,9 @@ PendingHandoverBanner::PendingHandoverBanner(ProviderContainer& container, AppRo
   outer->setContentsMargins(0, 0, 0, 0);
   auto* box = new QFrame(this);
   box->setObjectName(QStringLiteral("pendingHandoverBox"));
-  QColor fill = AppColors::kWarning;
+  QColor fill = Tokens::light().warning;
   fill.setAlphaF(0.10);
-  QColor edge = AppColors::kWarning;
+  QColor edge = Tokens::light().warning;
   edge.setAlphaF(0.45);
   box->setStyleSheet(QStringLiteral("QFrame#pendingHandoverBox { background: %1; border: 1px solid %2; "
                                     "border-radius: 12px; }")
@@ -45,9 +46,9 @@ PendingHandoverBanner::PendingHandoverBanner(ProviderContainer& container, AppRo
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(14, 12, 14, 12);
   row->setSpacing(12);
-  QColor tint = AppColors::kWarning;
+  QColor tint = Tokens::light().warning;
   tint.setAlphaF(0.2);
-  row->addWidget(new IconBadge(LineIcon::swapArrows, AppColors::kWarning, tint, 40, 20, true, box));
+  row->addWidget(new IconBadge(LineIcon::swapArrows, Tokens::light().warning, tint, 40, 20, true, box));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   TextStyle title = AppTextStyles::bodyLarge(dark);
@@ -57,7 +58,7 @@ PendingHandoverBanner::PendingHandoverBanner(ProviderContainer& container, AppRo
   texts->addWidget(m_title);
   texts->addWidget(m_line);
   row->addLayout(texts, 1);
-  m_review = PanelParts::filledButton(QStringLiteral("Review"), AppColors::kWarning, box);
+  m_review = PanelParts::filledButton(QStringLiteral("Review"), Tokens::light().warning, box);
   m_review->setAccessibleName(QStringLiteral("Review"));
   connect(m_review, &QPushButton::clicked, this,
           [&router] { runDetached(openAcknowledge(router), "PendingHandoverBanner.review"); });

@@ -28,7 +28,7 @@
 namespace {
 
 QLabel* errorLabel(QWidget* parent, bool dark) {
-  auto* label = PanelParts::label({}, AppTextStyles::bodySmall(dark).withColor(AppColors::kError), parent);
+  auto* label = PanelParts::label({}, AppTextStyles::bodySmall(dark).withColor(Tokens::light().danger), parent);
   label->hide();
   return label;
 }
@@ -74,9 +74,9 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   column->setSpacing(10);
 
   auto* header = new QHBoxLayout;
-  QColor tint = AppColors::kOrange;
+  QColor tint = ThemeColors::Palette::kOrange500;
   tint.setAlphaF(0.14);
-  header->addWidget(new IconBadge(LineIcon::dollarCircle, AppColors::kOrange, tint, 40, 22, false, body));
+  header->addWidget(new IconBadge(LineIcon::dollarCircle, ThemeColors::Palette::kOrange500, tint, 40, 22, false, body));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Branch Petty Cash Payout"), AppTextStyles::h3(dark), body));
@@ -100,7 +100,7 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   left->addWidget(
       PanelParts::label(QStringLiteral("Available Till Cash"), AppTextStyles::bodySmall(dark, true), cashBox));
   m_available =
-      PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(AppColors::kSuccess).withWeight(700), cashBox);
+      PanelParts::label({}, AppTextStyles::bodyLarge(dark).withColor(Tokens::light().success).withWeight(700), cashBox);
   m_available->setObjectName(QStringLiteral("pettyCashAvailable"));
   left->addWidget(m_available);
   cashRow->addLayout(left, 1);
@@ -114,8 +114,8 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   cashRow->addLayout(right, 1);
   column->addWidget(cashBox);
 
-  m_warning =
-      PanelParts::label({}, AppTextStyles::bodySmall(dark).withColor(AppColors::kError), body, Qt::AlignLeft, true);
+  m_warning = PanelParts::label({}, AppTextStyles::bodySmall(dark).withColor(Tokens::light().danger), body,
+                                Qt::AlignLeft, true);
   m_warning->setObjectName(QStringLiteral("pettyCashWarning"));
   column->addWidget(m_warning);
 
@@ -150,7 +150,7 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   m_amount->setObjectName(QStringLiteral("pettyCashAmount"));
   m_amount->setAccessibleName(QStringLiteral("Payout Amount"));
   m_amount->setPlaceholderText(QStringLiteral("0.00"));
-  m_amount->addAction(LineIcons::icon(LineIcon::dollarCircle, AppColors::kSuccess, 16), QLineEdit::LeadingPosition);
+  m_amount->addAction(LineIcons::icon(LineIcon::dollarCircle, Tokens::light().success, 16), QLineEdit::LeadingPosition);
   m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
     const QString kept = AddEventBottomSheet::amountPrefix(text);
@@ -188,7 +188,7 @@ PettyCashDialogState::PettyCashDialogState(ProviderContainer& container, PettyCa
   m_cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(dark),
                                         PanelParts::strongText(dark), body);
   connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
-  m_record = PanelParts::filledButton(QStringLiteral("Record Payout"), AppColors::kOrange, body);
+  m_record = PanelParts::filledButton(QStringLiteral("Record Payout"), ThemeColors::Palette::kOrange500, body);
   m_record->setObjectName(QStringLiteral("pettyCashRecord"));
   m_record->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   connect(m_record, &QPushButton::clicked, this, [this] {
@@ -242,8 +242,8 @@ void PettyCashDialogState::render() {
   m_remaining->setText(
       CurrencyUtils::formatCurrency(CurrencyUtils::fromCents(std::max<qint64>(0, remainingTillCashCents())), symbol));
   m_remaining->setStyleSheet(
-      QStringLiteral("color: %1;").arg((over ? AppColors::kError : PanelParts::strongText(m_dark)).name()));
-  const QColor edge = over ? AppColors::kError : PanelParts::neutralBorder(m_dark);
+      QStringLiteral("color: %1;").arg((over ? Tokens::light().danger : PanelParts::strongText(m_dark)).name()));
+  const QColor edge = over ? Tokens::light().danger : PanelParts::neutralBorder(m_dark);
   m_cashBox->setStyleSheet(
       QStringLiteral("QFrame#pettyCashBox { border: 1px solid %1; border-radius: 12px; }").arg(edge.name()));
   m_warning->setText(QStringLiteral("⚠ Insufficient till cash. Maximum payout allowed is ") + available +
@@ -255,10 +255,10 @@ void PettyCashDialogState::render() {
     c->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
                        " padding: 6px 10px; font-weight: %4; } QPushButton:focus { border: 2px solid %5; }")
-            .arg(chosen ? AppColors::kPrimary.name() : QStringLiteral("transparent"),
+            .arg(chosen ? Tokens::light().brand.name() : QStringLiteral("transparent"),
                  chosen ? QStringLiteral("white") : PanelParts::strongText(m_dark).name(),
-                 chosen ? AppColors::kPrimary.name() : PanelParts::neutralBorder(m_dark).name(),
-                 chosen ? QStringLiteral("700") : QStringLiteral("400"), AppColors::kOrange.name()));
+                 chosen ? Tokens::light().brand.name() : PanelParts::neutralBorder(m_dark).name(),
+                 chosen ? QStringLiteral("700") : QStringLiteral("400"), ThemeColors::Palette::kOrange500.name()));
   }
   m_cancel->setEnabled(!m_submitting);
   m_record->setEnabled(!m_submitting && !over);

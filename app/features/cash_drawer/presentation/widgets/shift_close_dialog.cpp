@@ -146,7 +146,7 @@ void ShiftCloseDialogState::build() {
   // Header.
   auto* header = new QHBoxLayout;
   header->setSpacing(12);
-  const QColor modeColor = m_custody ? AppColors::kPurple : AppColors::kOrange;
+  const QColor modeColor = m_custody ? ThemeColors::Palette::kViolet500 : ThemeColors::Palette::kOrange500;
   QColor modeTint = modeColor;
   modeTint.setAlphaF(0.14);
   header->addWidget(
@@ -174,7 +174,7 @@ void ShiftCloseDialogState::build() {
                                       AppTextStyles::bodySmall(dark, true), this));
   header->addLayout(titles, 1);
   if (m_args.isLogoutFlow) {
-    m_stay = PanelParts::textButton(QStringLiteral("Stay Signed In"), AppColors::kPrimary, this);
+    m_stay = PanelParts::textButton(QStringLiteral("Stay Signed In"), Tokens::light().brand, this);
     m_stay->setObjectName(QStringLiteral("shiftCloseStaySignedIn"));
     connect(m_stay, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     header->addWidget(m_stay, 0, Qt::AlignTop);
@@ -221,12 +221,12 @@ void ShiftCloseDialogState::build() {
     buttons->addWidget(m_back, 1);
   }
   if (m_custody) {
-    m_continue = PanelParts::filledButton(QStringLiteral("Continue →"), AppColors::kPrimary, this);
+    m_continue = PanelParts::filledButton(QStringLiteral("Continue →"), Tokens::light().brand, this);
     m_continue->setObjectName(QStringLiteral("shiftCloseContinue"));
     connect(m_continue, &QPushButton::clicked, this, [this] { goToStep(m_step + 1); });
     buttons->addWidget(m_continue, 2);
   }
-  m_confirm = PanelParts::filledButton(QString(), AppColors::kSuccess, this);
+  m_confirm = PanelParts::filledButton(QString(), Tokens::light().success, this);
   m_confirm->setObjectName(QStringLiteral("shiftCloseConfirm"));
   connect(m_confirm, &QPushButton::clicked, this, [this] {
     runDetached(submitClose(QPointer<ShiftCloseDialogState>(this), &m_container), "[ShiftCloseDialog] submit");
@@ -283,20 +283,20 @@ QWidget* ShiftCloseDialogState::buildSimpleCloseContent(QWidget* parent) {
   column->setSpacing(12);
 
   auto* info = box(page, "shiftCloseSoloInfo");
-  tint(info, AppColors::kInfo);
+  tint(info, ThemeColors::Palette::kBlue500);
   auto* infoLayout = new QVBoxLayout(info);
   infoLayout->setContentsMargins(14, 10, 14, 10);
   infoLayout->addWidget(PanelParts::label(
       QStringLiteral("Solo Mode: Count physical till cash and declare amount to hand over directly to the business "
                      "owner."),
-      AppTextStyles::bodySmall(dark).withColor(AppColors::kInfo), info, Qt::AlignLeft, true));
+      AppTextStyles::bodySmall(dark).withColor(ThemeColors::Palette::kBlue500), info, Qt::AlignLeft, true));
   column->addWidget(info);
 
   auto* labelRow = new QHBoxLayout;
   m_cashLabel = PanelParts::label(QStringLiteral("Counted Physical Cash (") + symbol + QStringLiteral(") *"),
                                   AppTextStyles::bodyMedium(dark), page);
   labelRow->addWidget(m_cashLabel, 1);
-  m_billsToggle = PanelParts::textButton(QStringLiteral("Count by Bills"), AppColors::kPrimary, page);
+  m_billsToggle = PanelParts::textButton(QStringLiteral("Count by Bills"), Tokens::light().brand, page);
   m_billsToggle->setObjectName(QStringLiteral("shiftCloseBillsToggle"));
   connect(m_billsToggle, &QPushButton::clicked, this, [this] {
     m_useDenominations = !m_useDenominations;
@@ -338,17 +338,17 @@ QWidget* ShiftCloseDialogState::buildStep1BlindCount(QWidget* parent) {
   column->setSpacing(12);
 
   auto* notice = box(page, "shiftCloseBlindNotice");
-  tint(notice, AppColors::kWarning);
+  tint(notice, Tokens::light().warning);
   auto* noticeRow = new QHBoxLayout(notice);
   noticeRow->setContentsMargins(14, 10, 14, 10);
-  QColor clear = AppColors::kWarning;
+  QColor clear = Tokens::light().warning;
   clear.setAlphaF(0.0);
-  noticeRow->addWidget(new IconBadge(LineIcon::cameraOff, AppColors::kWarning, clear, 22, 18, true, notice), 0,
+  noticeRow->addWidget(new IconBadge(LineIcon::cameraOff, Tokens::light().warning, clear, 22, 18, true, notice), 0,
                        Qt::AlignTop);
   noticeRow->addWidget(
       PanelParts::label(QStringLiteral("Blind Count Mode: Expected totals are hidden to eliminate bias. Count and "
                                        "enter the exact currency in the till."),
-                        AppTextStyles::bodySmall(dark).withColor(AppColors::kWarning.darker(130)), notice,
+                        AppTextStyles::bodySmall(dark).withColor(Tokens::light().warning.darker(130)), notice,
                         Qt::AlignLeft, true),
       1);
   column->addWidget(notice);
@@ -396,13 +396,13 @@ QWidget* ShiftCloseDialogState::buildStep2Reconciliation(QWidget* parent) {
   column->setSpacing(12);
 
   auto* formula = box(page, "shiftCloseFormula");
-  tint(formula, AppColors::kPrimary, 0.05, 0.3);
+  tint(formula, Tokens::light().brand, 0.05, 0.3);
   auto* formulaLayout = new QVBoxLayout(formula);
   formulaLayout->setContentsMargins(14, 12, 14, 12);
   formulaLayout->setSpacing(6);
   formulaLayout->addWidget(
       PanelParts::label(QStringLiteral("EOD Cash Reconciliation Formula"),
-                        AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary).withWeight(700), formula));
+                        AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand).withWeight(700), formula));
   struct FormulaRow {
     bool plus;
     QString label;
@@ -418,10 +418,11 @@ QWidget* ShiftCloseDialogState::buildStep2Reconciliation(QWidget* parent) {
   for (const FormulaRow& r : rows) {
     if (!r.always && !(r.amount > 0)) continue;
     auto* line = new QHBoxLayout;
-    line->addWidget(PanelParts::label(
-        r.plus ? QStringLiteral("+ ") : QStringLiteral("\u2212 "),
-        AppTextStyles::bodyMedium(dark).withColor(r.plus ? AppColors::kSuccess : AppColors::kError).withWeight(700),
-        formula));
+    line->addWidget(PanelParts::label(r.plus ? QStringLiteral("+ ") : QStringLiteral("\u2212 "),
+                                      AppTextStyles::bodyMedium(dark)
+                                          .withColor(r.plus ? Tokens::light().success : Tokens::light().danger)
+                                          .withWeight(700),
+                                      formula));
     line->addWidget(PanelParts::label(r.label, AppTextStyles::bodySmall(dark), formula), 1);
     auto* amount = PanelParts::label(CurrencyUtils::formatCurrency(r.amount, symbol), AppTextStyles::bodySmall(dark),
                                      formula, Qt::AlignRight);
@@ -439,11 +440,13 @@ QWidget* ShiftCloseDialogState::buildStep2Reconciliation(QWidget* parent) {
   expectedRow->addWidget(m_expected);
   formulaLayout->addLayout(expectedRow);
   auto* countedRow = new QHBoxLayout;
-  countedRow->addWidget(PanelParts::label(QStringLiteral("Counted Physical Cash:"),
-                                          AppTextStyles::bodyMedium(dark).withColor(AppColors::kInfo), formula),
-                        1);
-  m_counted = PanelParts::label({}, AppTextStyles::bodyMedium(dark).withColor(AppColors::kInfo).withWeight(700),
-                                formula, Qt::AlignRight);
+  countedRow->addWidget(
+      PanelParts::label(QStringLiteral("Counted Physical Cash:"),
+                        AppTextStyles::bodyMedium(dark).withColor(ThemeColors::Palette::kBlue500), formula),
+      1);
+  m_counted =
+      PanelParts::label({}, AppTextStyles::bodyMedium(dark).withColor(ThemeColors::Palette::kBlue500).withWeight(700),
+                        formula, Qt::AlignRight);
   m_counted->setObjectName(QStringLiteral("shiftCloseCounted"));
   countedRow->addWidget(m_counted);
   formulaLayout->addLayout(countedRow);
@@ -466,13 +469,13 @@ QWidget* ShiftCloseDialogState::buildStep3Destination(QWidget* parent) {
   column->setSpacing(12);
 
   auto* total = box(page, "shiftCloseHandoverTotal");
-  tint(total, AppColors::kSuccess);
+  tint(total, Tokens::light().success);
   auto* totalRow = new QHBoxLayout(total);
   totalRow->setContentsMargins(14, 12, 14, 12);
   auto* left = new QVBoxLayout;
   left->addWidget(
       PanelParts::label(QStringLiteral("Total Cash Handover Amount"), AppTextStyles::bodySmall(dark, true), total));
-  m_destinationTotal = PanelParts::label({}, AppTextStyles::h2(dark).withColor(AppColors::kSuccess), total);
+  m_destinationTotal = PanelParts::label({}, AppTextStyles::h2(dark).withColor(Tokens::light().success), total);
   m_destinationTotal->setObjectName(QStringLiteral("shiftCloseDestinationTotal"));
   left->addWidget(m_destinationTotal);
   totalRow->addLayout(left, 1);
@@ -497,10 +500,10 @@ QWidget* ShiftCloseDialogState::buildStep3Destination(QWidget* parent) {
   const QList<Path> paths{
       {QStringLiteral("SAFE"), QStringLiteral("Path A — Move to Branch Safe"),
        QStringLiteral("Cash will be transferred and locked into the branch safe for later owner pickup."),
-       AppColors::kInfo, LineIcon::archive},
+       ThemeColors::Palette::kBlue500, LineIcon::archive},
       {QStringLiteral("OWNER"), QStringLiteral("Path B — Hand Directly to Owner"),
        QStringLiteral("Owner is present at the counter to count and acknowledge physical cash receipt immediately."),
-       AppColors::kOrange, LineIcon::person}};
+       ThemeColors::Palette::kOrange500, LineIcon::person}};
   for (const Path& path : paths) {
     auto* radio = new QRadioButton(page);
     radio->setAccessibleName(path.title);
@@ -560,7 +563,7 @@ QWidget* ShiftCloseDialogState::buildFloatSplit(QWidget* page, const QString& fl
   splitRow->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(PanelParts::label(transferLabel, AppTextStyles::bodySmall(dark, true), split, Qt::AlignRight));
-  m_transfer = PanelParts::label({}, AppTextStyles::h3(dark).withColor(AppColors::kSuccess), split, Qt::AlignRight);
+  m_transfer = PanelParts::label({}, AppTextStyles::h3(dark).withColor(Tokens::light().success), split, Qt::AlignRight);
   m_transfer->setObjectName(QStringLiteral("shiftCloseTransfer"));
   right->addWidget(m_transfer);
   splitRow->addLayout(right, 1);
@@ -705,8 +708,8 @@ void ShiftCloseDialogState::render() {
   if (m_custody) {
     for (int i = 0; i < m_pages.size(); ++i) PanelParts::showWhen(m_pages.at(i), i == m_step);
     for (int i = 0; i < m_badgeCircles.size(); ++i) {
-      const QColor fill = i == m_step  ? AppColors::kPrimary
-                          : i < m_step ? AppColors::kSuccess
+      const QColor fill = i == m_step  ? Tokens::light().brand
+                          : i < m_step ? Tokens::light().success
                                        : ThemeColors::Palette::kSlate400;
       m_badgeCircles.at(i)->setStyleSheet(
           QStringLiteral("background: %1; color: white; border-radius: 13px;").arg(fill.name()));
@@ -715,12 +718,12 @@ void ShiftCloseDialogState::render() {
       style.applyTo(m_badgeLabels.at(i));
     }
     for (int i = 0; i < m_badgeLines.size(); ++i) {
-      const QColor line = m_step >= i + 1 ? AppColors::kPrimary : ThemeColors::Palette::kSlate400;
+      const QColor line = m_step >= i + 1 ? Tokens::light().brand : ThemeColors::Palette::kSlate400;
       m_badgeLines.at(i)->setStyleSheet(
           QStringLiteral("QFrame#%1 { background: %2; }").arg(m_badgeLines.at(i)->objectName(), line.name()));
     }
-    for (auto [tile, radio, color] :
-         {std::tuple{m_safeTile, m_safe, AppColors::kInfo}, std::tuple{m_ownerTile, m_owner, AppColors::kOrange}}) {
+    for (auto [tile, radio, color] : {std::tuple{m_safeTile, m_safe, ThemeColors::Palette::kBlue500},
+                                      std::tuple{m_ownerTile, m_owner, ThemeColors::Palette::kOrange500}}) {
       if (radio->isChecked()) {
         tint(tile, color, 0.1, 0.8);
       } else {

@@ -8,6 +8,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/fit_list_view.h"
@@ -38,9 +40,9 @@ Shown shownState(const DrawerShiftModel& shift) {
 QColor stateColor(Shown state) {
   switch (state) {
     case Shown::open:
-      return AppColors::kSuccess;
+      return Tokens::light().success;
     case Shown::forceClosed:
-      return AppColors::kError;
+      return Tokens::light().danger;
     case Shown::closed:
       break;
   }
@@ -49,8 +51,8 @@ QColor stateColor(Shown state) {
 
 QColor outcomeColor(const DrawerShiftModel& shift, bool isDark) {
   if (shift.isOpen()) return PanelParts::mutedText(isDark);
-  if (shift.isBalanced()) return AppColors::kSuccess;
-  return shift.cashVariance() > 0 ? AppColors::kInfo : TextColors::error(isDark);
+  if (shift.isBalanced()) return Tokens::light().success;
+  return shift.cashVariance() > 0 ? ThemeColors::Palette::kBlue500 : TextColors::error(isDark);
 }
 
 class ShiftDelegate : public QStyledItemDelegate {
@@ -181,9 +183,9 @@ ShiftListCard::ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySym
   auto* card = new drawerui::DrawerCardFrame("shiftListFrame", isDark, this);
   outer->addWidget(card);
   auto* header = new QHBoxLayout;
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(0.12);
-  header->addWidget(new IconBadge(LineIcon::person, AppColors::kPrimary, tint, 36, 20, false, card), 0, Qt::AlignTop);
+  header->addWidget(new IconBadge(LineIcon::person, Tokens::light().brand, tint, 36, 20, false, card), 0, Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(PanelParts::label(QStringLiteral("Daily Cashier Shifts & Handovers"),
@@ -191,7 +193,7 @@ ShiftListCard::ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySym
   titles->addWidget(PanelParts::label(QStringLiteral("Complete audit log of all cashier duty sessions today"),
                                       AppTextStyles::bodySmall(isDark, true), card, Qt::AlignLeft, true));
   header->addLayout(titles, 1);
-  m_count = drawerui::tag(countText(static_cast<int>(shifts.size())), AppColors::kPrimary, card);
+  m_count = drawerui::tag(countText(static_cast<int>(shifts.size())), Tokens::light().brand, card);
   header->addWidget(m_count, 0, Qt::AlignTop);
   card->column()->addLayout(header);
   card->column()->addWidget(PanelParts::divider(isDark, card));
@@ -301,7 +303,7 @@ ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString&
   const auto money = [&symbol](double amount) { return CurrencyUtils::formatCurrency(amount, symbol); };
   const auto add = [column](QWidget* w) { column->addWidget(w); };
   const auto divider = [column, body, isDark] { column->addWidget(PanelParts::divider(isDark, body)); };
-  const QColor blue = AppColors::kInfo;
+  const QColor blue = ThemeColors::Palette::kBlue500;
   const QColor red = TextColors::error(isDark);
 
   add(rowItem(QStringLiteral("Shift Status"), shift.status.wire(), isDark));
@@ -330,14 +332,14 @@ ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString&
     add(rowItem(QStringLiteral("Physical Cash Counted"), money(shift.physicalCash()), isDark, true));
     if (shift.isBalanced()) {
       add(rowItem(QStringLiteral("Shift Cash Variance"), QStringLiteral("0.00 (Balanced)"), isDark, true,
-                  AppColors::kSuccess));
+                  Tokens::light().success));
     } else {
       const double v = shift.cashVariance();
       add(rowItem(QStringLiteral("Shift Cash Variance"), money(v), isDark, true, v > 0 ? blue : red));
     }
     divider();
     add(rowItem(QStringLiteral("Handover Float to Next Shift"), money(shift.handoverAmount), isDark, true,
-                AppColors::kSuccess));
+                Tokens::light().success));
     add(rowItem(QStringLiteral("Safe Drop at Close"), money(shift.safeDropAtClose), isDark));
   }
   if (!shift.closingNotes.isEmpty()) {
@@ -354,7 +356,7 @@ ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString&
     auto* box = new QLabel(QStringLiteral("Force Closed by Manager: ") + *shift.forceCloseReason, body);
     box->setObjectName(QStringLiteral("forceCloseReason"));
     box->setWordWrap(true);
-    QColor tint = AppColors::kError;
+    QColor tint = Tokens::light().danger;
     tint.setAlphaF(0.1);
     box->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 10px; }")
                            .arg(red.name(), tint.name(QColor::HexArgb)));

@@ -27,9 +27,9 @@ ActiveShiftOpenDialog::ActiveShiftOpenDialog(int shiftNumber, bool isDark)
   layout->setSpacing(12);
   auto* title = new QHBoxLayout;
   title->setSpacing(10);
-  QColor clear = AppColors::kWarning;
+  QColor clear = Tokens::light().warning;
   clear.setAlphaF(0.0);
-  title->addWidget(new IconBadge(LineIcon::warning, AppColors::kWarning, clear, 28, 24, true, this));
+  title->addWidget(new IconBadge(LineIcon::warning, Tokens::light().warning, clear, 28, 24, true, this));
   title->addWidget(PanelParts::label(QStringLiteral("Active Shift Open"), AppTextStyles::h3(isDark), this), 1);
   layout->addLayout(title);
   auto* message =
@@ -46,7 +46,7 @@ ActiveShiftOpenDialog::ActiveShiftOpenDialog(int shiftNumber, bool isDark)
   buttons->addStretch(1);
   m_stay = PanelParts::textButton(QStringLiteral("Cancel / Stay Logged In"), PanelParts::strongText(isDark), this);
   m_stay->setObjectName(QStringLiteral("activeShiftOpenStay"));
-  m_reconcile = PanelParts::filledButton(QStringLiteral("Reconcile && Close Shift"), AppColors::kPrimary, this);
+  m_reconcile = PanelParts::filledButton(QStringLiteral("Reconcile && Close Shift"), Tokens::light().brand, this);
   m_reconcile->setObjectName(QStringLiteral("activeShiftOpenReconcile"));
   m_reconcile->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   buttons->addWidget(m_stay);

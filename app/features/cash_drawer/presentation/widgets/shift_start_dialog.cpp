@@ -7,6 +7,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
@@ -28,10 +30,10 @@
 
 namespace {
 
-const QColor& kGreen = AppColors::kSuccess;
-const QColor& kBlue = AppColors::kInfo;
-const QColor& kAmber = AppColors::kWarning;
-const QColor& kRed = AppColors::kError;
+const QColor& kGreen = Tokens::light().success;
+const QColor& kBlue = ThemeColors::Palette::kBlue500;
+const QColor& kAmber = Tokens::light().warning;
+const QColor& kRed = Tokens::light().danger;
 
 QString amountText(double value) { return QString::number(value, 'f', 2); }
 
@@ -214,7 +216,7 @@ void ShiftStartDialogState::build() {
                         AppTextStyles::bodySmall(dark, true), m_otherShiftBox, Qt::AlignLeft, true));
   column->addWidget(m_otherShiftBox);
 
-  auto* floatBox = tintedBox(AppColors::kPrimary, body, "shiftStartFloatBox");
+  auto* floatBox = tintedBox(Tokens::light().brand, body, "shiftStartFloatBox");
   auto* floatLayout = new QVBoxLayout(floatBox);
   floatLayout->setContentsMargins(14, 12, 14, 12);
   m_floatHeading = PanelParts::label({}, AppTextStyles::bodyMedium(dark), floatBox, Qt::AlignLeft, true);
@@ -242,7 +244,7 @@ void ShiftStartDialogState::build() {
   connect(m_total, &QLineEdit::textChanged, this, [this] { rebuild(); });
   totalRow->addWidget(m_total, 1);
   m_calculator = PanelParts::iconButton(LineIcon::listNumber, QStringLiteral("Denomination Calculator"),
-                                        AppColors::kPrimary, 36, 18, body);
+                                        Tokens::light().brand, 36, 18, body);
   m_calculator->setCheckable(true);
   totalRow->addWidget(m_calculator);
   column->addLayout(totalRow);
@@ -260,7 +262,7 @@ void ShiftStartDialogState::build() {
   counterHead->addWidget(
       PanelParts::label(QStringLiteral("Denomination Counter"), AppTextStyles::bodyMedium(dark), m_counter));
   counterHead->addStretch(1);
-  m_clear = PanelParts::textButton(QStringLiteral("Clear"), AppColors::kPrimary, m_counter);
+  m_clear = PanelParts::textButton(QStringLiteral("Clear"), Tokens::light().brand, m_counter);
   counterHead->addWidget(m_clear);
   counterLayout->addLayout(counterHead);
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
@@ -310,7 +312,7 @@ void ShiftStartDialogState::build() {
   buttons->setSpacing(12);
   m_cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(dark),
                                         PanelParts::strongText(dark), this);
-  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm & Start Shift"), AppColors::kPrimary, this);
+  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm & Start Shift"), Tokens::light().brand, this);
   m_confirm->setObjectName(QStringLiteral("shiftStartConfirm"));
   connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
   connect(m_confirm, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -76,13 +77,13 @@ QString VarianceIndicatorWidget::description(VarianceType type) {
 QColor VarianceIndicatorWidget::color(VarianceType type) {
   switch (type) {
     case VarianceType::balanced:
-      return AppColors::kSuccess;
+      return Tokens::light().success;
     case VarianceType::shortage:
-      return AppColors::kError;
+      return Tokens::light().danger;
     case VarianceType::overage:
-      return AppColors::kWarning;
+      return Tokens::light().warning;
   }
-  return AppColors::kSuccess;
+  return Tokens::light().success;
 }
 
 QString VarianceIndicatorWidget::chipText(double variance, const QString& currencySymbol) {

@@ -1,9 +1,24 @@
 #include "features/cheques/presentation/widgets/cheque_status_badge.h"
 
 #include "core/theme/theme_colors.h"
-#include "core/theme/theme_tokens.h"
 
-ChequeStatusBadge::ChequeStatusBadge(const QString& status, QWidget* parent) : QLabel(parent) {
+namespace {
+
+// The pale fill and the deep text as given, a border in the text colour at 20 %.
+Pill::Look lookFor(const ChequeStatusBadge::Colors& c) {
+  Pill::Look look;
+  look.background = c.fill;
+  look.ink = c.text;
+  look.outline = 0.2;
+  look.radius = 11;
+  look.padding = QStringLiteral("3px 10px");
+  return look;
+}
+
+}  // namespace
+
+ChequeStatusBadge::ChequeStatusBadge(const QString& status, QWidget* parent)
+    : Pill(QString(), colorsFor(status).text, lookFor(colorsFor(status)), parent) {
   setAlignment(Qt::AlignCenter);
   QFont f = font();
   f.setPointSize(11);
@@ -29,7 +44,6 @@ void ChequeStatusBadge::setStatus(const QString& status) {
   setText(shown);
   setAccessibleName(QStringLiteral("Cheque status ") + shown);
   const Colors c = colorsFor(status);
-  setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3;"
-                               " border-radius: 11px; padding: 3px 10px; }")
-                    .arg(c.fill.name(), c.text.name(), Tokens::rgba(c.text, 0.2)));
+  setAccent(c.text);
+  setLook(lookFor(c));
 }

@@ -5,10 +5,11 @@
 // DEPOSITED blue, CLEARED green, BOUNCED red, CANCELLED grey; any other text a
 // darker grey.
 
-#include <QColor>
-#include <QLabel>
+#include "core/widgets/pill.h"
 
-class ChequeStatusBadge : public QLabel {
+#include <QColor>
+
+class ChequeStatusBadge : public Pill {
  public:
   explicit ChequeStatusBadge(const QString& status, QWidget* parent = nullptr);
 

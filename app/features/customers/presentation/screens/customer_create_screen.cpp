@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
@@ -234,7 +235,7 @@ void CustomerCreateScreen::buildForm() {
                                     " padding: 0 6px; border: none; border-right: 1px solid %2; border-radius: 0; }"
                                     "QPushButton:focus { color: %3; }")
                          .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name(),
-                              AppColors::kPrimary.name()));
+                              Tokens::light().brand.name()));
     return b;
   };
 

@@ -84,7 +84,7 @@ class DeleteDialog : public QWidget {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
-    auto* confirm = PanelParts::filledButton(QStringLiteral("Delete"), AppColors::kError, this);
+    auto* confirm = PanelParts::filledButton(QStringLiteral("Delete"), Tokens::light().danger, this);
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     connect(confirm, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
     buttons->addWidget(cancel);
@@ -186,7 +186,7 @@ ProfileSummaryCard::ProfileSummaryCard(const CustomerModel& c, bool isDark, QWid
     bool any = !p.otherNotes.isEmpty();
     for (const auto& line : lines) any = any || !line.second.isEmpty();
     if (any) {
-      QColor tint = AppColors::kSuccess;
+      QColor tint = Tokens::light().success;
       tint.setAlphaF(isDark ? 0.16 : 0.07);
       QFrame* box = roundedBox(QStringLiteral("vipBox"), tint, tint, card);
       auto* boxCol = new QVBoxLayout(box);
@@ -502,7 +502,7 @@ void CustomerDetailScreen::updateAppBar(const std::optional<CustomerModel>& cust
   if (customer && m_container.read(featureProvider(QStringLiteral("customers_delete")))) {
     actions.push_back([this]() -> QWidget* {
       QPushButton* del =
-          PanelParts::iconButton(LineIcon::trash, QStringLiteral("Delete"), AppColors::kError, 40, 20, nullptr);
+          PanelParts::iconButton(LineIcon::trash, QStringLiteral("Delete"), Tokens::light().danger, 40, 20, nullptr);
       connect(del, &QPushButton::clicked, this, [this] { confirmDelete(); });
       m_delete = del;
       return del;

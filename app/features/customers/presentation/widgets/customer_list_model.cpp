@@ -5,6 +5,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -106,8 +107,8 @@ void paintBadge(QPainter& p, const QString& text, const QColor& color, const QCo
 void paintCardFrame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focused) {
   p.setBrush(PanelParts::surface(isDark));
   QColor border = PanelParts::neutralBorder(isDark);
-  if (hovered) border = AppColors::kPrimary.lighter(isDark ? 100 : 160);
-  p.setPen(QPen(focused ? AppColors::kPrimary : border, focused ? 2 : 1));
+  if (hovered) border = Tokens::light().brand.lighter(isDark ? 100 : 160);
+  p.setPen(QPen(focused ? Tokens::light().brand : border, focused ? 2 : 1));
   p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
@@ -294,7 +295,7 @@ void CustomerTableRow::paint(QPainter& p, const QRect& rect, const CustomerModel
   }
   const bool owes = CustomerTexts::owes(c);
   paintBadge(p, owes ? CustomerTexts::money(c.outstandingBalance, style.symbol) : QStringLiteral("Fully Settled"),
-             owes ? AppColors::kError : AppColors::kSuccess,
+             owes ? Tokens::light().danger : Tokens::light().success,
              owes ? TextColors::error(style.isDark) : CustomerUi::successText(style.isDark), cols[balanceColumn],
              Qt::AlignRight, fonts.base);
 }
@@ -365,7 +366,7 @@ void CustomerCard::paint(QPainter& p, const QRect& rect, const CustomerModel& c,
   paintBadge(p,
              owes ? QStringLiteral("Outstanding: ") + CustomerTexts::money(c.outstandingBalance, style.symbol)
                   : QStringLiteral("Fully Settled"),
-             owes ? AppColors::kError : AppColors::kSuccess,
+             owes ? Tokens::light().danger : Tokens::light().success,
              owes ? TextColors::error(style.isDark) : CustomerUi::successText(style.isDark),
              bottom.adjusted(bottom.width() / 3, 0, 0, 0), Qt::AlignRight, fonts.base);
 }
@@ -394,7 +395,7 @@ QSize CustomerTableHeader::sizeHint() const { return {600, 44}; }
 void CustomerTableHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(m_dark ? 0.18 : 0.07);
   p.setPen(Qt::NoPen);
   p.setBrush(tint);
@@ -434,7 +435,7 @@ void CustomerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF ring(shown.rect.center().x() - 11, shown.rect.center().y() - 11, 22, 22);
     p->setPen(QPen(PanelParts::neutralBorder(m_style.isDark), 3));
     p->drawEllipse(ring);
-    p->setPen(QPen(AppColors::kPrimary, 3, Qt::SolidLine, Qt::RoundCap));
+    p->setPen(QPen(Tokens::light().brand, 3, Qt::SolidLine, Qt::RoundCap));
     p->drawArc(ring, 90 * 16, -100 * 16);
   } else {
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);

@@ -11,7 +11,7 @@
 namespace CustomerUi {
 
 // Green texts ("Fully Settled", a settled balance) in a shade that keeps 4.5:1
-// on the theme's surfaces, where AppColors::kSuccess itself reads too faintly.
+// on the theme's surfaces, where the success token itself reads too faintly.
 inline QColor successText(bool isDark) { return ThemeColors::successText(isDark); }
 
 // The turning ring of the customer pages' loading state: a short brand arc over

@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_app_bar.h"
@@ -68,7 +69,7 @@ GlobalSearchScreen::GlobalSearchScreen(ProviderContainer& container, AppRouter& 
   m_body = new QStackedWidget(this);
   QLabel* promptTitle = nullptr;
   QLabel* promptText = nullptr;
-  m_prompt = block(LineIcon::search, AppColors::kPrimary, promptTitle, promptText);
+  m_prompt = block(LineIcon::search, Tokens::light().brand, promptTitle, promptText);
   promptTitle->setText(QStringLiteral("Search Your Business"));
   promptText->setText(QStringLiteral("Find invoices, quotations, repairs, expenses, customers, and more instantly."));
   m_blank = new QWidget(m_body);

@@ -9,14 +9,14 @@
 #include <QColor>
 
 namespace dashboardpalette {
-inline const QColor& kBrand = AppColors::kPrimary;
-inline const QColor& kRed = AppColors::kError;
-inline const QColor& kInk = AppColors::kStrongTextLight;
-inline const QColor& kGreen = AppColors::kSuccess;
-inline const QColor& kBlue = AppColors::kInfo;
-inline const QColor& kViolet = AppColors::kPurple;
-inline const QColor& kAmber = AppColors::kWarning;
-inline const QColor& kOrange = AppColors::kOrange;
+inline const QColor& kBrand = Tokens::light().brand;
+inline const QColor& kRed = Tokens::light().danger;
+inline const QColor& kInk = Tokens::light().text;
+inline const QColor& kGreen = Tokens::light().success;
+inline const QColor& kBlue = ThemeColors::Palette::kBlue500;
+inline const QColor& kViolet = ThemeColors::Palette::kViolet500;
+inline const QColor& kAmber = Tokens::light().warning;
+inline const QColor& kOrange = ThemeColors::Palette::kOrange500;
 inline const QColor& kSky = ThemeColors::Palette::kSky400;
 inline const QColor& kPurple = ThemeColors::Palette::kPurple500;
 inline const QColor& kSlate = ThemeColors::Palette::kSlate800;

@@ -26,13 +26,13 @@ struct SearchKindLook {
 };
 
 SearchKindLook lookOf(const QString& type) {
-  if (type == QLatin1String("invoice")) return {LineIcon::document, AppColors::kInfo};
-  if (type == QLatin1String("quotation")) return {LineIcon::listBullet, AppColors::kPurple};
-  if (type == QLatin1String("customer")) return {LineIcon::person, AppColors::kSuccess};
-  if (type == QLatin1String("product")) return {LineIcon::cube, AppColors::kWarning};
-  if (type == QLatin1String("serial")) return {LineIcon::qrScanner, AppColors::kPurple};
-  if (type == QLatin1String("repair")) return {LineIcon::wrench, AppColors::kError};
-  if (type == QLatin1String("expense")) return {LineIcon::barChart, AppColors::kError};
+  if (type == QLatin1String("invoice")) return {LineIcon::document, ThemeColors::Palette::kBlue500};
+  if (type == QLatin1String("quotation")) return {LineIcon::listBullet, ThemeColors::Palette::kViolet500};
+  if (type == QLatin1String("customer")) return {LineIcon::person, Tokens::light().success};
+  if (type == QLatin1String("product")) return {LineIcon::cube, Tokens::light().warning};
+  if (type == QLatin1String("serial")) return {LineIcon::qrScanner, ThemeColors::Palette::kViolet500};
+  if (type == QLatin1String("repair")) return {LineIcon::wrench, Tokens::light().danger};
+  if (type == QLatin1String("expense")) return {LineIcon::barChart, Tokens::light().danger};
   if (type == QLatin1String("vendor")) return {LineIcon::building, AccentColors::kBlueGrey};
   return {LineIcon::search, AccentColors::kBlueGrey};
 }
@@ -58,13 +58,13 @@ std::optional<QString> SearchTargets::pathOf(const SearchResultItem& item) {
 QColor SearchTargets::statusColor(const QString& status) {
   const QString s = status.toLower();
   if (s == QLatin1String("paid") || s == QLatin1String("sent") || s == QLatin1String("accepted")) {
-    return AppColors::kSuccess;
+    return Tokens::light().success;
   }
   if (s == QLatin1String("unpaid") || s == QLatin1String("rejected") || s == QLatin1String("expired")) {
-    return AppColors::kError;
+    return Tokens::light().danger;
   }
-  if (s == QLatin1String("partial")) return AppColors::kWarning;
-  if (s == QLatin1String("draft")) return AppColors::kInfo;
+  if (s == QLatin1String("partial")) return Tokens::light().warning;
+  if (s == QLatin1String("draft")) return ThemeColors::Palette::kBlue500;
   return DocumentColors::kNeutral;
 }
 
@@ -162,7 +162,7 @@ void SearchResultTile::paint(QPainter& p, const QRect& rect, const QModelIndex& 
                              bool focused) {
   const SearchKindLook look = lookOf(index.data(SearchResultsModel::TypeRole).toString());
   const QRect card = rect.adjusted(0, 2, -1, -3);
-  p.setPen(QPen(focused ? AppColors::kPrimary : PanelParts::neutralBorder(dark), focused ? 2 : 1));
+  p.setPen(QPen(focused ? Tokens::light().brand : PanelParts::neutralBorder(dark), focused ? 2 : 1));
   p.setBrush(hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark));
   p.drawRoundedRect(card, 10, 10);
   const QRect badge(card.left() + 12, card.center().y() - 19, 38, 38);

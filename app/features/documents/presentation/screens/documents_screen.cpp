@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_configurator.h"
 #include "core/widgets/app_floating_button.h"
@@ -232,7 +233,7 @@ void DocumentsScreen::publishBar() {
             bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 18px; margin: 6px 4px; border-radius: 10px;"
                                               " color: %1; background: transparent; font-weight: 600; }"
                                               "QTabBar::tab:selected { background: %2; color: white; }")
-                                   .arg(PanelParts::mutedText(dark).name(), AppColors::kPrimary.name()));
+                                   .arg(PanelParts::mutedText(dark).name(), Tokens::light().brand.name()));
             if (self) {
               bar->setCurrentIndex(self->m_tab);
               self->m_tabBar = bar;

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
@@ -79,7 +80,7 @@ void paint(QPainter& p, const QRect& rect, const Cells& c, const DocumentRowPain
   const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
   RoundedFrame::paint(p, card,
                       {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
-                       .border = how.focused ? AppColors::kPrimary : PanelParts::neutralBorder(dark),
+                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
                        .borderWidth = how.focused ? 2.0 : 1.0,
                        .radius = 12});
 

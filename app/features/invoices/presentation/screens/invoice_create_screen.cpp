@@ -33,7 +33,7 @@
 namespace {
 
 QColor barColor(bool on, bool dark) {
-  if (on) return AppColors::kPrimary;
+  if (on) return Tokens::light().brand;
   return ThemeColors::inactiveTrack(dark);
 }
 

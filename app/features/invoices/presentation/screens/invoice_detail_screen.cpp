@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
@@ -56,16 +57,16 @@ class ActionCard : public QAbstractButton {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(hasFocus() ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark), hasFocus() ? 2 : 1));
+    p.setPen(QPen(hasFocus() ? Tokens::light().brand : PanelParts::neutralBorder(m_dark), hasFocus() ? 2 : 1));
     p.setBrush(underMouse() ? PanelParts::fieldFill(m_dark) : PanelParts::surface(m_dark));
     p.drawRoundedRect(box, 12, 12);
     const QRectF badge(14, (height() - 40) / 2.0, 40, 40);
-    QColor tint = AppColors::kPrimary;
+    QColor tint = Tokens::light().brand;
     tint.setAlphaF(0.12);
     p.setPen(Qt::NoPen);
     p.setBrush(tint);
     p.drawEllipse(badge);
-    LineIcons::paint(p, m_icon, badge.adjusted(10, 10, -10, -10), AppColors::kPrimary);
+    LineIcons::paint(p, m_icon, badge.adjusted(10, 10, -10, -10), Tokens::light().brand);
     const double x = badge.right() + 14;
     const double w = width() - x - 40;
     const TextStyle title = AppTextStyles::bodyLarge(m_dark).withWeight(700);
@@ -105,7 +106,7 @@ class InvoiceActionsSheet : public SurfacePanel {
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
     head->addWidget(
-        new IconBadge(LineIcon::document, AppColors::kPrimary, PanelParts::fieldFill(dark), 40, 20, false, this));
+        new IconBadge(LineIcon::document, Tokens::light().brand, PanelParts::fieldFill(dark), 40, 20, false, this));
     auto* titles = new QVBoxLayout;
     titles->addWidget(PanelParts::label(QStringLiteral("Invoice Actions"), AppTextStyles::h3(dark), this));
     titles->addWidget(PanelParts::label(QStringLiteral("Invoice #") + invoice.invoiceNumber,
@@ -140,7 +141,7 @@ class RestoreDialog : public SurfacePanel {
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(12);
     col->addWidget(PanelParts::label(QStringLiteral("Restore Invoice"),
-                                     AppTextStyles::h3(dark).withColor(AppColors::kSuccess), this));
+                                     AppTextStyles::h3(dark).withColor(Tokens::light().success), this));
     col->addWidget(PanelParts::label(QStringLiteral("Are you sure you want to restore invoice ") + number +
                                          QStringLiteral(" from Trash? This will return it to active status and "
                                                         "recalculate inventory."),
@@ -148,7 +149,7 @@ class RestoreDialog : public SurfacePanel {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-    auto* restore = PanelParts::filledButton(QStringLiteral("Restore"), AppColors::kSuccess, this);
+    auto* restore = PanelParts::filledButton(QStringLiteral("Restore"), Tokens::light().success, this);
     buttons->addWidget(cancel);
     buttons->addWidget(restore);
     col->addLayout(buttons);
@@ -283,7 +284,7 @@ void InvoiceDetailScreen::render() {
   };
   QPointer<InvoiceDetailScreen> self(this);
   if (loaded && !active && may("invoices_void")) {
-    add(QStringLiteral("Restore Invoice"), LineIcon::refresh, AppColors::kSuccess,
+    add(QStringLiteral("Restore Invoice"), LineIcon::refresh, Tokens::light().success,
         [self] { runDetached(showRestoreConfirmDialog(self), "InvoiceDetailScreen.restore"); });
   }
   if (active && may("invoices_update")) {

@@ -7,7 +7,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/custom_app_bar.h"
@@ -27,15 +29,15 @@ DocumentTimeline::Kind kindOf(const QString& action) {
   const QString a = action.toUpper();
   if (a == QLatin1String("CREATED")) return {LineIcon::plus, DocumentColors::kPaid};
   if (a == QLatin1String("PAYMENT_RECORDED")) return {LineIcon::dollarCircle, DocumentColors::kTeal};
-  if (a == QLatin1String("STATUS_CHANGED")) return {LineIcon::swapArrows, AppColors::kInfo};
+  if (a == QLatin1String("STATUS_CHANGED")) return {LineIcon::swapArrows, ThemeColors::Palette::kBlue500};
   if (a == QLatin1String("CUSTOMER_RETURN")) return {LineIcon::refresh, DocumentColors::kUnpaid};
-  return {LineIcon::document, AppColors::kOrange};
+  return {LineIcon::document, ThemeColors::Palette::kOrange500};
 }
 
 QColor paymentStatusColor(const QString& status) {
   const QString s = status.toLower();
   if (s == QLatin1String("paid")) return DocumentColors::kPaid;
-  if (s == QLatin1String("partially_paid")) return AppColors::kWarning;
+  if (s == QLatin1String("partially_paid")) return Tokens::light().warning;
   return DocumentColors::kUnpaid;
 }
 
@@ -132,8 +134,9 @@ QWidget* InvoiceHistoryScreen::buildTimelineItem(const InvoiceHistoryModel& entr
       m->addWidget(PanelParts::label(*entry.paymentMethod, AppTextStyles::bodySmall(isDark).withWeight(700), method));
       if (entry.cashSource && !entry.cashSource->isEmpty()) {
         const bool safe = *entry.cashSource == QLatin1String("SAFE");
-        QLabel* source = DocumentTimeline::tag(safe ? QStringLiteral("SAFE") : QStringLiteral("DRAWER"),
-                                               safe ? AppColors::kWarning : AppColors::kInfo, method, 10);
+        QLabel* source =
+            DocumentTimeline::tag(safe ? QStringLiteral("SAFE") : QStringLiteral("DRAWER"),
+                                  safe ? Tokens::light().warning : ThemeColors::Palette::kBlue500, method, 10);
         source->setObjectName(QStringLiteral("cashSourceTag"));
         m->addWidget(source);
       }

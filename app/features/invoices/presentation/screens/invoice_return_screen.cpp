@@ -12,7 +12,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -299,7 +301,7 @@ QWidget* InvoiceReturnScreen::buildSummaryCard() {
   const QString text = none ? QStringLiteral("No returns")
                             : (status == QLatin1String("partial") ? QStringLiteral("Partially returned")
                                                                   : QStringLiteral("Fully returned"));
-  m_summaryBadge = pill(text, none ? AppColors::kInfo : AppColors::kWarning, card);
+  m_summaryBadge = pill(text, none ? ThemeColors::Palette::kBlue500 : Tokens::light().warning, card);
   m_summaryBadge->setObjectName(QStringLiteral("returnStatusBadge"));
   top->addWidget(m_summaryBadge);
   col->addLayout(top);
@@ -343,7 +345,7 @@ void InvoiceReturnScreen::buildLineCard(int index) {
   titles->addWidget(c.netPrice);
   top->addLayout(titles, 1);
   if (item.isSerialized()) {
-    c.selected = pill(QString(), AppColors::kPrimary, card);
+    c.selected = pill(QString(), Tokens::light().brand, card);
     c.selected->setObjectName(QStringLiteral("selectedCount"));
     top->addWidget(c.selected, 0, Qt::AlignTop);
   } else {
@@ -366,20 +368,20 @@ void InvoiceReturnScreen::buildLineCard(int index) {
       QStringLiteral("Sold: ") + whole(item.quantity) + QStringLiteral(" | Returned: ") + whole(item.returnedQuantity),
       AppTextStyles::bodySmall(m_dark, true), card));
   counts->addStretch();
-  c.maxLabel = PanelParts::label(
-      QStringLiteral("Max Returnable: ") + whole(maxReturnable(item)),
-      AppTextStyles::bodySmall(m_dark).withWeight(600).withColor(TextColors::onSurface(AppColors::kWarning, m_dark)),
-      card);
+  c.maxLabel = PanelParts::label(QStringLiteral("Max Returnable: ") + whole(maxReturnable(item)),
+                                 AppTextStyles::bodySmall(m_dark).withWeight(600).withColor(
+                                     TextColors::onSurface(Tokens::light().warning, m_dark)),
+                                 card);
   c.maxLabel->setObjectName(QStringLiteral("maxReturnable"));
   counts->addWidget(c.maxLabel);
   col->addLayout(counts);
   if (item.isSerialized() && !item.serialNumbers.isEmpty()) {
     c.serials = PanelParts::outlinedButton(QStringLiteral("Select Return Serial Numbers"),
-                                           PanelParts::neutralBorder(m_dark), AppColors::kPrimary, card);
+                                           PanelParts::neutralBorder(m_dark), Tokens::light().brand, card);
     c.serials->setObjectName(QStringLiteral("selectSerials"));
     c.serials->setMinimumHeight(40);
     col->addWidget(c.serials);
-    c.tags = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary), card,
+    c.tags = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withColor(Tokens::light().brand), card,
                                Qt::AlignLeft, true);
     c.tags->setObjectName(QStringLiteral("chosenSerials"));
     col->addWidget(c.tags);
@@ -397,7 +399,7 @@ QWidget* InvoiceReturnScreen::buildRefundCard() {
   col->addWidget(
       PanelParts::label(QStringLiteral("Refund Details"), AppTextStyles::bodyLarge(m_dark).withWeight(700), card));
   m_reset =
-      PanelParts::textButton(QStringLiteral("Reset"), TextColors::onSurface(AppColors::kPrimary, m_dark), nullptr);
+      PanelParts::textButton(QStringLiteral("Reset"), TextColors::onSurface(Tokens::light().brand, m_dark), nullptr);
   m_reset->setObjectName(QStringLiteral("resetRefund"));
   m_reset->setAccessibleName(QStringLiteral("Reset the refund to the suggested amount"));
   CustomTextFieldOptions field;
@@ -439,7 +441,7 @@ QWidget* InvoiceReturnScreen::buildActionBar() {
                          .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(16, 12, 16, 12);
-  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Return & Refund"), AppColors::kPrimary, bar);
+  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Return & Refund"), Tokens::light().brand, bar);
   m_confirm->setObjectName(QStringLiteral("confirmReturn"));
   m_confirm->setMinimumHeight(50);
   row->addWidget(m_confirm);

@@ -13,6 +13,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -72,14 +73,14 @@ class SerialShortfallDialog : public SurfacePanel {
     for (const QString& r : rows) {
       auto* row = new QHBoxLayout;
       row->setSpacing(8);
-      row->addWidget(new IconView(LineIcon::warning, AppColors::kWarning, 18, this));
+      row->addWidget(new IconView(LineIcon::warning, Tokens::light().warning, 18, this));
       row->addWidget(PanelParts::label(r, AppTextStyles::bodyMedium(dark), this, Qt::AlignLeft, true), 1);
       col->addLayout(row);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-    auto* assign = PanelParts::filledButton(QStringLiteral("Assign Now"), AppColors::kPrimary, this);
+    auto* assign = PanelParts::filledButton(QStringLiteral("Assign Now"), Tokens::light().brand, this);
     buttons->addWidget(cancel);
     buttons->addWidget(assign);
     col->addLayout(buttons);

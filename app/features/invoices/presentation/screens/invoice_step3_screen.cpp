@@ -15,6 +15,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -73,7 +74,7 @@ class RefundMethodDialog : public SurfacePanel {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-    auto* confirm = PanelParts::filledButton(QStringLiteral("Confirm"), AppColors::kPrimary, this);
+    auto* confirm = PanelParts::filledButton(QStringLiteral("Confirm"), Tokens::light().brand, this);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     col->addLayout(buttons);

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -44,7 +45,7 @@ class CustomerRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     p->save();
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
-      QColor hover = AppColors::kPrimary;
+      QColor hover = Tokens::light().brand;
       hover.setAlpha(22);
       p->fillRect(option.rect, hover);
     }
@@ -76,16 +77,16 @@ class CustomerRowDelegate : public QStyledItemDelegate {
 QPushButton* addRowButton(bool dark) {
   auto* b = new QPushButton(QStringLiteral("Add New Client"));
   b->setObjectName(QStringLiteral("addNewClientRow"));
-  b->setIcon(LineIcons::icon(LineIcon::personPlus, AppColors::kPrimary, 18));
+  b->setIcon(LineIcons::icon(LineIcon::personPlus, Tokens::light().brand, 18));
   b->setFocusPolicy(Qt::NoFocus);
   b->setCursor(Qt::PointingHandCursor);
   b->setMinimumHeight(42);
-  QColor hover = AppColors::kPrimary;
+  QColor hover = Tokens::light().brand;
   hover.setAlpha(18);
   b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none;"
                                   " background: transparent; color: %1; font-weight: 700; }"
                                   " QPushButton:hover { background: %2; }")
-                       .arg(AppColors::kPrimary.name(), hover.name(QColor::HexArgb)));
+                       .arg(Tokens::light().brand.name(), hover.name(QColor::HexArgb)));
   Q_UNUSED(dark);
   return b;
 }
@@ -133,7 +134,7 @@ CustomerDropdownSelector::CustomerDropdownSelector(ProviderContainer& container,
   col->setSpacing(10);
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  m_icon = new IconView(LineIcon::person, AppColors::kPrimary, 20, this);
+  m_icon = new IconView(LineIcon::person, Tokens::light().brand, 20, this);
   header->addWidget(m_icon);
   m_header = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark).withWeight(700), this);
   header->addWidget(m_header, 1);
@@ -205,7 +206,7 @@ void CustomerDropdownSelector::refreshCard() {
     m_phone->setText(QStringLiteral("Phone: ") +
                      (m_selected->phone.isEmpty() ? QStringLiteral("N/A") : m_selected->phone));
   }
-  m_icon->setColor(chosen ? AppColors::kPrimary : TextColors::error(m_dark));
+  m_icon->setColor(chosen ? Tokens::light().brand : TextColors::error(m_dark));
   QColor border = chosen ? PanelParts::neutralBorder(m_dark) : TextColors::error(m_dark);
   if (!chosen) border.setAlphaF(0.5);
   setStyleSheet(QStringLiteral("QFrame#customerDropdownSelector { background: %1; border: %2px solid %3;"
@@ -248,7 +249,7 @@ void CustomerDropdownSelector::showList() {
   auto* state = new QWidget;
   auto* stateCol = new QVBoxLayout(state);
   stateCol->setContentsMargins(14, 12, 14, 12);
-  auto* spinner = new ProgressRing(QStringLiteral("Loading clients"), 24, AppColors::kPrimary, state);
+  auto* spinner = new ProgressRing(QStringLiteral("Loading clients"), 24, Tokens::light().brand, state);
   stateCol->addWidget(spinner, 0, Qt::AlignHCenter);
   auto* text = PanelParts::label(QStringLiteral("No clients found"), AppTextStyles::bodyMedium(m_dark, true), state,
                                  Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "shared/widgets/document_list_screen.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-const QColor& kAmber = AppColors::kWarning;
-const QColor& kBlue = AppColors::kPrimary;
+const QColor& kAmber = Tokens::light().warning;
+const QColor& kBlue = Tokens::light().brand;
 
 bool isPartial(const InvoiceModel& inv) {
   return inv.paymentStatus.compare(QLatin1String("partially_paid"), Qt::CaseInsensitive) == 0;

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 
@@ -74,7 +75,7 @@ ReturnSerialBottomSheet::ReturnSerialBottomSheet(const QString& lineTitle, const
                                 this, Qt::AlignCenter);
   column->addWidget(m_nothing);
 
-  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Selection"), AppColors::kPrimary, this);
+  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Selection"), Tokens::light().brand, this);
   m_confirm->setObjectName(QStringLiteral("confirmSerials"));
   m_confirm->setMinimumHeight(48);
   column->addWidget(m_confirm);
@@ -108,7 +109,7 @@ void ReturnSerialBottomSheet::fill() {
       item->setFlags(Qt::ItemIsEnabled);
     } else {
       item->setText(text + (chosen ? QStringLiteral("\nSelected") : QStringLiteral("\nAvailable to return")));
-      item->setForeground(chosen ? AppColors::kPrimary : PanelParts::strongText(m_dark));
+      item->setForeground(chosen ? Tokens::light().brand : PanelParts::strongText(m_dark));
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     }

@@ -49,7 +49,7 @@
 
 namespace {
 
-const QColor& kBlue = AppColors::kPrimary;
+const QColor& kBlue = Tokens::light().brand;
 const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
 
 QString unitsGrouped(const StockSummaryModel& summary) {
@@ -268,7 +268,7 @@ void LocationDetailScreen::render() {
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 10px 16px; font-weight: 600; color: %1; "
                                          "border-bottom: 2px solid transparent; }"
                                          "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
-                              .arg(LocationUi::muted(m_dark).name(), kBlue.name()));
+                              .arg(PanelParts::mutedText(m_dark).name(), kBlue.name()));
     for (const char* text : {"Overview", "Analytics", "Stock (0)", "Transfers", "Staff"}) {
       m_tabs->addTab(QString::fromLatin1(text));
     }
@@ -386,7 +386,7 @@ QWidget* LocationDetailScreen::buildHero(const LocationModel& location) {
     contact->setSpacing(16);
     if (!location.address.isEmpty()) {
       contact->addWidget(
-          new LocationUi::GlyphView(LocationUi::GlyphButton::Glyph::pin, LocationUi::muted(m_dark), 16, card));
+          new LocationUi::GlyphView(LocationUi::GlyphButton::Glyph::pin, PanelParts::mutedText(m_dark), 16, card));
       contact->addWidget(LocationUi::text(location.address, AppTextStyles::bodySmall(m_dark, true), card));
     }
     if (!location.phone.isEmpty()) {
@@ -591,7 +591,7 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
     row->setContentsMargins(12, 10, 12, 10);
     row->addWidget(new IconView(icon, kBlue, 20, tile));
     row->addWidget(LocationUi::text(label, AppTextStyles::bodyMedium(m_dark).withWeight(600), tile), 1);
-    row->addWidget(new IconView(LineIcon::chevronRight, LocationUi::muted(m_dark), 16, tile));
+    row->addWidget(new IconView(LineIcon::chevronRight, PanelParts::mutedText(m_dark), 16, tile));
     grid->addWidget(tile, i / 2, i % 2);
     ++i;
   }

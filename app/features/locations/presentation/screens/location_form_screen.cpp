@@ -37,7 +37,7 @@
 
 namespace {
 
-const QColor& kBlue = AppColors::kPrimary;
+const QColor& kBlue = Tokens::light().brand;
 
 // The labelled, filled text input of the location form.
 class LocationFormTextField : public CustomTextField {
@@ -65,7 +65,7 @@ class LocationFormTextField : public CustomTextField {
     o.textCapitalization = spec.textCapitalization;
     o.validator = spec.validator;
     o.isDark = isDark;
-    if (spec.icon) o.prefixIcon = new IconView(*spec.icon, LocationUi::muted(isDark), 18);
+    if (spec.icon) o.prefixIcon = new IconView(*spec.icon, PanelParts::mutedText(isDark), 18);
     return o;
   }
 };

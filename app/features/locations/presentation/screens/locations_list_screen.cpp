@@ -11,6 +11,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -44,12 +45,11 @@
 
 namespace {
 
-const QColor kActiveBlue(0x10, 0x70, 0xC5);
-const QColor kTeal(0x00, 0x96, 0x88);
-const QColor kAmber(0xFF, 0xC1, 0x07);
-const QColor kPurple(0x9C, 0x27, 0xB0);
-const QColor kIndigo(0x3F, 0x51, 0xB5);
-const QColor kRed(0xEF, 0x44, 0x44);
+// The active branch is marked in the brand colour (the same in both themes).
+const QColor& kActiveBlue = Tokens::light().brand;
+const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
+const QColor& kPurple = ThemeColors::Palette::Vivid::kPurple500;
+const QColor& kIndigo = ThemeColors::Palette::Vivid::kIndigo500;
 
 struct TypeChip {
   const char* label;
@@ -77,7 +77,7 @@ void showSnack(QWidget* screen, const QString& text, bool error) {
   if (!host) return;
   SnackBar bar;
   bar.text = text;
-  if (error) bar.background = QColor(0xF4, 0x43, 0x36);
+  if (error) bar.background = ThemeColors::Palette::Vivid::kRed500;
   host->showSnackBar(bar);
 }
 
@@ -109,8 +109,8 @@ class DeactivateDialog : public QWidget {
         AppTextStyles::bodyMedium(isDark, true), this, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), LocationUi::muted(isDark), this);
-    m_confirm = PanelParts::filledButton(QStringLiteral("Deactivate"), QColor(0xF4, 0x43, 0x36), this);
+    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
+    m_confirm = PanelParts::filledButton(QStringLiteral("Deactivate"), ThemeColors::Palette::Vivid::kRed500, this);
     connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
     buttons->addWidget(m_cancel);
@@ -311,7 +311,7 @@ void LocationsListScreen::render() {
   bar.actions = makeAppBarActions({[this, spinning]() -> QWidget* {
     if (spinning) return new ProgressRing(QStringLiteral("Loading"), 20, kActiveBlue);
     return new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::refresh, QStringLiteral("Refresh"),
-                                       m_dark ? Qt::white : QColor(0x33, 0x41, 0x55), [this] {
+                                       m_dark ? ThemeColors::kOnAccent : ThemeColors::Palette::kSlate700, [this] {
                                          runDetached(m_container.read(locationsProvider).loadLocations(true),
                                                      "LocationsListScreen.refresh");
                                        });
@@ -416,7 +416,7 @@ void LocationsListScreen::viewLocation(const QString& id) {
 
 QWidget* LocationsListScreen::menuButton(const QString& id, bool inTable) {
   auto* button = new LocationUi::GlyphButton(LocationUi::GlyphButton::Glyph::dots, QStringLiteral("Actions"),
-                                             LocationUi::muted(m_dark), {}, nullptr, 36);
+                                             PanelParts::mutedText(m_dark), {}, nullptr, 36);
   QPointer<QWidget> anchor(button);
   // The menu and its actions read the location as the holder has it when tapped:
   // the row is kept while what it shows is the same, not the whole record.
@@ -460,7 +460,7 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
   nameRow->setSpacing(8);
   nameRow->addWidget(LocationUi::text(location.name, AppTextStyles::bodyLarge(m_dark).withWeight(700), card));
   if (location.isDefault)
-    nameRow->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), QColor(0xB4, 0x83, 0x00), card));
+    nameRow->addWidget(LocationUi::pill(QStringLiteral("★ DEFAULT"), ThemeColors::kDefaultGold, card));
   nameRow->addStretch();
   titles->addLayout(nameRow);
   auto* badges = new QHBoxLayout;
@@ -512,7 +512,7 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
     if (value.isEmpty()) continue;
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(new LocationUi::GlyphView(glyph, LocationUi::muted(m_dark), 14, card));
+    line->addWidget(new LocationUi::GlyphView(glyph, PanelParts::mutedText(m_dark), 14, card));
     auto* label = LocationUi::text(value, AppTextStyles::bodySmall(m_dark, true), card);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -591,7 +591,7 @@ QWidget* LocationsListScreen::buildTableRow(const LocationModel& l, bool isActiv
   nameRow->setSpacing(6);
   auto* nameLabel = LocationUi::text(l.name, AppTextStyles::bodyMedium(m_dark).withWeight(700), name);
   nameRow->addWidget(nameLabel);
-  if (l.isDefault) nameRow->addWidget(LocationUi::pill(QStringLiteral("DEFAULT"), QColor(0xB4, 0x83, 0x00), name));
+  if (l.isDefault) nameRow->addWidget(LocationUi::pill(QStringLiteral("DEFAULT"), ThemeColors::kDefaultGold, name));
   if (isActive) nameRow->addWidget(LocationUi::pill(QStringLiteral("ACTIVE"), kActiveBlue, name));
   nameRow->addStretch();
   nameCol->addLayout(nameRow);
@@ -657,7 +657,7 @@ QWidget* LocationsListScreen::buildErrorView(const QString& message) {
   };
   auto* button = new AppButton(std::move(retry));
   button->setMinimumWidth(180);
-  return centredState({{new IconView(LineIcon::warning, QColor(0xFF, 0x98, 0x00), 56), Qt::AlignHCenter},
+  return centredState({{new IconView(LineIcon::warning, ThemeColors::Palette::Vivid::kOrange500, 56), Qt::AlignHCenter},
                        {error, Qt::Alignment()},
                        {button, Qt::AlignHCenter}});
 }

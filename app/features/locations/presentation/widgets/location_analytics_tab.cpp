@@ -8,6 +8,8 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
@@ -35,10 +37,11 @@
 
 namespace {
 
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kSlate(0x64, 0x74, 0x8B);
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kBlue(0x10, 0x70, 0xC5);
+// The success, danger and brand tokens are the same in both themes.
+const QColor& kGreen = Tokens::light().success;
+const QColor& kSlate = ThemeColors::Palette::kSlate500;
+const QColor& kRed = Tokens::light().danger;
+const QColor& kBlue = Tokens::light().brand;
 constexpr int kDayCardHeight = 118;
 constexpr int kDayGap = 10;
 
@@ -115,7 +118,7 @@ class DayDelegate : public QStyledItemDelegate {
     int x = chip.right() + 8;
     p->setFont(base);
     if (!dayName.isEmpty()) {
-      p->setPen(LocationUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       const int w = QFontMetrics(base).horizontalAdvance(dayName);
       p->drawText(QRect(x, chip.top(), w, 24), Qt::AlignVCenter, dayName);
       x += w + 8;
@@ -123,7 +126,7 @@ class DayDelegate : public QStyledItemDelegate {
     const QString sales =
         QString::number(d.transactions) + (d.transactions == 1 ? QStringLiteral(" sale") : QStringLiteral(" sales"));
     const QRect salesChip(x, chip.top(), QFontMetrics(base).horizontalAdvance(sales) + 14, 24);
-    QColor grey = LocationUi::muted(m_dark);
+    QColor grey = PanelParts::mutedText(m_dark);
     grey.setAlphaF(0.15);
     p->setPen(Qt::NoPen);
     p->setBrush(grey);
@@ -147,7 +150,7 @@ class DayDelegate : public QStyledItemDelegate {
     p->drawText(pillBox, Qt::AlignCenter, pill);
     // Bottom panel: sales, product cost and net profit in three columns.
     const QRect panel(inner.left(), inner.top() + 36, inner.width(), inner.height() - 36);
-    QColor panelFill = LocationUi::muted(m_dark);
+    QColor panelFill = PanelParts::mutedText(m_dark);
     panelFill.setAlphaF(0.07);
     p->setPen(Qt::NoPen);
     p->setBrush(panelFill);
@@ -166,7 +169,7 @@ class DayDelegate : public QStyledItemDelegate {
       captionFont.setPixelSize(10);
       captionFont.setWeight(QFont::Bold);
       p->setFont(captionFont);
-      p->setPen(LocationUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       p->drawText(cell.adjusted(0, 0, 0, -cell.height() / 2), align | Qt::AlignBottom, caption);
       p->setFont(i == 0 ? bold : base);
       p->setPen(color);
@@ -192,7 +195,7 @@ class RetentionBar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor track = LocationUi::muted(m_dark);
+    QColor track = PanelParts::mutedText(m_dark);
     track.setAlphaF(0.12);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 6, 6);
@@ -283,7 +286,7 @@ void LocationAnalyticsTab::resizeEvent(QResizeEvent* event) {
 void LocationAnalyticsTab::render() {
   auto* chips = static_cast<QHBoxLayout*>(m_chipRow->layout());
   LayoutClear::clear(chips);
-  chips->addWidget(new IconView(LineIcon::calendar, LocationUi::muted(m_dark), 18, m_chipRow));
+  chips->addWidget(new IconView(LineIcon::calendar, PanelParts::mutedText(m_dark), 18, m_chipRow));
   for (const Preset& preset : kPresets) {
     const QString key = QString::fromLatin1(preset.key);
     chips->addWidget(new AppFilterChip(
@@ -347,7 +350,7 @@ void LocationAnalyticsTab::render() {
     LineIcon icon;
     QString label, narrowLabel, value, sub, narrowSub;
   } metrics[] = {
-      {QColor(0x3B, 0x82, 0xF6), LineIcon::dollarCircle, QStringLiteral("Total Revenue"),
+      {ThemeColors::Palette::kBlue500, LineIcon::dollarCircle, QStringLiteral("Total Revenue"),
        QStringLiteral("Total Revenue"), CurrencyUtils::format(d.totalRevenue, currency),
        QString::number(d.transactionCount) + QStringLiteral(" transactions"),
        QString::number(d.transactionCount) + QStringLiteral(" transactions")},
@@ -357,8 +360,9 @@ void LocationAnalyticsTab::render() {
       {kGreen, LineIcon::layers, QStringLiteral("Gross Profit"), QStringLiteral("Gross Profit"),
        CurrencyUtils::format(d.grossProfit, currency), pct + QStringLiteral("% gross margin"),
        pct + QStringLiteral("% margin")},
-      {QColor(0x0D, 0x94, 0x88), LineIcon::listNumber, QStringLiteral("Gross Margin"), QStringLiteral("Gross Margin"),
-       pct + QLatin1Char('%'), QStringLiteral("Profit / Revenue ratio"), QStringLiteral("Margin ratio")},
+      {ThemeColors::Palette::kTeal600, LineIcon::listNumber, QStringLiteral("Gross Margin"),
+       QStringLiteral("Gross Margin"), pct + QLatin1Char('%'), QStringLiteral("Profit / Revenue ratio"),
+       QStringLiteral("Margin ratio")},
   };
   auto* grid = new QGridLayout;
   grid->setSpacing(wide ? 12 : 10);

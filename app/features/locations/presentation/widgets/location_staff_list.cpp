@@ -6,6 +6,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/url_launcher.h"
 #include "core/widgets/app_button.h"
@@ -23,8 +24,9 @@
 
 namespace {
 
-const QColor kBlue(0x10, 0x70, 0xC5);
-const QColor kIndigo(0x3F, 0x51, 0xB5);
+// The brand token is the same in both themes.
+const QColor& kBlue = Tokens::light().brand;
+const QColor& kIndigo = ThemeColors::Palette::Vivid::kIndigo500;
 
 QCoro::Task<> openThenReload(QPointer<LocationStaffList> self, AppRouter* router, QString path, std::any extra,
                              std::shared_ptr<EmployeesNotifier> employees) {
@@ -169,7 +171,7 @@ QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
   nameRow->addWidget(
       LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone, card, 0.15));
   const QColor statusColor =
-      e.status == QLatin1String("suspended") ? QColor(0xEF, 0x44, 0x44) : QColor(0x10, 0xB9, 0x81);
+      e.status == QLatin1String("suspended") ? Tokens::of(m_dark).danger : Tokens::of(m_dark).success;
   nameRow->addWidget(LocationUi::pill(e.status.toUpper(), statusColor, card));
   nameRow->addStretch();
   texts->addLayout(nameRow);
@@ -179,8 +181,8 @@ QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
   texts->addWidget(LocationUi::text(second, AppTextStyles::bodySmall(m_dark, true), card));
   top->addLayout(texts, 1);
   top->addWidget(new LocationUi::GlyphButton(
-                     LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"), LocationUi::muted(m_dark),
-                     [this, id] { openEdit(id); }, card, 36),
+                     LocationUi::GlyphButton::Glyph::pencil, QStringLiteral("Edit Employee"),
+                     PanelParts::mutedText(m_dark), [this, id] { openEdit(id); }, card, 36),
                  0, Qt::AlignTop);
   cardCol->addLayout(top);
   if (!e.phone.isEmpty() || !e.email.isEmpty()) {

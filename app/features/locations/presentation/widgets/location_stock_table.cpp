@@ -85,7 +85,7 @@ LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
   m_empty = empty;
   auto* emptyCol = new QVBoxLayout(empty);
   emptyCol->setContentsMargins(24, 28, 24, 28);
-  emptyCol->addWidget(new IconView(LineIcon::cube, LocationUi::muted(isDark), 40, empty), 0, Qt::AlignHCenter);
+  emptyCol->addWidget(new IconView(LineIcon::cube, PanelParts::mutedText(isDark), 40, empty), 0, Qt::AlignHCenter);
   auto* title =
       LocationUi::text(QStringLiteral("No stock items found"), AppTextStyles::bodyLarge(isDark).withWeight(700), empty);
   title->setAlignment(Qt::AlignCenter);

@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/app_button.h"
@@ -64,10 +65,10 @@ LocationTransfersTab::LocationTransfersTab(ProviderContainer& container, AppRout
   auto* tile = new QLabel(header);
   tile->setFixedSize(40, 40);
   tile->setStyleSheet(
-      QStringLiteral("background: %1; border-radius: 10px;").arg(Tokens::rgba(QColor(0x10, 0x70, 0xC5), 0.12)));
+      QStringLiteral("background: %1; border-radius: 10px;").arg(Tokens::rgba(Tokens::of(m_dark).brand, 0.12)));
   auto* tileLayout = new QVBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
-  tileLayout->addWidget(new IconView(LineIcon::swapArrows, QColor(0x10, 0x70, 0xC5), 22, tile), 0, Qt::AlignCenter);
+  tileLayout->addWidget(new IconView(LineIcon::swapArrows, Tokens::of(m_dark).brand, 22, tile), 0, Qt::AlignCenter);
   headerRow->addWidget(tile);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
@@ -166,8 +167,8 @@ QWidget* LocationTransfersTab::buildCard(const StockTransferModel& t) {
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
   auto* tag = new QLabel(outgoing ? QStringLiteral("↗ OUTGOING") : QStringLiteral("↙ INCOMING"), card);
-  const QColor text = outgoing ? QColor(0xEF, 0x6C, 0x00) : QColor(0x15, 0x65, 0xC0);
-  const QColor tint = outgoing ? QColor(0xFF, 0x98, 0x00) : QColor(0x21, 0x96, 0xF3);
+  const QColor text = outgoing ? ThemeColors::Palette::Vivid::kOrange800 : ThemeColors::Palette::Vivid::kBlue800;
+  const QColor tint = outgoing ? ThemeColors::Palette::Vivid::kOrange500 : ThemeColors::Palette::Vivid::kBlue500;
   tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
                                     "font-size: 11px; font-weight: 700; }")
                          .arg(text.name(), Tokens::rgba(tint, 0.12)));

@@ -53,8 +53,6 @@ QString money(ProviderContainer& container, double amount) {
   return CurrencyUtils::format(amount, currencyCode(container));
 }
 
-QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
-
 GlyphButton::GlyphButton(Glyph glyph, const QString& name, const QColor& color, std::function<void()> onTap,
                          QWidget* parent, int size)
     : QWidget(parent), m_glyph(glyph), m_color(color), m_onTap(std::move(onTap)) {
@@ -261,7 +259,7 @@ QVBoxLayout* emptyCard(QFrame*& card, LineIcon icon, const QString& title, const
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(24, 24, 24, 24);
   if (spacing >= 0) cardCol->setSpacing(spacing);
-  cardCol->addWidget(new IconView(icon, muted(isDark), 40, card), 0, Qt::AlignHCenter);
+  cardCol->addWidget(new IconView(icon, PanelParts::mutedText(isDark), 40, card), 0, Qt::AlignHCenter);
   auto* titleLabel = text(title, AppTextStyles::bodyLarge(isDark).withWeight(700), card);
   titleLabel->setAlignment(Qt::AlignCenter);
   cardCol->addWidget(titleLabel);
@@ -276,7 +274,7 @@ QWidget* centredSpinner(int padding, QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, padding, 0, padding);
   layout->addStretch();
-  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, AppColors::kPrimary, row));
+  layout->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, Tokens::light().brand, row));
   layout->addStretch();
   return row;
 }

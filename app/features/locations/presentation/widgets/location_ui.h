@@ -33,7 +33,6 @@ QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool 
 QString currencyCode(ProviderContainer& container);
 // The amount in the business currency ("Rs. 1,234.50", "-Rs. 300.00").
 QString money(ProviderContainer& container, double amount);
-QColor muted(bool isDark);
 
 // A panel that runs its action when clicked.
 class TapFrame : public QFrame {

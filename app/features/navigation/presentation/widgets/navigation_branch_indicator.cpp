@@ -48,7 +48,7 @@ NavigationBranchIndicator::Look NavigationBranchIndicator::lookOf(const Navigati
 }
 
 QColor NavigationBranchIndicator::accent(bool allBranches) {
-  return allBranches ? AccentColors::kViolet : AppColors::kInfo;
+  return allBranches ? AccentColors::kViolet : ThemeColors::Palette::kBlue500;
 }
 
 void NavigationBranchIndicator::rebuild() {

@@ -4,6 +4,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -142,7 +143,7 @@ void NotificationCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& op
   QRect card = QRect(option.rect.left(), option.rect.top(), option.rect.width(), kCardHeight).adjusted(0, 0, -1, -1);
   if (m_columns > 1)
     card = option.rect.left() < kGap ? card.adjusted(0, 0, -kGap / 2, 0) : card.adjusted(kGap / 2, 0, 0, 0);
-  QColor blue = AppColors::kPrimary;
+  QColor blue = Tokens::light().brand;
   QColor tint = blue;
   tint.setAlphaF(m_dark ? 0.16 : 0.07);
   const QColor grey = PanelParts::mutedText(m_dark);

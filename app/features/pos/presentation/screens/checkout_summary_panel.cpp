@@ -284,7 +284,7 @@ QWidget* CheckoutSummaryPanel::buildBankBox() {
   column->setSpacing(6);
   auto* title = new QHBoxLayout;
   title->setSpacing(6);
-  title->addWidget(new IconView(LineIcon::building, AppColors::kPrimary, 16));
+  title->addWidget(new IconView(LineIcon::building, Tokens::light().brand, 16));
   title->addWidget(caption(QStringLiteral("Receiving Bank Account"), m_bankBox));
   title->addStretch(1);
   column->addLayout(title);
@@ -315,7 +315,7 @@ QWidget* CheckoutSummaryPanel::buildCashSection() {
   m_notesColumn = column;
   head->addWidget(caption(QStringLiteral("Denominations"), m_cashSection));
   head->addStretch(1);
-  m_clearSelection = PanelParts::textButton(QStringLiteral("Clear Selection"), AppColors::kError, m_cashSection);
+  m_clearSelection = PanelParts::textButton(QStringLiteral("Clear Selection"), Tokens::light().danger, m_cashSection);
   m_clearSelection->setObjectName(QStringLiteral("clearSelection"));
   m_clearSelection->setFocusPolicy(Qt::NoFocus);
   connect(m_clearSelection, &QPushButton::clicked, this, [this] { clearNotes(); });
@@ -415,7 +415,7 @@ QWidget* CheckoutSummaryPanel::buildActions() {
   m_print = new QPushButton;
   m_print->setObjectName(QStringLiteral("printReceipt"));
   m_print->setMinimumHeight(kActionHeight);
-  m_print->setStyleSheet(filled(AppColors::kPrimary));
+  m_print->setStyleSheet(filled(Tokens::light().brand));
   connect(m_print, &QPushButton::clicked, this, [this] { runDetached(handleCheckout(false), "pos.checkout.print"); });
   row->addWidget(m_print, 1);
   column->addLayout(row);
@@ -676,7 +676,7 @@ void CheckoutSummaryPanel::applyDrawerLook() {
                                                " border-radius: 12px; padding: %3px 16px; }"
                                                "QPushButton:hover { background: %5; }"
                                                "QPushButton:focus { border: 2px solid %2; padding: %4px 15px; }")
-                                    .arg(teal.name(), AppColors::kPrimary.name())
+                                    .arg(teal.name(), Tokens::light().brand.name())
                                     .arg(pad)
                                     .arg(pad - 1)
                                     .arg(Tokens::rgba(ThemeColors::quietHover(0.16))));

@@ -11,6 +11,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
@@ -126,7 +127,7 @@ class BusinessDaySheet : public QWidget {
     m_buttons.clear();
     const PosAnalyticsState& s = m_container.read(posAnalyticsProvider).state();
     if (s.isLoadingBusinessDays && s.businessDays.isEmpty()) {
-      m_rows->addWidget(new ProgressRing(QStringLiteral("Loading business days"), 32, AppColors::kPrimary, this), 0,
+      m_rows->addWidget(new ProgressRing(QStringLiteral("Loading business days"), 32, Tokens::light().brand, this), 0,
                         Qt::AlignHCenter);
       return;
     }
@@ -142,7 +143,7 @@ class BusinessDaySheet : public QWidget {
     const QDateTime now = QDateTime::currentDateTime();
     for (const BusinessDayModel& day : s.businessDays) {
       const bool selected = s.selectedBusinessDay && s.selectedBusinessDay->id == day.id;
-      const QColor accent = day.isActive() ? AppColors::kSuccess : AppColors::kInfo;
+      const QColor accent = day.isActive() ? Tokens::light().success : ThemeColors::Palette::kBlue500;
       QString text = QStringLiteral("#%1   Business Day #%1   %2\n").arg(day.sequenceNumber).arg(day.status.wire());
       const QDateTime end = day.closedAt.value_or(now);
       text += dayTime(day.openedAt) + QStringLiteral(" \u2192 ") +
@@ -165,7 +166,7 @@ class BusinessDaySheet : public QWidget {
                                   Tokens::withAlpha(accent, selected ? 0.18 : 0.06).name(QColor::HexArgb),
                                   PanelParts::strongText(m_dark).name())
                              .arg(selected ? 2 : 1)
-                             .arg(AppColors::kPrimary.name()));
+                             .arg(Tokens::light().brand.name()));
       const BusinessDayModel chosen = day;
       connect(row, &QPushButton::clicked, this, [this, chosen] { OverlayHost::pop(this, chosen); });
       m_rows->addWidget(row);
@@ -290,7 +291,7 @@ void PosAnalyticsTrendChart::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(bar).adjusted(0, 0, 0, 6), 6, 6);
     p.setClipRect(QRect(0, 0, width(), kHeight - 28));
-    p.fillPath(path, AppColors::kPrimary);
+    p.fillPath(path, Tokens::light().brand);
     p.setClipping(false);
     p.setPen(PanelParts::mutedText(m_dark));
     p.setFont(small);
@@ -569,10 +570,10 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
   // 1. The business day.
   if (dayMode) {
     const BusinessDayModel& day = *s.selectedBusinessDay;
-    const QColor accent = day.isActive() ? AppColors::kSuccess : PanelParts::mutedText(dark);
+    const QColor accent = day.isActive() ? Tokens::light().success : PanelParts::mutedText(dark);
     QFrame* banner =
         panel(dark, host, PanelParts::surface(dark),
-              day.isActive() ? AppColors::kSuccess : PanelParts::neutralBorder(dark), day.isActive() ? 2 : 1);
+              day.isActive() ? Tokens::light().success : PanelParts::neutralBorder(dark), day.isActive() ? 2 : 1);
     auto* b = new QVBoxLayout(banner);
     b->setContentsMargins(16, 12, 16, 12);
     auto* top = new QHBoxLayout;
@@ -582,7 +583,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
                                        AppTextStyles::bodySmall(dark).withColor(accent).withWeight(700), banner);
     top->addWidget(status);
     top->addStretch(1);
-    QPushButton* switchDay = PanelParts::textButton(QStringLiteral("Switch Day \u25BE"), AppColors::kPrimary, banner);
+    QPushButton* switchDay = PanelParts::textButton(QStringLiteral("Switch Day \u25BE"), Tokens::light().brand, banner);
     switchDay->setAccessibleName(QStringLiteral("Switch Day"));
     connect(switchDay, &QPushButton::clicked, this, [this] { showBusinessDaySelector(); });
     top->addWidget(switchDay);
@@ -632,26 +633,26 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
                                  (m.cashCount == 1 ? QStringLiteral("Bill") : QStringLiteral("Bills")),
                  withFloat ? QStringLiteral("Opening Float: ") + money(sym, opening) + QStringLiteral(" + Cash Sales")
                            : QStringLiteral("Cash sales only: pay-ins, pay-outs and drops not counted"),
-                 LineIcon::dollarCircle, AppColors::kSuccess, dark, &texts),
+                 LineIcon::dollarCircle, Tokens::light().success, dark, &texts),
       1);
   cards->addWidget(metricCard(QStringLiteral("NON-CASH REVENUE"), money(sym, m.cardTotal + m.creditTotal),
                               QString::number(m.cardCount + m.creditCount) + QStringLiteral(" Non-Cash Bills"),
                               QStringLiteral("Card: ") + money(sym, m.cardTotal) +
                                   QStringLiteral(" (%1)  \u2022  Credit: ").arg(m.cardCount) +
                                   money(sym, m.creditTotal) + QStringLiteral(" (%1)").arg(m.creditCount),
-                              LineIcon::creditCard, AppColors::kInfo, dark, &texts),
+                              LineIcon::creditCard, ThemeColors::Palette::kBlue500, dark, &texts),
                    1);
   cards->addWidget(metricCard(QStringLiteral("TOTAL SALES VOLUME"), money(sym, m.totalRevenue),
                               QString::number(m.completedCount) + QStringLiteral(" Completed Bills"),
                               QStringLiteral("Avg: ") + money(sym, m.averageBill) + QStringLiteral(" per bill"),
-                              LineIcon::desktop, AppColors::kPrimary, dark, &texts),
+                              LineIcon::desktop, Tokens::light().brand, dark, &texts),
                    1);
   column->addLayout(cards);
 
   // 3. Audit bar: one line of three texts that wraps as needed.
   auto* audit = new QHBoxLayout;
   audit->setSpacing(8);
-  audit->addWidget(new IconView(LineIcon::check, AppColors::kSuccess, 18, host), 0, Qt::AlignTop);
+  audit->addWidget(new IconView(LineIcon::check, Tokens::light().success, 18, host), 0, Qt::AlignTop);
   const QString voided = QStringLiteral("Voided: ") + bills(m.voidedCount, "bill", "bills") + QStringLiteral(" (") +
                          money(sym, m.voidedTotal) + QStringLiteral(")");
   const QString discounts = QStringLiteral("Total Discounts: ") + money(sym, m.discountTotal);
@@ -685,8 +686,9 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
   if (total <= 0) {
     segment(PanelParts::neutralBorder(dark), 1);
   } else {
-    const std::pair<QColor, double> parts[] = {
-        {AppColors::kSuccess, m.cashTotal}, {AppColors::kInfo, m.cardTotal}, {AccentColors::kAmber, m.creditTotal}};
+    const std::pair<QColor, double> parts[] = {{Tokens::light().success, m.cashTotal},
+                                               {ThemeColors::Palette::kBlue500, m.cardTotal},
+                                               {AccentColors::kAmber, m.creditTotal}};
     for (const auto& [c, amount] : parts) {
       const int weight = static_cast<int>(std::round(amount / total * 1000));
       if (weight > 0) segment(c, weight);
@@ -713,8 +715,8 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
     bd->addLayout(row);
     texts << label << value;
   };
-  methodRow(QStringLiteral("Cash (Drawer)"), m.cashTotal, m.cashCount, AppColors::kSuccess);
-  methodRow(QStringLiteral("Card (Terminal)"), m.cardTotal, m.cardCount, AppColors::kInfo);
+  methodRow(QStringLiteral("Cash (Drawer)"), m.cashTotal, m.cashCount, Tokens::light().success);
+  methodRow(QStringLiteral("Card (Terminal)"), m.cardTotal, m.cardCount, ThemeColors::Palette::kBlue500);
   methodRow(QStringLiteral("Pay Later (Customer Debt)"), m.creditTotal, m.creditCount, AccentColors::kAmber);
   column->addWidget(breakdown);
 
@@ -746,7 +748,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
     if (i > 0) tl->addWidget(PanelParts::divider(dark, topPanel));
     auto* row = new QHBoxLayout;
     row->addWidget(PanelParts::label(QStringLiteral("#%1").arg(i + 1),
-                                     AppTextStyles::bodySmall(dark).withWeight(800).withColor(AppColors::kPrimary),
+                                     AppTextStyles::bodySmall(dark).withWeight(800).withColor(Tokens::light().brand),
                                      topPanel));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);

@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/global_keys.h"
@@ -93,7 +94,7 @@ class GlyphButton final : public AppIconButton {
       p.drawEllipse(rect().adjusted(1, 1, -1, -1));
     }
     if (hasFocus()) {
-      p.setPen(QPen(AppColors::kPrimary, 2));
+      p.setPen(QPen(Tokens::light().brand, 2));
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
@@ -310,7 +311,7 @@ void PosDetailScreen::rebuildBar() {
     const bool syncing = m_container.read(syncNotifierProvider).state().isSyncing;
     if (!m_sale->isSynced) {
       add(
-          QStringLiteral("Sync Bill to Server"), LineIcon::refresh, AppColors::kWarning,
+          QStringLiteral("Sync Bill to Server"), LineIcon::refresh, Tokens::light().warning,
           [self] {
             if (self) self->uploadNow();
           },
@@ -387,7 +388,7 @@ QCoro::Task<> PosDetailScreen::editFlow(QPointer<PosDetailScreen> self, Provider
   if (!self || !chosen) co_return;
   container->read(cartNotifierProvider).loadSaleForEditing(sale);
   snackBar(QStringLiteral("Loaded #") + sale.saleNumber + QStringLiteral(" into POS cart for editing."),
-           AppColors::kPrimary);
+           Tokens::light().brand);
   self->m_router.go(QStringLiteral("/pos/main"));
 }
 

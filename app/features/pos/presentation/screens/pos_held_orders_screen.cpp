@@ -10,6 +10,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/custom_app_bar.h"
@@ -99,9 +100,9 @@ void PosHeldOrdersScreen::rebuild() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(14);
-    QColor tint = AppColors::kPrimary;
+    QColor tint = Tokens::light().brand;
     tint.setAlpha(36);
-    row->addWidget(new IconBadge(LineIcon::pause, AppColors::kPrimary, tint, 40, 20, true, card));
+    row->addWidget(new IconBadge(LineIcon::pause, Tokens::light().brand, tint, 40, 20, true, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* title = PanelParts::label(pos_held::title(record, QStringLiteral("Held order")),
@@ -115,7 +116,7 @@ void PosHeldOrdersScreen::rebuild() {
     sub->setObjectName(QStringLiteral("heldCardSubtitle"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
-    QPushButton* resume = PanelParts::filledButton(QStringLiteral("Resume"), AppColors::kPrimary, card);
+    QPushButton* resume = PanelParts::filledButton(QStringLiteral("Resume"), Tokens::light().brand, card);
     resume->setObjectName(QStringLiteral("heldCardResume"));
     resume->setAccessibleName(QStringLiteral("Resume ") + title->text());
     const QString holdId = record.value(QStringLiteral("holdId")).toString();

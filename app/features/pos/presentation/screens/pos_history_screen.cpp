@@ -16,6 +16,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
@@ -96,7 +97,7 @@ class SyncActionButton : public AppIconButton {
     p.setBrush(AccentColors::kAmber);
     p.drawRoundedRect(badge, 8, 8);
     p.setFont(f);
-    p.setPen(AppColors::kStrongTextLight);
+    p.setPen(Tokens::light().text);
     p.drawText(badge, Qt::AlignCenter, text);
   }
 
@@ -250,7 +251,7 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   // The list area.
   m_body = new QStackedWidget(content);
   m_loading =
-      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading sales"), 40, AppColors::kPrimary)});
+      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading sales"), 40, Tokens::light().brand)});
   m_body->addWidget(m_loading);
   TextStyle heading = AppTextStyles::h3(m_dark);
   m_empty = CentredColumn::build(
@@ -263,7 +264,7 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   auto* listColumn = new QVBoxLayout(m_list);
   listColumn->setContentsMargins(0, 0, 0, 0);
   listColumn->setSpacing(0);
-  m_pullRing = new ProgressRing(QStringLiteral("Refreshing"), 24, AppColors::kPrimary, m_list);
+  m_pullRing = new ProgressRing(QStringLiteral("Refreshing"), 24, Tokens::light().brand, m_list);
   m_pullRing->hide();
   listColumn->addWidget(m_pullRing, 0, Qt::AlignHCenter);
   m_model = new PosHistoryListModel(this);

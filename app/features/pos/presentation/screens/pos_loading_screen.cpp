@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/active_branch_id.h"
@@ -46,9 +47,9 @@ PosLoadingScreen::PosLoadingScreen(ProviderContainer& container, AppRouter& rout
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(32, 32, 32, 28);
   layout->setSpacing(0);
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(0.12);
-  layout->addWidget(new IconBadge(LineIcon::swapArrows, AppColors::kPrimary, tint, 72, 34, true, card), 0,
+  layout->addWidget(new IconBadge(LineIcon::swapArrows, Tokens::light().brand, tint, 72, 34, true, card), 0,
                     Qt::AlignHCenter);
   layout->addSpacing(20);
   m_title = PanelParts::label(QStringLiteral("Preparing POS Environment"), AppTextStyles::h2(dark), card,
@@ -64,8 +65,8 @@ PosLoadingScreen::PosLoadingScreen(ProviderContainer& container, AppRouter& rout
   m_progress->setFixedHeight(8);
   layout->addWidget(m_progress);
   layout->addSpacing(24);
-  m_skip = PanelParts::outlinedButton(QStringLiteral("Skip to Offline Mode"), AppColors::kPrimary, AppColors::kPrimary,
-                                      card);
+  m_skip = PanelParts::outlinedButton(QStringLiteral("Skip to Offline Mode"), Tokens::light().brand,
+                                      Tokens::light().brand, card);
   connect(m_skip, &QPushButton::clicked, this, [this] { proceed(); });
   layout->addWidget(m_skip);
   outer->addStretch(1);
@@ -97,7 +98,7 @@ void PosLoadingScreen::showEvent(QShowEvent* event) {
   m_title->setStyleSheet(QStringLiteral("color: %1;").arg(PanelParts::strongText(dark).name()));
   m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                                            "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-                                .arg(PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name()));
+                                .arg(PanelParts::neutralBorder(dark).name(), Tokens::light().brand.name()));
 }
 
 void PosLoadingScreen::render() {

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/form_utils.h"
@@ -90,7 +91,7 @@ class SavingLayer : public QWidget {
     setObjectName(QStringLiteral("productFormSaving"));
     setAccessibleName(QStringLiteral("Saving"));
     auto* col = new QVBoxLayout(this);
-    col->addWidget(new ProgressRing(QStringLiteral("Saving"), 44, AppColors::kPrimary, this), 0, Qt::AlignCenter);
+    col->addWidget(new ProgressRing(QStringLiteral("Saving"), 44, Tokens::light().brand, this), 0, Qt::AlignCenter);
     over->installEventFilter(this);
     setGeometry(over->rect());
     hide();
@@ -669,13 +670,13 @@ void ProductCreateScreen::render() {
   PanelParts::showWhen(m_recipeTiles, recipeModuleOn());
   for (QPushButton* tile : m_tiles) {
     const bool on = tile->property("type").toString() == m_type;
-    QColor tint = AppColors::kPrimary;
+    QColor tint = Tokens::light().brand;
     tint.setAlphaF(on ? 0.1 : 0.0);
     tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %3; "
                                        "background: %4; font-weight: %5; }")
                             .arg(on ? 2 : 1)
-                            .arg((on ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark)).name(),
-                                 (on ? AppColors::kPrimary : PanelParts::strongText(m_dark)).name(),
+                            .arg((on ? Tokens::light().brand : PanelParts::neutralBorder(m_dark)).name(),
+                                 (on ? Tokens::light().brand : PanelParts::strongText(m_dark)).name(),
                                  tint.name(QColor::HexArgb))
                             .arg(on ? 700 : 400));
   }

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
@@ -269,8 +270,8 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_emptyIcon = new IconView(LineIcon::archive, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
   m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_clearAll = PanelParts::outlinedButton(QStringLiteral("Clear All Filters"), AppColors::kPrimary, AppColors::kPrimary,
-                                          nullptr);
+  m_clearAll = PanelParts::outlinedButton(QStringLiteral("Clear All Filters"), Tokens::light().brand,
+                                          Tokens::light().brand, nullptr);
   m_clearAll->setMinimumHeight(40);
   connect(m_clearAll, &QPushButton::clicked, this, [this] { clearForEmpty(); });
   m_empty = CentredColumn::build(m_body, {m_emptyIcon, m_emptyHeading, m_emptyLine, m_clearAll});

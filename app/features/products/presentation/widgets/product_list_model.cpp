@@ -1,6 +1,7 @@
 #include "features/products/presentation/widgets/product_list_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -149,7 +150,7 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF ring(option.rect.center().x() - 12, option.rect.center().y() - 12, 24, 24);
-    painter->setPen(QPen(AppColors::kPrimary, 3, Qt::SolidLine, Qt::RoundCap));
+    painter->setPen(QPen(Tokens::light().brand, 3, Qt::SolidLine, Qt::RoundCap));
     painter->drawArc(ring, 90 * 16, -270 * 16);
     painter->restore();
     return;

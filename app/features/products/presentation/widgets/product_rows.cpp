@@ -171,7 +171,7 @@ void paintCardShape(QPainter& p, const QRect& rect, const ProductRowInput& input
   if (offset < 0) {
     QPainterPath behind;
     behind.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(behind, AppColors::kError);
+    p.fillPath(behind, Tokens::light().danger);
     LineIcons::paint(p, LineIcon::trash, QRectF(box.right() - 44, box.center().y() - 12, 24, 24),
                      ThemeColors::kOnAccent);
   }
@@ -179,12 +179,12 @@ void paintCardShape(QPainter& p, const QRect& rect, const ProductRowInput& input
   card.addRoundedRect(box.translated(offset, 0), kRadius, kRadius);
   p.fillPath(card, CatalogueUi::surface(input.isDark));
   if (state.hovered || state.pressed) {
-    QColor tint = AppColors::kPrimary;
+    QColor tint = Tokens::light().brand;
     tint.setAlphaF(state.pressed ? 0.12 : 0.05);
     p.fillPath(card, tint);
   }
-  QPen border(input.isDark ? AppColors::kBorderDark : AppColors::kBorderLight, 1.0);
-  if (state.focused) border = QPen(AppColors::kPrimary, 1.5);
+  QPen border(Tokens::of(input.isDark).border, 1.0);
+  if (state.focused) border = QPen(Tokens::light().brand, 1.5);
   p.setPen(border);
   p.setBrush(Qt::NoBrush);
   p.drawPath(card);
@@ -531,7 +531,7 @@ QStringList TableHeader::titles() {
 void TableHeader::paint(QPainter& p, const QRect& rect, bool isDark) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlphaF(isDark ? 0.18 : 0.08);
   QPainterPath band;
   band.addRoundedRect(QRectF(rect), kRadius, kRadius);

@@ -13,6 +13,7 @@
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_layout.h"
 #include "core/utils/responsive_utils.h"
@@ -45,10 +46,10 @@ struct StatusChoice {
 
 const QList<StatusChoice>& statusChoices() {
   static const QList<StatusChoice> choices{
-      {"draft", "Draft", "Work-in-progress proposal", AppColors::kWarning, LineIcon::pencil},
-      {"sent", "Sent", "Delivered/Presented to customer", AppColors::kPrimary, LineIcon::mail},
-      {"accepted", "Accepted", "Approved and ready for invoice conversion", AppColors::kSuccess, LineIcon::check},
-      {"rejected", "Rejected", "Declined by customer or closed", AppColors::kError, LineIcon::close},
+      {"draft", "Draft", "Work-in-progress proposal", Tokens::light().warning, LineIcon::pencil},
+      {"sent", "Sent", "Delivered/Presented to customer", Tokens::light().brand, LineIcon::mail},
+      {"accepted", "Accepted", "Approved and ready for invoice conversion", Tokens::light().success, LineIcon::check},
+      {"rejected", "Rejected", "Declined by customer or closed", Tokens::light().danger, LineIcon::close},
   };
   return choices;
 }
@@ -78,7 +79,7 @@ class StatusRow : public QAbstractButton {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(hasFocus() ? QPen(AppColors::kPrimary, 2) : Qt::NoPen);
+    p.setPen(hasFocus() ? QPen(Tokens::light().brand, 2) : Qt::NoPen);
     p.setBrush(underMouse() ? PanelParts::fieldFill(m_dark) : PanelParts::surface(m_dark));
     p.drawRoundedRect(box, 12, 12);
     const QRectF badge(12, (height() - 40) / 2.0, 40, 40);
@@ -225,10 +226,10 @@ QString QuotationDetailScreen::title() const {
 
 QColor QuotationDetailScreen::statusColor(const QString& status) {
   const QString s = status.toLower();
-  if (s == QLatin1String("accepted")) return AppColors::kSuccess;
-  if (s == QLatin1String("rejected")) return AppColors::kError;
-  if (s == QLatin1String("sent")) return AppColors::kPrimary;
-  return AppColors::kWarning;
+  if (s == QLatin1String("accepted")) return Tokens::light().success;
+  if (s == QLatin1String("rejected")) return Tokens::light().danger;
+  if (s == QLatin1String("sent")) return Tokens::light().brand;
+  return Tokens::light().warning;
 }
 
 bool QuotationDetailScreen::may(const char* permission) const {
@@ -298,9 +299,9 @@ QWidget* QuotationDetailScreen::buildStatusPicker() {
   row->addStretch();
   m_changeStatus = nullptr;
   if (active && may("quotations_update")) {
-    m_changeStatus = PanelParts::textButton(QStringLiteral("Change Status"), AppColors::kPrimary, card);
+    m_changeStatus = PanelParts::textButton(QStringLiteral("Change Status"), Tokens::light().brand, card);
     m_changeStatus->setObjectName(QStringLiteral("changeStatusButton"));
-    m_changeStatus->setIcon(LineIcons::icon(LineIcon::pencil, AppColors::kPrimary, 16));
+    m_changeStatus->setIcon(LineIcons::icon(LineIcon::pencil, Tokens::light().brand, 16));
     QPointer<QuotationDetailScreen> self(this);
     connect(m_changeStatus, &QPushButton::clicked, this,
             [self] { runDetached(showStatusSelectorSheet(self), "QuotationDetailScreen.statusSheet"); });
@@ -325,7 +326,7 @@ void QuotationDetailScreen::render() {
   };
   QPointer<QuotationDetailScreen> self(this);
   if (loaded && !active && may("quotations_delete") && may("quotations_update")) {
-    add(QStringLiteral("Reactivate Quotation"), LineIcon::refresh, AppColors::kSuccess,
+    add(QStringLiteral("Reactivate Quotation"), LineIcon::refresh, Tokens::light().success,
         [self] { runDetached(showReactivateConfirmDialog(self), "QuotationDetailScreen.reactivate"); });
   }
   if (active && may("quotations_update")) {
@@ -447,7 +448,7 @@ QCoro::Task<> QuotationDetailScreen::confirmConvert(QPointer<QuotationDetailScre
   auto* dialog = new ConfirmDialog(QStringLiteral("Convert Quotation"),
                                    QStringLiteral("Are you sure you want to convert \"") + number +
                                        QStringLiteral("\" to a dynamic invoice? This creates a payable record."),
-                                   QStringLiteral("Convert"), AppColors::kPrimary, std::nullopt,
+                                   QStringLiteral("Convert"), Tokens::light().brand, std::nullopt,
                                    QStringLiteral("convertQuotationDialog"), self->m_dark);
   const bool yes = co_await ask(self, dialog, QStringLiteral("Convert Quotation"));
   if (!self || !yes) co_return;
@@ -456,10 +457,11 @@ QCoro::Task<> QuotationDetailScreen::confirmConvert(QPointer<QuotationDetailScre
 
 QCoro::Task<> QuotationDetailScreen::confirmDelete(QPointer<QuotationDetailScreen> self) {
   if (!self || !self->m_quotation || self->m_acting) co_return;
-  auto* dialog = new ConfirmDialog(
-      QStringLiteral("Delete Quotation"),
-      QStringLiteral("Are you sure you want to delete this quotation? This action cannot be undone."),
-      QStringLiteral("Delete"), AppColors::kError, std::nullopt, QStringLiteral("deleteQuotationDialog"), self->m_dark);
+  auto* dialog =
+      new ConfirmDialog(QStringLiteral("Delete Quotation"),
+                        QStringLiteral("Are you sure you want to delete this quotation? This action cannot be undone."),
+                        QStringLiteral("Delete"), Tokens::light().danger, std::nullopt,
+                        QStringLiteral("deleteQuotationDialog"), self->m_dark);
   const bool yes = co_await ask(self, dialog, QStringLiteral("Delete Quotation"));
   if (!self || !yes) co_return;
   co_await runDocumentAction(self, false);
@@ -521,7 +523,7 @@ QCoro::Task<> QuotationDetailScreen::showReactivateConfirmDialog(QPointer<Quotat
   auto* dialog = new ConfirmDialog(QStringLiteral("Reactivate Quotation"),
                                    QStringLiteral("Are you sure you want to reactivate and restore quotation ") +
                                        number + QStringLiteral("? This will restore its active status."),
-                                   QStringLiteral("Reactivate"), AppColors::kSuccess, AppColors::kSuccess,
+                                   QStringLiteral("Reactivate"), Tokens::light().success, Tokens::light().success,
                                    QStringLiteral("reactivateQuotationDialog"), self->m_dark);
   const bool yes = co_await ask(self, dialog, QStringLiteral("Reactivate Quotation"));
   if (!self || !yes) co_return;

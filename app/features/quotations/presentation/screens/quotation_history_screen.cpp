@@ -8,6 +8,7 @@
 #include "core/theme/document_colors.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/compact_amount_text.h"
@@ -25,8 +26,8 @@ namespace {
 
 DocumentTimeline::Kind kindOf(const QString& action) {
   const QString a = action.toUpper();
-  if (a == QLatin1String("CREATED")) return {LineIcon::plus, AppColors::kSuccess};
-  if (a == QLatin1String("STATUS_CHANGED")) return {LineIcon::swapArrows, AppColors::kPrimary};
+  if (a == QLatin1String("CREATED")) return {LineIcon::plus, Tokens::light().success};
+  if (a == QLatin1String("STATUS_CHANGED")) return {LineIcon::swapArrows, Tokens::light().brand};
   if (a == QLatin1String("CONVERTED_TO_INVOICE")) return {LineIcon::layers, DocumentColors::kConverted};
   return {LineIcon::pencil, DocumentColors::kPartial};
 }
@@ -74,9 +75,9 @@ QColor QuotationHistoryScreen::kindColor(const QString& action) { return kindOf(
 
 QColor QuotationHistoryScreen::statusColor(const QString& status) {
   const QString s = status.toLower();
-  if (s == QLatin1String("accepted")) return AppColors::kSuccess;
-  if (s == QLatin1String("sent")) return AppColors::kPrimary;
-  if (s == QLatin1String("declined")) return AppColors::kError;
+  if (s == QLatin1String("accepted")) return Tokens::light().success;
+  if (s == QLatin1String("sent")) return Tokens::light().brand;
+  if (s == QLatin1String("declined")) return Tokens::light().danger;
   return DocumentColors::kNeutral;
 }
 

@@ -3,6 +3,7 @@
 #include "features/quotations/presentation/utils/quotation_list_text.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -46,6 +47,6 @@ void QuotationRowDelegate::paintCardOf(QPainter& p, const QRect& r, const Quotat
        PanelParts::mutedText(how.isDark));
   const QRect right(card.right() - 14 - rightWidth, card.top() + 10, rightWidth, 24);
   badge(p, QuotationListText::badge(q), status, right, Qt::AlignRight);
-  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont, AppColors::kPrimary,
+  line(p, QRect(right.left(), card.top() + 38, rightWidth, 22), amount, amountFont, Tokens::light().brand,
        Qt::AlignRight);
 }

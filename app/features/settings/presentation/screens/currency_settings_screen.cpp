@@ -97,7 +97,7 @@ class CurrencyPicker : public SurfacePanel {
       line->addWidget(code);
       row->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 10px; }"
                                         "QPushButton:hover, QPushButton:focus { background: %1; }")
-                             .arg(Tokens::withAlpha(AppColors::kPrimary, 0.08).name(QColor::HexArgb)));
+                             .arg(Tokens::withAlpha(Tokens::light().brand, 0.08).name(QColor::HexArgb)));
       QObject::connect(row, &QPushButton::clicked, this, [this, i] { OverlayHost::pop(this, i); });
       rows->addWidget(row);
       m_rows << row;
@@ -173,7 +173,7 @@ class CurrencyRateSheet : public SurfacePanel {
     column->addWidget(field);
     column->addSpacing(16);
     m_save = PanelParts::filledButton(m_edit ? QStringLiteral("Save Changes") : QStringLiteral("Add Currency"),
-                                      AppColors::kPrimary, this);
+                                      Tokens::light().brand, this);
     m_save->setObjectName(QStringLiteral("saveRate"));
     m_save->setMinimumHeight(50);
     column->addWidget(m_save);
@@ -214,7 +214,7 @@ class CurrencyRateSheet : public SurfacePanel {
                                            " border: 1px solid %3; border-radius: 12px; font-size: 15px; }"
                                            "QPushButton:focus { border: 2px solid %4; }")
                                 .arg(PanelParts::fieldFill(m_dark).name(), ink.name(),
-                                     PanelParts::neutralBorder(m_dark).name(), AppColors::kPrimary.name()));
+                                     PanelParts::neutralBorder(m_dark).name(), Tokens::light().brand.name()));
     m_target->setCursor(m_edit ? Qt::ArrowCursor : Qt::PointingHandCursor);
     m_prefix->setText(QStringLiteral("1 ") + (m_selected ? m_selected->code : QStringLiteral("Rate")) +
                       QStringLiteral(" = "));
@@ -291,8 +291,8 @@ class DeleteRateSheet : public SurfacePanel {
     column->setContentsMargins(24, 12, 24, 24);
     column->setSpacing(12);
     column->addWidget(new DragHandle(dark, this), 0, Qt::AlignHCenter);
-    column->addWidget(new IconBadge(LineIcon::trash, AppColors::kError, Tokens::withAlpha(AppColors::kError, 0.12), 56,
-                                    26, true, this),
+    column->addWidget(new IconBadge(LineIcon::trash, Tokens::light().danger,
+                                    Tokens::withAlpha(Tokens::light().danger, 0.12), 56, 26, true, this),
                       0, Qt::AlignHCenter);
     column->addWidget(
         PanelParts::label(QStringLiteral("Delete Exchange Rate"), AppTextStyles::h3(dark), this, Qt::AlignCenter));
@@ -305,7 +305,7 @@ class DeleteRateSheet : public SurfacePanel {
     auto* cancel = PanelParts::outlinedButton(QStringLiteral("Cancel"), PanelParts::neutralBorder(dark),
                                               PanelParts::strongText(dark), this);
     cancel->setObjectName(QStringLiteral("deleteCancel"));
-    m_delete = PanelParts::filledButton(QStringLiteral("Delete"), AppColors::kError, this);
+    m_delete = PanelParts::filledButton(QStringLiteral("Delete"), Tokens::light().danger, this);
     m_delete->setObjectName(QStringLiteral("deleteConfirm"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(m_delete, 1);
@@ -426,7 +426,7 @@ void CurrencySettingsScreen::build() {
   auto* header = new QHBoxLayout();
   m_ratesHeading = new QLabel(QStringLiteral("Exchange Rates"), m_content);
   header->addWidget(m_ratesHeading, 1);
-  m_addRate = PanelParts::textButton(QStringLiteral("+  Add Rate"), AppColors::kPrimary, m_content);
+  m_addRate = PanelParts::textButton(QStringLiteral("+  Add Rate"), Tokens::light().brand, m_content);
   m_addRate->setObjectName(QStringLiteral("addRate"));
   m_addRate->setAccessibleName(QStringLiteral("Add Rate"));
   connect(m_addRate, &QPushButton::clicked, this, [this] { showCurrencyRateBottomSheet(std::nullopt); });
@@ -439,8 +439,8 @@ void CurrencySettingsScreen::build() {
   auto* emptyColumn = new QVBoxLayout(m_empty);
   emptyColumn->setContentsMargins(20, 28, 20, 28);
   emptyColumn->setSpacing(8);
-  emptyColumn->addWidget(new IconBadge(LineIcon::dollarCircle, AppColors::kPrimary,
-                                       Tokens::withAlpha(AppColors::kPrimary, 0.1), 56, 28, true, m_empty),
+  emptyColumn->addWidget(new IconBadge(LineIcon::dollarCircle, Tokens::light().brand,
+                                       Tokens::withAlpha(Tokens::light().brand, 0.1), 56, 28, true, m_empty),
                          0, Qt::AlignHCenter);
   auto* emptyTitle = new QLabel(QStringLiteral("No Exchange Rates Configured"), m_empty);
   emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
@@ -485,9 +485,9 @@ class RateCard : public QFrame {
     texts->addWidget(title);
     texts->addWidget(line);
     row->addLayout(texts, 1);
-    edit = PanelParts::iconButton(LineIcon::document, QStringLiteral("Edit"), AppColors::kPrimary, 40, 20, this);
+    edit = PanelParts::iconButton(LineIcon::document, QStringLiteral("Edit"), Tokens::light().brand, 40, 20, this);
     edit->setObjectName(QStringLiteral("editRate"));
-    remove = PanelParts::iconButton(LineIcon::trash, QStringLiteral("Delete"), AppColors::kError, 40, 20, this);
+    remove = PanelParts::iconButton(LineIcon::trash, QStringLiteral("Delete"), Tokens::light().danger, 40, 20, this);
     remove->setObjectName(QStringLiteral("deleteRate"));
     row->addWidget(edit);
     row->addWidget(remove);
@@ -519,9 +519,9 @@ void CurrencySettingsScreen::render() {
       QStringLiteral("QWidget#currencyContent { background: %1; }").arg(Tokens::css(ThemeColors::plainPage(dark))));
   m_baseCard->setStyleSheet(
       QStringLiteral("QFrame#baseCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-          .arg(Tokens::withAlpha(AppColors::kPrimary, dark ? 0.18 : 0.08).name(QColor::HexArgb),
-               Tokens::withAlpha(AppColors::kPrimary, 0.35).name(QColor::HexArgb)));
-  styleLabel(m_baseHeading, AppTextStyles::bodySmall(dark).withColor(AppColors::kPrimary));
+          .arg(Tokens::withAlpha(Tokens::light().brand, dark ? 0.18 : 0.08).name(QColor::HexArgb),
+               Tokens::withAlpha(Tokens::light().brand, 0.35).name(QColor::HexArgb)));
+  styleLabel(m_baseHeading, AppTextStyles::bodySmall(dark).withColor(Tokens::light().brand));
   TextStyle big = AppTextStyles::h1(dark);
   styleLabel(m_baseCode, big);
   m_baseCode->setText(base + QStringLiteral(" (") + CurrencyUtils::getSymbol(base) + QStringLiteral(")"));

@@ -183,7 +183,7 @@ class IconView : public QWidget {
 
  private:
   HubIcon m_icon;
-  QColor m_color = AppColors::kPrimary;
+  QColor m_color = Tokens::light().brand;
 };
 
 // A small on/off switch: blue track and white knob when on.
@@ -206,8 +206,8 @@ class Toggle : public QAbstractButton {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
     const QColor off = ThemeColors::controlOutline(m_dark);
-    p.setPen(hasFocus() ? QPen(Tokens::withAlpha(AppColors::kPrimary, 0.6), 2) : Qt::NoPen);
-    p.setBrush(isChecked() ? AppColors::kPrimary : off);
+    p.setPen(hasFocus() ? QPen(Tokens::withAlpha(Tokens::light().brand, 0.6), 2) : Qt::NoPen);
+    p.setBrush(isChecked() ? Tokens::light().brand : off);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
@@ -234,7 +234,7 @@ class StatusChip : public QWidget {
     row->addWidget(m_text);
   }
   void set(bool online, const QString& text) {
-    m_color = online ? AppColors::kSuccess : AppColors::kError;
+    m_color = online ? Tokens::light().success : Tokens::light().danger;
     m_text->setText(text);
     QFont f = m_text->font();
     f.setPixelSize(12);
@@ -265,7 +265,7 @@ class StatusChip : public QWidget {
  private:
   QLabel* m_icon;
   QLabel* m_text;
-  QColor m_color = AppColors::kSuccess;
+  QColor m_color = Tokens::light().success;
 };
 
 // The chevron at a link card's end.
@@ -368,7 +368,7 @@ class LinkCard : public QAbstractButton {
   void applyTheme(bool dark) {
     m_dark = dark;
     const QColor grey = dark ? ThemeColors::Palette::kSlate500 : ThemeColors::Palette::kSlate400;
-    m_icon->setColor(m_locked ? grey : AppColors::kPrimary);
+    m_icon->setColor(m_locked ? grey : Tokens::light().brand);
     TextStyle title = AppTextStyles::bodyLarge(dark);
     if (m_locked) title = title.withColor(grey);
     styleLabel(m_title, title);
@@ -390,7 +390,7 @@ class LinkCard : public QAbstractButton {
     QColor fill = PanelParts::surface(m_dark);
     if (isDown() && !m_hasEndWidget) fill = fill.darker(104);
     else if (underMouse() && !m_hasEndWidget) fill = m_dark ? fill.lighter(110) : fill.darker(102);
-    const QColor border = hasFocus() ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
+    const QColor border = hasFocus() ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
     p.setPen(QPen(border, hasFocus() ? 1.5 : 1));
     p.setBrush(fill);
     p.drawRoundedRect(r, 14, 14);
@@ -485,15 +485,15 @@ class Avatar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Tokens::withAlpha(AppColors::kPrimary, 0.5), 1.5));
-    p.setBrush(Tokens::withAlpha(AppColors::kPrimary, 0.12));
+    p.setPen(QPen(Tokens::withAlpha(Tokens::light().brand, 0.5), 1.5));
+    p.setBrush(Tokens::withAlpha(Tokens::light().brand, 0.12));
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     if (showsLogo()) return;
     QFont f = font();
     f.setPixelSize(24);
     f.setWeight(QFont::Bold);
     p.setFont(f);
-    p.setPen(AppColors::kPrimary);
+    p.setPen(Tokens::light().brand);
     p.drawText(rect(), Qt::AlignCenter, m_letter);
   }
 
@@ -591,16 +591,16 @@ class LanguageSheet : public SurfacePanel {
       row->setCheckable(true);
       row->setChecked(current);
       row->setCursor(Qt::PointingHandCursor);
-      const QColor border = current ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
-      const QColor fill = current ? Tokens::withAlpha(AppColors::kPrimary, m_dark ? 0.18 : 0.08) : Qt::transparent;
-      const QColor text = current ? AppColors::kPrimary : PanelParts::strongText(m_dark);
+      const QColor border = current ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
+      const QColor fill = current ? Tokens::withAlpha(Tokens::light().brand, m_dark ? 0.18 : 0.08) : Qt::transparent;
+      const QColor text = current ? Tokens::light().brand : PanelParts::strongText(m_dark);
       row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 14px 16px; border-radius: 12px;"
                                         " border: %1px solid %2; background: %3; color: %4; font-size: 15px;"
                                         " font-weight: %5; } QPushButton:focus { border: 2px solid %6; }")
                              .arg(current ? 2 : 1)
                              .arg(border.name(), fill.name(QColor::HexArgb), text.name())
                              .arg(current ? 700 : 500)
-                             .arg(AppColors::kPrimary.name()));
+                             .arg(Tokens::light().brand.name()));
       const QString code = language.code;
       ProviderContainer* container = &m_container;
       QObject::connect(row, &QPushButton::clicked, this, [this, code, container] {
@@ -630,7 +630,7 @@ class LogoutSheet : public SurfacePanel {
     column->setSpacing(12);
     column->addWidget(new DragHandle(dark, this), 0, Qt::AlignHCenter);
     auto* icon = new settingshub::IconView(HubIcon::exit, 48, this);
-    icon->setColor(AppColors::kError);
+    icon->setColor(Tokens::light().danger);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(PanelParts::label(QStringLiteral("Log Out"), AppTextStyles::h3(dark), this, Qt::AlignCenter));
     column->addWidget(PanelParts::label(QStringLiteral("Are you sure you want to log out of your workspace? You will "
@@ -643,7 +643,7 @@ class LogoutSheet : public SurfacePanel {
                                               PanelParts::neutralBorder(dark), PanelParts::strongText(dark), this);
     cancel->setObjectName(QStringLiteral("logoutCancel"));
     auto* yes = PanelParts::filledButton(LocalizationRefExtension::tr(container, QStringLiteral("yes_logout")),
-                                         AppColors::kError, this);
+                                         Tokens::light().danger, this);
     yes->setObjectName(QStringLiteral("logoutConfirm"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(yes, 1);
@@ -893,7 +893,7 @@ void SettingsScreen::build() {
     QPixmap pm(40, 40);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    paintIcon(p, HubIcon::exit, QRectF(4, 4, 32, 32), AppColors::kError);
+    paintIcon(p, HubIcon::exit, QRectF(4, 4, 32, 32), Tokens::light().danger);
     p.end();
     m_logout->setIcon(QIcon(pm));
     m_logout->setIconSize(QSize(20, 20));
@@ -902,7 +902,7 @@ void SettingsScreen::build() {
                                          " border-radius: 12px; font-weight: 700; font-size: 15px; padding: 0 18px; }"
                                          "QPushButton:hover { background: %2; }"
                                          "QPushButton:focus { border: 2.5px solid %1; }")
-                              .arg(AppColors::kError.name(), Tokens::rgba(Tokens::of(this).danger, 0.08)));
+                              .arg(Tokens::light().danger.name(), Tokens::rgba(Tokens::of(this).danger, 0.08)));
   connect(m_logout, &QPushButton::clicked, this, &SettingsScreen::showLogoutSheet);
   logoutLayout->addWidget(m_logout);
   m_column->addWidget(m_logoutRow);
@@ -941,7 +941,7 @@ void SettingsScreen::render() {
     subtitle = QStringLiteral("No Registered Business");
   }
   styleLabel(m_profileTitle, AppTextStyles::h3(dark));
-  styleLabel(m_profileSubtitle, AppTextStyles::bodyMedium(dark).withColor(AppColors::kPrimary));
+  styleLabel(m_profileSubtitle, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand));
   m_profileTitle->setText(
       m_profileTitle->fontMetrics().elidedText(title, Qt::ElideRight, std::max(60, m_profileTitle->width())));
   m_profileTitle->setAccessibleName(title);

@@ -96,7 +96,7 @@ class ChatIcon : public QWidget {
 
  private:
   bool m_plus;
-  QColor m_color = AppColors::kPrimary;
+  QColor m_color = Tokens::light().brand;
 };
 
 // An "i" in a circle.
@@ -108,7 +108,7 @@ class InfoIcon : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppColors::kPrimary, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(Tokens::light().brand, 1.8, Qt::SolidLine, Qt::RoundCap));
     p.drawEllipse(QRectF(2, 2, 16, 16));
     p.drawLine(QPointF(10, 9), QPointF(10, 14));
     p.drawPoint(QPointF(10, 6));
@@ -218,10 +218,10 @@ class TicketCard : public PressableFrame {
     message->setText(t.message);
     styleLabel(message, AppTextStyles::bodyMedium(dark, true));
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
-    setStyleSheet(
-        QStringLiteral("QFrame#ticketCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
-                       "QFrame#ticketCard:focus { border: 2px solid %3; }")
-            .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name(), AppColors::kPrimary.name()));
+    setStyleSheet(QStringLiteral("QFrame#ticketCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
+                                 "QFrame#ticketCard:focus { border: 2px solid %3; }")
+                      .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name(),
+                           Tokens::light().brand.name()));
     setAccessibleName(t.subject + QStringLiteral(", ") + t.priority.toUpper() + QStringLiteral(", ") +
                       t.status.toUpper() + QStringLiteral(", ") + date->text());
   }
@@ -271,12 +271,12 @@ class TicketRow : public PressableFrame {
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
     setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
     const QColor fill =
-        selected ? Tokens::withAlpha(AppColors::kPrimary, dark ? 0.15 : 0.08) : PanelParts::surface(dark);
+        selected ? Tokens::withAlpha(Tokens::light().brand, dark ? 0.15 : 0.08) : PanelParts::surface(dark);
     setStyleSheet(QStringLiteral("QFrame#ticketRow { background: %1; border: %2 solid %3; border-radius: 12px; }"
                                  "QFrame#ticketRow:focus { border: 2px solid %4; }")
                       .arg(argb(fill), selected ? QStringLiteral("1.5px") : QStringLiteral("1px"),
-                           selected ? AppColors::kPrimary.name() : PanelParts::neutralBorder(dark).name(),
-                           AppColors::kPrimary.name()));
+                           selected ? Tokens::light().brand.name() : PanelParts::neutralBorder(dark).name(),
+                           Tokens::light().brand.name()));
     setAccessibleName(t.subject + QStringLiteral(", ") + t.priority.toUpper() + QStringLiteral(", ") +
                       t.status.toUpper());
     setAccessibleDescription(selected ? QStringLiteral("Selected") : QString());
@@ -366,14 +366,14 @@ class TicketDetail : public QFrame {
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
     TextStyle small = AppTextStyles::bodySmall(dark);
     small.weight = QFont::Bold;
-    styleLabel(caption, small.withColor(AppColors::kPrimary));
+    styleLabel(caption, small.withColor(Tokens::light().brand));
     if (message->toPlainText() != t.message) message->setPlainText(t.message);
     message->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                                           " border-radius: 12px; padding: 10px; font-size: 14px; }")
                                .arg(PanelParts::fieldFill(dark).name(), PanelParts::strongText(dark).name(),
                                     PanelParts::neutralBorder(dark).name()));
     note->setStyleSheet(QStringLiteral("QFrame#detailNote { background: %1; border-radius: 12px; }")
-                            .arg(argb(Tokens::withAlpha(AppColors::kPrimary, dark ? 0.15 : 0.08))));
+                            .arg(argb(Tokens::withAlpha(Tokens::light().brand, dark ? 0.15 : 0.08))));
     styleLabel(noteText, AppTextStyles::bodySmall(dark));
     setStyleSheet(QStringLiteral("QFrame#ticketDetail { background: %1; border: 1px solid %2; border-radius: 16px; }")
                       .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name()));
@@ -563,23 +563,23 @@ QString SupportTicketsScreen::formatDateString(const QString& text) {
 
 QColor SupportTicketsScreen::statusColor(const QString& status) {
   const QString s = status.toLower();
-  if (s == QLatin1String("resolved")) return AppColors::kSuccess;
+  if (s == QLatin1String("resolved")) return Tokens::light().success;
   if (s == QLatin1String("pending")) return AccentColors::kDeepOrange;
-  return AppColors::kPrimary;
+  return Tokens::light().brand;
 }
 
 QColor SupportTicketsScreen::priorityColor(const QString& priority) {
   const QString p = priority.toLower();
-  if (p == QLatin1String("high")) return AppColors::kError;
+  if (p == QLatin1String("high")) return Tokens::light().danger;
   if (p == QLatin1String("medium")) return AccentColors::kAmber;
   return AccentColors::kBlueGrey;
 }
 
 QColor SupportTicketsScreen::formPriorityColor(const QString& priority) {
   const QString p = priority.toLower();
-  if (p == QLatin1String("high")) return AppColors::kError;
+  if (p == QLatin1String("high")) return Tokens::light().danger;
   if (p == QLatin1String("medium")) return AccentColors::kAmberLight;
-  return AppColors::kPrimary;
+  return Tokens::light().brand;
 }
 
 void SupportTicketsScreen::showEvent(QShowEvent* event) {
@@ -838,14 +838,14 @@ SupportTicketForm::SupportTicketForm(ProviderContainer& container, bool inDialog
     actions->addStretch(1);
     m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
     m_cancel->setObjectName(QStringLiteral("ticketCancel"));
-    m_submit = PanelParts::filledButton(QStringLiteral("Submit"), AppColors::kPrimary, this);
+    m_submit = PanelParts::filledButton(QStringLiteral("Submit"), Tokens::light().brand, this);
     m_submit->setMinimumWidth(120);
     actions->addWidget(m_cancel);
     actions->addWidget(m_submit);
     column->addLayout(actions);
     connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   } else {
-    m_submit = PanelParts::filledButton(QStringLiteral("Submit Support Request"), AppColors::kPrimary, this);
+    m_submit = PanelParts::filledButton(QStringLiteral("Submit Support Request"), Tokens::light().brand, this);
     column->addWidget(m_submit);
   }
   m_submit->setObjectName(QStringLiteral("ticketSubmit"));
@@ -901,7 +901,7 @@ void SupportTicketForm::choose(const QString& priority) {
                                 " border-radius: 10px; font-weight: 600; font-size: 13px; }"
                                 "QPushButton:focus { border: 2px solid %3; }")
                      .arg(PanelParts::mutedText(m_dark).name(), PanelParts::neutralBorder(m_dark).name(),
-                          AppColors::kPrimary.name()));
+                          Tokens::light().brand.name()));
   }
 }
 

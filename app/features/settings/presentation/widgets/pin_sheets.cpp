@@ -68,7 +68,7 @@ class SheetIcon : public QWidget {
 
  private:
   bool m_lock;
-  QColor m_color = AppColors::kPrimary;
+  QColor m_color = Tokens::light().brand;
 };
 
 }  // namespace pinsheet
@@ -144,11 +144,11 @@ SheetColumn buildColumn(SurfacePanel* sheet, QWidget* icon, bool dark, bool hand
 void showSubtitle(QLabel* label, const QString& text, bool error, bool dark) {
   label->setText(text);
   if (error) {
-    TextStyle style = AppTextStyles::bodyMedium(dark).withColor(AppColors::kError);
+    TextStyle style = AppTextStyles::bodyMedium(dark).withColor(Tokens::light().danger);
     QFont f = style.font();
     f.setBold(true);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::kError.name()));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Tokens::light().danger.name()));
   } else {
     styleLabel(label, AppTextStyles::bodyMedium(dark, true));
   }
@@ -258,7 +258,7 @@ void PinVerifyBottomSheet::render() {
     showSubtitle(m_subtitle, LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_subtitle")), false,
                  m_dark);
   }
-  m_icon->setColor(m_error || waiting ? AppColors::kError : AppColors::kPrimary);
+  m_icon->setColor(m_error || waiting ? Tokens::light().danger : Tokens::light().brand);
   setAccessibleName(m_title->text());
   setAccessibleDescription(m_subtitle->text());
   m_dots->set(static_cast<int>(m_pin.size()), m_error, m_dark);

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
@@ -167,11 +168,11 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   m_warning->setObjectName(QStringLiteral("trashWarning"));
   m_warning->setAccessibleName(QStringLiteral("Warning"));
   m_warning->setContentsMargins(12, 8, 12, 8);
-  m_warning->setStyleSheet(
-      QStringLiteral("QLabel#trashWarning { background: %1; border-radius: 8px; color: %2; }")
-          .arg(QColor(AppColors::kWarning.red(), AppColors::kWarning.green(), AppColors::kWarning.blue(), 40)
-                   .name(QColor::HexArgb),
-               PanelParts::strongText(m_dark).name()));
+  m_warning->setStyleSheet(QStringLiteral("QLabel#trashWarning { background: %1; border-radius: 8px; color: %2; }")
+                               .arg(QColor(Tokens::light().warning.red(), Tokens::light().warning.green(),
+                                           Tokens::light().warning.blue(), 40)
+                                        .name(QColor::HexArgb),
+                                    PanelParts::strongText(m_dark).name()));
   m_warning->hide();
   column->addWidget(m_warning);
 
@@ -186,12 +187,12 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   m_error = m_body->errorPage();
   m_errorText = m_body->errorLabel();
 
-  QColor tint = AppColors::kSuccess;
+  QColor tint = Tokens::light().success;
   tint.setAlphaF(0.12);
   auto* emptyLine = PanelParts::label(QStringLiteral("No soft-deleted records were found in this workspace. Active "
                                                      "invoices, quotes, and catalog profiles are safe."),
                                       AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_empty = CentredColumn::build(m_body, {new IconBadge(LineIcon::check, AppColors::kSuccess, tint, 88, 44, true),
+  m_empty = CentredColumn::build(m_body, {new IconBadge(LineIcon::check, Tokens::light().success, tint, 88, 44, true),
                                           PanelParts::label(QStringLiteral("Trash is Clean!"),
                                                             AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter),
                                           emptyLine});

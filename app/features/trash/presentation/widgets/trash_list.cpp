@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
@@ -62,17 +63,19 @@ void paintChip(QPainter& p, const QPoint& topLeft, const QString& text, const QC
 TrashKind TrashKind::of(const QString& type) {
   const QString key = type.toLower();
   if (key == QLatin1String("invoice")) {
-    return {key, QStringLiteral("Invoice"), LineIcon::document, AppColors::kInfo, QStringLiteral("/invoices/")};
+    return {key, QStringLiteral("Invoice"), LineIcon::document, ThemeColors::Palette::kBlue500,
+            QStringLiteral("/invoices/")};
   }
   if (key == QLatin1String("quotation")) {
     return {key, QStringLiteral("Quotation"), LineIcon::listBullet, AccentColors::kAmber,
             QStringLiteral("/quotations/")};
   }
   if (key == QLatin1String("product")) {
-    return {key, QStringLiteral("Product"), LineIcon::archive, AppColors::kSuccess, QStringLiteral("/products/")};
+    return {key, QStringLiteral("Product"), LineIcon::archive, Tokens::light().success, QStringLiteral("/products/")};
   }
   if (key == QLatin1String("customer")) {
-    return {key, QStringLiteral("Customer"), LineIcon::person, AppColors::kPurple, QStringLiteral("/customers/")};
+    return {key, QStringLiteral("Customer"), LineIcon::person, ThemeColors::Palette::kViolet500,
+            QStringLiteral("/customers/")};
   }
   if (key == QLatin1String("vendor")) {
     return {key, QStringLiteral("Vendor"), LineIcon::house, AccentColors::kIndigo, QStringLiteral("/vendors/edit/")};
@@ -269,7 +272,7 @@ void TrashRowDelegate::paintWide(QPainter& p, const QRect& rect, const QModelInd
                                  bool focused) const {
   const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
   const TrashKind kind = TrashKind::of(index.data(TrashListModel::TypeRole).toString());
-  p.setPen(QPen(focused ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
+  p.setPen(QPen(focused ? Tokens::light().brand : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
   p.setBrush(hovered ? PanelParts::fieldFill(m_dark) : PanelParts::surface(m_dark));
   p.drawRoundedRect(card, 12, 12);
 
@@ -324,7 +327,7 @@ void TrashRowDelegate::paintCard(QPainter& p, const QRect& rect, const QModelInd
                                  bool focused) const {
   const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
   const TrashKind kind = TrashKind::of(index.data(TrashListModel::TypeRole).toString());
-  p.setPen(QPen(focused ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
+  p.setPen(QPen(focused ? Tokens::light().brand : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
   p.setBrush(hovered ? PanelParts::fieldFill(m_dark) : PanelParts::surface(m_dark));
   p.drawRoundedRect(card, 14, 14);
 
@@ -380,7 +383,7 @@ void TrashRowDelegate::paintButtons(QPainter& p, const QRect& rect, bool busy, c
     TrashButton button;
     LineIcon icon;
     QColor color;
-  } buttons[] = {{TrashButton::restore, LineIcon::refresh, AppColors::kSuccess},
+  } buttons[] = {{TrashButton::restore, LineIcon::refresh, Tokens::light().success},
                  {TrashButton::purge, LineIcon::trash, TextColors::error(m_dark)}};
   for (const auto& b : buttons) {
     const QRect box = buttonRect(rect, b.button);

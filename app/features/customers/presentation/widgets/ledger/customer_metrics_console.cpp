@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 
@@ -18,7 +19,7 @@ namespace {
 QString money(const QString& symbol, double amount) { return symbol + CurrencyNumExt::toCurrencyFormat(amount); }
 
 // Red while something is owed, green once settled.
-QColor balanceColour(double balance) { return balance > 0 ? AppColors::kError : AppColors::kSuccess; }
+QColor balanceColour(double balance) { return balance > 0 ? Tokens::light().danger : Tokens::light().success; }
 
 }  // namespace
 
@@ -49,8 +50,8 @@ bool CustomerMetricsConsole::showsFor(const QString& key) {
 QList<CustomerMetricCard> CustomerMetricsConsole::buildBillingSummaryConsole(const QString& symbol,
                                                                              const CustomerMetrics& f) {
   return {
-      {AppColors::kPrimary, LineIcon::document, QStringLiteral("Total Invoiced"), money(symbol, f.totalInvoiced)},
-      {AppColors::kSuccess, LineIcon::check, QStringLiteral("Paid Amount"), money(symbol, f.totalPaid)},
+      {Tokens::light().brand, LineIcon::document, QStringLiteral("Total Invoiced"), money(symbol, f.totalInvoiced)},
+      {Tokens::light().success, LineIcon::check, QStringLiteral("Paid Amount"), money(symbol, f.totalPaid)},
       {balanceColour(f.outstandingBalance), LineIcon::dollarCircle, QStringLiteral("Balance / Outstanding Due"),
        money(symbol, f.outstandingBalance), true},
   };
@@ -59,8 +60,8 @@ QList<CustomerMetricCard> CustomerMetricsConsole::buildBillingSummaryConsole(con
 QList<CustomerMetricCard> CustomerMetricsConsole::buildQuotationSummaryConsole(const QString& symbol,
                                                                                const CustomerMetrics& f) {
   return {
-      {AppColors::kPrimary, LineIcon::listBullet, QStringLiteral("Total Quoted"), money(symbol, f.quotationTotal)},
-      {AppColors::kSuccess, LineIcon::check, QStringLiteral("Accepted Value"), money(symbol, f.acceptedValue)},
+      {Tokens::light().brand, LineIcon::listBullet, QStringLiteral("Total Quoted"), money(symbol, f.quotationTotal)},
+      {Tokens::light().success, LineIcon::check, QStringLiteral("Accepted Value"), money(symbol, f.acceptedValue)},
       {AppTheme::lightThemeForWidth(1440).colorScheme.secondary, LineIcon::clock,
        QStringLiteral("Pending / Draft Value"), money(symbol, f.pendingValue), true},
   };
@@ -69,8 +70,8 @@ QList<CustomerMetricCard> CustomerMetricsConsole::buildQuotationSummaryConsole(c
 QList<CustomerMetricCard> CustomerMetricsConsole::buildRepairSummaryConsole(const QString& symbol,
                                                                             const CustomerMetrics& f) {
   return {
-      {AppColors::kPrimary, LineIcon::gear, QStringLiteral("Total Repairs Value"), money(symbol, f.repairTotal)},
-      {AppColors::kSuccess, LineIcon::check, QStringLiteral("Paid Amount"), money(symbol, f.repairPaid)},
+      {Tokens::light().brand, LineIcon::gear, QStringLiteral("Total Repairs Value"), money(symbol, f.repairTotal)},
+      {Tokens::light().success, LineIcon::check, QStringLiteral("Paid Amount"), money(symbol, f.repairPaid)},
       {balanceColour(f.repairBalance), LineIcon::dollarCircle, QStringLiteral("Balance / Outstanding Due"),
        money(symbol, f.repairBalance), true},
   };
@@ -86,8 +87,8 @@ QList<CustomerMetricCard> CustomerMetricsConsole::cardsFor(const QString& key, c
 QColor CustomerMetricsConsole::valueColor(const CustomerMetricCard& card, bool isDark) {
   if (!card.isFullWidth) return AppTextStyles::h3(isDark).color;
   // The status colours themselves read too faintly as text on the surfaces.
-  if (card.color == AppColors::kError) return TextColors::error(isDark);
-  if (card.color == AppColors::kSuccess) return CustomerUi::successText(isDark);
+  if (card.color == Tokens::light().danger) return TextColors::error(isDark);
+  if (card.color == Tokens::light().success) return CustomerUi::successText(isDark);
   return card.color;
 }
 

@@ -8,6 +8,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -73,7 +74,7 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, const Inv
                                    AppTextStyles::bodyMedium(dark, true), content));
   col->addWidget(
       PanelParts::label(QStringLiteral("Remaining Balance: ") + m_symbol + CurrencyNumExt::toCurrencyFormat(m_balance),
-                        AppTextStyles::bodyLarge(dark).withWeight(700).withColor(AppColors::kPrimary), content));
+                        AppTextStyles::bodyLarge(dark).withWeight(700).withColor(Tokens::light().brand), content));
   CustomTextFieldOptions amount;
   amount.label = QStringLiteral("Amount to Pay *");
   amount.hintText = QStringLiteral("0.00");
@@ -100,7 +101,7 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, const Inv
   m_dateText->setObjectName(QStringLiteral("paymentDateText"));
   dateRow->addWidget(m_dateText, 1);
   m_resetDate = PanelParts::textButton(QStringLiteral("Reset"), TextColors::error(dark), content);
-  m_setDate = PanelParts::textButton(QStringLiteral("Set Custom"), AppColors::kPrimary, content);
+  m_setDate = PanelParts::textButton(QStringLiteral("Set Custom"), Tokens::light().brand, content);
   dateRow->addWidget(m_resetDate);
   dateRow->addWidget(m_setDate);
   col->addLayout(dateRow);
@@ -114,7 +115,7 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, const Inv
   buttons->setContentsMargins(24, 6, 24, 18);
   buttons->addStretch();
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(dark), this);
-  m_record = PanelParts::filledButton(QStringLiteral("Record"), AppColors::kPrimary, this);
+  m_record = PanelParts::filledButton(QStringLiteral("Record"), Tokens::light().brand, this);
   buttons->addWidget(m_cancel);
   buttons->addWidget(m_record);
   outer->addLayout(buttons);
@@ -206,8 +207,8 @@ void RecordPaymentDialog::rebuildExtras() {
     m_chequeDateText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), box);
     row->addWidget(m_chequeDateText, 1);
     m_pickCheque = PanelParts::outlinedButton(QStringLiteral("Pick Date"), PanelParts::neutralBorder(m_dark),
-                                              AppColors::kPrimary, box);
-    m_pickCheque->setIcon(LineIcons::icon(LineIcon::calendar, AppColors::kPrimary, 16));
+                                              Tokens::light().brand, box);
+    m_pickCheque->setIcon(LineIcons::icon(LineIcon::calendar, Tokens::light().brand, 16));
     row->addWidget(m_pickCheque);
     col->addLayout(row);
     connect(m_pickCheque, &QPushButton::clicked, this,
@@ -239,7 +240,7 @@ void RecordPaymentDialog::setChequeDate(std::optional<QDateTime> date) {
 void RecordPaymentDialog::refreshDate() {
   if (m_paymentDate) {
     m_dateText->setText(AppDateUtils::formatWith(*m_paymentDate, QStringLiteral("MMMM dd, yyyy, hh:mm a")));
-    AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary).applyTo(m_dateText);
+    AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(Tokens::light().brand).applyTo(m_dateText);
   } else {
     m_dateText->setText(QStringLiteral("Current Date & Time (Now)"));
     AppTextStyles::bodyMedium(m_dark, true).applyTo(m_dateText);

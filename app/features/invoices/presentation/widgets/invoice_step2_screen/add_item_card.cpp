@@ -63,7 +63,7 @@ class SaveToCatalogDialog : public SurfacePanel {
     m_col->setContentsMargins(22, 20, 22, 16);
     m_col->setSpacing(12);
     auto* title = new QHBoxLayout;
-    title->addWidget(new IconView(LineIcon::star, AppColors::kPrimary, 20, this));
+    title->addWidget(new IconView(LineIcon::star, Tokens::light().brand, 20, this));
     title->addWidget(PanelParts::label(QStringLiteral("Save to Catalog"), AppTextStyles::h3(dark), this), 1);
     m_col->addLayout(title);
     m_col->addWidget(PanelParts::label(QStringLiteral("Choose the type for \"") + name + QStringLiteral("\":"),
@@ -87,8 +87,9 @@ class SaveToCatalogDialog : public SurfacePanel {
       return b;
     };
     m_product =
-        tile(QStringLiteral("Physical Product"), LineIcon::cube, AppColors::kSuccess, QStringLiteral("product"));
-    m_service = tile(QStringLiteral("Billable Service"), LineIcon::star, AppColors::kPurple, QStringLiteral("service"));
+        tile(QStringLiteral("Physical Product"), LineIcon::cube, Tokens::light().success, QStringLiteral("product"));
+    m_service = tile(QStringLiteral("Billable Service"), LineIcon::star, ThemeColors::Palette::kViolet500,
+                     QStringLiteral("service"));
     tiles->addWidget(m_product, 1);
     tiles->addWidget(m_service, 1);
     m_col->addLayout(tiles);
@@ -153,12 +154,12 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
   col->setSpacing(12);
 
   auto* header = new QHBoxLayout;
-  m_headerIcon = new IconView(LineIcon::plus, AppColors::kPrimary, 20, this);
+  m_headerIcon = new IconView(LineIcon::plus, Tokens::light().brand, 20, this);
   header->addWidget(m_headerIcon);
   m_header = PanelParts::label(QStringLiteral("Add Item"), AppTextStyles::h3(m_dark), this);
   header->addWidget(m_header, 1);
-  m_savedItems = PanelParts::textButton(QStringLiteral("Saved Items"), AppColors::kPrimary, this);
-  m_savedItems->setIcon(LineIcons::icon(LineIcon::cube, AppColors::kPrimary, 16));
+  m_savedItems = PanelParts::textButton(QStringLiteral("Saved Items"), Tokens::light().brand, this);
+  m_savedItems->setIcon(LineIcons::icon(LineIcon::cube, Tokens::light().brand, 16));
   header->addWidget(m_savedItems);
   col->addLayout(header);
 
@@ -222,9 +223,10 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
   auto* strip = new QHBoxLayout(m_strip);
   strip->setContentsMargins(0, 0, 0, 0);
   m_stripDiscount = PanelParts::label(
-      QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary).withWeight(600), this);
-  m_stripNet = PanelParts::label(
-      QString(), AppTextStyles::bodySmall(m_dark).withColor(AppColors::kSuccess).withWeight(700), this, Qt::AlignRight);
+      QString(), AppTextStyles::bodySmall(m_dark).withColor(Tokens::light().brand).withWeight(600), this);
+  m_stripNet =
+      PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withColor(Tokens::light().success).withWeight(700),
+                        this, Qt::AlignRight);
   strip->addWidget(m_stripDiscount, 1);
   strip->addWidget(m_stripNet);
   col->addWidget(m_strip);
@@ -247,7 +249,7 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
                                           AppTextStyles::bodyMedium(m_dark).withWeight(700), m_chargeSection));
   m_chargeMandatory =
       PanelParts::label(QStringLiteral("Mandatory for this product"),
-                        AppTextStyles::bodySmall(m_dark).withColor(AppColors::kPrimary), m_chargeSection);
+                        AppTextStyles::bodySmall(m_dark).withColor(Tokens::light().brand), m_chargeSection);
   chargeText->addWidget(m_chargeMandatory);
   chargeRow->addLayout(chargeText, 1);
   auto* sw = new AppSwitch(m_chargeSection);
@@ -263,12 +265,12 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
   chargeCol->addWidget(m_chargePercent);
   col->addWidget(m_chargeSection);
 
-  m_main = PanelParts::filledButton(QStringLiteral("Add to List"), AppColors::kPrimary, this);
+  m_main = PanelParts::filledButton(QStringLiteral("Add to List"), Tokens::light().brand, this);
   m_main->setMinimumHeight(46);
   col->addWidget(m_main);
   auto* lower = new QHBoxLayout;
-  m_saveToCatalog = PanelParts::textButton(QStringLiteral("Save to Catalog"), AppColors::kPrimary, this);
-  m_saveToCatalog->setIcon(LineIcons::icon(LineIcon::star, AppColors::kPrimary, 16));
+  m_saveToCatalog = PanelParts::textButton(QStringLiteral("Save to Catalog"), Tokens::light().brand, this);
+  m_saveToCatalog->setIcon(LineIcons::icon(LineIcon::star, Tokens::light().brand, 16));
   m_cancel = PanelParts::textButton(QStringLiteral("Cancel Edit"), TextColors::error(m_dark), this);
   m_cancel->setIcon(LineIcons::icon(LineIcon::close, TextColors::error(m_dark), 16));
   lower->addWidget(m_saveToCatalog);
@@ -400,18 +402,18 @@ void AddItemCard::cancelEdit() {
 
 void AddItemCard::refreshMode() {
   const bool editing = m_editing.has_value();
-  const QColor amber = AppColors::kWarning;
+  const QColor amber = Tokens::light().warning;
   m_header->setText(editing ? QStringLiteral("Edit Item") : QStringLiteral("Add Item"));
   m_header->setStyleSheet(editing ? QStringLiteral("color: %1;").arg(amber.name()) : QString());
   auto* icon = static_cast<IconView*>(m_headerIcon);
   icon->setIcon(editing ? LineIcon::document : LineIcon::plus);
-  icon->setColor(editing ? amber : AppColors::kPrimary);
+  icon->setColor(editing ? amber : Tokens::light().brand);
   m_main->setText(editing ? QStringLiteral("Update Item") : QStringLiteral("Add to List"));
   m_main->setIcon(LineIcons::icon(editing ? LineIcon::check : LineIcon::plus, ThemeColors::kOnAccent, 18));
   m_main->setStyleSheet(
       QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; font-weight: 700;"
                      " padding: 10px 16px; } QPushButton:focus { border: 2px solid %2; }")
-          .arg((editing ? amber : AppColors::kPrimary).name(), PanelParts::strongText(m_dark).name()));
+          .arg((editing ? amber : Tokens::light().brand).name(), PanelParts::strongText(m_dark).name()));
   PanelParts::showWhen(m_cancel, editing);
 }
 

@@ -135,7 +135,7 @@ void PaymentInfoCard::addBankSection(QVBoxLayout* col) {
   const auto& state = m_container.read(activeBankAccountsProvider).state();
   if (state.isLoading()) {
     col->addWidget(caption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
-    col->addWidget(new ProgressRing(QStringLiteral("Loading bank accounts"), 20, AppColors::kPrimary, m_content), 0,
+    col->addWidget(new ProgressRing(QStringLiteral("Loading bank accounts"), 20, Tokens::light().brand, m_content), 0,
                    Qt::AlignLeft);
     return;
   }
@@ -226,14 +226,14 @@ void PaymentInfoCard::rebuild() {
                            .arg(selected ? color.name() : PanelParts::fieldFill(m_dark).name(),
                                 selected ? QStringLiteral("white") : PanelParts::strongText(m_dark).name(),
                                 selected ? color.name() : PanelParts::neutralBorder(m_dark).name(),
-                                AppColors::kPrimary.name()));
+                                Tokens::light().brand.name()));
       b->setAccessibleDescription(selected ? QStringLiteral("Selected") : QString());
       return b;
     };
     const bool safe = m_values.cashSource.compare(QStringLiteral("SAFE"), Qt::CaseInsensitive) == 0;
     const bool till = m_values.cashSource.compare(QStringLiteral("TILL"), Qt::CaseInsensitive) == 0;
-    m_till = segment(QStringLiteral("Cash Drawer"), LineIcon::archive, till, AppColors::kPrimary);
-    m_safe = segment(QStringLiteral("Cash Safe (Vault)"), LineIcon::building, safe, AppColors::kWarning);
+    m_till = segment(QStringLiteral("Cash Drawer"), LineIcon::archive, till, Tokens::light().brand);
+    m_safe = segment(QStringLiteral("Cash Safe (Vault)"), LineIcon::building, safe, Tokens::light().warning);
     row->addWidget(m_till, 1);
     row->addWidget(m_safe, 1);
     col->addLayout(row);
@@ -254,9 +254,9 @@ void PaymentInfoCard::rebuild() {
   auto* paidRow = new QHBoxLayout;
   QLabel* paidText = nullptr;
   if (m_values.paidDate) {
-    paidText =
-        PanelParts::label(DocumentDates::dayAndTime(*m_values.paidDate),
-                          AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary), m_content);
+    paidText = PanelParts::label(DocumentDates::dayAndTime(*m_values.paidDate),
+                                 AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(Tokens::light().brand),
+                                 m_content);
   } else {
     paidText = PanelParts::label(QStringLiteral("Current Date & Time (Now)"), AppTextStyles::bodyMedium(m_dark, true),
                                  m_content);
@@ -271,7 +271,7 @@ void PaymentInfoCard::rebuild() {
     });
   }
   m_setPaid = PanelParts::textButton(m_values.paidDate ? QStringLiteral("Change") : QStringLiteral("Set Custom"),
-                                     AppColors::kPrimary, m_content);
+                                     Tokens::light().brand, m_content);
   m_setPaid->setAccessibleName(m_setPaid->text() + QStringLiteral(" paid date"));
   paidRow->addWidget(m_setPaid);
   connect(m_setPaid, &QPushButton::clicked, this, [this] {
@@ -299,13 +299,13 @@ void PaymentInfoCard::rebuild() {
   dateRow->addWidget(
       m_values.chequeDate
           ? PanelParts::label(m_values.chequeDate->toString(QStringLiteral("yyyy-MM-dd")),
-                              AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(AppColors::kPrimary),
+                              AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(Tokens::light().brand),
                               m_content)
           : PanelParts::label(QStringLiteral("Select Date"), AppTextStyles::bodyMedium(m_dark, true), m_content),
       1);
   if (!existing) {
-    m_pickChequeDate = PanelParts::textButton(QStringLiteral("Pick Date"), AppColors::kPrimary, m_content);
-    m_pickChequeDate->setIcon(LineIcons::icon(LineIcon::calendar, AppColors::kPrimary, 16));
+    m_pickChequeDate = PanelParts::textButton(QStringLiteral("Pick Date"), Tokens::light().brand, m_content);
+    m_pickChequeDate->setIcon(LineIcons::icon(LineIcon::calendar, Tokens::light().brand, 16));
     dateRow->addWidget(m_pickChequeDate);
     connect(m_pickChequeDate, &QPushButton::clicked, this, [this] {
       if (m_actions.onPickChequeDate) m_actions.onPickChequeDate();

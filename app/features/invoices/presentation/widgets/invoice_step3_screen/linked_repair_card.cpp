@@ -2,6 +2,8 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -23,20 +25,20 @@ void LinkedRepairCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QColor start = AppColors::kPrimary;
+  QColor start = Tokens::light().brand;
   start.setAlphaF(m_dark ? 0.22 : 0.10);
-  QColor end = AppColors::kInfo;
+  QColor end = ThemeColors::Palette::kBlue500;
   end.setAlphaF(m_dark ? 0.10 : 0.04);
   QLinearGradient fill(box.topLeft(), box.topRight());
   fill.setColorAt(0, start);
   fill.setColorAt(1, end);
-  QColor border = AppColors::kPrimary;
+  QColor border = Tokens::light().brand;
   border.setAlphaF(hasFocus() ? 1.0 : 0.35);
   p.setPen(QPen(border, hasFocus() ? 2 : 1));
   p.setBrush(fill);
   p.drawRoundedRect(box, 12, 12);
-  LineIcons::paint(p, LineIcon::wrench, QRectF(16, (height() - 22) / 2.0, 22, 22), AppColors::kPrimary);
-  TextStyle label = AppTextStyles::bodySmall(m_dark).withSize(10).withWeight(700).withColor(AppColors::kPrimary);
+  LineIcons::paint(p, LineIcon::wrench, QRectF(16, (height() - 22) / 2.0, 22, 22), Tokens::light().brand);
+  TextStyle label = AppTextStyles::bodySmall(m_dark).withSize(10).withWeight(700).withColor(Tokens::light().brand);
   label.letterSpacing = 1.2;
   p.setFont(label.font());
   p.setPen(label.color);
@@ -45,5 +47,6 @@ void LinkedRepairCard::paintEvent(QPaintEvent*) {
   p.setFont(body.font());
   p.setPen(body.color);
   p.drawText(QRectF(50, 30, width() - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, text());
-  LineIcons::paint(p, LineIcon::chevronRight, QRectF(width() - 32, (height() - 18) / 2.0, 18, 18), AppColors::kPrimary);
+  LineIcons::paint(p, LineIcon::chevronRight, QRectF(width() - 32, (height() - 18) / 2.0, 18, 18),
+                   Tokens::light().brand);
 }

@@ -85,11 +85,11 @@ PaymentDetailsCard::PaymentDetailsCard(const PaymentDetails& d, bool dark, QWidg
   }
   m_grid->addWidget(PanelParts::divider(dark, this), m_rows++, 0, 1, 2);
   const auto money = [&d](double v) { return CurrencyNumExt::toCurrencyDisplay(v, d.currencySymbol); };
-  moneyRow(QStringLiteral("Grand Total:"), money(d.grandTotal), AppColors::kPrimary);
+  moneyRow(QStringLiteral("Grand Total:"), money(d.grandTotal), Tokens::light().brand);
   if (d.baseCurrency && d.baseGrandTotal) {
     moneyRow(d.baseTotalLabel.value_or(QStringLiteral("Billing Total (") + *d.baseCurrency + QStringLiteral("):")),
              CurrencyNumExt::toCurrencyDisplay(*d.baseGrandTotal, CurrencyUtils::getSymbol(*d.baseCurrency)),
-             AppColors::kPrimary);
+             Tokens::light().brand);
   }
   moneyRow(QStringLiteral("Amount Paid:"), money(d.paidAmount), DocumentColors::kTeal);
   if (d.totalRefunded > 0) {

@@ -347,7 +347,7 @@ void PosBillDiscountCard::showState() {
   const QString active = QStringLiteral(
                              "QPushButton { background: %1; color: %2; font-weight: 700; border: none;"
                              " border-radius: 8px; padding: 6px 8px; }")
-                             .arg(AppColors::kPrimary.name(), ThemeColors::kOnAccent.name());
+                             .arg(Tokens::light().brand.name(), ThemeColors::kOnAccent.name());
   const QString idle = QStringLiteral(
                            "QPushButton { background: transparent; color: %1; font-weight: 400; border: none;"
                            " border-radius: 8px; padding: 6px 8px; }")
@@ -367,7 +367,7 @@ void PosBillDiscountCard::showState() {
   m_fieldBox->setStyleSheet(
       QStringLiteral("QWidget#discountFieldBox { background: %1; border: 1px solid %2;"
                      " border-radius: 10px; }")
-          .arg(fieldFill.name(), m_field->hasFocus() ? AppColors::kPrimary.name() : border.name()));
+          .arg(fieldFill.name(), m_field->hasFocus() ? Tokens::light().brand.name() : border.name()));
   m_prefix->setText(m_percent ? QStringLiteral("% ") : m_symbol + QStringLiteral(" "));
   AppTextStyles::bodyLarge(dark, true).withWeight(700).applyTo(m_prefix);
   m_field->setPlaceholderText(m_percent ? QStringLiteral("e.g. 10") : QStringLiteral("e.g. 250.00"));
@@ -384,7 +384,7 @@ void PosBillDiscountCard::showState() {
     const bool on = c.discountPercent == value;
     chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
                                             " border-radius: 12px; padding: 4px 10px; font-weight: 700; }")
-                                 .arg(AppColors::kPrimary.name())
+                                 .arg(Tokens::light().brand.name())
                            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                                             " border-radius: 12px; padding: 4px 10px; }")
                                  .arg(strong.name(), border.name()));
@@ -432,7 +432,7 @@ void PosBillDiscountCard::paintEvent(QPaintEvent*) {
   const bool applied = cart().orderDiscount() > 0;
   if (focused) {
     for (int i = 3; i >= 1; --i) {
-      QColor glow = AppColors::kPrimary;
+      QColor glow = Tokens::light().brand;
       glow.setAlpha(18 * (4 - i));
       p.setPen(QPen(glow, 1.5 + i * 2.0));
       p.setBrush(Qt::NoBrush);
@@ -440,7 +440,7 @@ void PosBillDiscountCard::paintEvent(QPaintEvent*) {
     }
   }
   p.fillPath(path, PanelParts::surface(dark));
-  QPen pen = focused   ? QPen(AppColors::kPrimary, 1.5)
+  QPen pen = focused   ? QPen(Tokens::light().brand, 1.5)
              : applied ? QPen(checkout_parts::amber(), 1.5)
                        : QPen(ThemeColors::controlOutline(dark), 1.0);
   p.setPen(pen);

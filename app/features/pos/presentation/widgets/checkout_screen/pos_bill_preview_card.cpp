@@ -333,7 +333,7 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
   // Header.
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(new IconView(LineIcon::document, AppColors::kPrimary, 20, m_card));
+  header->addWidget(new IconView(LineIcon::document, Tokens::light().brand, 20, m_card));
   m_title = new QLabel(QStringLiteral("Order Summary"), m_card);
   header->addWidget(m_title, 1);
   column->addLayout(header);
@@ -345,7 +345,7 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
   auto* customerRow = new QHBoxLayout(m_customerBox);
   customerRow->setContentsMargins(12, 10, 12, 10);
   customerRow->setSpacing(10);
-  customerRow->addWidget(new IconView(LineIcon::person, AppColors::kPrimary, 22, m_customerBox), 0, Qt::AlignTop);
+  customerRow->addWidget(new IconView(LineIcon::person, Tokens::light().brand, 22, m_customerBox), 0, Qt::AlignTop);
   auto* customerText = new QVBoxLayout;
   customerText->setSpacing(2);
   m_customerCaption = new QLabel(QStringLiteral("CUSTOMER DETAILS"), m_customerBox);
@@ -358,7 +358,7 @@ PosBillPreviewCard::PosBillPreviewCard(MoneyFormatter formatMoney, QString curre
   // The name takes the room there is and wraps only when it must; the phone
   // follows at the end of the line.
   customerLine->addWidget(m_customer, 1);
-  m_phoneIcon = checkout_parts::iconLabel(CardIcon::phone, AppColors::kPrimary, 16, m_customerBox);
+  m_phoneIcon = checkout_parts::iconLabel(CardIcon::phone, Tokens::light().brand, 16, m_customerBox);
   customerLine->addWidget(m_phoneIcon);
   m_phone = new QLabel(m_customerBox);
   m_phone->setObjectName(QStringLiteral("billCustomerPhone"));
@@ -465,11 +465,11 @@ void PosBillPreviewCard::applyColours() {
   m_card->setStyleSheet(QStringLiteral("QWidget#billPreviewBody { background: %1; border: 1px solid %2;"
                                        " border-radius: 16px; }")
                             .arg(surface.name(), border.name()));
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlpha(dark ? 40 : 18);
   m_customerBox->setStyleSheet(QStringLiteral("QWidget#billCustomerBox { background: %1; border-radius: 12px; }")
                                    .arg(tint.name(QColor::HexArgb)));
-  QColor totalTint = AppColors::kPrimary;
+  QColor totalTint = Tokens::light().brand;
   totalTint.setAlpha(dark ? 60 : 26);
   m_totalBox->setStyleSheet(QStringLiteral("QWidget#billTotalBox { background: %1; border-radius: 10px; }")
                                 .arg(totalTint.name(QColor::HexArgb)));
@@ -485,9 +485,9 @@ void PosBillPreviewCard::applyColours() {
   AppTextStyles::h3(dark)
       .withWeight(800)
       .withColor(dark ? ThemeColors::Palette::kBlue300
-                      : TextColors::readable(AppColors::kPrimary, totalTint, PanelParts::surface(dark), 4.7))
+                      : TextColors::readable(Tokens::light().brand, totalTint, PanelParts::surface(dark), 4.7))
       .applyTo(m_totalAmount);
-  checkout_parts::setIconColor(m_phoneIcon, CardIcon::phone, AppColors::kPrimary, 16);
+  checkout_parts::setIconColor(m_phoneIcon, CardIcon::phone, Tokens::light().brand, 16);
 }
 
 void PosBillPreviewCard::render() {

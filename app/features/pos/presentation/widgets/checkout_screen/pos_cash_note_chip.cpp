@@ -140,7 +140,7 @@ void PosCashNoteChip::paintEvent(QPaintEvent*) {
   QColor fill = highlighted ? primaryContainer(dark) : ThemeColors::quietFill(dark);
   if (isDown()) fill = fill.darker(108);
   p.fillPath(shape, fill);
-  p.setPen(QPen(highlighted ? AppColors::kPrimary : ThemeColors::controlOutline(dark), borderWidth));
+  p.setPen(QPen(highlighted ? Tokens::light().brand : ThemeColors::controlOutline(dark), borderWidth));
   p.drawPath(shape);
 
   const QFont label = labelFont();
@@ -162,7 +162,7 @@ void PosCashNoteChip::paintEvent(QPaintEvent*) {
     const QRectF pill(x, height() / 2.0 - 9, badgeWidth, 18);
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, 9, 9);
-    p.fillPath(pillPath, AppColors::kPrimary);
+    p.fillPath(pillPath, Tokens::light().brand);
     p.setFont(badgeF);
     p.setPen(ThemeColors::kOnAccent);
     p.drawText(pill, Qt::AlignCenter, badge);

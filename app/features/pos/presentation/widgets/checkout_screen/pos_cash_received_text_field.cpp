@@ -179,7 +179,7 @@ void PosCashReceivedTextField::applyLook() {
                                "QLabel#cashKeyBadge { color: %5; background: %6; border-radius: 5px;"
                                " padding: 2px 6px; font-size: 11px; font-weight: 700; }"
                                "QToolButton#cashClear { border: none; background: transparent; }")
-                    .arg(fill.name(), border.name(), AppColors::kPrimary.name(), text.name(), muted.name(),
+                    .arg(fill.name(), border.name(), Tokens::light().brand.name(), text.name(), muted.name(),
                          ThemeColors::readOnlyFill(dark).name()));
   m_clear->setIcon(LineIcons::icon(LineIcon::clearCircle, muted, 20));
 }

@@ -64,7 +64,7 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = PanelParts::isDark(this);
-  const QColor primary = AppColors::kPrimary;
+  const QColor primary = Tokens::light().brand;
   const QColor& white = ThemeColors::kOnAccent;
   const QColor content = m_selected ? white : PanelParts::strongText(dark);
 

@@ -11,6 +11,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -41,7 +42,7 @@ QPushButton* listRow(const QString& text, bool dark, bool bold, const QColor& co
   b->setFocusPolicy(Qt::NoFocus);
   b->setCursor(Qt::PointingHandCursor);
   b->setMinimumHeight(40);
-  QColor hover = AppColors::kPrimary;
+  QColor hover = Tokens::light().brand;
   hover.setAlpha(18);
   b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none;"
                                   " background: transparent; color: %1; font-weight: %2; }"
@@ -192,14 +193,14 @@ void PosCustomerDropdownField::showOverlay() {
   emptyText->setWordWrap(true);
   emptyText->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::mutedText(dark).name()));
   emptyColumn->addWidget(emptyText);
-  auto* emptyAdd = PanelParts::outlinedButton(QString(), AppColors::kPrimary, AppColors::kPrimary, nullptr);
+  auto* emptyAdd = PanelParts::outlinedButton(QString(), Tokens::light().brand, Tokens::light().brand, nullptr);
   emptyAdd->setObjectName(QStringLiteral("posCustomerEmptyQuickAdd"));
   emptyAdd->setFocusPolicy(Qt::NoFocus);
   connect(emptyAdd, &QPushButton::clicked, this, [this] { openQuickAdd(pos_customers::Query::of(m_searchText).text); });
   emptyColumn->addWidget(emptyAdd, 0, Qt::AlignLeft);
   list->addBelowList(empty);
   list->addFooter(PanelParts::divider(dark, nullptr));
-  auto* footer = listRow(QStringLiteral("+ Quick Add New Customer"), dark, true, AppColors::kPrimary);
+  auto* footer = listRow(QStringLiteral("+ Quick Add New Customer"), dark, true, Tokens::light().brand);
   footer->setObjectName(QStringLiteral("posCustomerFooterQuickAdd"));
   connect(footer, &QPushButton::clicked, this, [this] { openQuickAdd(m_searchText.trimmed()); });
   list->addFooter(footer);
@@ -227,7 +228,7 @@ void PosCustomerDropdownField::updateOverlay() {
   const std::optional<PosCustomer>& customer = m_container.read(cartNotifierProvider).state().customer;
   const bool walkInSelected = !customer || customer->serverId.isEmpty();
   const bool dark = PanelParts::isDark(this);
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlpha(walkInSelected ? 34 : 18);
   m_walkIn->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border: none;"
                                          " background: %1; color: %2; font-weight: %3; }"
@@ -353,7 +354,7 @@ bool PosCustomerDropdownField::eventFilter(QObject* watched, QEvent* event) {
 
 void PosCustomerDropdownField::paintEvent(QPaintEvent*) {
   const bool dark = PanelParts::isDark(this);
-  const QColor brand = AppColors::kPrimary;
+  const QColor brand = Tokens::light().brand;
   const bool open = m_overlay != nullptr;
   const bool focused = hasFocus() || (m_search && m_search->hasFocus());
   QPainter p(this);

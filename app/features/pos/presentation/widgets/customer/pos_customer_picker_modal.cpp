@@ -9,6 +9,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -58,9 +59,9 @@ PosCustomerPickerModal::PosCustomerPickerModal(ProviderContainer& container, boo
   title->setFont(titleFont);
   title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::strongText(dark).name()));
   header->addWidget(title, 1);
-  m_quickAdd = PanelParts::textButton(QStringLiteral("Quick Add"), AppColors::kPrimary, this);
+  m_quickAdd = PanelParts::textButton(QStringLiteral("Quick Add"), Tokens::light().brand, this);
   m_quickAdd->setObjectName(QStringLiteral("pickerQuickAdd"));
-  m_quickAdd->setIcon(LineIcons::icon(LineIcon::plus, AppColors::kPrimary, 16));
+  m_quickAdd->setIcon(LineIcons::icon(LineIcon::plus, Tokens::light().brand, 16));
   connect(m_quickAdd, &QPushButton::clicked, this, [this] { openQuickAddDialog(m_search); });
   header->addWidget(m_quickAdd);
   column->addLayout(header);
@@ -110,7 +111,7 @@ PosCustomerPickerModal::PosCustomerPickerModal(ProviderContainer& container, boo
   m_emptyText->setWordWrap(true);
   m_emptyText->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(PanelParts::mutedText(dark).name()));
   emptyColumn->addWidget(m_emptyText);
-  m_emptyButton = PanelParts::outlinedButton(QString(), AppColors::kPrimary, AppColors::kPrimary, this);
+  m_emptyButton = PanelParts::outlinedButton(QString(), Tokens::light().brand, Tokens::light().brand, this);
   m_emptyButton->setObjectName(QStringLiteral("pickerEmptyAdd"));
   connect(m_emptyButton, &QPushButton::clicked, this,
           [this] { openQuickAddDialog(pos_customers::Query::of(m_search).text); });
@@ -140,11 +141,11 @@ void PosCustomerPickerModal::refresh() {
   const std::optional<PosCustomer>& customer = m_container.read(cartNotifierProvider).state().customer;
   const bool walkInSelected = !customer || customer->serverId.isEmpty();
   const bool dark = m_dark;
-  QColor tint = AppColors::kPrimary;
+  QColor tint = Tokens::light().brand;
   tint.setAlpha(walkInSelected ? 34 : 0);
   m_walkIn->setText(PanelParts::shownText(QStringLiteral("Walk-in Customer (Default)")));
   m_walkIn->setIcon(LineIcons::icon(walkInSelected ? LineIcon::check : LineIcon::person,
-                                    walkInSelected ? AppColors::kPrimary : PanelParts::mutedText(dark), 18));
+                                    walkInSelected ? Tokens::light().brand : PanelParts::mutedText(dark), 18));
   m_walkIn->setAccessibleDescription(walkInSelected ? QStringLiteral("Selected") : QString());
   m_walkIn->setProperty("selected", walkInSelected);
   m_walkIn->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; border-radius: 10px;"

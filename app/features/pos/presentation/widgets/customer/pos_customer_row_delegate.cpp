@@ -4,6 +4,7 @@
 #include "features/pos/presentation/widgets/customer/pos_customer_candidate_model.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -26,7 +27,7 @@ void PosCustomerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   const bool current = option.state.testFlag(QStyle::State_HasFocus) || option.state.testFlag(QStyle::State_Selected);
   const QString name = index.data(Qt::DisplayRole).toString();
   const QString phone = index.data(PosCustomerCandidateModel::SubtitleRole).toString();
-  const QColor brand = AppColors::kPrimary;
+  const QColor brand = Tokens::light().brand;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect r = option.rect.adjusted(6, 2, -6, -2);

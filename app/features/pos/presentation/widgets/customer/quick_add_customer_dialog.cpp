@@ -80,7 +80,7 @@ QuickAddCustomerDialog::QuickAddCustomerDialog(ProviderContainer& container, con
   m_cancel->setObjectName(QStringLiteral("quickAddCancel"));
   connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   buttons->addWidget(m_cancel);
-  m_save = PanelParts::filledButton(QStringLiteral("Save & Select"), AppColors::kPrimary, this);
+  m_save = PanelParts::filledButton(QStringLiteral("Save & Select"), Tokens::light().brand, this);
   m_save->setObjectName(QStringLiteral("quickAddSave"));
   m_save->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   connect(m_save, &QPushButton::clicked, this, [this] { runDetachedSave(); });

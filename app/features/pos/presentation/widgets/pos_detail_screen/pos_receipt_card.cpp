@@ -239,7 +239,7 @@ class LinesDelegate final : public QStyledItemDelegate {
     const bool product = !index.data(PosReceiptLinesModel::productRole).toString().isEmpty();
     if (product && (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))) {
       p->setPen(Qt::NoPen);
-      p->setBrush(Tokens::withAlpha(AppColors::kPrimary, m_dark ? 0.16 : 0.07));
+      p->setBrush(Tokens::withAlpha(Tokens::light().brand, m_dark ? 0.16 : 0.07));
       p->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 10, 10);
     }
     const Geometry g = geometry(option, index);
@@ -249,15 +249,15 @@ class LinesDelegate final : public QStyledItemDelegate {
     const QString name = index.data(PosReceiptLinesModel::nameRole).toString();
     p->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(name, Qt::ElideRight, g.name.width()));
-    if (!g.shield.isNull()) LineIcons::paint(*p, LineIcon::check, g.shield, AppColors::kSuccess);
-    if (!g.arrow.isNull()) LineIcons::paint(*p, LineIcon::chevronRight, g.arrow, AppColors::kPrimary);
+    if (!g.shield.isNull()) LineIcons::paint(*p, LineIcon::check, g.shield, Tokens::light().success);
+    if (!g.arrow.isNull()) LineIcons::paint(*p, LineIcon::chevronRight, g.arrow, Tokens::light().brand);
     const QString chip = index.data(PosReceiptLinesModel::chipRole).toString();
     if (!chip.isEmpty()) {
-      p->setPen(Tokens::withAlpha(AppColors::kPurple, 0.5));
-      p->setBrush(Tokens::withAlpha(AppColors::kPurple, 0.12));
+      p->setPen(Tokens::withAlpha(ThemeColors::Palette::kViolet500, 0.5));
+      p->setBrush(Tokens::withAlpha(ThemeColors::Palette::kViolet500, 0.12));
       p->drawRoundedRect(QRectF(g.chip).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
       p->setFont(chipFont());
-      p->setPen(AppColors::kPurple);
+      p->setPen(ThemeColors::Palette::kViolet500);
       p->drawText(g.chip, Qt::AlignCenter, chip);
     }
     p->setFont(detailFont());
@@ -443,8 +443,8 @@ void PosReceiptCard::buildLayout() {
   m_header->setSpacing(10);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(12);
-  titleRow->addWidget(new IconBadge(LineIcon::document, AppColors::kPrimary,
-                                    Tokens::withAlpha(AppColors::kPrimary, 0.12), 44, 22, false, header));
+  titleRow->addWidget(new IconBadge(LineIcon::document, Tokens::light().brand,
+                                    Tokens::withAlpha(Tokens::light().brand, 0.12), 44, 22, false, header));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   TextStyle number = AppTextStyles::h2(dark);
@@ -458,12 +458,13 @@ void PosReceiptCard::buildLayout() {
   auto* chips = new QHBoxLayout(m_chips);
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(6);
-  QFrame* notSynced = chip(QStringLiteral("NOT SYNCED"), LineIcon::wifiOff, AppColors::kWarning, m_chips, &m_notSynced);
+  QFrame* notSynced =
+      chip(QStringLiteral("NOT SYNCED"), LineIcon::wifiOff, Tokens::light().warning, m_chips, &m_notSynced);
   chips->addWidget(notSynced);
   notSynced->setVisible(!m_sale.isSynced);
   const QString status = m_sale.paymentStatus.wire();
   const bool paid = status.compare(QLatin1String("paid"), Qt::CaseInsensitive) == 0;
-  m_statusColor = paid ? AppColors::kSuccess : AppColors::kWarning;
+  m_statusColor = paid ? Tokens::light().success : Tokens::light().warning;
   chips->addWidget(chip(status.toUpper(), paid ? LineIcon::check : LineIcon::clock, m_statusColor, m_chips, &m_status));
   m_header->addWidget(m_chips, 0, Qt::AlignTop);
   column->addWidget(header);
@@ -471,7 +472,7 @@ void PosReceiptCard::buildLayout() {
   // 2. The offline banner; red with the server's answer for a sale it refused.
   if (!m_sale.isSynced) {
     const bool refused = m_sale.queueStatus == PosQueueStatus::rejected;
-    const QColor tone = refused ? AppColors::kError : AppColors::kWarning;
+    const QColor tone = refused ? Tokens::light().danger : Tokens::light().warning;
     m_banner = box(dark, card, Tokens::withAlpha(tone, 0.10), Tokens::withAlpha(tone, 0.45));
     auto* row = new QHBoxLayout(m_banner);
     row->setContentsMargins(14, 12, 14, 12);
@@ -492,7 +493,7 @@ void PosReceiptCard::buildLayout() {
     auto* action = new QHBoxLayout;
     action->setSpacing(8);
     m_syncButton = PanelParts::filledButton(refused ? QStringLiteral("Send Again") : QStringLiteral("Sync Now"),
-                                            refused ? TextColors::error(false) : AppColors::kWarning, m_banner);
+                                            refused ? TextColors::error(false) : Tokens::light().warning, m_banner);
     m_syncButton->setIconSize(QSize(16, 16));
     m_syncRing = new ProgressRing(QStringLiteral("Syncing"), 16, tone, m_banner);
     action->addWidget(m_syncButton);
@@ -610,8 +611,8 @@ void PosReceiptCard::buildLayout() {
   }
   if (m_sale.serviceCharge > 0) addRow(QStringLiteral("Service Charge"), money(m_sale.serviceCharge));
   column->addLayout(totals);
-  QFrame* grand = box(dark, card, Tokens::withAlpha(AppColors::kPrimary, dark ? 0.16 : 0.07),
-                      Tokens::withAlpha(AppColors::kPrimary, 0.3));
+  QFrame* grand = box(dark, card, Tokens::withAlpha(Tokens::light().brand, dark ? 0.16 : 0.07),
+                      Tokens::withAlpha(Tokens::light().brand, 0.3));
   auto* grandRow = new QHBoxLayout(grand);
   grandRow->setContentsMargins(16, 12, 16, 12);
   TextStyle grandLabel = AppTextStyles::bodyLarge(dark);
@@ -619,7 +620,7 @@ void PosReceiptCard::buildLayout() {
   grandRow->addWidget(PanelParts::label(QStringLiteral("Grand Total"), grandLabel, grand), 1);
   TextStyle grandValue = AppTextStyles::h2(dark);
   grandValue.weight = 800;
-  grandValue.color = AppColors::kPrimary;
+  grandValue.color = Tokens::light().brand;
   grandRow->addWidget(PanelParts::label(money(m_sale.grandTotal), grandValue, grand, Qt::AlignRight));
   m_summaryTexts.append({QStringLiteral("Grand Total"), money(m_sale.grandTotal)});
   column->addWidget(grand);
@@ -632,7 +633,7 @@ void PosReceiptCard::buildLayout() {
   auto* methodRow = new QHBoxLayout;
   methodRow->addWidget(
       PanelParts::label(QStringLiteral("Payment Method"), AppTextStyles::bodyMedium(dark, true), payment), 1);
-  methodRow->addWidget(chip(m_sale.paymentMethod.toUpper(), std::nullopt, AppColors::kPrimary, payment));
+  methodRow->addWidget(chip(m_sale.paymentMethod.toUpper(), std::nullopt, Tokens::light().brand, payment));
   paymentRows->addLayout(methodRow);
   m_summaryTexts.append({QStringLiteral("Payment Method"), m_sale.paymentMethod.toUpper()});
   if (m_sale.amountTendered > 0) {
@@ -642,7 +643,7 @@ void PosReceiptCard::buildLayout() {
   }
   if (m_sale.change > 0) {
     paymentRows->addWidget(buildReceiptSummaryRow(QStringLiteral("Change Returned"), money(m_sale.change), dark,
-                                                  payment, false, AppColors::kSuccess));
+                                                  payment, false, Tokens::light().success));
     m_summaryTexts.append({QStringLiteral("Change Returned"), money(m_sale.change)});
   }
   column->addWidget(payment);
@@ -667,7 +668,7 @@ void PosReceiptCard::buildLayout() {
     branchRow->addWidget(
         PanelParts::label(QStringLiteral("Branch / Store"), AppTextStyles::bodyMedium(dark, true), audit), 1);
     branchRow->addWidget(
-        PanelParts::label(*m_sale.locationName, strong.withColor(AppColors::kPrimary), audit, Qt::AlignRight));
+        PanelParts::label(*m_sale.locationName, strong.withColor(Tokens::light().brand), audit, Qt::AlignRight));
     auditRows->addLayout(branchRow);
   }
   m_editorBlock = new QWidget(audit);
@@ -680,7 +681,7 @@ void PosReceiptCard::buildLayout() {
       PanelParts::label(QStringLiteral("Last Edited By"), AppTextStyles::bodyMedium(dark, true), m_editorBlock), 1);
   auto* editedColumn = new QVBoxLayout;
   editedColumn->setSpacing(2);
-  m_editedBy = PanelParts::label(QString(), strong.withColor(AppColors::kWarning), m_editorBlock, Qt::AlignRight);
+  m_editedBy = PanelParts::label(QString(), strong.withColor(Tokens::light().warning), m_editorBlock, Qt::AlignRight);
   editedColumn->addWidget(m_editedBy);
   if (m_sale.editedAt && m_sale.editedAt->isValid()) {
     editedColumn->addWidget(PanelParts::label(dateText(*m_sale.editedAt, "dd MMM yyyy, hh:mm AP"),
@@ -693,12 +694,12 @@ void PosReceiptCard::buildLayout() {
 
   // 8. Note.
   if (m_sale.note && !m_sale.note->trimmed().isEmpty()) {
-    QFrame* note =
-        box(dark, card, Tokens::withAlpha(AppColors::kWarning, 0.10), Tokens::withAlpha(AppColors::kWarning, 0.45));
+    QFrame* note = box(dark, card, Tokens::withAlpha(Tokens::light().warning, 0.10),
+                       Tokens::withAlpha(Tokens::light().warning, 0.45));
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(14, 12, 14, 12);
     noteRow->setSpacing(10);
-    noteRow->addWidget(new IconView(LineIcon::document, AppColors::kWarning, 18, note), 0, Qt::AlignTop);
+    noteRow->addWidget(new IconView(LineIcon::document, Tokens::light().warning, 18, note), 0, Qt::AlignTop);
     noteRow->addWidget(PanelParts::label(*m_sale.note, AppTextStyles::bodyMedium(dark), note, Qt::AlignLeft, true), 1);
     column->addWidget(note);
   }

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 
@@ -21,7 +22,7 @@ PosChoiceDialog::PosChoiceDialog(const QString& title, const QStringList& lines,
   column->setSpacing(12);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  if (warning) head->addWidget(new IconView(LineIcon::warning, AppColors::kWarning, 24, this));
+  if (warning) head->addWidget(new IconView(LineIcon::warning, Tokens::light().warning, 24, this));
   head->addWidget(PanelParts::label(title, AppTextStyles::h3(isDark), this, Qt::AlignLeft, true), 1);
   column->addLayout(head);
   for (const QString& line : lines) {
@@ -38,7 +39,7 @@ PosChoiceDialog::PosChoiceDialog(const QString& title, const QStringList& lines,
         b = PanelParts::textButton(choice.label, PanelParts::strongText(isDark), this);
         break;
       case Look::primary:
-        b = PanelParts::filledButton(choice.label, AppColors::kPrimary, this);
+        b = PanelParts::filledButton(choice.label, Tokens::light().brand, this);
         break;
       case Look::danger:
         b = PanelParts::filledButton(choice.label, TextColors::error(false), this);

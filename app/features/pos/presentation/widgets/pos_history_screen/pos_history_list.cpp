@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
@@ -47,14 +48,14 @@ QFont badgeFont() {
 QColor toneColor(PaymentTone tone) {
   switch (tone) {
     case PaymentTone::card:
-      return AppColors::kInfo;
+      return ThemeColors::Palette::kBlue500;
     case PaymentTone::payLater:
       return AccentColors::kAmber;
     case PaymentTone::cash:
     case PaymentTone::total:
       break;
   }
-  return AppColors::kSuccess;
+  return Tokens::light().success;
 }
 
 QColor badgeColor(SaleBadge badge) {
@@ -62,16 +63,16 @@ QColor badgeColor(SaleBadge badge) {
     case SaleBadge::voided:
     case SaleBadge::conflict:
     case SaleBadge::refused:
-      return AppColors::kError;
+      return Tokens::light().danger;
     case SaleBadge::resolved:
       return AccentColors::kBlueGrey;
     case SaleBadge::syncing:
-      return AppColors::kInfo;
+      return ThemeColors::Palette::kBlue500;
     case SaleBadge::notSynced:
     case SaleBadge::none:
       break;
   }
-  return AppColors::kWarning;
+  return Tokens::light().warning;
 }
 
 std::optional<LineIcon> badgeIcon(SaleBadge badge) {
@@ -400,7 +401,7 @@ void PosHistoryListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
       break;
     case PosHistoryListModel::RowKind::loadingMore: {
       const QRect ring(option.rect.center().x() - 12, option.rect.center().y() - 12, 24, 24);
-      painter->setPen(QPen(AppColors::kPrimary, 3, Qt::SolidLine, Qt::RoundCap));
+      painter->setPen(QPen(Tokens::light().brand, 3, Qt::SolidLine, Qt::RoundCap));
       painter->drawArc(ring, 90 * 16, -270 * 16);
       break;
     }
@@ -421,7 +422,7 @@ void PosHistoryListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 void PosHistoryListDelegate::paintHeader(QPainter* p, const QRect& rect, const DaySalesGroup& group) const {
   const QRect box = rect.adjusted(kSidePadding, kHeaderTop, -kSidePadding, -kGap / 2);
   p->setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
-  p->setBrush(Tokens::withAlpha(AppColors::kPrimary, m_dark ? 0.12 : 0.05));
+  p->setBrush(Tokens::withAlpha(Tokens::light().brand, m_dark ? 0.12 : 0.05));
   p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   const QRect inner = box.adjusted(kHeaderPad, kHeaderPad, -kHeaderPad, -kHeaderPad);
   const bool wide = m_width >= kHeaderWideFrom;
@@ -437,7 +438,7 @@ void PosHistoryListDelegate::paintHeader(QPainter* p, const QRect& rect, const D
   p->setPen(labelStyle.color);
   p->drawText(QRect(inner.left(), inner.top(), labelRoom, 22), Qt::AlignLeft | Qt::AlignVCenter, shownLabel);
   drawBadge(p, inner.left() + lfm.horizontalAdvance(shownLabel) + 10, inner.top() + 1,
-            PosHistoryDayHeader::billsText(group), AppColors::kPrimary, std::nullopt, m_dark);
+            PosHistoryDayHeader::billsText(group), Tokens::light().brand, std::nullopt, m_dark);
   const QFont small = fontOf(AppTextStyles::bodySmall(m_dark, true));
   p->setFont(small);
   p->setPen(PanelParts::mutedText(m_dark));
@@ -488,8 +489,9 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
                                        bool focused) const {
   const SaleBadge badge = PosHistorySaleText::badgeOf(sale);
   const bool alarming = badge == SaleBadge::conflict || badge == SaleBadge::refused;
-  p->setPen(QPen(focused ? AppColors::kPrimary
-                         : (alarming ? Tokens::withAlpha(AppColors::kError, 0.55) : PanelParts::neutralBorder(m_dark)),
+  p->setPen(QPen(focused
+                     ? Tokens::light().brand
+                     : (alarming ? Tokens::withAlpha(Tokens::light().danger, 0.55) : PanelParts::neutralBorder(m_dark)),
                  focused ? 2 : 1));
   p->setBrush(PanelParts::surface(m_dark));
   p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -515,7 +517,7 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   const QFontMetrics nfm(numberStyle.font());
   const QString number = nfm.elidedText(sale.saleNumber, Qt::ElideRight, std::max(20, leftRoom - x));
   p->setFont(numberStyle.font());
-  p->setPen(m_dark ? AppColors::kPrimary.lighter(150) : AppColors::kPrimary);
+  p->setPen(m_dark ? Tokens::light().brand.lighter(150) : Tokens::light().brand);
   p->drawText(QRect(x, y, nfm.horizontalAdvance(number) + 1, kLine1), Qt::AlignLeft | Qt::AlignVCenter, number);
   x += nfm.horizontalAdvance(number) + 8;
   const QFontMetrics bfm(badgeFont());
@@ -549,20 +551,21 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   // Line 3: payment and status badges; the item count.
   y += kLine2 + kLineGap;
   const QString method = sale.paymentMethod;
-  QColor methodColor = AppColors::kPrimary;
+  QColor methodColor = Tokens::light().brand;
   LineIcon methodIcon = LineIcon::dollarCircle;
   if (method == QLatin1String("credit")) {
     methodColor = AccentColors::kAmber;
     methodIcon = LineIcon::clock;
   } else if (method == QLatin1String("card")) {
-    methodColor = AppColors::kInfo;
+    methodColor = ThemeColors::Palette::kBlue500;
     methodIcon = LineIcon::creditCard;
   }
   x = inner.left();
   x += drawBadge(p, x, y + 2, PosHistorySaleText::paymentBadge(sale), methodColor, methodIcon, m_dark) + 6;
   const QString status = sale.paymentStatus.wire().toUpper();
   const bool paid = sale.paymentStatus.wire() == QLatin1String("paid");
-  drawBadge(p, x, y + 2, status, paid ? AppColors::kSuccess : AppColors::kOrange, std::nullopt, m_dark);
+  drawBadge(p, x, y + 2, status, paid ? Tokens::light().success : ThemeColors::Palette::kOrange500, std::nullopt,
+            m_dark);
   const QString items = PosHistorySaleText::itemsText(sale);
   p->setFont(small);
   p->setPen(PanelParts::mutedText(m_dark));
@@ -573,8 +576,8 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   const bool conflict = PosHistorySaleText::hasConflict(sale);
   if (conflict || refused(sale)) {
     const QRect panel(inner.left(), y + kPanelGap, inner.width(), inner.bottom() - y - kPanelGap + 1);
-    p->setPen(QPen(Tokens::withAlpha(AppColors::kError, 0.35), 1));
-    p->setBrush(Tokens::withAlpha(AppColors::kError, m_dark ? 0.16 : 0.07));
+    p->setPen(QPen(Tokens::withAlpha(Tokens::light().danger, 0.35), 1));
+    p->setBrush(Tokens::withAlpha(Tokens::light().danger, m_dark ? 0.16 : 0.07));
     p->drawRoundedRect(QRectF(panel).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     const QRect text = panel.adjusted(kPanelPad, kPanelPad, -kPanelPad, -kPanelPad);
     TextStyle title = AppTextStyles::bodySmall(m_dark);

@@ -3,6 +3,7 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -31,7 +32,7 @@ CartAddedNotification::CartAddedNotification(ProviderContainer& container, QWidg
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 8, 8, 8);
   row->setSpacing(10);
-  row->addWidget(new IconView(LineIcon::archive, QColor(0xBF, 0xDB, 0xFE), 22));
+  row->addWidget(new IconView(LineIcon::archive, ThemeColors::Palette::kBlue200, 22));
   m_label->setTextFormat(Qt::RichText);
   m_label->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
   row->addWidget(m_label, 1);
@@ -146,6 +147,8 @@ void CartAddedNotification::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x1F, 0x29, 0x37, 240));
+  QColor fill = ThemeColors::Palette::kGray800;
+  fill.setAlpha(240);
+  painter.setBrush(fill);
   painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
 }

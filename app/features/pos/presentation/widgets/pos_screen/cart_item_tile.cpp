@@ -12,6 +12,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -228,8 +230,8 @@ void CartItemTile::buildContent() {
   badges->setSpacing(4);
   if (p.isWeighted) {
     const QString plu = p.pluCode.value_or(QString());
-    badges->addWidget(
-        badge(plu.isEmpty() ? QStringLiteral("SCALE") : QStringLiteral("PLU: ") + plu, QColor(0x7C, 0x3A, 0xED)));
+    badges->addWidget(badge(plu.isEmpty() ? QStringLiteral("SCALE") : QStringLiteral("PLU: ") + plu,
+                            ThemeColors::Palette::kViolet600));
   }
   const bool showDiscount = m_discounts && it.lineDiscount > 0;
   if (showDiscount) {
@@ -237,16 +239,18 @@ void CartItemTile::buildContent() {
                                 [this] { showEditDiscountDialog(); });
     disc->setObjectName(QStringLiteral("discountBadge"));
     disc->setStyleSheet(
-        QStringLiteral("QLabel { color: #C2410C; background: #FFEDD5; border-radius: 4px;"
-                       " padding: 1px 5px; font-size: 10px; font-weight: 700; }"));
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px;"
+                       " padding: 1px 5px; font-size: 10px; font-weight: 700; }")
+            .arg(Tokens::css(ThemeColors::Palette::kOrange700), Tokens::css(ThemeColors::Palette::kOrange100)));
     badges->addWidget(disc);
   }
   if (it.serviceChargePercent > 0) {
     badges->addWidget(
         badge(QStringLiteral("SC +") + QString::number(it.serviceChargePercent, 'f', 0) + QStringLiteral("%"),
-              QColor(0x0E, 0x74, 0x90)));
+              ThemeColors::Palette::kCyan700));
   }
-  if (it.isOverSold()) badges->addWidget(badge(QStringLiteral("⚠ Insufficient Stock"), QColor(0xB4, 0x53, 0x09)));
+  if (it.isOverSold())
+    badges->addWidget(badge(QStringLiteral("⚠ Insufficient Stock"), ThemeColors::Palette::kAmber700));
   badges->addStretch(1);
   desc->addLayout(badges);
 
@@ -282,8 +286,9 @@ void CartItemTile::buildContent() {
   if (m_discounts && it.lineDiscount == 0) {
     auto* add = new ClickLabel(QStringLiteral("<u>+ Disc</u>"), [this] { showEditDiscountDialog(); });
     add->setObjectName(QStringLiteral("addDiscount"));
-    add->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
-                           .arg(TextColors::onSurface(QColor(0xC2, 0x41, 0x0C), PanelParts::isDark(this)).name()));
+    add->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }")
+            .arg(TextColors::onSurface(ThemeColors::Palette::kOrange700, PanelParts::isDark(this)).name()));
     priceRow->addWidget(add);
   }
   priceRow->addStretch(1);
@@ -295,11 +300,11 @@ void CartItemTile::buildContent() {
   if (!batchNumber.isEmpty() || warranty || !option.isEmpty()) {
     auto* chips = new QHBoxLayout;
     chips->setSpacing(4);
-    if (!batchNumber.isEmpty()) chips->addWidget(badge(batchNumber, QColor(0x6B, 0x72, 0x80)));
+    if (!batchNumber.isEmpty()) chips->addWidget(badge(batchNumber, ThemeColors::Palette::kGray500));
     if (warranty) {
-      chips->addWidget(badge(QStringLiteral("🛡 ") + it.warrantyPeriodText(), QColor(0x25, 0x63, 0xEB)));
+      chips->addWidget(badge(QStringLiteral("🛡 ") + it.warrantyPeriodText(), ThemeColors::Palette::kBlue600));
     } else if (!option.isEmpty()) {
-      chips->addWidget(badge(option, QColor(0x6B, 0x72, 0x80)));
+      chips->addWidget(badge(option, ThemeColors::Palette::kGray500));
     }
     chips->addStretch(1);
     desc->addLayout(chips);
@@ -308,7 +313,7 @@ void CartItemTile::buildContent() {
     const QString count = QStringLiteral("Serials: %1/%2 scanned")
                               .arg(it.serialNumbers.size())
                               .arg(static_cast<qint64>(std::trunc(it.quantity)));
-    const QColor color = it.hasValidSerials() ? QColor(0x16, 0xA3, 0x4A) : QColor(0xD9, 0x77, 0x06);
+    const QColor color = it.hasValidSerials() ? ThemeColors::Palette::kGreen600 : ThemeColors::Palette::kAmber600;
     auto* serials = new ClickLabel(it.hasValidSerials() ? QStringLiteral("✓ ") + count : QStringLiteral("⌁ ") + count,
                                    [this] { showSerialPicker(); });
     serials->setObjectName(QStringLiteral("serialBadge"));
@@ -365,8 +370,9 @@ void CartItemTile::buildContent() {
   remove->setToolTip(QStringLiteral("Remove"));
   remove->setFocusPolicy(Qt::NoFocus);
   remove->setStyleSheet(
-      QStringLiteral("QToolButton { color: #DC2626; border: 1px solid #FCA5A5; border-radius: 6px;"
-                     " padding: 2px 6px; }"));
+      QStringLiteral("QToolButton { color: %1; border: 1px solid %2; border-radius: 6px;"
+                     " padding: 2px 6px; }")
+          .arg(Tokens::css(ThemeColors::Palette::kRed600), Tokens::css(ThemeColors::Palette::kRed300)));
   connect(remove, &QToolButton::clicked, this, [&cart, id] { cart.removeItem(id); });
   row->addWidget(remove);
   // New content in a shown tile appears with this change, not on a later event.
@@ -482,7 +488,8 @@ void CartItemTile::showEditDiscountDialog() {
   const QString id = m_item.id;
   if (m_item.lineDiscount > 0) {
     auto* removeButton = new QPushButton(QStringLiteral("Remove Discount"));
-    removeButton->setStyleSheet(QStringLiteral("QPushButton { color: #DC2626; }"));
+    removeButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(Tokens::css(ThemeColors::Palette::kRed600)));
     connect(removeButton, &QPushButton::clicked, content, [content, cart, id] {
       OverlayHost::dismiss(content);
       cart->updateLineDiscount(id, 0);
@@ -737,8 +744,8 @@ class LinePriceDialog final : public SurfacePanel {
   }
 
   [[nodiscard]] QString chipStyle(bool selected) const {
-    const QColor border = selected ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
-    QColor fill = AppColors::kPrimary;
+    const QColor border = selected ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
+    QColor fill = Tokens::light().brand;
     fill.setAlpha(selected ? 36 : 0);
     return QStringLiteral(
                "QPushButton { text-align: left; padding: 4px 8px; border: %3px solid %1; border-radius: 8px;"

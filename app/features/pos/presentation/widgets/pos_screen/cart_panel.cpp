@@ -12,6 +12,8 @@
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/global_keys.h"
@@ -43,7 +45,8 @@ struct CartPanelCheckoutAction {
 CartEditingBanner::CartEditingBanner(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("editingBanner"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("QWidget#editingBanner { background: #B45309; }"));
+  setStyleSheet(
+      QStringLiteral("QWidget#editingBanner { background: %1; }").arg(Tokens::css(ThemeColors::Palette::kAmber700)));
   auto* bannerRow = new QHBoxLayout(this);
   bannerRow->setContentsMargins(12, 6, 8, 6);
   m_text = new QLabel;
@@ -51,9 +54,9 @@ CartEditingBanner::CartEditingBanner(ProviderContainer& container, QWidget* pare
   bannerRow->addWidget(m_text, 1);
   auto* cancelEdit = new QPushButton(QStringLiteral("Cancel Edit"));
   cancelEdit->setFocusPolicy(Qt::NoFocus);
-  cancelEdit->setStyleSheet(
-      QStringLiteral("QPushButton { background: #1F2937; color: white; border-radius: 10px;"
-                     " padding: 3px 10px; }"));
+  cancelEdit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px;"
+                                           " padding: 3px 10px; }")
+                                .arg(Tokens::css(ThemeColors::Palette::kGray800)));
   ProviderContainer* c = &container;
   connect(cancelEdit, &QPushButton::clicked, this, [c] { c->read(cartNotifierProvider).cancelEditing(); });
   bannerRow->addWidget(cancelEdit);
@@ -150,12 +153,13 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   m_heldOrders = new HeldOrdersButton(m_container, QStringLiteral("Held Orders"), palette().text().color());
   headerRow->addWidget(m_heldOrders);
   m_clear = new QPushButton;
-  m_clear->setIcon(LineIcons::icon(LineIcon::trash, QColor(0xDC, 0x26, 0x26), 20));
+  m_clear->setIcon(LineIcons::icon(LineIcon::trash, ThemeColors::Palette::kRed600, 20));
   m_clear->setToolTip(QStringLiteral("Clear Cart"));
   m_clear->setAccessibleName(QStringLiteral("Clear Cart"));
   m_clear->setFocusPolicy(Qt::NoFocus);
   m_clear->setStyleSheet(
-      QStringLiteral("QPushButton { color: #DC2626; background: transparent; border: none; font-size: 16px; }"));
+      QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-size: 16px; }")
+          .arg(Tokens::css(ThemeColors::Palette::kRed600)));
   connect(m_clear, &QPushButton::clicked, this, [this] { m_container.read(cartNotifierProvider).cancelEditing(); });
   headerRow->addWidget(m_clear);
   column->addWidget(header);
@@ -174,7 +178,9 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   m_empty = new QWidget;
   auto* emptyColumn = new QVBoxLayout(m_empty);
   emptyColumn->addStretch(1);
-  auto* emptyIcon = new IconView(LineIcon::archive, QColor(128, 128, 128, 100), 56);
+  QColor emptyMark = ThemeColors::kMidGrey;
+  emptyMark.setAlpha(100);
+  auto* emptyIcon = new IconView(LineIcon::archive, emptyMark, 56);
   emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
   auto* emptyText = new QLabel(QStringLiteral("Cart is empty"));
   emptyText->setObjectName(QStringLiteral("cartEmpty"));
@@ -194,7 +200,7 @@ CartPanel::CartPanel(ProviderContainer& container, CartPanelActions actions, QWi
   totalsColumn->addLayout(m_totals);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
-  m_hold = PanelParts::outlinedButton(QStringLiteral("Hold"), AppColors::kPrimary, AppColors::kPrimary, this);
+  m_hold = PanelParts::outlinedButton(QStringLiteral("Hold"), Tokens::light().brand, Tokens::light().brand, this);
   m_hold->setObjectName(QStringLiteral("holdButton"));
   m_hold->setMinimumHeight(44);
   m_hold->setFocusPolicy(Qt::NoFocus);
@@ -223,7 +229,7 @@ void CartPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The brand blue reads too faintly on the dark page: a lighter shade there.
   const bool dark = PanelParts::isDark(this);
-  const QColor accent = dark ? AppColors::kPrimary.lighter(165) : AppColors::kPrimary;
+  const QColor accent = dark ? Tokens::light().brand.lighter(165) : Tokens::light().brand;
   m_hold->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                        " border-radius: 12px; padding: 11px 16px; }"
                                        "QPushButton:disabled { color: %2; border-color: %2; }")
@@ -307,17 +313,17 @@ void CartPanel::rebuild() {
   if (lineDiscounts > 0) {
     addTotal(QStringLiteral("Gross Subtotal"), money(cart.grossSubtotal()));
     addTotal(QStringLiteral("Item Discounts"), QStringLiteral("- ") + money(lineDiscounts),
-             QStringLiteral("color: #C2410C; font-weight: 600;"));
+             QStringLiteral("color: %1; font-weight: 600;").arg(Tokens::css(ThemeColors::Palette::kOrange700)));
   } else {
     addTotal(QStringLiteral("Subtotal"), money(cart.subtotal()));
   }
   if (orderDiscount > 0) {
     addTotal(QStringLiteral("Order Discount"), QStringLiteral("- ") + money(orderDiscount),
-             QStringLiteral("color: #EA580C;"));
+             QStringLiteral("color: %1;").arg(Tokens::css(ThemeColors::Palette::kOrange600)));
   }
   if (lineDiscounts + orderDiscount > 0) {
     addTotal(QStringLiteral("Total Discounts"), QStringLiteral("- ") + money(cart.totalDiscount()),
-             QStringLiteral("color: #DC2626; font-weight: 700;"));
+             QStringLiteral("color: %1; font-weight: 700;").arg(Tokens::css(ThemeColors::Palette::kRed600)));
   }
   if (cart.totalServiceCharge() > 0) addTotal(QStringLiteral("Service Charge"), money(cart.totalServiceCharge()));
   if (cart.taxRate > 0 && cart.taxAmount() > 0) {

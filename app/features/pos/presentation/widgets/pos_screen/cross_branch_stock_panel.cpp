@@ -8,7 +8,10 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 
 #include <QBoxLayout>
@@ -59,7 +62,7 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
   m_stack = new QStackedWidget(this);
   m_loadingPage = new QWidget;
   auto* ringBox = new QVBoxLayout(m_loadingPage);
-  ringBox->addWidget(new ProgressRing(QStringLiteral("Loading stock"), 32, AppColors::kPrimary), 0, Qt::AlignCenter);
+  ringBox->addWidget(new ProgressRing(QStringLiteral("Loading stock"), 32, Tokens::light().brand), 0, Qt::AlignCenter);
   m_stack->addWidget(m_loadingPage);
   m_errorPage = new QWidget;
   auto* errorBox = new QVBoxLayout(m_errorPage);
@@ -68,7 +71,7 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
                                    m_errorPage, Qt::AlignCenter, true);
   m_errorLabel->setObjectName(QStringLiteral("stockError"));
   errorBox->addWidget(m_errorLabel);
-  m_retry = PanelParts::textButton(QStringLiteral("Retry"), AppColors::kPrimary, m_errorPage);
+  m_retry = PanelParts::textButton(QStringLiteral("Retry"), Tokens::light().brand, m_errorPage);
   m_retry->setObjectName(QStringLiteral("stockRetry"));
   connect(m_retry, &QPushButton::clicked, this, [this] { fetchStock(); });
   errorBox->addWidget(m_retry, 0, Qt::AlignHCenter);
@@ -93,12 +96,13 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
   m_transit = new QLabel(this);
   m_transit->setObjectName(QStringLiteral("stockTransit"));
   m_transit->setWordWrap(true);
-  QColor blue = AppColors::kInfo;
+  QColor blue = ThemeColors::Palette::kBlue500;
   blue.setAlpha(36);
   m_transit->setStyleSheet(
       QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 8px 12px; }")
           .arg(blue.name(QColor::HexArgb),
-               (isDark ? AppColors::kInfo.lighter(140) : AppColors::kInfo.darker(150)).name()));
+               (isDark ? ThemeColors::Palette::kBlue500.lighter(140) : ThemeColors::Palette::kBlue500.darker(150))
+                   .name()));
   column->addWidget(m_transit);
   fetchStock();
 }
@@ -184,19 +188,22 @@ void CrossBranchStockPanel::render() {
     QLabel* branch = PanelParts::label(name, AppTextStyles::bodyMedium(m_dark).withWeight(700), card);
     branch->setObjectName(QStringLiteral("branchName"));
     titleRow->addWidget(branch);
-    const QColor tagColor = retail ? AppColors::kSuccess : AppColors::kPurple;
-    QColor tagFill = tagColor;
-    tagFill.setAlpha(36);
-    auto* tag = new QLabel(retail ? QStringLiteral("RETAIL") : QStringLiteral("WAREHOUSE"), card);
+    const QColor tagColor = retail ? Tokens::light().success : ThemeColors::Palette::kViolet500;
+    Pill::Look tagLook;
+    tagLook.background = tagColor;
+    tagLook.background.setAlpha(36);
+    tagLook.ink = tagColor.darker(m_dark ? 80 : 190);
+    tagLook.radius = 4;
+    tagLook.padding = QStringLiteral("1px 6px");
+    tagLook.fontPixelSize = 10;
+    tagLook.fontWeight = 700;
+    auto* tag = new Pill(retail ? QStringLiteral("RETAIL") : QStringLiteral("WAREHOUSE"), tagColor, tagLook, card);
     tag->setObjectName(QStringLiteral("branchTag"));
-    tag->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 6px;"
-                                      " font-size: 10px; font-weight: 700; }")
-                           .arg(tagFill.name(QColor::HexArgb), tagColor.darker(m_dark ? 80 : 190).name()));
     titleRow->addWidget(tag);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    const QColor stockColor =
-        stock > 0 ? (m_dark ? AppColors::kSuccess : AppColors::kSuccess.darker(170)) : TextColors::error(m_dark);
+    const QColor stockColor = stock > 0 ? (m_dark ? Tokens::light().success : Tokens::light().success.darker(170))
+                                        : TextColors::error(m_dark);
     QLabel* available =
         PanelParts::label(QStringLiteral("Available: ") + quantityText(location.value(QStringLiteral("stockLevel"))) +
                               QStringLiteral(" units"),
@@ -206,7 +213,7 @@ void CrossBranchStockPanel::render() {
     texts->addWidget(available);
     row->addLayout(texts, 1);
     if (stock > 0) {
-      QPushButton* request = PanelParts::filledButton(QStringLiteral("Request"), AppColors::kPrimary, card);
+      QPushButton* request = PanelParts::filledButton(QStringLiteral("Request"), Tokens::light().brand, card);
       request->setObjectName(QStringLiteral("branchRequest"));
       request->setAccessibleName(QStringLiteral("Request from ") + name);
       connect(request, &QPushButton::clicked, this, [this, locationId] {

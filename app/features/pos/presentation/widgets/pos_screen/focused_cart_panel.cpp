@@ -23,6 +23,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/app_search_bar.h"
@@ -150,7 +152,7 @@ FocusedCartPanel::FocusedCartPanel(ProviderContainer& container, PosSaleActions 
       [self](const QString& code) {
         if (self) runDetached(handleBarcodeScan(self, code), "pos.focused.camera");
       },
-      AppColors::kPrimary);
+      Tokens::light().brand);
   scanner->setFocusPolicy(Qt::NoFocus);
   trailingRow->addWidget(scanner);
   AppSearchBarOptions options;
@@ -286,7 +288,7 @@ void FocusedCartPanel::buildCategories() {
     chip->setStyleSheet(
         on ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 14px; padding: 4px 12px;"
                             " font-weight: 700; border: none; }")
-                 .arg(AppColors::kPrimary.name())
+                 .arg(Tokens::light().brand.name())
            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                             " border-radius: 14px; padding: 4px 12px; }")
                  .arg(PanelParts::strongText(dark).name(), PanelParts::neutralBorder(dark).darker(120).name()));
@@ -353,7 +355,7 @@ void FocusedCartPanel::rebuild() {
   line->addWidget(PanelParts::divider(dark, this));
   m_totals->addLayout(line);
   addRow(QStringLiteral("TOTAL"), money(cart.grandTotal()),
-         AppTextStyles::h2(dark).withWeight(800).withColor(AppColors::kPrimary));
+         AppTextStyles::h2(dark).withWeight(800).withColor(Tokens::light().brand));
   // The suggestion rows price for the cart's payment method.
   if (m_list) {
     ProductTileCartView view;
@@ -578,9 +580,9 @@ void FocusedCartPanel::showOverlay() {
     message->setContentsMargins(20, 20, 20, 20);
     message->setSpacing(8);
     message->addStretch(1);
-    m_boxRing = new ProgressRing(QStringLiteral("Searching server"), 22, AppColors::kPrimary, m_boxMessage);
+    m_boxRing = new ProgressRing(QStringLiteral("Searching server"), 22, Tokens::light().brand, m_boxMessage);
     message->addWidget(m_boxRing, 0, Qt::AlignHCenter);
-    m_boxIcon = new IconView(LineIcon::search, AppColors::kOrange, 36, m_boxMessage);
+    m_boxIcon = new IconView(LineIcon::search, ThemeColors::Palette::kOrange500, 36, m_boxMessage);
     message->addWidget(m_boxIcon, 0, Qt::AlignHCenter);
     m_boxTitle = PanelParts::label(QString(), AppTextStyles::bodyMedium(dark).withWeight(700), m_boxMessage,
                                    Qt::AlignCenter, true);

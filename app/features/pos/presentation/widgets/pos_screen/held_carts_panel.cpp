@@ -10,6 +10,8 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
@@ -48,11 +50,11 @@ class ReplaceQuestion final : public SurfacePanel {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     // The brand blue reads too faintly on the dark surface: a lighter shade there.
-    const QColor accent = isDark ? AppColors::kPrimary.lighter(170) : AppColors::kPrimary;
+    const QColor accent = isDark ? Tokens::light().brand.lighter(170) : Tokens::light().brand;
     m_hold = PanelParts::outlinedButton(QStringLiteral("Hold current & resume"), accent, accent, this);
     m_hold->setObjectName(QStringLiteral("holdAndResume"));
     m_hold->setAutoDefault(false);
-    m_cancel = PanelParts::filledButton(QStringLiteral("Cancel"), AppColors::kPrimary, this);
+    m_cancel = PanelParts::filledButton(QStringLiteral("Cancel"), Tokens::light().brand, this);
     m_cancel->setObjectName(QStringLiteral("resumeCancel"));
     m_cancel->setDefault(true);
     buttons->addWidget(m_hold);
@@ -153,7 +155,7 @@ HeldOrdersButton::HeldOrdersButton(ProviderContainer& container, const QString& 
   m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px;"
                                         " font-size: 10px; font-weight: 700; }")
-                             .arg(AppColors::kOrange.name()));
+                             .arg(ThemeColors::Palette::kOrange500.name()));
   m_badge->setGeometry(18, 0, 16, 16);
   connect(this, &QPushButton::clicked, this, [this] {
     m_container.read(posFocusControllerProvider).closeAllOverlays();
@@ -246,7 +248,7 @@ void HeldCartsPanel::rebuild() {
     sub->setObjectName(QStringLiteral("heldSubtitle"));
     texts->addWidget(sub);
     line->addLayout(texts, 1);
-    QPushButton* resume = PanelParts::filledButton(QStringLiteral("Resume"), AppColors::kPrimary, row);
+    QPushButton* resume = PanelParts::filledButton(QStringLiteral("Resume"), Tokens::light().brand, row);
     resume->setObjectName(QStringLiteral("heldResume"));
     resume->setAccessibleName(QStringLiteral("Resume ") + name->text());
     const QString holdId = record.value(QStringLiteral("holdId")).toString();

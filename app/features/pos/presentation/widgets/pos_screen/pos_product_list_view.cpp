@@ -109,7 +109,7 @@ PosProductListView::PosProductListView(LocalCollection& products, bool isDark, Q
   header->setObjectName(QStringLiteral("suggestionHeader"));
   header->setFixedHeight(kHeaderHeight);
   header->setAttribute(Qt::WA_StyledBackground);
-  QColor band = AppColors::kPrimary;
+  QColor band = Tokens::light().brand;
   band.setAlpha(isDark ? 40 : 20);
   header->setStyleSheet(QStringLiteral("#suggestionHeader { background: %1; }").arg(band.name(QColor::HexArgb)));
   auto* headerRow = new QHBoxLayout(header);
@@ -160,7 +160,7 @@ void PosProductListView::setProducts(const QStringList& keys, const QString& que
   m_model->setKeys(keys, {});
   const bool search = !query.isEmpty();
   m_headerIcon->setPixmap(
-      LineIcons::icon(search ? LineIcon::search : LineIcon::archive, AppColors::kPrimary, 16).pixmap(16, 16));
+      LineIcons::icon(search ? LineIcon::search : LineIcon::archive, Tokens::light().brand, 16).pixmap(16, 16));
   const qsizetype n = keys.size();
   m_header->setText((search ? QStringLiteral("Search Results (") : QStringLiteral("Offline Catalog (")) +
                     QString::number(n) + (n == 1 ? QStringLiteral(" product)") : QStringLiteral(" products)")));

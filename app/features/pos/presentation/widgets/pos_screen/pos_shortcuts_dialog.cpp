@@ -4,6 +4,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 
 #include <QBoxLayout>
@@ -66,8 +67,8 @@ PosShortcutsDialog::PosShortcutsDialog(bool isDark, QWidget* parent)
 
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(
-      new IconBadge(LineIcon::keyboard, AppColors::kPrimary, AppColors::kPrimary.lighter(185), 40, 22, false, this));
+  head->addWidget(new IconBadge(LineIcon::keyboard, Tokens::light().brand, Tokens::light().brand.lighter(185), 40, 22,
+                                false, this));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   QLabel* title =
@@ -95,7 +96,7 @@ PosShortcutsDialog::PosShortcutsDialog(bool isDark, QWidget* parent)
   rows->setContentsMargins(0, 0, 8, 0);
   rows->setSpacing(6);
   const TextStyle sectionStyle =
-      AppTextStyles::bodySmall(isDark).withSize(11).withWeight(800).withColor(AppColors::kPrimary);
+      AppTextStyles::bodySmall(isDark).withSize(11).withWeight(800).withColor(Tokens::light().brand);
   bool first = true;
   for (const Section& section : sections()) {
     if (!first) rows->addSpacing(12);
@@ -135,7 +136,7 @@ PosShortcutsDialog::PosShortcutsDialog(bool isDark, QWidget* parent)
 
   auto* foot = new QHBoxLayout;
   foot->addStretch(1);
-  m_gotIt = PanelParts::filledButton(QStringLiteral("Got It"), AppColors::kPrimary, this);
+  m_gotIt = PanelParts::filledButton(QStringLiteral("Got It"), Tokens::light().brand, this);
   m_gotIt->setObjectName(QStringLiteral("shortcutsGotIt"));
   connect(m_gotIt, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   foot->addWidget(m_gotIt);

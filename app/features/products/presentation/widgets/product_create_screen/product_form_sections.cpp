@@ -8,6 +8,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_switch.h"
@@ -120,7 +121,7 @@ ProductSectionHeader::ProductSectionHeader(const QString& title, LineIcon icon, 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 8, 0, 4);
   row->setSpacing(8);
-  row->addWidget(new IconView(icon, AppColors::kPrimary, 18, this));
+  row->addWidget(new IconView(icon, Tokens::light().brand, 18, this));
   row->addWidget(PanelParts::label(title, AppTextStyles::h3(isDark), this));
   auto* rule = PanelParts::divider(isDark, this);
   row->addWidget(rule, 1, Qt::AlignVCenter);
@@ -192,8 +193,8 @@ ScaleWeightedSection::ScaleWeightedSection(std::function<void(bool)> onWeightedC
   auto* row = new QHBoxLayout;
   pluField->setParent(m_body);
   row->addWidget(pluField, 1);
-  m_next = PanelParts::outlinedButton(QStringLiteral("Next PLU"), AppColors::kPrimary, AppColors::kPrimary, m_body);
-  m_next->setIcon(LineIcons::icon(LineIcon::refresh, AppColors::kPrimary, 16));
+  m_next = PanelParts::outlinedButton(QStringLiteral("Next PLU"), Tokens::light().brand, Tokens::light().brand, m_body);
+  m_next->setIcon(LineIcons::icon(LineIcon::refresh, Tokens::light().brand, 16));
   m_next->setMinimumHeight(44);
   connect(m_next, &QPushButton::clicked, this, [onFetchNextPlu] { onFetchNextPlu(); });
   row->addWidget(m_next, 0, Qt::AlignBottom);
@@ -258,7 +259,7 @@ class CreateCategoryDialog : public SurfacePanel {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
-    m_create = PanelParts::filledButton(QStringLiteral("Create"), AppColors::kPrimary, this);
+    m_create = PanelParts::filledButton(QStringLiteral("Create"), Tokens::light().brand, this);
     m_create->setMinimumHeight(40);
     buttons->addWidget(cancel);
     buttons->addWidget(m_create);
@@ -322,8 +323,8 @@ void CategorySelectorField::openPicker() {
   sheetCol->addWidget(new DragHandle(m_dark, sheet), 0, Qt::AlignHCenter);
   auto* titleRow = new QHBoxLayout;
   titleRow->addWidget(PanelParts::label(QStringLiteral("Select Category"), AppTextStyles::h3(m_dark), sheet), 1);
-  QPushButton* addNew = PanelParts::textButton(QStringLiteral("Add New"), AppColors::kPrimary, sheet);
-  addNew->setIcon(LineIcons::icon(LineIcon::plus, AppColors::kPrimary, 16));
+  QPushButton* addNew = PanelParts::textButton(QStringLiteral("Add New"), Tokens::light().brand, sheet);
+  addNew->setIcon(LineIcons::icon(LineIcon::plus, Tokens::light().brand, 16));
   addNew->setAccessibleName(QStringLiteral("Add New"));
   titleRow->addWidget(addNew);
   sheetCol->addLayout(titleRow);
@@ -621,13 +622,13 @@ void TrackingSelectorField::update(const QString& selectedMethod, bool isWeighte
     PanelParts::showWhen(tile, !(isWeightedItem && code == QLatin1String("SERIALIZED")));
     const bool on = code == selectedMethod && tile->isVisibleTo(this);
     tile->setProperty("selected", on);
-    const QColor border = on ? AppColors::kPrimary : PanelParts::neutralBorder(m_dark);
-    QColor tint = AppColors::kPrimary;
+    const QColor border = on ? Tokens::light().brand : PanelParts::neutralBorder(m_dark);
+    QColor tint = Tokens::light().brand;
     tint.setAlphaF(on ? 0.1 : 0.0);
     tile->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; color: %3; "
                                        "background: %4; font-weight: %5; }")
                             .arg(on ? 2 : 1)
-                            .arg(border.name(), (on ? AppColors::kPrimary : PanelParts::strongText(m_dark)).name(),
+                            .arg(border.name(), (on ? Tokens::light().brand : PanelParts::strongText(m_dark)).name(),
                                  tint.name(QColor::HexArgb))
                             .arg(on ? 700 : 400));
   }
@@ -787,7 +788,7 @@ WarrantySection::WarrantySection(CustomTextField* warrantyField, std::function<v
   pillLook.radius = 9;
   pillLook.fontPixelSize = 12;
   pillLook.fontWeight = 700;
-  m_pill = new Pill(QString(), AppColors::kPrimary, pillLook, m_header);
+  m_pill = new Pill(QString(), Tokens::light().brand, pillLook, m_header);
   m_pill->setObjectName(QStringLiteral("warrantyPill"));
   m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleRow->addWidget(m_pill);
@@ -797,7 +798,7 @@ WarrantySection::WarrantySection(CustomTextField* warrantyField, std::function<v
   m_summary = passThrough(muted(QString(), isDark, m_header));
   m_summary->setWordWrap(false);
   m_summaryValue = passThrough(PanelParts::label(
-      QString(), AppTextStyles::bodySmall(isDark).withWeight(600).withColor(AppColors::kPrimary), m_header));
+      QString(), AppTextStyles::bodySmall(isDark).withWeight(600).withColor(Tokens::light().brand), m_header));
   summaryRow->addWidget(m_summary);
   summaryRow->addWidget(m_summaryValue, 1);
   texts->addLayout(summaryRow);
@@ -914,12 +915,12 @@ void WarrantySection::refresh() {
   m_summaryValue->setText(set ? text : QString());
   PanelParts::showWhen(m_summaryValue, set);
   PanelParts::showWhen(m_clear, m_expanded && !text.isEmpty());
-  static_cast<ShieldMark*>(m_shield)->setColor(set ? AppColors::kPrimary : PanelParts::mutedText(m_dark));
+  static_cast<ShieldMark*>(m_shield)->setColor(set ? Tokens::light().brand : PanelParts::mutedText(m_dark));
   for (AppFilterChip* chip : m_chips)
     chip->setSelected(chip->property("value").toString().compare(text, Qt::CaseInsensitive) == 0);
   // The card: the accent and a thicker border with a warranty; drawn muted while
   // closed without one.
-  const QString border = set ? QStringLiteral("2px solid %1").arg(AppColors::kPrimary.name())
+  const QString border = set ? QStringLiteral("2px solid %1").arg(Tokens::light().brand.name())
                              : QStringLiteral("1px solid %1").arg(PanelParts::neutralBorder(m_dark).name());
   const QString fill = !set && !m_expanded ? PanelParts::fieldFill(m_dark).name() : QStringLiteral("transparent");
   m_card->setStyleSheet(
@@ -1081,8 +1082,9 @@ RecipeBomSection::RecipeBomSection(std::function<void(const QList<RecipeIngredie
   inner->addLayout(m_rows);
   m_empty = muted(QStringLiteral("No ingredients linked to this recipe yet."), isDark, box);
   inner->addWidget(m_empty);
-  m_add = PanelParts::outlinedButton(QStringLiteral("Add Component"), AppColors::kPrimary, AppColors::kPrimary, box);
-  m_add->setIcon(LineIcons::icon(LineIcon::plus, AppColors::kPrimary, 16));
+  m_add =
+      PanelParts::outlinedButton(QStringLiteral("Add Component"), Tokens::light().brand, Tokens::light().brand, box);
+  m_add->setIcon(LineIcons::icon(LineIcon::plus, Tokens::light().brand, 16));
   m_add->setMinimumHeight(40);
   inner->addWidget(m_add);
   col->addWidget(box);
@@ -1202,7 +1204,7 @@ void RecipeBomSection::configure(const ProductModel& ingredient) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   QPushButton* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::strongText(m_dark), dialog);
-  QPushButton* add = PanelParts::filledButton(QStringLiteral("Add"), AppColors::kPrimary, dialog);
+  QPushButton* add = PanelParts::filledButton(QStringLiteral("Add"), Tokens::light().brand, dialog);
   buttons->addWidget(cancel);
   buttons->addWidget(add);
   col->addLayout(buttons);
