@@ -352,6 +352,16 @@ struct FilteredListOf : ListOf<R> {
   }
 };
 
+// A list of records by the given table (another form of the record, say), in
+// the read's dialect or, with `lenientEntries`, each entry leniently. An entry
+// that is no object fails a strict read; lenient: it is skipped.
+template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries = false>
+struct ListBy {
+  using type = QList<R>;
+  static std::optional<QList<R>> read(const FieldInput& in);
+  static OrderedJson write(const QList<R>& v);
+};
+
 template <class T>
 struct IsList : std::false_type {};
 template <class R>
@@ -445,6 +455,17 @@ Field<typename record_fields_detail::MemberOf<M>::record> field(const char* key,
                   &record_fields_detail::writeMember<M, K>};
 }
 
+// A row read by a reader of its own (which runs only when the key holds a value,
+// unless `readAlways`) and written as field<M, K> writes the member.
+template <auto M, class K = fieldkind::DefaultOf<typename record_fields_detail::MemberOf<M>::value>>
+Field<typename record_fields_detail::MemberOf<M>::record> fieldReadBy(
+    const char* key, void (*read)(typename record_fields_detail::MemberOf<M>::record&, const FieldInput&),
+    FieldDialect dialect = {}, unsigned flags = 0) {
+  auto row = field<M, K>(key, dialect, flags);
+  row.read = read;
+  return row;
+}
+
 // A row of its own: the reader fills the record (it runs only when the key
 // holds a value, unless `readAlways`), the writer gives the value (none: left
 // out; no writer: not written).
@@ -516,6 +537,29 @@ class RecordFields {
  private:
   std::vector<Field<R>> m_rows;
 };
+
+template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries>
+std::optional<QList<R>> fieldkind::ListBy<R, Table, lenientEntries>::read(const FieldInput& in) {
+  const auto array = in.json.optArray(in.key);
+  if (!array) return std::nullopt;
+  QList<R> out;
+  out.reserve(array->size());
+  for (const QJsonValue& item : *array) {
+    if (item.isObject()) {
+      out.append(Table().read(item.toObject(), lenientEntries ? JsonDialect::lenient : in.mode));
+    } else {
+      in.fail("a list of objects");
+    }
+  }
+  return out;
+}
+
+template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries>
+OrderedJson fieldkind::ListBy<R, Table, lenientEntries>::write(const QList<R>& v) {
+  OrderedJson out = OrderedJson::array();
+  for (const R& r : v) out.append(Table().write(r));
+  return out;
+}
 
 template <class R>
 R fieldkind::Record<R>::fromObject(const QJsonObject& o, JsonDialect mode) {
