@@ -303,6 +303,24 @@ struct Status {
   static OrderedJson write(const WireStatus<E>& v) { return v.wire(); }
 };
 
+// The entries of a list of objects, each made by `make`. An entry that is no
+// object fails a strict read; lenient: it is skipped.
+template <class R, class Make>
+std::optional<QList<R>> readEntries(const FieldInput& in, Make make) {
+  const auto array = in.json.optArray(in.key);
+  if (!array) return std::nullopt;
+  QList<R> out;
+  out.reserve(array->size());
+  for (const QJsonValue& item : *array) {
+    if (item.isObject()) {
+      out.append(make(item.toObject()));
+    } else {
+      in.fail("a list of objects");
+    }
+  }
+  return out;
+}
+
 // A nested record: by its table in the read's dialect, else by its fromJson.
 template <class R>
 struct Record {
@@ -321,18 +339,7 @@ template <class R>
 struct ListOf {
   using type = QList<R>;
   static std::optional<QList<R>> read(const FieldInput& in) {
-    const auto array = in.json.optArray(in.key);
-    if (!array) return std::nullopt;
-    QList<R> out;
-    out.reserve(array->size());
-    for (const QJsonValue& item : *array) {
-      if (item.isObject()) {
-        out.append(Record<R>::fromObject(item.toObject(), in.mode));
-      } else {
-        in.fail("a list of objects");
-      }
-    }
-    return out;
+    return readEntries<R>(in, [&in](const QJsonObject& o) { return Record<R>::fromObject(o, in.mode); });
   }
   static OrderedJson write(const QList<R>& v) {
     OrderedJson out = OrderedJson::array();
@@ -358,8 +365,15 @@ struct FilteredListOf : ListOf<R> {
 template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries = false>
 struct ListBy {
   using type = QList<R>;
-  static std::optional<QList<R>> read(const FieldInput& in);
-  static OrderedJson write(const QList<R>& v);
+  static std::optional<QList<R>> read(const FieldInput& in) {
+    return readEntries<R>(
+        in, [&in](const QJsonObject& o) { return Table().read(o, lenientEntries ? JsonDialect::lenient : in.mode); });
+  }
+  static OrderedJson write(const QList<R>& v) {
+    OrderedJson out = OrderedJson::array();
+    for (const R& r : v) out.append(Table().write(r));
+    return out;
+  }
 };
 
 template <class T>
@@ -537,29 +551,6 @@ class RecordFields {
  private:
   std::vector<Field<R>> m_rows;
 };
-
-template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries>
-std::optional<QList<R>> fieldkind::ListBy<R, Table, lenientEntries>::read(const FieldInput& in) {
-  const auto array = in.json.optArray(in.key);
-  if (!array) return std::nullopt;
-  QList<R> out;
-  out.reserve(array->size());
-  for (const QJsonValue& item : *array) {
-    if (item.isObject()) {
-      out.append(Table().read(item.toObject(), lenientEntries ? JsonDialect::lenient : in.mode));
-    } else {
-      in.fail("a list of objects");
-    }
-  }
-  return out;
-}
-
-template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries>
-OrderedJson fieldkind::ListBy<R, Table, lenientEntries>::write(const QList<R>& v) {
-  OrderedJson out = OrderedJson::array();
-  for (const R& r : v) out.append(Table().write(r));
-  return out;
-}
 
 template <class R>
 R fieldkind::Record<R>::fromObject(const QJsonObject& o, JsonDialect mode) {
