@@ -51,10 +51,10 @@ PosProduct productAt(int i) {
   p.trackingMethod = QStringLiteral("QUANTITY");
   p.isWeighted = i % 10 == 0;
   if (p.isWeighted) p.pluCode = pluOf(i);
-  p.batches = {QJsonObject{{"_id", idOf(i) + "b1"},
-                           {"stockLevel", 25.0 + i % 40},
-                           {"sellingPrice", p.sellingPrice},
-                           {"sellingOptions", QJsonArray{}}}};
+  p.batches = {ProductBatchModel::fromStored(QJsonObject{{"_id", idOf(i) + "b1"},
+                                                         {"stockLevel", 25.0 + i % 40},
+                                                         {"sellingPrice", p.sellingPrice},
+                                                         {"sellingOptions", QJsonArray{}}})};
   return p;
 }
 

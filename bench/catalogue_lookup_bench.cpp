@@ -64,12 +64,12 @@ PosProduct productAt(int i) {
   p.reorderPoint = 20;
   p.pluCode = pluOf(i);
   p.isWeighted = i % 10 == 0;
-  p.batches = {QJsonObject{{"_id", idOf(i) + "b1"},
-                           {"batchNumber", QStringLiteral("B-%1").arg(i)},
-                           {"stockLevel", 25.0 + i % 40},
-                           {"costPrice", 120.5},
-                           {"sellingPrice", 150.0 + i % 100},
-                           {"sellingOptions", QJsonArray{}}}};
+  p.batches = {ProductBatchModel::fromStored(QJsonObject{{"_id", idOf(i) + "b1"},
+                                                         {"batchNumber", QStringLiteral("B-%1").arg(i)},
+                                                         {"stockLevel", 25.0 + i % 40},
+                                                         {"costPrice", 120.5},
+                                                         {"sellingPrice", 150.0 + i % 100},
+                                                         {"sellingOptions", QJsonArray{}}})};
   return p;
 }
 

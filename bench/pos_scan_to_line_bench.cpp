@@ -70,11 +70,11 @@ PosProduct productAt(int i) {
   p.sellingPrice = 150.0 + i % 100;
   p.currentStock = 1e6;
   p.createdAt = QDateTime::fromSecsSinceEpoch(1700000000 + i);
-  p.batches = {QJsonObject{{"_id", p.serverId + "b1"},
-                           {"batchNumber", QStringLiteral("B-%1").arg(i)},
-                           {"stockLevel", 1e6},
-                           {"sellingPrice", p.sellingPrice},
-                           {"sellingOptions", QJsonArray{}}}};
+  p.batches = {ProductBatchModel::fromStored(QJsonObject{{"_id", p.serverId + "b1"},
+                                                         {"batchNumber", QStringLiteral("B-%1").arg(i)},
+                                                         {"stockLevel", 1e6},
+                                                         {"sellingPrice", p.sellingPrice},
+                                                         {"sellingOptions", QJsonArray{}}})};
   return p;
 }
 

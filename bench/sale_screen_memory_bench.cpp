@@ -72,12 +72,12 @@ PosProduct productAt(int i) {
   p.measurementUnit = QStringLiteral("pcs");
   p.reorderPoint = 20;
   p.createdAt = QDateTime::fromSecsSinceEpoch(1700000000 + i);
-  p.batches = {QJsonObject{{"_id", p.serverId + "b1"},
-                           {"batchNumber", QStringLiteral("B-%1").arg(i)},
-                           {"stockLevel", 25.0 + i % 40},
-                           {"costPrice", 120.5},
-                           {"sellingPrice", p.sellingPrice},
-                           {"sellingOptions", QJsonArray{}}}};
+  p.batches = {ProductBatchModel::fromStored(QJsonObject{{"_id", p.serverId + "b1"},
+                                                         {"batchNumber", QStringLiteral("B-%1").arg(i)},
+                                                         {"stockLevel", 25.0 + i % 40},
+                                                         {"costPrice", 120.5},
+                                                         {"sellingPrice", p.sellingPrice},
+                                                         {"sellingOptions", QJsonArray{}}})};
   return p;
 }
 

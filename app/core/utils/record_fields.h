@@ -303,6 +303,24 @@ struct Status {
   static OrderedJson write(const WireStatus<E>& v) { return v.wire(); }
 };
 
+// The entries of a list of objects, each made by `make`. An entry that is no
+// object fails a strict read; lenient: it is skipped.
+template <class R, class Make>
+std::optional<QList<R>> readEntries(const FieldInput& in, Make make) {
+  const auto array = in.json.optArray(in.key);
+  if (!array) return std::nullopt;
+  QList<R> out;
+  out.reserve(array->size());
+  for (const QJsonValue& item : *array) {
+    if (item.isObject()) {
+      out.append(make(item.toObject()));
+    } else {
+      in.fail("a list of objects");
+    }
+  }
+  return out;
+}
+
 // A nested record: by its table in the read's dialect, else by its fromJson.
 template <class R>
 struct Record {
@@ -321,18 +339,7 @@ template <class R>
 struct ListOf {
   using type = QList<R>;
   static std::optional<QList<R>> read(const FieldInput& in) {
-    const auto array = in.json.optArray(in.key);
-    if (!array) return std::nullopt;
-    QList<R> out;
-    out.reserve(array->size());
-    for (const QJsonValue& item : *array) {
-      if (item.isObject()) {
-        out.append(Record<R>::fromObject(item.toObject(), in.mode));
-      } else {
-        in.fail("a list of objects");
-      }
-    }
-    return out;
+    return readEntries<R>(in, [&in](const QJsonObject& o) { return Record<R>::fromObject(o, in.mode); });
   }
   static OrderedJson write(const QList<R>& v) {
     OrderedJson out = OrderedJson::array();
@@ -349,6 +356,23 @@ struct FilteredListOf : ListOf<R> {
     const JsonReader lenientItems = in.json.lenientView();
     if (in.strict()) (void)in.json.optArray(in.key);  // the list's own kind
     return ListOf<R>::read(FieldInput{lenientItems, in.key, in.dialect, in.mode});
+  }
+};
+
+// A list of records by the given table (another form of the record, say), in
+// the read's dialect or, with `lenientEntries`, each entry leniently. An entry
+// that is no object fails a strict read; lenient: it is skipped.
+template <class R, const RecordFields<R>& (*Table)(), bool lenientEntries = false>
+struct ListBy {
+  using type = QList<R>;
+  static std::optional<QList<R>> read(const FieldInput& in) {
+    return readEntries<R>(
+        in, [&in](const QJsonObject& o) { return Table().read(o, lenientEntries ? JsonDialect::lenient : in.mode); });
+  }
+  static OrderedJson write(const QList<R>& v) {
+    OrderedJson out = OrderedJson::array();
+    for (const R& r : v) out.append(Table().write(r));
+    return out;
   }
 };
 
@@ -443,6 +467,17 @@ Field<typename record_fields_detail::MemberOf<M>::record> field(const char* key,
                   flags,
                   &record_fields_detail::readMember<M, K>,
                   &record_fields_detail::writeMember<M, K>};
+}
+
+// A row read by a reader of its own (which runs only when the key holds a value,
+// unless `readAlways`) and written as field<M, K> writes the member.
+template <auto M, class K = fieldkind::DefaultOf<typename record_fields_detail::MemberOf<M>::value>>
+Field<typename record_fields_detail::MemberOf<M>::record> fieldReadBy(
+    const char* key, void (*read)(typename record_fields_detail::MemberOf<M>::record&, const FieldInput&),
+    FieldDialect dialect = {}, unsigned flags = 0) {
+  auto row = field<M, K>(key, dialect, flags);
+  row.read = read;
+  return row;
 }
 
 // A row of its own: the reader fills the record (it runs only when the key

@@ -17,8 +17,8 @@
 #include <string>
 
 template <class R>
-void expectFieldTable(const std::string& fixture, std::initializer_list<const char*> wrongKinds = {}) {
-  const RecordFields<R>& table = fieldsOf<R>();
+void expectFieldTable(const RecordFields<R>& table, const std::string& fixture,
+                      std::initializer_list<const char*> wrongKinds = {}) {
   const std::optional<OrderedJson> ordered = OrderedJson::parse(QByteArray::fromStdString(fixture));
   ASSERT_TRUE(ordered && ordered->isObject()) << fixture;
   const QJsonObject json = ordered->toQJson().toObject();
@@ -39,4 +39,10 @@ void expectFieldTable(const std::string& fixture, std::initializer_list<const ch
     }
     EXPECT_EQ(table.write(table.lenient(object)).value(key).toJson(), defaults.value(key).toJson()) << text;
   }
+}
+
+// The record's own table (fieldsOf<R>()).
+template <class R>
+void expectFieldTable(const std::string& fixture, std::initializer_list<const char*> wrongKinds = {}) {
+  expectFieldTable(fieldsOf<R>(), fixture, wrongKinds);
 }

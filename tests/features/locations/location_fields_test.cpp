@@ -15,6 +15,11 @@ TEST(LocationFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
       R"("canReceiveGRN":true,"address":"Hill St","phone":"081","isDefault":true,"isActive":false,)"
       R"("grnPrefix":"G","repairPrefix":"R","posPrefix":"P","transferPrefix":"T"})",
       {R"({"name":5})", R"({"canSell":"yes"})", R"({"stockSummary":[]})"});
+  // A stock line: the product's keys written back as a populated product.
+  expectFieldTable<LocationStockItemModel>(
+      R"({"_id":"S1","productId":{"name":"Tea","sku":"T-1","barcode":"479","measurementUnit":"kg"},)"
+      R"("stockLevel":12.5,"reservedStock":2,"reorderPoint":5,"averageCost":90})",
+      {R"({"stockLevel":"12"})", R"({"averageCost":true})"});
 }
 
 }  // namespace

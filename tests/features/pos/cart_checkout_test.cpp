@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using pos_test::bodyKeys;
@@ -32,8 +34,14 @@ PosProduct rowThreeProduct() {
   p.hasServiceCharge = true;
   p.serviceChargePercentage = 10;
   p.currentStock = 10;
-  p.batches = {QJsonObject{{"_id", "bA"}, {"sellingPrice", 1000}, {"stockLevel", 4}, {"sellingOptions", QJsonArray{}}},
-               QJsonObject{{"_id", "bB"}, {"sellingPrice", 900}, {"stockLevel", 4}, {"sellingOptions", QJsonArray{}}}};
+  // A chosen batch's own discount decides: these carry the product's.
+  for (const auto& [id, price] : {std::pair{"bA", 1000.0}, std::pair{"bB", 900.0}}) {
+    p.batches.append(ProductBatchModel{.id = id,
+                                       .sellingPrice = price,
+                                       .cashDiscount = 5,
+                                       .cashDiscountType = QStringLiteral("percentage"),
+                                       .stockLevel = 4});
+  }
   return p;
 }
 
@@ -122,7 +130,7 @@ TEST(CartCheckout, UploadsTheSaleAndTakesItsStockOff) {
   EXPECT_EQ(body.value("paymentStatus").toString(), "paid");
 
   EXPECT_DOUBLE_EQ(s.stored().currentStock, 8.5);
-  EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(s.stored().batches[0].stockLevel, 2.5);
   EXPECT_TRUE(s.env.queue().isEmpty());
 }
 
@@ -329,7 +337,7 @@ TEST(CartCheckout, AFailedQueueWriteLeavesTheStockAndTheCart) {
   cart_test::dropTable(*s.env.hive, "c_pos_un_synced_invoices");
   EXPECT_TRUE(tasktest::run(s.cart().checkout()).error);
   EXPECT_DOUBLE_EQ(s.stored().currentStock, 10);
-  EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 4);
+  EXPECT_DOUBLE_EQ(s.stored().batches[0].stockLevel, 4);
   EXPECT_EQ(s.cart().state().items.size(), 1);
 }
 
@@ -374,7 +382,7 @@ TEST(CartEditing, AFailedEditIsQueuedAsAChangeAndKeepsItsLines) {
   EXPECT_FALSE(payload.contains("createdBy"));
   EXPECT_DOUBLE_EQ(payload.value("items").toArray()[0].toObject().value("serviceChargeAmount").toDouble(), 200);
   // One more unit of bA than before the edit; the made-up product stays out.
-  EXPECT_DOUBLE_EQ(s.stored().batches[0].value("stockLevel").toDouble(), 3);
+  EXPECT_DOUBLE_EQ(s.stored().batches[0].stockLevel, 3);
   EXPECT_FALSE(s.env.hive->productsBox().containsKey("ghost"));
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 using cart_test::batch;
+using cart_test::batchesJson;
 using cart_test::item;
 using products_test::CatalogueEnv;
 using tasktest::awaitTask;
@@ -69,9 +70,9 @@ TEST(CartDiscounts, OptionOverBatchOverProductKeyByKey) {
   PosProduct p = item("p", 200);
   p.cardDiscount = 5;
   p.cardDiscountType = QStringLiteral("fixed");
-  QJsonObject b = batch("b1", 200, 3);
-  b.insert("cardDiscountType", "percentage");
-  b.insert("sellingOptions", QJsonArray{QJsonObject{{"code", "STD"}, {"price", 200}, {"cardDiscount", 15}}});
+  ProductBatchModel b = batch("b1", 200, 3);
+  b.cardDiscountType = "percentage";
+  b.sellingOptions = {QJsonObject{{"code", "STD"}, {"price", 200}, {"cardDiscount", 15}}};
   p.batches = {b};
   EXPECT_DOUBLE_EQ(CartNotifier::computeLineDiscount(p, "card", QStringLiteral("b1"), std::nullopt, 200), 30);
   EXPECT_DOUBLE_EQ(CartNotifier::computeLineDiscount(p, "card", std::nullopt, std::nullopt, 200), 5);
@@ -244,20 +245,20 @@ TEST(CartScanning, RepeatedScansWithin250MsAddOnceAndAMissCanBeRetriedAtOnce) {
 TEST(CartScanning, FreshBatchesWithSeveralPricesOpenThePicker) {
   ScanEnv s;
   s.env.backend.on("GET", "/api/v1/products/:id/batches", [](const RecordedRequest&) {
-    return ScriptedResponse::data(QJsonArray{batch("b1", 40, 3), batch("b2", 45, 2), batch("b3", 50, 0)});
+    return ScriptedResponse::data(batchesJson({batch("b1", 40, 3), batch("b2", 45, 2), batch("b3", 50, 0)}));
   });
   EXPECT_TRUE(s.scan(QStringLiteral("101")));
   EXPECT_EQ(s.pickerCalls, 1);
   EXPECT_TRUE(s.cart().state().items.isEmpty());
   const PosProduct stored = PosProduct::fromJson(s.env.products().get("a-coded")->toObject());
   ASSERT_EQ(stored.batches.size(), 2);  // the batches in stock
-  EXPECT_EQ(stored.batches[1].value("_id").toString(), "b2");
+  EXPECT_EQ(stored.batches[1].id, "b2");
 }
 
 TEST(CartScanning, ASlowBatchFetchAddsAtTheCachedPriceAndDropsTheRepeatedScan) {
   ScanEnv s;
   s.env.backend.on("GET", "/api/v1/products/:id/batches", [](const RecordedRequest&) {
-    ScriptedResponse r = ScriptedResponse::data(QJsonArray{batch("b1", 99, 3), batch("b2", 98, 2)});
+    ScriptedResponse r = ScriptedResponse::data(batchesJson({batch("b1", 99, 3), batch("b2", 98, 2)}));
     r.delayMs = 1500;
     return r;
   });

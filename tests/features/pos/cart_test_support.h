@@ -62,12 +62,16 @@ inline PosProduct item(const QString& id, double price) {
   return p;
 }
 
-inline QJsonObject batch(const char* id, double price, double stock) {
-  return QJsonObject{{"_id", id},
-                     {"batchNumber", QStringLiteral("B-%1").arg(id)},
-                     {"sellingPrice", price},
-                     {"stockLevel", stock},
-                     {"sellingOptions", QJsonArray{}}};
+inline ProductBatchModel batch(const char* id, double price, double stock) {
+  return ProductBatchModel{
+      .id = id, .batchNumber = QStringLiteral("B-%1").arg(id), .sellingPrice = price, .stockLevel = stock};
+}
+
+// The batches as the back end sends them.
+inline QJsonArray batchesJson(const QList<ProductBatchModel>& batches) {
+  QJsonArray out;
+  for (const ProductBatchModel& b : batches) out.append(b.toJson().toQJson());
+  return out;
 }
 
 // Every later write to the collection's table fails, as a broken disk would:

@@ -19,12 +19,18 @@
 
 namespace {
 
-QJsonObject batch(const QString& id, const QString& number, double price, double stock, QJsonArray options = {}) {
-  return QJsonObject{{"_id", id},
-                     {"batchNumber", number},
-                     {"sellingPrice", price},
-                     {"stockLevel", stock},
-                     {"sellingOptions", options}};
+ProductBatchModel batch(const QString& id, const QString& number, double price, double stock,
+                        const QJsonArray& options = {}) {
+  return ProductBatchModel::fromStored(QJsonObject{{"_id", id},
+                                                   {"batchNumber", number},
+                                                   {"sellingPrice", price},
+                                                   {"stockLevel", stock},
+                                                   {"sellingOptions", options}});
+}
+
+// A batch as the back end sends it.
+QJsonObject batchJson(const QString& id, const QString& number, double price, double stock) {
+  return batch(id, number, price, stock).toJson().toQJson().toObject();
 }
 
 struct Added {
@@ -150,7 +156,7 @@ TEST_F(PickerTest, WarrantyOptionsByKeyAndATypedPriceThatMatchesNone) {
 
 TEST_F(PickerTest, OpensOnTheCachedBatchesWhenTheBackEndIsSlowAndKeepsFreshOnes) {
   fx.backend.on("GET", "/api/v1/products/slow/batches", [](const RecordedRequest&) {
-    ScriptedResponse r = ScriptedResponse::data(QJsonArray{batch("f", "F1", 777, 5)});
+    ScriptedResponse r = ScriptedResponse::data(QJsonArray{batchJson("f", "F1", 777, 5)});
     r.delayMs = 2000;
     return r;
   });
@@ -174,7 +180,7 @@ TEST_F(PickerTest, OpensOnTheCachedBatchesWhenTheBackEndIsSlowAndKeepsFreshOnes)
   // A quick reply with stock replaces the batches, in the dialog and the store.
   answer.reset();
   fx.backend.onJson("GET", "/api/v1/products/fast/batches", 200,
-                    QJsonObject{{"data", QJsonArray{batch("f", "F1", 777, 5), batch("g", "G1", 1, 0)}}});
+                    QJsonObject{{"data", QJsonArray{batchJson("f", "F1", 777, 5), batchJson("g", "G1", 1, 0)}}});
   PosProduct fast = postest::product("fast", "Fast", 100);
   fast.batches = {batch("a", "B1", 150, 2)};
   open(fast);
@@ -183,7 +189,7 @@ TEST_F(PickerTest, OpensOnTheCachedBatchesWhenTheBackEndIsSlowAndKeepsFreshOnes)
   EXPECT_EQ(d->priceField()->text(), "777.00");
   const auto stored = PosProduct::fromJson(fx.hive->productsBox().get("fast")->toObject());
   ASSERT_EQ(stored.batches.size(), 1);
-  EXPECT_EQ(stored.batches.at(0).value("batchNumber").toString(), "F1");
+  EXPECT_EQ(stored.batches.at(0).batchNumber, "F1");
   QTest::keyClick(d, Qt::Key_Escape);
 }
 
@@ -207,7 +213,7 @@ TEST_F(PickerTest, AFailedAddIsReportedAndAnsweredFalse) {
 // once.
 TEST_F(PickerTest, AMultiPriceScanWithoutCachedBatchesFetchesAndWritesOnce) {
   fx.backend.onJson("GET", "/api/v1/products/multi/batches", 200,
-                    QJsonObject{{"data", QJsonArray{batch("a", "M1", 100, 3), batch("b", "M2", 120, 2)}}});
+                    QJsonObject{{"data", QJsonArray{batchJson("a", "M1", 100, 3), batchJson("b", "M2", 120, 2)}}});
   PosProduct multi = postest::product("multi", "Multi", 100);
   multi.barcode = QStringLiteral("4790009000001");
   fx.put({multi});

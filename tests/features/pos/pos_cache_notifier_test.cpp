@@ -1,6 +1,7 @@
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 
 #include "features/auth/presentation/providers/auth_provider.h"
+#include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
 #include "core/providers/plugin_registry_provider.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -295,6 +297,23 @@ TEST(PosCacheNotifierTest, PatchingOneProductsBatch) {
 
   awaitTask(env.cache().updateSingleProductLocally("missing", QJsonObject{{"_id", "b1"}}, true));
   EXPECT_FALSE(env.hive->productsBox().containsKey("missing"));
+}
+
+// The patched product is stamped with the instant it was patched, whatever the
+// device's time zone (a wall time without its zone reads back hours off).
+TEST(PosCacheNotifierTest, APatchStampsTheInstantInAnyTimeZone) {
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "Asia/Colombo");
+  CacheEnv env;
+  env.hive->productsBox().putNow("p1", QJsonObject{{"serverId", "p1"}});
+  awaitTask(env.cache().updateSingleProductLocally("p1", QJsonObject{{"_id", "b1"}}, false));
+  const QDateTime cached = PosProduct::fromJson(env.hive->productsBox().get("p1")->toObject()).cachedAt;
+  EXPECT_LT(std::abs(cached.secsTo(QDateTime::currentDateTimeUtc())), 60) << cached.toString(Qt::ISODate).toStdString();
+  if (zone.isNull()) {
+    qunsetenv("TZ");
+  } else {
+    qputenv("TZ", zone);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,44 @@ TEST(PosLocalFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
   // A row without the time it was cached (or with one that is no time) is cached now.
   const QDateTime before = QDateTime::currentDateTimeUtc();
   EXPECT_GE(PosCustomer::fromJson(QJsonObject{{"cachedAt", "soon"}}).cachedAt, before);
+
+  // A cached product, its batches as the catalogue wrote them (the note's number
+  // and supplier included): the discount keys carry the cash discount.
+  expectFieldTable<PosProduct>(
+      R"({"serverId":"P1","name":"Phone","categoryId":"K1","categoryName":"Mobiles","imageUrl":"p.png",)"
+      R"("barcode":"479","sellingPrice":9500,"costPrice":8000,"productType":"service","hasVariants":true,)"
+      R"("currentStock":4.5,"allowNegativeStock":false,"kitchenCategory":"bar","preparationTimeMinutes":7,)"
+      R"("modifierGroupIds":["G1"],"recipeIngredients":[{"ingredientId":"P9"}],"hasServiceCharge":true,)"
+      R"("serviceChargePercentage":10,"discount":5,"discountType":"percentage","cashDiscount":5,)"
+      R"("cashDiscountType":"percentage","cardDiscount":2,"cardDiscountType":"percentage",)"
+      R"("cachedAt":"2025-01-02T03:04:05.000Z","serverUpdatedAt":"2025-01-01T00:00:00.000Z",)"
+      R"("createdAt":"2024-12-01T00:00:00.000Z","description":"Smart","sku":"PH-1","trackingMethod":"SERIAL",)"
+      R"("measurementUnit":"pcs","reorderPoint":2,"warrantyDurationMonths":12,"warrantyDuration":"1 year",)"
+      R"("ingredientUnit":{"purchaseUnit":"box"},"expiryTracked":false,"isWeighted":true,"pluCode":"0101",)"
+      R"("isActive":false,"batches":[{"_id":"B1","batchNumber":"0001","costPrice":8000,"sellingPrice":9500,)"
+      R"("sellingOptions":[{"code":"W1","price":9900}],"priceChangeHistory":[],"discount":0,"discountType":"fixed",)"
+      R"("cashDiscount":0,"cashDiscountType":"percentage","cardDiscount":0,"cardDiscountType":"fixed",)"
+      R"("stockLevel":3,"status":"ACTIVE","receivedDate":null,"expiryDate":null,"grnNumber":"GRN-1","grnId":"G1",)"
+      R"("vendorName":"Acme"}]})",
+      {R"({"name":7})", R"({"sellingPrice":"9500"})", R"({"preparationTimeMinutes":"7"})", R"({"batches":{}})"});
+}
+
+// A sale of the back end, in the flat form its table writes.
+TEST(PosLocalFieldTablesTest, SaleRoundTripInKeyOrderStrictAndLenient) {
+  PosSaleItem line;
+  line.productId = "P1";
+  line.title = "Tea";
+  expectFieldTable<PosSaleModel>(
+      R"({"_id":"S1","localId":"L1","saleNumber":"POS-7","customerName":"Nimal","customerId":"C1","items":[)" +
+          line.toJson().toJson().toStdString() +
+          R"(],"subtotal":300,"discountAmount":10,"taxRate":5,"taxAmount":14.5,"serviceCharge":30,)"
+          R"("grandTotal":334.5,"paymentMethod":"card","paymentStatus":"unpaid","amountTendered":400,"change":65.5,)"
+          R"("note":"gift","createdAt":"2025-01-02T03:04:05.000Z","issueDate":"2025-01-02T03:04:05.000Z",)"
+          R"("createdBy":"U1","createdByName":"Kamal","editedBy":"U2","editedByName":"Sunil",)"
+          R"("editedAt":"2025-01-03T03:04:05.000Z","isSynced":false,"syncStatus":"CONFLICT",)"
+          R"("syncConflictReason":"stock","isVoided":true,"locationId":"B1","locationName":"Kandy",)"
+          R"("businessDayId":"D1"})",
+      {R"({"saleNumber":1})", R"({"items":{}})", R"({"items":[1]})", R"({"isSynced":"no"})", R"({"subtotal":"3"})"});
 }
 
 // A sale's line as the history reads it and the held cart stores it.

@@ -10,8 +10,9 @@ namespace {
 
 QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
-QJsonObject batch(double stock, double price, QJsonArray options = {}) {
-  return QJsonObject{{"stockLevel", stock}, {"sellingPrice", price}, {"sellingOptions", options}};
+ProductBatchModel batch(double stock, double price, const QJsonArray& options = {}) {
+  return ProductBatchModel::fromStored(
+      QJsonObject{{"stockLevel", stock}, {"sellingPrice", price}, {"sellingOptions", options}});
 }
 
 QJsonObject option(double price, const char* code, bool active = true) {
@@ -66,7 +67,7 @@ TEST(PosProductTest, FromCatalogueItemAndBack) {
   EXPECT_EQ(p.categoryName, "General");
   EXPECT_EQ(p.cashDiscount, 3);
   ASSERT_EQ(p.batches.size(), 1);
-  EXPECT_EQ(p.batches[0].value("_id"), "b1");
+  EXPECT_EQ(p.batches[0].id, "b1");
 
   // Through the stored form and back to a catalogue item.
   const PosProduct stored = PosProduct::fromJson(p.toJson().toQJson().toObject());

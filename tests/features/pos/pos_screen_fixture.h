@@ -87,14 +87,13 @@ class PosScreenTest : public ::testing::Test {
     PosProduct cola = postest::product("cola", "Coca Cola 1L", 350);
     cola.barcode = "4791234567890";
     PosProduct charger = postest::product("charger", "Charger", 200);
-    charger.batches = {QJsonObject{
-        {"_id", "b1"},
-        {"batchNumber", "CH-1"},
-        {"sellingPrice", 200},
-        {"stockLevel", 5},
-        {"sellingOptions",
-         QJsonArray{QJsonObject{
-             {"code", "W1"}, {"price", 200}, {"isWarrantyIncluded", true}, {"warrantyDurationDays", 365}}}}}};
+    charger.batches = {ProductBatchModel{
+        .id = "b1",
+        .batchNumber = "CH-1",
+        .sellingPrice = 200,
+        .sellingOptions = {QJsonObject{
+            {"code", "W1"}, {"price", 200}, {"isWarrantyIncluded", true}, {"warrantyDurationDays", 365}}},
+        .stockLevel = 5}};
     PosProduct dhal = postest::product("dhal", "Red Dhal", 400);
     dhal.isWeighted = true;
     dhal.pluCode = "0101";

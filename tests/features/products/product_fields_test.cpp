@@ -20,6 +20,24 @@ TEST(ProductFieldTablesTest, RoundTripInKeyOrderStrictAndLenient) {
       R"("status":"DEPLETED","receivedDate":"2025-01-02T03:04:05.000Z","expiryDate":"2026-01-02T00:00:00.000Z",)"
       R"("grnNumber":null,"grnId":"G1","vendorName":null})",
       {R"({"costPrice":"80"})", R"({"sellingOptions":{}})"});
+  // As the point of sale keeps it: every key read back as written.
+  expectFieldTable(
+      storedBatchFields(),
+      R"({"_id":"B1","batchNumber":"0001","costPrice":80,"sellingPrice":100.5,"sellingOptions":[{"price":95}],)"
+      R"("priceChangeHistory":[{"from":90,"to":100.5}],"discount":5,"discountType":"percentage","cashDiscount":0,)"
+      R"("cashDiscountType":"percentage","cardDiscount":0,"cardDiscountType":"percentage","stockLevel":7.5,)"
+      R"("status":"DEPLETED","receivedDate":"2025-01-02T03:04:05.000Z","expiryDate":"2026-01-02T00:00:00.000Z",)"
+      R"("grnNumber":"GRN-1","grnId":"G1","vendorName":"Acme"})",
+      {R"({"costPrice":"80"})", R"({"sellingOptions":{}})"});
+  EXPECT_EQ(ProductBatchModel::fromStored(QJsonObject{{"id", 7}}).id, "7");
+  // Stock across branches: a line's flag is kept as sent, its keys read leniently.
+  const std::string line =
+      R"({"locationId":"L1","name":"Kandy","type":"WAREHOUSE","isDefault":true,"stock":8,"lowStockThreshold":5,)"
+      R"("isLowStock":true})";
+  expectFieldTable<BranchStockModel>(line, {R"({"stock":"8"})", R"({"lowStockThreshold":[]})"});
+  expectFieldTable<ProductBranchDistributionModel>(
+      R"({"branches":[)" + line + R"(],"totalAvailableStock":12,"inTransitStock":2})",
+      {R"({"branches":[1]})", R"({"totalAvailableStock":"12"})", R"({"inTransitStock":"2"})"});
   expectFieldTable<ProductSerialModel>(
       R"({"_id":"S1","productId":"P1","serialNumbers":["A1","42"],"status":"SOLD","grnId":"G1",)"
       R"("invoiceId":"I1","repairId":"R1","locationId":"L1","stockTransferId":"T1","notes":"boxed"})",

@@ -1,31 +1,79 @@
 #include "features/analytics/data/models/location_revenue_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/analytics/data/models/analytics_fields.h"
 
-LocationRevenueTimelineEntry LocationRevenueTimelineEntry::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  LocationRevenueTimelineEntry e;
-  e.date = json.text(QStringLiteral("date"));
-  e.revenue = json.number(QStringLiteral("revenue"));
-  e.cogs = json.number(QStringLiteral("cogs"));
-  e.profit = json.number(QStringLiteral("profit"));
-  e.transactions = static_cast<int>(json.truncated(QStringLiteral("transactions")));
-  return e;
+namespace {
+
+using M = LocationRevenueModel;
+
+// The period's totals, kept flat in the report.
+struct Summary {
+  double totalRevenue = 0.0;
+  double totalCOGS = 0.0;
+  double grossProfit = 0.0;
+  double grossMarginPct = 0.0;
+  int transactionCount = 0;
+};
+
+const RecordFields<Summary>& summaryFields() {
+  using S = Summary;
+  static const RecordFields<S> table{
+      field<&S::totalRevenue>("totalRevenue"),
+      field<&S::totalCOGS>("totalCOGS"),
+      field<&S::grossProfit>("grossProfit"),
+      field<&S::grossMarginPct>("grossMarginPct"),
+      field<&S::transactionCount, fieldkind::Truncated>("transactionCount"),
+  };
+  return table;
 }
 
-LocationRevenueModel LocationRevenueModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  LocationRevenueModel m;
-  m.locationName = json.text(QStringLiteral("locationName"));
-  m.locationType = json.text(QStringLiteral("locationType"));
-  const JsonReader summary = JsonReader::strict(json.optObject(QStringLiteral("summary")).value_or(QJsonObject{}));
-  m.totalRevenue = summary.number(QStringLiteral("totalRevenue"));
-  m.totalCOGS = summary.number(QStringLiteral("totalCOGS"));
-  m.grossProfit = summary.number(QStringLiteral("grossProfit"));
-  m.grossMarginPct = summary.number(QStringLiteral("grossMarginPct"));
-  m.transactionCount = static_cast<int>(summary.truncated(QStringLiteral("transactionCount")));
-  for (const QJsonObject& day : json.objectList(QStringLiteral("timeline"))) {
-    m.timeline.append(LocationRevenueTimelineEntry::fromJson(day));
-  }
-  return m;
+void readSummary(M& m, const FieldInput& in) {
+  const auto object = in.json.optObject(in.key);
+  if (!object) return;
+  const Summary s = summaryFields().read(*object, in.mode);
+  m.totalRevenue = s.totalRevenue;
+  m.totalCOGS = s.totalCOGS;
+  m.grossProfit = s.grossProfit;
+  m.grossMarginPct = s.grossMarginPct;
+  m.transactionCount = s.transactionCount;
+}
+
+std::optional<OrderedJson> writeSummary(const M& m, unsigned) {
+  return summaryFields().write(Summary{.totalRevenue = m.totalRevenue,
+                                       .totalCOGS = m.totalCOGS,
+                                       .grossProfit = m.grossProfit,
+                                       .grossMarginPct = m.grossMarginPct,
+                                       .transactionCount = m.transactionCount});
+}
+
+}  // namespace
+
+const RecordFields<LocationRevenueTimelineEntry>& recordFields(const LocationRevenueTimelineEntry*) {
+  using E = LocationRevenueTimelineEntry;
+  static const RecordFields<E> table{
+      field<&E::date>("date"),
+      field<&E::revenue>("revenue"),
+      field<&E::cogs>("cogs"),
+      field<&E::profit>("profit"),
+      field<&E::transactions, fieldkind::Truncated>("transactions"),
+  };
+  return table;
+}
+
+const RecordFields<LocationRevenueModel>& recordFields(const LocationRevenueModel*) {
+  static const RecordFields<M> table{
+      field<&M::locationName>("locationName"),
+      field<&M::locationType>("locationType"),
+      customField<M>("summary", &readSummary, &writeSummary),
+      field<&M::timeline>("timeline"),
+  };
+  return table;
+}
+
+LocationRevenueTimelineEntry LocationRevenueTimelineEntry::fromJson(const QJsonObject& json) {
+  return fieldsOf<LocationRevenueTimelineEntry>().strict(json);
+}
+
+LocationRevenueModel LocationRevenueModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<LocationRevenueModel>().strict(json);
 }

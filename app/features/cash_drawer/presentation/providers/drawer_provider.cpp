@@ -5,6 +5,7 @@
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
+#include "core/network/api_reply.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
@@ -43,29 +44,17 @@ QCoro::Task<Reply> attempt(QCoro::Task<ApiResponse> call) {
   co_return reply;
 }
 
-// The "data" object of an answer; a missing or other "data" fails.
-QJsonObject dataObject(const ApiResponse& response) {
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
-  if (!data.isObject()) throw JsonReadError(QStringLiteral("data"), QStringLiteral("an object"));
-  return data.toObject();
-}
-
-// The records of the "data" array of an answer; a missing array gives none.
+// The records of the "data" list of an answer; any other shape holds none.
 template <class R>
 QList<R> dataList(const ApiResponse& response) {
   QList<R> out;
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
-  if (!data.isArray()) return out;
-  for (const QJsonValue& element : data.toArray()) {
-    if (!element.isObject()) throw JsonReadError(QStringLiteral("data"), QStringLiteral("a list of objects"));
-    out.append(R::fromJson(element.toObject()));
-  }
+  for (const QJsonObject& record : ApiReply(response).dataListOrNone()) out.append(R::fromJson(record));
   return out;
 }
 
 // The current-shift answer, or none when the answer has no readable "data".
 std::optional<CurrentShiftStatusModel> shiftAnswer(const ApiResponse& response) {
-  const QJsonValue data = response.body.toObject().value(QStringLiteral("data"));
+  const QJsonValue data = ApiReply(response).data();
   if (!data.isObject()) return std::nullopt;
   try {
     return CurrentShiftStatusModel::fromJson(data.toObject());
@@ -211,7 +200,7 @@ QCoro::Task<> DrawerNotifier::fetchDrawer(std::optional<QDateTime> date, std::op
     for (const Reply* required : {&today, &chart, &history}) {
       if (required->error) std::rethrow_exception(required->error);
     }
-    loaded.data = TodayDrawerModel::fromJson(dataObject(*today.response));
+    loaded.data = TodayDrawerModel::fromJson(ApiReply(*today.response).dataObject());
     loaded.weeklyChartData = dataList<DrawerWeeklyChartItem>(*chart.response);
     loaded.eodHistory = dataList<DrawerEODHistoryItem>(*history.response);
   } catch (...) {

@@ -1,6 +1,6 @@
 #include "features/locations/data/models/location_stock_item_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/locations/data/models/location_fields.h"
 
 #include <cmath>
 
@@ -14,32 +14,57 @@ QString LocationStockItemModel::quantityText(double quantity) {
   return QString::number(quantity, 'g', 15);
 }
 
-LocationStockItemModel LocationStockItemModel::fromJson(const QJsonObject& object) {
-  const JsonReader json = JsonReader::strict(object);
-  const QJsonValue populated = object.value(QStringLiteral("productId"));
-  const JsonReader product = JsonReader::strict(populated.isObject() ? populated.toObject() : QJsonObject{});
-  // Kept out of the record, but a value of another kind is a wrong reply all the same.
+namespace {
+
+using M = LocationStockItemModel;
+
+// The populated product gives the product keys (a plain id leaves the
+// defaults); its cost stands for a missing average cost. Its category,
+// tracking method and price are kept out of the record, but a value of another
+// kind is a wrong reply all the same.
+void readProduct(M& item, const FieldInput& in) {
+  const QJsonValue populated = in.value();
+  if (!populated.isObject()) return;
+  const JsonReader product(populated.toObject(), in.mode);
   const QJsonValue category = product.value(QStringLiteral("category"));
   if (category.isObject()) {
-    (void)JsonReader::strict(category.toObject()).optText(QStringLiteral("name"));
+    (void)JsonReader(category.toObject(), in.mode).optText(QStringLiteral("name"));
   } else {
     (void)product.optText(QStringLiteral("category"));
   }
   (void)product.optText(QStringLiteral("trackingMethod"));
   (void)product.optNumber(QStringLiteral("price"));
-
-  const LocationStockItemModel d;
-  LocationStockItemModel item;
-  item.id = json.optAnyText(QStringLiteral("_id")).value_or(json.optAnyText(QStringLiteral("id")).value_or(QString()));
   item.productName = product.optText(QStringLiteral("name"))
-                         .value_or(product.optText(QStringLiteral("title")).value_or(d.productName));
+                         .value_or(product.optText(QStringLiteral("title")).value_or(item.productName));
   item.sku = product.optText(QStringLiteral("sku")).value_or(product.text(QStringLiteral("itemCode")));
   item.barcode = product.text(QStringLiteral("barcode"));
-  item.measurementUnit = product.text(QStringLiteral("measurementUnit"), d.measurementUnit);
-  item.stockLevel = json.number(QStringLiteral("stockLevel"));
-  item.reservedStock = json.number(QStringLiteral("reservedStock"));
-  item.reorderPoint = json.number(QStringLiteral("reorderPoint"));
-  const std::optional<double> costPrice = product.optNumber(QStringLiteral("costPrice"));
-  item.averageCost = json.optNumber(QStringLiteral("averageCost")).value_or(costPrice.value_or(0.0));
-  return item;
+  item.measurementUnit = product.text(QStringLiteral("measurementUnit"), item.measurementUnit);
+  item.averageCost = product.optNumber(QStringLiteral("costPrice")).value_or(item.averageCost);
+}
+
+std::optional<OrderedJson> writeProduct(const M& item, unsigned) {
+  OrderedJson product = OrderedJson::object();
+  product.insert(QStringLiteral("name"), item.productName);
+  product.insert(QStringLiteral("sku"), item.sku);
+  product.insert(QStringLiteral("barcode"), item.barcode);
+  product.insert(QStringLiteral("measurementUnit"), item.measurementUnit);
+  return product;
+}
+
+}  // namespace
+
+const RecordFields<LocationStockItemModel>& recordFields(const LocationStockItemModel*) {
+  static const RecordFields<M> table{
+      field<&M::id, fieldkind::AnyText>("_id", {.alternate = "id"}),
+      customField<M>("productId", &readProduct, &writeProduct),
+      field<&M::stockLevel>("stockLevel"),
+      field<&M::reservedStock>("reservedStock"),
+      field<&M::reorderPoint>("reorderPoint"),
+      field<&M::averageCost>("averageCost"),
+  };
+  return table;
+}
+
+LocationStockItemModel LocationStockItemModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<LocationStockItemModel>().strict(json);
 }

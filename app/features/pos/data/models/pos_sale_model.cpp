@@ -1,5 +1,6 @@
 #include "features/pos/data/models/pos_sale_model.h"
 
+#include "features/pos/data/models/pos_sale_fields.h"
 #include "features/pos/data/models/pos_sale_json.h"
 
 #include "core/utils/json_reader.h"
@@ -13,6 +14,8 @@ using pos_sale_json::idOf;
 using pos_sale_json::textOf;
 
 namespace {
+
+using M = PosSaleModel;
 
 QList<PosSaleItem> itemsOf(const QJsonObject& json) {
   QList<PosSaleItem> out;
@@ -36,6 +39,17 @@ QDateTime timeOf(const QJsonValue& value, const QString& key) {
 
 bool present(const QJsonValue& v) { return !v.isUndefined() && !v.isNull(); }
 
+// The time under the row's key as timeOf reads it; none (or, strictly, a
+// JsonReadError) when it is no time.
+std::optional<QDateTime> saleTime(const FieldInput& in) {
+  const QJsonValue v = in.value();
+  if (v.isString()) {
+    if (std::optional<QDateTime> parsed = pos_sale_json::parseTime(v.toString())) return parsed;
+  }
+  in.fail("an ISO 8601 date-time");
+  return std::nullopt;
+}
+
 // "fullName", else "name" of a person object.
 std::optional<QString> nameOf(const QJsonValue& person) {
   if (!person.isObject()) return std::nullopt;
@@ -49,7 +63,30 @@ std::optional<QString> personIdOf(const QJsonValue& person) {
   return std::nullopt;
 }
 
-// The sale payload of a queue entry.
+// An id as idOf reads it: a populated record gives its "_id" or "id".
+struct SaleRef {
+  using type = QString;
+  static std::optional<QString> read(const FieldInput& in) { return idOf(in.value()); }
+  static OrderedJson write(const QString& v) { return v; }
+};
+
+// A person: its id, or the populated person (then also its name). Written as the id.
+template <std::optional<QString> M::*Id, std::optional<QString> M::*Name>
+Field<M> personField(const char* key) {
+  return fieldReadBy<Id>(key, [](M& sale, const FieldInput& in) {
+    sale.*Id = personIdOf(in.value());
+    sale.*Name = nameOf(in.value());
+  });
+}
+
+// The name beside a person that came without one, else under the other key.
+template <std::optional<QString> M::*Name>
+void readNameBeside(M& sale, const FieldInput& in, const char* otherKey) {
+  if (!(sale.*Name)) sale.*Name = textOf(in.value());
+  if (!(sale.*Name) && otherKey) sale.*Name = textOf(in.json.value(QLatin1String(otherKey)));
+}
+
+// The payload of a queue entry.
 QJsonObject payloadOf(const QJsonObject& entry) {
   const QJsonValue invoice = entry.value(QStringLiteral("invoiceJson"));
   if (invoice.isString()) {
@@ -64,65 +101,87 @@ QJsonObject payloadOf(const QJsonObject& entry) {
 
 }  // namespace
 
-PosSaleModel PosSaleModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  PosSaleModel sale;
-  sale.id = r.textId();
-  sale.localId = textOf(json.value(QStringLiteral("localId")));
-  sale.saleNumber = r.text(QStringLiteral("saleNumber"));
-  sale.customerName = r.text(QStringLiteral("customerName"), QStringLiteral("Walk-in Customer"));
-  sale.customerId = idOf(json.value(QStringLiteral("customerId")));
-  sale.items = itemsOf(json);
-  sale.subtotal = r.number(QStringLiteral("subtotal"));
-  sale.discountAmount = r.number(QStringLiteral("discountAmount"));
-  sale.taxRate = r.number(QStringLiteral("taxRate"));
-  sale.taxAmount = r.number(QStringLiteral("taxAmount"));
-  sale.serviceCharge = r.number(QStringLiteral("serviceCharge"));
-  sale.grandTotal = r.number(QStringLiteral("grandTotal"));
-  sale.paymentMethod = textOf(json.value(QStringLiteral("paymentMethod"))).value_or(QStringLiteral("cash"));
-  sale.paymentStatus = WireStatus<SalePaymentStatus>::fromWire(
-      textOf(json.value(QStringLiteral("paymentStatus"))).value_or(QStringLiteral("paid")));
-  sale.amountTendered = r.number(QStringLiteral("amountTendered"));
-  sale.change = r.number(QStringLiteral("change"));
-  sale.note = textOf(json.value(QStringLiteral("note")));
-
-  const QJsonValue created = json.value(QStringLiteral("createdAt"));
-  const QJsonValue issued = json.value(QStringLiteral("issueDate"));
-  // The clock is read only for a sale without times: reading the local time
-  // costs a time-zone look-up, and a page holds thousands of sales.
-  if (present(created)) {
-    sale.createdAt = timeOf(created, QStringLiteral("createdAt"));
-    sale.issueDate = sale.createdAt;
-  } else {
-    sale.createdAt = QDateTime::currentDateTime();
-    sale.issueDate = present(issued) ? timeOf(issued, QStringLiteral("issueDate")) : sale.createdAt;
-  }
-
-  const QJsonValue createdBy = json.value(QStringLiteral("createdBy"));
-  sale.createdById = personIdOf(createdBy);
-  sale.createdByName = nameOf(createdBy);
-  if (!sale.createdByName) sale.createdByName = textOf(json.value(QStringLiteral("createdByName")));
-  if (!sale.createdByName) sale.createdByName = textOf(json.value(QStringLiteral("cashierName")));
-  const QJsonValue editedBy = json.value(QStringLiteral("editedBy"));
-  sale.editedById = personIdOf(editedBy);
-  sale.editedByName = nameOf(editedBy);
-  if (!sale.editedByName) sale.editedByName = textOf(json.value(QStringLiteral("editedByName")));
-  const QJsonValue edited = json.value(QStringLiteral("editedAt"));
-  if (edited.isString()) sale.editedAt = pos_sale_json::parseTime(edited.toString());
-
-  sale.isSynced = r.flag(QStringLiteral("isSynced"), true);
-  sale.syncStatus = WireStatus<SaleSyncStatus>::fromWire(
-      textOf(json.value(QStringLiteral("syncStatus")))
-          .value_or(sale.isSynced ? QStringLiteral("SYNCED") : QStringLiteral("PENDING")));
-  sale.syncConflictReason = textOf(json.value(QStringLiteral("syncConflictReason")));
-  sale.isVoided = json.value(QStringLiteral("isVoided")) == QJsonValue(true);
-  const QJsonValue location = json.value(QStringLiteral("locationId"));
-  sale.locationId = idOf(location);
-  sale.locationName = location.isObject() ? textOf(location.toObject().value(QStringLiteral("name")))
-                                          : textOf(json.value(QStringLiteral("locationName")));
-  sale.businessDayId = textOf(json.value(QStringLiteral("businessDayId")));
-  return sale;
+const RecordFields<PosSaleModel>& recordFields(const PosSaleModel*) {
+  using fieldkind::AnyText;
+  static const RecordFields<M> table{
+      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::localId, AnyText>("localId"),
+      field<&M::saleNumber>("saleNumber"),
+      field<&M::customerName>("customerName"),
+      field<&M::customerId, SaleRef>("customerId"),
+      field<&M::items>("items"),
+      field<&M::subtotal>("subtotal"),
+      field<&M::discountAmount>("discountAmount"),
+      field<&M::taxRate>("taxRate"),
+      field<&M::taxAmount>("taxAmount"),
+      field<&M::serviceCharge>("serviceCharge"),
+      field<&M::grandTotal>("grandTotal"),
+      field<&M::paymentMethod, AnyText>("paymentMethod"),
+      field<&M::paymentStatus, fieldkind::Status<SalePaymentStatus, AnyText>>("paymentStatus"),
+      field<&M::amountTendered>("amountTendered"),
+      field<&M::change>("change"),
+      field<&M::note, AnyText>("note"),
+      // The creation time is the issue time too; the clock is read only for a
+      // sale without times (a time-zone look-up, and a page holds thousands).
+      fieldReadBy<&M::createdAt>(
+          "createdAt",
+          [](M& sale, const FieldInput& in) {
+            std::optional<QDateTime> created = in.json.has(in.key) ? saleTime(in) : std::nullopt;
+            sale.createdAt = created ? *created : QDateTime::currentDateTime();
+          },
+          {}, readAlways),
+      fieldReadBy<&M::issueDate>(
+          "issueDate",
+          [](M& sale, const FieldInput& in) {
+            std::optional<QDateTime> issued;
+            if (!in.json.has(QStringLiteral("createdAt")) && in.json.has(in.key)) issued = saleTime(in);
+            sale.issueDate = issued.value_or(sale.createdAt);
+          },
+          {}, readAlways),
+      personField<&M::createdById, &M::createdByName>("createdBy"),
+      fieldReadBy<&M::createdByName>(
+          "createdByName",
+          [](M& sale, const FieldInput& in) { readNameBeside<&M::createdByName>(sale, in, "cashierName"); }, {},
+          readAlways),
+      personField<&M::editedById, &M::editedByName>("editedBy"),
+      fieldReadBy<&M::editedByName>(
+          "editedByName", [](M& sale, const FieldInput& in) { readNameBeside<&M::editedByName>(sale, in, nullptr); },
+          {}, readAlways),
+      // An edit time that is no time is none, in either read.
+      fieldReadBy<&M::editedAt>("editedAt",
+                                [](M& sale, const FieldInput& in) {
+                                  const QJsonValue v = in.value();
+                                  if (v.isString()) sale.editedAt = pos_sale_json::parseTime(v.toString());
+                                }),
+      field<&M::isSynced>("isSynced"),
+      // Without a status, a sale not yet synced is pending.
+      fieldReadBy<&M::syncStatus>(
+          "syncStatus",
+          [](M& sale, const FieldInput& in) {
+            sale.syncStatus = WireStatus<SaleSyncStatus>::fromWire(
+                AnyText::read(in).value_or(sale.isSynced ? QStringLiteral("SYNCED") : QStringLiteral("PENDING")));
+          },
+          {}, readAlways),
+      field<&M::syncConflictReason, AnyText>("syncConflictReason"),
+      field<&M::isVoided>("isVoided", {.forgiving = true}),
+      // A populated location brings its name; else the name beside it.
+      fieldReadBy<&M::locationId>("locationId",
+                                  [](M& sale, const FieldInput& in) {
+                                    sale.locationId = idOf(in.value());
+                                    if (in.value().isObject())
+                                      sale.locationName = textOf(in.value().toObject().value(QStringLiteral("name")));
+                                  }),
+      fieldReadBy<&M::locationName>("locationName",
+                                    [](M& sale, const FieldInput& in) {
+                                      if (!in.json.value(QStringLiteral("locationId")).isObject())
+                                        sale.locationName = textOf(in.value());
+                                    }),
+      field<&M::businessDayId, AnyText>("businessDayId"),
+  };
+  return table;
 }
+
+PosSaleModel PosSaleModel::fromJson(const QJsonObject& json) { return fieldsOf<PosSaleModel>().strict(json); }
 
 PosSaleModel PosSaleModel::fromUnsyncedQueue(const QJsonObject& entry) {
   const QJsonObject payload = payloadOf(entry);

@@ -70,7 +70,7 @@ class PosSaleModel {
   std::optional<PosQueueStatus> queueStatus;
   std::optional<QString> queueError;
 
-  // A sale of the back end.
+  // A sale of the back end (its field table is in pos_sale_fields.h).
   [[nodiscard]] static PosSaleModel fromJson(const QJsonObject& json);
   // An entry of "pos_un_synced_invoices"; its "invoiceJson" (text or object) is
   // the sale payload. Unreadable "invoiceJson" counts as an empty payload.

@@ -1,9 +1,6 @@
 #include "features/pos/domain/services/cart_stock_update.h"
 
 #include "core/storage/local_store.h"
-#include "core/utils/json_reader.h"
-
-#include <QJsonArray>
 
 #include <algorithm>
 #include <cmath>
@@ -11,24 +8,12 @@
 
 namespace {
 
-double numberIn(const QJsonObject& map, const QString& key, double none) {
-  const QJsonValue v = map.value(key);
-  return v.isDouble() ? v.toDouble() : none;
-}
-
-// "_id", or "id" when "_id" is missing, as text.
-QString batchIdOf(const QJsonObject& batch) {
-  const QJsonValue id = batch.value(QStringLiteral("_id"));
-  if (!id.isUndefined() && !id.isNull()) return JsonReader::textOf(id);
-  const QJsonValue plain = batch.value(QStringLiteral("id"));
-  return plain.isUndefined() || plain.isNull() ? QString() : JsonReader::textOf(plain);
-}
-
 bool near(double a, double b) { return std::abs(a - b) < 0.01; }
 
-bool optionAtPrice(const QJsonObject& batch, double price) {
-  for (const QJsonValue& o : batch.value(QStringLiteral("sellingOptions")).toArray()) {
-    if (o.isObject() && near(numberIn(o.toObject(), QStringLiteral("price"), -1), price)) return true;
+bool optionAtPrice(const ProductBatchModel& batch, double price) {
+  for (const QJsonObject& o : batch.sellingOptions) {
+    const QJsonValue v = o.value(QStringLiteral("price"));
+    if (near(v.isDouble() ? v.toDouble() : -1, price)) return true;
   }
   return false;
 }
@@ -39,78 +24,64 @@ class Working {
   explicit Working(const LocalCollection& products) : m_products(products) {}
 
   // The record under the id, or none when the collection has none.
-  QJsonObject* record(const QString& id) {
+  PosProduct* record(const QString& id) {
     if (const auto it = m_records.find(id); it != m_records.end()) return &it->second;
     const std::optional<QJsonValue> stored = m_products.get(id);
     if (!stored || !stored->isObject()) return nullptr;
-    return &add(id, stored->toObject());
+    return &add(id, PosProduct::fromJson(stored->toObject()));
   }
-  QJsonObject& add(const QString& id, QJsonObject record) {
+  PosProduct& add(const QString& id, PosProduct record) {
     m_order.push_back(id);
     return m_records.emplace(id, std::move(record)).first->second;
   }
 
   std::vector<std::pair<QString, QJsonObject>> take() {
     std::vector<std::pair<QString, QJsonObject>> out;
-    for (const QString& id : m_order) out.emplace_back(id, std::move(m_records[id]));
+    for (const QString& id : m_order) out.emplace_back(id, m_records[id].toJson().toQJson().toObject());
     return out;
   }
 
  private:
   const LocalCollection& m_products;
-  std::map<QString, QJsonObject> m_records;
+  std::map<QString, PosProduct> m_records;
   std::vector<QString> m_order;
 };
 
-void addStock(QJsonObject& record, double quantity) {
-  record.insert(QStringLiteral("currentStock"), numberIn(record, QStringLiteral("currentStock"), 0) + quantity);
-}
-
-void putBack(QJsonObject& record, const CartStockUpdate::SavedLine& line) {
-  addStock(record, line.quantity);
-  QJsonArray batches = record.value(QStringLiteral("batches")).toArray();
+void putBack(PosProduct& record, const CartStockUpdate::SavedLine& line) {
+  record.currentStock += line.quantity;
+  QList<ProductBatchModel>& batches = record.batches;
   if (batches.isEmpty()) return;
   qsizetype target = 0;
   for (qsizetype i = 0; i < batches.size(); ++i) {
-    const QJsonObject b = batches[i].toObject();
-    const bool match = line.batchId ? batchIdOf(b) == *line.batchId
-                                    : near(numberIn(b, QStringLiteral("sellingPrice"), 0), line.unitPrice);
-    if (match) {
+    const ProductBatchModel& b = batches[i];
+    if (line.batchId ? b.id == *line.batchId : near(b.sellingPrice, line.unitPrice)) {
       target = i;
       break;
     }
   }
-  QJsonObject b = batches[target].toObject();
-  b.insert(QStringLiteral("stockLevel"), numberIn(b, QStringLiteral("stockLevel"), 0) + line.quantity);
-  batches[target] = b;
-  record.insert(QStringLiteral("batches"), batches);
+  batches[target].stockLevel += line.quantity;
 }
 
-void takeOff(QJsonObject& record, const CartItem& line) {
-  addStock(record, -line.quantity);
-  QJsonArray batches = record.value(QStringLiteral("batches")).toArray();
-  if (batches.isEmpty()) return;
+void takeOff(PosProduct& record, const CartItem& line) {
+  record.currentStock -= line.quantity;
+  QList<ProductBatchModel>& batches = record.batches;
   double remaining = line.quantity;
-  const auto take = [&](qsizetype i) {
-    QJsonObject b = batches[i].toObject();
-    const double level = numberIn(b, QStringLiteral("stockLevel"), 0);
+  const auto take = [&](ProductBatchModel& b) {
     // A batch below zero gives nothing (it would otherwise add to the rest).
-    const double taken = std::min(remaining, std::max(0.0, level));
-    b.insert(QStringLiteral("stockLevel"), level - taken);
-    batches[i] = b;
+    const double taken = std::min(remaining, std::max(0.0, b.stockLevel));
+    b.stockLevel -= taken;
     remaining -= taken;
   };
-  for (qsizetype i = 0; i < batches.size() && remaining > 0; ++i) {
-    const QJsonObject b = batches[i].toObject();
-    const bool eligible = line.batchId ? batchIdOf(b) == *line.batchId
-                                       : near(numberIn(b, QStringLiteral("sellingPrice"), 0), line.unitPrice) ||
-                                             optionAtPrice(b, line.unitPrice);
-    if (eligible) take(i);
+  for (ProductBatchModel& b : batches) {
+    if (remaining <= 0) break;
+    const bool eligible =
+        line.batchId ? b.id == *line.batchId : near(b.sellingPrice, line.unitPrice) || optionAtPrice(b, line.unitPrice);
+    if (eligible) take(b);
   }
-  for (qsizetype i = 0; i < batches.size() && remaining > 0; ++i) {
-    if (numberIn(batches[i].toObject(), QStringLiteral("stockLevel"), 0) > 0) take(i);
+  for (ProductBatchModel& b : batches) {
+    if (remaining <= 0) break;
+    if (b.stockLevel > 0) take(b);
   }
-  record.insert(QStringLiteral("batches"), batches);
 }
 
 }  // namespace
@@ -122,15 +93,15 @@ std::vector<std::pair<QString, QJsonObject>> CartStockUpdate::changes(const Loca
   Working working(products);
   for (const SavedLine& line : putBackLines) {
     if (line.productId.isEmpty()) continue;
-    if (QJsonObject* record = working.record(line.productId)) putBack(*record, line);
+    if (PosProduct* record = working.record(line.productId)) putBack(*record, line);
   }
   for (const CartItem& line : sold) {
     const QString& id = line.product.serverId;
-    QJsonObject* record = working.record(id);
+    PosProduct* record = working.record(id);
     if (!record) {
       if (id.isEmpty() || notCached.contains(id)) continue;
       // Not cached (any more): the line's own snapshot carries the change.
-      record = &working.add(id, line.product.toJson().toQJson().toObject());
+      record = &working.add(id, line.product);
     }
     takeOff(*record, line);
   }

@@ -53,29 +53,17 @@ bool holds(const QJsonObject& map, const QString& key) {
   return !v.isUndefined() && !v.isNull();
 }
 
-// A batch's id: its "_id", or its "id" when "_id" is missing, as text.
-std::optional<QString> batchIdOf(const QJsonObject& batch) {
-  if (holds(batch, QStringLiteral("_id"))) return JsonReader::textOf(batch.value(QStringLiteral("_id")));
-  if (holds(batch, QStringLiteral("id"))) return JsonReader::textOf(batch.value(QStringLiteral("id")));
-  return std::nullopt;
+// A batch's id, none when it has none.
+std::optional<QString> batchIdOf(const ProductBatchModel& batch) {
+  return batch.id.isEmpty() ? std::nullopt : std::optional<QString>(batch.id);
 }
 
-// The first batch whose "_id" is the id, else the first whose "id" is.
-std::optional<QJsonObject> findBatch(const PosProduct& product, const QString& id) {
-  for (const QString& key : {QStringLiteral("_id"), QStringLiteral("id")}) {
-    for (const QJsonObject& batch : product.batches) {
-      if (holds(batch, key) && JsonReader::textOf(batch.value(key)) == id) return batch;
-    }
+// The first batch with the id.
+const ProductBatchModel* findBatch(const PosProduct& product, const QString& id) {
+  for (const ProductBatchModel& batch : product.batches) {
+    if (!batch.id.isEmpty() && batch.id == id) return &batch;
   }
-  return std::nullopt;
-}
-
-QList<QJsonObject> optionMaps(const QJsonObject& batch) {
-  QList<QJsonObject> out;
-  for (const QJsonValue& o : batch.value(QStringLiteral("sellingOptions")).toArray()) {
-    if (o.isObject()) out.append(o.toObject());
-  }
-  return out;
+  return nullptr;
 }
 
 QString textOrEmpty(const QJsonValue& value) {
@@ -118,10 +106,9 @@ qsizetype CartNotifier::indexOf(const QString& id) const {
 
 CartNotifier::Warranty CartNotifier::requestWarranty(const PosProduct& product, const std::optional<QString>& batchId,
                                                      const std::optional<QString>& saleOptionCode, double price) {
-  const std::optional<QJsonObject> batch = batchId ? findBatch(product, *batchId) : std::nullopt;
-  const QList<QJsonObject> options = batch ? optionMaps(*batch) : QList<QJsonObject>{};
-  if (batch && !batch->value(QStringLiteral("sellingOptions")).toArray().isEmpty()) {
-    for (const QJsonObject& option : options) {
+  const ProductBatchModel* batch = batchId ? findBatch(product, *batchId) : nullptr;
+  if (batch && !batch->sellingOptions.isEmpty()) {
+    for (const QJsonObject& option : batch->sellingOptions) {
       const bool byCode =
           saleOptionCode && textOrEmpty(option.value(QStringLiteral("code"))).toLower() == saleOptionCode->toLower();
       const bool byPrice = isWithin(numberOr(option.value(QStringLiteral("price")), -999999), price, 0.01);
@@ -157,10 +144,10 @@ CartNotifier::Warranty CartNotifier::requestWarranty(const PosProduct& product, 
 double CartNotifier::computeLineDiscount(const PosProduct& product, const QString& paymentMethod,
                                          const std::optional<QString>& batchId,
                                          const std::optional<QString>& saleOptionCode, double unitPrice) {
-  const std::optional<QJsonObject> batch = batchId ? findBatch(product, *batchId) : std::nullopt;
+  const ProductBatchModel* batch = batchId ? findBatch(product, *batchId) : nullptr;
   std::optional<QJsonObject> option;
-  if (batch && batch->value(QStringLiteral("sellingOptions")).isArray()) {
-    const QList<QJsonObject> options = optionMaps(*batch);
+  if (batch) {
+    const QList<QJsonObject>& options = batch->sellingOptions;
     if (saleOptionCode && !saleOptionCode->isEmpty()) {
       for (const QJsonObject& o : options) {
         if (textOrEmpty(o.value(QStringLiteral("code"))).toLower() == saleOptionCode->toLower()) {
@@ -179,30 +166,29 @@ double CartNotifier::computeLineDiscount(const PosProduct& product, const QStrin
     }
   }
   // The option's value over the batch's over the product's, key by key.
-  const auto amount = [&](const QString& key, double fallback) {
+  const auto amount = [&](const QString& key, double ProductBatchModel::*inBatch, double fallback) {
     if (option && option->contains(key)) return numberOr(option->value(key), 0);
-    if (batch && batch->contains(key)) return numberOr(batch->value(key), 0);
-    return fallback;
+    return batch ? batch->*inBatch : fallback;
   };
-  const auto type = [&](const QString& key, const QString& fallback) {
-    const auto typeIn = [&key](const QJsonObject& map) {
-      const QJsonValue v = map.value(key);
+  const auto type = [&](const QString& key, QString ProductBatchModel::*inBatch, const QString& fallback) {
+    if (option && option->contains(key)) {
+      const QJsonValue v = option->value(key);
       return v.isNull() ? QStringLiteral("fixed") : JsonReader::textOf(v);
-    };
-    if (option && option->contains(key)) return typeIn(*option);
-    if (batch && batch->contains(key)) return typeIn(*batch);
-    return fallback;
+    }
+    return batch ? batch->*inBatch : fallback;
   };
 
+  using B = ProductBatchModel;
   double value = 0.0;
   QString kind;
   if (paymentMethod == QLatin1String("card")) {
-    value = amount(QStringLiteral("cardDiscount"), product.cardDiscount);
-    kind = type(QStringLiteral("cardDiscountType"), product.cardDiscountType);
+    value = amount(QStringLiteral("cardDiscount"), &B::cardDiscount, product.cardDiscount);
+    kind = type(QStringLiteral("cardDiscountType"), &B::cardDiscountType, product.cardDiscountType);
   } else if (paymentMethod == QLatin1String("cash")) {
     const bool own = product.cashDiscount > 0;
-    value = amount(QStringLiteral("cashDiscount"), own ? product.cashDiscount : product.discount);
-    kind = type(QStringLiteral("cashDiscountType"), own ? product.cashDiscountType : product.discountType);
+    value = amount(QStringLiteral("cashDiscount"), &B::cashDiscount, own ? product.cashDiscount : product.discount);
+    kind = type(QStringLiteral("cashDiscountType"), &B::cashDiscountType,
+                own ? product.cashDiscountType : product.discountType);
   } else {
     return 0.0;
   }
@@ -217,12 +203,10 @@ void CartNotifier::addProduct(const PosProduct& product, const AddOptions& optio
   std::optional<QString> batchId = options.batchId;
   std::optional<QString> batchNumber = options.batchNumber;
   if (!batchId) {
-    const QList<QJsonObject> inStock = product.activeBatches();
+    const QList<ProductBatchModel> inStock = product.activeBatches();
     if (inStock.size() == 1) {
       batchId = batchIdOf(inStock.first());
-      const QJsonValue number = inStock.first().value(QStringLiteral("batchNumber"));
-      batchNumber =
-          number.isUndefined() || number.isNull() ? std::nullopt : std::optional<QString>(JsonReader::textOf(number));
+      batchNumber = inStock.first().batchNumber;
     }
   }
 
@@ -331,8 +315,7 @@ QCoro::Task<bool> CartNotifier::addMatched(OperationGuard alive, PosProduct prod
         otherPrice = otherPrice || std::abs(b.sellingPrice - product.sellingPrice) > 0.01;
       }
       if (prices.size() > 1 || severalOptions || otherPrice) {
-        product.batches.clear();
-        for (const ProductBatchModel& b : inStock) product.batches.append(b.toJson().toQJson().toObject());
+        product.batches = inStock;
         pick = true;
         QCoro::Task<> write = refresh.keep(product);
         co_await std::move(write);

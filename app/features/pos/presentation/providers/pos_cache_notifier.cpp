@@ -236,42 +236,33 @@ QCoro::Task<> PosCacheNotifier::updateSingleProductLocally(QString productId, QJ
   try {
     const auto stored = hive->productsBox().get(productId);
     if (!stored || !stored->isObject()) co_return;
-    QJsonObject product = stored->toObject();
-    const auto idOf = [](const QJsonObject& b) -> std::optional<QString> {
-      const JsonReader r = JsonReader::lenient(b);
-      if (auto id = r.optAnyText(QStringLiteral("_id"))) return id;
-      return r.optAnyText(QStringLiteral("id"));
-    };
-    const std::optional<QString> changedId = idOf(batch);
-    QJsonArray batches;
+    PosProduct product = PosProduct::fromJson(stored->toObject());
+    const JsonReader patch = JsonReader::lenient(batch);
+    const ProductBatchModel changed = ProductBatchModel::fromStored(batch);
     bool matched = false;
-    for (const QJsonValue& value : product.value(QStringLiteral("batches")).toArray()) {
-      QJsonObject stored = value.toObject();
-      if (changedId && idOf(stored) == changedId) {
-        matched = true;
-        for (const char* key :
-             {"sellingPrice", "cashDiscount", "cashDiscountType", "cardDiscount", "cardDiscountType", "batchNumber"}) {
-          const QJsonValue v = batch.value(QLatin1String(key));
-          if (!v.isUndefined() && !v.isNull()) stored.insert(QLatin1String(key), v);
-        }
-        // The new warranty-tier prices come with the batch the editor saved.
-        const QJsonValue options = batch.value(QStringLiteral("sellingOptions"));
-        if (options.isArray()) stored.insert(QStringLiteral("sellingOptions"), options);
-      }
-      batches.append(stored);
+    for (ProductBatchModel& b : product.batches) {
+      if (changed.id.isEmpty() || b.id != changed.id) continue;
+      matched = true;
+      // Only the prices the editor sent; the rest of the batch stays.
+      if (patch.optNumber(QStringLiteral("sellingPrice"))) b.sellingPrice = changed.sellingPrice;
+      if (patch.optNumber(QStringLiteral("cashDiscount"))) b.cashDiscount = changed.cashDiscount;
+      if (patch.optAnyText(QStringLiteral("cashDiscountType"))) b.cashDiscountType = changed.cashDiscountType;
+      if (patch.optNumber(QStringLiteral("cardDiscount"))) b.cardDiscount = changed.cardDiscount;
+      if (patch.optAnyText(QStringLiteral("cardDiscountType"))) b.cardDiscountType = changed.cardDiscountType;
+      if (patch.optAnyText(QStringLiteral("batchNumber"))) b.batchNumber = changed.batchNumber;
+      // The new warranty-tier prices come with the batch the editor saved.
+      if (patch.optArray(QStringLiteral("sellingOptions"))) b.sellingOptions = changed.sellingOptions;
     }
-    if (!matched) batches.append(batch);
-    product.insert(QStringLiteral("batches"), batches);
+    if (!matched) product.batches.append(changed);
     if (updateProductPrice || prices.sellingPrice) {
-      if (prices.sellingPrice) product.insert(QStringLiteral("sellingPrice"), *prices.sellingPrice);
-      if (prices.cashDiscount) product.insert(QStringLiteral("cashDiscount"), *prices.cashDiscount);
-      if (prices.cashDiscountType) product.insert(QStringLiteral("cashDiscountType"), *prices.cashDiscountType);
-      if (prices.cardDiscount) product.insert(QStringLiteral("cardDiscount"), *prices.cardDiscount);
-      if (prices.cardDiscountType) product.insert(QStringLiteral("cardDiscountType"), *prices.cardDiscountType);
+      if (prices.sellingPrice) product.sellingPrice = *prices.sellingPrice;
+      if (prices.cashDiscount) product.cashDiscount = *prices.cashDiscount;
+      if (prices.cashDiscountType) product.cashDiscountType = *prices.cashDiscountType;
+      if (prices.cardDiscount) product.cardDiscount = *prices.cardDiscount;
+      if (prices.cardDiscountType) product.cardDiscountType = *prices.cardDiscountType;
     }
-    product.insert(QStringLiteral("cachedAt"),
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
-    co_await hive->productsBox().put(productId, product);
+    product.cachedAt = QDateTime::currentDateTimeUtc();
+    co_await hive->productsBox().put(productId, product.toJson().toQJson());
   } catch (const std::exception& e) {
     qCDebug(lcPosCache).noquote() << "[PosCacheNotifier] Failed to update single product locally: " +
                                          QString::fromUtf8(e.what());

@@ -41,13 +41,15 @@ void readNote(ProductBatchModel& b, const FieldInput& in) {
   }
 }
 
-}  // namespace
-
-const RecordFields<ProductBatchModel>& recordFields(const ProductBatchModel*) {
+// The rows of both forms, in the order toJson writes them. The back end's form
+// reads the note from "grnId" (its id or the populated note) and a discount's
+// kind only with the discount; the stored form reads every key as written.
+RecordFields<ProductBatchModel> batchTable(bool stored) {
   using M = ProductBatchModel;
   using fieldkind::ObjectList;
-  static const RecordFields<M> table{
-      field<&M::id, AnyText>("_id", kAny),
+  const unsigned noteParts = stored ? 0U : notRead;
+  return RecordFields<M>{
+      field<&M::id, AnyText>("_id", stored ? FieldDialect{.alternate = "id", .forgiving = true} : kAny),
       field<&M::batchNumber, AnyText>("batchNumber", kAny),
       field<&M::costPrice>("costPrice"),
       field<&M::sellingPrice>("sellingPrice"),
@@ -56,21 +58,36 @@ const RecordFields<ProductBatchModel>& recordFields(const ProductBatchModel*) {
       field<&M::discount>("discount"),
       field<&M::discountType, AnyText>("discountType", kAny),
       field<&M::cashDiscount>("cashDiscount"),
-      customField<M>("cashDiscountType", &discountKind<&M::cashDiscount, &M::cashDiscountType>,
-                     &writeText<&M::cashDiscountType>, kAny),
+      stored ? field<&M::cashDiscountType, AnyText>("cashDiscountType", kAny)
+             : customField<M>("cashDiscountType", &discountKind<&M::cashDiscount, &M::cashDiscountType>,
+                              &writeText<&M::cashDiscountType>, kAny),
       field<&M::cardDiscount>("cardDiscount"),
-      customField<M>("cardDiscountType", &discountKind<&M::cardDiscount, &M::cardDiscountType>,
-                     &writeText<&M::cardDiscountType>, kAny),
+      stored ? field<&M::cardDiscountType, AnyText>("cardDiscountType", kAny)
+             : customField<M>("cardDiscountType", &discountKind<&M::cardDiscount, &M::cardDiscountType>,
+                              &writeText<&M::cardDiscountType>, kAny),
       field<&M::stockLevel>("stockLevel"),
       field<&M::status, fieldkind::Status<BatchStatus, AnyText>>("status", kAny),
       field<&M::receivedDate>("receivedDate", kAny),
       field<&M::expiryDate>("expiryDate", kAny),
-      field<&M::grnNumber>("grnNumber", {}, notRead),
-      customField<M>(
-          "grnId", &readNote,
-          [](const M& b, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(b.grnId); }, kAny),
-      field<&M::vendorName>("vendorName", {}, notRead),
+      field<&M::grnNumber, AnyText>("grnNumber", kAny, noteParts),
+      stored ? field<&M::grnId, AnyText>("grnId", kAny)
+             : customField<M>(
+                   "grnId", &readNote,
+                   [](const M& b, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(b.grnId); },
+                   kAny),
+      field<&M::vendorName, AnyText>("vendorName", kAny, noteParts),
   };
+}
+
+}  // namespace
+
+const RecordFields<ProductBatchModel>& recordFields(const ProductBatchModel*) {
+  static const RecordFields<ProductBatchModel> table = batchTable(false);
+  return table;
+}
+
+const RecordFields<ProductBatchModel>& storedBatchFields() {
+  static const RecordFields<ProductBatchModel> table = batchTable(true);
   return table;
 }
 
@@ -78,6 +95,7 @@ ProductBatchModel ProductBatchModel::fromJson(const QJsonObject& json) {
   return fieldsOf<ProductBatchModel>().strict(json);
 }
 OrderedJson ProductBatchModel::toJson() const { return fieldsOf<ProductBatchModel>().write(*this); }
+ProductBatchModel ProductBatchModel::fromStored(const QJsonObject& json) { return storedBatchFields().lenient(json); }
 
 std::span<const StatusSpelling<BatchStatus>> statusSpellings(BatchStatus) {
   static constexpr StatusSpelling<BatchStatus> kSpellings[] = {{BatchStatus::active, "ACTIVE"},

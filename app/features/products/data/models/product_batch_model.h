@@ -50,6 +50,11 @@ struct ProductBatchModel {
   // The 19 keys from "_id" to "vendorName"; "grnNumber" and "vendorName" at the
   // top level, where fromJson does not read them.
   [[nodiscard]] OrderedJson toJson() const;
+  // A map toJson() wrote (as the point of sale keeps it), read back whole and
+  // leniently: "grnNumber" and "vendorName" too, the discount kinds as written.
+  [[nodiscard]] static ProductBatchModel fromStored(const QJsonObject& json);
 
   [[nodiscard]] bool isDepleted() const { return status == BatchStatus::depleted || stockLevel <= 0; }
+
+  friend bool operator==(const ProductBatchModel&, const ProductBatchModel&) = default;
 };

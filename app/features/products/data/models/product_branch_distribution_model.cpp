@@ -1,6 +1,6 @@
 #include "features/products/data/models/product_branch_distribution_model.h"
 
-#include "core/utils/json_reader.h"
+#include "features/products/data/models/product_fields.h"
 
 namespace {
 
@@ -24,34 +24,73 @@ QString firstText(const JsonReader& r, std::initializer_list<const char*> keys) 
 
 }  // namespace
 
+const RecordFields<BranchStockModel>& recordFields(const BranchStockModel*) {
+  using B = BranchStockModel;
+  static const RecordFields<B> table{
+      field<&B::locationId, fieldkind::AnyText>("locationId"),
+      fieldReadBy<&B::name>(
+          "name",
+          [](B& b, const FieldInput& in) {
+            b.name = firstText(in.json, {"name", "locationName"});
+          },
+          {}, readAlways),
+      fieldReadBy<&B::type>(
+          "type",
+          [](B& b, const FieldInput& in) {
+            const QString type = firstText(in.json, {"type", "locationType"});
+            if (!type.isEmpty()) b.type = type;
+          },
+          {}, readAlways),
+      field<&B::isDefault>("isDefault", {.forgiving = true}),
+      fieldReadBy<&B::stock>(
+          "stock",
+          [](B& b, const FieldInput& in) {
+            b.stock = firstNumber(in.json, {"stock", "stockLevel", "availableStock"});
+          },
+          {}, readAlways),
+      fieldReadBy<&B::lowStockThreshold>(
+          "lowStockThreshold",
+          [](B& b, const FieldInput& in) {
+            b.lowStockThreshold = firstNumber(in.json, {"lowStockThreshold", "reorderPoint"});
+          },
+          {}, readAlways),
+      // Sent, or worked out from the stock and its threshold.
+      fieldReadBy<&B::isLowStock>(
+          "isLowStock",
+          [](B& b, const FieldInput& in) {
+            b.isLowStock =
+                in.value() == QJsonValue(true) || (b.lowStockThreshold > 0 && b.stock <= b.lowStockThreshold);
+          },
+          {}, readAlways),
+  };
+  return table;
+}
+
+const RecordFields<ProductBranchDistributionModel>& recordFields(const ProductBranchDistributionModel*) {
+  using D = ProductBranchDistributionModel;
+  static const RecordFields<D> table{
+      // Each line read leniently.
+      field<&D::branches, fieldkind::ListBy<BranchStockModel, &fieldsOf<BranchStockModel>, true>>("branches"),
+      // A present total is used even when 0; without one, the sum of the lines.
+      fieldReadBy<&D::totalAvailableStock>(
+          "totalAvailableStock",
+          [](D& d, const FieldInput& in) {
+            if (const auto total = fieldkind::Number::read(in)) {
+              d.totalAvailableStock = *total;
+            } else {
+              for (const BranchStockModel& b : d.branches) d.totalAvailableStock += b.stock;
+            }
+          },
+          {.alternate = "totalLocationStock"}, readAlways),
+      field<&D::inTransitStock>("inTransitStock"),
+  };
+  return table;
+}
+
 BranchStockModel BranchStockModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  BranchStockModel b;
-  b.locationId = r.optAnyText(QStringLiteral("locationId")).value_or(QString());
-  b.name = firstText(r, {"name", "locationName"});
-  const QString type = firstText(r, {"type", "locationType"});
-  if (!type.isEmpty()) b.type = type;
-  b.isDefault = json.value(QStringLiteral("isDefault")) == QJsonValue(true);
-  b.stock = firstNumber(r, {"stock", "stockLevel", "availableStock"});
-  b.lowStockThreshold = firstNumber(r, {"lowStockThreshold", "reorderPoint"});
-  b.isLowStock = json.value(QStringLiteral("isLowStock")) == QJsonValue(true) ||
-                 (b.lowStockThreshold > 0 && b.stock <= b.lowStockThreshold);
-  return b;
+  return fieldsOf<BranchStockModel>().lenient(json);
 }
 
 ProductBranchDistributionModel ProductBranchDistributionModel::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::strict(json);
-  ProductBranchDistributionModel d;
-  for (const QJsonObject& line : r.objectList(QStringLiteral("branches"))) {
-    d.branches.append(BranchStockModel::fromJson(line));
-  }
-  const QString totalKey = r.has(QStringLiteral("totalAvailableStock")) ? QStringLiteral("totalAvailableStock")
-                                                                        : QStringLiteral("totalLocationStock");
-  if (const auto total = r.optNumber(totalKey)) {
-    d.totalAvailableStock = *total;
-  } else {
-    for (const BranchStockModel& b : d.branches) d.totalAvailableStock += b.stock;
-  }
-  d.inTransitStock = r.number(QStringLiteral("inTransitStock"));
-  return d;
+  return fieldsOf<ProductBranchDistributionModel>().strict(json);
 }

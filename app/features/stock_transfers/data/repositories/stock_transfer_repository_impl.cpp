@@ -32,10 +32,10 @@ namespace {
 // The serial texts of a "serials" reply: from each object its "serialNumbers"
 // (else "serials"), every element trimmed, blanks left out; `loose` also takes a
 // single value there and bare texts in the list.
-QStringList serialTextsOf(const QJsonValue& body, bool loose) {
-  QJsonValue data = body;
-  if (body.isObject() && body.toObject().contains(QStringLiteral("data")))
-    data = body.toObject().value(QStringLiteral("data"));
+QStringList serialTextsOf(const ApiReply& reply, bool loose) {
+  const QJsonObject body = reply.body();  // a body of another shape fails
+  const QJsonValue sent = reply.data();
+  const QJsonValue data = sent.isUndefined() ? QJsonValue(body) : sent;
   QStringList out;
   if (!data.isArray()) return out;
   const auto take = [&out](const QJsonValue& v) {
@@ -69,7 +69,7 @@ QCoro::Task<QStringList> StockTransferRepositoryImpl::getAvailableSerials(QStrin
     const QueryParams params{{QStringLiteral("locationId"), locationId},
                              {QStringLiteral("status"), QStringLiteral("IN_STOCK")}};
     const ApiResponse response = co_await m_client->get(path, params);
-    QStringList found = serialTextsOf(QJsonValue(ApiReply(response).body()), true);
+    QStringList found = serialTextsOf(ApiReply(response), true);
     if (!found.isEmpty()) co_return found;
   } catch (...) {
     // The location's list failed: the product's list at every location follows.
@@ -77,7 +77,7 @@ QCoro::Task<QStringList> StockTransferRepositoryImpl::getAvailableSerials(QStrin
   try {
     const QueryParams params{{QStringLiteral("status"), QStringLiteral("IN_STOCK")}};
     const ApiResponse response = co_await m_client->get(path, params);
-    co_return serialTextsOf(QJsonValue(ApiReply(response).body()), false);
+    co_return serialTextsOf(ApiReply(response), false);
   } catch (...) {
     co_return QStringList();
   }

@@ -6,8 +6,10 @@
 
 #include "features/pos/data/local/models/pos_category.h"
 #include "features/pos/data/local/models/pos_customer.h"
+#include "features/pos/data/local/models/pos_product.h"
 
 #include "core/utils/record_fields.h"
 
 const RecordFields<PosCategory>& recordFields(const PosCategory*);
 const RecordFields<PosCustomer>& recordFields(const PosCustomer*);
+const RecordFields<PosProduct>& recordFields(const PosProduct*);

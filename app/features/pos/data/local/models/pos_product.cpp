@@ -1,5 +1,7 @@
 #include "features/pos/data/local/models/pos_product.h"
 
+#include "features/pos/data/local/models/pos_local_fields.h"
+#include "features/products/data/models/product_fields.h"
 #include "features/products/data/models/product_model.h"
 
 #include "core/utils/json_reader.h"
@@ -10,138 +12,93 @@
 
 namespace {
 
-std::optional<int> optWhole(const JsonReader& r, const QString& key) {
-  const auto v = r.optTruncated(key);
-  return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+using M = PosProduct;
+using fieldkind::Number;
+using fieldkind::Text;
+
+// "discount"/"discountType" carry the cash discount when that is above 0.
+std::optional<OrderedJson> writeDiscount(const M& p, unsigned) {
+  return p.cashDiscount > 0 ? p.cashDiscount : p.discount;
+}
+std::optional<OrderedJson> writeDiscountType(const M& p, unsigned) {
+  return p.cashDiscount > 0 ? p.cashDiscountType : p.discountType;
 }
 
-QDateTime instantOrNow(const JsonReader& r, const QString& key) {
-  return r.optInstant(key).value_or(QDateTime::currentDateTimeUtc());
-}
-
-template <class T>
-OrderedJson orNull(const std::optional<T>& value) {
-  return value ? OrderedJson(*value) : OrderedJson();
-}
-
-// A batch's or option's number under the key, any JSON number, 0 otherwise.
-double numberIn(const QJsonObject& o, const QString& key) {
-  const QJsonValue v = o.value(key);
-  return v.isDouble() ? v.toDouble() : 0.0;
-}
-
-bool inStock(const QJsonObject& batch) { return numberIn(batch, QStringLiteral("stockLevel")) > 0; }
-
-// The batch's selling options that are maps and not switched off.
-QList<QJsonObject> activeOptions(const QJsonObject& batch) {
-  QList<QJsonObject> out;
-  const QJsonValue options = batch.value(QStringLiteral("sellingOptions"));
-  if (!options.isArray()) return out;
-  for (const QJsonValue& o : options.toArray()) {
-    if (!o.isObject()) continue;
-    const QJsonObject option = o.toObject();
-    if (option.value(QStringLiteral("isActive")) == QJsonValue(false)) continue;
-    out.append(option);
-  }
-  return out;
+// A discount's own kind, else the legacy one.
+template <QString M::*Kind>
+void legacyKind(M& p, const FieldInput& in) {
+  p.*Kind = Text::read(in).value_or(p.discountType);
 }
 
 }  // namespace
 
-PosProduct PosProduct::fromJson(const QJsonObject& json) {
-  const JsonReader r = JsonReader::lenient(json);
-  const PosProduct d;
-  PosProduct p;
-  p.serverId = r.text(QStringLiteral("serverId"));
-  p.name = r.text(QStringLiteral("name"));
-  p.categoryId = r.text(QStringLiteral("categoryId"));
-  p.categoryName = r.optText(QStringLiteral("categoryName"));
-  p.imageUrl = r.optText(QStringLiteral("imageUrl"));
-  p.barcode = r.optAnyText(QStringLiteral("barcode"));
-  p.sellingPrice = r.number(QStringLiteral("sellingPrice"));
-  p.costPrice = r.optNumber(QStringLiteral("costPrice"));
-  p.productType = r.text(QStringLiteral("productType"), d.productType);
-  p.hasVariants = r.flag(QStringLiteral("hasVariants"));
-  p.currentStock = r.number(QStringLiteral("currentStock"));
-  p.allowNegativeStock = r.flag(QStringLiteral("allowNegativeStock"), d.allowNegativeStock);
-  p.kitchenCategory = r.optText(QStringLiteral("kitchenCategory"));
-  p.preparationTimeMinutes = optWhole(r, QStringLiteral("preparationTimeMinutes"));
-  p.modifierGroupIds = r.textList(QStringLiteral("modifierGroupIds"));
-  p.recipeIngredients = r.objectList(QStringLiteral("recipeIngredients"));
-  p.hasServiceCharge = r.flag(QStringLiteral("hasServiceCharge"));
-  p.serviceChargePercentage = r.number(QStringLiteral("serviceChargePercentage"));
-  p.discount = r.number(QStringLiteral("discount"));
-  p.discountType = r.text(QStringLiteral("discountType"), d.discountType);
-  p.cashDiscount = r.optNumber(QStringLiteral("cashDiscount")).value_or(p.discount);
-  const std::optional<QString> legacyType = r.optText(QStringLiteral("discountType"));
-  p.cashDiscountType = r.optText(QStringLiteral("cashDiscountType")).value_or(legacyType.value_or(d.cashDiscountType));
-  p.cardDiscount = r.number(QStringLiteral("cardDiscount"));
-  p.cardDiscountType = r.optText(QStringLiteral("cardDiscountType")).value_or(legacyType.value_or(d.cardDiscountType));
-  p.cachedAt = instantOrNow(r, QStringLiteral("cachedAt"));
-  p.serverUpdatedAt = instantOrNow(r, QStringLiteral("serverUpdatedAt"));
-  p.description = r.optText(QStringLiteral("description"));
-  p.sku = r.optText(QStringLiteral("sku"));
-  p.trackingMethod = r.optText(QStringLiteral("trackingMethod"));
-  p.measurementUnit = r.optText(QStringLiteral("measurementUnit"));
-  p.reorderPoint = r.optNumber(QStringLiteral("reorderPoint"));
-  p.warrantyDurationMonths = optWhole(r, QStringLiteral("warrantyDurationMonths"));
-  p.warrantyDuration = r.optText(QStringLiteral("warrantyDuration"));
-  p.ingredientUnit = r.optObject(QStringLiteral("ingredientUnit"));
-  p.expiryTracked = r.optFlag(QStringLiteral("expiryTracked"));
-  p.isWeighted = r.flag(QStringLiteral("isWeighted"));
-  p.pluCode = r.optText(QStringLiteral("pluCode"));
-  p.isActive = r.flag(QStringLiteral("isActive"), d.isActive);
-  p.batches = r.objectList(QStringLiteral("batches"));
-  p.createdAt = r.optInstant(QStringLiteral("createdAt"));
-  return p;
+const RecordFields<PosProduct>& recordFields(const PosProduct*) {
+  using fieldkind::AnyText;
+  using fieldkind::InstantOrNow;
+  using fieldkind::ObjectList;
+  using fieldkind::Truncated;
+  static const RecordFields<M> table{
+      field<&M::serverId>("serverId"),
+      field<&M::name>("name"),
+      field<&M::categoryId>("categoryId"),
+      field<&M::categoryName>("categoryName"),
+      field<&M::imageUrl>("imageUrl"),
+      field<&M::barcode, AnyText>("barcode"),
+      field<&M::sellingPrice>("sellingPrice"),
+      field<&M::costPrice>("costPrice"),
+      field<&M::productType>("productType"),
+      field<&M::hasVariants>("hasVariants"),
+      field<&M::currentStock>("currentStock"),
+      field<&M::allowNegativeStock>("allowNegativeStock"),
+      field<&M::kitchenCategory>("kitchenCategory"),
+      field<&M::preparationTimeMinutes, Truncated>("preparationTimeMinutes"),
+      field<&M::modifierGroupIds>("modifierGroupIds"),
+      field<&M::recipeIngredients, ObjectList>("recipeIngredients"),
+      field<&M::hasServiceCharge>("hasServiceCharge"),
+      field<&M::serviceChargePercentage>("serviceChargePercentage"),
+      customField<M>(
+          "discount",
+          [](M& p, const FieldInput& in) {
+            if (const auto v = Number::read(in)) p.discount = *v;
+          },
+          &writeDiscount),
+      customField<M>(
+          "discountType",
+          [](M& p, const FieldInput& in) {
+            if (const auto v = Text::read(in)) p.discountType = *v;
+          },
+          &writeDiscountType),
+      // Without their own, the cash discount is the legacy one and both kinds
+      // are the legacy kind (unlike the catalogue item's card kind).
+      fieldReadBy<&M::cashDiscount>(
+          "cashDiscount", [](M& p, const FieldInput& in) { p.cashDiscount = Number::read(in).value_or(p.discount); },
+          {}, readAlways),
+      fieldReadBy<&M::cashDiscountType>("cashDiscountType", &legacyKind<&M::cashDiscountType>, {}, readAlways),
+      field<&M::cardDiscount>("cardDiscount"),
+      fieldReadBy<&M::cardDiscountType>("cardDiscountType", &legacyKind<&M::cardDiscountType>, {}, readAlways),
+      field<&M::cachedAt, InstantOrNow>("cachedAt", {}, readAlways),
+      field<&M::serverUpdatedAt, InstantOrNow>("serverUpdatedAt", {}, readAlways),
+      field<&M::createdAt>("createdAt"),
+      field<&M::description>("description"),
+      field<&M::sku>("sku"),
+      field<&M::trackingMethod>("trackingMethod"),
+      field<&M::measurementUnit>("measurementUnit"),
+      field<&M::reorderPoint>("reorderPoint"),
+      field<&M::warrantyDurationMonths, Truncated>("warrantyDurationMonths"),
+      field<&M::warrantyDuration>("warrantyDuration"),
+      field<&M::ingredientUnit>("ingredientUnit"),
+      field<&M::expiryTracked>("expiryTracked"),
+      field<&M::isWeighted>("isWeighted"),
+      field<&M::pluCode>("pluCode"),
+      field<&M::isActive>("isActive"),
+      field<&M::batches, fieldkind::ListBy<ProductBatchModel, &storedBatchFields>>("batches"),
+  };
+  return table;
 }
 
-OrderedJson PosProduct::toJson() const {
-  const bool cash = cashDiscount > 0;
-  OrderedJson o = OrderedJson::object();
-  o.reserve(40);  // the keys below: a refill writes this for every product
-  o.insert(QStringLiteral("serverId"), serverId);
-  o.insert(QStringLiteral("name"), name);
-  o.insert(QStringLiteral("categoryId"), categoryId);
-  o.insert(QStringLiteral("categoryName"), orNull(categoryName));
-  o.insert(QStringLiteral("imageUrl"), orNull(imageUrl));
-  o.insert(QStringLiteral("barcode"), orNull(barcode));
-  o.insert(QStringLiteral("sellingPrice"), sellingPrice);
-  o.insert(QStringLiteral("costPrice"), orNull(costPrice));
-  o.insert(QStringLiteral("productType"), productType);
-  o.insert(QStringLiteral("hasVariants"), hasVariants);
-  o.insert(QStringLiteral("currentStock"), currentStock);
-  o.insert(QStringLiteral("allowNegativeStock"), allowNegativeStock);
-  o.insert(QStringLiteral("kitchenCategory"), orNull(kitchenCategory));
-  o.insert(QStringLiteral("preparationTimeMinutes"), orNull(preparationTimeMinutes));
-  o.insert(QStringLiteral("modifierGroupIds"), OrderedJson::textArray(modifierGroupIds));
-  o.insert(QStringLiteral("recipeIngredients"), OrderedJson::objectArray(recipeIngredients));
-  o.insert(QStringLiteral("hasServiceCharge"), hasServiceCharge);
-  o.insert(QStringLiteral("serviceChargePercentage"), serviceChargePercentage);
-  o.insert(QStringLiteral("discount"), cash ? cashDiscount : discount);
-  o.insert(QStringLiteral("discountType"), cash ? cashDiscountType : discountType);
-  o.insert(QStringLiteral("cashDiscount"), cashDiscount);
-  o.insert(QStringLiteral("cashDiscountType"), cashDiscountType);
-  o.insert(QStringLiteral("cardDiscount"), cardDiscount);
-  o.insert(QStringLiteral("cardDiscountType"), cardDiscountType);
-  o.insert(QStringLiteral("cachedAt"), OrderedJson::instant(cachedAt));
-  o.insert(QStringLiteral("serverUpdatedAt"), OrderedJson::instant(serverUpdatedAt));
-  o.insert(QStringLiteral("createdAt"), OrderedJson::instantOrNull(createdAt));
-  o.insert(QStringLiteral("description"), orNull(description));
-  o.insert(QStringLiteral("sku"), orNull(sku));
-  o.insert(QStringLiteral("trackingMethod"), orNull(trackingMethod));
-  o.insert(QStringLiteral("measurementUnit"), orNull(measurementUnit));
-  o.insert(QStringLiteral("reorderPoint"), orNull(reorderPoint));
-  o.insert(QStringLiteral("warrantyDurationMonths"), orNull(warrantyDurationMonths));
-  o.insert(QStringLiteral("warrantyDuration"), orNull(warrantyDuration));
-  o.insert(QStringLiteral("ingredientUnit"), ingredientUnit ? OrderedJson(*ingredientUnit) : OrderedJson());
-  o.insert(QStringLiteral("expiryTracked"), orNull(expiryTracked));
-  o.insert(QStringLiteral("isWeighted"), isWeighted);
-  o.insert(QStringLiteral("pluCode"), orNull(pluCode));
-  o.insert(QStringLiteral("isActive"), isActive);
-  o.insert(QStringLiteral("batches"), OrderedJson::objectArray(batches));
-  return o;
-}
+PosProduct PosProduct::fromJson(const QJsonObject& json) { return fieldsOf<PosProduct>().lenient(json); }
+
+OrderedJson PosProduct::toJson() const { return fieldsOf<PosProduct>().write(*this); }
 
 PosProduct PosProduct::fromProductModel(const ProductModel& m) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -183,16 +140,36 @@ PosProduct PosProduct::fromProductModel(const ProductModel& m) {
   p.isWeighted = m.isWeighted;
   p.pluCode = m.pluCode;
   p.isActive = m.isActive;
-  if (m.batches) {
-    for (const ProductBatchModel& b : *m.batches) p.batches.append(b.toJson().toQJson().toObject());
-  }
+  if (m.batches) p.batches = *m.batches;
   p.createdAt = m.createdAt;
   return p;
 }
 
-QList<QJsonObject> PosProduct::activeBatches() const {
+namespace {
+
+// An option's number under the key, any JSON number, 0 otherwise.
+double numberIn(const QJsonObject& o, const QString& key) {
+  const QJsonValue v = o.value(key);
+  return v.isDouble() ? v.toDouble() : 0.0;
+}
+
+bool inStock(const ProductBatchModel& batch) { return batch.stockLevel > 0; }
+
+// The batch's selling options that are not switched off.
+QList<QJsonObject> activeOptions(const ProductBatchModel& batch) {
   QList<QJsonObject> out;
-  for (const QJsonObject& b : batches) {
+  for (const QJsonObject& option : batch.sellingOptions) {
+    if (option.value(QStringLiteral("isActive")) == QJsonValue(false)) continue;
+    out.append(option);
+  }
+  return out;
+}
+
+}  // namespace
+
+QList<ProductBatchModel> PosProduct::activeBatches() const {
+  QList<ProductBatchModel> out;
+  for (const ProductBatchModel& b : batches) {
     if (inStock(b)) out.append(b);
   }
   return out;
@@ -203,9 +180,9 @@ QList<double> PosProduct::activePrices() const {
   const auto add = [&prices](double price) {
     if (price > 0 && !prices.contains(price)) prices.append(price);
   };
-  for (const QJsonObject& b : batches) {
+  for (const ProductBatchModel& b : batches) {
     if (!inStock(b)) continue;
-    add(numberIn(b, QStringLiteral("sellingPrice")));
+    add(b.sellingPrice);
     for (const QJsonObject& option : activeOptions(b)) add(numberIn(option, QStringLiteral("price")));
   }
   if (prices.isEmpty() && sellingPrice > 0) prices.append(sellingPrice);
@@ -216,7 +193,7 @@ QList<double> PosProduct::activePrices() const {
 bool PosProduct::hasMultiplePrices() const {
   if (activePrices().size() >= 2) return true;
   QStringList codes;
-  for (const QJsonObject& b : batches) {
+  for (const ProductBatchModel& b : batches) {
     if (!inStock(b)) continue;
     const QList<QJsonObject> options = activeOptions(b);
     if (options.size() >= 2) return true;

@@ -2,9 +2,11 @@
 
 // One catalogue item as the point of sale keeps it in "pos_products": everything
 // the cart, the scanner, the product grid and the batch and price picker need to
-// sell it offline, its stock batches (ProductBatchModel maps) included. Stored as
-// the map of toJson(), keyed by serverId; read back with fromJson(), which never
-// fails (values of another kind read as missing).
+// sell it offline, its stock batches included. Stored as the map of toJson(),
+// keyed by serverId; read back with fromJson(), which never fails (values of
+// another kind read as missing). Its field table is in pos_local_fields.h.
+
+#include "features/products/data/models/product_batch_model.h"
 
 #include "core/utils/ordered_json.h"
 
@@ -57,7 +59,8 @@ struct PosProduct {
   bool isWeighted = false;
   std::optional<QString> pluCode{};
   bool isActive = true;
-  QList<QJsonObject> batches{};
+  // As ProductBatchModel::toJson() keeps them (ProductBatchModel::fromStored).
+  QList<ProductBatchModel> batches{};
   std::optional<QDateTime> createdAt{};
 
   // A stored map. Missing "cachedAt" or "serverUpdatedAt" read as the time of
@@ -70,7 +73,7 @@ struct PosProduct {
   [[nodiscard]] static PosProduct fromProductModel(const ProductModel& product);
 
   // The batches in stock, in stored order.
-  [[nodiscard]] QList<QJsonObject> activeBatches() const;
+  [[nodiscard]] QList<ProductBatchModel> activeBatches() const;
   // The distinct positive prices of in-stock batches and their active options,
   // ascending; the product's own price when they give none.
   [[nodiscard]] QList<double> activePrices() const;

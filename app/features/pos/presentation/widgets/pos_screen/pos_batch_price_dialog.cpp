@@ -66,10 +66,10 @@ bool isActive(const QJsonObject& option) {
   return !(v.isBool() && !v.toBool());
 }
 
-QList<QJsonObject> activeOptions(const QJsonObject& batch) {
+QList<QJsonObject> activeOptions(const ProductBatchModel& batch) {
   QList<QJsonObject> out;
-  for (const QJsonValue& v : batch.value(QStringLiteral("sellingOptions")).toArray()) {
-    if (v.isObject() && isActive(v.toObject())) out.append(v.toObject());
+  for (const QJsonObject& o : batch.sellingOptions) {
+    if (isActive(o)) out.append(o);
   }
   return out;
 }
@@ -77,21 +77,6 @@ QList<QJsonObject> activeOptions(const QJsonObject& batch) {
 bool hasWarranty(const QJsonObject& option) {
   return option.value(QStringLiteral("isWarrantyIncluded")).toBool() ||
          static_cast<qint64>(numberOr(option, "warrantyDurationDays")) >= 1;
-}
-
-QString idOf(const QJsonObject& batch) {
-  const QString id = JsonReader::textOf(batch.value(QStringLiteral("_id")));
-  return id.isEmpty() ? JsonReader::textOf(batch.value(QStringLiteral("id"))) : id;
-}
-
-QStringList textArray(const QJsonObject& o, const char* key) {
-  QStringList out;
-  for (const QJsonValue& v : o.value(QLatin1String(key)).toArray()) out << JsonReader::textOf(v);
-  return out;
-}
-
-bool entryHolds(const QJsonObject& entry, const QString& id) {
-  return idOf(entry) == id || textArray(entry, "batchIds").contains(id);
 }
 
 QString stockText(double stock) {
@@ -115,7 +100,7 @@ QCoro::Task<bool> PosBatchPriceDialog::show(QWidget* context, Callback callback,
                                             ProviderContainer& container) {
   const QPointer<QWidget> alive(context);
   container.read(posFocusControllerProvider).closeAllOverlays();
-  QList<QJsonObject> batches = product.activeBatches();
+  QList<ProductBatchModel> batches = product.activeBatches();
   if (batches.isEmpty()) batches = product.batches;
   if (!product.serverId.isEmpty()) {
     PosBatchRefresh& refresh = container.read(posBatchRefreshProvider);
@@ -123,13 +108,9 @@ QCoro::Task<bool> PosBatchPriceDialog::show(QWidget* context, Callback callback,
         refresh.inStock(product.serverId, PosBatchRefresh::Age::fresh, std::chrono::milliseconds(kRefreshLimitMs));
     const std::optional<QList<ProductBatchModel>> fresh = co_await std::move(fetch);
     if (!alive) co_return false;
-    QList<QJsonObject> inStock;
-    if (fresh) {
-      for (const ProductBatchModel& b : *fresh) inStock.append(b.toJson().toQJson().toObject());
-    }
-    if (!inStock.isEmpty()) {
-      batches = inStock;
-      product.batches = inStock;
+    if (fresh && !fresh->isEmpty()) {
+      batches = *fresh;
+      product.batches = *fresh;
       try {
         QCoro::Task<> write = container.read(posBatchRefreshProvider).keep(product);
         co_await std::move(write);
@@ -148,7 +129,7 @@ QCoro::Task<bool> PosBatchPriceDialog::show(QWidget* context, Callback callback,
   co_return result.value_or(false);
 }
 
-PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<QJsonObject> batches, Callback callback,
+PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<ProductBatchModel> batches, Callback callback,
                                          QString currency, QWidget* parent)
     : QWidget(parent),
       m_product(std::move(product)),
@@ -215,13 +196,13 @@ PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<QJsonObject> 
   connect(m_price, &QLineEdit::returnPressed, this, [this] { runDetached(submit(), "pos.picker.submit"); });
 
   // The default choice: the first entry and its first active option.
-  const QList<QJsonObject> merged = mergedBatches();
+  const QList<Entry> merged = mergedBatches();
   double price = m_product.sellingPrice;
   if (!merged.isEmpty()) {
-    const QJsonObject& first = merged.first();
-    m_batchId = idOf(first);
-    m_batchNumber = first.value(QStringLiteral("batchNumber")).toString();
-    price = numberOr(first, "sellingPrice", m_product.sellingPrice);
+    const ProductBatchModel& first = merged.first().batch;
+    m_batchId = first.id;
+    m_batchNumber = first.batchNumber;
+    price = first.sellingPrice;
     const QList<QJsonObject> options = activeOptions(first);
     if (!options.isEmpty()) {
       m_optionCode = options.first().value(QStringLiteral("code")).toString();
@@ -232,84 +213,76 @@ PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<QJsonObject> 
   rebuild();
 }
 
-QString PosBatchPriceDialog::groupKey(const QJsonObject& batch) {
+QString PosBatchPriceDialog::groupKey(const ProductBatchModel& batch) {
   QStringList options;
   for (const QJsonObject& o : activeOptions(batch)) {
     options << keyText(o.value(QStringLiteral("code"))) + QStringLiteral("_") +
                    keyText(o.value(QStringLiteral("price"))) + QStringLiteral("_") +
                    keyText(o.value(QStringLiteral("isWarrantyIncluded")));
   }
-  return QString::number(numberOr(batch, "sellingPrice"), 'f', 2) + QStringLiteral("|") +
-         options.join(QLatin1Char(';'));
+  return QString::number(batch.sellingPrice, 'f', 2) + QStringLiteral("|") + options.join(QLatin1Char(';'));
 }
 
-QList<QJsonObject> PosBatchPriceDialog::mergedBatches() const {
-  QList<QJsonObject> entries;
+QList<PosBatchPriceDialog::Entry> PosBatchPriceDialog::mergedBatches() const {
+  QList<Entry> entries;
   QHash<QString, int> byKey;
-  for (const QJsonObject& batch : m_batches) {
-    const double stock = numberOr(batch, "stockLevel");
-    if (!(stock > 0)) continue;
+  for (const ProductBatchModel& batch : m_batches) {
+    if (!(batch.stockLevel > 0)) continue;
     const QString key = groupKey(batch);
-    const QString id = idOf(batch);
-    const QString number = batch.value(QStringLiteral("batchNumber")).toString();
+    const QString& number = batch.batchNumber;
     const auto found = byKey.constFind(key);
     if (found == byKey.constEnd()) {
-      QJsonObject entry = batch;
-      entry.insert(QStringLiteral("stockLevel"), stock);
-      entry.insert(QStringLiteral("batchCount"), 1);
-      entry.insert(QStringLiteral("batchIds"), QJsonArray{id});
-      entry.insert(QStringLiteral("batchNumbers"), number.isEmpty() ? QJsonArray{} : QJsonArray{number});
       byKey.insert(key, static_cast<int>(entries.size()));
-      entries.append(entry);
+      entries.append(Entry{.batch = batch,
+                           .batchIds = {batch.id},
+                           .batchNumbers = number.isEmpty() ? QStringList{} : QStringList{number}});
       continue;
     }
-    QJsonObject& entry = entries[*found];
-    entry.insert(QStringLiteral("stockLevel"), numberOr(entry, "stockLevel") + stock);
-    entry.insert(QStringLiteral("batchCount"), entry.value(QStringLiteral("batchCount")).toInt() + 1);
-    QJsonArray ids = entry.value(QStringLiteral("batchIds")).toArray();
-    ids.append(id);
-    entry.insert(QStringLiteral("batchIds"), ids);
-    QJsonArray numbers = entry.value(QStringLiteral("batchNumbers")).toArray();
-    if (!number.isEmpty() && !numbers.contains(QJsonValue(number))) numbers.append(number);
-    entry.insert(QStringLiteral("batchNumbers"), numbers);
+    Entry& entry = entries[*found];
+    entry.batch.stockLevel += batch.stockLevel;
+    entry.batchIds.append(batch.id);
+    if (!number.isEmpty() && !entry.batchNumbers.contains(number)) entry.batchNumbers.append(number);
   }
-  return entries.isEmpty() ? m_batches : entries;
+  if (!entries.isEmpty()) return entries;
+  for (const ProductBatchModel& batch : m_batches)
+    entries.append(Entry{.batch = batch, .batchNumbers = {batch.batchNumber}});
+  return entries;
 }
 
-std::optional<QJsonObject> PosBatchPriceDialog::selectedBatch() const {
-  const QList<QJsonObject> merged = mergedBatches();
+std::optional<PosBatchPriceDialog::Entry> PosBatchPriceDialog::selectedBatch() const {
+  const QList<Entry> merged = mergedBatches();
   if (merged.isEmpty()) return std::nullopt;
   if (m_batchId) {
-    for (const QJsonObject& e : merged) {
-      if (entryHolds(e, *m_batchId)) return e;
+    for (const Entry& e : merged) {
+      if (e.holds(*m_batchId)) return e;
     }
   }
   return merged.first();
 }
 
 int PosBatchPriceDialog::getCurrentBatchIndex() const {
-  const QList<QJsonObject> merged = mergedBatches();
+  const QList<Entry> merged = mergedBatches();
   if (merged.isEmpty()) return 0;
   if (m_batchId) {
     for (int i = 0; i < merged.size(); ++i) {
-      if (entryHolds(merged.at(i), *m_batchId)) return i;
+      if (merged.at(i).holds(*m_batchId)) return i;
     }
   }
   if (const auto typed = readPrice(m_price->text())) {
     for (int i = 0; i < merged.size(); ++i) {
-      if (std::abs(numberOr(merged.at(i), "sellingPrice") - *typed) <= 0.01) return i;
+      if (std::abs(merged.at(i).batch.sellingPrice - *typed) <= 0.01) return i;
     }
   }
   return 0;
 }
 
 void PosBatchPriceDialog::selectBatchByIndex(int index) {
-  const QList<QJsonObject> merged = mergedBatches();
+  const QList<Entry> merged = mergedBatches();
   if (index < 0 || index >= merged.size()) return;
-  const QJsonObject& entry = merged.at(index);
-  m_batchId = idOf(entry);
-  m_batchNumber = entry.value(QStringLiteral("batchNumber")).toString();
-  double price = numberOr(entry, "sellingPrice");
+  const ProductBatchModel& entry = merged.at(index).batch;
+  m_batchId = entry.id;
+  m_batchNumber = entry.batchNumber;
+  double price = entry.sellingPrice;
   const QList<QJsonObject> options = activeOptions(entry);
   if (options.isEmpty()) {
     m_optionCode.reset();
@@ -344,7 +317,7 @@ void PosBatchPriceDialog::selectOption(const QJsonObject& option) {
 void PosBatchPriceDialog::cycleOption() {
   const auto entry = selectedBatch();
   if (!entry) return;
-  const QList<QJsonObject> options = activeOptions(*entry);
+  const QList<QJsonObject> options = activeOptions(entry->batch);
   if (options.size() < 2) return;
   int next = 0;
   for (int i = 0; i < options.size(); ++i) {
@@ -361,7 +334,7 @@ void PosBatchPriceDialog::onPriceEdited(const QString& text) {
   const auto entry = selectedBatch();
   std::optional<QString> match;
   if (typed && entry) {
-    for (const QJsonObject& o : activeOptions(*entry)) {
+    for (const QJsonObject& o : activeOptions(entry->batch)) {
       const auto p = numberOf(o.value(QStringLiteral("price")));
       if (p && std::abs(*p - *typed) <= 0.01) {
         match = o.value(QStringLiteral("code")).toString();
@@ -395,7 +368,7 @@ void PosBatchPriceDialog::rebuild() {
   };
   clear(m_batchBox);
   clear(m_optionBox);
-  const QList<QJsonObject> merged = mergedBatches();
+  const QList<Entry> merged = mergedBatches();
   const auto selected = selectedBatch();
   const int current = selected ? getCurrentBatchIndex() : -1;
   if (!merged.isEmpty()) {
@@ -407,20 +380,19 @@ void PosBatchPriceDialog::rebuild() {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     for (int i = 0; i < merged.size(); ++i) {
-      const QJsonObject& e = merged.at(i);
-      QStringList numbers = e.contains(QStringLiteral("batchNumbers")) ? textArray(e, "batchNumbers")
-                                                                       : QStringList{e.value("batchNumber").toString()};
+      const ProductBatchModel& e = merged.at(i).batch;
+      QStringList numbers = merged.at(i).batchNumbers;
       numbers.removeAll(QString());
       QString batchText = numbers.isEmpty() ? QString() : numbers.first();
       if (numbers.size() > 1) batchText += QStringLiteral(" (+%1 batches)").arg(numbers.size() - 1);
       bool warranty = false;
       for (const QJsonObject& o : activeOptions(e)) warranty = warranty || hasWarranty(o);
       QString first = (i < 9 ? QStringLiteral("[%1]  ").arg(i + 1) : QString()) +
-                      CurrencyUtils::format(numberOr(e, "sellingPrice"), m_currency) +
+                      CurrencyUtils::format(e.sellingPrice, m_currency) +
                       (i == current ? QStringLiteral("  ✓") : QString()) +
                       (i == 0 ? QStringLiteral("   FIFO NEXT") : QString());
-      QString second = batchText + QStringLiteral(" • ") + stockText(numberOr(e, "stockLevel")) +
-                       QStringLiteral(" in stock") + (warranty ? QStringLiteral(" 🛡") : QString());
+      QString second = batchText + QStringLiteral(" • ") + stockText(e.stockLevel) + QStringLiteral(" in stock") +
+                       (warranty ? QStringLiteral(" 🛡") : QString());
       auto* chip = new QPushButton(first + QStringLiteral("\n") + second);
       chip->setObjectName(QStringLiteral("batchChip"));
       chip->setFocusPolicy(Qt::NoFocus);
@@ -432,7 +404,7 @@ void PosBatchPriceDialog::rebuild() {
     row->addStretch(1);
     m_batchBox->addLayout(row);
   }
-  const QList<QJsonObject> options = selected ? activeOptions(*selected) : QList<QJsonObject>{};
+  const QList<QJsonObject> options = selected ? activeOptions(selected->batch) : QList<QJsonObject>{};
   if (!options.isEmpty()) {
     auto* head = new QHBoxLayout;
     auto* heading = new QLabel(QStringLiteral("Selling Option / Warranty:"));
@@ -508,7 +480,7 @@ bool PosBatchPriceDialog::event(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab && !key->isAutoRepeat()) {
       const auto entry = selectedBatch();
-      if (entry && activeOptions(*entry).size() >= 2) {
+      if (entry && activeOptions(entry->batch).size() >= 2) {
         cycleOption();
         return true;
       }
@@ -529,7 +501,7 @@ void PosBatchPriceDialog::keyPressEvent(QKeyEvent* event) {
     selectBatchByIndex(*digit - 1);
   } else if (key == Qt::Key_W) {
     const auto entry = selectedBatch();
-    if (entry && activeOptions(*entry).size() >= 2) {
+    if (entry && activeOptions(entry->batch).size() >= 2) {
       cycleOption();
     } else {
       event->ignore();
@@ -581,7 +553,7 @@ QCoro::Task<> PosBatchPriceDialog::submit() {
   std::optional<QString> code = m_optionCode;
   if (!code) {
     if (const auto entry = selectedBatch()) {
-      const QList<QJsonObject> options = activeOptions(*entry);
+      const QList<QJsonObject> options = activeOptions(entry->batch);
       for (const QJsonObject& o : options) {
         const auto p = numberOf(o.value(QStringLiteral("price")));
         if (p && std::abs(*p - price) <= 0.01) {

@@ -43,13 +43,22 @@ class PosBatchPriceDialog final : public QWidget {
   // the dialog could open.
   static QCoro::Task<bool> show(QWidget* context, Callback callback, PosProduct product, ProviderContainer& container);
 
-  PosBatchPriceDialog(PosProduct product, QList<QJsonObject> batches, Callback callback, QString currency,
+  // One choice among the batches: the first batch of a group (its prices and
+  // options) with the group's stock, and the ids and numbers of its batches.
+  struct Entry {
+    ProductBatchModel batch{};
+    QStringList batchIds{};
+    QStringList batchNumbers{};
+    [[nodiscard]] bool holds(const QString& id) const { return batch.id == id || batchIds.contains(id); }
+  };
+
+  PosBatchPriceDialog(PosProduct product, QList<ProductBatchModel> batches, Callback callback, QString currency,
                       QWidget* parent = nullptr);
 
   // The in-stock batches merged by price and active options, in first-seen order
   // (every batch unmerged when none has stock).
-  [[nodiscard]] QList<QJsonObject> mergedBatches() const;
-  [[nodiscard]] std::optional<QJsonObject> selectedBatch() const;
+  [[nodiscard]] QList<Entry> mergedBatches() const;
+  [[nodiscard]] std::optional<Entry> selectedBatch() const;
   [[nodiscard]] int getCurrentBatchIndex() const;
   void selectBatchByIndex(int index);
   // 1 to 9 for the top-row and keypad digits, none otherwise.
@@ -62,7 +71,7 @@ class PosBatchPriceDialog final : public QWidget {
 
   // The group key of a batch: its price with 2 decimals, "|", then each active
   // option as code_price_warranty joined by ";" (numbers in one text form).
-  [[nodiscard]] static QString groupKey(const QJsonObject& batch);
+  [[nodiscard]] static QString groupKey(const ProductBatchModel& batch);
 
  protected:
   bool event(QEvent* event) override;
@@ -85,7 +94,7 @@ class PosBatchPriceDialog final : public QWidget {
                                  std::optional<QString> optionCode);
 
   PosProduct m_product;
-  QList<QJsonObject> m_batches;
+  QList<ProductBatchModel> m_batches;
   Callback m_callback;
   QString m_currency;
   std::optional<QString> m_batchId;
