@@ -174,9 +174,9 @@ endmacro()
 # moc runs only for the targets that need it. CMAKE_AUTOMOC is on for every target;
 # once every folder is read, each target's sources (and the header beside each
 # source file, which AUTOMOC reads too) are searched for the meta-object macros,
-# and AUTOMOC is turned off where there is none: most test programs have no
-# QObject of their own, and each autogen step costs a moc scan and a rebuild of
-# its folder's include path. A target whose AUTOMOC was turned off by hand while
+# and AUTOMOC is turned off where there is none: most test programs and plug-ins
+# have no QObject of their own, and each autogen target costs a moc scan of its
+# files on every build and one more object to compile. A target whose AUTOMOC was turned off by hand while
 # its files declare a QObject fails here. A file that gains one later, before the
 # next configure, fails its target's build with a message that says so (instead of
 # an "undefined reference to vtable" at the link).
