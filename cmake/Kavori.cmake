@@ -89,6 +89,57 @@ function(kavori_add_test name)
     PROPERTIES ${_props})
 endfunction()
 
+# kavori_test_sources(<program> SOURCES ... [LIBS ...] [DEFINITIONS ...] [INCLUDES ...] [DEPENDS ...])
+# Adds test files to one of the larger test programs (one per floor, one per
+# feature): each file keeps its own test names, and each test case still runs as
+# its own CTest test in its own process. DEFINITIONS and INCLUDES apply to these
+# files only; DEPENDS names targets the program needs built before it runs (the
+# helper programs a test starts). kavori_add_test_programs(), called once in the
+# same folder after every fragment, makes the programs.
+function(kavori_test_sources program)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;INCLUDES;DEPENDS" ${ARGN})
+  set(_abs)
+  foreach(s ${ARG_SOURCES})
+    get_filename_component(s "${s}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND _abs "${s}")
+  endforeach()
+  if(ARG_DEFINITIONS)
+    set_property(SOURCE ${_abs} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+  endif()
+  # The compiler's own include folders (/usr/include) are left out, as CMake leaves
+  # them out of a target's: given again with -I, they break the standard headers'
+  # #include_next.
+  if(ARG_INCLUDES AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    list(REMOVE_ITEM ARG_INCLUDES ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  endif()
+  if(ARG_INCLUDES)
+    set_property(SOURCE ${_abs} APPEND PROPERTY INCLUDE_DIRECTORIES ${ARG_INCLUDES})
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY KAVORI_TEST_PROGRAMS ${program})
+  set_property(DIRECTORY APPEND PROPERTY KAVORI_TEST_${program}_SOURCES ${_abs})
+  set_property(DIRECTORY APPEND PROPERTY KAVORI_TEST_${program}_LIBS ${ARG_LIBS})
+  set_property(DIRECTORY APPEND PROPERTY KAVORI_TEST_${program}_DEPENDS ${ARG_DEPENDS})
+endfunction()
+
+function(kavori_add_test_programs)
+  get_property(_programs DIRECTORY PROPERTY KAVORI_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES _programs)
+  foreach(p ${_programs})
+    get_property(_srcs DIRECTORY PROPERTY KAVORI_TEST_${p}_SOURCES)
+    get_property(_libs DIRECTORY PROPERTY KAVORI_TEST_${p}_LIBS)
+    get_property(_deps DIRECTORY PROPERTY KAVORI_TEST_${p}_DEPENDS)
+    list(REMOVE_DUPLICATES _srcs)
+    if(_libs)
+      list(REMOVE_DUPLICATES _libs)
+    endif()
+    kavori_add_test(${p} SOURCES ${_srcs} LIBS ${_libs})
+    if(_deps)
+      list(REMOVE_DUPLICATES _deps)
+      add_dependencies(${p} ${_deps})
+    endif()
+  endforeach()
+endfunction()
+
 # kavori_add_plugin(<folder> SOURCES ... [LIBS ...])
 # A native plug-in: a shared library beside the host program; its public header
 # (include/<folder>/) holds its interface and its registration function.
@@ -119,3 +170,104 @@ macro(kavori_include_fragments)
     endforeach()
   endforeach()
 endmacro()
+
+# moc runs only for the targets that need it. CMAKE_AUTOMOC is on for every target;
+# once every folder is read, each target's sources (and the header beside each
+# source file, which AUTOMOC reads too) are searched for the meta-object macros,
+# and AUTOMOC is turned off where there is none: most test programs and plug-ins
+# have no QObject of their own, and each autogen target costs a moc scan of its
+# files on every build and one more object to compile. A target whose AUTOMOC was turned off by hand while
+# its files declare a QObject fails here. A file that gains one later, before the
+# next configure, fails its target's build with a message that says so (instead of
+# an "undefined reference to vtable" at the link).
+include("${CMAKE_CURRENT_LIST_DIR}/moc_macros.cmake")
+
+function(_kavori_moc_files target out)
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_files)
+  foreach(s ${_srcs})
+    if(s MATCHES "\\$<")
+      continue()
+    endif()
+    get_filename_component(s "${s}" ABSOLUTE BASE_DIR "${_dir}")
+    get_source_file_property(_generated "${s}" TARGET_DIRECTORY ${target} GENERATED)
+    if(_generated OR NOT EXISTS "${s}")
+      # Made during the build: unknown here, so moc stays on.
+      set(${out} "GENERATED" PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND _files "${s}")
+    if(s MATCHES "\\.(c|cc|cpp|cxx|C)$")
+      get_filename_component(_d "${s}" DIRECTORY)
+      get_filename_component(_n "${s}" NAME_WE)
+      foreach(_ext h hh hpp hxx H)
+        if(EXISTS "${_d}/${_n}.${_ext}")
+          list(APPEND _files "${_d}/${_n}.${_ext}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _files)
+  set(${out} "${_files}" PARENT_SCOPE)
+endfunction()
+
+function(_kavori_files_declaring_qobjects out)
+  set(_found)
+  foreach(f ${ARGN})
+    file(STRINGS "${f}" _hits REGEX "${KAVORI_MOC_MACROS}" LIMIT_COUNT 1)
+    if(_hits)
+      list(APPEND _found "${f}")
+    endif()
+  endforeach()
+  set(${out} "${_found}" PARENT_SCOPE)
+endfunction()
+
+function(_kavori_targets_below dir out)
+  get_property(_targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(d ${_subdirs})
+    _kavori_targets_below("${d}" _sub)
+    list(APPEND _targets ${_sub})
+  endforeach()
+  set(${out} "${_targets}" PARENT_SCOPE)
+endfunction()
+
+function(_kavori_set_automoc)
+  _kavori_targets_below("${CMAKE_SOURCE_DIR}" _targets)
+  set(_check_script "${CMAKE_SOURCE_DIR}/cmake/moc_off_check.cmake")
+  foreach(t ${_targets})
+    get_target_property(_type ${t} TYPE)
+    if(NOT _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    _kavori_moc_files(${t} _files)
+    if(_files STREQUAL "GENERATED")
+      continue()
+    endif()
+    _kavori_files_declaring_qobjects(_declaring ${_files})
+    get_target_property(_automoc ${t} AUTOMOC)
+    if(_automoc AND NOT _declaring)
+      set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+    elseif(NOT _automoc AND _declaring)
+      list(JOIN _declaring "\n  " _list)
+      message(FATAL_ERROR "${t} has AUTOMOC turned off, but these of its files declare a QObject, "
+                          "a gadget or a namespace for moc:\n  ${_list}\nTurn AUTOMOC on for ${t}, "
+                          "or move those classes out of it.")
+    endif()
+    if(_automoc AND NOT _declaring AND _files)
+      # The build-time half: checks the files again whenever one of them changes.
+      set(_stamp "${CMAKE_BINARY_DIR}/moc_off/${t}.stamp")
+      list(JOIN _files "\n" _file_list)
+      file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/moc_off/${t}.files" CONTENT "${_file_list}\n" @ONLY)
+      add_custom_command(OUTPUT "${_stamp}"
+        COMMAND "${CMAKE_COMMAND}" "-DTARGET=${t}" "-DSTAMP=${_stamp}"
+                "-DFILES=${CMAKE_BINARY_DIR}/moc_off/${t}.files" -P "${_check_script}"
+        DEPENDS ${_files} "${_check_script}"
+        VERBATIM)
+      add_custom_target(${t}_moc_off_check DEPENDS "${_stamp}")
+      add_dependencies(${t} ${t}_moc_off_check)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _kavori_set_automoc)

@@ -1,1 +1,1 @@
-kavori_add_test(core_api_config_tests SOURCES config/api_config_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES config/api_config_test.cpp LIBS kavori_core)

@@ -1,1 +1,1 @@
-kavori_add_test(core_api_reply_tests SOURCES network/api_reply_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES network/api_reply_test.cpp LIBS kavori_core)

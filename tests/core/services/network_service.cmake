@@ -1,1 +1,1 @@
-kavori_add_test(core_network_service_tests SOURCES services/network_service_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/network_service_test.cpp LIBS kavori_core)

@@ -1,1 +1,1 @@
-kavori_add_test(core_rate_limit_service_tests SOURCES services/rate_limit_service_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/rate_limit_service_test.cpp LIBS kavori_core)

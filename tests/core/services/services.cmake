@@ -1,3 +1,3 @@
-kavori_add_test(core_localization_tests SOURCES services/localization_test.cpp LIBS kavori_core)
-kavori_add_test(core_logo_storage_tests SOURCES services/business_logo_storage_test.cpp LIBS kavori_core)
-kavori_add_test(core_data_cleanup_tests SOURCES services/data_cleanup_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/localization_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/business_logo_storage_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/data_cleanup_test.cpp LIBS kavori_core)

@@ -1,1 +1,1 @@
-kavori_add_test(core_time_sync_tests SOURCES services/time_sync_service_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/time_sync_service_test.cpp LIBS kavori_core)

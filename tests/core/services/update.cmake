@@ -1,6 +1,6 @@
-kavori_add_test(core_update_service_tests SOURCES services/update_service_test.cpp LIBS kavori_core)
 # The stand-in installer records its command line: it plays the update helper here.
-add_dependencies(core_update_service_tests updater_standin_installer)
+kavori_test_sources(core_tests SOURCES services/update_service_test.cpp LIBS kavori_core
+  DEPENDS updater_standin_installer)
 
 # A whole update with the real tessaro_app, app module and kavori_updater.
 kavori_add_test(core_update_end_to_end_tests SOURCES services/update_end_to_end_test.cpp LIBS kavori_core TIMEOUT 400)

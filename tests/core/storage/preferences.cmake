@@ -1,1 +1,1 @@
-kavori_add_test(core_preferences_tests SOURCES storage/preferences_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES storage/preferences_test.cpp LIBS kavori_core)

@@ -1,1 +1,1 @@
-kavori_add_test(core_theme_tests SOURCES theme/theme_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES theme/theme_test.cpp LIBS kavori_core)

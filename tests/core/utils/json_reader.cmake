@@ -1,1 +1,1 @@
-kavori_add_test(core_json_reader_tests SOURCES utils/json_reader_test.cpp utils/record_fields_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES utils/json_reader_test.cpp utils/record_fields_test.cpp LIBS kavori_core)

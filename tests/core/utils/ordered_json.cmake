@@ -1,1 +1,1 @@
-kavori_add_test(core_ordered_json_tests SOURCES utils/ordered_json_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES utils/ordered_json_test.cpp LIBS kavori_core)

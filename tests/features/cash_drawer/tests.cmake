@@ -1,26 +1,26 @@
-kavori_add_test(features_cash_drawer_records_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/drawer_model_test.cpp cash_drawer/drawer_fields_test.cpp
   LIBS kavori_feature_cash_drawer_records)
-kavori_add_test(features_cash_drawer_holder_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/drawer_notifier_test.cpp cash_drawer/shift_gate_test.cpp
   LIBS kavori_feature_cash_drawer kavori_feature_dashboard kavori_feature_expenses)
-kavori_add_test(features_cash_drawer_dialog_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/shift_start_dialog_test.cpp cash_drawer/drawer_counting_test.cpp
     cash_drawer/shift_close_dialog_test.cpp cash_drawer/shift_logout_guard_test.cpp
     cash_drawer/drawer_actions_test.cpp
   LIBS kavori_feature_cash_drawer)
-kavori_add_test(features_cash_account_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/cash_account_test.cpp
   LIBS kavori_feature_cash_drawer_records)
-kavori_add_test(features_cash_drawer_page_rules_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/drawer_page_rules_test.cpp
   LIBS kavori_feature_cash_drawer)
-kavori_add_test(features_cash_drawer_page_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/cash_drawer_screen_test.cpp cash_drawer/eod_reconciliation_card_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_cash_drawer)
-kavori_add_test(features_cash_drawer_handover_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/handover_test.cpp
   LIBS kavori_feature_cash_drawer)
-kavori_add_test(features_cash_drawer_handover_screens_tests
+kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/handover_screens_test.cpp
   LIBS kavori_app_wiring kavori_feature_cash_drawer)

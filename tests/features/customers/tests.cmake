@@ -1,9 +1,9 @@
-kavori_add_test(features_customers_tests
+kavori_test_sources(features_customers_tests
   SOURCES customers/customer_model_test.cpp customers/customer_notifier_test.cpp customers/customer_fields_test.cpp
   LIBS kavori_feature_customers_records)
-kavori_add_test(features_customers_screens_tests
+kavori_test_sources(features_customers_tests
   SOURCES customers/customers_screen_test.cpp customers/customer_form_test.cpp customers/customer_detail_test.cpp customers/customer_ledger_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_customers)
-kavori_add_test(features_customers_console_tests
+kavori_test_sources(features_customers_tests
   SOURCES customers/customer_metrics_test.cpp
   LIBS kavori_feature_customers)

@@ -1,3 +1,3 @@
-kavori_add_test(features_employees_tests
+kavori_test_sources(features_employees_tests
   SOURCES employees/employee_fields_test.cpp
   LIBS kavori_feature_employees)

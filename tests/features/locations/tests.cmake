@@ -1,13 +1,13 @@
-kavori_add_test(features_locations_model_tests
+kavori_test_sources(features_locations_tests
   SOURCES locations/location_model_test.cpp locations/location_fields_test.cpp
   LIBS kavori_feature_locations)
-kavori_add_test(features_locations_tests
+kavori_test_sources(features_locations_tests
   SOURCES locations/location_repository_test.cpp locations/locations_notifier_test.cpp
   LIBS kavori_feature_locations)
-kavori_add_test(features_locations_screens_tests
+kavori_test_sources(features_locations_tests
   SOURCES locations/locations_list_screen_test.cpp locations/location_form_screen_test.cpp
     locations/location_detail_screen_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_locations)
-kavori_add_test(features_locations_detail_tests
+kavori_test_sources(features_locations_tests
   SOURCES locations/location_detail_notifier_test.cpp
   LIBS kavori_feature_locations)

@@ -1,6 +1,6 @@
-kavori_add_test(features_navigation_state_tests
+kavori_test_sources(features_navigation_tests
   SOURCES navigation/navigation_state_test.cpp navigation/navigation_menu_model_test.cpp
   LIBS kavori_feature_navigation)
-kavori_add_test(features_navigation_shell_tests
+kavori_test_sources(features_navigation_tests
   SOURCES navigation/navigation_shell_test.cpp
   LIBS kavori_app_wiring kavori_feature_navigation)

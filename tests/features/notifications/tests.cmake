@@ -1,6 +1,6 @@
-kavori_add_test(features_notifications_tests
+kavori_test_sources(features_notifications_tests
   SOURCES notifications/notification_provider_test.cpp notifications/notification_fields_test.cpp
   LIBS kavori_feature_notifications)
-kavori_add_test(features_notifications_screens_tests
+kavori_test_sources(features_notifications_tests
   SOURCES notifications/notifications_screen_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_notifications)

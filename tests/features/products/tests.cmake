@@ -1,16 +1,16 @@
-kavori_add_test(features_products_records_tests
+kavori_test_sources(features_products_tests
   SOURCES products/catalogue_records_test.cpp products/product_fields_test.cpp
   LIBS kavori_feature_products_records kavori_feature_pos)
-kavori_add_test(features_products_repository_tests
+kavori_test_sources(features_products_tests
   SOURCES products/product_repository_test.cpp
   LIBS kavori_feature_products SQLite::SQLite3)
-kavori_add_test(features_products_holders_tests
+kavori_test_sources(features_products_tests
   SOURCES products/product_notifier_test.cpp products/category_notifier_test.cpp
   LIBS kavori_feature_products SQLite::SQLite3)
-kavori_add_test(features_products_screens_tests
+kavori_test_sources(features_products_tests
   SOURCES products/category_screens_test.cpp products/product_picker_test.cpp products/serial_picker_test.cpp
     products/products_screen_test.cpp products/product_form_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_products_screens)
-kavori_add_test(features_products_rows_tests
+kavori_test_sources(features_products_tests
   SOURCES products/product_rows_test.cpp
   LIBS kavori_feature_products_screens)

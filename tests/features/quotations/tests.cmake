@@ -1,9 +1,9 @@
-kavori_add_test(features_quotations_tests
+kavori_test_sources(features_quotations_tests
   SOURCES quotations/quotation_record_test.cpp quotations/quotation_fields_test.cpp
   LIBS kavori_demo_backend kavori_feature_quotations_records kavori_feature_invoices_records)
-kavori_add_test(features_quotations_screens_tests
+kavori_test_sources(features_quotations_tests
   SOURCES quotations/quotation_form_test.cpp quotations/quotation_ledger_test.cpp quotations/quotations_screen_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_quotations kavori_feature_documents)
-kavori_add_test(features_quotations_preview_tests
+kavori_test_sources(features_quotations_tests
   SOURCES quotations/quotation_preview_test.cpp quotations/quotation_detail_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_quotations)

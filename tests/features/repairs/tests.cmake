@@ -1,3 +1,3 @@
-kavori_add_test(features_repairs_model_tests
+kavori_test_sources(features_repairs_tests
   SOURCES repairs/repair_model_test.cpp repairs/repair_fields_test.cpp
   LIBS kavori_feature_repairs_records)

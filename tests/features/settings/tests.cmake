@@ -1,6 +1,6 @@
-kavori_add_test(features_settings_security_tests
+kavori_test_sources(features_settings_tests
   SOURCES settings/security_notifier_test.cpp settings/support_ticket_fields_test.cpp
   LIBS kavori_feature_settings kavori_plugin_user_verification)
-kavori_add_test(features_settings_screens_tests
+kavori_test_sources(features_settings_tests
   SOURCES settings/settings_screen_test.cpp settings/currency_settings_test.cpp settings/support_tickets_test.cpp
   LIBS kavori_demo_backend kavori_feature_settings_screens kavori_feature_navigation)

@@ -1,3 +1,3 @@
-kavori_add_test(features_stock_transfers_tests
+kavori_test_sources(features_stock_transfers_tests
   SOURCES stock_transfers/stock_transfer_fields_test.cpp
   LIBS kavori_feature_stock_transfers)

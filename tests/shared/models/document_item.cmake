@@ -1,3 +1,3 @@
-kavori_add_test(shared_document_item_tests
+kavori_test_sources(shared_tests
   SOURCES models/document_item_fields_test.cpp
   LIBS kavori_shared)

@@ -1,3 +1,3 @@
-kavori_add_test(shared_currency_selector_tests
+kavori_test_sources(shared_tests
   SOURCES widgets/currency_selector_card_test.cpp
   LIBS kavori_shared kavori_feature_business)

@@ -1,3 +1,3 @@
-kavori_add_test(shared_discount_section_tests
+kavori_test_sources(shared_tests
   SOURCES widgets/discount_section_test.cpp
   LIBS kavori_shared)

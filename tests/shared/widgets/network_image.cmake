@@ -1,3 +1,3 @@
-kavori_add_test(shared_network_image_tests
+kavori_test_sources(shared_tests
   SOURCES widgets/app_network_image_test.cpp
   LIBS kavori_shared)

@@ -1,1 +1,1 @@
-kavori_add_test(core_interceptors_tests SOURCES network/interceptors/interceptors_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES network/interceptors/interceptors_test.cpp LIBS kavori_core)
