@@ -6,8 +6,9 @@
 // 1. Open: with 10 000 invoices held by the shared list (500 pages of 20), the
 //    screen made and shown to its first painted page, against the plain list of
 //    the 10 000 numbers made and shown.
-// 2. Chip: a tap on "Paid" to the painted filtered reply (its first page of 20),
-//    against the proxy's fixed-string filter, painted.
+// 2. Chip: with the list settled (100 ms after its first frame, as a user's
+//    tap comes), a tap on "Paid" to the painted filtered reply (its first page
+//    of 20), against the proxy's fixed-string filter, painted.
 // 3. Next page: the list scrolled to its end to the painted second page of the
 //    filtered reply, against 20 rows appended to the plain list, painted.
 // Each the median of several runs; target: within 3x of the plain list.
@@ -102,6 +103,9 @@ Times screenRun(bench::InvoiceScope& scope, AppRouter& router, QSize size) {
   for (AppFilterChip* c : screen->statusChips()) {
     if (c->text() == QLatin1String("Paid")) paid = c;
   }
+  // What the screen does after its first frame (the parts the first page does
+  // not show) is in neither figure: the tap comes once it has settled.
+  bench::settle(100);
   want = paidOnFirstPages(1);
   probe.painted = false;
   clock.restart();
@@ -138,6 +142,7 @@ Times plainRun(QSize size) {
 
   // The ten numbers "INV-00000" to "INV-00009".
   const QString filter = QStringLiteral("INV-0000");
+  bench::settle(100);
   want = 10;
   probe.painted = false;
   clock.restart();

@@ -5,7 +5,9 @@
 #     QColor{255, 255, 255}, QColor c(0, 0, 0), QColor("#fff"), QColor::fromRgb(...)),
 #   - a "#rgb", "#rrggbb" or "#aarrggbb" inside a string (style sheets),
 #   - a named Qt colour (Qt::white, Qt::red, ...; Qt::transparent is no colour),
-#   - rgb( or rgba( inside a string.
+#   - rgb( or rgba( inside a string,
+#   - a named colour word as a colour property's value in a style sheet
+#     ("color: white", "background: black"; transparent is no colour).
 # A file holds a line that must keep a literal (a colour read from the back end)
 # only by marking it "colour-literal: allowed" with the reason beside it.
 # Usage: colour_literal_check.sh <source root>            checks the folders below
@@ -57,6 +59,7 @@ findings=$(perl -ne '
     for my $s (@strings) {
       $hit = 1 if $s =~ /#([0-9A-Fa-f]{8}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{3})(?![0-9A-Za-z_])/;
       $hit = 1 if $s =~ /\brgba?\s*\(/;
+      $hit = 1 if $s =~ /(?:^|[\s;{])(?:color|background(?:-color)?|border(?:-[a-z]+)*|outline(?:-color)?|selection-(?:background-)?color|gridline-color|alternate-background-color)\s*:[^;}]*?(?<![-\w#])(?:white|black|red|green|blue|gr[ae]y|silver|yellow|orange|purple|navy|maroon|lime|aqua|teal|olive|fuchsia|pink|brown)(?![-\w])/i;
     }
     print "$ARGV:$.:$_" if $hit;
   ' "${files[@]}")

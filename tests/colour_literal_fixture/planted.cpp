@@ -19,6 +19,9 @@ void planted(QWidget* w, bool dark) {
   QString s3 = QStringLiteral("border: 1px solid #FF1E293B");     // literal
   QString s4 = QStringLiteral("background: rgba(0, 0, 0, 0.5)");  // literal
   QString s5 = QStringLiteral("color: rgb(16, 112, 197)");        // literal
+  QString s6 = QStringLiteral("QLabel { color: white; }");        // literal
+  QString s7 = QStringLiteral("#box { background: Black; }");     // literal
+  QString s8 = QStringLiteral("border: 1px solid gray");          // literal
 
   // Forms that are no literal.
   const QColor& brand = Tokens::of(w).brand;
@@ -27,6 +30,8 @@ void planted(QWidget* w, bool dark) {
   QString sheet = QStringLiteral("QLabel#title%1 { color: %2; }").arg(3).arg(Tokens::css(brand));
   QString sel = QStringLiteral("#inboxList { border: none; }");
   QString tag = QStringLiteral("#12 of 40");
+  QString word = QStringLiteral("#whiteBox { border: none; color: %1; } QLabel#redLine { }").arg(3);
+  QString clear = QStringLiteral("QLabel { background: transparent; font: bold; }");
   QString fn = Tokens::rgba(brand, 0.5);
   QColor copy(brand);
   QColor dflt;

@@ -138,6 +138,10 @@ class StateNotifier : public Listenable {
     m_state = std::move(next);
     notifyListeners();
   }
+  // Lets go of the replaced value once the listeners have seen it (previousState()
+  // reads the current one until the next replacement), so a large replaced value
+  // is freed when its last other holder lets go instead of at the next change.
+  void dropPrevious() { m_previous = m_state; }
 
  private:
   S m_state;

@@ -106,10 +106,10 @@ class DayButton : public QAbstractButton {
 QString tileSheet(bool highlighted, bool dark) {
   if (highlighted) {
     return QStringLiteral(
-               "QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 10px;"
+               "QPushButton { background: %1; color: %3; border: 1px solid %1; border-radius: 10px;"
                " font-weight: 700; padding: 0; }"
                "QPushButton:focus { border: 2px solid %2; }")
-        .arg(Tokens::light().brand.name(), Tokens::of(dark).text.name());
+        .arg(Tokens::light().brand.name(), Tokens::of(dark).text.name(), Tokens::css(ThemeColors::kOnAccent));
   }
   return QStringLiteral(
              "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"

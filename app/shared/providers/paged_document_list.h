@@ -13,6 +13,7 @@
 #include "core/errors/error_text.h"
 #include "core/network/api_types.h"
 #include "core/providers/provider.h"
+#include "core/utils/growing_list.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -103,8 +104,10 @@ inline QString failureText(const std::exception& e) { return ErrorText::withoutA
 }  // namespace PagedDocumentList
 
 // The holder: `State` derives from PagedListFields and holds the records under
-// `Records` (its member pointer); the kind loads one page through loadPage.
-template <class State, class Record, QList<Record> State::*Records>
+// `Records` (its member pointer); the kind loads one page through loadPage. A
+// next page is appended to the loaded records in place: the state before it and
+// the views keep sharing them, so a page costs its own records, not all of them.
+template <class State, class Record, GrowingList<Record> State::*Records>
 class PagedDocumentListHolder : public StateNotifier<State> {
  public:
   static constexpr int kPageSize = 20;
@@ -133,6 +136,9 @@ class PagedDocumentListHolder : public StateNotifier<State> {
       next.*Records = std::move(page);
       next.status = PagedListStatus::loaded;
       this->setState(std::move(next));
+      // The replaced records go with their views' last hold (after the paint of
+      // the new rows), not at the next change.
+      this->dropPrevious();
     } catch (const std::exception& e) {
       if (latest.lost()) co_return;
       failed(PagedDocumentList::failureText(e));
@@ -225,10 +231,8 @@ class PagedDocumentListHolder : public StateNotifier<State> {
 
   // Every held record with the id replaced by `record`.
   void replaceHeld(const Record& record) {
-    changeRecords([&record](QList<Record>& list) {
-      for (Record& held : list) {
-        if (held.id == record.id) held = record;
-      }
+    changeRecords([&record](GrowingList<Record>& list) {
+      list.replaceWhere([&record](const Record& held) { return held.id == record.id; }, record);
     });
   }
 

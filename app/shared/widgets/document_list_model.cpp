@@ -11,13 +11,15 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 DocumentListModel::DocumentListModel(QString progressText, QObject* parent)
     : QAbstractListModel(parent), m_progressText(std::move(progressText)) {}
 
 void DocumentListModel::replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt,
-                                    bool progressRow, const std::function<void()>& swap) {
+                                    bool progressRow, const std::function<void()>& swap, qsizetype knownSame) {
   auto sameStart = [&](qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = std::min(knownSame, n); i < n; ++i) {
       if (recordId(i) != newIdAt(i)) return false;
     }
     return true;

@@ -6,6 +6,7 @@
 // windows (through the kind's table look) or as the kind's card on narrow ones.
 // The kinds add only their card and their texts.
 
+#include "core/utils/growing_list.h"
 #include "shared/widgets/document_table_look.h"
 
 #include <QAbstractListModel>
@@ -47,8 +48,9 @@ class DocumentListModel : public QAbstractListModel {
   // only the new rows (the scroll position stays), anything else resets.
   // `swap` puts the new records in place at the step the views expect. The ids
   // are compared where they lie: a list of thousands is not copied to do it.
+  // The first `knownSame` records are known to be the shown ones.
   void replaceRows(qsizetype count, const std::function<const QString&(qsizetype)>& newIdAt, bool progressRow,
-                   const std::function<void()>& swap);
+                   const std::function<void()>& swap, qsizetype knownSame = 0);
   // The id of a shown record.
   [[nodiscard]] virtual const QString& recordId(qsizetype row) const = 0;
   // The row read out to assistive technology.
@@ -70,15 +72,19 @@ class DocumentRecordsModel : public DocumentListModel {
  public:
   static constexpr qsizetype kReleaseLaterFrom = 200;
 
-  void setRecords(const QList<Record>& records, bool progressRow) {
-    QList<Record> old;
+  void setRecords(const GrowingList<Record>& records, bool progressRow) {
+    GrowingList<Record> old;
+    // A list grown from the shown one (a next page) starts with the same
+    // records: their ids need no comparing.
+    const qsizetype same = records.extends(m_records) ? m_records.size() : 0;
     replaceRows(
         records.size(), [&records](qsizetype i) -> const QString& { return records.at(i).id; }, progressRow,
-        [&] { old = std::exchange(m_records, records); });
-    // A list of thousands that nobody else holds (a filter's reply replacing
-    // it) is freed after the reply's rows are painted, not before.
-    if (old.size() > kReleaseLaterFrom && old.isDetached()) {
-      holdReplaced(std::make_shared<QList<Record>>(std::move(old)));
+        [&] { old = std::exchange(m_records, records); }, same);
+    // A list of thousands that the new one does not grow from (a filter's
+    // reply replacing it) is let go after the reply's rows are painted, not
+    // before.
+    if (old.size() > kReleaseLaterFrom && !m_records.extends(old)) {
+      holdReplaced(std::make_shared<GrowingList<Record>>(std::move(old)));
     }
   }
   [[nodiscard]] const Record& recordAt(int row) const { return m_records.at(row); }
@@ -88,7 +94,7 @@ class DocumentRecordsModel : public DocumentListModel {
   [[nodiscard]] const QString& recordId(qsizetype row) const override { return m_records.at(row).id; }
 
  private:
-  QList<Record> m_records;
+  GrowingList<Record> m_records;
 };
 
 // Paints the progress row, the table rows and the cards; the kinds paint their

@@ -163,28 +163,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   controlsGrid->addWidget(chipScroll, 4);
   layout->addWidget(controls);
 
-  // The filters in force, whoever set them.
-  m_banner = new QWidget(this);
-  m_banner->setObjectName(prefix + QStringLiteral("FilterBanner"));
-  m_banner->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 8px; }")
-                              .arg(m_banner->objectName(), accentTint(m_dark).name(QColor::HexArgb)));
-  auto* bannerRow = new QHBoxLayout(m_banner);
-  bannerRow->setContentsMargins(12, 8, 12, 8);
-  bannerRow->setSpacing(8);
-  bannerRow->addWidget(new IconView(LineIcon::listBullet, Tokens::light().brand, 16, m_banner));
-  m_bannerText = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark), m_banner);
-  // Long labels are cut, never widen the page.
-  m_bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  bannerRow->addWidget(m_bannerText, 1);
-  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), Tokens::light().brand, m_banner);
-  m_clearAll->setAccessibleName(QStringLiteral("Clear all filters"));
-  QFont underlined = m_clearAll->font();
-  underlined.setUnderline(true);
-  m_clearAll->setFont(underlined);
-  connect(m_clearAll, &QPushButton::clicked, this,
-          [this] { runDetached(clearListFilters(), "DocumentListScreen.clear"); });
-  bannerRow->addWidget(m_clearAll);
-  layout->addWidget(m_banner);
+  // The filters' banner comes later (ensureBanner).
   m_summary = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withWeight(700), this);
   m_summary->setObjectName(prefix + QStringLiteral("Summary"));
   m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -201,19 +180,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   m_error = m_body->errorPage();
   m_errorText = m_body->errorLabel();
   m_retry = m_body->retryButton();
-  m_emptyIcon = new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56);
-  m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
-  m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions clear;
-  clear.label = QStringLiteral("Clear Filters");
-  clear.height = 44;
-  clear.isDark = m_dark;
-  clear.onPressed = [this] { runDetached(clearListFilters(), "DocumentListScreen.clearEmpty"); };
-  auto* clearButton = new AppButton(std::move(clear));
-  m_clearFilters = clearButton;
-  m_empty = CentredColumn::build(m_body, {m_emptyIcon, m_emptyHeading, m_emptyLine, clearButton});
-  m_body->setEmptyPage(m_empty);
-
+  // The empty page comes later (ensureEmptyPage).
   m_list = new QWidget(m_body);
   auto* listCol = new QVBoxLayout(m_list);
   listCol->setContentsMargins(0, 0, 0, 0);
@@ -238,11 +205,62 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
 
   QList<QWidget*> chain{m_search->lineEdit()};
   for (AppFilterChip* chip : m_statusChips) chain << chip;
-  chain << m_sort << m_dateChip << m_clearAll << m_view;
+  chain << m_sort << m_dateChip << m_view;
   PanelParts::setTabChain(chain);
   m_wide = isWideForm();
   applyForm();
   render();
+}
+
+void DocumentListScreen::ensureBanner() {
+  // The filters in force, whoever set them: built after the first paint or
+  // with the first filter, as an unfiltered first page does not show it.
+  if (m_banner) return;
+  const QString& prefix = m_texts.prefix;
+  m_banner = new QWidget(this);
+  m_banner->setObjectName(prefix + QStringLiteral("FilterBanner"));
+  m_banner->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 8px; }")
+                              .arg(m_banner->objectName(), accentTint(m_dark).name(QColor::HexArgb)));
+  auto* bannerRow = new QHBoxLayout(m_banner);
+  bannerRow->setContentsMargins(12, 8, 12, 8);
+  bannerRow->setSpacing(8);
+  bannerRow->addWidget(new IconView(LineIcon::listBullet, Tokens::light().brand, 16, m_banner));
+  m_bannerText = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark), m_banner);
+  // Long labels are cut, never widen the page.
+  m_bannerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bannerRow->addWidget(m_bannerText, 1);
+  m_clearAll = PanelParts::textButton(QStringLiteral("Clear all"), Tokens::light().brand, m_banner);
+  m_clearAll->setAccessibleName(QStringLiteral("Clear all filters"));
+  QFont underlined = m_clearAll->font();
+  underlined.setUnderline(true);
+  m_clearAll->setFont(underlined);
+  connect(m_clearAll, &QPushButton::clicked, this,
+          [this] { runDetached(clearListFilters(), "DocumentListScreen.clear"); });
+  bannerRow->addWidget(m_clearAll);
+  // Hidden until a filter is in force; between the filters and the summary,
+  // and in the keys' order after the date chip.
+  m_banner->hide();
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_banner);
+  QWidget::setTabOrder(m_dateChip, m_clearAll);
+  QWidget::setTabOrder(m_clearAll, m_view);
+}
+
+void DocumentListScreen::ensureEmptyPage() {
+  // Built after the first paint or with the first empty list: a list that has
+  // records does not show it.
+  if (m_empty) return;
+  m_emptyIcon = new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56);
+  m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
+  m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
+  AppButtonOptions clear;
+  clear.label = QStringLiteral("Clear Filters");
+  clear.height = 44;
+  clear.isDark = m_dark;
+  clear.onPressed = [this] { runDetached(clearListFilters(), "DocumentListScreen.clearEmpty"); };
+  auto* clearButton = new AppButton(std::move(clear));
+  m_clearFilters = clearButton;
+  m_empty = CentredColumn::build(m_body, {m_emptyIcon, m_emptyHeading, m_emptyLine, clearButton});
+  m_body->setEmptyPage(m_empty);
 }
 
 bool DocumentListScreen::isWideForm() const {
@@ -305,10 +323,24 @@ void DocumentListScreen::resizeEvent(QResizeEvent* event) {
 }
 
 bool DocumentListScreen::eventFilter(QObject* watched, QEvent* event) {
-  // A list the rows replaced is freed once they are painted (after this paint).
-  if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_model->holdsReplaced()) {
-    QMetaObject::invokeMethod(
-        this, [this] { m_model->releaseReplaced(); }, Qt::QueuedConnection);
+  if (event->type() == QEvent::Paint && watched == m_view->viewport()) {
+    // A list the rows replaced is freed once they are painted (after this paint).
+    if (m_model->holdsReplaced()) {
+      QMetaObject::invokeMethod(
+          this, [this] { m_model->releaseReplaced(); }, Qt::QueuedConnection);
+    }
+    // The parts the first page does not show are built once it is on screen,
+    // before a filter or an empty reply needs them.
+    if (!m_sparePartsQueued) {
+      m_sparePartsQueued = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            ensureBanner();
+            ensureEmptyPage();
+          },
+          Qt::QueuedConnection);
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -441,22 +473,24 @@ QString DocumentListScreen::shownBody() const {
   QWidget* current = m_body->currentWidget();
   if (current == m_loading) return QStringLiteral("loading");
   if (current == m_error) return QStringLiteral("error");
-  if (current == m_empty) return QStringLiteral("empty");
+  if (m_empty && current == m_empty) return QStringLiteral("empty");
   return QStringLiteral("list");
 }
 
-QString DocumentListScreen::bannerText() const { return m_banner->isVisible() ? m_bannerText->text() : QString(); }
+QString DocumentListScreen::bannerText() const {
+  return m_banner && m_banner->isVisible() ? m_bannerText->text() : QString();
+}
 
 QString DocumentListScreen::summaryText() const { return m_summary->isVisible() ? m_summary->text() : QString(); }
 
 QString DocumentListScreen::summaryFor(const QString&) const { return {}; }
 
 QString DocumentListScreen::emptyHeading() const {
-  return m_body->currentWidget() == m_empty ? m_emptyHeading->text() : QString();
+  return m_empty && m_body->currentWidget() == m_empty ? m_emptyHeading->text() : QString();
 }
 
 QString DocumentListScreen::emptyText() const {
-  return m_body->currentWidget() == m_empty ? m_emptyLine->text() : QString();
+  return m_empty && m_body->currentWidget() == m_empty ? m_emptyLine->text() : QString();
 }
 
 QString DocumentListScreen::sortLabel(const QString& key) {
@@ -534,9 +568,12 @@ void DocumentListScreen::render() {
   }
 
   const bool filtered = s.hasActiveFilters();
-  m_bannerText->setText(QStringLiteral("Filtered: ") +
-                        filterLabel(s, [this](const QString& key) { return statusLabel(key); }));
-  PanelParts::showWhen(m_banner, filtered);
+  if (filtered) ensureBanner();
+  if (m_banner) {
+    m_bannerText->setText(QStringLiteral("Filtered: ") +
+                          filterLabel(s, [this](const QString& key) { return statusLabel(key); }));
+    PanelParts::showWhen(m_banner, filtered);
+  }
   const bool listChanged = std::exchange(m_listChanged, false);
   const bool empty = loadedCount() == 0;
   if (showsSummary()) {
@@ -564,6 +601,7 @@ void DocumentListScreen::render() {
     m_errorText->setText(s.errorMessage.value_or(m_texts.loadFailed));
     m_body->setCurrentWidget(m_error);
   } else if (empty && s.status != PagedListStatus::initial) {
+    ensureEmptyPage();
     m_emptyIcon->setIcon(filtered ? LineIcon::search : LineIcon::document);
     m_emptyHeading->setText(filtered ? QStringLiteral("No results found") : m_texts.emptyTitle);
     m_emptyLine->setText(filtered ? QStringLiteral("Try adjusting your search or filters") : m_texts.emptyLine);

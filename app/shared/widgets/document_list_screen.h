@@ -71,6 +71,7 @@ class DocumentListScreen : public QWidget {
   [[nodiscard]] AppDateRangeChip* dateChip() const { return m_dateChip; }
   [[nodiscard]] QString bannerText() const;   // empty while hidden
   [[nodiscard]] QString summaryText() const;  // empty while hidden
+  // The banner's and the empty page's buttons exist once those have been shown.
   [[nodiscard]] QPushButton* clearAllButton() const { return m_clearAll; }
   [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
   [[nodiscard]] QPushButton* clearFiltersButton() const { return m_clearFilters; }
@@ -132,6 +133,8 @@ class DocumentListScreen : public QWidget {
 
  private:
   void render();
+  void ensureBanner();
+  void ensureEmptyPage();
   void applyHubFilters();
   void applyForm();
   [[nodiscard]] bool isWideForm() const;
@@ -150,6 +153,7 @@ class DocumentListScreen : public QWidget {
   bool m_dark = false;
   bool m_wide = true;
   bool m_started = false;
+  bool m_sparePartsQueued = false;  // the banner and the empty page, built after the first paint
   bool m_renderQueued = false;
   bool m_renderWhenShown = false;
   bool m_listChanged = true;

@@ -104,8 +104,16 @@ TEST_F(InvoiceNotifierTest, PagesOfTwentyUntilAShortPage) {
   });
   awaitTask(notifier().fetchInvoices());
   EXPECT_TRUE(notifier().state().hasMore);
+  const GrowingList<InvoiceModel> firstPage = notifier().state().invoices;
+  const InvoiceModel* firstRecord = &firstPage.at(0);
   awaitTask(notifier().fetchNextInvoices());
   EXPECT_EQ(notifier().state().invoices.size(), 39);
+  // The second page joined the loaded records where they lie: the first page
+  // was not copied, and a copy of it still holds its 20.
+  EXPECT_EQ(&notifier().state().invoices.at(0), firstRecord);
+  EXPECT_TRUE(notifier().state().invoices.extends(firstPage));
+  EXPECT_EQ(firstPage.size(), 20);
+  EXPECT_EQ(notifier().state().invoices.at(20).id, QStringLiteral("p2-0"));
   EXPECT_EQ(notifier().state().page, 2);
   EXPECT_FALSE(notifier().state().hasMore);
   EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/invoices").back().query, "page=2&limit=20&sortBy=newest");

@@ -7,6 +7,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/panel_parts.h"
 #include "support/widget_fixture.h"
 
 #include <QImage>
@@ -58,7 +59,7 @@ TEST(ProductRows, StockReadsAsTheCardAndTheTableShowIt) {
       {"low", tracked("Tea", 3, 5), "3 pcs in stock", amber, "3 pcs", "Quantity Tracked", amber},
       {"whole number", tracked("Tea", 12, 5), "12 pcs in stock", teal, "12 pcs", "Quantity Tracked", teal},
       {"serialised", serial, "Serialized · 4 units", teal, "4 units", "Serialized", teal},
-      {"untracked", item("Labour"), "", QColor(), "Not Tracked", "", CatalogueUi::muted(false)},
+      {"untracked", item("Labour"), "", QColor(), "Not Tracked", "", PanelParts::mutedText(false)},
   };
   for (const StockCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +159,7 @@ class RowsPage : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), CatalogueUi::background(m_dark));
+    p.fillRect(rect(), PanelParts::fieldFill(m_dark));
     rects.clear();
     int y = 16;
     const int w = width() - 32;

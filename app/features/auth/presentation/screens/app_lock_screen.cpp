@@ -133,9 +133,9 @@ class ForgotPinDialog : public QWidget {
     m_logout = new QPushButton(QStringLiteral("Log Out"), card);
     m_logout->setObjectName(QStringLiteral("forgotPinLogout"));
     m_logout->setCursor(Qt::PointingHandCursor);
-    m_logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    m_logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                            " border-radius: 10px; padding: 10px 18px; font-weight: 600; }")
-                                .arg(kRed.name()));
+                                .arg(kRed.name(), Tokens::css(ThemeColors::kOnAccent)));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_logout);
     column->addWidget(title);

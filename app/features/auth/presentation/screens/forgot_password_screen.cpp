@@ -184,9 +184,10 @@ QWidget* ForgotPasswordScreen::buildDoneStep() {
   m_login = new QPushButton(QStringLiteral("Go to Login"), box);
   m_login->setFixedHeight(52);
   m_login->setCursor(Qt::PointingHandCursor);
-  m_login->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                        "12px; font-weight: 700; } QPushButton:focus { border: 2px solid %2; }")
-                             .arg(kGreen.name(), Tokens::css(ThemeColors::Palette::kEmerald700)));
+  m_login->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: "
+                     "12px; font-weight: 700; } QPushButton:focus { border: 2px solid %2; }")
+          .arg(kGreen.name(), Tokens::css(ThemeColors::Palette::kEmerald700), Tokens::css(ThemeColors::kOnAccent)));
   // A fresh stack: nothing of the reset remains to go back to.
   connect(m_login, &QPushButton::clicked, this, [this] { m_router.go(QStringLiteral("/login")); });
   col->addWidget(m_login);

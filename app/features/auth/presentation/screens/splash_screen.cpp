@@ -108,7 +108,8 @@ SplashScreen::SplashScreen(ProviderContainer& container, AppRouter& router, QWid
   logoBox->setFixedSize(150, 150);
   logoBox->setObjectName(QStringLiteral("splashLogoBox"));
   logoBox->setAttribute(Qt::WA_StyledBackground);
-  logoBox->setStyleSheet(QStringLiteral("#splashLogoBox { background: white; border-radius: 20px; }"));
+  logoBox->setStyleSheet(QStringLiteral("#splashLogoBox { background: %1; border-radius: 20px; }")
+                             .arg(Tokens::css(ThemeColors::kOnAccent)));
   auto* logoLayout = new QVBoxLayout(logoBox);
   logoLayout->addWidget(new BrandLogo(100, logoBox), 0, Qt::AlignCenter);
   col->addWidget(logoBox, 0, Qt::AlignHCenter);

@@ -170,7 +170,8 @@ AuthPageFrame::AuthPageFrame(QString caption, int narrowMaxWidth, int wideMaxWid
   setPalette(pal);
   setAutoFillBackground(true);
   setStyleSheet(styleSheet() + QStringLiteral(" AuthPageFrame, QScrollArea, QScrollArea > QWidget > QWidget#authColumn "
-                                              "{ background: white; }"));
+                                              "{ background: %1; }")
+                                   .arg(Tokens::css(Tokens::light().raisedSurface)));
 
   m_picture = new AuthIllustration(m_caption, this);
   m_scroll = new QScrollArea(this);
@@ -188,7 +189,8 @@ AuthPageFrame::AuthPageFrame(QString caption, int narrowMaxWidth, int wideMaxWid
     w->setAutoFillBackground(true);
     w->setPalette(pal);
   }
-  m_column->setStyleSheet(QStringLiteral("#authColumn { background: white; }"));
+  m_column->setStyleSheet(
+      QStringLiteral("#authColumn { background: %1; }").arg(Tokens::css(Tokens::light().raisedSurface)));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

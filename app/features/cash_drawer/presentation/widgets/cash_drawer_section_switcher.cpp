@@ -57,9 +57,9 @@ CashDrawerSectionSwitcher::CashDrawerSectionSwitcher(QString selectedKey,
     QFont font = AppTextStyles::bodyMedium(isDark).withWeight(selected ? 700 : 500).font();
     chip->setFont(font);
     chip->setStyleSheet(
-        selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: "
+        selected ? QStringLiteral("QPushButton { background: %1; color: %3; border: 1px solid %1; border-radius: "
                                   "18px; padding: 7px 14px; } QPushButton:focus { border: 2px solid %2; }")
-                       .arg(Tokens::light().brand.name(), text.name())
+                       .arg(Tokens::light().brand.name(), text.name(), Tokens::css(ThemeColors::kOnAccent))
                  : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
                                   "border-radius: 18px; padding: 7px 14px; } QPushButton:hover { background: %3; } "
                                   "QPushButton:focus { border: 2px solid %4; }")

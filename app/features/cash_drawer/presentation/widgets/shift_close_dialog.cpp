@@ -711,8 +711,8 @@ void ShiftCloseDialogState::render() {
       const QColor fill = i == m_step  ? Tokens::light().brand
                           : i < m_step ? Tokens::light().success
                                        : ThemeColors::Palette::kSlate400;
-      m_badgeCircles.at(i)->setStyleSheet(
-          QStringLiteral("background: %1; color: white; border-radius: 13px;").arg(fill.name()));
+      m_badgeCircles.at(i)->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 13px;")
+                                              .arg(fill.name(), Tokens::css(ThemeColors::kOnAccent)));
       TextStyle style =
           i == m_step ? AppTextStyles::bodySmall(m_dark).withWeight(700) : AppTextStyles::bodySmall(m_dark, true);
       style.applyTo(m_badgeLabels.at(i));

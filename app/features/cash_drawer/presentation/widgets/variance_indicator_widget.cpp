@@ -2,6 +2,7 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -118,8 +119,8 @@ void VarianceIndicatorWidget::render() {
   m_title->setText(title(kind));
   m_title->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
   m_chip->setText(chipText(m_variance, m_symbol));
-  m_chip->setStyleSheet(
-      QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 3px 10px;").arg(tone.name()));
+  m_chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
+                            .arg(tone.name(), Tokens::css(ThemeColors::kOnAccent)));
   m_description->setText(description(kind));
   setAccessibleName(title(kind) + QLatin1Char(' ') + m_chip->text());
 }

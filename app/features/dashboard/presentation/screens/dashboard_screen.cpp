@@ -273,8 +273,8 @@ void DashboardScreen::buildTopBar() {
   m_bellBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont badge = AppTextStyles::bodySmall(true).withSize(9).withWeight(700).font();
   m_bellBadge->setFont(badge);
-  m_bellBadge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 0 3px;")
-                                 .arg(TextColors::error(false).name()));
+  m_bellBadge->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 8px; padding: 0 3px;")
+                                 .arg(TextColors::error(false).name(), Tokens::css(ThemeColors::kOnAccent)));
   row->addWidget(m_bell);
   m_layout->addWidget(m_topBar);
   updateBell();

@@ -5,6 +5,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
@@ -232,8 +233,9 @@ void DocumentsScreen::publishBar() {
             // The selected tab is a filled rounded pill.
             bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 18px; margin: 6px 4px; border-radius: 10px;"
                                               " color: %1; background: transparent; font-weight: 600; }"
-                                              "QTabBar::tab:selected { background: %2; color: white; }")
-                                   .arg(PanelParts::mutedText(dark).name(), Tokens::light().brand.name()));
+                                              "QTabBar::tab:selected { background: %2; color: %3; }")
+                                   .arg(PanelParts::mutedText(dark).name(), Tokens::light().brand.name(),
+                                        Tokens::css(ThemeColors::kOnAccent)));
             if (self) {
               bar->setCurrentIndex(self->m_tab);
               self->m_tabBar = bar;

@@ -28,7 +28,7 @@ InvoiceNotifier::~InvoiceNotifier() = default;
 void InvoiceNotifier::acceptedUnread() {
   // The change happened: no list reply from before it applies, and the state
   // does not read as a failure.
-  changeRecords([](QList<InvoiceModel>&) {});
+  changeRecords([](GrowingList<InvoiceModel>&) {});
 }
 
 QCoro::Task<QList<InvoiceModel>> InvoiceNotifier::loadPage(PagedListQuery query) {
@@ -80,7 +80,7 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
     QCoro::Task<InvoiceModel> request = repository->createInvoice(inv);
     InvoiceModel created = co_await std::move(request);
     if (alive.lost()) co_return created;
-    changeRecords([&created](QList<InvoiceModel>& list) { list.prepend(created); });
+    changeRecords([&created](GrowingList<InvoiceModel>& list) { list.prepend(created); });
     co_return created;
   } catch (const InvoiceReplyUnread&) {
     if (!alive.lost()) {

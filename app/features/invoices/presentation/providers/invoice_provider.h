@@ -34,7 +34,7 @@ using InvoiceStatus = PagedListStatus;
 enum class InvoicePaymentResult { recorded, recordedUnread, failed };
 
 struct InvoiceState : PagedListFields {
-  QList<InvoiceModel> invoices{};
+  GrowingList<InvoiceModel> invoices{};
 
   struct Changes : PagedListChanges {
     Changes() {}

@@ -35,7 +35,7 @@ class InvoiceListModel : public DocumentRecordsModel<InvoiceModel> {
 
   // The loaded invoices; the same list repaints in place, a longer one with the
   // same start inserts only the new rows.
-  void setInvoices(const QList<InvoiceModel>& invoices, bool progressRow) { setRecords(invoices, progressRow); }
+  void setInvoices(const GrowingList<InvoiceModel>& invoices, bool progressRow) { setRecords(invoices, progressRow); }
   [[nodiscard]] int invoiceCount() const { return recordCount(); }
   [[nodiscard]] const InvoiceModel& invoiceAt(int row) const { return recordAt(row); }
 

@@ -127,7 +127,7 @@ class CategoryItemDelegate : public QStyledItemDelegate {
       hover.setAlpha(option.state & QStyle::State_HasFocus ? 28 : 14);
       p->fillRect(row, hover);
     }
-    p->setPen(CatalogueUi::border(m_dark));
+    p->setPen(PanelParts::neutralBorder(m_dark));
     p->drawLine(row.bottomLeft() + QPoint(16, 0), row.bottomRight());
 
     const bool isProduct = index.data(IsProductRole).toBool();
@@ -149,7 +149,7 @@ class CategoryItemDelegate : public QStyledItemDelegate {
     const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(price);
     const QRect priceBox(row.right() - 16 - priceWidth, row.top(), priceWidth, row.height());
     p->setFont(priceFont);
-    p->setPen(CatalogueUi::strong(m_dark));
+    p->setPen(PanelParts::strongText(m_dark));
     p->drawText(priceBox, Qt::AlignVCenter | Qt::AlignRight, price);
 
     const int left = tile.right() + 12;
@@ -160,11 +160,11 @@ class CategoryItemDelegate : public QStyledItemDelegate {
     QFont lineFont = option.font;
     lineFont.setPixelSize(12);
     p->setFont(nameFont);
-    p->setPen(CatalogueUi::strong(m_dark));
+    p->setPen(PanelParts::strongText(m_dark));
     p->drawText(QRect(left, row.top() + 12, room, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, room));
     p->setFont(lineFont);
-    p->setPen(CatalogueUi::muted(m_dark));
+    p->setPen(PanelParts::mutedText(m_dark));
     p->drawText(QRect(left, row.top() + 34, room, 18), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(lineFont).elidedText(index.data(SecondLineRole).toString(), Qt::ElideRight, room));
     p->restore();
@@ -183,7 +183,7 @@ class DeleteCategoryDialog : public QWidget {
     setObjectName(QStringLiteral("deleteCategoryDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#deleteCategoryDialog { background: %1; border-radius: 16px; }")
-                      .arg(CatalogueUi::surface(isDark).name()));
+                      .arg(PanelParts::surface(isDark).name()));
     setMaximumWidth(460);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 22, 24, 18);
@@ -200,7 +200,7 @@ class DeleteCategoryDialog : public QWidget {
         AppTextStyles::bodyMedium(isDark, true), this, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), CatalogueUi::muted(isDark), this);
+    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
     m_delete = PanelParts::filledButton(QStringLiteral("Delete"), CatalogueUi::kRed, this);
     connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     connect(m_delete, &QPushButton::clicked, this,
@@ -344,7 +344,7 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   summary->setObjectName(QStringLiteral("categorySummary"));
   summary->setStyleSheet(
       QStringLiteral("#categorySummary { background: %1; border: 1px solid %2; border-radius: 14px; }")
-          .arg(CatalogueUi::surface(m_dark).name(), CatalogueUi::border(m_dark).name()));
+          .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
   auto* summaryCol = new QVBoxLayout(summary);
   summaryCol->setContentsMargins(18, 16, 18, 16);
   summaryCol->setSpacing(10);
@@ -382,7 +382,7 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
                              Qt::AlignCenter);
   m_itemsStack->addWidget(m_itemsLoading);
   m_itemsEmpty = CatalogueUi::messagePage(
-      LineIcon::archive, CatalogueUi::muted(m_dark), QStringLiteral("No associated items"),
+      LineIcon::archive, PanelParts::mutedText(m_dark), QStringLiteral("No associated items"),
       QStringLiteral("Create or assign products/services to this category to view them here."), m_dark, m_itemsStack);
   m_itemsStack->addWidget(m_itemsEmpty);
   QPushButton* itemsRetry = nullptr;
@@ -401,7 +401,7 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   m_items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_items->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_items->setStyleSheet(QStringLiteral("QListView { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                             .arg(CatalogueUi::surface(m_dark).name(), CatalogueUi::border(m_dark).name()));
+                             .arg(PanelParts::surface(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
   m_itemsModel = new CategoryItemsModel(m_items);
   m_items->setModel(m_itemsModel);
   m_items->setItemDelegate(new CategoryItemDelegate(m_dark, m_items));
@@ -465,7 +465,7 @@ void CategoryDetailScreen::render() {
     QPointer<CategoryDetailScreen> self(this);
     bar.actions = makeAppBarActions({
         [self, dark]() -> QWidget* {
-          auto* edit = new PencilButton(QStringLiteral("Edit Category"), CatalogueUi::strong(dark), nullptr);
+          auto* edit = new PencilButton(QStringLiteral("Edit Category"), PanelParts::strongText(dark), nullptr);
           QObject::connect(edit, &QToolButton::clicked, edit, [self] {
             if (self) self->openEdit();
           });

@@ -56,8 +56,8 @@ class CategoryRowDelegate : public QStyledItemDelegate {
     const QRect card = option.rect.adjusted(0, 0, 0, -kRowGap);
     const bool focused = option.state & QStyle::State_HasFocus;
     const bool hovered = option.state & QStyle::State_MouseOver;
-    p->setPen(QPen(focused ? CatalogueUi::kBlue : CatalogueUi::border(m_dark), focused ? 2 : 1));
-    QColor fill = CatalogueUi::surface(m_dark);
+    p->setPen(QPen(focused ? CatalogueUi::kBlue : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
+    QColor fill = PanelParts::surface(m_dark);
     if (hovered) fill = fill.darker(m_dark ? 80 : 103);
     p->setBrush(fill);
     p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -71,7 +71,7 @@ class CategoryRowDelegate : public QStyledItemDelegate {
     LineIcons::paint(*p, LineIcon::layers, QRectF(tile).adjusted(10, 10, -10, -10), CatalogueUi::kBlue);
 
     const QRect chevron(card.right() - 34, card.center().y() - 10, 20, 20);
-    LineIcons::paint(*p, LineIcon::chevronRight, chevron, CatalogueUi::muted(m_dark));
+    LineIcons::paint(*p, LineIcon::chevronRight, chevron, PanelParts::mutedText(m_dark));
 
     QFont countFont = option.font;
     countFont.setPixelSize(13);
@@ -79,7 +79,7 @@ class CategoryRowDelegate : public QStyledItemDelegate {
     const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
     const QRect countBox(chevron.left() - 12 - countWidth, card.top(), countWidth, card.height());
     p->setFont(countFont);
-    p->setPen(CatalogueUi::muted(m_dark));
+    p->setPen(PanelParts::mutedText(m_dark));
     p->drawText(countBox, Qt::AlignVCenter | Qt::AlignRight, count);
 
     const bool active = index.data(ActiveRole).toBool();
@@ -93,7 +93,7 @@ class CategoryRowDelegate : public QStyledItemDelegate {
     const QFontMetrics nm(nameFont);
     const QString name = nm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRoom);
     p->setFont(nameFont);
-    p->setPen(CatalogueUi::strong(m_dark));
+    p->setPen(PanelParts::strongText(m_dark));
     const int nameWidth = nm.horizontalAdvance(name);
     p->drawText(QRect(nameLeft, card.top(), nameWidth + 2, card.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     CatalogueUi::paintBadge(*p, nameLeft + nameWidth + 8, card.center().y(), badge,
@@ -211,7 +211,7 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
           [this] { runDetached(m_container.read(categoryProvider).fetchCategories(), "CategoryList.retry"); });
   m_stack->addWidget(m_error);
 
-  m_empty = CatalogueUi::messagePage(LineIcon::layers, CatalogueUi::muted(m_dark), QString(), QStringLiteral(" "),
+  m_empty = CatalogueUi::messagePage(LineIcon::layers, PanelParts::mutedText(m_dark), QString(), QStringLiteral(" "),
                                      m_dark, m_stack);
   m_stack->addWidget(m_empty);
 

@@ -13,12 +13,6 @@
 
 namespace CatalogueUi {
 
-QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
-QColor strong(bool isDark) { return PanelParts::strongText(isDark); }
-QColor surface(bool isDark) { return PanelParts::surface(isDark); }
-QColor border(bool isDark) { return PanelParts::neutralBorder(isDark); }
-QColor background(bool isDark) { return PanelParts::fieldFill(isDark); }
-
 QLabel* text(const QString& content, const TextStyle& style, QWidget* parent, bool wrap) {
   return PanelParts::label(content, style, parent, Qt::AlignLeft, wrap);
 }

@@ -31,12 +31,6 @@ inline const QColor& kEmerald = ThemeColors::Palette::kEmerald500;
 // The ground of the scanners' neutral notices.
 inline const QColor& kNearBlack = ThemeColors::Palette::Vivid::kGrey900;
 
-[[nodiscard]] QColor muted(bool isDark);
-[[nodiscard]] QColor strong(bool isDark);
-[[nodiscard]] QColor surface(bool isDark);
-[[nodiscard]] QColor border(bool isDark);
-[[nodiscard]] QColor background(bool isDark);
-
 QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool wrap = false);
 
 // A badge: the text in small bold letters of the colour on a light tint of it,

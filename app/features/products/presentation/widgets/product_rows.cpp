@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -48,7 +49,7 @@ PriceText price(const ProductModel& product, const QString& symbol, bool isDark)
   if (product.type == QLatin1String("ingredient")) {
     out.rawStock = true;
     out.main = QStringLiteral("Raw Stock");
-    out.color = CatalogueUi::muted(isDark);
+    out.color = PanelParts::mutedText(isDark);
     return out;
   }
   if (product.discount > 0 || product.cashDiscount > 0 || product.cardDiscount > 0) {
@@ -106,7 +107,7 @@ StockCell tableStockCell(const ProductModel& product, bool isDark) {
   StockCell cell;
   if (!product.isTracked()) {
     cell.text = QStringLiteral("Not Tracked");
-    cell.color = CatalogueUi::muted(isDark);
+    cell.color = PanelParts::mutedText(isDark);
     return cell;
   }
   cell.tracked = true;
@@ -177,7 +178,7 @@ void paintCardShape(QPainter& p, const QRect& rect, const ProductRowInput& input
   }
   QPainterPath card;
   card.addRoundedRect(box.translated(offset, 0), kRadius, kRadius);
-  p.fillPath(card, CatalogueUi::surface(input.isDark));
+  p.fillPath(card, PanelParts::surface(input.isDark));
   if (state.hovered || state.pressed) {
     QColor tint = Tokens::light().brand;
     tint.setAlphaF(state.pressed ? 0.12 : 0.05);
@@ -223,7 +224,7 @@ void paintName(QPainter& p, const QRect& box, const ProductModel& product, bool 
   const QFontMetrics fm(f);
   const QString name = fm.elidedText(product.name, Qt::ElideRight, std::max(0, box.width() - badgeRoom));
   p.setFont(f);
-  p.setPen(product.isActive ? CatalogueUi::strong(isDark) : CatalogueUi::muted(isDark));
+  p.setPen(product.isActive ? PanelParts::strongText(isDark) : PanelParts::mutedText(isDark));
   p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, name);
   if (!product.isActive)
     CatalogueUi::paintBadge(p, box.left() + fm.horizontalAdvance(name) + 8, box.center().y(), badge, CatalogueUi::kRed,
@@ -232,9 +233,10 @@ void paintName(QPainter& p, const QRect& box, const ProductModel& product, bool 
 
 void paintBarcode(QPainter& p, int left, int top, int height, const QString& code, bool isDark, int maxWidth) {
   const QFont f = font(12);
-  LineIcons::paint(p, LineIcon::qrScanner, QRectF(left, top + (height - 13) / 2.0, 13, 13), CatalogueUi::muted(isDark));
+  LineIcons::paint(p, LineIcon::qrScanner, QRectF(left, top + (height - 13) / 2.0, 13, 13),
+                   PanelParts::mutedText(isDark));
   p.setFont(f);
-  p.setPen(CatalogueUi::muted(isDark));
+  p.setPen(PanelParts::mutedText(isDark));
   p.drawText(QRect(left + 18, top, maxWidth - 18, height), Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetrics(f).elidedText(code, Qt::ElideRight, std::max(0, maxWidth - 18)));
 }
@@ -251,7 +253,7 @@ void paintPrice(QPainter& p, const QRect& box, const PriceText& price, bool isDa
   if (vertical & Qt::AlignVCenter) top = box.top() + (box.height() - total) / 2;
   if (!price.struck.isEmpty()) {
     p.setFont(struckFont);
-    p.setPen(CatalogueUi::muted(isDark));
+    p.setPen(PanelParts::mutedText(isDark));
     p.drawText(QRect(box.left(), top, box.width(), struckH), Qt::AlignRight | Qt::AlignVCenter, price.struck);
     top += struckH;
   }
@@ -299,7 +301,7 @@ int layCardLeft(QPainter* p, const QRect& box, const ProductModel& product, bool
   if (const QString category = categoryLine(product); !category.isEmpty()) {
     const QFont f = font(12);
     p->setFont(f);
-    p->setPen(CatalogueUi::muted(dark));
+    p->setPen(PanelParts::mutedText(dark));
     p->drawText(QRect(box.left(), y, box.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(f).elidedText(category, Qt::ElideRight, box.width()));
     y += 18;
@@ -314,7 +316,7 @@ int layCardLeft(QPainter* p, const QRect& box, const ProductModel& product, bool
     if (!product.sku.isEmpty()) {
       if (p)
         CatalogueUi::paintBadge(*p, box.left(), y + 10, QStringLiteral("SKU: ") + product.sku,
-                                CatalogueUi::muted(dark));
+                                PanelParts::mutedText(dark));
       y += 22;
     }
     if (!product.barcode.isEmpty()) {
@@ -335,7 +337,7 @@ int layCardLeft(QPainter* p, const QRect& box, const ProductModel& product, bool
     const int height = std::min(needed.height(), fm.lineSpacing() * 2);
     if (p) {
       p->setFont(f);
-      p->setPen(CatalogueUi::muted(dark));
+      p->setPen(PanelParts::mutedText(dark));
       // Two lines at most; the second ends in an ellipsis when cut.
       QString shown = product.description;
       if (needed.height() > height) {
@@ -385,7 +387,7 @@ void ProductCard::paint(QPainter& p, const QRect& rect, const ProductRowInput& i
   const int badgeWidth = CatalogueUi::badgeWidth(type);
   CatalogueUi::paintBadge(p, right.right() - badgeWidth + 1, right.top() + 10, type, typeColor(input.product.type));
   const QRect chevron(right.right() - 15, right.top() + 26 + 8, 16, 16);
-  LineIcons::paint(p, LineIcon::chevronRight, chevron, CatalogueUi::muted(input.isDark));
+  LineIcons::paint(p, LineIcon::chevronRight, chevron, PanelParts::mutedText(input.isDark));
   const QRect priceBox(right.left(), right.top() + 26, right.width() - 22, 40);
   paintPrice(p, priceBox, price(input.product, input.currencySymbol, input.isDark), input.isDark, Qt::AlignTop);
   p.restore();
@@ -459,7 +461,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
     const QFont small = font(12);
     const QFontMetrics fm(small);
     p.setFont(small);
-    p.setPen(CatalogueUi::muted(dark));
+    p.setPen(PanelParts::mutedText(dark));
     if (const QString category = categoryLine(product); !category.isEmpty()) {
       p.drawText(QRect(c.left(), y, c.width(), 17), Qt::AlignLeft | Qt::AlignVCenter,
                  fm.elidedText(category, Qt::ElideRight, c.width()));
@@ -481,7 +483,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
       y += 20;
     }
     p.setFont(small);
-    p.setPen(CatalogueUi::strong(dark));
+    p.setPen(PanelParts::strongText(dark));
     if (!product.sku.isEmpty()) {
       p.drawText(QRect(c.left(), y, c.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                  QFontMetrics(small).elidedText(QStringLiteral("SKU: ") + product.sku, Qt::ElideRight, c.width()));
@@ -492,7 +494,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
       y += 20;
     }
     if (scale.isEmpty() && product.sku.isEmpty() && product.barcode.isEmpty()) {
-      p.setPen(CatalogueUi::muted(dark));
+      p.setPen(PanelParts::mutedText(dark));
       p.drawText(QRect(c.left(), y, c.width(), 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
     }
   }
@@ -508,7 +510,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
       line.icon = stock.icon;
       paintIconLine(p, c.left(), top, 20, line, font(13, 700), c.width());
       p.setFont(font(11));
-      p.setPen(CatalogueUi::muted(dark));
+      p.setPen(PanelParts::mutedText(dark));
       p.drawText(QRect(c.left() + 20, top + 20, c.width() - 20, 16), Qt::AlignLeft | Qt::AlignVCenter, stock.caption);
     } else {
       p.setFont(font(12));

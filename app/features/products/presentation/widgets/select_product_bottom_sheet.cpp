@@ -169,7 +169,7 @@ class PickerCardDelegate : public QStyledItemDelegate {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect card = option.rect.adjusted(0, 0, 0, -kCardGap);
-    QColor frame = CatalogueUi::border(m_dark);
+    QColor frame = PanelParts::neutralBorder(m_dark);
     qreal width = 1.0;
     if (isOut(*item)) {
       frame = CatalogueUi::kRed;
@@ -184,7 +184,7 @@ class PickerCardDelegate : public QStyledItemDelegate {
       frame = kAccent;
       width = 2;
     }
-    QColor fill = CatalogueUi::surface(m_dark);
+    QColor fill = PanelParts::surface(m_dark);
     p->setBrush(fill);
     p->setPen(QPen(frame, width));
     p->drawRoundedRect(QRectF(card).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
@@ -209,7 +209,7 @@ class PickerCardDelegate : public QStyledItemDelegate {
     int py = inner.top() + 4;
     if (!price.struck.isEmpty()) {
       p->setFont(struckFont);
-      p->setPen(CatalogueUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       p->drawText(QRect(priceBox.left(), py, priceBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, price.struck);
       py += 16;
     }
@@ -235,7 +235,7 @@ class PickerCardDelegate : public QStyledItemDelegate {
     const QFontMetrics nm(nameFont);
     const QString name = nm.elidedText(item->name, Qt::ElideRight, std::max(0, room - chip - 8));
     p->setFont(nameFont);
-    p->setPen(CatalogueUi::strong(m_dark));
+    p->setPen(PanelParts::strongText(m_dark));
     int y = inner.top();
     p->drawText(QRect(left, y, room, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
     CatalogueUi::paintBadge(*p, left + nm.horizontalAdvance(name) + 8, y + 10, type,
@@ -246,13 +246,13 @@ class PickerCardDelegate : public QStyledItemDelegate {
     const QFontMetrics sm(small);
     p->setFont(small);
     if (!item->sku.isEmpty()) {
-      p->setPen(CatalogueUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       p->drawText(QRect(left, y, room, 16), Qt::AlignLeft | Qt::AlignVCenter,
                   sm.elidedText(QStringLiteral("SKU: ") + item->sku, Qt::ElideRight, room));
       y += 16;
     }
     if (!item->description.isEmpty()) {
-      p->setPen(CatalogueUi::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       p->drawText(QRect(left, y, room, 16), Qt::AlignLeft | Qt::AlignVCenter,
                   sm.elidedText(item->description, Qt::ElideRight, room));
       y += 16;
@@ -286,7 +286,7 @@ class QuickCreateDialog : public QWidget {
     setObjectName(QStringLiteral("quickCreateDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#quickCreateDialog { background: %1; border-radius: 16px; }")
-                      .arg(CatalogueUi::surface(isDark).name()));
+                      .arg(PanelParts::surface(isDark).name()));
     setMinimumWidth(400);
     setMaximumWidth(480);
     auto* col = new QVBoxLayout(this);
@@ -331,7 +331,7 @@ class QuickCreateDialog : public QWidget {
     col->addWidget(track);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* cancel = PanelParts::textButton(QStringLiteral("Cancel"), CatalogueUi::muted(isDark), this);
+    QPushButton* cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
     QPushButton* create = PanelParts::filledButton(QStringLiteral("Create & Select"), kAccent, this);
     create->setObjectName(QStringLiteral("quickCreateConfirm"));
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
@@ -406,7 +406,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#selectProductSheet { background: %1; border-top-left-radius: 16px; "
                                "border-top-right-radius: 16px; }")
-                    .arg(CatalogueUi::surface(m_dark).name()));
+                    .arg(PanelParts::surface(m_dark).name()));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(16, 8, 16, 12);
   col->setSpacing(12);
@@ -414,7 +414,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   auto* head = new QHBoxLayout;
   head->addWidget(CatalogueUi::text(QStringLiteral("Select Saved Item"), AppTextStyles::h3(m_dark), this), 1);
   QPushButton* close =
-      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), CatalogueUi::muted(m_dark), 36, 20, this);
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::mutedText(m_dark), 36, 20, this);
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   head->addWidget(close);
   col->addLayout(head);
@@ -452,7 +452,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   m_errorText = m_error->findChild<QLabel*>(QStringLiteral("messageTitle"));
   m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogueUi::kRed.name()));
   m_stack->addWidget(m_error);
-  m_empty = CatalogueUi::messagePage(LineIcon::cube, CatalogueUi::muted(m_dark), QStringLiteral(" "),
+  m_empty = CatalogueUi::messagePage(LineIcon::cube, PanelParts::mutedText(m_dark), QStringLiteral(" "),
                                      QStringLiteral(" "), m_dark, m_stack, QStringLiteral("Create"), &m_create);
   m_emptyTitle = m_empty->findChild<QLabel*>(QStringLiteral("messageTitle"));
   m_emptyLine = m_empty->findChild<QLabel*>(QStringLiteral("messageLine"));

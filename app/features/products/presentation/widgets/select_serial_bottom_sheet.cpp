@@ -111,7 +111,7 @@ SelectSerialBottomSheet::SelectSerialBottomSheet(ProviderContainer& container, M
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#selectSerialSheet { background: %1; border-top-left-radius: 16px; "
                                "border-top-right-radius: 16px; }")
-                    .arg(CatalogueUi::surface(m_dark).name()));
+                    .arg(PanelParts::surface(m_dark).name()));
 }
 
 SelectSerialBottomSheet::SelectSerialBottomSheet(ProviderContainer& container, SerialUnitsRequest request,
@@ -184,7 +184,7 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   connect(m_scan, &QPushButton::clicked, this, [this] { startContinuousScanning(); });
   head->addWidget(m_scan);
   QPushButton* close =
-      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), CatalogueUi::muted(m_dark), 36, 20, this);
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::mutedText(m_dark), 36, 20, this);
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   head->addWidget(close);
   col->addLayout(head);
@@ -228,12 +228,12 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   connect(retry, &QPushButton::clicked, this, [this] { fetchSerials(); });
   m_stack->addWidget(m_errorPage);
   m_emptyPage = CatalogueUi::messagePage(
-      LineIcon::cube, CatalogueUi::muted(m_dark), QStringLiteral("Out of Stock!"),
+      LineIcon::cube, PanelParts::mutedText(m_dark), QStringLiteral("Out of Stock!"),
       QStringLiteral("No in-stock serial numbers exist for this product. Please procure inventory via a GRN first."),
       m_dark, m_stack);
   m_stack->addWidget(m_emptyPage);
   m_noMatchPage =
-      CatalogueUi::messagePage(LineIcon::search, CatalogueUi::muted(m_dark),
+      CatalogueUi::messagePage(LineIcon::search, PanelParts::mutedText(m_dark),
                                QStringLiteral("No matching serial numbers found."), QString(), m_dark, m_stack);
   m_stack->addWidget(m_noMatchPage);
   m_list = makeList();
@@ -263,7 +263,7 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   m_count->setAlignment(Qt::AlignCenter);
   head->addWidget(m_count);
   QPushButton* close =
-      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), CatalogueUi::muted(m_dark), 36, 20, this);
+      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::mutedText(m_dark), 36, 20, this);
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
   head->addWidget(close);
   col->addLayout(head);
@@ -316,12 +316,12 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   connect(retry, &QPushButton::clicked, this, [this] { fetchSerials(); });
   m_stack->addWidget(m_errorPage);
   m_emptyPage = CatalogueUi::messagePage(
-      LineIcon::qrScanner, CatalogueUi::muted(m_dark), QStringLiteral("No serial numbers found in stock."),
+      LineIcon::qrScanner, PanelParts::mutedText(m_dark), QStringLiteral("No serial numbers found in stock."),
       QStringLiteral("Use the search bar above to scan or type custom serial numbers."), m_dark, m_stack,
       QStringLiteral("Add"), &m_addEmpty);
   m_stack->addWidget(m_emptyPage);
-  m_noMatchPage = CatalogueUi::messagePage(LineIcon::search, CatalogueUi::muted(m_dark), QStringLiteral(" "), QString(),
-                                           m_dark, m_stack, QStringLiteral("Add"), &m_addNoMatch);
+  m_noMatchPage = CatalogueUi::messagePage(LineIcon::search, PanelParts::mutedText(m_dark), QStringLiteral(" "),
+                                           QString(), m_dark, m_stack, QStringLiteral("Add"), &m_addNoMatch);
   m_noMatchText = m_noMatchPage->findChild<QLabel*>(QStringLiteral("messageTitle"));
   m_stack->addWidget(m_noMatchPage);
   for (QPushButton* add : {m_addEmpty, m_addNoMatch}) {

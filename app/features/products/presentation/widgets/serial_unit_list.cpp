@@ -4,6 +4,7 @@
 #include "features/products/presentation/widgets/catalogue_ui.h"
 
 #include "core/theme/theme_colors.h"
+#include "core/widgets/panel_parts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -80,7 +81,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
   const bool stale = index.data(SerialUnitListModel::StaleRole).toBool();
   const QColor accent = CatalogueUi::kBlue;
   const QRectF card = QRectF(option.rect.adjusted(0, 0, 0, -kCardGap)).adjusted(0.75, 0.75, -0.75, -0.75);
-  QColor fill = CatalogueUi::surface(m_dark);
+  QColor fill = PanelParts::surface(m_dark);
   if (chosen) {
     QColor tint = accent;
     tint.setAlphaF(0.06);
@@ -89,7 +90,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
     p->drawRoundedRect(card, 10, 10);
     fill = tint;
   }
-  QColor frame = chosen ? accent : CatalogueUi::border(m_dark);
+  QColor frame = chosen ? accent : PanelParts::neutralBorder(m_dark);
   qreal width = chosen ? 1.5 : 1.0;
   if (option.state & QStyle::State_HasFocus) {
     frame = accent;
@@ -101,7 +102,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
 
   // The tick box.
   const QRectF box(card.left() + 14, card.center().y() - 10, 20, 20);
-  p->setPen(QPen(chosen ? accent : CatalogueUi::muted(m_dark), 1.6));
+  p->setPen(QPen(chosen ? accent : PanelParts::mutedText(m_dark), 1.6));
   p->setBrush(chosen ? accent : Qt::transparent);
   p->drawRoundedRect(box, 4, 4);
   if (chosen) {
@@ -123,7 +124,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
   if (stale) tagWidth = CatalogueUi::badgeWidth(QStringLiteral("NOT IN STOCK"), 10) + 10;
   const QFontMetrics fm(serialFont);
   p->setFont(serialFont);
-  p->setPen(CatalogueUi::strong(m_dark));
+  p->setPen(PanelParts::strongText(m_dark));
   const QRect serialBox(left, int(card.top()) + 11, std::max(0, right - left - tagWidth), 20);
   p->drawText(serialBox, Qt::AlignLeft | Qt::AlignVCenter,
               fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, serialBox.width()));
@@ -166,7 +167,7 @@ void SerialUnitDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& optio
     p->setBrush(Qt::NoBrush);
     p->drawPath(tick);
   } else {
-    p->setPen(QPen(CatalogueUi::muted(m_dark), 1.6));
+    p->setPen(QPen(PanelParts::mutedText(m_dark), 1.6));
     p->setBrush(Qt::NoBrush);
     p->drawEllipse(mark.adjusted(1, 1, -1, -1));
   }
@@ -181,16 +182,16 @@ void SerialUnitDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& optio
   const QFontMetrics fm(serialFont);
   const int room = std::max(0, right - tagWidth - 12 - left);
   p->setFont(serialFont);
-  p->setPen(chosen ? accent : CatalogueUi::strong(m_dark));
+  p->setPen(chosen ? accent : PanelParts::strongText(m_dark));
   p->drawText(QRect(left, r.top() + 10, room, 20), Qt::AlignLeft | Qt::AlignVCenter,
               fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, room));
   QFont small;
   small.setPixelSize(12);
   p->setFont(small);
-  p->setPen(CatalogueUi::muted(m_dark));
+  p->setPen(PanelParts::mutedText(m_dark));
   p->drawText(QRect(left, r.top() + 31, room, 16), Qt::AlignLeft | Qt::AlignVCenter,
               QStringLiteral("Unit Serial / IMEI"));
   // The thin divider under the row.
-  p->setPen(QPen(CatalogueUi::border(m_dark), 1));
+  p->setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
   p->drawLine(QPointF(r.left() + 12, r.bottom() + 0.5), QPointF(r.right() - 12, r.bottom() + 0.5));
 }

@@ -124,8 +124,9 @@ QCoro::Task<bool> QuotationNotifier::removeQuotation(QString id) {
     QCoro::Task<> request = repository->deleteQuotation(id);
     co_await std::move(request);
     if (alive.lost()) co_return true;
-    changeRecords(
-        [&id](QList<QuotationModel>& list) { list.removeIf([&id](const QuotationModel& q) { return q.id == id; }); });
+    changeRecords([&id](GrowingList<QuotationModel>& list) {
+      list.removeIf([&id](const QuotationModel& q) { return q.id == id; });
+    });
     co_return true;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));

@@ -28,7 +28,7 @@ class QuotationRepository;
 using QuotationStatus = PagedListStatus;
 
 struct QuotationState : PagedListFields {
-  QList<QuotationModel> quotations{};
+  GrowingList<QuotationModel> quotations{};
   // The quotation the last successful addQuotation made.
   std::optional<QuotationModel> lastCreated{};
 };

@@ -411,9 +411,10 @@ void AddItemCard::refreshMode() {
   m_main->setText(editing ? QStringLiteral("Update Item") : QStringLiteral("Add to List"));
   m_main->setIcon(LineIcons::icon(editing ? LineIcon::check : LineIcon::plus, ThemeColors::kOnAccent, 18));
   m_main->setStyleSheet(
-      QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; font-weight: 700;"
+      QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 12px; font-weight: 700;"
                      " padding: 10px 16px; } QPushButton:focus { border: 2px solid %2; }")
-          .arg((editing ? amber : Tokens::light().brand).name(), PanelParts::strongText(m_dark).name()));
+          .arg((editing ? amber : Tokens::light().brand).name(), PanelParts::strongText(m_dark).name(),
+               Tokens::css(ThemeColors::kOnAccent)));
   PanelParts::showWhen(m_cancel, editing);
 }
 

@@ -14,8 +14,6 @@ QColor amber() { return ThemeColors::Palette::kAmber500; }
 QColor orange(bool isDark) { return isDark ? ThemeColors::Palette::kOrange400 : ThemeColors::Palette::kOrange700; }
 QColor green(bool isDark) { return isDark ? ThemeColors::Palette::kGreen400 : ThemeColors::Palette::kGreen700; }
 QColor purple(bool isDark) { return isDark ? ThemeColors::Palette::kViolet300 : ThemeColors::Palette::kViolet600; }
-QColor muted(bool isDark) { return PanelParts::mutedText(isDark); }
-
 QLabel* iconLabel(CardIcon which, const QColor& color, int size, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setFixedSize(size, size);

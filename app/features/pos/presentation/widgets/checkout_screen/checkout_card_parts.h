@@ -22,8 +22,6 @@ enum class CardIcon { phone, percent, info, tag };
 [[nodiscard]] QColor orange(bool isDark);
 [[nodiscard]] QColor green(bool isDark);
 [[nodiscard]] QColor purple(bool isDark);
-// Muted secondary text.
-[[nodiscard]] QColor muted(bool isDark);
 
 void paintIcon(QPainter& painter, CardIcon icon, const QRectF& box, const QColor& color);
 [[nodiscard]] QIcon icon(CardIcon icon, const QColor& color, int size);

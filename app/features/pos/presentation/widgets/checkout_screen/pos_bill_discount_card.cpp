@@ -325,7 +325,7 @@ void PosBillDiscountCard::showState() {
   m_keyBadge->setStyleSheet(QStringLiteral("QLabel#discountKeyBadge { color: %1; border: 1px solid %2;"
                                            " border-radius: 4px; padding: 0px 4px; font-size: 10px;"
                                            " font-weight: 700; }")
-                                .arg(checkout_parts::muted(dark).name(), border.name()));
+                                .arg(PanelParts::mutedText(dark).name(), border.name()));
 
   // The applied chip: the discount as the negative amount it takes off.
   const bool applied = orderDiscount > 0;
@@ -356,7 +356,7 @@ void PosBillDiscountCard::showState() {
   m_percentButton->setStyleSheet(m_percent ? active : idle);
   m_fixedButton->setChecked(!m_percent);
   m_percentButton->setChecked(m_percent);
-  const QColor modeIcon = checkout_parts::muted(dark);
+  const QColor modeIcon = PanelParts::mutedText(dark);
   const QColor& white = ThemeColors::kOnAccent;
   m_fixedButton->setIcon(LineIcons::icon(LineIcon::dollarCircle, m_percent ? modeIcon : white, 16));
   m_percentButton->setIcon(checkout_parts::icon(CardIcon::percent, m_percent ? white : modeIcon, 16));
@@ -375,16 +375,16 @@ void PosBillDiscountCard::showState() {
   m_field->setStyleSheet(QStringLiteral("QLineEdit#discountField { background: transparent; color: %1; border: none;"
                                         " padding: 0px; margin: 0px; font-weight: 700; }")
                              .arg(strong.name()));
-  m_clearButton->setIcon(LineIcons::icon(LineIcon::clearCircle, checkout_parts::muted(dark), 18));
+  m_clearButton->setIcon(LineIcons::icon(LineIcon::clearCircle, PanelParts::mutedText(dark), 18));
   PanelParts::showWhen(m_clearButton, !m_field->text().isEmpty());
 
   // Presets.
   PanelParts::showWhen(m_presetRow, m_percent);
   for (const auto& [value, chip] : m_presets) {
     const bool on = c.discountPercent == value;
-    chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
+    chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
                                             " border-radius: 12px; padding: 4px 10px; font-weight: 700; }")
-                                 .arg(Tokens::light().brand.name())
+                                 .arg(Tokens::light().brand.name(), Tokens::css(ThemeColors::kOnAccent))
                            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                                             " border-radius: 12px; padding: 4px 10px; }")
                                  .arg(strong.name(), border.name()));

@@ -211,7 +211,7 @@ class BillLineDelegate final : public QStyledItemDelegate {
       struck.setStrikeOut(true);
       const int smallH = QFontMetrics(struck).height();
       p->setFont(fitted(struck, l.wasPrice, priceBox.width()));
-      p->setPen(checkout_parts::muted(m_dark));
+      p->setPen(PanelParts::mutedText(m_dark));
       p->drawText(QRect(priceBox.left(), y, priceBox.width(), smallH), Qt::AlignRight | Qt::AlignVCenter, l.wasPrice);
       p->setFont(fitted(f.bold, l.unitPrice, priceBox.width()));
       p->setPen(checkout_parts::orange(m_dark));

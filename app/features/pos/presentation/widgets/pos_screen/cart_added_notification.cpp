@@ -34,13 +34,14 @@ CartAddedNotification::CartAddedNotification(ProviderContainer& container, QWidg
   row->setSpacing(10);
   row->addWidget(new IconView(LineIcon::archive, ThemeColors::Palette::kBlue200, 22));
   m_label->setTextFormat(Qt::RichText);
-  m_label->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+  m_label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Tokens::css(ThemeColors::kOnAccent)));
   row->addWidget(m_label, 1);
   m_close->setText(QStringLiteral("✕"));
   m_close->setAccessibleName(QStringLiteral("Close"));
   m_close->setFocusPolicy(Qt::NoFocus);
   m_close->setAutoRaise(true);
-  m_close->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 4px; }"));
+  m_close->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 4px; }")
+                             .arg(Tokens::css(ThemeColors::kOnAccent)));
   row->addWidget(m_close);
   connect(m_close, &QToolButton::clicked, this, [this] {
     m_hide->stop();

@@ -50,13 +50,14 @@ CartEditingBanner::CartEditingBanner(ProviderContainer& container, QWidget* pare
   auto* bannerRow = new QHBoxLayout(this);
   bannerRow->setContentsMargins(12, 6, 8, 6);
   m_text = new QLabel;
-  m_text->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: 700; }"));
+  m_text->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; font-weight: 700; }").arg(Tokens::css(ThemeColors::kOnAccent)));
   bannerRow->addWidget(m_text, 1);
   auto* cancelEdit = new QPushButton(QStringLiteral("Cancel Edit"));
   cancelEdit->setFocusPolicy(Qt::NoFocus);
-  cancelEdit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px;"
+  cancelEdit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 10px;"
                                            " padding: 3px 10px; }")
-                                .arg(Tokens::css(ThemeColors::Palette::kGray800)));
+                                .arg(Tokens::css(ThemeColors::Palette::kGray800), Tokens::css(ThemeColors::kOnAccent)));
   ProviderContainer* c = &container;
   connect(cancelEdit, &QPushButton::clicked, this, [c] { c->read(cartNotifierProvider).cancelEditing(); });
   bannerRow->addWidget(cancelEdit);

@@ -286,9 +286,9 @@ void FocusedCartPanel::buildCategories() {
     const bool on = id == selected;
     chip->setChecked(on);
     chip->setStyleSheet(
-        on ? QStringLiteral("QPushButton { background: %1; color: white; border-radius: 14px; padding: 4px 12px;"
+        on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 4px 12px;"
                             " font-weight: 700; border: none; }")
-                 .arg(Tokens::light().brand.name())
+                 .arg(Tokens::light().brand.name(), Tokens::css(ThemeColors::kOnAccent))
            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                             " border-radius: 14px; padding: 4px 12px; }")
                  .arg(PanelParts::strongText(dark).name(), PanelParts::neutralBorder(dark).darker(120).name()));

@@ -153,9 +153,9 @@ HeldOrdersButton::HeldOrdersButton(ProviderContainer& container, const QString& 
   m_badge->setObjectName(QStringLiteral("heldBadge"));
   m_badge->setAlignment(Qt::AlignCenter);
   m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-  m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px;"
+  m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px;"
                                         " font-size: 10px; font-weight: 700; }")
-                             .arg(ThemeColors::Palette::kOrange500.name()));
+                             .arg(ThemeColors::Palette::kOrange500.name(), Tokens::css(ThemeColors::kOnAccent)));
   m_badge->setGeometry(18, 0, 16, 16);
   connect(this, &QPushButton::clicked, this, [this] {
     m_container.read(posFocusControllerProvider).closeAllOverlays();
