@@ -148,8 +148,8 @@ void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
   const Dataset& data = dataset();
   for (auto _ : state) {
     state.PauseTiming();
-    EmptyStore empty;
-    LocalCollection& box = empty.box;
+    auto empty = std::make_unique<EmptyStore>();
+    LocalCollection& box = empty->box;
     state.ResumeTiming();
 
     box.putAllNow(data.entries);
@@ -157,6 +157,11 @@ void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
     for (const auto& [key, value] : box.entries()) seen += value.toObject().size();
     benchmark::DoNotOptimize(seen);
     if (box.length() != kRecords) state.SkipWithError("records missing");
+    // Closing the store and deleting its files are not part of the work (nor
+    // of the raw side's).
+    state.PauseTiming();
+    empty.reset();
+    state.ResumeTiming();
   }
   state.counters["MB"] = static_cast<double>(data.bytes) / 1e6;
 }
@@ -166,8 +171,8 @@ void BM_LocalStorePutAllAndReadBackText(benchmark::State& state) {
   const Dataset& data = dataset();
   for (auto _ : state) {
     state.PauseTiming();
-    EmptyStore empty;
-    LocalCollection& box = empty.box;
+    auto empty = std::make_unique<EmptyStore>();
+    LocalCollection& box = empty->box;
     state.ResumeTiming();
 
     box.putAllNow(data.entries);
@@ -178,6 +183,11 @@ void BM_LocalStorePutAllAndReadBackText(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(seen);
     if (box.length() != kRecords) state.SkipWithError("records missing");
+    // Closing the store and deleting its files are not part of the work (nor
+    // of the raw side's).
+    state.PauseTiming();
+    empty.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -198,9 +208,9 @@ void rawInsertAndReadBack(benchmark::State& state, bool encodeInside, bool decod
   const Dataset& data = dataset();
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
+    auto dir = std::make_unique<QTemporaryDir>();
     sqlite3* db = nullptr;
-    check(sqlite3_open(dir.filePath(QStringLiteral("raw.sqlite")).toUtf8().constData(), &db), db);
+    check(sqlite3_open(dir->filePath(QStringLiteral("raw.sqlite")).toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db,
@@ -243,6 +253,7 @@ void rawInsertAndReadBack(benchmark::State& state, bool encodeInside, bool decod
 
     state.PauseTiming();
     sqlite3_close(db);
+    dir.reset();
     state.ResumeTiming();
   }
 }
