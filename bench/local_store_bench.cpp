@@ -14,7 +14,9 @@
 // ticks (from the call to its end) is the stall. Target: none over 50 ms. With
 // each stall, the main thread's own CPU time in that gap, and the most CPU time
 // it spent in any one gap: a long gap with little CPU is the thread waiting for
-// a core (a loaded machine), not work done on it.
+// a core (a loaded machine), not work done on it. The thread's CPU clock is the
+// kernel's: on a virtual machine it also runs while the host holds the
+// processor, so a sampling profile tells that apart from work.
 //
 // Arguments: Google Benchmark's, e.g. --benchmark_filter=Stall to run the stalls only.
 
