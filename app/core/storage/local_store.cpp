@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -197,12 +198,16 @@ class LocalStore::Connection {
   void writeOne(const Op& op);
   void mirror(std::vector<Op>& ops);
   Entries keysOf(const QString& name);
+  sqlite3_stmt* insertInto(const QString& name);
   static int onCommit(void* counter);
 
   QString m_path;
   std::atomic<qint64>* m_commits;
   sqlite3* m_db = nullptr;
-  std::map<QString, Entries> m_committed;  // by collection name; in-memory collections only
+  std::map<QString, Entries> m_committed;      // by collection name; in-memory collections only
+  std::map<QString, sqlite3_stmt*> m_inserts;  // by collection name, prepared once
+  QByteArray m_keyBytes;                       // a key's UTF-8 while it is bound
+  QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // The read-only connection of the opening thread, for the values of the
@@ -374,6 +379,8 @@ void LocalStore::Connection::exec(const char* sql) {
 }
 
 void LocalStore::Connection::close() {
+  for (auto& [name, statement] : m_inserts) sqlite3_finalize(statement);
+  m_inserts.clear();
   if (m_db) sqlite3_close_v2(m_db);
   m_db = nullptr;
 }
@@ -475,6 +482,21 @@ Entries LocalStore::Connection::keysOf(const QString& name) {
   return entries;
 }
 
+sqlite3_stmt* LocalStore::Connection::insertInto(const QString& name) {
+  sqlite3_stmt*& insert = m_inserts[name];
+  if (!insert) {
+    const QByteArray sql =
+        QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(tableOf(name)).toUtf8();
+    if (sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &insert,
+                           nullptr) != SQLITE_OK) {
+      sqlite3_finalize(insert);
+      insert = nullptr;
+      fail(QStringLiteral("cannot write collection %1").arg(name));
+    }
+  }
+  return insert;
+}
+
 void LocalStore::Connection::write(std::vector<Op>& ops) {
   // A putAll goes to file and memory in key order: the later of two equal keys
   // stays behind the earlier one and wins, as in the caller's order.
@@ -482,8 +504,11 @@ void LocalStore::Connection::write(std::vector<Op>& ops) {
     if (op.kind != LocalStoreEvent::Kind::putAll && op.kind != LocalStoreEvent::Kind::replaceAll) continue;
     op.keys.reserve(static_cast<qsizetype>(op.entries.size()));
     for (const auto& entry : op.entries) op.keys.append(entry.first);
-    std::stable_sort(op.entries.begin(), op.entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // A catalogue usually arrives in key order already.
+    if (!std::is_sorted(op.entries.begin(), op.entries.end(), byKey)) {
+      std::stable_sort(op.entries.begin(), op.entries.end(), byKey);
+    }
   }
   for (Op& op : ops) {
     if (op.kind == LocalStoreEvent::Kind::remove || op.kind == LocalStoreEvent::Kind::clear) continue;
@@ -546,15 +571,22 @@ void LocalStore::Connection::writeOne(const Op& op) {
       [[fallthrough]];
     case LocalStoreEvent::Kind::put:
     case LocalStoreEvent::Kind::putAll: {
-      Statement insert(m_db,
-                       QStringLiteral("INSERT OR REPLACE INTO \"%1\" (key, value) VALUES (?, ?)").arg(table).toUtf8());
-      if (!insert.ok()) fail(QStringLiteral("cannot write collection %1").arg(op.name));
-      for (const auto& entry : op.entries) {
-        const QString& key = entry.first;
-        bindText(insert.get(), 1, key.toUtf8());
-        bindText(insert.get(), 2, op.encoded[static_cast<std::size_t>(&entry - op.entries.data())]);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(QStringLiteral("cannot write collection %1").arg(op.name));
-        sqlite3_reset(insert.get());
+      sqlite3_stmt* insert = insertInto(op.name);
+      // The statement is kept for the next write: reset and unbound on every way out.
+      const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> release(insert, [](sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+      });
+      for (std::size_t i = 0; i < op.entries.size(); ++i) {
+        // Both texts stay put until the step is done: SQLite reads them in place.
+        const QString& key = op.entries[i].first;
+        m_keyBytes.resize(m_utf8.requiredSpace(key.size()));
+        const qsizetype keySize = m_utf8.appendToBuffer(m_keyBytes.data(), key) - m_keyBytes.data();
+        const QByteArray& value = op.encoded[i];
+        sqlite3_bind_text(insert, 1, m_keyBytes.constData(), static_cast<int>(keySize), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, value.constData(), static_cast<int>(value.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) fail(QStringLiteral("cannot write collection %1").arg(op.name));
+        sqlite3_reset(insert);
       }
       return;
     }

@@ -263,9 +263,12 @@ TEST(LocalStoreTransaction, AFailingSecondWriteLeavesBothCollectionsAsTheyWere) 
     EXPECT_EQ(stockOf(shop.products), 10);
     EXPECT_EQ(shop.onDisk(), (std::pair<int, double>{0, 10}));
 
-    // The store goes on working.
+    // The store goes on working, in the collection whose write was refused too.
     QCoro::waitFor(shop.sales.put(QStringLiteral("sale-2"), QJsonObject{}));
     EXPECT_EQ(shop.onDisk().first, 1);
+    shop.products.putNow(QStringLiteral("p2"), QJsonObject{{QStringLiteral("currentStock"), 4}});
+    EXPECT_EQ(LocalStore::open(shop.path)->collection(QStringLiteral("products")).keys(),
+              (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}));
   }
 }
 
@@ -482,10 +485,13 @@ TEST(LocalStore, PutAllOfTenThousandIsOneTransaction) {
 
 TEST(LocalStore, KeysAndValuesComeInAscendingKeyOrderAlsoAfterReopen) {
   const QString path = storePath(QStringLiteral("order"));
-  const QStringList written{QStringLiteral("b"), QStringLiteral("a"),  QStringLiteral("B"),     QStringLiteral("10"),
-                            QStringLiteral("9"), QStringLiteral("aa"), QStringLiteral("\u00e9")};
-  const QStringList ascending{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("B"),     QStringLiteral("a"),
-                              QStringLiteral("aa"), QStringLiteral("b"), QStringLiteral("\u00e9")};
+  // Keys of one, two, three and four bytes of UTF-8 in the file.
+  const QStringList written{QStringLiteral("b"),      QStringLiteral("a"),          QStringLiteral("B"),
+                            QStringLiteral("10"),     QStringLiteral("9"),          QStringLiteral("aa"),
+                            QStringLiteral("\u00e9"), QStringLiteral("\U0001F600"), QStringLiteral("\u0d85")};
+  const QStringList ascending{QStringLiteral("10"),     QStringLiteral("9"),      QStringLiteral("B"),
+                              QStringLiteral("a"),      QStringLiteral("aa"),     QStringLiteral("b"),
+                              QStringLiteral("\u00e9"), QStringLiteral("\u0d85"), QStringLiteral("\U0001F600")};
   {
     auto store = LocalStore::open(path);
     LocalCollection& box = store->collection(QStringLiteral("c"));
