@@ -33,6 +33,7 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 #include "support/unreachable_keychain.h"
 #include "support/widget_fixture.h"
 
@@ -80,8 +81,8 @@ class SettingsScreenTest : public ::testing::Test {
  protected:
   SettingsScreenTest() {
     ApiConfig::setBaseUrl(backend.baseUrl());
-    folder = testenv::makeDir(QStringLiteral("secure"));
-    store = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), folder));
+    folder = testenv::freshDir(QStringLiteral("secure"));
+    store = testscope::openSecureStore(folder);
     registry = std::make_shared<PluginRegistry>();
     backend.on("GET", "/api/v1/business/b1", [this](const RecordedRequest&) {
       ScriptedResponse r =
