@@ -12,6 +12,7 @@
 #include "session/widgets/branch_filter_chip.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
 #include "support/notice_recorder.h"
+#include "support/router_window.h"
 #include "support/test_auth.h"
 #include "support/widget_fixture.h"
 
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,8 +89,7 @@ class BranchWidgetsTest : public ::testing::Test {
     });
     sheetRoot = std::make_unique<QWidget>();
     sheetRoot->resize(640, 720);
-    AppTheme::apply(sheetRoot.get(),
-                    dark ? AppTheme::darkTheme(sheetRoot.get()) : AppTheme::lightTheme(sheetRoot.get()));
+    testui::applyTheme(sheetRoot.get(), dark);
     host = new OverlayHost(sheetRoot.get());
     sheetRoot->show();
     scaffoldMessengerKey.attach(&snackBars);
@@ -225,8 +224,7 @@ TEST_F(BranchWidgetsTest, ManageBranchesClosesTheSheetAndOpensTheLocations) {
                                         [path](const PageContext&) { return new QLabel(QString::fromLatin1(path)); }));
   }
   AppRouter router(std::move(config));
-  auto* layout = new QVBoxLayout(sheetRoot.get());
-  layout->addWidget(router.createView(*container, sheetRoot.get()));
+  testui::routerView(router, *container, sheetRoot.get());
   QApplication::processEvents();
   runDetached(BranchSelectorBottomSheet::show(router.currentPage(), *container), "test");
   auto* sheet = static_cast<BranchSelectorBottomSheet*>(host->topContent());

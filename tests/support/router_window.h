@@ -8,6 +8,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_theme.h"
 
+#include <QLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -15,16 +16,28 @@
 
 namespace testui {
 
+// Themes a window the test made, light or dark, for the window's width.
+inline void applyTheme(QWidget* window, bool dark) {
+  AppTheme::apply(window, dark ? AppTheme::darkTheme(window) : AppTheme::lightTheme(window));
+}
+
+// The router's view in `page`, a widget of a window the test made: added to the
+// page's layout, or filling the page in a column without margins when it has no
+// layout yet. Returns the view.
+inline QWidget* routerView(AppRouter& router, ProviderContainer& container, QWidget* page) {
+  if (!page->layout()) (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
+  QWidget* view = router.createView(container, page);
+  page->layout()->addWidget(view);
+  return view;
+}
+
 // The window, not shown yet; `view`, when given, receives the router's view.
 inline std::unique_ptr<QWidget> routerWindow(AppRouter& router, ProviderContainer& container, QSize size, bool dark,
                                              QWidget** view = nullptr) {
   auto window = std::make_unique<QWidget>();
   window->resize(size);
-  AppTheme::apply(window.get(), dark ? AppTheme::darkTheme(window.get()) : AppTheme::lightTheme(window.get()));
-  auto* layout = new QVBoxLayout(window.get());
-  layout->setContentsMargins(0, 0, 0, 0);
-  QWidget* shown = router.createView(container, window.get());
-  layout->addWidget(shown);
+  applyTheme(window.get(), dark);
+  QWidget* shown = routerView(router, container, window.get());
   if (view) *view = shown;
   return window;
 }

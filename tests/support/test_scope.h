@@ -12,6 +12,8 @@
 //     bindings start-up makes (Bindings::root()), later ones winning;
 //   - StoreScope: the back end, both stores and a container over them, which the
 //     holders' tests share.
+// The core-only pieces (fresh folders, the back end's address, the secure
+// store, preferences) are in test_scope_core.h, which the core's tests include.
 // Header-only: a test program links the floors whose pieces it uses (the root
 // bindings need kavori_app_wiring).
 
@@ -20,7 +22,6 @@
 #include "features/pos/data/local/models/pos_product.h"
 #include "features/pos/data/local/pos_hive_service.h"
 
-#include "core/config/api_config.h"
 #include "core/providers/plugin_registry_provider.h"
 #include "core/providers/provider.h"
 #include "core/storage/local_store.h"
@@ -31,9 +32,9 @@
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 #include "wiring/root_bindings.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,35 +44,9 @@
 #include <optional>
 #include <vector>
 
-namespace testenv {
-
-// A new empty folder below root() named after `name` and numbered: each call
-// gives another one.
-inline QString freshDir(const QString& name) {
-  static int n = 0;
-  return makeDir(QStringLiteral("%1-%2").arg(name).arg(++n));
-}
-
-}  // namespace testenv
-
 namespace testscope {
 
-// --- The back end -----------------------------------------------------------
-
-// Points the API client at the back end. `forStartUp`: the splash, which reads
-// the address from the environment again, goes there too.
-inline void useBackend(const TestBackend& backend, bool forStartUp = false) {
-  ApiConfig::setBaseUrl(backend.baseUrl());
-  if (forStartUp) qputenv("KAVORI_API_BASE_URL", backend.baseUrl().toUtf8());
-}
-
-// --- The stores -------------------------------------------------------------
-
-// A secure store over a fixed key, in a fresh folder.
-inline std::shared_ptr<SecureStorageService> secureStore(const QString& name = QStringLiteral("secure")) {
-  return std::make_shared<SecureStorageService>(
-      SecureStorageService::withKey(QByteArray(32, 'k'), testenv::freshDir(name)));
-}
+// --- The stores (beside the secure store of test_scope_core.h) ------------
 
 // The point of sale's store in `folder`, opened as the app opens it (an existing
 // folder keeps what an earlier store wrote there).
@@ -217,11 +192,6 @@ class Bindings {
  private:
   std::vector<Override> m_list;
 };
-
-// Preferences in a fresh folder of the test's own.
-inline std::shared_ptr<Preferences> freshPreferences() {
-  return std::make_shared<Preferences>(testenv::freshDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"));
-}
 
 // The root scope of a run of the whole application: the bindings start-up makes,
 // with the test's own stores, then the test's own bindings.

@@ -12,6 +12,7 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,9 +40,8 @@ inline QString jwt(std::optional<qint64> expiresInSeconds, const QString& subjec
 class ApiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    storage = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir("secure")));
+    testscope::useBackend(backend);
+    storage = testscope::secureStore();
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
         secureStorageProvider.overrideWithValue(storage), activeLocationIdProvider.overrideWith([this](Ref&) {
           return std::make_shared<ActiveLocationIdSource>([this] { return activeLocationId; });

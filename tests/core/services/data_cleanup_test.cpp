@@ -10,6 +10,7 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -52,8 +53,8 @@ void touch(const QString& path) {
 class DataCleanupTest : public ::testing::Test {
  protected:
   DataCleanupTest() {
-    secureFolder = testenv::makeDir(QStringLiteral("secure"));
-    secure = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder));
+    secureFolder = testenv::freshDir(QStringLiteral("secure"));
+    secure = testscope::openSecureStore(secureFolder);
     prefs = std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"));
     pos = std::make_shared<CollectionsStore>(testenv::makeDir(QStringLiteral("pos")));
     temp = AppTempFiles::folder();
@@ -105,9 +106,9 @@ TEST_F(DataCleanupTest, RemovesExactlyWhatTheApplicationWrote) {
   tasktest::awaitTask(service.wipeAllData(), "the wipe");
 
   for (const char* name : CollectionsStore::kNames) EXPECT_TRUE(pos->collection(name).isEmpty()) << name;
-  auto reopened = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
-  EXPECT_FALSE(tasktest::awaitTask(reopened.getAccessToken(), "reading the access token").has_value());
-  EXPECT_FALSE(tasktest::awaitTask(reopened.getRole(), "reading the role").has_value());
+  auto reopened = testscope::openSecureStore(secureFolder);
+  EXPECT_FALSE(tasktest::awaitTask(reopened->getAccessToken(), "reading the access token").has_value());
+  EXPECT_FALSE(tasktest::awaitTask(reopened->getRole(), "reading the role").has_value());
   // Only the installation's first-run mark stays: the next start is no first run.
   EXPECT_EQ(prefs->keys(), QStringList{QStringLiteral("is_app_installed_first_run")});
   EXPECT_EQ(Preferences(prefs->filePath()).isAppInstalledFirstRun(), false);

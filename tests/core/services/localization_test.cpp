@@ -5,6 +5,7 @@
 #include "core/utils/json_reader.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 #include "support/widget_fixture.h"
 
 #include <QCoroTask>
@@ -30,8 +31,7 @@ class LocalizationTest : public ::testing::Test {
     ApiConfig::setBaseUrl(backend.baseUrl());
     prefsPath = testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/preferences.ini");
     prefs = std::make_shared<Preferences>(prefsPath);
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    store = testscope::secureStore();
     // Until a test scripts the route, the back end refuses, which changes nothing.
     backend.onJson("GET", "/api/v1/localizations", 503, QJsonObject{{"message", "down"}});
   }

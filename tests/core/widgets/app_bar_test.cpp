@@ -6,6 +6,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unread_notifications_source.h"
 #include "core/widgets/unsaved_changes_guard.h"
+#include "support/router_window.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
@@ -230,11 +231,6 @@ TEST(AppBarTitleTest, ATitleElidedWhileNarrowComesBackWholeWhenThereIsRoom) {
 TEST(AppBarGuardTest, BackButtonOfAFormWithUnsavedChangesAsksBeforeClosing) {
   // A form page under a CustomAppBar, wrapped in the unsaved-changes guard.
   ProviderContainer container;
-  QWidget root;
-  root.resize(800, 600);
-  AppTheme::apply(&root, AppTheme::lightThemeForWidth(800));
-  auto* layout = new QVBoxLayout(&root);
-  layout->setContentsMargins(0, 0, 0, 0);
   RouterConfig config;
   config.initialLocation = QStringLiteral("/customers");
   config.routes.emplace_back(AppRoute(
@@ -252,9 +248,9 @@ TEST(AppBarGuardTest, BackButtonOfAFormWithUnsavedChangesAsksBeforeClosing) {
     return guard;
   }));
   AppRouter router(std::move(config));
-  layout->addWidget(router.createView(container, &root));
-  auto* host = new OverlayHost(&root);
-  root.show();
+  std::unique_ptr<QWidget> root = testui::routerWindow(router, container, QSize(800, 600), /*dark=*/false);
+  auto* host = new OverlayHost(root.get());
+  root->show();
   router.push(QStringLiteral("/customers/new"));
   auto settle = [] {
     for (int i = 0; i < 5; ++i) {

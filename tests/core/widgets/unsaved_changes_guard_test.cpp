@@ -2,8 +2,8 @@
 
 #include "core/providers/provider.h"
 #include "core/routes/app_router.h"
-#include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
+#include "support/router_window.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -72,13 +72,8 @@ class UnsavedChangesGuardTest : public ::testing::Test {
   }
   // Shows the router's view in a window with the overlay host over it.
   void mount(RouterConfig config) {
-    m_root = std::make_unique<QWidget>();
-    m_root->resize(800, 600);
-    AppTheme::apply(m_root.get(), AppTheme::lightTheme(m_root.get()));
-    auto* layout = new QVBoxLayout(m_root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
     m_router = std::make_unique<AppRouter>(std::move(config));
-    layout->addWidget(m_router->createView(m_container, m_root.get()));
+    m_root = testui::routerWindow(*m_router, m_container, QSize(800, 600), /*dark=*/false);
     m_host = new OverlayHost(m_root.get());
     m_root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_root.get()));
@@ -138,7 +133,7 @@ TEST_F(UnsavedChangesGuardTest, TheChangeListShowsOnlyWithEntries) {
     ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
   }
   for (const bool dark : {false, true}) {
-    AppTheme::apply(m_root.get(), dark ? AppTheme::darkTheme(m_root.get()) : AppTheme::lightTheme(m_root.get()));
+    testui::applyTheme(m_root.get(), dark);
     auto out = std::make_shared<Answer>();
     ask(m_root.get(), dark, QStringList{QStringLiteral("Customer name"), QStringLiteral("2 line items")}, out);
     QWidget* dialog = m_host->topContent();

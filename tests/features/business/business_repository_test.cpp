@@ -160,8 +160,7 @@ TEST_F(BusinessRepositoryTest, TemplatesListCreateUpdateDelete) {
 TEST(BusinessRepositoryUploadTest, EachImageGoesInItsOwnFieldAndGivesTheStoredAddress) {
   business_test::RawHttpCapture raw(R"({"data":{"logoUrl":"/uploads/l.png"}})");
   ApiConfig::setBaseUrl(raw.baseUrl());
-  auto storage = std::make_shared<SecureStorageService>(
-      SecureStorageService::withKey(QByteArray(32, 'k'), business_test::freshDir("upload-store")));
+  auto storage = testscope::secureStore(QStringLiteral("upload-store"));
   ProviderContainer container({secureStorageProvider.overrideWithValue(storage)});
   BusinessRepository& repo = container.read(businessRepositoryProvider);
 

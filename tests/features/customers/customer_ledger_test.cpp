@@ -16,7 +16,7 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
-#include "customers_screen_fixture.h"
+#include "customer_ledger_fixture.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -127,7 +127,7 @@ LedgerEntry doc(const QString& id, const QString& customer, const QString& statu
 
 const QString kCustomer = QStringLiteral("cust-demo-7");
 
-class CustomerLedgerTest : public CustomersScreenTest {
+class CustomerLedgerTest : public CustomerLedgerScreenTest {
  protected:
   // Registers the kinds on every container the fixture makes.
   void plug(std::vector<std::shared_ptr<ListKind>> kinds) {
@@ -136,21 +136,6 @@ class CustomerLedgerTest : public CustomersScreenTest {
         c.read(customerLedgerProvider).registerKind(kind->spec().key, [kind](ProviderContainer&) { return kind; });
       }
     };
-  }
-  CustomerDetailScreen* detail() const { return page<CustomerDetailScreen>(); }
-  bool openCustomer(int width = 1440, bool dark = false) {
-    start(QStringLiteral("/customers/") + kCustomer, width, 900, dark);
-    return testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); });
-  }
-  template <class P>
-  P* tab(const QString& key) const {
-    return qobject_cast<P*>(detail()->tabPage(key));
-  }
-  static AppFilterChip* chip(LedgerDocumentPage* page, const QString& label) {
-    for (AppFilterChip* c : page->chips()) {
-      if (c->text() == label) return c;
-    }
-    return nullptr;
   }
 };
 
@@ -168,7 +153,7 @@ TEST_F(CustomerLedgerTest, InvoicePageFiltersByChipSearchAndLocalDay) {
       doc(QStringLiteral("INV-9999"), QStringLiteral("someone-else"), QStringLiteral("paid")),
   };
   plug({invoices});
-  ASSERT_TRUE(openCustomer());
+  ASSERT_TRUE(openCustomer(kCustomer));
   EXPECT_EQ(detail()->tabLabels(), QStringList{"Invoices (4)"});
   EXPECT_EQ(invoices->narrowed, QStringList{kCustomer});
   auto* page = tab<LedgerDocumentPage>(QStringLiteral("invoices"));
@@ -234,7 +219,7 @@ TEST_F(CustomerLedgerTest, QuotationsRevealFiveRowsPerSecond) {
     quotations->records << e;
   }
   plug({quotations});
-  ASSERT_TRUE(openCustomer());
+  ASSERT_TRUE(openCustomer(kCustomer));
   auto* page = tab<LedgerDocumentPage>(QStringLiteral("quotations"));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->shownIds().size(), 5);
@@ -264,7 +249,7 @@ TEST_F(CustomerLedgerTest, CalendarKindShowsOnlyWithRecordsAndLeavingWidensTheLi
   auto invoices = std::make_shared<ListKind>(invoiceSpec());
   auto appointments = std::make_shared<ListKind>(appointmentSpec());
   plug({appointments, invoices});
-  ASSERT_TRUE(openCustomer(500, true));
+  ASSERT_TRUE(openCustomer(kCustomer, 500, true));
   // Registered out of order, shown in the ledger's order; an empty calendar kind has no tab.
   EXPECT_EQ(detail()->tabKeys(), QStringList{"invoices"});
   auto* invoicePage = tab<LedgerDocumentPage>(QStringLiteral("invoices"));
@@ -344,7 +329,7 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
   };
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
-    ASSERT_TRUE(openCustomer(1440, dark));
+    ASSERT_TRUE(openCustomer(kCustomer, 1440, dark));
     // Johan Lindqvist of the demo back end: 12,500 invoiced, 5,000 paid, 7,500 due.
     EXPECT_EQ(detail()->tabKeys(), QStringList({"invoices", "quotations", "appointments"}));
     EXPECT_EQ(detail()->activeKey(), QStringLiteral("invoices"));
@@ -385,7 +370,7 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
   // Narrow: profile, tabs, figures, heading, tab pages, top to bottom.
   for (const bool dark : {true, false}) {
     SCOPED_TRACE(dark ? "narrow dark" : "narrow light");
-    ASSERT_TRUE(openCustomer(500, dark));
+    ASSERT_TRUE(openCustomer(kCustomer, 500, dark));
     ASSERT_NE(detail()->metricsConsole(), nullptr);
     CustomerMetricsConsole* console = detail()->metricsConsole();
     EXPECT_FALSE(console->isInRow());
@@ -405,7 +390,7 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
   }
 
   // A tablet held upright: the three cards side by side.
-  ASSERT_TRUE(openCustomer(800));
+  ASSERT_TRUE(openCustomer(kCustomer, 800));
   ASSERT_NE(detail()->metricsConsole(), nullptr);
   EXPECT_TRUE(detail()->metricsConsole()->isInRow());
   const QList<QLabel*> values = detail()->metricsConsole()->findChildren<QLabel*>(QStringLiteral("metricValue"));

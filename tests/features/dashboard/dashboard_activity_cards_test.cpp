@@ -8,7 +8,7 @@
 
 #include "core/providers/provider.h"
 #include "core/routes/app_router.h"
-#include "core/theme/app_theme.h"
+#include "support/router_window.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -76,14 +76,7 @@ class ActivityCardsTest : public ::testing::Test {
       }));
     }
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(size);
-    AppTheme::apply(root.get(),
-                    dark ? AppTheme::darkThemeForWidth(size.width()) : AppTheme::lightThemeForWidth(size.width()));
-    root->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(container, root.get()));
+    root = testui::routerWindow(*router, container, size, dark);
     root->show();
     settle();
   }

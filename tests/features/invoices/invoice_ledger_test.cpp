@@ -2,7 +2,7 @@
 // back end: the list narrowed to the customer on the back end, the rows, the
 // payment chips and the search over line titles.
 
-#include "features/customers/customers_screen_fixture.h"
+#include "features/customers/customer_ledger_fixture.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/widgets/ledger/ledger_pages.h"
@@ -24,26 +24,13 @@ using namespace customerstest;
 
 const QString kNimal = QStringLiteral("cust-demo-1");
 
-class InvoiceLedgerTest : public CustomersScreenTest {
+class InvoiceLedgerTest : public CustomerLedgerScreenTest {
  protected:
   InvoiceLedgerTest() {
     installInvoiceRoutes(backend, demo);
     beforeView = [](ProviderContainer& c) { registerInvoiceLedgerKind(c.read(customerLedgerProvider)); };
   }
-  CustomerDetailScreen* detail() const { return page<CustomerDetailScreen>(); }
-  LedgerDocumentPage* invoiceTab() const {
-    return detail() ? qobject_cast<LedgerDocumentPage*>(detail()->tabPage(QStringLiteral("invoices"))) : nullptr;
-  }
-  bool openCustomer(const QString& id, int width = 1440, bool dark = false) {
-    start(QStringLiteral("/customers/") + id, width, 900, dark);
-    return testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); });
-  }
-  static AppFilterChip* chip(LedgerDocumentPage* page, const QString& label) {
-    for (AppFilterChip* c : page->chips()) {
-      if (c->text() == label) return c;
-    }
-    return nullptr;
-  }
+  LedgerDocumentPage* invoiceTab() const { return tab<LedgerDocumentPage>(QStringLiteral("invoices")); }
   std::vector<RecordedRequest> invoiceGets() const { return backend.requestsTo("GET", "/api/v1/invoices"); }
 };
 

@@ -29,12 +29,12 @@
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
-#include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
+#include "support/router_window.h"
 #include "support/test_auth.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
@@ -131,12 +131,7 @@ class NavigationShellTest : public ::testing::Test {
     config.routes.push_back(getShellRoute());
     for (AppRoute& r : getPosRoutes()) config.routes.push_back(std::move(r));
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(width, height);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router->createView(*container, root.get()));
+    root = testui::routerWindow(*router, *container, QSize(width, height), dark);
     host = new OverlayHost(root.get());
     root->show();
     QApplication::processEvents();

@@ -30,11 +30,11 @@
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
-#include "core/theme/app_theme.h"
 #include "pos_screen_test_support.h"
 #include "session/providers/branch_context_provider.h"
 #include "support/fake_plugins.h"
 #include "support/pos_sales_server.h"
+#include "support/router_window.h"
 #include "support/task_result.h"
 #include "support/test_auth.h"
 #include "support/text_audit.h"
@@ -191,7 +191,7 @@ class CheckoutPanelTest : public ::testing::Test {
       return ScriptedResponse::data(banks);
     });
     fx->container->read(businessProvider).updateBusinessState(profile);
-    AppTheme::apply(fx->root.get(), dark ? AppTheme::darkTheme(fx->root.get()) : AppTheme::lightTheme(fx->root.get()));
+    testui::applyTheme(fx->root.get(), dark);
     new QVBoxLayout(fx->page);
     fx->page->layout()->setContentsMargins(0, 0, 0, 0);
   }
@@ -216,7 +216,7 @@ class CheckoutPanelTest : public ::testing::Test {
       return new CheckoutScreen(ctx.container, &ctx.router);
     }));
     router = std::make_unique<AppRouter>(std::move(config));
-    fx->page->layout()->addWidget(router->createView(*fx->container, fx->page));
+    testui::routerView(*router, *fx->container, fx->page);
     fx->root->show();
     ASSERT_TRUE(testui::waitUntil([&] { return page() != nullptr; }));
     panel = page()->panel();

@@ -21,10 +21,8 @@ class PosQueueCrashTest : public ::testing::Test {
   TestBackend backend;
   PosSalesServer server{backend};
 
-  void SetUp() override {
-    SecureStorageService storage = SecureStorageService::withKey(QByteArray(32, 'k'), secureFolder);
-    testscope::storeSession(storage);
-  }
+  // The helper opens the secure store over the same folder and fixed key.
+  void SetUp() override { testscope::storeSession(*testscope::openSecureStore(secureFolder)); }
 
   // Starts the helper; `kill` ends it with SIGKILL once the condition holds.
   struct Run {

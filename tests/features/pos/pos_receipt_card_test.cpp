@@ -4,7 +4,6 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/routes/app_router.h"
-#include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/toast_card.h"
 #include "support/notice_recorder.h"
+#include "support/router_window.h"
 #include "wiring/routes/unavailable_route.h"
 
 #include <QApplication>
@@ -103,13 +103,8 @@ class ReceiptCardTest : public ::testing::Test {
     }));
     config.routes.push_back(unavailableRoute("/products/:id", "Product Details"));
     router = std::make_unique<AppRouter>(std::move(config));
-    root = std::make_unique<QWidget>();
-    root->resize(width, 1500);
-    AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
-    auto* layout = new QVBoxLayout(root.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* view = router->createView(*env.container, root.get());
-    layout->addWidget(view);
+    QWidget* view = nullptr;
+    root = testui::routerWindow(*router, *env.container, QSize(width, 1500), dark, &view);
     appOverlayHostKey.attach(new OverlayHost(view));
     root->show();
     EXPECT_TRUE(testui::waitUntil([&] { return card() != nullptr; }));

@@ -27,13 +27,13 @@
 #include "core/providers/plugin_registry_provider.h"
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
-#include "core/theme/app_theme.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "pos_screen_test_support.h"
 #include "session/widgets/permission_gate.h"
 #include "support/fake_plugins.h"
 #include "support/pos_sales_server.h"
+#include "support/router_window.h"
 #include "support/task_result.h"
 #include "support/text_audit.h"
 #include "support/widget_fixture.h"
@@ -108,10 +108,8 @@ class PosScreenTest : public ::testing::Test {
     config.initialLocation = QStringLiteral("/pos/main");
     for (AppRoute& r : getPosRoutes()) config.routes.push_back(std::move(r));
     router = std::make_unique<AppRouter>(std::move(config));
-    AppTheme::apply(fx->root.get(), dark ? AppTheme::darkTheme(fx->root.get()) : AppTheme::lightTheme(fx->root.get()));
-    fx->page->layout() ? void() : void(new QVBoxLayout(fx->page));
-    fx->page->layout()->setContentsMargins(0, 0, 0, 0);
-    fx->page->layout()->addWidget(router->createView(*fx->container, fx->page));
+    testui::applyTheme(fx->root.get(), dark);
+    testui::routerView(*router, *fx->container, fx->page);
     fx->root->show();
     ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
     // The screen's start-up shift check has its answer before a test can end

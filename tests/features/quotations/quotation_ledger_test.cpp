@@ -2,7 +2,7 @@
 // demo back end: the list narrowed to the customer on the back end, the rows
 // with their expiry line and status pill, the status chips and the search.
 
-#include "features/customers/customers_screen_fixture.h"
+#include "features/customers/customer_ledger_fixture.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/widgets/ledger/ledger_pages.h"
@@ -19,7 +19,7 @@ namespace {
 
 using namespace customerstest;
 
-class QuotationLedgerTest : public CustomersScreenTest {
+class QuotationLedgerTest : public CustomerLedgerScreenTest {
  protected:
   QuotationLedgerTest() {
     installInvoiceRoutes(backend, demo);
@@ -29,20 +29,7 @@ class QuotationLedgerTest : public CustomersScreenTest {
       registerQuotationLedgerKind(c.read(customerLedgerProvider));
     };
   }
-  CustomerDetailScreen* detail() const { return page<CustomerDetailScreen>(); }
-  LedgerDocumentPage* quotationTab() const {
-    return detail() ? qobject_cast<LedgerDocumentPage*>(detail()->tabPage(QStringLiteral("quotations"))) : nullptr;
-  }
-  bool openCustomer(const QString& id, int width = 1440, bool dark = false) {
-    start(QStringLiteral("/customers/") + id, width, 900, dark);
-    return testui::waitUntil([&] { return detail() && detail()->shownBody() == QLatin1String("customer"); });
-  }
-  static AppFilterChip* chip(LedgerDocumentPage* page, const QString& label) {
-    for (AppFilterChip* c : page->chips()) {
-      if (c->text() == label) return c;
-    }
-    return nullptr;
-  }
+  LedgerDocumentPage* quotationTab() const { return tab<LedgerDocumentPage>(QStringLiteral("quotations")); }
 };
 
 TEST_F(QuotationLedgerTest, ACustomerSeesTheirQuotationsNarrowedOnTheBackEnd) {

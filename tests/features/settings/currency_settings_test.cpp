@@ -6,6 +6,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/settings/presentation/providers/currency_rate_provider.h"
 #include "features/settings/presentation/screens/currency_settings_screen.h"
+#include "features/settings/settings_screen_fixture.h"
 
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
@@ -80,11 +81,9 @@ TEST(CurrencySettingsTexts, RatesShowWithFourDecimalsAndTheirCatalogueEntry) {
   EXPECT_EQ(unknown.name, QStringLiteral("Zed"));
 }
 
-class CurrencySettingsTest : public ::testing::Test {
+class CurrencySettingsTest : public settingstest::SettingsScreenFixture {
  protected:
-  CurrencySettingsTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    store = testscope::secureStore();
+  CurrencySettingsTest() : SettingsScreenFixture(QStringLiteral("currency_")) {
     backend.on("PUT", "/api/v1/business/b1", [this](const RecordedRequest& request) {
       if (putFails) return ScriptedResponse::message(500, "Server error");
       QJsonObject reply = profile;
@@ -94,14 +93,6 @@ class CurrencySettingsTest : public ::testing::Test {
       return ScriptedResponse::data(reply);
     });
   }
-  ~CurrencySettingsTest() override {
-    AppToast::dismiss();
-    root.reset();
-    router.reset();
-    container.reset();
-    QApplication::processEvents();
-  }
-
   void makeContainer(const QString& role, bool withProfile = true) {
     UserModel u;
     u.id = QStringLiteral("u1");
@@ -118,27 +109,14 @@ class CurrencySettingsTest : public ::testing::Test {
   CurrencyRateNotifier& rates() { return container->read(currencyRateProvider); }
 
   void open(QSize size = QSize(1440, 900), bool dark = false) {
-    awaitTask(container->read(themeProvider).setThemeMode(dark ? ThemeMode::dark : ThemeMode::light));
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/settings/currency");
-    config.navigatorKey = &appNavigatorKey;
-    config.routes.push_back(AppRoute(QStringLiteral("/settings/currency"), [](const PageContext& c) -> QWidget* {
+    RouteTable routes;
+    routes.push_back(AppRoute(QStringLiteral("/settings/currency"), [](const PageContext& c) -> QWidget* {
       return new CurrencySettingsScreen(c.container, c.router);
     }));
-    router = std::make_unique<AppRouter>(std::move(config));
-    root = testui::routerWindow(*router, *container, size, dark);
-    host = new OverlayHost(root.get());
-    appOverlayHostKey.attach(host);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    openOn(QStringLiteral("/settings/currency"), std::move(routes), size, dark);
     ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
   }
   CurrencySettingsScreen* screen() const { return dynamic_cast<CurrencySettingsScreen*>(router->currentPage()); }
-  void shot(const QString& name) {
-    QTest::qWait(300);
-    testui::saveScreenshot(root.get(), QStringLiteral("currency_") + name);
-  }
-  static QString toast() { return testui::toastText(); }
   QWidget* top() const { return host->topContent(); }
   QPushButton* topButton(const char* name) const {
     return top() ? top()->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
@@ -166,14 +144,8 @@ class CurrencySettingsTest : public ::testing::Test {
     FAIL() << "no picker row for " << code.toStdString();
   }
 
-  TestBackend backend;
-  std::shared_ptr<SecureStorageService> store;
   QJsonObject profile{{"_id", "b1"}, {"businessName", "Perera Stores"}, {"currency", "LKR"}, {"status", "approved"}};
   bool putFails = false;
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<AppRouter> router;
-  std::unique_ptr<QWidget> root;
-  OverlayHost* host = nullptr;
 };
 
 TEST_F(CurrencySettingsTest, WithoutAProfileNothingIsReportedAsSaved) {

@@ -8,6 +8,7 @@
 #include "support/fake_plugins.h"
 #include "support/task_result.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 #include "support/unreachable_keychain.h"
 
 #include <QFile>
@@ -20,8 +21,7 @@ using tasktest::awaitTask;
 class SecurityNotifierTest : public ::testing::Test {
  protected:
   SecurityNotifierTest()
-      : folder(testenv::makeDir("secure")),
-        store(std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), folder))) {}
+      : folder(testenv::freshDir(QStringLiteral("secure"))), store(testscope::openSecureStore(folder)) {}
 
   std::unique_ptr<SecurityNotifier> loaded() {
     auto notifier = std::make_unique<SecurityNotifier>(store, &verifier, [this] { return now; });

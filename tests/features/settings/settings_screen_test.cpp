@@ -10,6 +10,7 @@
 #include "features/navigation/presentation/screens/unavailable_screen_page.h"
 #include "features/settings/presentation/providers/security_provider.h"
 #include "features/settings/presentation/widgets/pin_sheets.h"
+#include "features/settings/settings_screen_fixture.h"
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
@@ -33,6 +34,7 @@
 #include "support/task_result.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 #include "support/unreachable_keychain.h"
 #include "support/widget_fixture.h"
 
@@ -76,12 +78,9 @@ QJsonObject profileJson() {
                      {"logoUrl", ""}, {"modules", QJsonObject{}}};
 }
 
-class SettingsScreenTest : public ::testing::Test {
+class SettingsScreenTest : public settingstest::SettingsScreenFixture {
  protected:
-  SettingsScreenTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    folder = testenv::makeDir(QStringLiteral("secure"));
-    store = std::make_shared<SecureStorageService>(SecureStorageService::withKey(QByteArray(32, 'k'), folder));
+  SettingsScreenTest() : SettingsScreenFixture(QStringLiteral("settings_")) {
     registry = std::make_shared<PluginRegistry>();
     backend.on("GET", "/api/v1/business/b1", [this](const RecordedRequest&) {
       ScriptedResponse r =
@@ -90,13 +89,8 @@ class SettingsScreenTest : public ::testing::Test {
       return r;
     });
   }
-  ~SettingsScreenTest() override {
-    AppToast::dismiss();
-    root.reset();
-    router.reset();
-    container.reset();
-    QApplication::processEvents();
-  }
+  // The security holder points at the test's verifier and clock.
+  ~SettingsScreenTest() override { close(); }
 
   void makeContainer(const AuthState& auth, bool withProfile = true) {
     security = std::make_shared<SecurityNotifier>(securityStore ? securityStore : store,
@@ -118,39 +112,25 @@ class SettingsScreenTest : public ::testing::Test {
   }
 
   void open(QSize size = kWide, bool dark = false) {
-    awaitTask(container->read(themeProvider).setThemeMode(dark ? ThemeMode::dark : ThemeMode::light));
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/settings");
-    config.navigatorKey = &appNavigatorKey;
-    config.routes.push_back(AppRoute(QStringLiteral("/settings"), [](const PageContext& c) -> QWidget* {
+    RouteTable routes;
+    routes.push_back(AppRoute(QStringLiteral("/settings"), [](const PageContext& c) -> QWidget* {
       return new SettingsScreen(c.container, c.router);
     }));
     for (const char* path : {"/pdf-settings", "/settings/currency", "/support-tickets", "/trash", "/business-setup"}) {
-      config.routes.push_back(AppRoute(QString::fromLatin1(path), [path](const PageContext& c) -> QWidget* {
+      routes.push_back(AppRoute(QString::fromLatin1(path), [path](const PageContext& c) -> QWidget* {
         return new UnavailableScreenPage(c.container, QString::fromLatin1(path));
       }));
     }
-    router = std::make_unique<AppRouter>(std::move(config));
-    root = testui::routerWindow(*router, *container, size, dark);
-    host = new OverlayHost(root.get());
-    appOverlayHostKey.attach(host);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    openOn(QStringLiteral("/settings"), std::move(routes), size, dark);
     ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
     QTest::qWait(50);
   }
 
   SettingsScreen* screen() const { return dynamic_cast<SettingsScreen*>(router->currentPage()); }
-  void shot(const QString& name) {
-    QTest::qWait(300);
-    testui::saveScreenshot(root.get(), QStringLiteral("settings_") + name);
-  }
   void resizeTo(int width) {
     root->resize(width, root->height());
     QTest::qWait(60);
   }
-  static QString toast() { return testui::toastText(); }
-
   template <class Sheet>
   Sheet* sheet() const {
     return host->topContent() ? dynamic_cast<Sheet*>(host->topContent()) : nullptr;
@@ -166,9 +146,6 @@ class SettingsScreenTest : public ::testing::Test {
   }
   QString storedText(const QString& key) { return awaitTask(store->read(key)).value_or(QStringLiteral("<none>")); }
 
-  TestBackend backend;
-  QString folder;
-  std::shared_ptr<SecureStorageService> store;
   std::shared_ptr<SecureStorageService> securityStore;
   std::shared_ptr<PluginRegistry> registry;
   FakeUserVerification verifier;
@@ -178,10 +155,6 @@ class SettingsScreenTest : public ::testing::Test {
   bool businessFails = false;
   int businessDelayMs = 0;
   std::shared_ptr<SecurityNotifier> security;
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<AppRouter> router;
-  std::unique_ptr<QWidget> root;
-  OverlayHost* host = nullptr;
 };
 
 const QStringList kOwnerCards = {

@@ -5,6 +5,7 @@
 #include "features/settings/data/models/support_ticket_model.h"
 #include "features/settings/presentation/providers/support_provider.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
+#include "features/settings/settings_screen_fixture.h"
 
 #include "core/config/api_config.h"
 #include "core/providers/sign_out_notice.h"
@@ -98,21 +99,10 @@ TEST(SupportTicketsTexts, DatesInSriLankaTimeAndTheColoursOfTheValues) {
   EXPECT_EQ(SupportTicketsScreen::formPriorityColor(QStringLiteral("low")), Tokens::light().brand);
 }
 
-class SupportTicketsTest : public ::testing::Test {
+class SupportTicketsTest : public settingstest::SettingsScreenFixture {
  protected:
-  SupportTicketsTest() {
-    ApiConfig::setBaseUrl(backend.baseUrl());
-    store = testscope::secureStore();
-    container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageProvider.overrideWithValue(store),
-    });
-  }
-  ~SupportTicketsTest() override {
-    AppToast::dismiss();
-    root.reset();
-    router.reset();
-    container.reset();
-    QApplication::processEvents();
+  SupportTicketsTest() : SettingsScreenFixture(QStringLiteral("support_tickets_")) {
+    container = testscope::Bindings().secureStore(store).container();
   }
 
   // The demo back end's tickets: twelve, newest first.
@@ -131,19 +121,11 @@ class SupportTicketsTest : public ::testing::Test {
   SupportNotifier& support() { return container->read(supportProvider); }
 
   void open(QSize size, bool dark = false) {
-    awaitTask(container->read(themeProvider).setThemeMode(dark ? ThemeMode::dark : ThemeMode::light));
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/support-tickets");
-    config.navigatorKey = &appNavigatorKey;
-    config.routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
+    RouteTable routes;
+    routes.push_back(AppRoute(QStringLiteral("/support-tickets"), [](const PageContext& c) -> QWidget* {
       return new SupportTicketsScreen(c.container, c.router);
     }));
-    router = std::make_unique<AppRouter>(std::move(config));
-    root = testui::routerWindow(*router, *container, size, dark);
-    host = new OverlayHost(root.get());
-    appOverlayHostKey.attach(host);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    openOn(QStringLiteral("/support-tickets"), std::move(routes), size, dark);
     ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
   }
   SupportTicketsScreen* screen() const { return dynamic_cast<SupportTicketsScreen*>(router->currentPage()); }
@@ -154,11 +136,6 @@ class SupportTicketsTest : public ::testing::Test {
     }));
     QTest::qWait(50);
   }
-  void shot(const QString& name) {
-    QTest::qWait(300);
-    testui::saveScreenshot(root.get(), QStringLiteral("support_tickets_") + name);
-  }
-  static QString toast() { return testui::toastText(); }
   SupportTicketForm* form() const { return dynamic_cast<SupportTicketForm*>(host->topContent()); }
   void openNewTicket() {
     QTest::mouseClick(screen()->newTicketButton(), Qt::LeftButton);
@@ -173,15 +150,9 @@ class SupportTicketsTest : public ::testing::Test {
     return posts.empty() ? QJsonObject() : posts.back().json().toObject();
   }
 
-  TestBackend backend;
   DemoStore demo;
   std::mutex mutex;
   QJsonArray listed;
-  std::shared_ptr<SecureStorageService> store;
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<AppRouter> router;
-  std::unique_ptr<QWidget> root;
-  OverlayHost* host = nullptr;
 };
 
 TEST_F(SupportTicketsTest, TheFirstPageOfTheServersTicketsIsLoaded) {

@@ -14,6 +14,7 @@
 #include "core/theme/theme_notifier.h"
 #include "support/task_result.h"
 #include "support/test_env.h"
+#include "support/test_scope_core.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -106,8 +107,7 @@ class TestFormPage : public QWidget {
 class CurrencySelectorCardTest : public ::testing::Test {
  protected:
   CurrencySelectorCardTest() {
-    store = std::make_shared<SecureStorageService>(
-        SecureStorageService::withKey(QByteArray(32, 'k'), testenv::makeDir(QStringLiteral("secure"))));
+    store = testscope::secureStore();
     container = std::make_unique<ProviderContainer>(
         std::vector<Override>{secureStorageProvider.overrideWithValue(store), billingCurrencyOverride()});
   }
