@@ -146,7 +146,10 @@ QString writeCatalogue(const QTemporaryDir& dir) {
   return path;
 }
 
-void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
+// putAll of the catalogue into an empty store, then `readBack` over it (what it
+// returns is kept from the optimiser).
+template <class ReadBack>
+void putAllAndReadBack(benchmark::State& state, ReadBack readBack) {
   const Dataset& data = dataset();
   for (auto _ : state) {
     state.PauseTiming();
@@ -155,9 +158,7 @@ void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
     state.ResumeTiming();
 
     box.putAllNow(data.entries);
-    qint64 seen = 0;
-    for (const auto& [key, value] : box.entries()) seen += value.toObject().size();
-    benchmark::DoNotOptimize(seen);
+    benchmark::DoNotOptimize(readBack(box));
     if (box.length() != kRecords) state.SkipWithError("records missing");
     // Closing the store and deleting its files are not part of the work (nor
     // of the raw side's).
@@ -165,32 +166,27 @@ void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
     empty.reset();
     state.ResumeTiming();
   }
-  state.counters["MB"] = static_cast<double>(data.bytes) / 1e6;
+}
+
+void BM_LocalStorePutAllAndReadBack(benchmark::State& state) {
+  putAllAndReadBack(state, [](LocalCollection& box) {
+    qint64 seen = 0;
+    for (const auto& [key, value] : box.entries()) seen += value.toObject().size();
+    return seen;
+  });
+  state.counters["MB"] = static_cast<double>(dataset().bytes) / 1e6;
 }
 
 // The same with the records read back as their stored text, undecoded.
 void BM_LocalStorePutAllAndReadBackText(benchmark::State& state) {
-  const Dataset& data = dataset();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto empty = std::make_unique<EmptyStore>();
-    LocalCollection& box = empty->box;
-    state.ResumeTiming();
-
-    box.putAllNow(data.entries);
+  putAllAndReadBack(state, [](LocalCollection& box) {
     qint64 seen = 0;
     box.forEachEncoded([&seen](const QString&, const QByteArray& text) {
       seen += text.size();
       return true;
     });
-    benchmark::DoNotOptimize(seen);
-    if (box.length() != kRecords) state.SkipWithError("records missing");
-    // Closing the store and deleting its files are not part of the work (nor
-    // of the raw side's).
-    state.PauseTiming();
-    empty.reset();
-    state.ResumeTiming();
-  }
+    return seen;
+  });
 }
 
 void BM_LocalStoreReopenAndLoad(benchmark::State& state) {
