@@ -10,33 +10,53 @@
 
 #include <QLabel>
 
-AsyncView::AsyncView(Options options, QWidget* parent) : QStackedWidget(parent) {
-  const bool dark = options.isDark;
-  auto* ring = options.ringDiameter > 0
-                   ? new ProgressRing(options.loadingName, options.ringDiameter, Tokens::of(dark).brand)
-                   : new ProgressRing(options.loadingName);
+AsyncView::AsyncView(Options options, QWidget* parent) : QStackedWidget(parent), m_options(std::move(options)) {
+  const bool dark = m_options.isDark;
+  auto* ring = m_options.ringDiameter > 0
+                   ? new ProgressRing(m_options.loadingName, m_options.ringDiameter, Tokens::of(dark).brand)
+                   : new ProgressRing(m_options.loadingName);
   m_loading = CentredColumn::build(this, {ring});
   addWidget(m_loading);
+}
 
-  m_errorText = PanelParts::label(QString(), options.errorStyle.value_or(AppTextStyles::bodyMedium(dark)), nullptr,
+void AsyncView::buildErrorPage() {
+  if (m_error) return;
+  const bool dark = m_options.isDark;
+  m_errorText = PanelParts::label(QString(), m_options.errorStyle.value_or(AppTextStyles::bodyMedium(dark)), nullptr,
                                   Qt::AlignCenter, true);
-  if (!options.errorObjectName.isEmpty()) m_errorText->setObjectName(options.errorObjectName);
+  if (!m_options.errorObjectName.isEmpty()) m_errorText->setObjectName(m_options.errorObjectName);
   AppButtonOptions retry;
-  retry.label = options.retryLabel;
+  retry.label = m_options.retryLabel;
   retry.icon = LineIcon::refresh;
   retry.height = 44;
   retry.isDark = dark;
-  retry.onPressed = std::move(options.onRetry);
+  retry.onPressed = m_options.onRetry;
   m_retry = new AppButton(std::move(retry));
-  if (!options.retryObjectName.isEmpty()) m_retry->setObjectName(options.retryObjectName);
+  if (!m_options.retryObjectName.isEmpty()) m_retry->setObjectName(m_options.retryObjectName);
   QList<QWidget*> items{new IconView(LineIcon::warning, TextColors::error(dark), 48)};
-  if (!options.errorHeading.isEmpty()) {
-    items << PanelParts::label(options.errorHeading, options.errorHeadingStyle.value_or(AppTextStyles::h3(dark)),
+  if (!m_options.errorHeading.isEmpty()) {
+    items << PanelParts::label(m_options.errorHeading, m_options.errorHeadingStyle.value_or(AppTextStyles::h3(dark)),
                                nullptr, Qt::AlignCenter);
   }
   items << m_errorText << m_retry;
   m_error = CentredColumn::build(this, items);
   addWidget(m_error);
+}
+
+// Asking for a part of the error page builds it: the view is the same either way.
+QWidget* AsyncView::errorPage() const {
+  const_cast<AsyncView*>(this)->buildErrorPage();
+  return m_error;
+}
+
+QLabel* AsyncView::errorLabel() const {
+  const_cast<AsyncView*>(this)->buildErrorPage();
+  return m_errorText;
+}
+
+AppButton* AsyncView::retryButton() const {
+  const_cast<AsyncView*>(this)->buildErrorPage();
+  return m_retry;
 }
 
 AsyncView::State AsyncView::decide(bool isLoading, bool hasData, bool hasError, bool isEmpty) {
@@ -66,6 +86,7 @@ void AsyncView::setContentPage(QWidget* page) { replace(m_content, page); }
 void AsyncView::showLoading() { setCurrentWidget(m_loading); }
 
 void AsyncView::showError(const QString& text) {
+  buildErrorPage();
   m_errorText->setText(text);
   setCurrentWidget(m_error);
 }
@@ -98,7 +119,7 @@ void AsyncView::showState(State state, const QString& errorText) {
 std::optional<AsyncView::State> AsyncView::state() const {
   const QWidget* current = currentWidget();
   if (current == m_loading) return State::loading;
-  if (current == m_error) return State::error;
+  if (current && current == m_error) return State::error;
   if (current && current == m_empty) return State::empty;
   if (current && current == m_content) return State::content;
   return std::nullopt;

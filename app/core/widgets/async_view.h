@@ -61,14 +61,19 @@ class AsyncView : public QStackedWidget {
   [[nodiscard]] QString stateName() const;
 
   [[nodiscard]] QWidget* loadingPage() const { return m_loading; }
-  [[nodiscard]] QWidget* errorPage() const { return m_error; }
+  // The error page is built when first shown or asked for: a load that works
+  // never needs it.
+  [[nodiscard]] QWidget* errorPage() const;
   [[nodiscard]] QWidget* emptyPage() const { return m_empty; }
   [[nodiscard]] QWidget* contentPage() const { return m_content; }
-  [[nodiscard]] QLabel* errorLabel() const { return m_errorText; }
-  [[nodiscard]] AppButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QLabel* errorLabel() const;
+  [[nodiscard]] AppButton* retryButton() const;
 
  private:
   void replace(QWidget*& slot, QWidget* page);
+  void buildErrorPage();
+
+  Options m_options;  // what the error page is built from
 
   QWidget* m_loading = nullptr;
   QWidget* m_error = nullptr;

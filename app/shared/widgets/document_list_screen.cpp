@@ -177,9 +177,6 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   states.onRetry = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
   m_body = new AsyncView(std::move(states), this);
   m_loading = m_body->loadingPage();
-  m_error = m_body->errorPage();
-  m_errorText = m_body->errorLabel();
-  m_retry = m_body->retryButton();
   // The empty page comes later (ensureEmptyPage).
   m_list = new QWidget(m_body);
   auto* listCol = new QVBoxLayout(m_list);
@@ -472,7 +469,7 @@ void DocumentListScreen::onScrolled(int value) {
 QString DocumentListScreen::shownBody() const {
   QWidget* current = m_body->currentWidget();
   if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_error) return QStringLiteral("error");
+  if (m_body->state() == AsyncView::State::error) return QStringLiteral("error");
   if (m_empty && current == m_empty) return QStringLiteral("empty");
   return QStringLiteral("list");
 }
@@ -480,6 +477,8 @@ QString DocumentListScreen::shownBody() const {
 QString DocumentListScreen::bannerText() const {
   return m_banner && m_banner->isVisible() ? m_bannerText->text() : QString();
 }
+
+QPushButton* DocumentListScreen::retryButton() const { return m_body->retryButton(); }
 
 QString DocumentListScreen::summaryText() const { return m_summary->isVisible() ? m_summary->text() : QString(); }
 
@@ -598,8 +597,7 @@ void DocumentListScreen::render() {
   if (s.status == PagedListStatus::loading && empty) {
     m_body->setCurrentWidget(m_loading);
   } else if (s.status == PagedListStatus::error && empty) {
-    m_errorText->setText(s.errorMessage.value_or(m_texts.loadFailed));
-    m_body->setCurrentWidget(m_error);
+    m_body->showError(s.errorMessage.value_or(m_texts.loadFailed));
   } else if (empty && s.status != PagedListStatus::initial) {
     ensureEmptyPage();
     m_emptyIcon->setIcon(filtered ? LineIcon::search : LineIcon::document);

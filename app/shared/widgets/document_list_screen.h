@@ -73,7 +73,7 @@ class DocumentListScreen : public QWidget {
   [[nodiscard]] QString summaryText() const;  // empty while hidden
   // The banner's and the empty page's buttons exist once those have been shown.
   [[nodiscard]] QPushButton* clearAllButton() const { return m_clearAll; }
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] QPushButton* clearFiltersButton() const { return m_clearFilters; }
   [[nodiscard]] QString emptyHeading() const;
   [[nodiscard]] QString emptyText() const;
@@ -174,9 +174,6 @@ class DocumentListScreen : public QWidget {
   QLabel* m_summary = nullptr;
   AsyncView* m_body = nullptr;
   QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
-  QPushButton* m_retry = nullptr;
   QWidget* m_empty = nullptr;
   IconView* m_emptyIcon = nullptr;
   QLabel* m_emptyHeading = nullptr;
