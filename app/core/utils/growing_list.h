@@ -81,7 +81,6 @@ class GrowingList {
   GrowingList(std::initializer_list<T> items) : GrowingList(QList<T>(items)) {}
 
   [[nodiscard]] qsizetype size() const { return m_size; }
-  [[nodiscard]] qsizetype count() const { return m_size; }
   [[nodiscard]] bool isEmpty() const { return m_size == 0; }
   [[nodiscard]] const T& at(qsizetype i) const {
     Q_ASSERT(i >= 0 && i < m_size);
@@ -143,12 +142,6 @@ class GrowingList {
       detach();
       (*m_store)[std::size_t(i)] = record;
     }
-  }
-
-  friend bool operator==(const GrowingList& a, const GrowingList& b) {
-    if (a.m_size != b.m_size) return false;
-    if (a.m_store == b.m_store) return true;
-    return std::equal(a.begin(), a.end(), b.begin());
   }
 
  private:
