@@ -12,9 +12,12 @@
 
 AsyncView::AsyncView(Options options, QWidget* parent) : QStackedWidget(parent), m_options(std::move(options)) {
   const bool dark = m_options.isDark;
-  auto* ring = m_options.ringDiameter > 0
-                   ? new ProgressRing(m_options.loadingName, m_options.ringDiameter, Tokens::of(dark).brand)
-                   : new ProgressRing(m_options.loadingName);
+  const int diameter = m_options.ringDiameter;
+  const QColor brand = Tokens::of(dark).brand;
+  auto* ring = diameter <= 0 ? new ProgressRing(m_options.loadingName)
+               : m_options.trackedRing
+                   ? new ProgressRing(m_options.loadingName, diameter, brand, ProgressRing::trackedLook())
+                   : new ProgressRing(m_options.loadingName, diameter, brand);
   m_loading = CentredColumn::build(this, {ring});
   addWidget(m_loading);
 }

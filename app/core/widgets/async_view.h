@@ -27,6 +27,9 @@ class AsyncView : public QStackedWidget {
     QString loadingName;
     // The ring's diameter; 0: the page form, centred in the room it gets.
     int ringDiameter = 0;
+    // A short arc over a faint track (the customer pages' look) instead of the
+    // long arc alone; needs a diameter.
+    bool trackedRing = false;
     // A heading above the error's text ("Failed to load details"); none: only the text.
     QString errorHeading;
     std::optional<TextStyle> errorHeadingStyle;  // none: h3
