@@ -9,7 +9,8 @@
 //    user's tap comes), the quotation tab chosen to its first painted page (the
 //    pages slide; the quotation page paints as soon as it comes into sight),
 //    against the stack's second list shown and painted.
-// Each the median of several runs; target: within 3x of the plain lists.
+// Each the median of 15 runs (five gave medians that moved by a third between
+// rounds); target: within 3x of the plain lists.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/documents_hub_bench
 
@@ -43,7 +44,7 @@ namespace {
 
 constexpr int kPage = InvoiceNotifier::kPageSize;
 const int kDocuments = benchSize(10000, 3 * kPage);
-const int kRuns = benchRuns(5, 1);
+const int kRuns = benchRuns(15, 1);
 const QSize kWindow(1440, 900);
 
 QString numberOf(const char* prefix, int i) {

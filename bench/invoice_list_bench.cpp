@@ -11,7 +11,8 @@
 //    of 20), against the proxy's fixed-string filter, painted.
 // 3. Next page: the list scrolled to its end to the painted second page of the
 //    filtered reply, against 20 rows appended to the plain list, painted.
-// Each the median of several runs; target: within 3x of the plain list.
+// Each the median of 15 runs (five gave medians that moved by a third between
+// rounds); target: within 3x of the plain list.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/invoice_list_bench
 
@@ -43,7 +44,7 @@ namespace {
 
 constexpr int kPage = InvoiceNotifier::kPageSize;
 const int kInvoices = benchSize(10000, 3 * kPage);
-const int kRuns = benchRuns(5, 1);
+const int kRuns = benchRuns(15, 1);
 
 QString numberOf(int i) { return QStringLiteral("INV-%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString statusOf(int i) {

@@ -8,6 +8,7 @@
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
+#include "core/widgets/after_frame.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
@@ -321,22 +322,16 @@ void DocumentListScreen::resizeEvent(QResizeEvent* event) {
 
 bool DocumentListScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Paint && watched == m_view->viewport()) {
-    // A list the rows replaced is freed once they are painted (after this paint).
-    if (m_model->holdsReplaced()) {
-      QMetaObject::invokeMethod(
-          this, [this] { m_model->releaseReplaced(); }, Qt::QueuedConnection);
-    }
+    // A list the rows replaced is freed once they are on screen.
+    if (m_model->holdsReplaced()) AfterFrame::run(this, [this] { m_model->releaseReplaced(); });
     // The parts the first page does not show are built once it is on screen,
     // before a filter or an empty reply needs them.
     if (!m_sparePartsQueued) {
       m_sparePartsQueued = true;
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            ensureBanner();
-            ensureEmptyPage();
-          },
-          Qt::QueuedConnection);
+      AfterFrame::run(this, [this] {
+        ensureBanner();
+        ensureEmptyPage();
+      });
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -9,6 +9,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/responsive_utils.h"
+#include "core/widgets/after_frame.h"
 #include "core/widgets/app_bar_configurator.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/centred_column.h"
@@ -365,7 +366,8 @@ bool DocumentsScreen::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_paintWatch && event->type() == QEvent::Paint) {
     m_paintWatch->removeEventFilter(this);
     m_paintWatch = nullptr;
-    QCoreApplication::postEvent(this, new QEvent(kBuildHiddenPage), Qt::LowEventPriority);
+    AfterFrame::run(this,
+                    [this] { QCoreApplication::postEvent(this, new QEvent(kBuildHiddenPage), Qt::LowEventPriority); });
   }
   return QWidget::eventFilter(watched, event);
 }
