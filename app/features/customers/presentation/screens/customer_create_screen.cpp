@@ -2,7 +2,6 @@
 
 #include "features/customers/domain/customer_repository.h"
 #include "features/customers/presentation/providers/customer_provider.h"
-#include "features/customers/presentation/widgets/customer_ui.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -10,12 +9,12 @@
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/line_icons.h"
@@ -30,7 +29,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,17 +47,6 @@ QString withoutSpaces(QString text) {
 std::optional<QString> localNumberError(const QString& text) {
   if (CustomerCreateScreen::isValidLocalNumber(text)) return std::nullopt;
   return QStringLiteral("Enter a valid local phone number (digits only)");
-}
-
-QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(12);
-  col->addStretch();
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
-  col->addStretch();
-  return box;
 }
 
 }  // namespace
@@ -136,21 +123,15 @@ CustomerCreateScreen::CustomerCreateScreen(ProviderContainer& container, AppRout
   m_appBar = new CustomAppBar(container, bar, content);
   layout->addWidget(m_appBar);
 
-  m_body = new QStackedWidget(content);
-  m_loading = centred(m_body, {CustomerUi::spinner(40)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] {
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 40;
+  states.trackedRing = true;
+  states.onRetry = [this] {
     if (m_id) runDetached(loadById(QPointer<CustomerCreateScreen>(this), *m_id), "CustomerCreateScreen.retry");
   };
-  m_retry = new AppButton(std::move(retry));
-  m_error = centred(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, m_retry});
-  m_body->addWidget(m_error);
+  m_body = new AsyncView(std::move(states), content);
   buildForm();
   layout->addWidget(m_body, 1);
 
@@ -165,7 +146,7 @@ CustomerCreateScreen::CustomerCreateScreen(ProviderContainer& container, AppRout
   for (CustomTextField* f : {m_name, m_email})
     connect(f, &CustomTextField::textChanged, this, [this] { updateUnsaved(); });
 
-  showBody(QStringLiteral("form"));
+  m_body->showContent();
   if (m_id && !m_record) {
     // Opened by an id alone: the held customer, else the back end's.
     if (const std::optional<CustomerModel> held = container.read(customerProvider).find(*m_id)) {
@@ -186,7 +167,6 @@ void CustomerCreateScreen::buildForm() {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
-  m_formPage = scroll;
   auto* page = new QWidget;
   page->setAutoFillBackground(false);
   auto* pageCol = new QVBoxLayout(page);
@@ -345,7 +325,7 @@ void CustomerCreateScreen::buildForm() {
   scroll->setWidget(page);
   // The page's own background shows through (setWidget turns filling on).
   page->setAutoFillBackground(false);
-  m_body->addWidget(scroll);
+  m_body->setContentPage(scroll);
   PanelParts::showWhen(m_nationalityClear, false);
   PanelParts::showWhen(m_dobClear, false);
   updateCodeButtons();
@@ -497,17 +477,12 @@ void CustomerCreateScreen::updateUnsaved() {
   m_guard->setHasUnsavedChanges(!m_name->text().isEmpty() || !m_email->text().isEmpty());
 }
 
-void CustomerCreateScreen::showBody(const QString& which) {
-  if (which == QLatin1String("loading")) m_body->setCurrentWidget(m_loading);
-  else if (which == QLatin1String("error")) m_body->setCurrentWidget(m_error);
-  else m_body->setCurrentWidget(m_formPage);
+QString CustomerCreateScreen::shownBody() const {
+  const QString state = m_body->stateName();
+  return state == QLatin1String("loading") || state == QLatin1String("error") ? state : QStringLiteral("form");
 }
 
-QString CustomerCreateScreen::shownBody() const {
-  if (m_body->currentWidget() == m_loading) return QStringLiteral("loading");
-  if (m_body->currentWidget() == m_error) return QStringLiteral("error");
-  return QStringLiteral("form");
-}
+QPushButton* CustomerCreateScreen::retryButton() const { return m_body->retryButton(); }
 
 void CustomerCreateScreen::render() {
   const bool submitting = m_container.read(customerProvider).state().status == CustomerStatus::submitting;
@@ -523,7 +498,7 @@ QString CustomerCreateScreen::editId() const {
 
 QCoro::Task<> CustomerCreateScreen::loadById(QPointer<CustomerCreateScreen> self, QString id) {
   if (!self) co_return;
-  self->showBody(QStringLiteral("loading"));
+  self->m_body->showLoading();
   const std::shared_ptr<CustomerRepository> repository = self->m_container.read(customerProvider).repository();
   try {
     QCoro::Task<CustomerModel> request = repository->getCustomer(id);
@@ -531,11 +506,10 @@ QCoro::Task<> CustomerCreateScreen::loadById(QPointer<CustomerCreateScreen> self
     if (!self) co_return;
     self->m_record = loaded;
     self->fill(loaded, true);
-    self->showBody(QStringLiteral("form"));
+    self->m_body->showContent();
   } catch (const std::exception& e) {
     if (!self) co_return;
-    self->m_errorText->setText(ErrorText::userMessage(e));
-    self->showBody(QStringLiteral("error"));
+    self->m_body->showError(ErrorText::userMessage(e));
   }
 }
 

@@ -21,13 +21,13 @@
 
 class AppButton;
 class AppRouter;
+class AsyncView;
 class CustomAppBar;
 class CustomTextField;
 class QFrame;
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class UnsavedChangesGuard;
 
 class CustomerCreateScreen : public QWidget {
@@ -69,7 +69,7 @@ class CustomerCreateScreen : public QWidget {
   [[nodiscard]] QPushButton* whatsAppCodeButton() const { return m_waCodeButton; }
   [[nodiscard]] AppButton* saveButton() const { return m_save; }
   [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] const QString& phoneCallingCode() const { return m_phoneCode; }
   [[nodiscard]] const QString& whatsAppCallingCode() const { return m_waCode; }
 
@@ -97,7 +97,6 @@ class CustomerCreateScreen : public QWidget {
   void onPhoneChanged(const QString& text);
   void updateCodeButtons();
   void updateUnsaved();
-  void showBody(const QString& which);
   void render();
   [[nodiscard]] QString editId() const;
 
@@ -132,12 +131,7 @@ class CustomerCreateScreen : public QWidget {
   Subscription m_customers;
   CustomAppBar* m_appBar = nullptr;
   UnsavedChangesGuard* m_guard = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
-  QPushButton* m_retry = nullptr;
-  QWidget* m_formPage = nullptr;
+  AsyncView* m_body = nullptr;
   QFrame* m_card = nullptr;
   QLabel* m_heading = nullptr;
   QGridLayout* m_grid = nullptr;

@@ -14,7 +14,6 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
@@ -23,6 +22,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -45,17 +45,6 @@
 namespace {
 
 const QColor& kAccent = Tokens::light().brand;
-
-QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(12);
-  col->addStretch();
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
-  col->addStretch();
-  return box;
-}
 
 QFrame* roundedBox(const QString& name, const QColor& fill, const QColor& border, QWidget* parent) {
   auto* box = new QFrame(parent);
@@ -233,21 +222,15 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, AppRout
   m_appBar = new CustomAppBar(container, bar, this);
   layout->addWidget(m_appBar);
 
-  m_body = new QStackedWidget(this);
-  m_loading = centred(m_body, {CustomerUi::spinner(40)});
-  m_body->addWidget(m_loading);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] {
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 40;
+  states.trackedRing = true;
+  states.onRetry = [this] {
     runDetached(loadById(QPointer<CustomerDetailScreen>(this)), "CustomerDetailScreen.retry");
   };
-  m_retry = new AppButton(std::move(retry));
-  m_error = centred(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48), m_errorText, m_retry});
-  m_body->addWidget(m_error);
+  m_body = new AsyncView(std::move(states), this);
   layout->addWidget(m_body, 1);
 
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
@@ -348,10 +331,11 @@ std::optional<CustomerModel> CustomerDetailScreen::shownCustomer() const {
 }
 
 QString CustomerDetailScreen::shownBody() const {
-  if (m_body->currentWidget() == m_loading) return QStringLiteral("loading");
-  if (m_body->currentWidget() == m_error) return QStringLiteral("error");
-  return QStringLiteral("customer");
+  const QString state = m_body->stateName();
+  return state == QLatin1String("loading") || state == QLatin1String("error") ? state : QStringLiteral("customer");
 }
+
+QPushButton* CustomerDetailScreen::retryButton() const { return m_body->retryButton(); }
 
 QStringList CustomerDetailScreen::tabLabels() const {
   QStringList out;
@@ -389,7 +373,7 @@ void CustomerDetailScreen::updateConsole() {
   // A layout shows a new child of a visible parent only on the next turn of the
   // event loop; show it now so the figures never miss a frame.
   m_console->show();
-  m_consoleSlot->setVisible(m_page != nullptr);
+  m_consoleSlot->setVisible(m_body->contentPage() != nullptr);
 }
 
 QWidget* CustomerDetailScreen::tabPage(const QString& key) const {
@@ -517,32 +501,28 @@ void CustomerDetailScreen::render() {
   updateAppBar(customer);
   if (!customer) {
     if (m_loadFailed) {
-      m_errorText->setText(m_loadError);
-      m_body->setCurrentWidget(m_error);
+      m_body->showError(m_loadError);
     } else {
-      m_body->setCurrentWidget(m_loading);
+      m_body->showLoading();
     }
     return;
   }
   // The page is built again only when the record it shows changed.
   const bool same = m_built && m_built->id == customer->id && m_built->toJson() == customer->toJson() &&
                     m_built->createdAt == customer->createdAt;
-  if (!same || !m_page) buildCustomerPage(*customer);
+  if (!same || !m_body->contentPage()) buildCustomerPage(*customer);
   updateLedger(*customer);
-  m_body->setCurrentWidget(m_page);
+  m_body->showContent();
 }
 
 void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   m_built = customer;
-  if (m_page) {
+  if (m_body->contentPage()) {
     // The ledger's widgets outlive the page that held them.
     for (QWidget* kept : {static_cast<QWidget*>(m_tabs), static_cast<QWidget*>(m_ledgerBox), m_consoleSlot}) {
       kept->setParent(this);
       kept->hide();
     }
-    m_body->removeWidget(m_page);
-    m_page->deleteLater();
-    m_page = nullptr;
   }
   auto* scroll = new QScrollArea(m_body);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -591,8 +571,8 @@ void CustomerDetailScreen::buildCustomerPage(const CustomerModel& customer) {
   box->addWidget(right, m_wide ? 3 : 0);
   scroll->setWidget(content);
   content->setAutoFillBackground(false);
-  m_page = scroll;
-  m_body->addWidget(m_page);
+  // In the place of the page built before, which goes.
+  m_body->setContentPage(scroll);
   PanelParts::showWhen(m_consoleSlot, m_console != nullptr);
 }
 

@@ -27,12 +27,12 @@
 #include <vector>
 
 class AppRouter;
+class AsyncView;
 class CustomerLedgerKind;
 class CustomerMetricsConsole;
 class CustomAppBar;
 class QBoxLayout;
 class QFrame;
-class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -67,7 +67,7 @@ class CustomerDetailScreen : public QWidget {
   [[nodiscard]] QWidget* tabPage(const QString& key) const;
   [[nodiscard]] QPushButton* editButton() const { return m_edit; }
   [[nodiscard]] QPushButton* deleteButton() const { return m_delete; }
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* retryButton() const;
   // The key of the selected tab ("invoices", ...), or "none" with no kind shown.
   [[nodiscard]] QString activeKey() const;
   // The figures of the selected kind; none for a calendar kind or "Overview".
@@ -109,12 +109,7 @@ class CustomerDetailScreen : public QWidget {
   Subscription m_updateGate;
   Subscription m_deleteGate;
   CustomAppBar* m_appBar = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
-  QPushButton* m_retry = nullptr;
-  QWidget* m_page = nullptr;
+  AsyncView* m_body = nullptr;
   std::vector<std::shared_ptr<CustomerLedgerKind>> m_kinds;
   std::vector<std::shared_ptr<void>> m_kindWatches;
   std::vector<Subscription> m_kindGates;

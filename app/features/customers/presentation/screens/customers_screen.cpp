@@ -18,7 +18,9 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -30,7 +32,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,17 +43,6 @@ constexpr int kPagingReach = 200;
 QCoro::Task<> openPage(AppRouter* router, QString path) {
   QCoro::Task<std::any> page = router->push(std::move(path));
   co_await std::move(page);
-}
-
-QWidget* centred(QWidget* parent, const QList<QWidget*>& items) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(12);
-  col->addStretch();
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
-  col->addStretch();
-  return box;
 }
 
 }  // namespace
@@ -102,28 +92,18 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   searchLayout->addWidget(m_search);
   layout->addWidget(searchRow);
 
-  m_body = new QStackedWidget(this);
-  auto* spinner = CustomerUi::spinner(40);
-  m_loading = centred(m_body, {spinner});
-  m_body->addWidget(m_loading);
-
-  auto* errorIcon = new IconView(LineIcon::warning, TextColors::error(m_dark), 48);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), nullptr, Qt::AlignCenter, true);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.icon = LineIcon::refresh;
-  retry.height = 44;
-  retry.isDark = m_dark;
-  retry.onPressed = [this] { fetch(QString()); };
-  m_retry = new AppButton(std::move(retry));
-  m_error = centred(m_body, {errorIcon, m_errorText, m_retry});
-  m_body->addWidget(m_error);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 40;
+  states.trackedRing = true;
+  states.onRetry = [this] { fetch(QString()); };
+  m_body = new AsyncView(std::move(states), this);
 
   auto* personIcon = new IconView(LineIcon::person, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
   m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_empty = centred(m_body, {personIcon, m_emptyHeading, m_emptyLine});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(CentredColumn::build(m_body, {personIcon, m_emptyHeading, m_emptyLine}));
 
   m_list = new QWidget(m_body);
   auto* listCol = new QVBoxLayout(m_list);
@@ -146,7 +126,7 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   connect(m_view, &QListView::activated, this, &CustomersScreen::openCustomer);
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CustomersScreen::onScrolled);
   listCol->addWidget(m_view, 1);
-  m_body->addWidget(m_list);
+  m_body->setContentPage(m_list);
   layout->addWidget(m_body, 1);
 
   AppFloatingButtonOptions fab;
@@ -190,7 +170,7 @@ void CustomersScreen::buildDenied() {
       PanelParts::label(QStringLiteral("Access Denied"), AppTextStyles::h2(m_dark), nullptr, Qt::AlignCenter);
   auto* line = PanelParts::label(QStringLiteral("You do not have permission to view customer directory."),
                                  AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_denied = centred(this, {lock, heading, line});
+  m_denied = CentredColumn::build(this, {lock, heading, line});
   layout()->addWidget(m_denied);
 }
 
@@ -199,7 +179,9 @@ QWidget* CustomersScreen::newClientButton() const {
   return m_fabGate->findChild<AppFloatingButton*>();
 }
 
-QString CustomersScreen::errorText() const { return m_errorText ? m_errorText->text() : QString(); }
+QPushButton* CustomersScreen::retryButton() const { return m_body ? m_body->retryButton() : nullptr; }
+
+QString CustomersScreen::errorText() const { return m_body ? m_body->errorLabel()->text() : QString(); }
 
 QString CustomersScreen::currencySymbol() const {
   const BusinessState& business = m_container.read(businessProvider).state();
@@ -208,11 +190,8 @@ QString CustomersScreen::currencySymbol() const {
 
 QString CustomersScreen::shownBody() const {
   if (!m_allowed) return QStringLiteral("denied");
-  QWidget* current = m_body->currentWidget();
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_error) return QStringLiteral("error");
-  if (current == m_empty) return QStringLiteral("empty");
-  return QStringLiteral("list");
+  const QString state = m_body->stateName();
+  return state == QLatin1String("content") ? QStringLiteral("list") : state;
 }
 
 void CustomersScreen::showEvent(QShowEvent* event) {
@@ -293,19 +272,18 @@ void CustomersScreen::render() {
   m_view->viewport()->update();
 
   if (state.status == CustomerStatus::loading && state.customers.isEmpty()) {
-    m_body->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else if (state.status == CustomerStatus::error && state.customers.isEmpty()) {
-    m_errorText->setText(state.errorMessage.value_or(QStringLiteral("Failed to load customers")));
-    m_body->setCurrentWidget(m_error);
+    m_body->showError(state.errorMessage.value_or(QStringLiteral("Failed to load customers")));
   } else if (state.customers.isEmpty()) {
     const bool searched = !state.search.isEmpty();
     m_emptyHeading->setText(searched ? QStringLiteral("No matching clients found")
                                      : QStringLiteral("No clients registered yet"));
     m_emptyLine->setText(searched ? QStringLiteral("Try modifying your search keywords")
                                   : QStringLiteral("Tap \"New Client\" button to add your first customer"));
-    m_body->setCurrentWidget(m_empty);
+    m_body->showEmpty();
   } else {
-    m_body->setCurrentWidget(m_list);
+    m_body->showContent();
   }
   placeFab();
 }

@@ -12,6 +12,7 @@
 
 class AppRouter;
 class AppSearchBar;
+class AsyncView;
 class CustomAppBar;
 class CustomerListModel;
 class CustomerRowDelegate;
@@ -20,7 +21,6 @@ class PermissionGate;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class QModelIndex;
 
 class CustomersScreen : public QWidget {
@@ -36,7 +36,7 @@ class CustomersScreen : public QWidget {
   [[nodiscard]] QListView* listView() const { return m_view; }
   [[nodiscard]] CustomerListModel* listModel() const { return m_model; }
   [[nodiscard]] CustomerTableHeader* tableHeader() const { return m_header; }
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] QString errorText() const;
   [[nodiscard]] QWidget* newClientButton() const;
   [[nodiscard]] bool isWide() const { return m_wide; }
@@ -67,12 +67,7 @@ class CustomersScreen : public QWidget {
   Subscription m_invoicesGate;
   CustomAppBar* m_appBar = nullptr;
   AppSearchBar* m_search = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
-  QPushButton* m_retry = nullptr;
-  QWidget* m_empty = nullptr;
+  AsyncView* m_body = nullptr;
   QLabel* m_emptyHeading = nullptr;
   QLabel* m_emptyLine = nullptr;
   QWidget* m_list = nullptr;

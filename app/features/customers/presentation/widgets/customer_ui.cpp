@@ -2,8 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
-#include "core/theme/theme_tokens.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,10 +9,6 @@
 #include <algorithm>
 
 namespace CustomerUi {
-
-QWidget* spinner(int size, QWidget* parent) {
-  return new ProgressRing(QStringLiteral("Loading"), size, Tokens::light().brand, ProgressRing::trackedLook(), parent);
-}
 
 Padlock::Padlock(const QColor& color, int size, QWidget* parent) : QWidget(parent), m_color(color) {
   setFixedSize(size, size);

@@ -2,8 +2,8 @@
 
 #include "core/theme/theme_colors.h"
 
-// Small pieces the customer screens share: the loading ring and the padlock of
-// the access-denied views.
+// Small pieces the customer screens share: the green of settled figures and the
+// padlock of the access-denied views.
 
 #include <QColor>
 #include <QWidget>
@@ -13,10 +13,6 @@ namespace CustomerUi {
 // Green texts ("Fully Settled", a settled balance) in a shade that keeps 4.5:1
 // on the theme's surfaces, where the success token itself reads too faintly.
 inline QColor successText(bool isDark) { return ThemeColors::successText(isDark); }
-
-// The turning ring of the customer pages' loading state: a short brand arc over
-// its track, named "Loading".
-QWidget* spinner(int size, QWidget* parent = nullptr);
 
 // A closed padlock in the colour.
 class Padlock : public QWidget {

@@ -9,20 +9,21 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,37 +94,35 @@ CategoryCreateScreen::CategoryCreateScreen(ProviderContainer& container, AppRout
   bar.title = isEditing() ? QStringLiteral("Edit Category") : QStringLiteral("Create Category");
   layout->addWidget(new CustomAppBar(container, bar, this));
 
-  m_stack = new QStackedWidget(this);
-  layout->addWidget(m_stack, 1);
-  m_loadingPage = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addStretch();
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, CatalogueUi::kBlue, m_loadingPage), 0,
-                        Qt::AlignHCenter);
-  loadingCol->addStretch();
-  m_stack->addWidget(m_loadingPage);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 36;
+  states.errorHeading = QStringLiteral("Failed to load categories.");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.onRetry = [this] { findCategory(true); };
+  m_body = new AsyncView(std::move(states), this);
+  layout->addWidget(m_body, 1);
 
-  QPushButton* retry = nullptr;
-  m_messagePage = CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "),
-                                           QStringLiteral(" "), m_dark, m_stack, QStringLiteral("Retry"), &retry);
-  m_messageTitle = m_messagePage->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  m_messageLine = m_messagePage->findChild<QLabel*>(QStringLiteral("messageLine"));
-  m_retry = retry;
-  connect(retry, &QPushButton::clicked, this, [this] { findCategory(true); });
-  m_stack->addWidget(m_messagePage);
+  // A category gone from a fresh list: nothing to load again.
+  m_missing =
+      CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48),
+                                    PanelParts::label(QStringLiteral("This category no longer exists."),
+                                                      AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true)});
+  m_body->addWidget(m_missing);
 
-  m_scroll = new QScrollArea(m_stack);
+  m_scroll = new QScrollArea(m_body);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_stack->addWidget(m_scroll);
+  m_body->setContentPage(m_scroll);
   buildForm();
 
   if (isEditing()) {
     findCategory(true);
   } else {
     m_ready = true;
-    m_stack->setCurrentWidget(m_scroll);
+    m_body->showContent();
   }
 }
 
@@ -184,31 +183,24 @@ void CategoryCreateScreen::findCategory(bool loadWhenMissing) {
     if (c.id == *m_categoryId) {
       prefill(c);
       m_ready = true;
-      m_stack->setCurrentWidget(m_scroll);
+      m_body->showContent();
       return;
     }
   }
   if (loadWhenMissing) {
-    m_stack->setCurrentWidget(m_loadingPage);
+    m_body->showLoading();
     runDetached(CategoryCreateTasks::load(this, m_container.readShared(categoryProvider)), "CategoryForm.load");
     return;
   }
+  m_ready = false;
   const CategoryState& state = categories.state();
   if (state.status == CategoryStatus::error) {
-    showMessage(QStringLiteral("Failed to load categories."),
-                ErrorText::withoutTypePrefixes(state.errorMessage.value_or(QString())), true);
+    const QString reason = ErrorText::withoutTypePrefixes(state.errorMessage.value_or(QString()));
+    m_body->showError(reason);
+    PanelParts::showWhen(m_body->errorLabel(), !reason.isEmpty());
   } else {
-    showMessage(QStringLiteral("This category no longer exists."), QString(), false);
+    m_body->setCurrentWidget(m_missing);
   }
-}
-
-void CategoryCreateScreen::showMessage(const QString& title, const QString& line, bool canRetry) {
-  m_ready = false;
-  m_messageTitle->setText(title);
-  m_messageLine->setText(line);
-  PanelParts::showWhen(m_messageLine, !line.isEmpty());
-  PanelParts::showWhen(m_retry, canRetry);
-  m_stack->setCurrentWidget(m_messagePage);
 }
 
 void CategoryCreateScreen::prefill(const CategoryModel& category) {

@@ -15,10 +15,9 @@
 
 class AppButton;
 class AppRouter;
+class AsyncView;
 class CustomTextField;
-class QLabel;
 class QScrollArea;
-class QStackedWidget;
 struct CategoryModel;
 struct CategoryCreateTasks;
 
@@ -49,7 +48,6 @@ class CategoryCreateScreen : public QWidget {
   void prefill(const CategoryModel& category);
   // Looks the id up in the held list; loads the list when it is not there.
   void findCategory(bool loadWhenMissing);
-  void showMessage(const QString& title, const QString& line, bool canRetry);
 
   ProviderContainer& m_container;
   AppRouter& m_router;
@@ -58,12 +56,8 @@ class CategoryCreateScreen : public QWidget {
   bool m_ready = false;
   bool m_prefilled = false;
   bool m_saving = false;
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loadingPage = nullptr;
-  QWidget* m_messagePage = nullptr;
-  QLabel* m_messageTitle = nullptr;
-  QLabel* m_messageLine = nullptr;
-  QWidget* m_retry = nullptr;
+  AsyncView* m_body = nullptr;
+  QWidget* m_missing = nullptr;  // the category is not in a fresh list
   QScrollArea* m_scroll = nullptr;
   CustomTextField* m_name = nullptr;
   CustomTextField* m_code = nullptr;

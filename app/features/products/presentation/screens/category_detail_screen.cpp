@@ -12,15 +12,17 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_icon_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -31,7 +33,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -312,31 +313,29 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   m_appBar = new CustomAppBar(container, CustomAppBarOptions{}, this);
   layout->addWidget(m_appBar);
 
-  m_stack = new QStackedWidget(this);
-  layout->addWidget(m_stack, 1);
-  m_loadingPage = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addStretch();
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, CatalogueUi::kBlue, m_loadingPage), 0,
-                        Qt::AlignHCenter);
-  loadingCol->addStretch();
-  m_stack->addWidget(m_loadingPage);
-
-  QPushButton* retry = nullptr;
-  m_messagePage = CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "),
-                                           QStringLiteral(" "), m_dark, m_stack, QStringLiteral("Retry"), &retry);
-  m_messageTitle = m_messagePage->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  m_messageLine = m_messagePage->findChild<QLabel*>(QStringLiteral("messageLine"));
-  m_retry = retry;
-  connect(retry, &QPushButton::clicked, this, [this] {
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 36;
+  states.errorHeading = QStringLiteral("Failed to load categories.");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.onRetry = [this] {
     m_fetched = false;
-    m_stack->setCurrentWidget(m_loadingPage);
+    m_body->showLoading();
     runDetached(CategoryDetailTasks::fetch(this, m_container.readShared(categoryProvider)), "CategoryDetail.retry");
-  });
-  m_stack->addWidget(m_messagePage);
+  };
+  m_body = new AsyncView(std::move(states), this);
+  layout->addWidget(m_body, 1);
+
+  // A category gone from a fresh list: nothing to load again.
+  m_missing =
+      CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48),
+                                    PanelParts::label(QStringLiteral("This category no longer exists."),
+                                                      AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true)});
+  m_body->addWidget(m_missing);
 
   // The content: the summary card, the heading and the items.
-  m_content = new QWidget(m_stack);
+  m_content = new QWidget(m_body);
   auto* contentCol = new QVBoxLayout(m_content);
   contentCol->setContentsMargins(16, 16, 16, 16);
   contentCol->setSpacing(14);
@@ -375,24 +374,22 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   contentCol->addWidget(CatalogueUi::text(QStringLiteral("Products & Services in this Category"),
                                           AppTextStyles::bodyLarge(m_dark).withWeight(700), m_content));
 
-  m_itemsStack = new QStackedWidget(m_content);
-  m_itemsLoading = new QWidget(m_itemsStack);
-  auto* itemsLoadingCol = new QVBoxLayout(m_itemsLoading);
-  itemsLoadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue, m_itemsLoading), 0,
-                             Qt::AlignCenter);
-  m_itemsStack->addWidget(m_itemsLoading);
-  m_itemsEmpty = CatalogueUi::messagePage(
-      LineIcon::archive, PanelParts::mutedText(m_dark), QStringLiteral("No associated items"),
-      QStringLiteral("Create or assign products/services to this category to view them here."), m_dark, m_itemsStack);
-  m_itemsStack->addWidget(m_itemsEmpty);
-  QPushButton* itemsRetry = nullptr;
-  m_itemsError =
-      CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral("Failed to load items."),
-                               QStringLiteral(" "), m_dark, m_itemsStack, QStringLiteral("Retry"), &itemsRetry);
-  m_itemsErrorText = m_itemsError->findChild<QLabel*>(QStringLiteral("messageLine"));
-  connect(itemsRetry, &QPushButton::clicked, this, [this] { m_container.invalidate(categoryItemsProvider(m_id)); });
-  m_itemsStack->addWidget(m_itemsError);
-  m_items = new QListView(m_itemsStack);
+  AsyncView::Options itemStates;
+  itemStates.isDark = m_dark;
+  itemStates.loadingName = QStringLiteral("Loading");
+  itemStates.ringDiameter = 28;
+  itemStates.errorHeading = QStringLiteral("Failed to load items.");
+  itemStates.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  itemStates.onRetry = [this] { m_container.invalidate(categoryItemsProvider(m_id)); };
+  m_itemsBody = new AsyncView(std::move(itemStates), m_content);
+  m_itemsBody->setEmptyPage(CentredColumn::build(
+      m_itemsBody,
+      {new IconView(LineIcon::archive, PanelParts::mutedText(m_dark), 56),
+       PanelParts::label(QStringLiteral("No associated items"), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter,
+                         true),
+       PanelParts::label(QStringLiteral("Create or assign products/services to this category to view them here."),
+                         AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true)}));
+  m_items = new QListView(m_itemsBody);
   m_items->setObjectName(QStringLiteral("categoryItems"));
   m_items->setAccessibleName(QStringLiteral("Products & Services in this Category"));
   m_items->setFrameShape(QFrame::NoFrame);
@@ -412,11 +409,11 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   };
   connect(m_items, &QListView::clicked, this, open);
   connect(m_items, &QListView::activated, this, open);
-  m_itemsStack->addWidget(m_items);
-  contentCol->addWidget(m_itemsStack, 1);
+  m_itemsBody->setContentPage(m_items);
+  contentCol->addWidget(m_itemsBody, 1);
   m_moreNote = CatalogueUi::text(QString(), AppTextStyles::bodySmall(m_dark, true), m_content);
   contentCol->addWidget(m_moreNote);
-  m_stack->addWidget(m_content);
+  m_body->setContentPage(m_content);
 
   m_categories = container.listen(categoryProvider, [this] { render(); });
   render();
@@ -441,18 +438,13 @@ void CategoryDetailScreen::render() {
     m_shownTitle.clear();
     const CategoryState& state = m_container.read(categoryProvider).state();
     if (!m_fetched) {
-      m_stack->setCurrentWidget(m_loadingPage);
+      m_body->showLoading();
     } else if (state.status == CategoryStatus::error) {
-      m_messageTitle->setText(QStringLiteral("Failed to load categories."));
-      m_messageLine->setText(ErrorText::withoutTypePrefixes(state.errorMessage.value_or(QString())));
-      PanelParts::showWhen(m_messageLine, !m_messageLine->text().isEmpty());
-      PanelParts::showWhen(m_retry, true);
-      m_stack->setCurrentWidget(m_messagePage);
+      const QString reason = ErrorText::withoutTypePrefixes(state.errorMessage.value_or(QString()));
+      m_body->showError(reason);
+      PanelParts::showWhen(m_body->errorLabel(), !reason.isEmpty());
     } else {
-      m_messageTitle->setText(QStringLiteral("This category no longer exists."));
-      PanelParts::showWhen(m_messageLine, false);
-      PanelParts::showWhen(m_retry, false);
-      m_stack->setCurrentWidget(m_messagePage);
+      m_body->setCurrentWidget(m_missing);
     }
     return;
   }
@@ -496,7 +488,7 @@ void CategoryDetailScreen::render() {
   PanelParts::showWhen(m_code, !code.isEmpty());
   PanelParts::showWhen(m_description, !description.isEmpty());
   PanelParts::showWhen(m_detailsBox, !code.isEmpty() || !description.isEmpty());
-  m_stack->setCurrentWidget(m_content);
+  m_body->showContent();
   if (!m_itemsLookup.isActive())
     m_itemsLookup = m_container.listen(
         categoryItemsProvider(m_id), [this] { renderItems(); }, true);
@@ -508,20 +500,23 @@ void CategoryDetailScreen::renderItems() {
   PanelParts::showWhen(m_moreNote, false);
   if (value.isLoading()) {
     m_count->setText(QStringLiteral("…"));
-    m_itemsStack->setCurrentWidget(m_itemsLoading);
+    m_itemsBody->showLoading();
     return;
   }
   if (value.hasError()) {
     m_count->setText(QStringLiteral("—"));
-    m_itemsErrorText->setText(value.error());
-    m_itemsStack->setCurrentWidget(m_itemsError);
+    m_itemsBody->showError(value.error());
     return;
   }
   const ProductPaginationResult& page = value.value();
   m_count->setText(QString::number(page.totalCount));
   m_itemsModel->setItems(page.items,
                          CurrencyUtils::getSymbol(m_container.read(businessProvider).state().currencyCode()));
-  m_itemsStack->setCurrentWidget(page.items.isEmpty() ? m_itemsEmpty : static_cast<QWidget*>(m_items));
+  if (page.items.isEmpty()) {
+    m_itemsBody->showEmpty();
+  } else {
+    m_itemsBody->showContent();
+  }
   if (page.totalCount > page.items.size()) {
     m_moreNote->setText(
         QStringLiteral("Showing the first %1 of %2 items.").arg(page.items.size()).arg(page.totalCount));

@@ -13,11 +13,11 @@
 #include <optional>
 
 class AppRouter;
+class AsyncView;
 class CustomAppBar;
 class QAbstractItemModel;
 class QLabel;
 class QListView;
-class QStackedWidget;
 class CategoryItemsModel;
 struct CategoryDetailTasks;
 struct CategoryModel;
@@ -52,23 +52,15 @@ class CategoryDetailScreen : public QWidget {
   Subscription m_categories;
   Subscription m_itemsLookup;
   CustomAppBar* m_appBar = nullptr;
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loadingPage = nullptr;
-  QWidget* m_messagePage = nullptr;
-  QLabel* m_messageTitle = nullptr;
-  QLabel* m_messageLine = nullptr;
-  QWidget* m_retry = nullptr;
+  AsyncView* m_body = nullptr;
+  QWidget* m_missing = nullptr;  // the category is not in a fresh list
   QWidget* m_content = nullptr;
   QLabel* m_count = nullptr;
   QLabel* m_badge = nullptr;
   QWidget* m_detailsBox = nullptr;
   QLabel* m_code = nullptr;
   QLabel* m_description = nullptr;
-  QStackedWidget* m_itemsStack = nullptr;
-  QWidget* m_itemsLoading = nullptr;
-  QWidget* m_itemsEmpty = nullptr;
-  QWidget* m_itemsError = nullptr;
-  QLabel* m_itemsErrorText = nullptr;
+  AsyncView* m_itemsBody = nullptr;
   QListView* m_items = nullptr;
   QLabel* m_moreNote = nullptr;
   CategoryItemsModel* m_itemsModel = nullptr;

@@ -10,13 +10,15 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -24,7 +26,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -192,30 +193,22 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
   m_search = new AppSearchBar(std::move(search), this);
   body->addWidget(m_search);
 
-  m_stack = new QStackedWidget(this);
-  body->addWidget(m_stack, 1);
-  m_loading = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loading);
-  loadingCol->addStretch();
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 36, CatalogueUi::kBlue, m_loading), 0,
-                        Qt::AlignHCenter);
-  loadingCol->addStretch();
-  m_stack->addWidget(m_loading);
+  // The error's text is the heading, in the error's colour.
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 36;
+  states.errorStyle = AppTextStyles::h3(m_dark).withColor(TextColors::error(m_dark));
+  states.onRetry = [this] { runDetached(m_container.read(categoryProvider).fetchCategories(), "CategoryList.retry"); };
+  m_body = new AsyncView(std::move(states), this);
+  body->addWidget(m_body, 1);
 
-  QPushButton* retry = nullptr;
-  m_error = CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QString(), QString(), m_dark, m_stack,
-                                     QStringLiteral("Retry"), &retry);
-  m_error->findChild<QLabel*>(QStringLiteral("messageTitle"))
-      ->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogueUi::kRed.name()));
-  connect(retry, &QPushButton::clicked, this,
-          [this] { runDetached(m_container.read(categoryProvider).fetchCategories(), "CategoryList.retry"); });
-  m_stack->addWidget(m_error);
+  m_emptyTitle = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true);
+  m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
+  m_body->setEmptyPage(CentredColumn::build(
+      m_body, {new IconView(LineIcon::layers, PanelParts::mutedText(m_dark), 56), m_emptyTitle, m_emptyLine}));
 
-  m_empty = CatalogueUi::messagePage(LineIcon::layers, PanelParts::mutedText(m_dark), QString(), QStringLiteral(" "),
-                                     m_dark, m_stack);
-  m_stack->addWidget(m_empty);
-
-  m_list = new QListView(m_stack);
+  m_list = new QListView(m_body);
   m_list->setObjectName(QStringLiteral("categoryList"));
   m_list->setAccessibleName(QStringLiteral("Categories"));
   m_list->setFrameShape(QFrame::NoFrame);
@@ -235,7 +228,7 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
           [this](const QModelIndex& index) { openCategory(index.data(IdRole).toString()); });
   connect(m_list, &QListView::activated, this,
           [this](const QModelIndex& index) { openCategory(index.data(IdRole).toString()); });
-  m_stack->addWidget(m_list);
+  m_body->setContentPage(m_list);
 
   AppFloatingButtonOptions fab;
   fab.label = QStringLiteral("New Category");
@@ -277,22 +270,18 @@ void CategoryListScreen::render() {
   m_model->setRows(shown, counts);
 
   if (state.status == CategoryStatus::loading && state.categories.isEmpty()) {
-    m_stack->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else if (state.status == CategoryStatus::error && state.categories.isEmpty()) {
-    m_error->findChild<QLabel*>(QStringLiteral("messageTitle"))
-        ->setText(state.errorMessage ? ErrorText::withoutTypePrefixes(*state.errorMessage)
-                                     : QStringLiteral("Failed to load categories."));
-    m_stack->setCurrentWidget(m_error);
+    m_body->showError(state.errorMessage ? ErrorText::withoutTypePrefixes(*state.errorMessage)
+                                         : QStringLiteral("Failed to load categories."));
   } else if (!shown.isEmpty()) {
-    m_stack->setCurrentWidget(m_list);
+    m_body->showContent();
   } else {
     const bool searching = !m_query.isEmpty();
-    m_empty->findChild<QLabel*>(QStringLiteral("messageTitle"))
-        ->setText(searching ? QStringLiteral("No matches found") : QStringLiteral("No Categories Yet"));
-    m_empty->findChild<QLabel*>(QStringLiteral("messageLine"))
-        ->setText(searching ? QStringLiteral("Try checking your spelling or search terms.")
-                            : QStringLiteral("Tap the button below to add your first category."));
-    m_stack->setCurrentWidget(m_empty);
+    m_emptyTitle->setText(searching ? QStringLiteral("No matches found") : QStringLiteral("No Categories Yet"));
+    m_emptyLine->setText(searching ? QStringLiteral("Try checking your spelling or search terms.")
+                                   : QStringLiteral("Tap the button below to add your first category."));
+    m_body->showEmpty();
   }
   requestNextCount();
 }

@@ -16,11 +16,12 @@
 
 class AppRouter;
 class AppSearchBar;
+class AsyncView;
 class CustomAppBar;
 class QAbstractItemModel;
+class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class CategoryListModel;
 
 class CategoryListScreen : public QWidget {
@@ -60,10 +61,9 @@ class CategoryListScreen : public QWidget {
   QString m_pendingCount;
   CustomAppBar* m_appBar = nullptr;
   AppSearchBar* m_search = nullptr;
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QWidget* m_empty = nullptr;
+  AsyncView* m_body = nullptr;
+  QLabel* m_emptyTitle = nullptr;
+  QLabel* m_emptyLine = nullptr;
   QListView* m_list = nullptr;
   CategoryListModel* m_model = nullptr;
   QPushButton* m_fab = nullptr;

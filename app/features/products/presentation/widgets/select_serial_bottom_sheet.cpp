@@ -12,11 +12,13 @@
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 #include "core/widgets/short_notice.h"
 
 #include <QHBoxLayout>
@@ -27,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +40,18 @@ QLabel* oneLine(const QString& text, const TextStyle& style, QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return label;
+}
+
+// The parts of a state shown in the list's place (nothing in stock, no match),
+// centred with CentredColumn: the muted icon, a heading, a line under it.
+QWidget* stateIcon(LineIcon icon, bool isDark) { return new IconView(icon, PanelParts::mutedText(isDark), 56); }
+
+QLabel* stateHeading(const QString& text, bool isDark) {
+  return PanelParts::label(text, AppTextStyles::h3(isDark), nullptr, Qt::AlignCenter, true);
+}
+
+QLabel* stateLine(const QString& text, bool isDark) {
+  return PanelParts::label(text, AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter, true);
 }
 
 // The serial texts of the units, trimmed, blanks left out.
@@ -137,7 +150,7 @@ SelectSerialBottomSheet::SelectSerialBottomSheet(ProviderContainer& container, S
 SelectSerialBottomSheet::~SelectSerialBottomSheet() = default;
 
 QListView* SelectSerialBottomSheet::makeList() {
-  auto* list = new QListView(m_stack);
+  auto* list = new QListView(m_body);
   list->setObjectName(QStringLiteral("serialList"));
   list->setAccessibleName(QStringLiteral("Serial numbers"));
   list->setFrameShape(QFrame::NoFrame);
@@ -214,36 +227,33 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   m_search = new AppSearchBar(std::move(search), this);
   col->addWidget(m_search);
 
-  m_stack = new QStackedWidget(this);
-  col->addWidget(m_stack, 1);
-  m_loadingPage = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loadingPage), 0,
-                        Qt::AlignCenter);
-  m_stack->addWidget(m_loadingPage);
-  QPushButton* retry = nullptr;
-  m_errorPage = CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "), QString(), m_dark,
-                                         m_stack, QStringLiteral("Try Again"), &retry);
-  m_errorText = m_errorPage->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  connect(retry, &QPushButton::clicked, this, [this] { fetchSerials(); });
-  m_stack->addWidget(m_errorPage);
-  m_emptyPage = CatalogueUi::messagePage(
-      LineIcon::cube, PanelParts::mutedText(m_dark), QStringLiteral("Out of Stock!"),
-      QStringLiteral("No in-stock serial numbers exist for this product. Please procure inventory via a GRN first."),
-      m_dark, m_stack);
-  m_stack->addWidget(m_emptyPage);
-  m_noMatchPage =
-      CatalogueUi::messagePage(LineIcon::search, PanelParts::mutedText(m_dark),
-                               QStringLiteral("No matching serial numbers found."), QString(), m_dark, m_stack);
-  m_stack->addWidget(m_noMatchPage);
+  // The error's text is the heading.
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 32;
+  states.errorStyle = AppTextStyles::h3(m_dark);
+  states.retryLabel = QStringLiteral("Try Again");
+  states.onRetry = [this] { fetchSerials(); };
+  m_body = new AsyncView(std::move(states), this);
+  col->addWidget(m_body, 1);
+  m_body->setEmptyPage(CentredColumn::build(
+      m_body, {stateIcon(LineIcon::cube, m_dark), stateHeading(QStringLiteral("Out of Stock!"), m_dark),
+               stateLine(QStringLiteral("No in-stock serial numbers exist for this product. Please procure inventory "
+                                        "via a GRN first."),
+                         m_dark)}));
+  m_noMatchPage = CentredColumn::build(
+      m_body,
+      {stateIcon(LineIcon::search, m_dark), stateHeading(QStringLiteral("No matching serial numbers found."), m_dark)});
+  m_body->addWidget(m_noMatchPage);
   m_list = makeList();
-  m_stack->addWidget(m_list);
+  m_body->setContentPage(m_list);
 
   m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Selection"), kAccent, this);
   m_confirm->setMinimumHeight(44);
   connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
   col->addWidget(m_confirm);
-  PanelParts::setTabChain({m_scan, close, m_search->lineEdit(), m_list, retry, m_confirm});
+  PanelParts::setTabChain({m_scan, close, m_search->lineEdit(), m_list, m_body->retryButton(), m_confirm});
 }
 
 void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
@@ -298,45 +308,39 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   col->addWidget(chipScroll);
   m_chipArea = chipScroll;
 
-  m_stack = new QStackedWidget(this);
-  col->addWidget(m_stack, 1);
-  m_loadingPage = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loadingPage), 0,
-                        Qt::AlignCenter);
-  m_stack->addWidget(m_loadingPage);
-  m_errorPage =
-      CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral("Failed to load available serials"),
-                               QString(), m_dark, m_stack);
-  m_errorText = m_errorPage->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  QPushButton* retry = PanelParts::textButton(QStringLiteral("Retry"), kAccent, m_errorPage);
-  retry->setIcon(LineIcons::icon(LineIcon::refresh, kAccent, 18));
-  m_errorPage->layout()->addWidget(retry);
-  m_errorPage->layout()->setAlignment(retry, Qt::AlignHCenter);
-  connect(retry, &QPushButton::clicked, this, [this] { fetchSerials(); });
-  m_stack->addWidget(m_errorPage);
-  m_emptyPage = CatalogueUi::messagePage(
-      LineIcon::qrScanner, PanelParts::mutedText(m_dark), QStringLiteral("No serial numbers found in stock."),
-      QStringLiteral("Use the search bar above to scan or type custom serial numbers."), m_dark, m_stack,
-      QStringLiteral("Add"), &m_addEmpty);
-  m_stack->addWidget(m_emptyPage);
-  m_noMatchPage = CatalogueUi::messagePage(LineIcon::search, PanelParts::mutedText(m_dark), QStringLiteral(" "),
-                                           QString(), m_dark, m_stack, QStringLiteral("Add"), &m_addNoMatch);
-  m_noMatchText = m_noMatchPage->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  m_stack->addWidget(m_noMatchPage);
+  // A failure is told in one fixed line, whatever its reason.
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 32;
+  states.errorStyle = AppTextStyles::h3(m_dark);
+  states.onRetry = [this] { fetchSerials(); };
+  m_body = new AsyncView(std::move(states), this);
+  col->addWidget(m_body, 1);
+  m_addEmpty = PanelParts::filledButton(QStringLiteral("Add"), kAccent, nullptr);
+  m_body->setEmptyPage(CentredColumn::build(
+      m_body, {stateIcon(LineIcon::qrScanner, m_dark),
+               stateHeading(QStringLiteral("No serial numbers found in stock."), m_dark),
+               stateLine(QStringLiteral("Use the search bar above to scan or type custom serial numbers."), m_dark),
+               m_addEmpty}));
+  m_addNoMatch = PanelParts::filledButton(QStringLiteral("Add"), kAccent, nullptr);
+  m_noMatchText = stateHeading(QString(), m_dark);
+  m_noMatchPage = CentredColumn::build(m_body, {stateIcon(LineIcon::search, m_dark), m_noMatchText, m_addNoMatch});
+  m_body->addWidget(m_noMatchPage);
   for (QPushButton* add : {m_addEmpty, m_addNoMatch}) {
     add->setIcon(LineIcons::icon(LineIcon::plus, ThemeColors::kOnAccent, 16));
     // "Add" takes the search as it is held: trimmed and in lower case.
     connect(add, &QPushButton::clicked, this, [this] { toggleText(m_searchText); });
   }
   m_list = makeList();
-  m_stack->addWidget(m_list);
+  m_body->setContentPage(m_list);
 
   m_confirm = PanelParts::filledButton(QString(), kAccent, this);
   m_confirm->setMinimumHeight(44);
   connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
   col->addWidget(m_confirm);
-  PanelParts::setTabChain({close, m_search->lineEdit(), m_list, retry, m_addEmpty, m_addNoMatch, m_confirm});
+  PanelParts::setTabChain(
+      {close, m_search->lineEdit(), m_list, m_body->retryButton(), m_addEmpty, m_addNoMatch, m_confirm});
 }
 
 void SelectSerialBottomSheet::fetchSerials() {
@@ -535,16 +539,15 @@ void SelectSerialBottomSheet::render() {
     m_confirm->setEnabled(complete);
     PanelParts::showWhen(m_search, !m_loading && !m_error && !m_all.isEmpty());
     if (m_loading) {
-      m_stack->setCurrentWidget(m_loadingPage);
+      m_body->showLoading();
     } else if (m_error) {
-      m_errorText->setText(*m_error);
-      m_stack->setCurrentWidget(m_errorPage);
+      m_body->showError(*m_error);
     } else if (m_all.isEmpty() && m_stale.isEmpty()) {
-      m_stack->setCurrentWidget(m_emptyPage);
+      m_body->showEmpty();
     } else if (!hasRows) {
-      m_stack->setCurrentWidget(m_noMatchPage);
+      m_body->setCurrentWidget(m_noMatchPage);
     } else {
-      m_stack->setCurrentWidget(m_list);
+      m_body->showContent();
     }
     return;
   }
@@ -567,16 +570,16 @@ void SelectSerialBottomSheet::render() {
   }
   PanelParts::showWhen(m_addEmpty, !m_searchText.isEmpty());
   if (m_loading) {
-    m_stack->setCurrentWidget(m_loadingPage);
+    m_body->showLoading();
   } else if (m_error) {
-    m_stack->setCurrentWidget(m_errorPage);
+    m_body->showError(QStringLiteral("Failed to load available serials"));
   } else if (m_all.isEmpty()) {
-    m_stack->setCurrentWidget(m_emptyPage);
+    m_body->showEmpty();
   } else if (!hasRows) {
     m_noMatchText->setText(QStringLiteral("No matching serials for \"") + m_searchText + QLatin1Char('"'));
-    m_stack->setCurrentWidget(m_noMatchPage);
+    m_body->setCurrentWidget(m_noMatchPage);
   } else {
-    m_stack->setCurrentWidget(m_list);
+    m_body->showContent();
   }
 }
 

@@ -19,10 +19,10 @@
 #include <optional>
 
 class AppSearchBar;
+class AsyncView;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class QHBoxLayout;
 class SerialUnitListModel;
 struct SelectSerialTasks;
@@ -102,12 +102,8 @@ class SelectSerialBottomSheet : public QWidget {
   QLabel* m_count = nullptr;
   QWidget* m_band = nullptr;
   QPushButton* m_scan = nullptr;
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loadingPage = nullptr;
-  QWidget* m_errorPage = nullptr;
-  QLabel* m_errorText = nullptr;
-  QWidget* m_emptyPage = nullptr;
-  QWidget* m_noMatchPage = nullptr;
+  AsyncView* m_body = nullptr;
+  QWidget* m_noMatchPage = nullptr;  // a search that matches no row
   QLabel* m_noMatchText = nullptr;
   QPushButton* m_addEmpty = nullptr;
   QPushButton* m_addNoMatch = nullptr;
