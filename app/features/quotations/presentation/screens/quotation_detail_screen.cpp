@@ -199,10 +199,9 @@ QuotationDetailScreen::QuotationDetailScreen(ProviderContainer& container, AppRo
   states.loadingName = QStringLiteral("Loading quotation");
   states.onRetry = [this] { fetchDetails(); };
   m_states = new AsyncView(std::move(states), this);
-  m_states->setEmptyPage(
-      CentredColumn::build(m_states, {PanelParts::label(QStringLiteral("No quotation data found"),
-                                                        AppTextStyles::bodyMedium(m_dark, true), nullptr,
-                                                        Qt::AlignCenter)}));
+  m_states->setEmptyPage(CentredColumn::build(
+      m_states, {PanelParts::label(QStringLiteral("No quotation data found"), AppTextStyles::bodyMedium(m_dark, true),
+                                   nullptr, Qt::AlignCenter)}));
   ResponsiveContentOptions wrap;
   wrap.padding = QMargins(0, 0, 0, 0);
   if (ResponsiveExtensions::isDesktop(this) || ResponsiveExtensions::isTabletLandscape(this)) wrap.maxWidth = 1920;

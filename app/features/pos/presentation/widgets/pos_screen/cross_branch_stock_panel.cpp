@@ -71,7 +71,7 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
   m_states = new AsyncView(std::move(states), this);
   m_states->setEmptyPage(CentredColumn::build(
       m_states, {PanelParts::label(QStringLiteral("No other branch stock records found."),
-                                  AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter)}));
+                                   AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter)}));
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
