@@ -18,7 +18,12 @@ AsyncView::AsyncView(Options options, QWidget* parent) : QStackedWidget(parent),
                : m_options.trackedRing
                    ? new ProgressRing(m_options.loadingName, diameter, brand, ProgressRing::trackedLook())
                    : new ProgressRing(m_options.loadingName, diameter, brand);
-  m_loading = CentredColumn::build(this, {ring});
+  QList<QWidget*> items{ring};
+  if (!m_options.loadingText.isEmpty()) {
+    m_loadingText = PanelParts::label(m_options.loadingText, AppTextStyles::bodyMedium(dark, true), nullptr);
+    items << m_loadingText;
+  }
+  m_loading = CentredColumn::build(this, items);
   addWidget(m_loading);
 }
 

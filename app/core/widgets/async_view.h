@@ -30,6 +30,8 @@ class AsyncView : public QStackedWidget {
     // A short arc over a faint track (the customer pages' look) instead of the
     // long arc alone; needs a diameter.
     bool trackedRing = false;
+    // A muted line under the ring ("Loading business profile…"); none: the ring alone.
+    QString loadingText;
     // A heading above the error's text ("Failed to load details"); none: only the text.
     QString errorHeading;
     std::optional<TextStyle> errorHeadingStyle;  // none: h3
@@ -64,6 +66,8 @@ class AsyncView : public QStackedWidget {
   [[nodiscard]] QString stateName() const;
 
   [[nodiscard]] QWidget* loadingPage() const { return m_loading; }
+  // The line under the ring; none without Options::loadingText.
+  [[nodiscard]] QLabel* loadingLabel() const { return m_loadingText; }
   // The error page is built when first shown or asked for: a load that works
   // never needs it.
   [[nodiscard]] QWidget* errorPage() const;
@@ -79,6 +83,7 @@ class AsyncView : public QStackedWidget {
   Options m_options;  // what the error page is built from
 
   QWidget* m_loading = nullptr;
+  QLabel* m_loadingText = nullptr;
   QWidget* m_error = nullptr;
   QWidget* m_empty = nullptr;
   QWidget* m_content = nullptr;

@@ -20,10 +20,10 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
 #include "core/widgets/text_wrap.h"
 
@@ -36,7 +36,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -241,17 +240,23 @@ BusinessSetupScreen::BusinessSetupScreen(ProviderContainer& container, AppRouter
   layout->setSpacing(0);
   buildAppBar();
   layout->addWidget(appBar);
-  m_body = new QStackedWidget(this);
-  m_loading = buildLoadingState();
-  m_loadError = buildLoadError();
+  AsyncView::Options states;
+  states.isDark = ThemeBrightness::isDark(this);
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 32;
+  states.loadingText = QStringLiteral("Loading business profile…");
+  states.onRetry = [this] { retryLoad(); };
+  m_body = new AsyncView(std::move(states), this);
+  m_body->loadingLabel()->setObjectName(QStringLiteral("setupLoadingText"));
+  loadErrorText = m_body->errorLabel();
+  loadErrorText->setTextFormat(Qt::PlainText);
+  retryButton = m_body->retryButton();
   m_scroll = new QScrollArea(m_body);
   m_scroll->setObjectName(QStringLiteral("setupScroll"));
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_body->addWidget(m_loading);
-  m_body->addWidget(m_loadError);
-  m_body->addWidget(m_scroll);
+  m_body->setContentPage(m_scroll);
   layout->addWidget(m_body, 1);
 
   const BusinessState& state = m_container.read(businessProvider).state();
@@ -307,8 +312,9 @@ bool BusinessSetupScreen::showsLoadError() const {
 }
 
 QString BusinessSetupScreen::bodyKind() const {
-  if (m_body->currentWidget() == m_loading) return QStringLiteral("loading");
-  if (m_body->currentWidget() == m_loadError) return QStringLiteral("loadError");
+  const std::optional<AsyncView::State> state = m_body->state();
+  if (state == AsyncView::State::loading) return QStringLiteral("loading");
+  if (state == AsyncView::State::error) return QStringLiteral("loadError");
   return QStringLiteral("page");
 }
 
@@ -460,41 +466,6 @@ void BusinessSetupScreen::buildAppBar() {
   CustomAppBarOptions options;
   options.title = QStringLiteral("Business profile");
   appBar = new CustomAppBar(m_container, std::move(options), this);
-}
-
-QWidget* BusinessSetupScreen::buildLoadingState() {
-  auto* view = new QWidget(this);
-  auto* column = new QVBoxLayout(view);
-  column->addStretch();
-  column->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, Tokens::light().brand, view), 0, Qt::AlignHCenter);
-  column->addSpacing(16);
-  auto* text = new QLabel(QStringLiteral("Loading business profile…"), view);
-  text->setObjectName(QStringLiteral("setupLoadingText"));
-  AppTextStyles::bodyMedium(ThemeBrightness::isDark(this), true).applyTo(text);
-  column->addWidget(text, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return view;
-}
-
-QWidget* BusinessSetupScreen::buildLoadError() {
-  auto* view = new QWidget(this);
-  auto* column = new QVBoxLayout(view);
-  column->setContentsMargins(24, 24, 24, 24);
-  column->addStretch();
-  column->addWidget(roundBadge(SetupIcon::shieldSlash, kRed, 56, view), 0, Qt::AlignHCenter);
-  column->addSpacing(12);
-  loadErrorText = new QLabel(view);
-  loadErrorText->setWordWrap(true);
-  loadErrorText->setAlignment(Qt::AlignCenter);
-  loadErrorText->setTextFormat(Qt::PlainText);
-  column->addWidget(loadErrorText);
-  column->addSpacing(16);
-  retryButton = PanelParts::filledButton(QStringLiteral("Retry"), Tokens::light().brand, view);
-  retryButton->setMinimumWidth(140);
-  connect(retryButton, &QPushButton::clicked, this, [this] { retryLoad(); });
-  column->addWidget(retryButton, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return view;
 }
 
 void BusinessSetupScreen::buildPage() {
@@ -839,16 +810,15 @@ void BusinessSetupScreen::refresh(Rebuild rebuild) {
             .arg(Tokens::css(dark ? Tokens::dark().surface : Tokens::light().raisedSurface)));
   }
   if (state.status == BusinessStatus::loading) {
-    m_body->setCurrentWidget(m_loading);
+    m_body->showLoading();
     return;
   }
   if (showsLoadError()) {
-    loadErrorText->setText(state.errorMessage.value_or(QString()));
     AppTextStyles::bodyMedium(dark).applyTo(loadErrorText);
-    m_body->setCurrentWidget(m_loadError);
+    m_body->showError(state.errorMessage.value_or(QString()));
     return;
   }
-  m_body->setCurrentWidget(m_scroll);
+  m_body->showContent();
   const DeviceType type = ResponsiveUtils::getDeviceType(this);
   const int columns = type == DeviceType::tabletLandscape || type == DeviceType::desktop ? 2 : 1;
   if (m_builtType != type) {

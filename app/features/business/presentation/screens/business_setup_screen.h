@@ -22,6 +22,7 @@
 
 class AppButton;
 class AppRouter;
+class AsyncView;
 class BillingStepWidget;
 class BrandingStepWidget;
 class CompanyInfoStepWidget;
@@ -30,7 +31,6 @@ class LocationStepWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class SetupProgressStepper;
 class SmartListTextEditingController;
@@ -87,8 +87,6 @@ class BusinessSetupScreen : public QWidget {
   void submit();
   void retryLoad();
 
-  QWidget* buildLoadingState();
-  QWidget* buildLoadError();
   void buildPage();
   void buildAppBar();
   QWidget* buildStatusBanner(const BusinessModel& business);
@@ -114,9 +112,7 @@ class BusinessSetupScreen : public QWidget {
   // The holder's error came from loading the profile (not from a change).
   bool m_loadFailed = false;
 
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_loadError = nullptr;
+  AsyncView* m_body = nullptr;
   QScrollArea* m_scroll = nullptr;
   QWidget* m_bannerSlot = nullptr;
   QWidget* m_stepperSlot = nullptr;

@@ -24,7 +24,10 @@
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -42,7 +45,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -80,14 +82,20 @@ CashDrawerTab::CashDrawerTab(ProviderContainer& container, AppRouter& router, QW
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  m_stack = new QStackedWidget(this);
-  layout->addWidget(m_stack);
+  // Without a day record: the ring, the error with "Retry", or the empty text.
+  m_dark = AppTheme::isDark(container.read(themeProvider).state());
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading drawer");
+  states.errorStyle = AppTextStyles::bodyLarge(m_dark);
+  states.onRetry = [this] { retry(); };
+  m_states = new AsyncView(std::move(states), this);
+  layout->addWidget(m_states);
+  m_emptyText = PanelParts::label(QStringLiteral("No drawer data available."), AppTextStyles::bodyLarge(m_dark, true),
+                                  nullptr, Qt::AlignCenter);
+  m_states->setEmptyPage(CentredColumn::build(m_states, {m_emptyText}));
 
-  m_statusPage = new QWidget(m_stack);
-  m_statusLayout = new QVBoxLayout(m_statusPage);
-  m_stack->addWidget(m_statusPage);
-
-  auto* content = new QWidget(m_stack);
+  auto* content = new QWidget(m_states);
   auto* contentColumn = new QVBoxLayout(content);
   contentColumn->setContentsMargins(0, 0, 0, 0);
   contentColumn->setSpacing(0);
@@ -108,7 +116,7 @@ CashDrawerTab::CashDrawerTab(ProviderContainer& container, AppRouter& router, QW
   // The page's own background (the theme's) shows through.
   m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   contentColumn->addWidget(m_scroll, 1);
-  m_stack->addWidget(content);
+  m_states->setContentPage(content);
 
   auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
   f5->setContext(Qt::WindowShortcut);
@@ -250,7 +258,18 @@ void CashDrawerTab::setPullDistance(int distance) {
 }
 
 QString CashDrawerTab::shownState() const {
-  return m_stack->currentIndex() == 1 ? QStringLiteral("content") : m_statusShown;
+  const std::optional<AsyncView::State> state = m_states->state();
+  return state == AsyncView::State::loading ? QStringLiteral("spinner") : m_states->stateName();
+}
+
+QLabel* CashDrawerTab::messageLabel() const {
+  const std::optional<AsyncView::State> state = m_states->state();
+  if (state == AsyncView::State::error) return m_states->errorLabel();
+  return state == AsyncView::State::empty ? m_emptyText : nullptr;
+}
+
+QPushButton* CashDrawerTab::retryButton() const {
+  return m_states->state() == AsyncView::State::error ? m_states->retryButton() : nullptr;
 }
 
 void CashDrawerTab::showEvent(QShowEvent* event) {
@@ -265,7 +284,7 @@ void CashDrawerTab::showEvent(QShowEvent* event) {
 
 void CashDrawerTab::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_stack->currentIndex() == 1 && isWideBody(bodyWidth()) != m_wide) scheduleRender();
+  if (m_states->state() == AsyncView::State::content && isWideBody(bodyWidth()) != m_wide) scheduleRender();
 }
 
 void CashDrawerTab::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
@@ -312,44 +331,14 @@ void CashDrawerTab::render() {
 
 void CashDrawerTab::renderStatus() {
   const DrawerState& state = m_container.read(drawerProvider).state();
-  const QString shown = state.status == DrawerStatus::loading ? QStringLiteral("spinner")
-                        : state.status == DrawerStatus::error ? QStringLiteral("error")
-                                                              : QStringLiteral("empty");
-  m_stack->setCurrentIndex(0);
-  const QString message = state.errorMessage.value_or(QString());
-  if (shown == m_statusShown &&
-      (shown != QLatin1String("error") ||
-       (m_message &&
-        m_message->text() == (message.isEmpty() ? QStringLiteral("Failed to load drawer data.") : message)))) {
-    return;
-  }
-  m_statusShown = shown;
-  m_message = nullptr;
-  m_retry = nullptr;
-  while (QLayoutItem* item = m_statusLayout->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
-    delete item;
-  }
-  m_statusLayout->addStretch(1);
-  if (shown == QLatin1String("spinner")) {
-    auto* ring = new ProgressRing(QStringLiteral("Loading drawer"), m_statusPage);
-    ring->setFixedSize(48, 48);
-    m_statusLayout->addWidget(ring, 0, Qt::AlignHCenter);
-  } else if (shown == QLatin1String("error")) {
-    m_statusLayout->addWidget(new IconView(LineIcon::warning, Tokens::light().warning, 48, m_statusPage), 0,
-                              Qt::AlignHCenter);
-    m_message = PanelParts::label(message.isEmpty() ? QStringLiteral("Failed to load drawer data.") : message,
-                                  AppTextStyles::bodyLarge(m_dark), m_statusPage, Qt::AlignCenter, true);
-    m_statusLayout->addWidget(m_message);
-    m_retry = PanelParts::filledButton(QStringLiteral("Retry"), Tokens::light().brand, m_statusPage);
-    connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
-    m_statusLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
+  if (state.status == DrawerStatus::loading) {
+    m_states->showLoading();
+  } else if (state.status == DrawerStatus::error) {
+    const QString message = state.errorMessage.value_or(QString());
+    m_states->showError(message.isEmpty() ? QStringLiteral("Failed to load drawer data.") : message);
   } else {
-    m_message = PanelParts::label(QStringLiteral("No drawer data available."), AppTextStyles::bodyLarge(m_dark, true),
-                                  m_statusPage, Qt::AlignCenter);
-    m_statusLayout->addWidget(m_message);
+    m_states->showEmpty();
   }
-  m_statusLayout->addStretch(1);
 }
 
 QWidget* CashDrawerTab::buildBranchCard(QWidget* parent) {
@@ -433,8 +422,7 @@ void CashDrawerTab::renderContent() {
   const bool owner = isOwner();
   const bool multiBranch = m_container.read(isMultiBranchEnabledProvider);
   const QString symbol = CurrencyUtils::getSymbol(m_container.read(businessProvider).state().currencyCode());
-  m_stack->setCurrentIndex(1);
-  m_statusShown.clear();
+  m_states->showContent();
   m_wide = isWideBody(bodyWidth());
 
   const int scrollValue = m_scroll->verticalScrollBar()->value();

@@ -25,14 +25,13 @@
 #include <optional>
 
 class AppRouter;
+class AsyncView;
 class CashDrawerSectionSwitcher;
 class EODReconciliationCard;
 class ProgressRing;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
 
 // The cards a section body can hold.
 enum class DrawerCard {
@@ -91,8 +90,10 @@ class CashDrawerTab : public QWidget {
   [[nodiscard]] bool isRefreshing() const { return m_refreshing; }
   // "spinner", "error", "empty" or "content".
   [[nodiscard]] QString shownState() const;
-  [[nodiscard]] QLabel* messageLabel() const { return m_message; }
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  // The error's text or the empty text; none while neither is shown.
+  [[nodiscard]] QLabel* messageLabel() const;
+  // "Retry" while the error is shown.
+  [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] QLabel* dateLabel() const { return m_date; }
   [[nodiscard]] QPushButton* calendarButton() const { return m_calendar; }
   [[nodiscard]] CashDrawerSectionSwitcher* switcher() const { return m_switcher; }
@@ -141,12 +142,8 @@ class CashDrawerTab : public QWidget {
   int m_pullStartY = -1;
   int m_pullDistance = 0;
 
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_statusPage = nullptr;
-  QVBoxLayout* m_statusLayout = nullptr;
-  QLabel* m_message = nullptr;
-  QPushButton* m_retry = nullptr;
-  QString m_statusShown;
+  AsyncView* m_states = nullptr;
+  QLabel* m_emptyText = nullptr;
   QWidget* m_pullStrip = nullptr;
   ProgressRing* m_pullRing = nullptr;
   QScrollArea* m_scroll = nullptr;

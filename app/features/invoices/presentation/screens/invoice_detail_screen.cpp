@@ -11,7 +11,6 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
@@ -19,10 +18,11 @@
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_icon_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
@@ -158,12 +158,6 @@ class RestoreDialog : public SurfacePanel {
   }
 };
 
-// Shows the widget when the scope ends.
-struct ShowWhenBuilt {
-  QWidget* widget;
-  ~ShowWhenBuilt() { widget->show(); }
-};
-
 }  // namespace
 
 InvoiceDetailScreen::InvoiceDetailScreen(ProviderContainer& container, AppRouter& router, QString invoiceId,
@@ -180,17 +174,22 @@ InvoiceDetailScreen::InvoiceDetailScreen(ProviderContainer& container, AppRouter
   layout->setSpacing(0);
   m_appBar = new CustomAppBar(container, {}, this);
   layout->addWidget(m_appBar);
-  auto* holder = new QWidget(this);
-  m_bodyLayout = new QVBoxLayout(holder);
-  m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading invoice");
+  states.onRetry = [this] { fetchDetails(); };
+  m_states = new AsyncView(std::move(states), this);
+  m_states->setEmptyPage(CentredColumn::build(
+      m_states, {PanelParts::label(QStringLiteral("No invoice data found"), AppTextStyles::bodyMedium(m_dark, true),
+                                   nullptr, Qt::AlignCenter)}));
   ResponsiveContentOptions wrap;
   wrap.padding = QMargins(0, 0, 0, 0);
-  layout->addWidget(new ResponsiveContentWrapper(holder, wrap, this), 1);
+  layout->addWidget(new ResponsiveContentWrapper(m_states, wrap, this), 1);
   m_list = container.listen(invoiceProvider, [] {});
-  m_rights = container.listen(featureProvider(QStringLiteral("invoices_update")), [this] { render(); });
+  m_rights = container.listen(featureProvider(QStringLiteral("invoices_update")), [this] { showRecord(); });
   // Opened by its path alone: the spinner until the invoice is loaded by id.
   m_loading = !m_invoice;
-  render();
+  showRecord();
   if (!m_invoice) fetchDetails();
 }
 
@@ -240,6 +239,7 @@ QCoro::Task<> InvoiceDetailScreen::fetchTask(QPointer<InvoiceDetailScreen> self)
     if (!self) co_return;
     self->m_invoice = std::move(loaded);
     self->m_loading = false;
+    self->buildContent();
   } catch (const std::exception& e) {
     if (!self) co_return;
     self->m_error = ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed();
@@ -310,43 +310,22 @@ void InvoiceDetailScreen::render() {
   bar.actions = makeAppBarActions(std::move(actions));
   m_appBar->setOptions(bar);
 
-  if (m_body) {
-    m_body->hide();
-    m_body->deleteLater();
-  }
-  m_body = new QWidget;
-  m_preview = nullptr;
-  m_recordPayment = nullptr;
-  m_bodyLayout->addWidget(m_body);
-  // Shown once built, so every part is on screen when the render returns.
-  const ShowWhenBuilt shown{m_body};
-  auto* col = new QVBoxLayout(m_body);
-  col->setContentsMargins(0, 0, 0, 0);
-  if (m_loading) {
-    col->addWidget(new ProgressRing(QStringLiteral("Loading invoice"), m_body));
-    return;
-  }
-  if (m_error) {
-    col->addStretch();
-    col->addWidget(new IconView(LineIcon::warning, TextColors::error(m_dark), 48, m_body), 0, Qt::AlignHCenter);
-    col->addWidget(PanelParts::label(*m_error, AppTextStyles::bodyMedium(m_dark), m_body, Qt::AlignCenter, true));
-    AppButtonOptions retry;
-    retry.label = QStringLiteral("Retry");
-    retry.onPressed = [this] { fetchDetails(); };
-    auto* button = new AppButton(retry, m_body);
-    button->setMinimumWidth(160);
-    col->addWidget(button, 0, Qt::AlignHCenter);
-    col->addStretch();
-    return;
-  }
-  if (!loaded) {
-    col->addWidget(PanelParts::label(QStringLiteral("No invoice data found"), AppTextStyles::bodyMedium(m_dark, true),
-                                     m_body, Qt::AlignCenter));
-    return;
-  }
+  // A reload with the invoice held keeps it on screen.
+  m_states->showState(AsyncView::decide(m_loading, loaded, m_error.has_value(), false), m_error.value_or(QString()));
+}
+
+void InvoiceDetailScreen::showRecord() {
+  buildContent();
+  render();
+}
+
+void InvoiceDetailScreen::buildContent() {
+  if (!m_invoice) return;
+  QPointer<InvoiceDetailScreen> self(this);
   InvoicePreviewInputs in;
   in.invoice = *m_invoice;
-  if (active && m_invoice->paymentStatus.compare(QLatin1String("paid"), Qt::CaseInsensitive) != 0 &&
+  m_recordPayment = nullptr;
+  if (m_invoice->isActive && m_invoice->paymentStatus.compare(QLatin1String("paid"), Qt::CaseInsensitive) != 0 &&
       may("invoices_update")) {
     AppButtonOptions pay;
     pay.label = QStringLiteral("Record Payment");
@@ -357,8 +336,8 @@ void InvoiceDetailScreen::render() {
     m_recordPayment->setObjectName(QStringLiteral("recordPaymentButton"));
     in.footer = m_recordPayment;
   }
-  m_preview = new InvoiceStep3Screen(m_container, m_router, std::move(in), m_body);
-  col->addWidget(m_preview);
+  m_preview = new InvoiceStep3Screen(m_container, m_router, std::move(in), m_states);
+  m_states->setContentPage(m_preview);
 }
 
 QCoro::Task<> InvoiceDetailScreen::showMoreActionsSheet(QPointer<InvoiceDetailScreen> self) {

@@ -23,9 +23,9 @@
 
 class AppButton;
 class AppRouter;
+class AsyncView;
 class CustomAppBar;
 class InvoiceStep3Screen;
-class QVBoxLayout;
 
 class InvoiceDetailScreen : public QWidget {
   Q_OBJECT
@@ -57,7 +57,11 @@ class InvoiceDetailScreen : public QWidget {
  private:
   static QCoro::Task<> open(QPointer<InvoiceDetailScreen> self, QString location, std::any extra, bool reload);
   static QCoro::Task<> openReturn(QPointer<InvoiceDetailScreen> self);
+  // The app bar and the state on screen.
   void render();
+  // The preview built again from the invoice held (it or the rights changed), then render().
+  void showRecord();
+  void buildContent();
   [[nodiscard]] bool may(const char* permission) const;
   [[nodiscard]] QString currencySymbol() const;
 
@@ -73,8 +77,7 @@ class InvoiceDetailScreen : public QWidget {
   Subscription m_list;
   Subscription m_rights;
   CustomAppBar* m_appBar = nullptr;
-  QVBoxLayout* m_bodyLayout = nullptr;
-  QWidget* m_body = nullptr;
+  AsyncView* m_states = nullptr;
   InvoiceStep3Screen* m_preview = nullptr;
   AppButton* m_recordPayment = nullptr;
 };

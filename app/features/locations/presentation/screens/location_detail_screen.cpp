@@ -25,6 +25,7 @@
 #include "core/utils/url_launcher.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/layout_clear.h"
@@ -115,11 +116,17 @@ LocationDetailScreen::LocationDetailScreen(ProviderContainer& container, AppRout
   layout->setSpacing(0);
   m_appBar = new CustomAppBar(container, {}, this);
   layout->addWidget(m_appBar);
-  m_scroll = new QScrollArea(this);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.onRetry = [this] { refreshDetached(); };
+  m_states = new AsyncView(std::move(states), this);
+  m_scroll = new QScrollArea(m_states);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  layout->addWidget(m_scroll, 1);
+  m_states->setContentPage(m_scroll);
+  layout->addWidget(m_states, 1);
 
   const auto schedule = [this] { scheduleRender(); };
   m_detail = container.listen(locationDetailProvider(m_locationId), schedule);
@@ -221,42 +228,19 @@ void LocationDetailScreen::render() {
     m_appBar->setOptions(bar);
   }
 
-  if (view != View::main) {
-    m_view = view;
-    m_page = nullptr;
-    m_hero = nullptr;
-    m_kpis = nullptr;
-    m_tabContent = nullptr;
-    m_stockTable = nullptr;
-    m_analyticsTab = nullptr;
-    m_tabs = nullptr;
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->addStretch();
-    if (view == View::loading) {
-      col->addWidget(LocationUi::centredSpinner(40, page));
-    } else {
-      col->addWidget(new IconView(LineIcon::warning, ThemeColors::Palette::Vivid::kOrange500, 56, page), 0,
-                     Qt::AlignHCenter);
-      auto* text = LocationUi::text(state.errorMessage.value_or(QStringLiteral("Location not found")),
-                                    AppTextStyles::bodyMedium(m_dark), page, true);
-      text->setAlignment(Qt::AlignCenter);
-      col->addWidget(text);
-      AppButtonOptions retry;
-      retry.label = QStringLiteral("Retry");
-      retry.isDark = m_dark;
-      retry.onPressed = [this] { refreshDetached(); };
-      auto* button = new AppButton(std::move(retry), page);
-      button->setMinimumWidth(160);
-      col->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    col->addStretch();
-    m_scroll->setWidget(page);
+  m_view = view;
+  if (view == View::loading) {
+    m_states->showLoading();
+    return;
+  }
+  if (view == View::error) {
+    m_states->showError(state.errorMessage.value_or(QStringLiteral("Location not found")));
     return;
   }
 
+  // The page is built once; its hero, figures and tab follow the state.
   const bool fresh = !m_page;
-  m_view = view;
+  m_states->showContent();
   if (fresh) {
     m_page = new QWidget;
     m_pageLayout = new QVBoxLayout(m_page);

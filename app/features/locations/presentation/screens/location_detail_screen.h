@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppRouter;
+class AsyncView;
 class CustomAppBar;
 class LocationAnalyticsTab;
 class LocationStockTable;
@@ -74,6 +75,7 @@ class LocationDetailScreen : public QWidget {
   Subscription m_branch;
   Subscription m_business;
   CustomAppBar* m_appBar = nullptr;
+  AsyncView* m_states = nullptr;
   QScrollArea* m_scroll = nullptr;
   QWidget* m_page = nullptr;
   QWidget* m_hero = nullptr;

@@ -9,12 +9,12 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_dropdown_field.h"
@@ -30,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -108,9 +107,9 @@ struct LocationFormTasks {
       if (!self) co_return;
       self->prefill(&location);
       self->m_ready = true;
-      self->m_stack->setCurrentWidget(self->m_scroll);
+      self->m_states->showContent();
     } catch (const std::exception& e) {
-      if (self) self->showLoadFailure(ErrorText::userMessage(e));
+      if (self) self->m_states->showError(ErrorText::userMessage(e));
     }
   }
 
@@ -151,34 +150,34 @@ LocationFormScreen::LocationFormScreen(ProviderContainer& container, AppRouter& 
   bar.title = isEditing() ? QStringLiteral("Edit Location") : QStringLiteral("Add New Location");
   layout->addWidget(new CustomAppBar(container, bar, this));
 
-  m_stack = new QStackedWidget(this);
-  layout->addWidget(m_stack, 1);
-  m_loadingPage = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loadingPage);
-  loadingCol->addStretch();
-  loadingCol->addWidget(LocationUi::centredSpinner(40, m_loadingPage));
-  loadingCol->addStretch();
-  m_stack->addWidget(m_loadingPage);
-  m_errorPage = new QWidget(m_stack);
-  m_stack->addWidget(m_errorPage);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.onRetry = [this] {
+    m_states->showLoading();
+    runDetached(LocationFormTasks::load(this, m_container.readShared(locationRepositoryProvider), *m_locationId),
+                "LocationFormScreen.retry");
+  };
+  m_states = new AsyncView(std::move(states), this);
+  layout->addWidget(m_states, 1);
 
-  m_scroll = new QScrollArea(m_stack);
+  m_scroll = new QScrollArea(m_states);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_stack->addWidget(m_scroll);
+  m_states->setContentPage(m_scroll);
   buildForm();
 
   if (isEditing() && !location) {
     // Opened by path with the id alone: the stored record fills the form first, so
     // defaults are never saved over it.
-    m_stack->setCurrentWidget(m_loadingPage);
+    m_states->showLoading();
     runDetached(LocationFormTasks::load(this, container.readShared(locationRepositoryProvider), *m_locationId),
                 "LocationFormScreen.load");
   } else {
     prefill(location ? &*location : nullptr);
     m_ready = true;
-    m_stack->setCurrentWidget(m_scroll);
+    m_states->showContent();
   }
 }
 
@@ -432,31 +431,6 @@ void LocationFormScreen::refreshTypeParts() {
                               Tokens::rgba(color, 0.10), Tokens::rgba(color, 0.45)));
   m_typeSelector->setEnabled(!isEditing());
   m_lockNote->setVisible(isEditing());
-}
-
-void LocationFormScreen::showLoadFailure(const QString& message) {
-  delete m_errorPage->layout();
-  for (QWidget* child : m_errorPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
-  auto* col = new QVBoxLayout(m_errorPage);
-  col->addStretch();
-  col->addWidget(new IconView(LineIcon::warning, ThemeColors::Palette::Vivid::kOrange500, 56, m_errorPage), 0,
-                 Qt::AlignHCenter);
-  auto* text = LocationUi::text(message, AppTextStyles::bodyMedium(m_dark), m_errorPage, true);
-  text->setAlignment(Qt::AlignCenter);
-  col->addWidget(text);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Retry");
-  retry.isDark = m_dark;
-  retry.onPressed = [this] {
-    m_stack->setCurrentWidget(m_loadingPage);
-    runDetached(LocationFormTasks::load(this, m_container.readShared(locationRepositoryProvider), *m_locationId),
-                "LocationFormScreen.retry");
-  };
-  auto* button = new AppButton(std::move(retry), m_errorPage);
-  button->setMinimumWidth(160);
-  col->addWidget(button, 0, Qt::AlignHCenter);
-  col->addStretch();
-  m_stack->setCurrentWidget(m_errorPage);
 }
 
 OrderedJson LocationFormScreen::requestBody() const {

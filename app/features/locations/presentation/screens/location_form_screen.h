@@ -17,10 +17,10 @@
 
 class AppButton;
 class AppRouter;
+class AsyncView;
 class CustomTextField;
 class QCheckBox;
 class QScrollArea;
-class QStackedWidget;
 
 class LocationFormScreen : public QWidget {
   Q_OBJECT
@@ -61,7 +61,6 @@ class LocationFormScreen : public QWidget {
   void prefill(const LocationModel* location);
   void applyTypeDefaults(const QString& type);
   void refreshTypeParts();
-  void showLoadFailure(const QString& message);
   void submit();
   friend struct LocationFormTasks;
 
@@ -71,9 +70,7 @@ class LocationFormScreen : public QWidget {
   bool m_ready = false;
   bool m_twoColumns = false;
   QString m_type = QStringLiteral("RETAIL_BRANCH");
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loadingPage = nullptr;
-  QWidget* m_errorPage = nullptr;
+  AsyncView* m_states = nullptr;
   QScrollArea* m_scroll = nullptr;
   QWidget* m_formPage = nullptr;
   QWidget* m_basicCard = nullptr;

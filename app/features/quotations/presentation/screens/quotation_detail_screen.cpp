@@ -17,13 +17,13 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_layout.h"
 #include "core/utils/responsive_utils.h"
-#include "core/widgets/app_button.h"
 #include "core/widgets/app_icon_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
-#include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
 #include <QFrame>
@@ -178,12 +178,6 @@ QCoro::Task<bool> ask(QWidget* context, ConfirmDialog* dialog, QString title) {
   co_return yes&&* yes;
 }
 
-// Shows the widget when the scope ends.
-struct ShowWhenBuilt {
-  QWidget* widget;
-  ~ShowWhenBuilt() { widget->show(); }
-};
-
 }  // namespace
 
 QuotationDetailScreen::QuotationDetailScreen(ProviderContainer& container, AppRouter& router, QString quotationId,
@@ -200,20 +194,25 @@ QuotationDetailScreen::QuotationDetailScreen(ProviderContainer& container, AppRo
   layout->setSpacing(0);
   m_appBar = new CustomAppBar(container, {}, this);
   layout->addWidget(m_appBar);
-  auto* holder = new QWidget(this);
-  m_bodyLayout = new QVBoxLayout(holder);
-  m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading quotation");
+  states.onRetry = [this] { fetchDetails(); };
+  m_states = new AsyncView(std::move(states), this);
+  m_states->setEmptyPage(CentredColumn::build(
+      m_states, {PanelParts::label(QStringLiteral("No quotation data found"), AppTextStyles::bodyMedium(m_dark, true),
+                                   nullptr, Qt::AlignCenter)}));
   ResponsiveContentOptions wrap;
   wrap.padding = QMargins(0, 0, 0, 0);
   if (ResponsiveExtensions::isDesktop(this) || ResponsiveExtensions::isTabletLandscape(this)) wrap.maxWidth = 1920;
-  layout->addWidget(new ResponsiveContentWrapper(holder, wrap, this), 1);
+  layout->addWidget(new ResponsiveContentWrapper(m_states, wrap, this), 1);
   m_list = container.listen(quotationProvider, [] {});
-  // The actions follow a change of rights.
-  m_updateRight = container.listen(featureProvider(QStringLiteral("quotations_update")), [this] { render(); });
-  m_deleteRight = container.listen(featureProvider(QStringLiteral("quotations_delete")), [this] { render(); });
+  // The actions and the preview's buttons follow a change of rights.
+  m_updateRight = container.listen(featureProvider(QStringLiteral("quotations_update")), [this] { showRecord(); });
+  m_deleteRight = container.listen(featureProvider(QStringLiteral("quotations_delete")), [this] { showRecord(); });
   // Opened by its path alone: the spinner until the quotation is loaded by id.
   m_loading = !m_quotation;
-  render();
+  showRecord();
   if (!m_quotation) fetchDetails();
 }
 
@@ -256,6 +255,7 @@ QCoro::Task<> QuotationDetailScreen::fetchTask(QPointer<QuotationDetailScreen> s
     if (!self) co_return;
     self->m_quotation = std::move(loaded);
     self->m_loading = false;
+    self->buildContent();
   } catch (const std::exception& e) {
     if (!self) co_return;
     self->m_error = ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed();
@@ -354,40 +354,18 @@ void QuotationDetailScreen::render() {
   bar.actions = makeAppBarActions(std::move(actions));
   m_appBar->setOptions(bar);
 
-  if (m_body) {
-    m_body->hide();
-    m_body->deleteLater();
-  }
-  m_body = new QWidget;
-  m_preview = nullptr;
-  m_changeStatus = nullptr;
-  m_bodyLayout->addWidget(m_body);
-  // Shown once built, so every part is on screen when the render returns.
-  const ShowWhenBuilt shown{m_body};
-  auto* col = new QVBoxLayout(m_body);
-  col->setContentsMargins(0, 0, 0, 0);
-  if (m_loading) {
-    col->addWidget(new ProgressRing(QStringLiteral("Loading quotation"), m_body));
-    return;
-  }
-  if (m_error) {
-    col->addStretch();
-    col->addWidget(new IconView(LineIcon::warning, TextColors::error(m_dark), 48, m_body), 0, Qt::AlignHCenter);
-    col->addWidget(PanelParts::label(*m_error, AppTextStyles::bodyMedium(m_dark), m_body, Qt::AlignCenter, true));
-    AppButtonOptions retry;
-    retry.label = QStringLiteral("Retry");
-    retry.onPressed = [this] { fetchDetails(); };
-    auto* button = new AppButton(retry, m_body);
-    button->setMinimumWidth(160);
-    col->addWidget(button, 0, Qt::AlignHCenter);
-    col->addStretch();
-    return;
-  }
-  if (!loaded) {
-    col->addWidget(PanelParts::label(QStringLiteral("No quotation data found"), AppTextStyles::bodyMedium(m_dark, true),
-                                     m_body, Qt::AlignCenter));
-    return;
-  }
+  // A reload with the quotation held keeps it on screen.
+  m_states->showState(AsyncView::decide(m_loading, loaded, m_error.has_value(), false), m_error.value_or(QString()));
+}
+
+void QuotationDetailScreen::showRecord() {
+  buildContent();
+  render();
+}
+
+void QuotationDetailScreen::buildContent() {
+  if (!m_quotation) return;
+  QPointer<QuotationDetailScreen> self(this);
   QuotationPreviewInputs in;
   in.quotation = *m_quotation;
   in.showDocumentActions = true;
@@ -398,9 +376,9 @@ void QuotationDetailScreen::render() {
     in.onDelete = [self] { runDetached(confirmDelete(self), "QuotationDetailScreen.delete"); };
   }
   in.statusPanel = buildStatusPicker();
-  m_preview = new QuotationStep3Screen(m_container, m_router, std::move(in), m_body);
+  m_preview = new QuotationStep3Screen(m_container, m_router, std::move(in), m_states);
   m_preview->setDocumentActionsEnabled(!m_acting);
-  col->addWidget(m_preview);
+  m_states->setContentPage(m_preview);
 }
 
 QCoro::Task<> QuotationDetailScreen::showStatusSelectorSheet(QPointer<QuotationDetailScreen> self) {
@@ -428,6 +406,7 @@ QCoro::Task<> QuotationDetailScreen::updateStatus(QPointer<QuotationDetailScreen
       AppToast::showSuccess(QStringLiteral("Status updated to ") + status.toUpper() + QStringLiteral(" successfully!"));
       if (!self) co_return;
       self->m_quotation = updated;
+      self->buildContent();
       runDetached(notifier->fetchQuotations(), "QuotationDetailScreen.reloadList");
     } else {
       const QString message = notifier->state().errorMessage.value_or(QString());

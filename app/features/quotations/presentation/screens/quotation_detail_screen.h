@@ -24,9 +24,9 @@
 #include <optional>
 
 class AppRouter;
+class AsyncView;
 class CustomAppBar;
 class QPushButton;
-class QVBoxLayout;
 class QuotationStep3Screen;
 
 class QuotationDetailScreen : public QWidget {
@@ -65,7 +65,11 @@ class QuotationDetailScreen : public QWidget {
  private:
   static QCoro::Task<> open(QPointer<QuotationDetailScreen> self, QString location, std::any extra, bool reload);
   static QCoro::Task<> runDocumentAction(QPointer<QuotationDetailScreen> self, bool convert);
+  // The app bar and the state on screen.
   void render();
+  // The preview built again from the quotation held (it or the rights changed), then render().
+  void showRecord();
+  void buildContent();
   void leave();
   QWidget* buildStatusPicker();
   [[nodiscard]] bool may(const char* permission) const;
@@ -84,8 +88,7 @@ class QuotationDetailScreen : public QWidget {
   Subscription m_updateRight;
   Subscription m_deleteRight;
   CustomAppBar* m_appBar = nullptr;
-  QVBoxLayout* m_bodyLayout = nullptr;
-  QWidget* m_body = nullptr;
+  AsyncView* m_states = nullptr;
   QuotationStep3Screen* m_preview = nullptr;
   QPushButton* m_changeStatus = nullptr;
 };

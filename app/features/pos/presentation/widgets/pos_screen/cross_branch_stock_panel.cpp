@@ -10,16 +10,17 @@
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pill.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QUrl>
 
 namespace {
@@ -59,27 +60,18 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
   column->addLayout(head);
   column->addWidget(PanelParts::divider(isDark, this));
 
-  m_stack = new QStackedWidget(this);
-  m_loadingPage = new QWidget;
-  auto* ringBox = new QVBoxLayout(m_loadingPage);
-  ringBox->addWidget(new ProgressRing(QStringLiteral("Loading stock"), 32, Tokens::light().brand), 0, Qt::AlignCenter);
-  m_stack->addWidget(m_loadingPage);
-  m_errorPage = new QWidget;
-  auto* errorBox = new QVBoxLayout(m_errorPage);
-  errorBox->addStretch(1);
-  m_errorLabel = PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark).withColor(TextColors::error(isDark)),
-                                   m_errorPage, Qt::AlignCenter, true);
-  m_errorLabel->setObjectName(QStringLiteral("stockError"));
-  errorBox->addWidget(m_errorLabel);
-  m_retry = PanelParts::textButton(QStringLiteral("Retry"), Tokens::light().brand, m_errorPage);
-  m_retry->setObjectName(QStringLiteral("stockRetry"));
-  connect(m_retry, &QPushButton::clicked, this, [this] { fetchStock(); });
-  errorBox->addWidget(m_retry, 0, Qt::AlignHCenter);
-  errorBox->addStretch(1);
-  m_stack->addWidget(m_errorPage);
-  m_emptyPage = PanelParts::label(QStringLiteral("No other branch stock records found."),
-                                  AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter);
-  m_stack->addWidget(m_emptyPage);
+  AsyncView::Options states;
+  states.isDark = isDark;
+  states.loadingName = QStringLiteral("Loading stock");
+  states.ringDiameter = 32;
+  states.errorStyle = AppTextStyles::bodyMedium(isDark).withColor(TextColors::error(isDark));
+  states.errorObjectName = QStringLiteral("stockError");
+  states.retryObjectName = QStringLiteral("stockRetry");
+  states.onRetry = [this] { fetchStock(); };
+  m_states = new AsyncView(std::move(states), this);
+  m_states->setEmptyPage(CentredColumn::build(
+      m_states, {PanelParts::label(QStringLiteral("No other branch stock records found."),
+                                   AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter)}));
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -89,9 +81,9 @@ CrossBranchStockPanel::CrossBranchStockPanel(ProviderContainer& container, QStri
   m_cards->setContentsMargins(0, 0, 4, 0);
   m_cards->setSpacing(8);
   scroll->setWidget(m_listPage);
-  m_stack->addWidget(scroll);
-  m_stack->setMinimumHeight(180);
-  column->addWidget(m_stack, 1);
+  m_states->setContentPage(scroll);
+  m_states->setMinimumHeight(180);
+  column->addWidget(m_states, 1);
 
   m_transit = new QLabel(this);
   m_transit->setObjectName(QStringLiteral("stockTransit"));
@@ -150,12 +142,11 @@ void CrossBranchStockPanel::render() {
                      QStringLiteral(" units currently in transit across branches"));
   m_transit->setVisible(transit > 0);
   if (m_loading) {
-    m_stack->setCurrentWidget(m_loadingPage);
+    m_states->showLoading();
     return;
   }
   if (m_error) {
-    m_errorLabel->setText(*m_error);
-    m_stack->setCurrentWidget(m_errorPage);
+    m_states->showError(*m_error);
     return;
   }
   while (QLayoutItem* item = m_cards->takeAt(0)) {
@@ -167,7 +158,7 @@ void CrossBranchStockPanel::render() {
   }
   const QJsonArray locations = reply.value(QStringLiteral("locations")).toArray();
   if (locations.isEmpty()) {
-    m_stack->setCurrentWidget(m_emptyPage);
+    m_states->showEmpty();
     return;
   }
   for (const QJsonValue& value : locations) {
@@ -227,8 +218,10 @@ void CrossBranchStockPanel::render() {
     m_cards->addWidget(card);
   }
   m_cards->addStretch(1);
-  m_stack->setCurrentIndex(3);
+  m_states->showContent();
 }
+
+QPushButton* CrossBranchStockPanel::retryButton() const { return m_states->retryButton(); }
 
 QStringList CrossBranchStockPanel::cardTexts() const {
   QStringList out;

@@ -19,9 +19,9 @@
 #include <functional>
 #include <optional>
 
+class AsyncView;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 class CrossBranchStockPanel final : public SurfacePanel {
@@ -46,7 +46,7 @@ class CrossBranchStockPanel final : public SurfacePanel {
 
   [[nodiscard]] bool isLoading() const { return m_loading; }
   [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
-  [[nodiscard]] QPushButton* retryButton() const { return m_retry; }
+  [[nodiscard]] QPushButton* retryButton() const;
   // Per card: the branch, its tag and its "Available: …" line.
   [[nodiscard]] QStringList cardTexts() const;
   [[nodiscard]] QList<QPushButton*> requestButtons() const;
@@ -65,12 +65,7 @@ class CrossBranchStockPanel final : public SurfacePanel {
   std::optional<QString> m_error;
   std::optional<QJsonObject> m_reply;
   int m_loadId = 0;
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loadingPage = nullptr;
-  QWidget* m_errorPage = nullptr;
-  QLabel* m_errorLabel = nullptr;
-  QPushButton* m_retry = nullptr;
-  QLabel* m_emptyPage = nullptr;
+  AsyncView* m_states = nullptr;
   QWidget* m_listPage = nullptr;
   QVBoxLayout* m_cards = nullptr;
   QLabel* m_transit = nullptr;
