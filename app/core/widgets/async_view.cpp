@@ -78,7 +78,10 @@ void AsyncView::replace(QWidget*& slot, QWidget* page) {
   if (slot == page) return;
   const bool shown = slot && currentWidget() == slot;
   if (slot) {
+    // Out of the view at once (a search of the screen's children finds only the
+    // new page), freed later: the old page's own code may be what asked.
     removeWidget(slot);
+    slot->setParent(nullptr);
     slot->deleteLater();
   }
   slot = page;
@@ -91,21 +94,22 @@ void AsyncView::replace(QWidget*& slot, QWidget* page) {
 void AsyncView::setEmptyPage(QWidget* page) { replace(m_empty, page); }
 void AsyncView::setContentPage(QWidget* page) { replace(m_content, page); }
 
-void AsyncView::showLoading() { setCurrentWidget(m_loading); }
+void AsyncView::showPage(QWidget* page) {
+  if (!page || currentWidget() == page) return;
+  setCurrentWidget(page);
+}
+
+void AsyncView::showLoading() { showPage(m_loading); }
 
 void AsyncView::showError(const QString& text) {
   buildErrorPage();
   m_errorText->setText(text);
-  setCurrentWidget(m_error);
+  showPage(m_error);
 }
 
-void AsyncView::showEmpty() {
-  if (m_empty) setCurrentWidget(m_empty);
-}
+void AsyncView::showEmpty() { showPage(m_empty); }
 
-void AsyncView::showContent() {
-  if (m_content) setCurrentWidget(m_content);
-}
+void AsyncView::showContent() { showPage(m_content); }
 
 void AsyncView::showState(State state, const QString& errorText) {
   switch (state) {

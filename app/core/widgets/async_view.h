@@ -78,6 +78,7 @@ class AsyncView : public QStackedWidget {
 
  private:
   void replace(QWidget*& slot, QWidget* page);
+  void showPage(QWidget* page);
   void buildErrorPage();
 
   Options m_options;  // what the error page is built from

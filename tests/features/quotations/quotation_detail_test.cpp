@@ -198,6 +198,27 @@ TEST_F(QuotationDetailTest, ANewStatusIsSentAndTheCurrentOneSendsNothing) {
   EXPECT_TRUE(toastSays(QStringLiteral("Quotation is locked")));
   ASSERT_TRUE(testui::waitUntil([&] { return !detail()->isLoading(); }));
   EXPECT_EQ(badge(), "SENT");
+
+  // While a change is on its way the quotation stays on screen, but neither the
+  // status nor the document's actions take a second one.
+  backend.on("PATCH", "/api/v1/quotations/:id/status", [](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::message(409, QStringLiteral("Quotation is locked"));
+    r.delayMs = 600;
+    return r;
+  });
+  const std::size_t sent = backend.requestsTo("PATCH", "/api/v1/quotations/qt-demo-1/status").size();
+  ASSERT_TRUE(chooseStatus(QStringLiteral("Accepted")));
+  ASSERT_TRUE(testui::waitUntil([&] { return detail()->isLoading() && top() == nullptr; }));
+  EXPECT_EQ(badge(), "SENT");
+  QuotationStep3Screen* p = detail()->preview();
+  ASSERT_NE(p->deleteButton(), nullptr);
+  EXPECT_FALSE(p->deleteButton()->isEnabled());
+  QTest::mouseClick(detail()->changeStatusButton(), Qt::LeftButton);
+  settle(150);
+  EXPECT_EQ(top(), nullptr);  // no second sheet
+  ASSERT_TRUE(testui::waitUntil([&] { return !detail()->isLoading(); }));
+  EXPECT_EQ(backend.requestsTo("PATCH", "/api/v1/quotations/qt-demo-1/status").size(), sent + 1);
+  EXPECT_TRUE(detail()->preview()->deleteButton()->isEnabled());
 }
 
 TEST_F(QuotationDetailTest, ConvertingMakesOneInvoiceWithTheSameLinesAndTotalAndLeaves) {

@@ -361,13 +361,14 @@ QCoro::Task<> InvoiceDetailScreen::showMoreActionsSheet(QPointer<InvoiceDetailSc
 }
 
 QCoro::Task<> InvoiceDetailScreen::showRestoreConfirmDialog(QPointer<InvoiceDetailScreen> self) {
-  if (!self || !self->m_invoice) co_return;
+  // While a load or a change is on its way the invoice on screen may be stale.
+  if (!self || !self->m_invoice || self->m_loading) co_return;
   const QString number = self->m_invoice->invoiceNumber;
   OverlayOptions options;
   options.title = QStringLiteral("Restore Invoice");
   const std::optional<bool> yes =
       co_await OverlayHost::showDialog<bool>(self, new RestoreDialog(number, self->m_dark), options);
-  if (!self || !yes || !*yes) co_return;
+  if (!self || !yes || !*yes || self->m_loading) co_return;
   self->m_loading = true;
   self->render();
   const std::shared_ptr<InvoiceNotifier> notifier = self->m_container.readShared(invoiceProvider);
@@ -394,7 +395,7 @@ QCoro::Task<> InvoiceDetailScreen::showRestoreConfirmDialog(QPointer<InvoiceDeta
 }
 
 QCoro::Task<> InvoiceDetailScreen::showRecordPaymentDialog(QPointer<InvoiceDetailScreen> self) {
-  if (!self || !self->m_invoice) co_return;
+  if (!self || !self->m_invoice || self->m_loading) co_return;
   const InvoiceModel invoice = *self->m_invoice;
   const QString symbol = self->currencySymbol();
   QCoro::Task<std::optional<InvoicePayment>> dialog =

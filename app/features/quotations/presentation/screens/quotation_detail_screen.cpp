@@ -354,8 +354,10 @@ void QuotationDetailScreen::render() {
   bar.actions = makeAppBarActions(std::move(actions));
   m_appBar->setOptions(bar);
 
-  // A reload with the quotation held keeps it on screen.
+  // A reload with the quotation held keeps it on screen, its actions held back
+  // until the reply.
   m_states->showState(AsyncView::decide(m_loading, loaded, m_error.has_value(), false), m_error.value_or(QString()));
+  if (m_preview) m_preview->setDocumentActionsEnabled(!m_acting && !m_loading);
 }
 
 void QuotationDetailScreen::showRecord() {
@@ -382,7 +384,8 @@ void QuotationDetailScreen::buildContent() {
 }
 
 QCoro::Task<> QuotationDetailScreen::showStatusSelectorSheet(QPointer<QuotationDetailScreen> self) {
-  if (!self || !self->m_quotation) co_return;
+  // While a load or a change is on its way the quotation on screen may be stale.
+  if (!self || !self->m_quotation || self->m_loading) co_return;
   const QString current = self->m_quotation->status.toLower();
   OverlayOptions options;
   options.title = QStringLiteral("Update Quotation Status");
@@ -393,7 +396,7 @@ QCoro::Task<> QuotationDetailScreen::showStatusSelectorSheet(QPointer<QuotationD
 }
 
 QCoro::Task<> QuotationDetailScreen::updateStatus(QPointer<QuotationDetailScreen> self, QString status) {
-  if (!self || !self->m_quotation) co_return;
+  if (!self || !self->m_quotation || self->m_loading) co_return;
   if (!self->may("quotations_update")) co_return;
   self->m_loading = true;
   self->render();
@@ -497,7 +500,7 @@ QCoro::Task<> QuotationDetailScreen::runDocumentAction(QPointer<QuotationDetailS
 }
 
 QCoro::Task<> QuotationDetailScreen::showReactivateConfirmDialog(QPointer<QuotationDetailScreen> self) {
-  if (!self || !self->m_quotation) co_return;
+  if (!self || !self->m_quotation || self->m_loading) co_return;
   const QString number = self->m_quotation->quotationNumber;
   auto* dialog = new ConfirmDialog(QStringLiteral("Reactivate Quotation"),
                                    QStringLiteral("Are you sure you want to reactivate and restore quotation ") +
@@ -505,7 +508,7 @@ QCoro::Task<> QuotationDetailScreen::showReactivateConfirmDialog(QPointer<Quotat
                                    QStringLiteral("Reactivate"), Tokens::light().success, Tokens::light().success,
                                    QStringLiteral("reactivateQuotationDialog"), self->m_dark);
   const bool yes = co_await ask(self, dialog, QStringLiteral("Reactivate Quotation"));
-  if (!self || !yes) co_return;
+  if (!self || !yes || self->m_loading) co_return;
   if (!self->may("quotations_delete") || !self->may("quotations_update")) co_return;
   self->m_loading = true;
   self->render();
