@@ -324,13 +324,12 @@ TEST_F(LocationDetailScreenTest, AFailedAnalyticsLoadSaysSoAndTryAgainLoadsThePe
   auto calls = std::make_shared<std::atomic<int>>(0);
   backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [calls](const RecordedRequest&) {
     if (calls->fetch_add(1) == 0) return ScriptedResponse::message(500, QStringLiteral("Analytics service down"));
-    return ScriptedResponse::data(QJsonObject{
-        {"summary", QJsonObject{{"totalRevenue", 500},
-                                {"totalCOGS", 300},
-                                {"grossProfit", 200},
-                                {"grossMarginPct", 40},
-                                {"transactionCount", 3}}},
-        {"timeline", QJsonArray{}}});
+    return ScriptedResponse::data(QJsonObject{{"summary", QJsonObject{{"totalRevenue", 500},
+                                                                      {"totalCOGS", 300},
+                                                                      {"grossProfit", 200},
+                                                                      {"grossMarginPct", 40},
+                                                                      {"transactionCount", 3}}},
+                                              {"timeline", QJsonArray{}}});
   });
   start(420, 1000, true);
   open(kMain);
