@@ -24,6 +24,9 @@
 #include <QTabBar>
 #include <QTableView>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 using namespace locationstest;
@@ -315,6 +318,33 @@ TEST_F(LocationDetailScreenTest, AnalyticsPeriodsFollowTheSriLankaDateAndTheLate
   clickChip(detail()->analyticsTab(), QStringLiteral("This Week"));
   QTest::qWait(200);
   EXPECT_EQ(backend.requestsTo("GET", path).size(), 4u);
+}
+
+TEST_F(LocationDetailScreenTest, AFailedAnalyticsLoadSaysSoAndTryAgainLoadsThePeriodAgain) {
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [calls](const RecordedRequest&) {
+    if (calls->fetch_add(1) == 0) return ScriptedResponse::message(500, QStringLiteral("Analytics service down"));
+    return ScriptedResponse::data(QJsonObject{{"summary", QJsonObject{{"totalRevenue", 500},
+                                                                      {"totalCOGS", 300},
+                                                                      {"grossProfit", 200},
+                                                                      {"grossMarginPct", 40},
+                                                                      {"transactionCount", 3}}},
+                                              {"timeline", QJsonArray{}}});
+  });
+  start(420, 1000, true);
+  open(kMain);
+  ASSERT_TRUE(mainView());
+  detail()->selectTab(1);
+  ASSERT_TRUE(waitForText(QStringLiteral("Unable to Load Branch Analytics")));
+  EXPECT_NE(shownText(QStringLiteral("Analytics service down")), nullptr);
+  auto* retry = qobject_cast<AppButton*>(shownText(QStringLiteral("Try Again")));
+  ASSERT_NE(retry, nullptr);
+  shot(QStringLiteral("location_detail_analytics_error_dark"));
+  QTest::mouseClick(retry, Qt::LeftButton);
+  ASSERT_TRUE(waitForText(QStringLiteral("No completed sales recorded for this timeframe.")));
+  EXPECT_EQ(calls->load(), 2);
+  EXPECT_EQ(shownText(QStringLiteral("Unable to Load Branch Analytics")), nullptr);
+  EXPECT_NE(shownText(QStringLiteral("40.0%")), nullptr);
 }
 
 TEST(LocationAnalyticsPeriods, CalendarPeriodsOfAGivenDay) {

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using namespace locationstest;
@@ -249,7 +251,8 @@ TEST_F(LocationsListScreenTest, LoadingEmptyErrorAndNarrowDarkStates) {
   start(1280, 860);
   ASSERT_NE(screen(), nullptr);
   ASSERT_TRUE(testui::waitUntil([&] { return container->read(locationsProvider).state().isLoading; }));
-  EXPECT_NE(screen()->findChild<ProgressRing*>(), nullptr);
+  const QList<ProgressRing*> rings = screen()->findChildren<ProgressRing*>();
+  EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [](const ProgressRing* r) { return r->isVisible(); }));
   shot(QStringLiteral("locations_list_loading"));
   ASSERT_TRUE(waitForText(QStringLiteral("No locations found")));
   EXPECT_NE(shownText(QStringLiteral("Add First Location")), nullptr);

@@ -23,6 +23,8 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -242,24 +244,38 @@ LocationsListScreen::LocationsListScreen(ProviderContainer& container, AppRouter
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
   layout->addWidget(m_scroll, 1);
-  // One page for the screen's life: the state views and the location rows are
-  // kept per key and change only where the state changed.
+  // One page for the screen's life: loading, the load error and the empty page
+  // are the states' pages, the location rows their content, kept per key and
+  // changed only where the state changed.
   auto* page = new QWidget;
-  m_pageColumn = new QVBoxLayout(page);
-  m_pageColumn->setContentsMargins(16, 8, 16, 80);
-  m_pageColumn->setSpacing(8);
-  m_state = new LocationUi::KeyedColumn(0, page);
-  m_pageColumn->addWidget(m_state);
+  auto* pageColumn = new QVBoxLayout(page);
+  pageColumn->setContentsMargins(16, 8, 16, 80);
+  pageColumn->setSpacing(0);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = ProgressRing::kPageDiameter;
+  states.retryLabel = QStringLiteral("Try Again");
+  states.onRetry = [this] {
+    runDetached(m_container.read(locationsProvider).loadLocations(true), "LocationsListScreen.retry");
+  };
+  m_states = new AsyncView(std::move(states), page);
+  pageColumn->addWidget(m_states, 1);
+  auto* content = new QWidget(m_states);
+  auto* contentColumn = new QVBoxLayout(content);
+  contentColumn->setContentsMargins(0, 0, 0, 0);
+  contentColumn->setSpacing(8);
   m_tableHeader = new AppCardTableHeader({{QStringLiteral("Location / Branch"), 3},
                                           {QStringLiteral("Type"), 2},
                                           {QStringLiteral("Capabilities"), 2},
                                           {QStringLiteral("Stock Value"), 2},
                                           {QStringLiteral("Stock Units"), 2}},
-                                         m_dark, 48, page);
-  m_pageColumn->addWidget(m_tableHeader);
-  m_rows = new LocationUi::KeyedColumn(8, page);
-  m_pageColumn->addWidget(m_rows);
-  m_pageColumn->addStretch();
+                                         m_dark, 48, content);
+  contentColumn->addWidget(m_tableHeader);
+  m_rows = new LocationUi::KeyedColumn(8, content);
+  contentColumn->addWidget(m_rows);
+  contentColumn->addStretch();
+  m_states->setContentPage(content);
   m_scroll->setWidget(page);
   page->setAutoFillBackground(false);
 
@@ -523,39 +539,29 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
 }
 
 QWidget* LocationsListScreen::buildEmptyView(bool filtered) {
-  auto* view = new QWidget;
-  auto* col = new QVBoxLayout(view);
-  col->setContentsMargins(32, 48, 32, 48);
-  col->setSpacing(12);
-  col->addStretch();
-  auto* disc = new QLabel(view);
+  auto* disc = new QLabel;
   disc->setFixedSize(88, 88);
   disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 44px;").arg(Tokens::rgba(kActiveBlue, 0.12)));
   auto* discLayout = new QVBoxLayout(disc);
   discLayout->addWidget(new IconView(LineIcon::building, kActiveBlue, 40, disc), 0, Qt::AlignCenter);
-  col->addWidget(disc, 0, Qt::AlignHCenter);
   const QString title = filtered ? QStringLiteral("No matching locations") : QStringLiteral("No locations found");
   const QString body = filtered ? QStringLiteral("Try clearing your filters or changing your search term.")
                                 : QStringLiteral(
                                       "Create branch shops, warehouses, and storage hubs to distribute "
                                       "your inventory.");
-  auto* titleLabel = LocationUi::text(title, AppTextStyles::h3(m_dark), view);
+  auto* titleLabel = LocationUi::text(title, AppTextStyles::h3(m_dark), nullptr);
   titleLabel->setAlignment(Qt::AlignCenter);
-  col->addWidget(titleLabel);
-  auto* bodyLabel = LocationUi::text(body, AppTextStyles::bodyMedium(m_dark, true), view, true);
+  auto* bodyLabel = LocationUi::text(body, AppTextStyles::bodyMedium(m_dark, true), nullptr, true);
   bodyLabel->setAlignment(Qt::AlignCenter);
-  col->addWidget(bodyLabel);
   AppButtonOptions button;
   button.label = filtered ? QStringLiteral("Clear Filters") : QStringLiteral("Add First Location");
   button.icon = filtered ? LineIcon::close : LineIcon::plus;
   button.isDark = m_dark;
   button.onPressed =
       filtered ? std::function<void()>([this] { clearFilters(); }) : std::function<void()>([this] { openCreate(); });
-  auto* action = new AppButton(std::move(button), view);
+  auto* action = new AppButton(std::move(button));
   action->setMinimumWidth(220);
-  col->addWidget(action, 0, Qt::AlignHCenter);
-  col->addStretch();
-  return view;
+  return CentredColumn::build(m_states, {disc, titleLabel, bodyLabel, action});
 }
 
 namespace {
@@ -567,17 +573,6 @@ QString lookOf(const LocationModel& l, bool isActive, const QString& money, bool
                          QChar(isActive ? u'a' : u'-'),  QChar(l.isWorkshop ? u'r' : u'-'),
                          QChar(l.canSell ? u's' : u'-'), QChar(l.canReceiveGRN ? u'g' : u'-')};
   return QStringList{QString(flags, 6), l.name, l.type, l.address, l.phone, money, unitsText(l)}.join(QChar(0x1F));
-}
-
-// The state views fill the page's height with their content in the middle.
-QWidget* centredState(const QList<std::pair<QWidget*, Qt::Alignment>>& parts) {
-  auto* view = new QWidget;
-  auto* col = new QVBoxLayout(view);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->addStretch();
-  for (const auto& [part, align] : parts) col->addWidget(part, 0, align);
-  col->addStretch();
-  return view;
 }
 
 }  // namespace
@@ -645,23 +640,6 @@ QWidget* LocationsListScreen::buildTableRow(const LocationModel& l, bool isActiv
   return new AppCardTableRow(std::move(row));
 }
 
-QWidget* LocationsListScreen::buildErrorView(const QString& message) {
-  auto* error =
-      LocationUi::text(ErrorText::withoutTypePrefixes(message), AppTextStyles::bodyMedium(m_dark), nullptr, true);
-  error->setAlignment(Qt::AlignCenter);
-  AppButtonOptions retry;
-  retry.label = QStringLiteral("Try Again");
-  retry.isDark = m_dark;
-  retry.onPressed = [this] {
-    runDetached(m_container.read(locationsProvider).loadLocations(true), "LocationsListScreen.retry");
-  };
-  auto* button = new AppButton(std::move(retry));
-  button->setMinimumWidth(180);
-  return centredState({{new IconView(LineIcon::warning, ThemeColors::Palette::Vivid::kOrange500, 56), Qt::AlignHCenter},
-                       {error, Qt::Alignment()},
-                       {button, Qt::AlignHCenter}});
-}
-
 void LocationsListScreen::renderContent() {
   const LocationsState& state = m_container.read(locationsProvider).state();
   const QList<LocationModel> shown = state.filteredLocations();
@@ -669,20 +647,12 @@ void LocationsListScreen::renderContent() {
   const QString query = state.searchQuery.trimmed();
   const bool filtered = !query.isEmpty() || state.filterType != QLatin1String("ALL");
 
-  QList<LocationUi::KeyedColumn::Row> stateView;
+  // A load error shows while nothing is held; with a list held, the list stays.
+  const bool held = !state.locations.isEmpty();
+  const AsyncView::State shownState =
+      AsyncView::decide(state.isLoading, held, state.errorMessage && !held, shown.isEmpty());
   QList<LocationUi::KeyedColumn::Row> rows;
-  if (state.isLoading && state.locations.isEmpty()) {
-    stateView.append({QStringLiteral("loading"), {}, [] {
-                        return centredState({{LocationUi::centredSpinner(40, nullptr), Qt::Alignment()}});
-                      }});
-  } else if (state.errorMessage && state.locations.isEmpty()) {
-    const QString message = *state.errorMessage;
-    stateView.append({QStringLiteral("error"), message, [this, message] { return buildErrorView(message); }});
-  } else if (shown.isEmpty()) {
-    stateView.append({filtered ? QStringLiteral("no match") : QStringLiteral("none"), {}, [this, filtered] {
-                        return buildEmptyView(filtered);
-                      }});
-  } else {
+  if (shownState == AsyncView::State::content) {
     for (int i = 0; i < shown.size(); ++i) {
       const LocationModel& l = shown.at(i);
       const bool isActive = activeId == l.id;
@@ -694,7 +664,12 @@ void LocationsListScreen::renderContent() {
                    }});
     }
   }
-  m_state->sync(stateView);
+  // The empty page is built again only when its form changes.
+  const QString emptyForm = filtered ? QStringLiteral("no match") : QStringLiteral("none");
+  if (shownState == AsyncView::State::empty && emptyForm != m_emptyForm) {
+    m_emptyForm = emptyForm;
+    m_states->setEmptyPage(buildEmptyView(filtered));
+  }
   m_rows->setSpacing(m_wide ? 8 : 14);
   m_rows->sync(rows);
   // A kept table row takes its new number when rows above or below it changed.
@@ -706,8 +681,5 @@ void LocationsListScreen::renderContent() {
     }
   }
   m_tableHeader->setVisible(m_wide && !rows.isEmpty());
-  // A state view fills the page; rows sit at its top.
-  const bool showsState = !stateView.isEmpty();
-  m_pageColumn->setStretch(0, showsState ? 1 : 0);
-  m_pageColumn->setStretch(3, showsState ? 0 : 1);
+  m_states->showState(shownState, ErrorText::withoutTypePrefixes(state.errorMessage.value_or(QString())));
 }

@@ -17,11 +17,11 @@
 class AppFilterChip;
 class AppRouter;
 class AppSearchBar;
+class AsyncView;
 class CustomAppBar;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QVBoxLayout;
 struct LocationModel;
 namespace LocationUi {
 class KeyedColumn;
@@ -56,7 +56,6 @@ class LocationsListScreen : public QWidget {
   QWidget* buildCard(const LocationModel& location, bool isActive);
   QWidget* buildTableRow(const LocationModel& location, bool isActive, int number);
   QWidget* buildEmptyView(bool filtered);
-  QWidget* buildErrorView(const QString& message);
   // The actions button of a location's row; its menu reads the location by id.
   QWidget* menuButton(const QString& id, bool inTable);
   [[nodiscard]] std::optional<LocationModel> locationById(const QString& id) const;
@@ -81,8 +80,10 @@ class LocationsListScreen : public QWidget {
   QWidget* m_banner = nullptr;
   QLabel* m_bannerText = nullptr;
   QScrollArea* m_scroll = nullptr;
-  QVBoxLayout* m_pageColumn = nullptr;
-  LocationUi::KeyedColumn* m_state = nullptr;
+  // Loading, the load error, the empty page or the rows.
+  AsyncView* m_states = nullptr;
+  // The empty page's form on screen: "none" or "no match".
+  QString m_emptyForm;
   QWidget* m_tableHeader = nullptr;
   LocationUi::KeyedColumn* m_rows = nullptr;
   QPushButton* m_fab = nullptr;

@@ -14,10 +14,12 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QAbstractListModel>
 #include <QGridLayout>
@@ -249,6 +251,25 @@ LocationAnalyticsTab::LocationAnalyticsTab(ProviderContainer& container, AppRout
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(8);
   col->addWidget(m_chipRow);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = ProgressRing::kPageDiameter;
+  states.loadingText = QStringLiteral("Calculating branch financials & margins...");
+  states.errorHeading = QStringLiteral("Unable to Load Branch Analytics");
+  states.errorHeadingStyle = AppTextStyles::bodyLarge(m_dark).withWeight(700);
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.retryLabel = QStringLiteral("Try Again");
+  states.onRetry = [this] { reloadSelected(); };
+  // Loading and a failed load show the kit's pages in a card of the tab.
+  m_stateCard = Card::location(m_dark, this);
+  // As tall as its page: the tab's spare room stays below it.
+  m_stateCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* stateCol = new QVBoxLayout(m_stateCard);
+  stateCol->setContentsMargins(0, 0, 0, 0);
+  m_states = new AsyncView(std::move(states), m_stateCard);
+  stateCol->addWidget(m_states);
+  col->addWidget(m_stateCard);
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
   // A report held from an earlier showing may be of another period: the tab starts
   // on "All Time" with a fresh load (a new holder loads it by itself).
@@ -295,50 +316,22 @@ void LocationAnalyticsTab::render() {
   }
   chips->addStretch();
 
+  const LocationRevenueState& state = m_container.read(locationRevenueProvider(m_location.id)).state();
+  const QString currency = LocationUi::currencyCode(m_container);
   if (m_body) m_body->deleteLater();
+  m_body = nullptr;
+  if (state.isLoading || state.errorMessage) {
+    m_states->showState(state.isLoading ? AsyncView::State::loading : AsyncView::State::error,
+                        state.errorMessage.value_or(QString()));
+    m_stateCard->show();
+    return;
+  }
+  m_stateCard->hide();
   m_body = new QWidget(this);
   layout()->addWidget(m_body);
   auto* col = new QVBoxLayout(m_body);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
-  const LocationRevenueState& state = m_container.read(locationRevenueProvider(m_location.id)).state();
-  const QString currency = LocationUi::currencyCode(m_container);
-  if (state.isLoading) {
-    QFrame* card = Card::location(m_dark, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(20, 28, 20, 28);
-    cardCol->addWidget(LocationUi::centredSpinner(0, card));
-    auto* text = LocationUi::text(QStringLiteral("Calculating branch financials & margins..."),
-                                  AppTextStyles::bodyMedium(m_dark, true), card);
-    text->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(text);
-    col->addWidget(card);
-    return;
-  }
-  if (state.errorMessage) {
-    QFrame* card = Card::location(m_dark, m_body);
-    auto* cardCol = new QVBoxLayout(card);
-    cardCol->setContentsMargins(20, 24, 20, 24);
-    cardCol->setSpacing(8);
-    cardCol->addWidget(new IconView(LineIcon::warning, kRed, 40, card), 0, Qt::AlignHCenter);
-    auto* title = LocationUi::text(QStringLiteral("Unable to Load Branch Analytics"),
-                                   AppTextStyles::bodyLarge(m_dark).withWeight(700), card);
-    title->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(title);
-    auto* message = LocationUi::text(*state.errorMessage, AppTextStyles::bodyMedium(m_dark, true), card, true);
-    message->setAlignment(Qt::AlignCenter);
-    cardCol->addWidget(message);
-    AppButtonOptions retry;
-    retry.label = QStringLiteral("Try Again");
-    retry.height = 40;
-    retry.isDark = m_dark;
-    retry.onPressed = [this] { reloadSelected(); };
-    auto* button = new AppButton(std::move(retry), card);
-    button->setMinimumWidth(160);
-    cardCol->addWidget(button, 0, Qt::AlignHCenter);
-    col->addWidget(card);
-    return;
-  }
   if (!state.data) return;
   const LocationRevenueModel& d = *state.data;
   const bool wide = m_wide;

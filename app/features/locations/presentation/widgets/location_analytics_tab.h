@@ -16,6 +16,7 @@
 #include <utility>
 
 class AppRouter;
+class AsyncView;
 class QListView;
 
 struct LocationAnalyticsTabState {
@@ -56,6 +57,10 @@ class LocationAnalyticsTab : public QWidget {
   Subscription m_revenue;
   Subscription m_business;
   QWidget* m_chipRow = nullptr;
+  // The card of the loading and error pages, hidden while the report shows.
+  QWidget* m_stateCard = nullptr;
+  AsyncView* m_states = nullptr;
+  // The report, built again on each render.
   QWidget* m_body = nullptr;
   bool m_wide = false;
 };
