@@ -165,14 +165,9 @@ bool AppSearchBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppSearchBar::applyColors() {
-  // The field draws on the bar's own box: a see-through base, no frame. A palette
-  // does this without a style sheet, whose per-widget style costs the bar a good
-  // part of a list screen's opening.
+  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
+                            .arg(FieldBox::textColor(m_dark).name()));
   QPalette pal = m_edit->palette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    pal.setColor(group, QPalette::Base, Qt::transparent);
-    pal.setColor(group, QPalette::Text, FieldBox::textColor(m_dark));
-  }
   pal.setColor(QPalette::PlaceholderText, AppTextStyles::bodyMedium(m_dark, true).color);
   m_edit->setPalette(pal);
   update();
