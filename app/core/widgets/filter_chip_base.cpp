@@ -117,8 +117,18 @@ void FilterChipBase::setClearAction(std::function<void()> onClear) {
   update();
 }
 
+int FilterChipBase::textWidth() const {
+  const QString shown = text();
+  if (m_textWidth < 0 || shown != m_measuredText || font() != m_measuredFont) {
+    m_measuredText = shown;
+    m_measuredFont = font();
+    m_textWidth = fontMetrics().horizontalAdvance(shown);
+  }
+  return m_textWidth;
+}
+
 QSize FilterChipBase::sizeHint() const {
-  int w = 2 * kPaddingH + fontMetrics().horizontalAdvance(text());
+  int w = 2 * kPaddingH + textWidth();
   if (m_leading) w += kIcon + kGap;
   if (m_clear && m_clear->isVisibleTo(this)) {
     w += kClear + 2;

@@ -67,6 +67,7 @@ class FilterChipBase : public QAbstractButton {
 
  private:
   void placeClear();
+  [[nodiscard]] int textWidth() const;
 
   FilterChipState m_state;
   bool m_dark;
@@ -78,4 +79,9 @@ class FilterChipBase : public QAbstractButton {
   std::optional<LineIcon> m_trailing;
   AppIconButton* m_clear = nullptr;
   std::function<void()> m_onClear;
+  // The text's width, measured again only when the text or the font changed: a
+  // layout asks a chip for its size several times before its first paint.
+  mutable int m_textWidth = -1;
+  mutable QString m_measuredText;
+  mutable QFont m_measuredFont;
 };

@@ -52,6 +52,8 @@ void weigh(AppFloatingButton* button, double weight) {
     button->setGraphicsEffect(effect);
   }
   effect->setOpacity(weight);
+  // Whole, the button paints itself straight: an effect draws it off screen first.
+  effect->setEnabled(weight < 1.0);
   const bool takes = weight >= 0.5;
   button->setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
   button->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
