@@ -35,6 +35,7 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
 kavori_add_library(kavori_feature_products_screens GUI
   SOURCES
     ${_prod}/presentation/widgets/catalogue_ui.h ${_prod}/presentation/widgets/catalogue_ui.cpp
+    ${_prod}/presentation/widgets/category_page_states.h ${_prod}/presentation/widgets/category_page_states.cpp
     ${_prod}/presentation/widgets/product_rows.h ${_prod}/presentation/widgets/product_rows.cpp
     ${_prod}/presentation/widgets/product_list_model.h ${_prod}/presentation/widgets/product_list_model.cpp
     ${_prod}/presentation/screens/products_screen.h ${_prod}/presentation/screens/products_screen.cpp

@@ -2,6 +2,7 @@
 
 #include "features/customers/domain/customer_repository.h"
 #include "features/customers/presentation/providers/customer_provider.h"
+#include "features/customers/presentation/widgets/customer_ui.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -123,15 +124,12 @@ CustomerCreateScreen::CustomerCreateScreen(ProviderContainer& container, AppRout
   m_appBar = new CustomAppBar(container, bar, content);
   layout->addWidget(m_appBar);
 
-  AsyncView::Options states;
-  states.isDark = m_dark;
-  states.loadingName = QStringLiteral("Loading");
-  states.ringDiameter = 40;
-  states.trackedRing = true;
-  states.onRetry = [this] {
-    if (m_id) runDetached(loadById(QPointer<CustomerCreateScreen>(this), *m_id), "CustomerCreateScreen.retry");
-  };
-  m_body = new AsyncView(std::move(states), content);
+  m_body = CustomerUi::pageStates(
+      m_dark,
+      [this] {
+        if (m_id) runDetached(loadById(QPointer<CustomerCreateScreen>(this), *m_id), "CustomerCreateScreen.retry");
+      },
+      content);
   buildForm();
   layout->addWidget(m_body, 1);
 

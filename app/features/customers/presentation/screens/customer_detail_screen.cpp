@@ -222,15 +222,9 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, AppRout
   m_appBar = new CustomAppBar(container, bar, this);
   layout->addWidget(m_appBar);
 
-  AsyncView::Options states;
-  states.isDark = m_dark;
-  states.loadingName = QStringLiteral("Loading");
-  states.ringDiameter = 40;
-  states.trackedRing = true;
-  states.onRetry = [this] {
-    runDetached(loadById(QPointer<CustomerDetailScreen>(this)), "CustomerDetailScreen.retry");
-  };
-  m_body = new AsyncView(std::move(states), this);
+  m_body = CustomerUi::pageStates(
+      m_dark, [this] { runDetached(loadById(QPointer<CustomerDetailScreen>(this)), "CustomerDetailScreen.retry"); },
+      this);
   layout->addWidget(m_body, 1);
 
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };

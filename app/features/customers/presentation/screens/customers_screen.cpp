@@ -92,13 +92,8 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   searchLayout->addWidget(m_search);
   layout->addWidget(searchRow);
 
-  AsyncView::Options states;
-  states.isDark = m_dark;
-  states.loadingName = QStringLiteral("Loading");
-  states.ringDiameter = 40;
-  states.trackedRing = true;
-  states.onRetry = [this] { fetch(QString()); };
-  m_body = new AsyncView(std::move(states), this);
+  m_body = CustomerUi::pageStates(
+      m_dark, [this] { fetch(QString()); }, this);
 
   auto* personIcon = new IconView(LineIcon::person, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
+#include "core/widgets/async_view.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,16 @@
 #include <algorithm>
 
 namespace CustomerUi {
+
+AsyncView* pageStates(bool isDark, std::function<void()> onRetry, QWidget* parent) {
+  AsyncView::Options states;
+  states.isDark = isDark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 40;
+  states.trackedRing = true;
+  states.onRetry = std::move(onRetry);
+  return new AsyncView(std::move(states), parent);
+}
 
 Padlock::Padlock(const QColor& color, int size, QWidget* parent) : QWidget(parent), m_color(color) {
   setFixedSize(size, size);

@@ -2,13 +2,21 @@
 
 #include "core/theme/theme_colors.h"
 
-// Small pieces the customer screens share: the green of settled figures and the
-// padlock of the access-denied views.
+// Small pieces the customer screens share: the green of settled figures, the
+// padlock of the access-denied views and the pages' loading and error states.
 
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
+
+class AsyncView;
+
 namespace CustomerUi {
+
+// The customer pages' states: a 40 px ring with its track ("Loading"), the error
+// with "Retry" calling `onRetry`.
+AsyncView* pageStates(bool isDark, std::function<void()> onRetry, QWidget* parent);
 
 // Green texts ("Fully Settled", a settled balance) in a shade that keeps 4.5:1
 // on the theme's surfaces, where the success token itself reads too faintly.

@@ -3,6 +3,7 @@
 #include "features/products/data/models/category_model.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/widgets/catalogue_ui.h"
+#include "features/products/presentation/widgets/category_page_states.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -94,22 +95,11 @@ CategoryCreateScreen::CategoryCreateScreen(ProviderContainer& container, AppRout
   bar.title = isEditing() ? QStringLiteral("Edit Category") : QStringLiteral("Create Category");
   layout->addWidget(new CustomAppBar(container, bar, this));
 
-  AsyncView::Options states;
-  states.isDark = m_dark;
-  states.loadingName = QStringLiteral("Loading");
-  states.ringDiameter = 36;
-  states.errorHeading = QStringLiteral("Failed to load categories.");
-  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
-  states.onRetry = [this] { findCategory(true); };
-  m_body = new AsyncView(std::move(states), this);
+  m_body = CategoryPageStates::build(
+      m_dark, [this] { findCategory(true); }, this);
   layout->addWidget(m_body, 1);
-
-  // A category gone from a fresh list: nothing to load again.
-  m_missing =
-      CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48),
-                                    PanelParts::label(QStringLiteral("This category no longer exists."),
-                                                      AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true)});
-  m_body->addWidget(m_missing);
+  // A category gone from a fresh list.
+  m_missing = CategoryPageStates::addGonePage(m_body, m_dark);
 
   m_scroll = new QScrollArea(m_body);
   m_scroll->setFrameShape(QFrame::NoFrame);

@@ -6,6 +6,7 @@
 #include "features/products/presentation/providers/category_items_provider.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/widgets/catalogue_ui.h"
+#include "features/products/presentation/widgets/category_page_states.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -313,26 +314,17 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   m_appBar = new CustomAppBar(container, CustomAppBarOptions{}, this);
   layout->addWidget(m_appBar);
 
-  AsyncView::Options states;
-  states.isDark = m_dark;
-  states.loadingName = QStringLiteral("Loading");
-  states.ringDiameter = 36;
-  states.errorHeading = QStringLiteral("Failed to load categories.");
-  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
-  states.onRetry = [this] {
-    m_fetched = false;
-    m_body->showLoading();
-    runDetached(CategoryDetailTasks::fetch(this, m_container.readShared(categoryProvider)), "CategoryDetail.retry");
-  };
-  m_body = new AsyncView(std::move(states), this);
+  m_body = CategoryPageStates::build(
+      m_dark,
+      [this] {
+        m_fetched = false;
+        m_body->showLoading();
+        runDetached(CategoryDetailTasks::fetch(this, m_container.readShared(categoryProvider)), "CategoryDetail.retry");
+      },
+      this);
   layout->addWidget(m_body, 1);
-
-  // A category gone from a fresh list: nothing to load again.
-  m_missing =
-      CentredColumn::build(m_body, {new IconView(LineIcon::warning, TextColors::error(m_dark), 48),
-                                    PanelParts::label(QStringLiteral("This category no longer exists."),
-                                                      AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true)});
-  m_body->addWidget(m_missing);
+  // A category gone from a fresh list.
+  m_missing = CategoryPageStates::addGonePage(m_body, m_dark);
 
   // The content: the summary card, the heading and the items.
   m_content = new QWidget(m_body);
