@@ -461,7 +461,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
           [this] { quickCreateAndSelect(m_container.read(productProvider).state().search); });
   m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue);
   m_body->setEmptyPage(CentredColumn::build(m_body, {new IconView(LineIcon::cube, PanelParts::mutedText(m_dark), 56),
-                                                      m_emptyTitle, m_emptyLine, m_create, m_createSpinner}));
+                                                     m_emptyTitle, m_emptyLine, m_create, m_createSpinner}));
 
   m_list = new QListView(m_body);
   m_list->setObjectName(QStringLiteral("pickerList"));
