@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 namespace {
 
@@ -113,6 +114,16 @@ TEST_F(GlobalSearchTest, NothingFoundFailuresAndHiddenGroups) {
   ASSERT_TRUE(shows("error"));
   EXPECT_TRUE(screen()->messageText().contains(QStringLiteral("Search is down")));
   shot(QStringLiteral("search_error_narrow_light"));
+  // "Retry" sends the same text again.
+  const std::size_t sent = searches().size();
+  auto* retry = screen()->findChild<QPushButton*>(QStringLiteral("searchRetry"));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(retry->isVisible());
+  QTest::mouseClick(retry, Qt::LeftButton);
+  EXPECT_EQ(screen()->shownBody(), "loading");
+  ASSERT_TRUE(testui::waitUntil([&] { return searches().size() == sent + 1; }));
+  EXPECT_EQ(searches().back().param("q"), "zzzz");
+  ASSERT_TRUE(shows("error"));
 
   // Only expenses, for a user without "expenses": an empty list, not "No results found".
   session = owner(QJsonObject{{"expenses_view", false}});

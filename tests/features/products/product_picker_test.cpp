@@ -129,7 +129,11 @@ TEST_F(ProductPickerTest, EmptyAndFailedLists) {
   shot(QStringLiteral("product_picker_failed_dark"));
   backend.onJson("GET", "/api/v1/products", 200,
                  QJsonObject{{"data", QJsonObject{{"docs", QJsonArray{}}, {"total", 0}}}});
-  sheet()->search(QString());
+  // "Retry" fetches the same list again.
+  auto* retry = sheet()->findChild<QPushButton*>(QStringLiteral("pickerRetry"));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(retry->isVisible());
+  QTest::mouseClick(retry, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] {
     for (QLabel* l : sheet()->findChildren<QLabel*>())
       if (l->isVisible() && l->text() == QLatin1String("No catalog items found")) return true;

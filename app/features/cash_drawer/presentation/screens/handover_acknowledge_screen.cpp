@@ -16,6 +16,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/panel_parts.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -92,13 +92,11 @@ HandoverAcknowledgeScreen::HandoverAcknowledgeScreen(ProviderContainer& containe
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Acknowledge Handover");
   layout->addWidget(new CustomAppBar(container, bar, this));
-  m_stack = new QStackedWidget(this);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  m_stack = new AsyncView(std::move(states), this);
   layout->addWidget(m_stack, 1);
-
-  m_loading = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loading);
-  loadingCol->addWidget(HandoverParts::spinner(m_loading), 0, Qt::AlignCenter);
-  m_stack->addWidget(m_loading);
 
   // No pending handover.
   m_empty = new QWidget(m_stack);
@@ -123,7 +121,7 @@ HandoverAcknowledgeScreen::HandoverAcknowledgeScreen(ProviderContainer& containe
   m_goToDrawer = new AppButton(std::move(go), m_empty);
   emptyCol->addWidget(m_goToDrawer, 0, Qt::AlignHCenter);
   emptyCol->addStretch();
-  m_stack->addWidget(m_empty);
+  m_stack->setEmptyPage(m_empty);
 
   // The pending handover.
   auto* column = new QWidget;
@@ -186,13 +184,17 @@ HandoverAcknowledgeScreen::HandoverAcknowledgeScreen(ProviderContainer& containe
   col->addWidget(m_acknowledge);
   col->addStretch();
   m_pending = scrolled(column, m_stack);
-  m_stack->addWidget(m_pending);
+  m_stack->setContentPage(m_pending);
 
   m_handover = container.listen(handoverProvider, [this] { render(); });
   render();
 }
 
 HandoverAcknowledgeScreen::~HandoverAcknowledgeScreen() = default;
+
+QStackedWidget* HandoverAcknowledgeScreen::pages() const { return m_stack; }
+
+QWidget* HandoverAcknowledgeScreen::loadingPage() const { return m_stack->loadingPage(); }
 
 void HandoverAcknowledgeScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -207,11 +209,11 @@ void HandoverAcknowledgeScreen::showEvent(QShowEvent* event) {
 void HandoverAcknowledgeScreen::render() {
   const HandoverState& state = m_container.read(handoverProvider).state();
   if (state.isLoading) {
-    m_stack->setCurrentWidget(m_loading);
+    m_stack->showLoading();
     return;
   }
   if (!state.pendingHandover) {
-    m_stack->setCurrentWidget(m_empty);
+    m_stack->showEmpty();
     return;
   }
   const PendingHandoverModel& h = *state.pendingHandover;
@@ -223,7 +225,7 @@ void HandoverAcknowledgeScreen::render() {
   m_outgoingNotes->setText(h.handoverNotes);
   PanelParts::showWhen(m_notesSection, !h.handoverNotes.isEmpty());
   m_acknowledge->setLoading(state.isSubmitting);
-  m_stack->setCurrentWidget(m_pending);
+  m_stack->showContent();
 }
 
 QStringList HandoverAcknowledgeScreen::cardTexts() const {

@@ -10,6 +10,7 @@
 
 class AppButton;
 class AppRouter;
+class AsyncView;
 class CustomTextField;
 class QLabel;
 class QStackedWidget;
@@ -23,8 +24,8 @@ class HandoverAcknowledgeScreen : public QWidget {
   HandoverAcknowledgeScreen(ProviderContainer& container, AppRouter& router, QWidget* parent = nullptr);
   ~HandoverAcknowledgeScreen() override;
 
-  [[nodiscard]] QStackedWidget* pages() const { return m_stack; }
-  [[nodiscard]] QWidget* loadingPage() const { return m_loading; }
+  [[nodiscard]] QStackedWidget* pages() const;
+  [[nodiscard]] QWidget* loadingPage() const;
   [[nodiscard]] QWidget* emptyPage() const { return m_empty; }
   [[nodiscard]] QWidget* pendingPage() const { return m_pending; }
   [[nodiscard]] AppButton* acknowledgeButton() const { return m_acknowledge; }
@@ -50,8 +51,7 @@ class HandoverAcknowledgeScreen : public QWidget {
   bool m_checked = false;
   QString m_symbol;
   Subscription m_handover;
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loading = nullptr;
+  AsyncView* m_stack = nullptr;
   QWidget* m_empty = nullptr;
   AppButton* m_goToDrawer = nullptr;
   QWidget* m_pending = nullptr;

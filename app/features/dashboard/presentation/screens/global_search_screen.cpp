@@ -8,20 +8,18 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/text_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,22 +64,31 @@ GlobalSearchScreen::GlobalSearchScreen(ProviderContainer& container, AppRouter& 
   connect(m_search->lineEdit(), &QLineEdit::textChanged, this, changed);
   connect(m_search->lineEdit(), &QLineEdit::cursorPositionChanged, this, changed);
 
-  m_body = new QStackedWidget(this);
+  // Loading, the failure (retried with the same text) and nothing found go on
+  // the shared state view; the prompt and the blank page before the first
+  // search are the screen's own.
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Searching");
+  states.errorHeading = QStringLiteral("Search Failed");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.retryObjectName = QStringLiteral("searchRetry");
+  states.onRetry = [this] {
+    SearchNotifier& search = m_container.read(searchProvider);
+    search.onQueryChanged(search.state().query);
+  };
+  m_body = new AsyncView(std::move(states), this);
   QLabel* promptTitle = nullptr;
   QLabel* promptText = nullptr;
   m_prompt = block(LineIcon::search, Tokens::light().brand, promptTitle, promptText);
   promptTitle->setText(QStringLiteral("Search Your Business"));
   promptText->setText(QStringLiteral("Find invoices, quotations, repairs, expenses, customers, and more instantly."));
+  m_body->addWidget(m_prompt);
   m_blank = new QWidget(m_body);
   m_body->addWidget(m_blank);
-  m_loading = new QWidget(m_body);
-  auto* loadingBox = new QVBoxLayout(m_loading);
-  loadingBox->addWidget(new ProgressRing(QStringLiteral("Searching")), 0, Qt::AlignCenter);
-  m_body->addWidget(m_loading);
-  m_error = block(LineIcon::warning, TextColors::error(m_dark), m_errorTitle, m_errorText);
-  m_errorTitle->setText(QStringLiteral("Search Failed"));
-  m_none = block(LineIcon::document, PanelParts::mutedText(m_dark), m_noneTitle, m_noneText);
-  m_noneTitle->setText(QStringLiteral("No results found"));
+  QLabel* noneTitle = nullptr;
+  m_body->setEmptyPage(block(LineIcon::document, PanelParts::mutedText(m_dark), noneTitle, m_noneText));
+  noneTitle->setText(QStringLiteral("No results found"));
 
   auto* listBox = new QWidget(m_body);
   auto* listLayout = new QVBoxLayout(listBox);
@@ -103,7 +110,7 @@ GlobalSearchScreen::GlobalSearchScreen(ProviderContainer& container, AppRouter& 
   connect(m_view, &QListView::clicked, this, &GlobalSearchScreen::open);
   connect(m_view, &QListView::activated, this, &GlobalSearchScreen::open);
   listLayout->addWidget(m_view);
-  m_body->addWidget(listBox);
+  m_body->setContentPage(listBox);
   layout->addWidget(m_body, 1);
 
   const auto schedule = [this] { render(); };
@@ -129,7 +136,6 @@ QWidget* GlobalSearchScreen::block(LineIcon icon, const QColor& color, QLabel*& 
   // Full width, so the wrapped lines get their height; the text itself is centred.
   col->addWidget(message);
   col->addStretch();
-  m_body->addWidget(box);
   return box;
 }
 
@@ -137,16 +143,23 @@ QString GlobalSearchScreen::shownBody() const {
   QWidget* current = m_body->currentWidget();
   if (current == m_prompt) return QStringLiteral("prompt");
   if (current == m_blank) return QStringLiteral("blank");
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_error) return QStringLiteral("error");
-  if (current == m_none) return QStringLiteral("none");
+  switch (m_body->state().value_or(AsyncView::State::content)) {
+    case AsyncView::State::loading:
+      return QStringLiteral("loading");
+    case AsyncView::State::error:
+      return QStringLiteral("error");
+    case AsyncView::State::empty:
+      return QStringLiteral("none");
+    case AsyncView::State::content:
+      break;
+  }
   return QStringLiteral("results");
 }
 
 QString GlobalSearchScreen::messageText() const {
-  QWidget* current = m_body->currentWidget();
-  if (current == m_error) return m_errorText->text();
-  if (current == m_none) return m_noneText->text();
+  const std::optional<AsyncView::State> state = m_body->state();
+  if (state == AsyncView::State::error) return m_body->errorLabel()->text();
+  if (state == AsyncView::State::empty) return m_noneText->text();
   return {};
 }
 
@@ -176,11 +189,10 @@ void GlobalSearchScreen::render() {
       m_body->setCurrentWidget(m_blank);
       return;
     case SearchStatus::loading:
-      m_body->setCurrentWidget(m_loading);
+      m_body->showLoading();
       return;
     case SearchStatus::error:
-      m_errorText->setText(state.errorMessage.value_or(QStringLiteral("Something went wrong while searching.")));
-      m_body->setCurrentWidget(m_error);
+      m_body->showError(state.errorMessage.value_or(QStringLiteral("Something went wrong while searching.")));
       return;
     case SearchStatus::loaded:
       break;
@@ -190,9 +202,9 @@ void GlobalSearchScreen::render() {
     const auto allowed = [container](const QString& key) { return container->read(featureProvider(key)); };
     m_model->setResults(state.results, allowed,
                         CurrencyUtils::getSymbol(m_container.read(businessProvider).state().currencyCode()));
-    m_body->setCurrentWidget(m_view->parentWidget());
+    m_body->showContent();
     return;
   }
   m_noneText->setText(QStringLiteral("No records matched \"") + state.query + QStringLiteral("\" for your business."));
-  m_body->setCurrentWidget(m_none);
+  m_body->showEmpty();
 }

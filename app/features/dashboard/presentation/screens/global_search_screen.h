@@ -12,9 +12,9 @@
 
 class AppRouter;
 class AppSearchBar;
+class AsyncView;
 class QLabel;
 class QListView;
-class QStackedWidget;
 class SearchResultsModel;
 
 class GlobalSearchScreen : public QWidget {
@@ -46,15 +46,9 @@ class GlobalSearchScreen : public QWidget {
   Subscription m_search_state;
   Subscription m_business;
   AppSearchBar* m_search = nullptr;
-  QStackedWidget* m_body = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_prompt = nullptr;
   QWidget* m_blank = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorTitle = nullptr;
-  QLabel* m_errorText = nullptr;
-  QWidget* m_none = nullptr;
-  QLabel* m_noneTitle = nullptr;
   QLabel* m_noneText = nullptr;
   QListView* m_view = nullptr;
   SearchResultsModel* m_model = nullptr;

@@ -24,6 +24,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -44,7 +45,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -249,17 +249,18 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   column->addWidget(chipScroll);
 
   // The list area.
-  m_body = new QStackedWidget(content);
-  m_loading =
-      CentredColumn::build(m_body, {new ProgressRing(QStringLiteral("Loading sales"), 40, Tokens::light().brand)});
-  m_body->addWidget(m_loading);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading sales");
+  states.ringDiameter = 40;
+  m_body = new AsyncView(std::move(states), content);
   TextStyle heading = AppTextStyles::h3(m_dark);
   m_empty = CentredColumn::build(
       m_body, {new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56),
                PanelParts::label(QStringLiteral("No POS Sales Found"), heading, nullptr, Qt::AlignCenter),
                PanelParts::label(QStringLiteral("Create sales or clear active filters."),
                                  AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true)});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(m_empty);
   m_list = new QWidget(m_body);
   auto* listColumn = new QVBoxLayout(m_list);
   listColumn->setContentsMargins(0, 0, 0, 0);
@@ -302,7 +303,7 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   pull->watch(m_empty);
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &PosHistoryScreen::onScrolled);
   listColumn->addWidget(m_view, 1);
-  m_body->addWidget(m_list);
+  m_body->setContentPage(m_list);
   column->addWidget(m_body, 1);
   layout->addWidget(content, 1);
 
@@ -457,9 +458,9 @@ void PosHistoryScreen::relayoutList() {
 }
 
 QString PosHistoryScreen::shownBody() const {
-  QWidget* current = m_body->currentWidget();
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_empty) return QStringLiteral("empty");
+  const std::optional<AsyncView::State> state = m_body->state();
+  if (state == AsyncView::State::loading) return QStringLiteral("loading");
+  if (state == AsyncView::State::empty) return QStringLiteral("empty");
   return QStringLiteral("list");
 }
 
@@ -493,13 +494,9 @@ void PosHistoryScreen::render() {
     m_view->setCurrentIndex(m_model->index(1, 0));
     m_delegate->setFocusSlot(0);
   }
-  if (s.isLoading && s.sales.isEmpty()) {
-    m_body->setCurrentWidget(m_loading);
-  } else if (s.sales.isEmpty()) {
-    m_body->setCurrentWidget(m_empty);
-  } else {
-    m_body->setCurrentWidget(m_list);
-  }
+  // The holder keeps no error: loading while nothing is held, then the sales or
+  // the empty page.
+  m_body->showState(AsyncView::decide(s.isLoading, !s.sales.isEmpty(), false, s.sales.isEmpty()));
   renderSync();
 }
 

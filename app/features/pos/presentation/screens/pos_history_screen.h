@@ -23,6 +23,7 @@ class AppFilterChip;
 class AppIconButton;
 class AppRouter;
 class AppSearchBar;
+class AsyncView;
 class BranchFilterChip;
 class CustomAppBar;
 class PosHistoryListDelegate;
@@ -30,7 +31,6 @@ class PosHistoryListModel;
 class ProgressRing;
 class QLabel;
 class QListView;
-class QStackedWidget;
 class PosSaleModel;
 template <class T>
 class AppDropdownFilterChip;
@@ -121,8 +121,7 @@ class PosHistoryScreen : public QWidget {
   AppDateRangeChip* m_rangeChip = nullptr;
   AppDropdownFilterChip<QString>* m_paymentChip = nullptr;
   AppDropdownFilterChip<QString>* m_sortChip = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_empty = nullptr;
   QWidget* m_list = nullptr;
   ProgressRing* m_pullRing = nullptr;

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace CatalogueUi {
 
@@ -48,33 +46,6 @@ int paintBadge(QPainter& painter, int left, int centreY, const QString& content,
   painter.drawText(box, Qt::AlignCenter, content);
   painter.restore();
   return width;
-}
-
-QWidget* messagePage(LineIcon icon, const QColor& iconColor, const QString& title, const QString& line, bool isDark,
-                     QWidget* parent, const QString& buttonText, QPushButton** button) {
-  auto* page = new QWidget(parent);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(24, 24, 24, 24);
-  col->setSpacing(10);
-  col->addStretch();
-  auto* iconView = new IconView(icon, iconColor, 56, page);
-  col->addWidget(iconView, 0, Qt::AlignHCenter);
-  QLabel* heading = PanelParts::label(title, AppTextStyles::h3(isDark), page, Qt::AlignHCenter, true);
-  heading->setObjectName(QStringLiteral("messageTitle"));
-  col->addWidget(heading);
-  if (!line.isEmpty()) {
-    QLabel* sub = PanelParts::label(line, AppTextStyles::bodyMedium(isDark, true), page, Qt::AlignHCenter, true);
-    sub->setObjectName(QStringLiteral("messageLine"));
-    col->addWidget(sub);
-  }
-  if (!buttonText.isEmpty()) {
-    QPushButton* b = PanelParts::filledButton(buttonText, kBlue, page);
-    col->addSpacing(6);
-    col->addWidget(b, 0, Qt::AlignHCenter);
-    if (button) *button = b;
-  }
-  col->addStretch();
-  return page;
 }
 
 }  // namespace CatalogueUi

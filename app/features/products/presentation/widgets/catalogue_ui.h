@@ -1,20 +1,17 @@
 #pragma once
 
-// Small pieces the catalogue screens share: their colours, a busy spinner, a
-// centred message page (with an optional action button) and the rounded badge
-// that rows paint.
+// Small pieces the catalogue screens share: their colours, a text label and the
+// rounded badge that rows paint.
 
 #include "core/theme/theme_colors.h"
-#include "core/widgets/line_icons.h"
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 class QPainter;
-class QPushButton;
 class QRect;
 class QLabel;
+class QWidget;
 struct TextStyle;
 
 namespace CatalogueUi {
@@ -37,10 +34,5 @@ QLabel* text(const QString& text, const TextStyle& style, QWidget* parent, bool 
 // with its left edge at `left` and centred on `centreY`; returns its width.
 int paintBadge(QPainter& painter, int left, int centreY, const QString& text, const QColor& color, int fontSize = 10);
 [[nodiscard]] int badgeWidth(const QString& text, int fontSize = 10);
-
-// A page with an icon, a title, a line under it and, when given, a button; the
-// button is returned through `button`.
-QWidget* messagePage(LineIcon icon, const QColor& iconColor, const QString& title, const QString& line, bool isDark,
-                     QWidget* parent, const QString& buttonText = {}, QPushButton** button = nullptr);
 
 }  // namespace CatalogueUi

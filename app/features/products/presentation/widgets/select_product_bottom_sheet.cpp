@@ -17,7 +17,10 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/async_view.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
@@ -34,7 +37,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -440,30 +442,28 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   m_segments[0]->setChecked(true);
   col->addWidget(track);
 
-  m_stack = new QStackedWidget(this);
-  col->addWidget(m_stack, 1);
-  m_loading = new QWidget(m_stack);
-  auto* loadingCol = new QVBoxLayout(m_loading);
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading"), 32, CatalogueUi::kBlue, m_loading), 0,
-                        Qt::AlignCenter);
-  m_stack->addWidget(m_loading);
-  m_error =
-      CatalogueUi::messagePage(LineIcon::warning, CatalogueUi::kRed, QStringLiteral(" "), QString(), m_dark, m_stack);
-  m_errorText = m_error->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(CatalogueUi::kRed.name()));
-  m_stack->addWidget(m_error);
-  m_empty = CatalogueUi::messagePage(LineIcon::cube, PanelParts::mutedText(m_dark), QStringLiteral(" "),
-                                     QStringLiteral(" "), m_dark, m_stack, QStringLiteral("Create"), &m_create);
-  m_emptyTitle = m_empty->findChild<QLabel*>(QStringLiteral("messageTitle"));
-  m_emptyLine = m_empty->findChild<QLabel*>(QStringLiteral("messageLine"));
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading");
+  states.ringDiameter = 32;
+  TextStyle errorStyle = AppTextStyles::h3(m_dark);
+  errorStyle.color = CatalogueUi::kRed;
+  states.errorStyle = errorStyle;
+  states.retryObjectName = QStringLiteral("pickerRetry");
+  states.onRetry = [this] { this->search(m_container.read(productProvider).state().search); };
+  m_body = new AsyncView(std::move(states), this);
+  col->addWidget(m_body, 1);
+  // Nothing listed: what was looked for and, with a search, its creation.
+  m_emptyTitle = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true);
+  m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
+  m_create = PanelParts::filledButton(QStringLiteral("Create"), CatalogueUi::kBlue, nullptr);
   connect(m_create, &QPushButton::clicked, this,
           [this] { quickCreateAndSelect(m_container.read(productProvider).state().search); });
-  m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue, m_empty);
-  m_empty->layout()->addWidget(m_createSpinner);
-  m_empty->layout()->setAlignment(m_createSpinner, Qt::AlignHCenter);
-  m_stack->addWidget(m_empty);
+  m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue);
+  m_body->setEmptyPage(CentredColumn::build(m_body, {new IconView(LineIcon::cube, PanelParts::mutedText(m_dark), 56),
+                                                     m_emptyTitle, m_emptyLine, m_create, m_createSpinner}));
 
-  m_list = new QListView(m_stack);
+  m_list = new QListView(m_body);
   m_list->setObjectName(QStringLiteral("pickerList"));
   m_list->setAccessibleName(QStringLiteral("Catalogue items"));
   m_list->setFrameShape(QFrame::NoFrame);
@@ -483,7 +483,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   connect(m_list, &QListView::activated, this, pick);
   connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
   connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScroll(); });
-  m_stack->addWidget(m_list);
+  m_body->setContentPage(m_list);
 
   m_products = container.listen(productProvider, [this] { render(); });
   render();
@@ -542,14 +542,14 @@ void SelectProductBottomSheet::render() {
   m_model->setItems(state.products,
                     CurrencyUtils::getSymbol(m_container.read(businessProvider).state().currencyCode()));
   if (m_search->text().trimmed() != state.search && !m_search->lineEdit()->hasFocus()) m_search->setText(state.search);
+  // Every fetch (a new search, a type) shows the ring, the list held or not.
   if (state.status == ProductStatus::loading) {
-    m_stack->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else if (state.status == ProductStatus::error) {
-    m_errorText->setText(state.errorMessage ? ErrorText::withoutTypePrefixes(*state.errorMessage)
-                                            : QStringLiteral("Failed to load catalog"));
-    m_stack->setCurrentWidget(m_error);
+    m_body->showError(state.errorMessage ? ErrorText::withoutTypePrefixes(*state.errorMessage)
+                                         : QStringLiteral("Failed to load catalog"));
   } else if (m_model->rowCount() > 0) {
-    m_stack->setCurrentWidget(m_list);
+    m_body->showContent();
   } else {
     const bool searching = !state.search.isEmpty();
     m_emptyTitle->setText(searching ? QStringLiteral("No results for \"") + state.search + QLatin1Char('"')
@@ -562,7 +562,7 @@ void SelectProductBottomSheet::render() {
     m_create->setAccessibleName(createText);
     PanelParts::showWhen(m_create, mayCreate && searching && !m_creating);
     PanelParts::showWhen(m_createSpinner, mayCreate && searching && m_creating);
-    m_stack->setCurrentWidget(m_empty);
+    m_body->showEmpty();
   }
 }
 

@@ -15,11 +15,11 @@
 #include <functional>
 
 class AppSearchBar;
+class AsyncView;
 class QAbstractItemModel;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class PickerProductModel;
 struct ProductModel;
 struct SelectProductTasks;
@@ -66,11 +66,7 @@ class SelectProductBottomSheet : public QWidget {
   Subscription m_products;
   AppSearchBar* m_search = nullptr;
   QPushButton* m_segments[3] = {};
-  QStackedWidget* m_stack = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
-  QWidget* m_empty = nullptr;
+  AsyncView* m_body = nullptr;
   QLabel* m_emptyTitle = nullptr;
   QLabel* m_emptyLine = nullptr;
   QPushButton* m_create = nullptr;

@@ -15,11 +15,11 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_floating_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -463,13 +462,13 @@ void SupportTicketsScreen::build() {
   }});
   page->addWidget(new CustomAppBar(m_container, bar, this));
 
-  m_body = new QStackedWidget(this);
+  // The narrow form's loading, empty list and cards; the wide form (list and
+  // detail side by side) is a page of the screen's own.
+  AsyncView::Options states;
+  states.isDark = dark;
+  states.loadingName = QStringLiteral("Loading");
+  m_body = new AsyncView(std::move(states), this);
   page->addWidget(m_body, 1);
-
-  auto* ring = new ProgressRing(QStringLiteral("Loading"));
-  ring->setFixedSize(48, 48);
-  m_loading = centred(m_body, {ring});
-  m_body->addWidget(m_loading);
 
   auto* emptyIcon = new ChatIcon(72, false, nullptr);
   auto* emptyTitle = new QLabel(QStringLiteral("No Support Tickets"));
@@ -479,7 +478,7 @@ void SupportTicketsScreen::build() {
   emptyText->setWordWrap(true);
   emptyText->setAlignment(Qt::AlignCenter);
   m_empty = centred(m_body, {emptyIcon, emptyTitle, emptyText});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(m_empty);
 
   auto* cardsScroll = new QScrollArea(m_body);
   cardsScroll->setFrameShape(QFrame::NoFrame);
@@ -494,7 +493,7 @@ void SupportTicketsScreen::build() {
   m_cards->setSpacing(16);
   m_cards->addStretch(1);
   cardsScroll->setWidget(m_cardsPage);
-  m_body->addWidget(cardsScroll);
+  m_body->setContentPage(cardsScroll);
   m_cardsScroll = cardsScroll;
 
   m_widePage = new QWidget(m_body);
@@ -652,11 +651,9 @@ void SupportTicketsScreen::render() {
 void SupportTicketsScreen::renderNarrow() {
   const SupportState& state = m_container.read(supportProvider).state();
   const bool dark = isDark();
-  if (state.tickets.isEmpty()) {
-    m_body->setCurrentWidget(state.status == SupportStatus::loading ? m_loading : m_empty);
-  } else {
-    m_body->setCurrentWidget(m_cardsScroll);
-  }
+  // No error page: a failed load keeps the tickets held, or the empty page.
+  const bool held = !state.tickets.isEmpty();
+  m_body->showState(AsyncView::decide(state.status == SupportStatus::loading, held, false, !held));
   // Cards kept per ticket id (with their expanded state), in the list's order.
   QHash<QString, TicketCard*> kept;
   QList<QWidget*> order;
@@ -733,8 +730,9 @@ void SupportTicketsScreen::select(const QString& id) {
 QString SupportTicketsScreen::shownBody() const {
   QWidget* current = m_body->currentWidget();
   if (current == m_widePage) return QStringLiteral("wide");
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_empty) return QStringLiteral("empty");
+  const std::optional<AsyncView::State> shown = m_body->state();
+  if (shown == AsyncView::State::loading) return QStringLiteral("loading");
+  if (shown == AsyncView::State::empty) return QStringLiteral("empty");
   return QStringLiteral("list");
 }
 

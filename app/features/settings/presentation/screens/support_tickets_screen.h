@@ -22,10 +22,10 @@
 #include <optional>
 
 class AppRouter;
+class AsyncView;
 class CustomTextField;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 class SupportTicketForm;
 
@@ -97,8 +97,7 @@ class SupportTicketsScreen : public QWidget {
   std::optional<SupportTicketModel> m_selected;
 
   QPushButton* m_refresh = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_empty = nullptr;
   QWidget* m_cardsScroll = nullptr;
   QWidget* m_cardsPage = nullptr;
