@@ -91,6 +91,9 @@ void AsyncView::replace(QWidget*& slot, QWidget* page) {
   }
 }
 
+void AsyncView::setLoadingPage(QWidget* page) {
+  if (page) replace(m_loading, page);
+}
 void AsyncView::setEmptyPage(QWidget* page) { replace(m_empty, page); }
 void AsyncView::setContentPage(QWidget* page) { replace(m_content, page); }
 

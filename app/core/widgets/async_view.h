@@ -50,7 +50,9 @@ class AsyncView : public QStackedWidget {
   // it on screen (a refresh).
   [[nodiscard]] static State decide(bool isLoading, bool hasData, bool hasError, bool isEmpty);
 
-  // Puts a page in the place of the empty page or the content.
+  // Puts a page in the place of the loading page (a screen's own indicator), the
+  // empty page or the content.
+  void setLoadingPage(QWidget* page);
   void setEmptyPage(QWidget* page);
   void setContentPage(QWidget* page);
 

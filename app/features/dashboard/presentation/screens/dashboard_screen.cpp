@@ -22,6 +22,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_utils.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/network_indicator.h"
@@ -40,7 +41,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -152,54 +152,37 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   m_layout->addWidget(m_appBar);
   buildTopBar();
 
-  auto* stackHost = new QWidget(this);
-  m_stack = new QStackedLayout(stackHost);
-  m_loading = new QWidget(stackHost);
-  auto* loading = new QVBoxLayout(m_loading);
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.errorHeading = QStringLiteral("Unable to Load Dashboard Data");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark, true);
+  states.retryLabel = QStringLiteral("Retry Connection");
+  states.errorObjectName = QStringLiteral("dashboardErrorText");
+  // Only the figures: permissions and notifications stay as they are.
+  states.onRetry = [this] {
+    runDetached(m_container.read(dashboardProvider).fetchDashboardData(), "[DashboardScreen] retry");
+  };
+  m_states = new AsyncView(std::move(states), this);
+  // The dashboard's own loading line: a thin bar across the middle.
+  auto* loadingPage = new QWidget(m_states);
+  auto* loading = new QVBoxLayout(loadingPage);
   loading->setAlignment(Qt::AlignCenter);
-  auto* spinner = new QProgressBar(m_loading);
+  auto* spinner = new QProgressBar(loadingPage);
   spinner->setRange(0, 0);
   spinner->setTextVisible(false);
   spinner->setFixedSize(160, 6);
   spinner->setAccessibleName(QStringLiteral("Loading dashboard"));
   loading->addWidget(spinner);
-  m_stack->addWidget(m_loading);
+  m_states->setLoadingPage(loadingPage);
+  m_states->errorPage()->setObjectName(QStringLiteral("dashboardError"));
 
-  m_error = new QWidget(stackHost);
-  m_error->setObjectName(QStringLiteral("dashboardError"));
-  auto* error = new QVBoxLayout(m_error);
-  error->setAlignment(Qt::AlignCenter);
-  error->setSpacing(12);
-  QColor tint = kRed;
-  tint.setAlphaF(0.12);
-  error->addWidget(new IconBadge(LineIcon::layers, kRed, tint, 72, 32, true, m_error), 0, Qt::AlignHCenter);
-  error->addWidget(PanelParts::label(QStringLiteral("Unable to Load Dashboard Data"), AppTextStyles::h3(m_dark),
-                                     m_error, Qt::AlignCenter),
-                   0, Qt::AlignHCenter);
-  m_errorText = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), m_error, Qt::AlignCenter, true);
-  // Up to 420 wide, centred, and no minimum the window has to keep.
-  m_errorText->setMaximumWidth(420);
-  m_errorText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* errorRow = new QHBoxLayout;
-  errorRow->addStretch(1);
-  errorRow->addWidget(m_errorText, 100);
-  errorRow->addStretch(1);
-  error->addLayout(errorRow);
-  QPushButton* retry = PanelParts::filledButton(QStringLiteral("\u21BB  Retry Connection"), kBrand, m_error);
-  retry->setAccessibleName(QStringLiteral("Retry Connection"));
-  // Only the figures: permissions and notifications stay as they are.
-  connect(retry, &QPushButton::clicked, this,
-          [this] { runDetached(m_container.read(dashboardProvider).fetchDashboardData(), "[DashboardScreen] retry"); });
-  error->addWidget(retry, 0, Qt::AlignHCenter);
-  m_stack->addWidget(m_error);
-
-  m_scroll = new QScrollArea(stackHost);
+  m_scroll = new QScrollArea(m_states);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
-  m_stack->addWidget(m_scroll);
-  m_layout->addWidget(stackHost, 1);
+  m_states->setContentPage(m_scroll);
+  m_layout->addWidget(m_states, 1);
 
   m_dashboard = container.listen(dashboardProvider, [this] { scheduleRender(); });
   m_business = container.listen(businessProvider, [this] { scheduleRender(); });
@@ -432,17 +415,16 @@ void DashboardScreen::render() {
   }
   if (!state.dashboardData) {
     if (state.status == DashboardStatus::error) {
-      m_errorText->setText(state.errorMessage && !state.errorMessage->isEmpty()
-                               ? *state.errorMessage
-                               : QStringLiteral("A server error occurred. Please try again."));
-      m_stack->setCurrentWidget(m_error);
+      m_states->showError(state.errorMessage && !state.errorMessage->isEmpty()
+                              ? *state.errorMessage
+                              : QStringLiteral("A server error occurred. Please try again."));
     } else {
-      m_stack->setCurrentWidget(m_loading);
+      m_states->showLoading();
     }
     return;
   }
   renderBody();
-  m_stack->setCurrentWidget(m_scroll);
+  m_states->showContent();
 }
 
 void DashboardScreen::renderBody() {

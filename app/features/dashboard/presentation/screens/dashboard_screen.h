@@ -28,7 +28,7 @@ class CustomAppBar;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedLayout;
+class AsyncView;
 class QVBoxLayout;
 
 class DashboardScreen : public QWidget {
@@ -88,10 +88,7 @@ class DashboardScreen : public QWidget {
   QPushButton* m_bell = nullptr;
   QLabel* m_bellBadge = nullptr;
   QPushButton* m_themeToggle = nullptr;
-  QStackedLayout* m_stack = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
+  AsyncView* m_states = nullptr;  // loading, the load error, the figures
   QScrollArea* m_scroll = nullptr;
   QPointer<QWidget> m_content;
   bool m_wide = false;
