@@ -92,7 +92,9 @@ void AsyncView::replace(QWidget*& slot, QWidget* page) {
 }
 
 void AsyncView::setLoadingPage(QWidget* page) {
-  if (page) replace(m_loading, page);
+  if (!page) return;
+  replace(m_loading, page);
+  m_loadingText = nullptr;  // the ring's line went with the ring's page
 }
 void AsyncView::setEmptyPage(QWidget* page) { replace(m_empty, page); }
 void AsyncView::setContentPage(QWidget* page) { replace(m_content, page); }
