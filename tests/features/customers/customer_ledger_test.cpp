@@ -395,6 +395,9 @@ TEST_F(CustomerLedgerTest, TheConsoleFollowsTheSelectedTabBesideOrBelowTheTabs) 
   EXPECT_TRUE(detail()->metricsConsole()->isInRow());
   const QList<QLabel*> values = detail()->metricsConsole()->findChildren<QLabel*>(QStringLiteral("metricValue"));
   ASSERT_EQ(values.size(), 3);
+  // The row's last layout pass may still be queued on a loaded machine.
+  const auto topOf = [&](const QLabel* l) { return l->mapTo(root.get(), QPoint()).y(); };
+  testui::waitUntil([&] { return topOf(values[0]) == topOf(values[2]); });
   EXPECT_EQ(values[0]->mapTo(root.get(), QPoint()).y(), values[2]->mapTo(root.get(), QPoint()).y());
   shot(QStringLiteral("customer_console_tablet_portrait_light"));
 }
