@@ -21,7 +21,7 @@ namespace bench {
 class FakeInvoiceRepository final : public InvoiceRepository {
  public:
   explicit FakeInvoiceRepository(QList<InvoiceModel> invoices) : m_all(std::move(invoices)) {
-    for (const InvoiceModel& inv : m_all) m_byStatus[inv.paymentStatus].append(inv);
+    for (const InvoiceModel& inv : m_all) m_byStatus[inv.paymentStatus.wire()].append(inv);
   }
   QCoro::Task<QList<InvoiceModel>> getInvoices(InvoiceQuery q) override {
     const QList<InvoiceModel>& matching = q.status.isEmpty() ? m_all : m_byStatus[q.status];

@@ -17,7 +17,7 @@ namespace bench {
 class FakeQuotationRepository final : public QuotationRepository {
  public:
   explicit FakeQuotationRepository(QList<QuotationModel> quotations) : m_all(std::move(quotations)) {
-    for (const QuotationModel& q : m_all) m_byStatus[q.status].append(q);
+    for (const QuotationModel& q : m_all) m_byStatus[q.status.wire()].append(q);
   }
   QCoro::Task<QList<QuotationModel>> getQuotations(PagedListQuery q) override {
     const QList<QuotationModel>& matching = q.status.isEmpty() ? m_all : m_byStatus[q.status];

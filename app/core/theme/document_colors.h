@@ -26,14 +26,4 @@ inline QColor faintText(bool isDark) {
   c.setAlphaF(isDark ? 0.60 : 0.54);
   return c;
 }
-// A quotation's status (lower-cased): accepted green, rejected red, sent blue,
-// any other (draft) amber; an inactive quotation is grey whatever its status.
-inline QColor quotationStatus(const QString& status, bool isActive, bool isDark) {
-  if (!isActive) return voided(isDark);
-  const QString s = status.toLower();
-  if (s == QLatin1String("accepted")) return kPaid;
-  if (s == QLatin1String("rejected")) return kUnpaid;
-  if (s == QLatin1String("sent")) return kAmountLight;
-  return QColor(0xF5, 0x9E, 0x0B);
-}
 }  // namespace DocumentColors

@@ -27,6 +27,10 @@ class WireStatus {
  public:
   // Implicit, so that records can default a status to a value and compare it.
   WireStatus(E value) : m_value(value) {}  // NOLINT(google-explicit-constructor)
+  // A status as the back end spells it (fromWire), so that a record's status
+  // can be given as the text it is sent as.
+  WireStatus(const QString& text) : WireStatus(fromWire(text)) {}  // NOLINT(google-explicit-constructor)
+  WireStatus(const char* text) : WireStatus(fromWire(QString::fromLatin1(text))) {}  // NOLINT
 
   // The value spelled `text`; `E::other` keeping the text when no spelling matches.
   static WireStatus fromWire(const QString& text) {
@@ -50,8 +54,24 @@ class WireStatus {
   [[nodiscard]] bool isKnown() const { return m_value != E::other; }
   // The text to send or show: the table's spelling, or the unknown text as it came.
   [[nodiscard]] QString wire() const { return isKnown() ? spelling(m_value) : m_other; }
+  // The value, an unknown spelling read again without regard to case ("PAID"
+  // is `paid`): for the screens that compared the text in any case.
+  [[nodiscard]] E valueIgnoringCase() const {
+    if (isKnown()) return m_value;
+    for (const StatusSpelling<E>& s : statusSpellings(E{})) {
+      if (m_other.compare(QLatin1String(s.wire), Qt::CaseInsensitive) == 0) return s.value;
+    }
+    return E::other;
+  }
+  [[nodiscard]] bool isEmpty() const { return wire().isEmpty(); }
+  // Read as its wire text where a text is wanted (a list of texts, a message).
+  operator QString() const { return wire(); }  // NOLINT(google-explicit-constructor)
 
   friend bool operator==(const WireStatus&, const WireStatus&) = default;
+  // The wire text compared exactly, case included.
+  friend bool operator==(const WireStatus& status, const QString& text) { return status.wire() == text; }
+  friend bool operator==(const WireStatus& status, QLatin1String text) { return status.wire() == text; }
+  friend bool operator==(const WireStatus& status, const char* text) { return status.wire() == QLatin1String(text); }
 
  private:
   E m_value;

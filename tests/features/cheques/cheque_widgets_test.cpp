@@ -1,10 +1,13 @@
 // The cheque status pill and the bounced-cheque warning on a real overlay host.
 
-#include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
-#include "features/cheques/presentation/widgets/cheque_status_badge.h"
+#include "features/cheques/presentation/providers/cheque_widgets.h"
 
+#include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
+
+#include "core/providers/provider.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
+#include "core/widgets/status_pill.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -18,48 +21,62 @@
 
 namespace {
 
-TEST(ChequeStatusBadgeTest, StatusesAreUpperCasedInTheirColours) {
+// The pill the provider makes for a cheque's status.
+StatusPill* chequePill(ProviderContainer& container, const char* status, QWidget* parent) {
+  return static_cast<StatusPill*>(
+      container.read(chequeWidgetsProvider).statusBadge(QString::fromLatin1(status), parent));
+}
+
+TEST(ChequeStatusPillTest, StatusesAreUpperCasedInTheirColours) {
   struct Case {
     const char* status;
     const char* shown;
     QColor text;
   };
+  ProviderContainer container;
+  QWidget root;
   for (const Case& c :
        {Case{"pending", "PENDING", QColor(0xB4, 0x53, 0x09)}, Case{"DEPOSITED", "DEPOSITED", QColor(0x1D, 0x4E, 0xD8)},
         Case{"Cleared", "CLEARED", QColor(0x04, 0x78, 0x57)}, Case{"bounced", "BOUNCED", QColor(0xB9, 0x1C, 0x1C)},
-        Case{"cancelled", "CANCELLED", QColor(0x6B, 0x72, 0x80)},
-        Case{"on hold", "ON HOLD", QColor(0x37, 0x41, 0x51)}}) {
-    ChequeStatusBadge badge(QString::fromLatin1(c.status));
-    EXPECT_EQ(badge.text(), QString::fromLatin1(c.shown));
-    EXPECT_EQ(ChequeStatusBadge::colorsFor(QString::fromLatin1(c.status)).text, c.text) << c.status;
+        Case{"cancelled", "CANCELLED", QColor(0x4B, 0x55, 0x63)},
+        Case{"on hold", "ON HOLD", QColor(0x4B, 0x55, 0x63)}}) {
+    StatusPill* pill = chequePill(container, c.status, &root);
+    EXPECT_EQ(pill->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(pill->accessibleName(), QStringLiteral("Cheque status ") + QString::fromLatin1(c.shown));
+    EXPECT_EQ(pill->textColor(), c.text) << c.status;
   }
 }
 
-// Each status paints its pale fill inside the pill and its text in the deep
-// colour, in either theme (the pair does not follow the theme).
-TEST(ChequeStatusBadgeTest, PaintsItsFillAndTextInBothThemes) {
+// Each status paints the pale fill of its look inside the pill and its text in
+// the look's deep colour, in either theme.
+TEST(ChequeStatusPillTest, PaintsItsFillAndTextInBothThemes) {
+  ProviderContainer container;
   for (const bool dark : {false, true}) {
     QWidget root;
     AppTheme::apply(&root, dark ? AppTheme::darkTheme(&root) : AppTheme::lightTheme(&root));
     auto* column = new QVBoxLayout(&root);
-    QList<ChequeStatusBadge*> badges;
+    QList<StatusPill*> pills;
     for (const char* status : {"pending", "deposited", "cleared", "bounced", "cancelled", "on hold"}) {
-      badges.append(new ChequeStatusBadge(QString::fromLatin1(status), &root));
-      column->addWidget(badges.back(), 0, Qt::AlignLeft);
+      pills.append(chequePill(container, status, &root));
+      column->addWidget(pills.back(), 0, Qt::AlignLeft);
     }
     root.show();
     QApplication::processEvents();
     testui::saveScreenshot(&root, QStringLiteral("cheque_status_badges_%1").arg(dark ? "dark" : "light"));
-    for (ChequeStatusBadge* badge : badges) {
-      const ChequeStatusBadge::Colors c = ChequeStatusBadge::colorsFor(badge->text());
-      const QImage picture = badge->grab().toImage();
+    for (StatusPill* pill : pills) {
+      const StatusLooks::PaleColors c = StatusLooks::pale(pill->status().role, dark);
+      const QImage picture = pill->grab().toImage();
       ASSERT_FALSE(picture.isNull());
-      EXPECT_EQ(picture.pixelColor(5, picture.height() / 2), c.fill) << badge->text().toStdString();
+      const QColor fill = picture.pixelColor(5, picture.height() / 2);
+      // The dark fill is a faint tint over the surface; there the text is compared.
+      if (!dark) {
+        EXPECT_EQ(fill, c.fill) << pill->text().toStdString();
+      }
       bool textShown = false;
       for (int y = 0; y < picture.height() && !textShown; ++y) {
         for (int x = 0; x < picture.width() && !textShown; ++x) textShown = picture.pixelColor(x, y) == c.text;
       }
-      EXPECT_TRUE(textShown) << badge->text().toStdString();
+      EXPECT_TRUE(textShown) << pill->text().toStdString();
     }
   }
 }

@@ -148,24 +148,37 @@ TEST_F(ActivityCardsTest, RecentDocumentsShowTheFirstFiveAsSentWithTheirStatusCo
   auto* accepted = quotationCard->findChild<CardPill*>(QStringLiteral("documentStatus"));
   ASSERT_NE(accepted, nullptr);
   EXPECT_EQ(accepted->text(), "ACCEPTED");
-  EXPECT_EQ(accepted->color(), QColor(0x05, 0x96, 0x69));
+  EXPECT_EQ(accepted->color(), QColor(0x10, 0xB9, 0x81));
   testui::saveScreenshot(root.get(), QStringLiteral("dashboard-recent-documents-light"));
 
+  // Each pill takes the look of its kind's status table: an invoice's payment
+  // status (any case, "partial" its older spelling), a quotation's status, and
+  // the neutral grey or the unpaid red for a status outside the table.
   struct StatusCase {
     const char* status;
     QColor invoice;
     QColor quotation;
   };
   const QColor green(0x10, 0xB9, 0x81), red(0xEF, 0x44, 0x44), amber(0xF5, 0x9E, 0x0B), grey(0x9E, 0x9E, 0x9E),
-      blue(0x3B, 0x82, 0xF6);
+      blue(0x10, 0x70, 0xC5);
   const std::vector<StatusCase> statuses = {
-      {"paid", green, grey},           {"Unpaid", red, grey},   {"overdue", red, grey},
-      {"partially_paid", amber, grey}, {"draft", grey, blue},   {"sent", grey, green},
-      {"expired", grey, red},          {"REJECTED", grey, red}, {"void", grey, grey},
+      {"paid", green, grey},           {"Unpaid", red, grey},  {"overdue", red, grey},
+      {"partially_paid", amber, grey}, {"draft", red, amber},  {"sent", red, blue},
+      {"expired", red, grey},          {"REJECTED", red, red}, {"void", red, grey},
   };
   for (const StatusCase& c : statuses) {
-    EXPECT_EQ(dashboardui::invoiceStatusColor(QString::fromLatin1(c.status)), c.invoice) << c.status;
-    EXPECT_EQ(dashboardui::quotationStatusColor(QString::fromLatin1(c.status)), c.quotation) << c.status;
+    const QList<RecentDocumentRow> one = {
+        document(QStringLiteral("d1"), QStringLiteral("D-1"), QString::fromLatin1(c.status))};
+    open([&](QWidget* page, QVBoxLayout* layout, AppRouter& r, bool dark) {
+      layout->addWidget(new RecentInvoicesCard(r, one, QStringLiteral("Rs."), dark, page));
+      layout->addWidget(new RecentQuotationsCard(r, one, QStringLiteral("Rs."), dark, page));
+    });
+    auto* invoicePill = onPage("recentInvoicesCard")->findChild<CardPill*>(QStringLiteral("documentStatus"));
+    auto* quotationPill = onPage("recentQuotationsCard")->findChild<CardPill*>(QStringLiteral("documentStatus"));
+    ASSERT_TRUE(invoicePill && quotationPill) << c.status;
+    EXPECT_EQ(invoicePill->text(), QString::fromLatin1(c.status).toUpper());
+    EXPECT_EQ(invoicePill->color(), c.invoice) << c.status;
+    EXPECT_EQ(quotationPill->color(), c.quotation) << c.status;
   }
 
   // Nothing sent: the empty texts, in both themes.

@@ -51,8 +51,17 @@ TEST(SearchTargetsTest, ResultsOpenTheirRecordsAndChipsReadTheirColours) {
   EXPECT_EQ(SearchTargets::pathOf(item), "/vendors/e%2F1");
   item.type = QStringLiteral("warranty");
   EXPECT_EQ(SearchTargets::pathOf(item), std::nullopt);
-  EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("PAID")), Tokens::light().success);
-  EXPECT_EQ(SearchTargets::statusColor(QStringLiteral("partially_paid")), QColor(0x9E, 0x9E, 0x9E));
+  // A status takes its kind's look; another kind's status is neutral.
+  const auto lookOf = [](const char* type, const char* status) {
+    SearchResultItem result;
+    result.type = QString::fromLatin1(type);
+    result.status = QString::fromLatin1(status);
+    return SearchTargets::statusOf(result).role;
+  };
+  EXPECT_EQ(lookOf("invoice", "PAID"), StatusRole::success);
+  EXPECT_EQ(lookOf("invoice", "partially_paid"), StatusRole::warning);
+  EXPECT_EQ(lookOf("quotation", "sent"), StatusRole::brand);
+  EXPECT_EQ(lookOf("customer", "sent"), StatusRole::neutral);
   item.status = QStringLiteral("partially_paid");
   item.badge = QStringLiteral("4 in stock");
   EXPECT_EQ(SearchTargets::chipText(item), "PARTIALLY_PAID");

@@ -367,13 +367,14 @@ TEST_F(QuotationHistoryTest, EntriesShowTheirKindStatusTotalAndLocalTimeInTheOrd
   EXPECT_EQ(QuotationHistoryScreen::kindColor("UPDATED").name(), "#ff9800");
   EXPECT_EQ(QuotationHistoryScreen::kindColor("created").name(), "#10b981");
   EXPECT_EQ(labelIn(rows[0], "entryTime"), "14 Mar 2025 at 02:05 PM");
-  // Only "declined" is red; "rejected" is grey; an empty status shows nothing.
+  // A status in the quotation's look: "rejected" red as on every page, the
+  // unknown "declined" grey; an empty status shows nothing.
   const QColor fill = PanelParts::fieldFill(false);
   EXPECT_EQ(labelIn(rows[0], "quotationStatus"), "REJECTED");
   EXPECT_EQ(colorOf(rows[0]->findChild<QLabel*>("quotationStatus")),
-            TextColors::readable(DocumentColors::kNeutral, fill).name());
-  EXPECT_EQ(colorOf(rows[1]->findChild<QLabel*>("quotationStatus")),
             TextColors::readable(Tokens::light().danger, fill).name());
+  EXPECT_EQ(colorOf(rows[1]->findChild<QLabel*>("quotationStatus")),
+            TextColors::readable(DocumentColors::kNeutral, fill).name());
   EXPECT_EQ(labelIn(rows[3], "quotationStatus"), "");
   auto* total = qobject_cast<CompactAmountText*>(rows[0]->findChild<QLabel*>("grandTotal"));
   ASSERT_NE(total, nullptr);

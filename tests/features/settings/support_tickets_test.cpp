@@ -89,9 +89,12 @@ TEST(SupportTicketsTexts, DatesInSriLankaTimeAndTheColoursOfTheValues) {
   EXPECT_EQ(SupportTicketsScreen::formatDateString(QStringLiteral("yesterday")), QStringLiteral("yesterday"));
   EXPECT_EQ(SupportTicketsScreen::formatDateString(QString()), QString());
 
-  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("ReSoLvEd")), Tokens::light().success);
-  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("PENDING")), AccentColors::kDeepOrange);
-  EXPECT_EQ(SupportTicketsScreen::statusColor(QStringLiteral("escalated")), Tokens::light().brand);
+  const auto ticketColour = [](const char* status) {
+    return StatusLooks::color(StatusLooks::ofText<SupportTicketStatus>(QString::fromLatin1(status)).role, false);
+  };
+  EXPECT_EQ(ticketColour("ReSoLvEd"), Tokens::light().success);
+  EXPECT_EQ(ticketColour("PENDING"), Tokens::light().warning);
+  EXPECT_EQ(ticketColour("escalated"), Tokens::light().brand);
   EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("High")), Tokens::light().danger);
   EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("medium")), AccentColors::kAmber);
   EXPECT_EQ(SupportTicketsScreen::priorityColor(QStringLiteral("low")), AccentColors::kBlueGrey);

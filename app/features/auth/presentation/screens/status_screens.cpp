@@ -4,6 +4,7 @@
 #include "features/auth/presentation/providers/sign_out.h"
 #include "features/auth/presentation/widgets/auth_form_kit.h"
 #include "features/auth/presentation/widgets/entrance_timeline.h"
+#include "features/business/data/models/business_model.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -12,10 +13,11 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/status_pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,19 +25,15 @@
 
 namespace {
 
-struct StatusLook {
-  QColor icon;
-  QColor pill;
-  bool hammer;
-  QString pillText, heading, first, second, button, footer, link;
+// The page's texts; the badge and the pill show the workspace's status in its look.
+struct AccountStatusTexts {
+  BusinessReviewStatus status;
+  QString heading, first, second, button, footer, link;
 };
 
-StatusLook lookOf(AccountStatusScreen::Kind kind) {
+AccountStatusTexts accountStatusTextsOf(AccountStatusScreen::Kind kind) {
   if (kind == AccountStatusScreen::Kind::review) {
-    return {Tokens::light().brand,
-            Tokens::light().warning,
-            true,
-            QStringLiteral("Under Admin Review"),
+    return {BusinessReviewStatus::pending,
             QStringLiteral("Application Submitted"),
             QStringLiteral("Your business registration is currently being verified by our platform administrators. "
                            "We will verify your licensing documents and contact details shortly."),
@@ -45,10 +43,7 @@ StatusLook lookOf(AccountStatusScreen::Kind kind) {
             QStringLiteral("Need urgent access? "),
             QStringLiteral("Contact Support")};
   }
-  return {Tokens::light().danger,
-          Tokens::light().danger,
-          false,
-          QStringLiteral("Workspace Suspended"),
+  return {BusinessReviewStatus::suspended,
           QStringLiteral("Access Denied"),
           QStringLiteral("Your business owner profile or associated commercial workspace has been suspended by a "
                          "platform administrator."),
@@ -59,43 +54,6 @@ StatusLook lookOf(AccountStatusScreen::Kind kind) {
           QStringLiteral("Contact Appeal Support")};
 }
 
-// The status icon on a tinted disc: a hammer, or a slashed circle.
-class StatusBadge : public QWidget {
- public:
-  StatusBadge(QColor color, bool hammer, QWidget* parent) : QWidget(parent), m_color(color), m_hammer(hammer) {
-    setFixedSize(96, 96);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor tint = m_color;
-    tint.setAlphaF(0.12);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tint);
-    p.drawEllipse(rect().adjusted(2, 2, -2, -2));
-    p.setPen(QPen(m_color, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    if (m_hammer) {
-      p.drawLine(QPointF(36, 62), QPointF(56, 42));
-      p.setBrush(m_color);
-      p.save();
-      p.translate(58, 38);
-      p.rotate(45);
-      p.drawRoundedRect(QRectF(-14, -6, 28, 12), 3, 3);
-      p.restore();
-    } else {
-      p.drawEllipse(QPointF(48, 48), 20, 20);
-      p.drawLine(QPointF(34, 62), QPointF(62, 34));
-    }
-  }
-
- private:
-  QColor m_color;
-  bool m_hammer;
-};
-
 }  // namespace
 
 QString AccountStatusScreen::supportUnavailableText() {
@@ -104,7 +62,8 @@ QString AccountStatusScreen::supportUnavailableText() {
 
 AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container) {
-  const StatusLook look = lookOf(kind);
+  const AccountStatusTexts look = accountStatusTextsOf(kind);
+  const ShownStatus status = StatusLooks::of(look.status);
   const bool dark = AppTheme::isDark(container.read(themeProvider).state());
   AppTheme::apply(this, dark ? AppTheme::darkTheme(this) : AppTheme::lightTheme(this));
 
@@ -125,18 +84,20 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
                           .arg((Tokens::of(dark).border).name()));
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(24, 24, 24, 24);
-  auto* badge = new StatusBadge(look.icon, look.hammer, card);
+  const QColor accent = StatusLooks::color(status.role, dark);
+  auto* badge = new IconBadge(status.icon, accent, Tokens::withAlpha(accent, 0.12), 96, 44, true, card);
   cardCol->addWidget(badge, 0, Qt::AlignHCenter);
   // The icon grows from nothing to its size when the page is first shown.
   m_entrance = new EntranceTimeline(this);
   m_entrance->add(badge, 0, 1000, {}, 0.0);
   m_entrance->start();
-  m_pill = new QLabel(QStringLiteral("\u25CF ") + look.pillText, card);
-  QColor pillTint = look.pill;
-  pillTint.setAlpha(36);
-  m_pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; "
-                                       "padding: 4px 12px; font-weight: 700;")
-                            .arg(look.pill.name(), pillTint.name(QColor::HexArgb)));
+  StatusPill::Options pill;
+  pill.upperCase = false;
+  pill.look.radius = 12;
+  pill.look.padding = QStringLiteral("4px 12px");
+  pill.look.fontWeight = 700;
+  pill.look.fill = 0.14;
+  m_pill = new StatusPill(status, pill, card);
   cardCol->addWidget(m_pill, 0, Qt::AlignHCenter);
   col->addWidget(card, 0, Qt::AlignHCenter);
 
@@ -179,7 +140,7 @@ AccountStatusScreen::AccountStatusScreen(Kind kind, ProviderContainer& container
   fr->addStretch();
   fr->addWidget(AuthText::muted(look.footer, footer));
   m_link = AuthText::link(look.link, footer);
-  m_link->setStyleSheet(m_link->styleSheet().replace(Tokens::light().brand.name(), look.icon.name()));
+  m_link->setStyleSheet(m_link->styleSheet().replace(Tokens::light().brand.name(), accent.name()));
   // No support request can be sent from the client yet: say so instead of
   // confirming a ticket that was never created.
   connect(m_link, &QPushButton::clicked, this, [] { AppToast::showWarning(supportUnavailableText()); });

@@ -4,6 +4,27 @@
 
 #include "core/utils/record_fields.h"
 
+std::span<const StatusSpelling<BusinessReviewStatus>> statusSpellings(BusinessReviewStatus) {
+  static constexpr StatusSpelling<BusinessReviewStatus> table[] = {
+      {BusinessReviewStatus::pending, "pending"},
+      {BusinessReviewStatus::approved, "approved"},
+      {BusinessReviewStatus::rejected, "rejected"},
+      {BusinessReviewStatus::suspended, "suspended"},
+  };
+  return table;
+}
+
+std::span<const StatusLookRow<BusinessReviewStatus>> statusLooks(BusinessReviewStatus) {
+  static constexpr StatusLookRow<BusinessReviewStatus> table[] = {
+      {BusinessReviewStatus::pending, {"Under Admin Review", StatusRole::warning, LineIcon::clock}},
+      {BusinessReviewStatus::approved, {"Approved", StatusRole::success, LineIcon::check}},
+      {BusinessReviewStatus::rejected, {"Rejected", StatusRole::danger, LineIcon::close}},
+      {BusinessReviewStatus::suspended, {"Workspace Suspended", StatusRole::danger, LineIcon::warning}},
+      {BusinessReviewStatus::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
 namespace {
 
 // A template travels as an object or as its bare id; a bare id becomes a

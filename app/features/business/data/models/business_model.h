@@ -9,7 +9,9 @@
 #include "features/business/data/models/pos_pdf_settings_model.h"
 #include "features/business/data/models/repair_config_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
+#include "core/utils/wire_status.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -102,6 +104,11 @@ struct CurrencyRate {
   friend bool operator==(const CurrencyRate&, const CurrencyRate&) = default;
 };
 
+// Where the platform's review of a business workspace stands.
+enum class BusinessReviewStatus { pending, approved, rejected, suspended, other };
+std::span<const StatusSpelling<BusinessReviewStatus>> statusSpellings(BusinessReviewStatus);
+std::span<const StatusLookRow<BusinessReviewStatus>> statusLooks(BusinessReviewStatus);
+
 struct BusinessModel {
   QString id{};
   QString businessName{};
@@ -117,7 +124,7 @@ struct BusinessModel {
   QString taxNumber{};
   QString currency = QStringLiteral("LKR");
   double defaultTaxRate = 0.0;
-  QString status = QStringLiteral("pending");
+  WireStatus<BusinessReviewStatus> status = BusinessReviewStatus::pending;
   std::optional<QString> logoUrl{};
   std::optional<QString> signature{};
   std::optional<QString> termsAndConditions{};

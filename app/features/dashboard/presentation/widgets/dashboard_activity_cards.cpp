@@ -4,9 +4,11 @@
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 
 #include "core/routes/app_router.h"
+#include "core/theme/status_look.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
+#include "shared/models/document_statuses.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,23 +22,6 @@ using namespace dashboard_activity;
 using namespace dashboardpalette;
 
 namespace dashboardui {
-
-QColor invoiceStatusColor(const QString& paymentStatus) {
-  const QString s = paymentStatus.toLower();
-  if (s == QLatin1String("paid")) return kGreen;
-  if (s == QLatin1String("unpaid") || s == QLatin1String("overdue")) return kRed;
-  if (s == QLatin1String("partially_paid") || s == QLatin1String("partial")) return kAmber;
-  return kGrey;
-}
-
-QColor quotationStatusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("draft")) return kBlue;
-  if (s == QLatin1String("sent")) return kGreen;
-  if (s == QLatin1String("accepted")) return kEmerald;
-  if (s == QLatin1String("expired") || s == QLatin1String("rejected")) return kRed;
-  return kGrey;
-}
 
 QColor countdownColor(bool startsSoon, bool booking) {
   if (startsSoon) return kAmber;
@@ -94,17 +79,17 @@ QVBoxLayout* rowColumn(dashboardui::Card& card) {
 
 QString encoded(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
-struct DocumentKind {
+struct DashboardDocumentCard {
   QString objectName;
   QString title;
   QString emptyText;
   QString viewAllTarget;
-  QString rowPrefix;  // the document's route before its id
-  QColor (*statusColor)(const QString&);
+  QString rowPrefix;                        // the document's route before its id
+  ShownStatus (*statusOf)(const QString&);  // the look of a status as sent
 };
 
 void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QList<RecentDocumentRow>& documents,
-                          const QString& symbol, bool dark, const DocumentKind& kind) {
+                          const QString& symbol, bool dark, const DashboardDocumentCard& kind) {
   card.setObjectName(kind.objectName);
   card.setAccessibleName(kind.title);
   QPushButton* all = header(card, kind.title, QStringLiteral("View All"), dark);
@@ -156,7 +141,8 @@ void buildRecentDocuments(dashboardui::Card& card, AppRouter& router, const QLis
     line->addLayout(middle, 4);
     line->addSpacing(16);
 
-    CardPill* status = new CardPill(doc.status.toUpper(), kind.statusColor(doc.status), 9, row, 0.10);
+    const ShownStatus shown = kind.statusOf(doc.status);
+    CardPill* status = new CardPill(doc.status.toUpper(), StatusLooks::color(shown.role, false), 9, row, 0.10);
     status->setObjectName(QStringLiteral("documentStatus"));
     status->setFixedWidth(75);
     status->setAlignment(Qt::AlignCenter);
@@ -310,7 +296,8 @@ RecentInvoicesCard::RecentInvoicesCard(AppRouter& router, const QList<RecentDocu
   buildRecentDocuments(
       *this, router, invoices, symbol, isDark,
       {QStringLiteral("recentInvoicesCard"), QStringLiteral("Recent Invoices"), QStringLiteral("No recent invoices"),
-       QStringLiteral("/documents?tab=invoices"), QStringLiteral("/invoices/"), &invoiceStatusColor});
+       QStringLiteral("/documents?tab=invoices"), QStringLiteral("/invoices/"),
+       [](const QString& status) { return StatusLooks::of(invoicePaymentStatusOf(status)); }});
 }
 
 RecentQuotationsCard::RecentQuotationsCard(AppRouter& router, const QList<RecentDocumentRow>& quotations,
@@ -319,7 +306,7 @@ RecentQuotationsCard::RecentQuotationsCard(AppRouter& router, const QList<Recent
   buildRecentDocuments(*this, router, quotations, symbol, isDark,
                        {QStringLiteral("recentQuotationsCard"), QStringLiteral("Recent Quotations"),
                         QStringLiteral("No recent quotations"), QStringLiteral("/documents?tab=quotations"),
-                        QStringLiteral("/quotations/"), &quotationStatusColor});
+                        QStringLiteral("/quotations/"), &StatusLooks::ofText<QuotationDocumentStatus>});
 }
 
 UpcomingAppointmentsCard::UpcomingAppointmentsCard(AppRouter& router, const QList<UpcomingAppointmentRow>& appointments,

@@ -22,10 +22,6 @@ class AppRouter;
 
 namespace dashboardui {
 
-// The chip colour of an invoice's payment status and of a quotation's status
-// (compared in lower case; grey for any other).
-[[nodiscard]] QColor invoiceStatusColor(const QString& paymentStatus);
-[[nodiscard]] QColor quotationStatusColor(const QString& status);
 // The countdown's colour: amber when the start is less than an hour ahead (or
 // past), else blue for appointments and violet for bookings.
 [[nodiscard]] QColor countdownColor(bool startsSoon, bool booking);

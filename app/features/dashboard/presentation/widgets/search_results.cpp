@@ -5,13 +5,13 @@
 #include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/document_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "shared/models/document_statuses.h"
 
 #include <QListView>
 #include <QPainter>
@@ -55,17 +55,14 @@ std::optional<QString> SearchTargets::pathOf(const SearchResultItem& item) {
   return std::nullopt;
 }
 
-QColor SearchTargets::statusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("paid") || s == QLatin1String("sent") || s == QLatin1String("accepted")) {
-    return Tokens::light().success;
-  }
-  if (s == QLatin1String("unpaid") || s == QLatin1String("rejected") || s == QLatin1String("expired")) {
-    return Tokens::light().danger;
-  }
-  if (s == QLatin1String("partial")) return Tokens::light().warning;
-  if (s == QLatin1String("draft")) return ThemeColors::Palette::kBlue500;
-  return DocumentColors::kNeutral;
+ShownStatus SearchTargets::statusOf(const SearchResultItem& item) {
+  const QString status = item.status.value_or(QString());
+  if (item.type == QLatin1String("invoice")) return StatusLooks::of(invoicePaymentStatusOf(status));
+  if (item.type == QLatin1String("quotation")) return StatusLooks::ofText<QuotationDocumentStatus>(status);
+  ShownStatus other;
+  other.label = status;
+  other.wire = status;
+  return other;
 }
 
 QString SearchTargets::chipText(const SearchResultItem& item) {
@@ -149,7 +146,7 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     case ChipRole:
       return SearchTargets::chipText(item);
     case ChipColorRole:
-      if (item.status && !item.status->isEmpty()) return SearchTargets::statusColor(*item.status);
+      if (item.status && !item.status->isEmpty()) return StatusLooks::color(SearchTargets::statusOf(item).role, false);
       return QColor();
     case PathRole:
       return SearchTargets::pathOf(item).value_or(QString());

@@ -7,6 +7,8 @@
 
 #include "features/dashboard/data/models/global_search_result_model.h"
 
+#include "core/theme/status_look.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
@@ -21,8 +23,9 @@ namespace SearchTargets {
 // The route a result opens ("/expenses/edit/<id>", the id one encoded
 // segment); none for a serial without its product and for an unknown kind.
 std::optional<QString> pathOf(const SearchResultItem& item);
-// The status chip's colour by the status in lower case.
-QColor statusColor(const QString& status);
+// The look of a result's status: its kind's row for an invoice or a
+// quotation, the neutral look for any other kind.
+ShownStatus statusOf(const SearchResultItem& item);
 // The right column's second line: the status in capitals, else the badge,
 // else the date "d MMM yyyy" (Sri Lanka calendar); "" for none.
 QString chipText(const SearchResultItem& item);

@@ -29,14 +29,6 @@ QList<AppCardTableColumn> InvoiceTableHeader::invoiceColumns() {
   return DocumentTableRow::columns(QStringLiteral("Invoice #"), QStringLiteral("Due Date"));
 }
 
-QColor InvoiceTableRow::badgeColor(const InvoiceModel& inv, bool isDark) {
-  if (!inv.isActive) return DocumentColors::voided(isDark);
-  const QString s = inv.paymentStatus.toLower();
-  if (s == QLatin1String("paid")) return DocumentColors::kPaid;
-  if (s == QLatin1String("partially_paid")) return DocumentColors::kPartial;
-  return DocumentColors::kUnpaid;
-}
-
 InvoiceTableRow::Cells InvoiceTableRow::cellsOf(const InvoiceModel& inv, bool isDark, const QString& symbol) {
   Cells c;
   c.number = inv.invoiceNumber.isEmpty() ? QStringLiteral("DRAFT") : inv.invoiceNumber;
@@ -44,7 +36,7 @@ InvoiceTableRow::Cells InvoiceTableRow::cellsOf(const InvoiceModel& inv, bool is
   c.firstDate = DocumentTableRow::day(inv.issueDate);
   c.secondDate = DocumentTableRow::day(inv.dueDate);
   c.badge = inv.statusBadge();
-  c.badgeColor = badgeColor(inv, isDark);
+  c.badgeColor = StatusLooks::color(inv.shownStatus().role, isDark);
   c.amount = CurrencyNumExt::toCompactCurrencyDisplay(inv.grandTotal, symbol);
   // Exactly the stored word: the balance line belongs to a part-paid invoice.
   if (inv.paymentStatus == QLatin1String("partially_paid")) {

@@ -33,7 +33,6 @@ class InvoiceTableRow {
   // "PARTIAL", "UNPAID" or "VOID", and "Bal: ..." under a partly paid total.
   using Cells = DocumentTableRow::Cells;
   [[nodiscard]] static Cells cellsOf(const InvoiceModel& invoice, bool isDark, const QString& symbol);
-  [[nodiscard]] static QColor badgeColor(const InvoiceModel& invoice, bool isDark);
 
   // Paints the row card into rect (the gap below it left empty).
   static void paint(QPainter& painter, const QRect& rect, const InvoiceModel& invoice, const InvoiceRowPaint& how);

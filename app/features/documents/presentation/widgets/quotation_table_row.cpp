@@ -37,7 +37,7 @@ DocumentTableRow::Cells QuotationTableRow::cellsOf(const QuotationModel& q, bool
   c.firstDate = DocumentTableRow::day(q.issueDate);
   c.secondDate = DocumentTableRow::day(q.expiryDate);
   c.badge = QuotationListText::badge(q);
-  c.badgeColor = QuotationListText::badgeColor(q, isDark);
+  c.badgeColor = StatusLooks::color(q.shownStatus().role, isDark);
   c.amount = CurrencyNumExt::toCompactCurrencyDisplay(q.grandTotal, symbol);
   return c;
 }

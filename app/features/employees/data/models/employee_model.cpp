@@ -4,6 +4,24 @@
 
 #include <QJsonArray>
 
+std::span<const StatusSpelling<EmployeeStatus>> statusSpellings(EmployeeStatus) {
+  static constexpr StatusSpelling<EmployeeStatus> table[] = {
+      {EmployeeStatus::active, "active"},
+      {EmployeeStatus::suspended, "suspended"},
+  };
+  return table;
+}
+
+// An account in any other state can still sign in: it shows as an active one.
+std::span<const StatusLookRow<EmployeeStatus>> statusLooks(EmployeeStatus) {
+  static constexpr StatusLookRow<EmployeeStatus> table[] = {
+      {EmployeeStatus::active, {"Active", StatusRole::success, LineIcon::check}},
+      {EmployeeStatus::suspended, {"Suspended", StatusRole::danger, LineIcon::close}},
+      {EmployeeStatus::other, {"", StatusRole::success, LineIcon::person}},
+  };
+  return table;
+}
+
 namespace {
 
 // A populated branch gives its "_id" (empty without one), anything else its text.

@@ -16,14 +16,15 @@ std::optional<QString> idOfObject(const QJsonObject& object) {
 }
 
 // The payment status as sent; "partial" is the back end's older spelling.
-struct PaymentStatus {
-  using type = QString;
-  static std::optional<QString> read(const FieldInput& in) {
+struct InvoicePaymentStatusKind {
+  using type = WireStatus<InvoicePaymentStatus>;
+  static std::optional<type> read(const FieldInput& in) {
     std::optional<QString> status = AnyText::read(in);
-    if (status == QLatin1String("partial")) status = QStringLiteral("partially_paid");
-    return status;
+    if (!status) return std::nullopt;
+    if (*status == QLatin1String("partial")) return type(InvoicePaymentStatus::partiallyPaid);
+    return type::fromWire(*status);
   }
-  static OrderedJson write(const QString& v) { return v; }
+  static OrderedJson write(const type& v) { return v.wire(); }
 };
 
 // A key written again under a second spelling, for readers of either.
@@ -31,6 +32,8 @@ template <class T, T InvoiceModel::*Member>
 std::optional<OrderedJson> copyOf(const InvoiceModel& m, unsigned) {
   return m.*Member;
 }
+
+std::optional<OrderedJson> invoicePaymentStatusCopy(const InvoiceModel& m, unsigned) { return m.paymentStatus.wire(); }
 
 }  // namespace
 
@@ -55,13 +58,13 @@ const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
       customField<M>("tax", nullptr, &copyOf<double, &M::taxAmount>),
       field<&M::grandTotal>("grandTotal", {.alternate = "total"}),
       customField<M>("total", nullptr, &copyOf<double, &M::grandTotal>),
-      field<&M::paymentStatus, PaymentStatus>("paymentStatus", {.alternate = "status"}),
-      customField<M>("status", nullptr, &copyOf<QString, &M::paymentStatus>),
+      field<&M::paymentStatus, InvoicePaymentStatusKind>("paymentStatus", {.alternate = "status"}),
+      customField<M>("status", nullptr, &invoicePaymentStatusCopy),
       field<&M::paymentMethod, AnyText>("paymentMethod"),
       field<&M::paidAmount>("paidAmount"),
       field<&M::balanceAmount>("balanceAmount"),
       field<&M::totalRefunded>("totalRefunded"),
-      field<&M::returnStatus, AnyText>("returnStatus"),
+      field<&M::returnStatus, fieldkind::Status<InvoiceReturnStatus, AnyText>>("returnStatus"),
       field<&M::isActive>("isActive"),
       // The creator's id, or a populated creator's (none when it has none).
       customField<M>(
@@ -115,10 +118,18 @@ QString InvoiceModel::customerDisplayName() const {
 
 QString InvoiceModel::statusBadge() const {
   if (!isActive) return QStringLiteral("VOID");
-  const QString s = paymentStatus.toLower();
-  if (s == QLatin1String("paid")) return QStringLiteral("PAID");
-  if (s == QLatin1String("partially_paid")) return QStringLiteral("PARTIAL");
-  return QStringLiteral("UNPAID");
+  switch (paymentStatus.valueIgnoringCase()) {
+    case InvoicePaymentStatus::paid:
+      return QStringLiteral("PAID");
+    case InvoicePaymentStatus::partiallyPaid:
+      return QStringLiteral("PARTIAL");
+    default:
+      return QStringLiteral("UNPAID");
+  }
+}
+
+ShownStatus InvoiceModel::shownStatus() const {
+  return isActive ? StatusLooks::of(paymentStatus) : StatusLooks::voided();
 }
 
 const RecordFields<InvoiceHistoryModel>& recordFields(const InvoiceHistoryModel*) {
@@ -128,7 +139,7 @@ const RecordFields<InvoiceHistoryModel>& recordFields(const InvoiceHistoryModel*
       historyUserField<M>(),
       field<&M::action, AnyText>("action"),
       field<&M::details, AnyText>("details"),
-      field<&M::paymentStatus, AnyText>("paymentStatus"),
+      field<&M::paymentStatus, fieldkind::Status<InvoicePaymentStatus, AnyText>>("paymentStatus"),
       field<&M::paidAmount>("paidAmount"),
       field<&M::balanceAmount>("balanceAmount"),
       field<&M::grandTotal>("grandTotal"),

@@ -10,6 +10,7 @@
 
 #include "core/utils/ordered_json.h"
 #include "shared/models/document_item_model.h"
+#include "shared/models/document_statuses.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 class InvoiceModel {
  public:
@@ -36,12 +38,12 @@ class InvoiceModel {
   double subtotal = 0;
   double taxAmount = 0;
   double grandTotal = 0;
-  QString paymentStatus = QStringLiteral("unpaid");  // "unpaid", "partially_paid", "paid"
+  WireStatus<InvoicePaymentStatus> paymentStatus = InvoicePaymentStatus::unpaid;
   std::optional<QString> paymentMethod;
   double paidAmount = 0;
   double balanceAmount = 0;
   double totalRefunded = 0;
-  QString returnStatus = QStringLiteral("none");
+  WireStatus<InvoiceReturnStatus> returnStatus = InvoiceReturnStatus::none;
   bool isActive = true;  // false: in the trash
   std::optional<QString> createdBy;
   std::optional<QString> repairId;
@@ -68,6 +70,8 @@ class InvoiceModel {
   // The list badge: "PAID", "PARTIAL" or "UNPAID" by the payment status (any
   // case), "VOID" for an inactive invoice.
   [[nodiscard]] QString statusBadge() const;
+  // The badge's look: the payment status's, or "Void" for an inactive invoice.
+  [[nodiscard]] ShownStatus shownStatus() const;
 
   // Billed in another currency: a code and a rate above 0.
   [[nodiscard]] bool isForeignBilled() const {
@@ -81,7 +85,7 @@ class InvoiceHistoryModel {
   QString userName = QStringLiteral("Staff");
   QString action = QStringLiteral("UPDATED");
   QString details;
-  QString paymentStatus;
+  WireStatus<InvoicePaymentStatus> paymentStatus = QString();
   double paidAmount = 0;
   double balanceAmount = 0;
   double grandTotal = 0;

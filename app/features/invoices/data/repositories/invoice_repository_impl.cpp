@@ -51,7 +51,7 @@ OrderedJson InvoiceRepository::createBody(const InvoiceModel& inv) {
   o.insert(QStringLiteral("discountType"), inv.discountType);
   o.insert(QStringLiteral("discountPercentage"), inv.discountPercentage);
   o.insert(QStringLiteral("notes"), OrderedJson::textOrNull(inv.notes));
-  o.insert(QStringLiteral("paymentStatus"), inv.paymentStatus);
+  o.insert(QStringLiteral("paymentStatus"), inv.paymentStatus.wire());
   o.insert(QStringLiteral("paymentMethod"), inv.paymentMethod.value_or(QString()));
   if (inv.cashSource) o.insert(QStringLiteral("cashSource"), *inv.cashSource);
   if (inv.bankAccountId) o.insert(QStringLiteral("bankAccountId"), *inv.bankAccountId);
@@ -66,7 +66,7 @@ OrderedJson InvoiceRepository::createBody(const InvoiceModel& inv) {
   o.insert(QStringLiteral("exchangeRate"), inv.exchangeRate ? OrderedJson(*inv.exchangeRate) : OrderedJson());
   o.insert(QStringLiteral("foreignGrandTotal"),
            inv.foreignGrandTotal ? OrderedJson(*inv.foreignGrandTotal) : OrderedJson());
-  if (takesPaymentDate(inv.paymentStatus)) o.insert(QStringLiteral("paymentDate"), instantOrNow(inv.paidAt));
+  if (takesPaymentDate(inv.paymentStatus.wire())) o.insert(QStringLiteral("paymentDate"), instantOrNow(inv.paidAt));
   return o;
 }
 

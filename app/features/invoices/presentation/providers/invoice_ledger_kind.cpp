@@ -3,14 +3,9 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 
-#include "core/theme/accent_colors.h"
-#include "core/theme/theme_tokens.h"
+#include "core/theme/status_look.h"
 
 namespace {
-
-const QColor& kPaid = Tokens::light().success;
-const QColor& kUnpaid = Tokens::light().danger;
-const QColor& kOther = AccentColors::kBrandLight;
 
 LedgerKindSpec invoiceLedgerSpec() {
   LedgerKindSpec s;
@@ -22,9 +17,10 @@ LedgerKindSpec invoiceLedgerSpec() {
   s.detailRoute = QStringLiteral("/invoices/");
   s.emptyIcon = LineIcon::document;
   s.searchHint = QStringLiteral("Search Invoices by ID, notes, products...");
-  s.statusChips = {{QStringLiteral("All"), QString()},
-                   {QStringLiteral("Paid"), QStringLiteral("paid")},
-                   {QStringLiteral("Unpaid"), QStringLiteral("unpaid")}};
+  s.statusChips = {{QStringLiteral("All"), QString()}};
+  for (const auto& [label, value] : StatusLooks::chipsOf({InvoicePaymentStatus::paid, InvoicePaymentStatus::unpaid})) {
+    s.statusChips.append({label, value});
+  }
   s.emptyFiltered = QStringLiteral("No matching invoices found");
   s.emptyAll = QStringLiteral("No Invoices issued yet");
   return s;
@@ -36,14 +32,12 @@ LedgerEntry entryOf(const InvoiceModel& inv) {
   e.customerId = inv.customerId.value_or(QString());
   e.title = inv.invoiceNumber.isEmpty() ? QStringLiteral("Draft Invoice") : inv.invoiceNumber;
   if (inv.dueDate) e.subtitle = QStringLiteral("Due Date: ") + LedgerDates::day(*inv.dueDate);
-  e.pillText = inv.paymentStatus.toUpper();
-  e.pillColor = inv.paymentStatus == QLatin1String("paid")     ? kPaid
-                : inv.paymentStatus == QLatin1String("unpaid") ? kUnpaid
-                                                               : kOther;
+  e.pillText = inv.paymentStatus.wire().toUpper();
+  e.pillColor = StatusLooks::color(StatusLooks::of(inv.paymentStatus).role, false);
   e.amount = inv.grandTotal;
   e.paidAmount = inv.paidAmount;
   e.balanceAmount = inv.balanceAmount;
-  e.status = inv.paymentStatus;
+  e.status = inv.paymentStatus.wire();
   e.filterDate = inv.createdAt;
   e.searchTexts << inv.invoiceNumber << inv.notes.value_or(QString());
   for (const DocumentItemModel& line : inv.items) e.searchTexts << line.title;

@@ -74,7 +74,7 @@ InvoiceCreateScreen::InvoiceCreateScreen(ProviderContainer& container, AppRouter
     in.exchangeRate = inv.exchangeRate;
     in.foreignGrandTotal = inv.foreignGrandTotal;
     in.paidDate = inv.paidAt;
-    in.paymentStatus = inv.paymentStatus.isEmpty() ? QStringLiteral("unpaid") : inv.paymentStatus;
+    in.paymentStatus = inv.paymentStatus.isEmpty() ? QStringLiteral("unpaid") : inv.paymentStatus.wire();
     in.paymentMethod = inv.paymentMethod.value_or(QString()).isEmpty() ? QStringLiteral("Cash") : *inv.paymentMethod;
     in.cashSource = inv.cashSource;
     in.bankAccountId = inv.bankAccountId;

@@ -325,7 +325,7 @@ void InvoiceDetailScreen::buildContent() {
   InvoicePreviewInputs in;
   in.invoice = *m_invoice;
   m_recordPayment = nullptr;
-  if (m_invoice->isActive && m_invoice->paymentStatus.compare(QLatin1String("paid"), Qt::CaseInsensitive) != 0 &&
+  if (m_invoice->isActive && m_invoice->paymentStatus.valueIgnoringCase() != InvoicePaymentStatus::paid &&
       may("invoices_update")) {
     AppButtonOptions pay;
     pay.label = QStringLiteral("Record Payment");

@@ -34,13 +34,6 @@ DocumentTimeline::Kind kindOf(const QString& action) {
   return {LineIcon::document, ThemeColors::Palette::kOrange500};
 }
 
-QColor paymentStatusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("paid")) return DocumentColors::kPaid;
-  if (s == QLatin1String("partially_paid")) return Tokens::light().warning;
-  return DocumentColors::kUnpaid;
-}
-
 }  // namespace
 
 InvoiceHistoryScreen::InvoiceHistoryScreen(ProviderContainer& container, QString invoiceId, QWidget* parent)
@@ -109,9 +102,9 @@ QWidget* InvoiceHistoryScreen::buildTimelineItem(const InvoiceHistoryModel& entr
     // The box's fill under every value: each colour kept readable on it.
     const QColor fill = PanelParts::fieldFill(isDark);
     add(QStringLiteral("Payment Status"),
-        PanelParts::label(entry.paymentStatus.toUpper(),
-                          AppTextStyles::bodySmall(isDark).withWeight(700).withColor(
-                              TextColors::readable(paymentStatusColor(entry.paymentStatus), fill)),
+        PanelParts::label(entry.paymentStatus.wire().toUpper(),
+                          AppTextStyles::bodySmall(isDark).withWeight(700).withColor(TextColors::readable(
+                              StatusLooks::color(StatusLooks::of(entry.paymentStatus).role, false), fill)),
                           box),
         QStringLiteral("paymentStatus"));
     const TextStyle bold = AppTextStyles::bodyMedium(isDark).withWeight(700);

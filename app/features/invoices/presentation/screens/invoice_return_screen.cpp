@@ -296,7 +296,7 @@ QWidget* InvoiceReturnScreen::buildSummaryCard() {
   top->addWidget(PanelParts::label(QStringLiteral("Original Invoice Summary"),
                                    AppTextStyles::bodyLarge(m_dark).withWeight(700), card));
   top->addStretch();
-  const QString status = m_invoice->returnStatus;
+  const QString status = m_invoice->returnStatus.wire();
   const bool none = status == QLatin1String("none");
   const QString text = none ? QStringLiteral("No returns")
                             : (status == QLatin1String("partial") ? QStringLiteral("Partially returned")

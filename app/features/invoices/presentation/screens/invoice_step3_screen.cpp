@@ -162,7 +162,7 @@ BillToDetails InvoiceStep3Screen::getCustomerDetails(const InvoiceModel& invoice
 std::optional<QDateTime> InvoiceStep3Screen::paidOnDate() const {
   const InvoiceModel& inv = displayedInvoice();
   if (inv.paidAt) return inv.paidAt;
-  if (!paidLike(inv.paymentStatus)) return std::nullopt;
+  if (!paidLike(inv.paymentStatus.wire())) return std::nullopt;
   if (!inv.id.isEmpty()) {
     const AsyncValue<QList<InvoiceHistoryModel>>& history = m_container.read(invoiceHistoryProvider(inv.id)).state();
     if (history.hasValue()) {
@@ -195,7 +195,7 @@ void InvoiceStep3Screen::resizeEvent(QResizeEvent* event) {
 
 void InvoiceStep3Screen::watchHistory() {
   const InvoiceModel& inv = displayedInvoice();
-  const bool needed = !inv.id.isEmpty() && !inv.paidAt && paidLike(inv.paymentStatus);
+  const bool needed = !inv.id.isEmpty() && !inv.paidAt && paidLike(inv.paymentStatus.wire());
   const QString id = needed ? inv.id : QString();
   if (id == m_historyId) return;
   m_historyId = id;
@@ -441,7 +441,7 @@ InvoiceValues InvoiceStep3Screen::valuesOf(const InvoiceModel& inv) {
   v.discountType = inv.discountType;
   v.discountPercentage = inv.discountPercentage;
   v.notes = inv.notes;
-  v.paymentStatus = inv.paymentStatus;
+  v.paymentStatus = inv.paymentStatus.wire();
   v.paymentMethod = inv.paymentMethod;
   v.paidAmount = inv.paidAmount;
   v.balanceAmount = inv.balanceAmount;

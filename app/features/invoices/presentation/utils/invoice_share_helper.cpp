@@ -98,11 +98,11 @@ QVariantMap InvoiceShareHelper::docDetails(const InvoiceModel& inv, const BillTo
   d.insert(QStringLiteral("discountPercentage"), inv.discountPercentage);
   d.insert(QStringLiteral("grandTotal"), inv.grandTotal);
   d.insert(QStringLiteral("notes"), textOrNone(inv.notes));
-  d.insert(QStringLiteral("paymentStatus"), inv.paymentStatus);
+  d.insert(QStringLiteral("paymentStatus"), inv.paymentStatus.wire());
   d.insert(QStringLiteral("paymentMethod"), textOrNone(inv.paymentMethod));
   d.insert(QStringLiteral("paidAmount"), inv.paidAmount);
   d.insert(QStringLiteral("balanceAmount"), inv.balanceAmount);
-  d.insert(QStringLiteral("returnStatus"), inv.returnStatus);
+  d.insert(QStringLiteral("returnStatus"), inv.returnStatus.wire());
   d.insert(QStringLiteral("totalRefunded"), inv.totalRefunded);
   d.insert(QStringLiteral("foreignCurrency"), textOrNone(inv.foreignCurrency));
   d.insert(QStringLiteral("exchangeRate"), numberOrNone(inv.exchangeRate));

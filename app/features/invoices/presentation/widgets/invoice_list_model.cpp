@@ -1,7 +1,6 @@
 #include "features/invoices/presentation/widgets/invoice_list_model.h"
 
 #include "core/theme/app_theme.h"
-#include "core/theme/document_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -18,20 +17,12 @@ const QColor& kAmber = Tokens::light().warning;
 const QColor& kBlue = Tokens::light().brand;
 
 bool isPartial(const InvoiceModel& inv) {
-  return inv.paymentStatus.compare(QLatin1String("partially_paid"), Qt::CaseInsensitive) == 0;
+  return inv.paymentStatus.valueIgnoringCase() == InvoicePaymentStatus::partiallyPaid;
 }
 
 }  // namespace
 
 namespace InvoiceListText {
-
-QColor badgeColor(const InvoiceModel& inv, bool isDark) {
-  if (!inv.isActive) return DocumentColors::voided(isDark);
-  const QString s = inv.paymentStatus.toLower();
-  if (s == QLatin1String("paid")) return DocumentColors::kPaid;
-  if (s == QLatin1String("partially_paid")) return kAmber;
-  return DocumentColors::kUnpaid;
-}
 
 QString statusLabel(const QString& key) {
   static const QList<std::pair<QString, QString>> labels{
@@ -111,7 +102,7 @@ void InvoiceRowDelegate::paintCardOf(QPainter& p, const QRect& r, const InvoiceM
   const QColor strong = PanelParts::strongText(how.isDark);
   const QColor muted = PanelParts::mutedText(how.isDark);
   const QString number = inv.invoiceNumber.isEmpty() ? QStringLiteral("DRAFT") : inv.invoiceNumber;
-  const QColor status = InvoiceListText::badgeColor(inv, how.isDark);
+  const QColor status = StatusLooks::color(inv.shownStatus().role, how.isDark);
   const QRect card = frame(p, r, how);
   const int left = statusMark(p, card, status);
   const bool partial = isPartial(inv);

@@ -17,8 +17,6 @@
 #include <memory>
 
 namespace InvoiceListText {
-// The colour of the card's badge (InvoiceModel::statusBadge).
-[[nodiscard]] QColor badgeColor(const InvoiceModel& invoice, bool isDark);
 // The banner label of a status filter key ("" for none).
 [[nodiscard]] QString statusLabel(const QString& key);
 // The chip label of a sort key ("Newest" for any unknown key).

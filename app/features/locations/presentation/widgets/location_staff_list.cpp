@@ -13,6 +13,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/status_pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,9 +108,9 @@ void LocationStaffList::render() {
     state.append({QStringLiteral("empty"), {}, [this] { return buildEmpty(); }});
   } else {
     for (const EmployeeModel& e : here) {
-      const QString look = QStringList{e.fullName, e.branchId == m_locationId ? QStringLiteral("home") : QString(),
-                                       e.status,   e.designation,
-                                       e.username, e.phone,
+      const QString look = QStringList{e.fullName,      e.branchId == m_locationId ? QStringLiteral("home") : QString(),
+                                       e.status.wire(), e.designation,
+                                       e.username,      e.phone,
                                        e.email}
                                .join(QChar(0x1F));
       cards.append({e.id, look, [this, e] { return buildCard(e); }});
@@ -170,9 +171,8 @@ QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
   nameRow->addWidget(name);
   nameRow->addWidget(
       LocationUi::pill(home ? QStringLiteral("HOME BRANCH") : QStringLiteral("FLOATER ACCESS"), tone, card, 0.15));
-  const QColor statusColor =
-      e.status == QLatin1String("suspended") ? Tokens::of(m_dark).danger : Tokens::of(m_dark).success;
-  nameRow->addWidget(LocationUi::pill(e.status.toUpper(), statusColor, card));
+  const ShownStatus status = StatusLooks::of(e.status);
+  nameRow->addWidget(LocationUi::pill(StatusPill::textOf(status, true), StatusLooks::color(status.role, m_dark), card));
   nameRow->addStretch();
   texts->addLayout(nameRow);
   const QString second = e.designation.isEmpty()

@@ -16,7 +16,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/transfer_status_badge.h"
+#include "core/widgets/status_pill.h"
 #include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
@@ -174,7 +174,14 @@ QWidget* LocationTransfersTab::buildCard(const StockTransferModel& t) {
                          .arg(text.name(), Tokens::rgba(tint, 0.12)));
   first->addWidget(tag);
   first->addWidget(LocationUi::text(t.transferNumber, AppTextStyles::bodyMedium(m_dark).withWeight(700), card), 1);
-  first->addWidget(new TransferStatusBadge(t.status.wire(), true, m_dark, card));
+  StatusPill::Options compact;
+  compact.pale = true;
+  compact.look.radius = 6;
+  compact.look.padding = QStringLiteral("2px 8px");
+  compact.look.fontPixelSize = 11;
+  compact.look.fontWeight = 700;
+  compact.upperCase = false;
+  first->addWidget(new StatusPill(StatusLooks::of(t.status), compact, card));
   cardCol->addLayout(first);
   cardCol->addWidget(LocationUi::text(
       outgoing ? QStringLiteral("To: ") + t.toLocationName : QStringLiteral("From: ") + t.fromLocationName,

@@ -55,7 +55,7 @@ const RecordFields<QuotationModel>& recordFields(const QuotationModel*) {
       // "tax" wins over "taxAmount", "grandTotal" over "total"; each is written once.
       field<&M::taxAmount>("taxAmount", {.alternate = "tax", .alternateFirst = true}),
       field<&M::grandTotal>("total", {.alternate = "grandTotal", .alternateFirst = true}),
-      field<&M::status, AnyText>("status"),
+      field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
       field<&M::isActive>("isActive"),
       // The creator's id, or a populated creator's "_id", else its "id" (texts only).
       customField<M>(
@@ -90,7 +90,7 @@ const RecordFields<QuotationHistoryModel>& recordFields(const QuotationHistoryMo
       historyUserField<M>(),
       field<&M::action, AnyText>("action"),
       field<&M::details, AnyText>("details"),
-      field<&M::status, AnyText>("status"),
+      field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
       field<&M::grandTotal>("grandTotal"),
       // A date that must be one when sent; the device's now when not sent.
       customField<M>(

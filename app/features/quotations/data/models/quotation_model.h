@@ -12,6 +12,7 @@
 
 #include "core/utils/ordered_json.h"
 #include "shared/models/document_item_model.h"
+#include "shared/models/document_statuses.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 class QuotationModel {
  public:
@@ -43,8 +45,8 @@ class QuotationModel {
   double grandTotal = 0;
   double serviceCharge = 0;
   bool applyServiceCharge = true;
-  QString status = QStringLiteral("draft");  // "draft", "sent", "accepted", "rejected"
-  bool isActive = true;                      // false: deactivated, whatever the status
+  WireStatus<QuotationDocumentStatus> status = QuotationDocumentStatus::draft;
+  bool isActive = true;  // false: deactivated, whatever the status
   std::optional<QString> createdBy;
   std::optional<QString> repairId;
   std::optional<QString> foreignCurrency;
@@ -60,6 +62,8 @@ class QuotationModel {
   [[nodiscard]] bool isForeignBilled() const {
     return foreignCurrency && !foreignCurrency->isEmpty() && exchangeRate && *exchangeRate > 0;
   }
+  // The badge's look: the status's, or "Void" for a deactivated quotation.
+  [[nodiscard]] ShownStatus shownStatus() const { return isActive ? StatusLooks::of(status) : StatusLooks::voided(); }
 };
 
 class QuotationHistoryModel {
@@ -68,7 +72,7 @@ class QuotationHistoryModel {
   QString userName = QStringLiteral("Staff");
   QString action = QStringLiteral("UPDATED");
   QString details;
-  QString status;
+  WireStatus<QuotationDocumentStatus> status = QString();
   double grandTotal = 0;
   QDateTime createdAt;
 

@@ -3,13 +3,9 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/quotations/presentation/providers/quotation_provider.h"
 
-#include "core/theme/theme_tokens.h"
+#include "core/theme/status_look.h"
 
 namespace {
-
-const QColor& kAccepted = Tokens::light().success;
-const QColor& kDeclined = Tokens::light().danger;
-const QColor& kOther = Tokens::light().warning;
 
 LedgerKindSpec quotationLedgerSpec() {
   LedgerKindSpec s;
@@ -21,10 +17,14 @@ LedgerKindSpec quotationLedgerSpec() {
   s.detailRoute = QStringLiteral("/quotations/");
   s.emptyIcon = LineIcon::listBullet;
   s.searchHint = QStringLiteral("Search Quotations by ID, notes, products...");
-  s.statusChips = {{QStringLiteral("All"), QString()},
-                   {QStringLiteral("Drafts"), QStringLiteral("draft")},
-                   {QStringLiteral("Sent"), QStringLiteral("sent")},
-                   {QStringLiteral("Accepted"), QStringLiteral("accepted")}};
+  // The page names its drafts chip in the plural.
+  s.statusChips = {
+      {QStringLiteral("All"), QString()},
+      {QStringLiteral("Drafts"), WireStatus<QuotationDocumentStatus>::spelling(QuotationDocumentStatus::draft)}};
+  for (const auto& [label, value] :
+       StatusLooks::chipsOf({QuotationDocumentStatus::sent, QuotationDocumentStatus::accepted})) {
+    s.statusChips.append({label, value});
+  }
   s.emptyFiltered = QStringLiteral("No matching quotations found");
   s.emptyAll = QStringLiteral("No Quotations created yet");
   s.revealStep = 5;
@@ -38,13 +38,10 @@ LedgerEntry entryOf(const QuotationModel& q) {
   e.title = q.quotationNumber.isEmpty() ? QStringLiteral("Draft Quotation") : q.quotationNumber;
   e.subtitle = QStringLiteral("Expiry Date: ") + LedgerDates::day(q.expiryDate);
   e.note = q.notes.value_or(QString());
-  e.pillText = q.status.toUpper();
-  const QString status = q.status.toLower();
-  e.pillColor = status == QLatin1String("accepted")   ? kAccepted
-                : status == QLatin1String("declined") ? kDeclined
-                                                      : kOther;
+  e.pillText = q.status.wire().toUpper();
+  e.pillColor = StatusLooks::color(StatusLooks::of(q.status).role, false);
   e.amount = q.grandTotal;
-  e.status = q.status;
+  e.status = q.status.wire();
   e.filterDate = q.issueDate;
   e.searchTexts << q.quotationNumber << q.notes.value_or(QString());
   for (const DocumentItemModel& line : q.items) e.searchTexts << line.title;

@@ -23,7 +23,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/pill.h"
+#include "core/widgets/status_pill.h"
 #include "session/providers/feature_gates.h"
 
 #include <QFrame>
@@ -223,14 +223,6 @@ QString QuotationDetailScreen::title() const {
                                                                 : QStringLiteral("Quotation Details");
 }
 
-QColor QuotationDetailScreen::statusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("accepted")) return Tokens::light().success;
-  if (s == QLatin1String("rejected")) return Tokens::light().danger;
-  if (s == QLatin1String("sent")) return Tokens::light().brand;
-  return Tokens::light().warning;
-}
-
 bool QuotationDetailScreen::may(const char* permission) const {
   return m_container.read(featureProvider(QString::fromLatin1(permission)));
 }
@@ -291,14 +283,13 @@ QWidget* QuotationDetailScreen::buildStatusPicker() {
   look.radius = 6;
   look.padding = QStringLiteral("3px 10px");
   look.fontWeight = 700;
-  const bool active = q.isActive;
-  auto* badge = new Pill(active ? q.status.toUpper() : QStringLiteral("VOID"),
-                         active ? statusColor(q.status) : DocumentColors::voided(m_dark), look, card);
+  const ShownStatus shown = q.shownStatus();
+  auto* badge = new Pill(StatusPill::textOf(shown, true), StatusLooks::color(shown.role, m_dark), look, card);
   badge->setObjectName(QStringLiteral("quotationStatusBadge"));
   row->addWidget(badge);
   row->addStretch();
   m_changeStatus = nullptr;
-  if (active && may("quotations_update")) {
+  if (q.isActive && may("quotations_update")) {
     m_changeStatus = PanelParts::textButton(QStringLiteral("Change Status"), Tokens::light().brand, card);
     m_changeStatus->setObjectName(QStringLiteral("changeStatusButton"));
     m_changeStatus->setIcon(LineIcons::icon(LineIcon::pencil, Tokens::light().brand, 16));
@@ -386,7 +377,7 @@ void QuotationDetailScreen::buildContent() {
 QCoro::Task<> QuotationDetailScreen::showStatusSelectorSheet(QPointer<QuotationDetailScreen> self) {
   // While a load or a change is on its way the quotation on screen may be stale.
   if (!self || !self->m_quotation || self->m_loading) co_return;
-  const QString current = self->m_quotation->status.toLower();
+  const QString current = self->m_quotation->status.wire().toLower();
   OverlayOptions options;
   options.title = QStringLiteral("Update Quotation Status");
   const std::optional<QString> chosen =

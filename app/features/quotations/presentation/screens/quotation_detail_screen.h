@@ -47,10 +47,6 @@ class QuotationDetailScreen : public QWidget {
   static QCoro::Task<> confirmDelete(QPointer<QuotationDetailScreen> self);
   static QCoro::Task<> showReactivateConfirmDialog(QPointer<QuotationDetailScreen> self);
 
-  // The badge colour of a status (any case): accepted green, rejected red,
-  // sent blue, any other amber.
-  [[nodiscard]] static QColor statusColor(const QString& status);
-
   [[nodiscard]] const std::optional<QuotationModel>& quotation() const { return m_quotation; }
   [[nodiscard]] bool isLoading() const { return m_loading; }
   // A conversion or deletion is running.

@@ -73,14 +73,6 @@ QString QuotationHistoryScreen::errorText() const { return m_view->errorText(); 
 
 QColor QuotationHistoryScreen::kindColor(const QString& action) { return kindOf(action).color; }
 
-QColor QuotationHistoryScreen::statusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("accepted")) return Tokens::light().success;
-  if (s == QLatin1String("sent")) return Tokens::light().brand;
-  if (s == QLatin1String("declined")) return Tokens::light().danger;
-  return DocumentColors::kNeutral;
-}
-
 void QuotationHistoryScreen::render() {
   const AsyncValue<QList<QuotationHistoryModel>>& value = m_container.read(quotationHistoryProvider(m_id)).state();
   // Only the first load shows the spinner; a reload keeps what is shown.
@@ -111,9 +103,9 @@ QWidget* QuotationHistoryScreen::buildTimelineItem(const QuotationHistoryModel& 
     // The box's fill under every value: each colour kept readable on it.
     const QColor fill = PanelParts::fieldFill(isDark);
     add(QStringLiteral("Quotation Status"),
-        PanelParts::label(entry.status.toUpper(),
-                          AppTextStyles::bodySmall(isDark).withWeight(700).withColor(
-                              TextColors::readable(statusColor(entry.status), fill)),
+        PanelParts::label(entry.status.wire().toUpper(),
+                          AppTextStyles::bodySmall(isDark).withWeight(700).withColor(TextColors::readable(
+                              StatusLooks::color(StatusLooks::of(entry.status).role, false), fill)),
                           box),
         QStringLiteral("quotationStatus"));
     add(QStringLiteral("Quotation Total"),

@@ -26,9 +26,8 @@ class QuotationHistoryScreen : public QWidget {
   [[nodiscard]] QString shownBody() const;
   [[nodiscard]] QPushButton* retryButton() const;
   [[nodiscard]] QString errorText() const;
-  // The colour of an action's kind (any case) and of a status (any case).
+  // The colour of an action's kind (any case).
   [[nodiscard]] static QColor kindColor(const QString& action);
-  [[nodiscard]] static QColor statusColor(const QString& status);
   // One timeline row for an entry; last: no line under its circle.
   [[nodiscard]] static QWidget* buildTimelineItem(const QuotationHistoryModel& entry, bool last, bool isDark,
                                                   const QString& symbol);

@@ -22,14 +22,10 @@ DocumentListTexts quotationTexts() {
   t.loadFailed = QStringLiteral("Failed to load quotations");
   t.emptyTitle = QStringLiteral("No quotations drafted yet");
   t.emptyLine = QStringLiteral("Tap \"New Quotation\" to draft your first client quotation");
-  t.statusChips = {
-      {QStringLiteral("All"), QString()},
-      {QStringLiteral("Draft"), QStringLiteral("draft")},
-      {QStringLiteral("Sent"), QStringLiteral("sent")},
-      {QStringLiteral("Accepted"), QStringLiteral("accepted")},
-      {QStringLiteral("Rejected"), QStringLiteral("rejected")},
-      {QStringLiteral("Deactivated"), QStringLiteral("deactivated")},
-  };
+  t.statusChips = {{QStringLiteral("All"), QString()}};
+  t.statusChips << StatusLooks::chips<QuotationDocumentStatus>();
+  // A filter beside the statuses: deactivated quotations.
+  t.statusChips.append({QStringLiteral("Deactivated"), QStringLiteral("deactivated")});
   return t;
 }
 

@@ -1,6 +1,6 @@
 #include "features/quotations/presentation/utils/quotation_list_text.h"
 
-#include "core/theme/document_colors.h"
+#include "core/widgets/status_pill.h"
 
 namespace QuotationListText {
 
@@ -18,11 +18,7 @@ QString client(const QuotationModel& q) {
   return QStringLiteral("Unnamed Client");
 }
 
-QString badge(const QuotationModel& q) { return q.isActive ? q.status.toUpper() : QStringLiteral("VOID"); }
-
-QColor badgeColor(const QuotationModel& q, bool isDark) {
-  return DocumentColors::quotationStatus(q.status, q.isActive, isDark);
-}
+QString badge(const QuotationModel& q) { return StatusPill::textOf(q.shownStatus(), true); }
 
 QString statusLabel(const QString& key) {
   if (key.isEmpty()) return key;

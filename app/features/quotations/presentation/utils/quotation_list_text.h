@@ -16,7 +16,6 @@ namespace QuotationListText {
 [[nodiscard]] QString client(const QuotationModel& quotation);
 // The status in upper case, or "VOID" for an inactive quotation.
 [[nodiscard]] QString badge(const QuotationModel& quotation);
-[[nodiscard]] QColor badgeColor(const QuotationModel& quotation, bool isDark);
 // The banner label of a status filter key: its first letter in upper case.
 [[nodiscard]] QString statusLabel(const QString& key);
 }  // namespace QuotationListText

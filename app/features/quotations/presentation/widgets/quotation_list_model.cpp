@@ -34,7 +34,7 @@ QString QuotationRowDelegate::cardTipOf(const QuotationModel& q) const {
 void QuotationRowDelegate::paintCardOf(QPainter& p, const QRect& r, const QuotationModel& q,
                                        const DocumentRowPaint& how) const {
   using namespace DocumentCardPaint;
-  const QColor status = QuotationListText::badgeColor(q, how.isDark);
+  const QColor status = StatusLooks::color(q.shownStatus().role, how.isDark);
   const QRect card = frame(p, r, how);
   const int left = statusMark(p, card, status);
   const QString amount = CurrencyNumExt::toCompactCurrencyDisplay(q.grandTotal, how.symbol);

@@ -2,6 +2,30 @@
 
 #include "features/repairs/data/models/repair_fields.h"
 
+std::span<const StatusSpelling<RepairJobStatus>> statusSpellings(RepairJobStatus) {
+  static constexpr StatusSpelling<RepairJobStatus> table[] = {
+      {RepairJobStatus::received, "received"},          {RepairJobStatus::diagnosing, "diagnosing"},
+      {RepairJobStatus::waitingParts, "waiting_parts"}, {RepairJobStatus::inProgress, "in_progress"},
+      {RepairJobStatus::repaired, "repaired"},          {RepairJobStatus::returned, "returned"},
+      {RepairJobStatus::cancelled, "cancelled"},
+  };
+  return table;
+}
+
+std::span<const StatusLookRow<RepairJobStatus>> statusLooks(RepairJobStatus) {
+  static constexpr StatusLookRow<RepairJobStatus> table[] = {
+      {RepairJobStatus::received, {"Received", StatusRole::brand, LineIcon::archive}},
+      {RepairJobStatus::diagnosing, {"Diagnosing", StatusRole::accent, LineIcon::search}},
+      {RepairJobStatus::waitingParts, {"Waiting Parts", StatusRole::warning, LineIcon::clock}},
+      {RepairJobStatus::inProgress, {"In Progress", StatusRole::warning, LineIcon::wrench}},
+      {RepairJobStatus::repaired, {"Repaired", StatusRole::success, LineIcon::check}},
+      {RepairJobStatus::returned, {"Returned", StatusRole::info, LineIcon::refresh}},
+      {RepairJobStatus::cancelled, {"Cancelled", StatusRole::danger, LineIcon::close}},
+      {RepairJobStatus::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
 const RecordFields<RepairModel>& recordFields(const RepairModel*) {
   using M = RepairModel;
   static const RecordFields<M> table{

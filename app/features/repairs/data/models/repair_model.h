@@ -8,7 +8,9 @@
 #include "features/customers/data/models/customer_model.h"
 #include "features/repairs/data/models/repair_item_model.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/ordered_json.h"
+#include "core/utils/wire_status.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -16,6 +18,13 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+
+// Where a repair job stands; compared without regard to case where the screens
+// always did.
+enum class RepairJobStatus { received, diagnosing, waitingParts, inProgress, repaired, returned, cancelled, other };
+std::span<const StatusSpelling<RepairJobStatus>> statusSpellings(RepairJobStatus);
+std::span<const StatusLookRow<RepairJobStatus>> statusLooks(RepairJobStatus);
 
 struct RepairModel {
   QString id{};
@@ -24,7 +33,7 @@ struct RepairModel {
   std::optional<CustomerModel> customer{};
   std::optional<QDateTime> createdAt{};
   std::optional<QDateTime> expectedReturnDate{};
-  QString status = QStringLiteral("received");
+  WireStatus<RepairJobStatus> status = RepairJobStatus::received;
   QList<RepairItemModel> items{};
   QList<RepairUsedItemModel> usedItems{};
   double subtotal = 0.0;

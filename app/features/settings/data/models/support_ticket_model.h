@@ -4,18 +4,28 @@
 // field is text; the user chooses subject, message and priority, the back end
 // sets the rest.
 
+#include "core/theme/status_look.h"
+#include "core/utils/wire_status.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <span>
+
 class OrderedJson;
+
+// Where a ticket stands with support; any case is read as the same status.
+enum class SupportTicketStatus { open, pending, resolved, other };
+std::span<const StatusSpelling<SupportTicketStatus>> statusSpellings(SupportTicketStatus);
+std::span<const StatusLookRow<SupportTicketStatus>> statusLooks(SupportTicketStatus);
 
 struct SupportTicketModel {
   QString id;
   QString subject;
   QString message;
   QString priority = QStringLiteral("medium");  // "low", "medium" or "high"
-  QString status = QStringLiteral("open");      // "open", "pending", "resolved", ...
-  QString createdAt;                            // ISO 8601, as sent
+  WireStatus<SupportTicketStatus> status = SupportTicketStatus::open;
+  QString createdAt;  // ISO 8601, as sent
   QString updatedAt;
 
   // Id from "_id", else "id". A missing value takes its default; a value that is

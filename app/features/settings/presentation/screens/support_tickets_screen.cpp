@@ -20,6 +20,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/status_pill.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -207,7 +208,8 @@ class TicketCard : public PressableFrame {
 
   void showTicket(const SupportTicketModel& t, bool dark) {
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
-    setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
+    const ShownStatus shown = StatusLooks::of(t.status);
+    setPill(status, StatusPill::textOf(shown, true), StatusLooks::color(shown.role, false), 0.30);
     date->setText(SupportTicketsScreen::formatDateString(t.createdAt));
     styleLabel(date, AppTextStyles::bodySmall(dark, true));
     subject->setText(t.subject);
@@ -222,7 +224,7 @@ class TicketCard : public PressableFrame {
                       .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name(),
                            Tokens::light().brand.name()));
     setAccessibleName(t.subject + QStringLiteral(", ") + t.priority.toUpper() + QStringLiteral(", ") +
-                      t.status.toUpper() + QStringLiteral(", ") + date->text());
+                      StatusPill::textOf(shown, true) + QStringLiteral(", ") + date->text());
   }
 
   void setExpanded(bool on) {
@@ -268,7 +270,8 @@ class TicketRow : public PressableFrame {
     styleLabel(subject, style);
     subject->setFullText(t.subject);
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
-    setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
+    const ShownStatus shown = StatusLooks::of(t.status);
+    setPill(status, StatusPill::textOf(shown, true), StatusLooks::color(shown.role, false), 0.30);
     const QColor fill =
         selected ? Tokens::withAlpha(Tokens::light().brand, dark ? 0.15 : 0.08) : PanelParts::surface(dark);
     setStyleSheet(QStringLiteral("QFrame#ticketRow { background: %1; border: %2 solid %3; border-radius: 12px; }"
@@ -277,7 +280,7 @@ class TicketRow : public PressableFrame {
                            selected ? Tokens::light().brand.name() : PanelParts::neutralBorder(dark).name(),
                            Tokens::light().brand.name()));
     setAccessibleName(t.subject + QStringLiteral(", ") + t.priority.toUpper() + QStringLiteral(", ") +
-                      t.status.toUpper());
+                      StatusPill::textOf(shown, true));
     setAccessibleDescription(selected ? QStringLiteral("Selected") : QString());
   }
 
@@ -361,7 +364,8 @@ class TicketDetail : public QFrame {
     date->setText(SupportTicketsScreen::formatDateString(t.createdAt));
     styleLabel(date, AppTextStyles::bodyMedium(dark, true));
     setBadge(priority, QStringLiteral("PRIORITY"), t.priority, SupportTicketsScreen::priorityColor(t.priority), dark);
-    setBadge(status, QStringLiteral("STATUS"), t.status, SupportTicketsScreen::statusColor(t.status), dark);
+    const ShownStatus shown = StatusLooks::of(t.status);
+    setBadge(status, QStringLiteral("STATUS"), shown.label, StatusLooks::color(shown.role, false), dark);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
     TextStyle small = AppTextStyles::bodySmall(dark);
     small.weight = QFont::Bold;
@@ -558,13 +562,6 @@ QString SupportTicketsScreen::formatDateString(const QString& text) {
   const std::optional<QDateTime> at = TimeSyncService::parseSriLanka(text);
   if (!at) return text;
   return AppDateUtils::formatWith(*at, QStringLiteral("MMM d, yyyy"));
-}
-
-QColor SupportTicketsScreen::statusColor(const QString& status) {
-  const QString s = status.toLower();
-  if (s == QLatin1String("resolved")) return Tokens::light().success;
-  if (s == QLatin1String("pending")) return AccentColors::kDeepOrange;
-  return Tokens::light().brand;
 }
 
 QColor SupportTicketsScreen::priorityColor(const QString& priority) {

@@ -44,9 +44,6 @@ class SupportTicketsScreen : public QWidget {
 
   // "Mar 5, 2025" in Sri Lanka time; a text that is no date is shown as it is.
   [[nodiscard]] static QString formatDateString(const QString& text);
-  // The status colour: "resolved" green, "pending" orange, else brand blue
-  // (ignoring case).
-  [[nodiscard]] static QColor statusColor(const QString& status);
   // The priority colour of the list and the detail ("high" red, "medium" amber,
   // else blue grey) and of the form's choice ("high" red, "medium" light amber,
   // else brand blue).

@@ -100,6 +100,20 @@ std::span<const StatusSpelling<TransferStatus>> statusSpellings(TransferStatus) 
   return kSpellings;
 }
 
+std::span<const StatusLookRow<TransferStatus>> statusLooks(TransferStatus) {
+  using S = TransferStatus;
+  static constexpr StatusLookRow<S> kLooks[] = {
+      {S::draft, {"Draft", StatusRole::neutral, LineIcon::document}},
+      {S::dispatched, {"Dispatched", StatusRole::accent, LineIcon::share}},
+      {S::inTransit, {"In Transit", StatusRole::brand, LineIcon::swapArrows}},
+      {S::received, {"Received", StatusRole::success, LineIcon::check}},
+      {S::partiallyReceived, {"Partially Received", StatusRole::warning, LineIcon::archive}},
+      {S::cancelled, {"Cancelled", StatusRole::danger, LineIcon::close}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return kLooks;
+}
+
 std::optional<TransferStatus> StockTransferModel::next(TransferStatus from, TransferEvent event) {
   using S = TransferStatus;
   using E = TransferEvent;

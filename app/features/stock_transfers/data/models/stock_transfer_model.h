@@ -3,6 +3,7 @@
 // One stock transfer between two locations of the business, as the back end
 // returns it, with its lines. Records are read once and replaced whole.
 
+#include "core/theme/status_look.h"
 #include "core/utils/wire_status.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 // "PARTIALLY_RECEIVED", "CANCELLED", in the back end's exact upper case.
 enum class TransferStatus { draft, dispatched, inTransit, received, partiallyReceived, cancelled, other };
 std::span<const StatusSpelling<TransferStatus>> statusSpellings(TransferStatus);
+std::span<const StatusLookRow<TransferStatus>> statusLooks(TransferStatus);
 
 // A step of the transfer workflow.
 enum class TransferEvent {

@@ -74,7 +74,7 @@ NodePtr buildPdfRepairClientSection(const Repair& d) {
                                    QMarginsF(16 * p.s, 0, 16 * p.s, 0));
   const NodePtr right =
       pdf::column({p.txt(QStringLiteral("REPAIR STATUS:"), 9, true, p.primary, true), p.gap(4),
-                   p.txt(d.job.status.toUpper(), 11, true, p.ink(ThemeColors::Palette::Vivid::kBlue800))});
+                   p.txt(d.job.status.wire().toUpper(), 11, true, p.ink(ThemeColors::Palette::Vivid::kBlue800))});
   return pdf::row({pdf::withFlex(pdf::column(left), 1), divider, pdf::withFlex(right, 1)}, Main::start, Cross::start);
 }
 

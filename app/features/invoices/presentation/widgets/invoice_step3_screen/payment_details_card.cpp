@@ -28,22 +28,22 @@ QLabel* badge(const QString& text, const QColor& color, bool dark, QWidget* pare
   return l;
 }
 
-QColor statusColor(bool active, const QString& status, bool dark) {
-  if (!active) return DocumentColors::voided(dark);
-  const QString s = status.toLower();
-  if (s == QLatin1String("paid")) return DocumentColors::kPaid;
-  if (s == QLatin1String("partially_paid") || s == QLatin1String("partial")) return DocumentColors::kPartial;
-  return TextColors::error(dark);
+InvoicePaymentStatus paymentDetailsStatusOf(const WireStatus<InvoicePaymentStatus>& status) {
+  return invoicePaymentStatusOf(status.wire()).valueIgnoringCase();
 }
 
 }  // namespace
 
-QString PaymentDetailsCard::statusBadge(bool active, const QString& status) {
+QString PaymentDetailsCard::statusBadge(bool active, const WireStatus<InvoicePaymentStatus>& status) {
   if (!active) return QStringLiteral("VOID");
-  const QString s = status.toLower();
-  if (s == QLatin1String("paid")) return QStringLiteral("Fully Paid");
-  if (s == QLatin1String("partially_paid") || s == QLatin1String("partial")) return QStringLiteral("Partially Paid");
-  return QStringLiteral("Unpaid");
+  switch (paymentDetailsStatusOf(status)) {
+    case InvoicePaymentStatus::paid:
+      return QStringLiteral("Fully Paid");
+    case InvoicePaymentStatus::partiallyPaid:
+      return QStringLiteral("Partially Paid");
+    default:
+      return QStringLiteral("Unpaid");
+  }
 }
 
 PaymentDetailsCard::PaymentDetailsCard(const PaymentDetails& d, bool dark, QWidget* parent)
@@ -57,13 +57,16 @@ PaymentDetailsCard::PaymentDetailsCard(const PaymentDetails& d, bool dark, QWidg
   m_grid->setColumnStretch(0, 1);
 
   const QString status = statusBadge(d.isActive, d.paymentStatus);
-  row(QStringLiteral("Payment Status:"), badge(status, statusColor(d.isActive, d.paymentStatus, dark), dark, this));
+  const StatusRole role =
+      d.isActive ? StatusLooks::rowOf(paymentDetailsStatusOf(d.paymentStatus)).role : StatusRole::voided;
+  row(QStringLiteral("Payment Status:"), badge(status, StatusLooks::color(role, dark), dark, this));
   m_shown.last() += status;
-  const QString ret = d.returnStatus.toLower();
-  if (!d.returnStatus.isEmpty() && ret != QLatin1String("none")) {
-    const QString text = ret == QLatin1String("fully_returned") ? QStringLiteral("Fully Returned")
-                                                                : QStringLiteral("Partially Returned");
-    row(QStringLiteral("Return Status:"), badge(text, TextColors::error(dark), dark, this));
+  if (!d.returnStatus.isEmpty() && d.returnStatus.valueIgnoringCase() != InvoiceReturnStatus::none) {
+    const ShownStatus ret = StatusLooks::of(d.returnStatus);
+    // Any spelling but the two the back end sends reads as a part return.
+    const QString text =
+        ret.known ? ret.label : QString::fromUtf8(StatusLooks::rowOf(InvoiceReturnStatus::partial).label);
+    row(QStringLiteral("Return Status:"), badge(text, StatusLooks::color(ret.role, dark), dark, this));
     m_shown.last() += text;
   }
   if (d.paymentMethod && !d.paymentMethod->isEmpty()) {

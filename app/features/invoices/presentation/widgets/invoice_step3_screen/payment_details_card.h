@@ -4,6 +4,8 @@
 // status, method, paid-on date, and the grand total, amount paid, refunds and
 // balance due, with the business-currency total for a foreign-billed invoice.
 
+#include "features/invoices/data/models/invoice_model.h"
+
 #include <QDateTime>
 #include <QFrame>
 #include <QString>
@@ -14,8 +16,8 @@ class QGridLayout;
 
 struct PaymentDetails {
   bool isActive = true;
-  QString paymentStatus;
-  QString returnStatus;
+  WireStatus<InvoicePaymentStatus> paymentStatus = InvoicePaymentStatus::unpaid;
+  WireStatus<InvoiceReturnStatus> returnStatus = InvoiceReturnStatus::none;
   std::optional<QString> paymentMethod;
   std::optional<QDateTime> paidOn;
   double grandTotal = 0;
@@ -34,7 +36,7 @@ class PaymentDetailsCard : public QFrame {
 
   // The payment status badge's text for a state: "Fully Paid", "Partially
   // Paid", "Unpaid", or "VOID" for an inactive invoice.
-  [[nodiscard]] static QString statusBadge(bool isActive, const QString& paymentStatus);
+  [[nodiscard]] static QString statusBadge(bool isActive, const WireStatus<InvoicePaymentStatus>& paymentStatus);
   // "label=value" per row, top to bottom.
   [[nodiscard]] QStringList shownRows() const { return m_shown; }
 

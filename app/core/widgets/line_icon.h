@@ -1,0 +1,63 @@
+#pragma once
+
+// The names of the small line icons (core/widgets/line_icons.h paints them),
+// apart from the painting so that records and tables can name an icon without
+// the widgets.
+
+enum class LineIcon {
+  warning,  // filled triangle with an exclamation mark
+  check,
+  close,  // a cross
+  chevronDown,
+  chevronUp,
+  chevronLeft,
+  chevronRight,
+  calendar,
+  building,
+  search,
+  gear,
+  document,
+  listBullet,
+  listNumber,
+  square,
+  indent,
+  layers,
+  qrScanner,
+  star,
+  person,
+  cameraOff,
+  cube,
+  archive,
+  bell,
+  menu,  // three horizontal lines
+  wifi,
+  wifiOff,  // struck through
+  clock,
+  clearCircle,  // a white cross in a filled circle
+  dollarCircle,
+  creditCard,
+  swapArrows,  // two opposite arrows
+  questionCircle,
+  trash,  // filled
+  plus,
+  refresh,  // a circular arrow
+  wrench,
+  desktop,  // a monitor on its stand
+  barChart,
+  ellipsis,  // three dots in a row
+  personPlus,
+  house,
+  plusSquare,
+  share,       // three joined nodes
+  chatBubble,  // a speech bubble
+  mail,        // an envelope
+  phone,       // a handset
+  mapPin,      // a location pin
+  pencil,      // a pencil on a rectangle
+  ellipsisVertical,
+  history,   // a clock with an anticlockwise arrow
+  sidebar,   // a frame with a column at its left
+  grid,      // four squares
+  keyboard,  // a keyboard with its keys
+  pause,     // two bars
+};

@@ -1,0 +1,172 @@
+// Every status of every kind as the pages show it: its label, the theme role
+// its colour comes from and its icon, read from the kind's look table; a text
+// outside the spelling table keeps its text in the `other` row's look.
+
+#include "features/business/data/models/business_model.h"
+#include "features/cheques/data/models/cheque_status.h"
+#include "features/employees/data/models/employee_model.h"
+#include "features/repairs/data/models/repair_model.h"
+#include "features/settings/data/models/support_ticket_model.h"
+#include "features/stock_transfers/data/models/stock_transfer_model.h"
+
+#include "core/theme/status_look.h"
+#include "core/theme/theme_tokens.h"
+#include "shared/models/document_statuses.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct LookCase {
+  const char* kind;
+  const char* wire;
+  const char* label;
+  StatusRole role;
+  LineIcon icon;
+};
+
+template <typename E>
+std::function<ShownStatus(const QString&)> reader() {
+  return [](const QString& text) { return StatusLooks::ofText<E>(text); };
+}
+
+void expectLooks(const std::function<ShownStatus(const QString&)>& read, const std::vector<LookCase>& cases) {
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.wire);
+    const ShownStatus shown = read(QString::fromUtf8(c.wire));
+    EXPECT_EQ(shown.label, QString::fromUtf8(c.label));
+    EXPECT_EQ(shown.role, c.role);
+    EXPECT_EQ(shown.icon, c.icon);
+    EXPECT_EQ(shown.wire, QString::fromUtf8(c.wire));
+  }
+}
+
+// Every value of the spelling table has a row of its own (not the `other` row).
+template <typename E>
+void expectEveryValueHasItsRow(const char* kind) {
+  for (const StatusSpelling<E>& s : statusSpellings(E{})) {
+    bool found = false;
+    for (const StatusLookRow<E>& row : statusLooks(E{})) found = found || row.value == s.value;
+    EXPECT_TRUE(found) << kind << " " << s.wire;
+    EXPECT_TRUE(StatusLooks::ofText<E>(QString::fromLatin1(s.wire)).known) << kind << " " << s.wire;
+  }
+}
+
+using R = StatusRole;
+using I = LineIcon;
+
+TEST(StatusLooksTest, DocumentStatusesReadTheirRows) {
+  expectLooks(reader<InvoicePaymentStatus>(), {
+                                                  {"invoice", "unpaid", "Unpaid", R::danger, I::clock},
+                                                  {"invoice", "paid", "Paid", R::success, I::check},
+                                                  {"invoice", "partially_paid", "Partial", R::warning, I::dollarCircle},
+                                                  // Any case reads the same row; the text stays as sent.
+                                                  {"invoice", "PAID", "Paid", R::success, I::check},
+                                                  {"invoice", "overdue", "overdue", R::danger, I::questionCircle},
+                                              });
+  // "partial", the older spelling, is a part payment where a page reads it.
+  EXPECT_EQ(StatusLooks::of(invoicePaymentStatusOf(QStringLiteral("Partial"))).role, R::warning);
+  EXPECT_EQ(invoicePaymentStatusOf(QStringLiteral("partial")).wire(), QStringLiteral("partially_paid"));
+  expectLooks(reader<InvoiceReturnStatus>(), {
+                                                 {"return", "none", "Not Returned", R::neutral, I::document},
+                                                 {"return", "partial", "Partially Returned", R::danger, I::refresh},
+                                                 {"return", "fully_returned", "Fully Returned", R::danger, I::refresh},
+                                                 {"return", "exchanged", "exchanged", R::danger, I::refresh},
+                                             });
+  expectLooks(reader<QuotationDocumentStatus>(),
+              {
+                  {"quotation", "draft", "Draft", R::warning, I::pencil},
+                  {"quotation", "sent", "Sent", R::brand, I::mail},
+                  {"quotation", "accepted", "Accepted", R::success, I::check},
+                  {"quotation", "rejected", "Rejected", R::danger, I::close},
+                  {"quotation", "declined", "declined", R::neutral, I::questionCircle},
+                  {"quotation", "", "", R::neutral, I::questionCircle},
+              });
+}
+
+TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
+  expectLooks(reader<RepairJobStatus>(), {
+                                             {"repair", "received", "Received", R::brand, I::archive},
+                                             {"repair", "diagnosing", "Diagnosing", R::accent, I::search},
+                                             {"repair", "waiting_parts", "Waiting Parts", R::warning, I::clock},
+                                             {"repair", "in_progress", "In Progress", R::warning, I::wrench},
+                                             {"repair", "repaired", "Repaired", R::success, I::check},
+                                             {"repair", "returned", "Returned", R::info, I::refresh},
+                                             {"repair", "cancelled", "Cancelled", R::danger, I::close},
+                                             {"repair", "on_hold", "on_hold", R::neutral, I::questionCircle},
+                                         });
+  expectLooks(reader<SupportTicketStatus>(), {
+                                                 {"ticket", "open", "Open", R::brand, I::chatBubble},
+                                                 {"ticket", "pending", "Pending", R::warning, I::clock},
+                                                 {"ticket", "ReSoLvEd", "Resolved", R::success, I::check},
+                                                 {"ticket", "escalated", "escalated", R::brand, I::chatBubble},
+                                             });
+  expectLooks(reader<EmployeeStatus>(), {
+                                            {"employee", "active", "Active", R::success, I::check},
+                                            {"employee", "suspended", "Suspended", R::danger, I::close},
+                                            {"employee", "invited", "invited", R::success, I::person},
+                                        });
+  expectLooks(reader<BusinessReviewStatus>(),
+              {
+                  {"business", "pending", "Under Admin Review", R::warning, I::clock},
+                  {"business", "approved", "Approved", R::success, I::check},
+                  {"business", "rejected", "Rejected", R::danger, I::close},
+                  {"business", "suspended", "Workspace Suspended", R::danger, I::warning},
+                  {"business", "archived", "archived", R::neutral, I::questionCircle},
+              });
+  expectLooks(reader<ChequeStatus>(), {
+                                          {"cheque", "PENDING", "Pending", R::warning, I::clock},
+                                          {"cheque", "deposited", "Deposited", R::brand, I::building},
+                                          {"cheque", "CLEARED", "Cleared", R::success, I::check},
+                                          {"cheque", "BOUNCED", "Bounced", R::danger, I::warning},
+                                          {"cheque", "CANCELLED", "Cancelled", R::neutral, I::close},
+                                          {"cheque", "on hold", "on hold", R::neutral, I::questionCircle},
+                                      });
+  expectLooks(reader<TransferStatus>(),
+              {
+                  {"transfer", "DRAFT", "Draft", R::neutral, I::document},
+                  {"transfer", "DISPATCHED", "Dispatched", R::accent, I::share},
+                  {"transfer", "IN_TRANSIT", "In Transit", R::brand, I::swapArrows},
+                  {"transfer", "RECEIVED", "Received", R::success, I::check},
+                  {"transfer", "PARTIALLY_RECEIVED", "Partially Received", R::warning, I::archive},
+                  {"transfer", "CANCELLED", "Cancelled", R::danger, I::close},
+                  {"transfer", "LOST", "LOST", R::neutral, I::questionCircle},
+              });
+}
+
+TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
+  expectEveryValueHasItsRow<InvoicePaymentStatus>("invoice");
+  expectEveryValueHasItsRow<InvoiceReturnStatus>("return");
+  expectEveryValueHasItsRow<QuotationDocumentStatus>("quotation");
+  expectEveryValueHasItsRow<RepairJobStatus>("repair");
+  expectEveryValueHasItsRow<SupportTicketStatus>("ticket");
+  expectEveryValueHasItsRow<EmployeeStatus>("employee");
+  expectEveryValueHasItsRow<BusinessReviewStatus>("business");
+  expectEveryValueHasItsRow<ChequeStatus>("cheque");
+  expectEveryValueHasItsRow<TransferStatus>("transfer");
+}
+
+// The roles' colours are the theme's tokens; a voided record takes the voided
+// grey, and the chips follow the table's order with `other` left out.
+TEST(StatusLooksTest, RolesAreTheThemeTokensAndChipsFollowTheTable) {
+  for (const bool dark : {false, true}) {
+    const ColorTokens& t = Tokens::of(dark);
+    EXPECT_EQ(StatusLooks::color(R::brand, dark), t.brand);
+    EXPECT_EQ(StatusLooks::color(R::success, dark), t.success);
+    EXPECT_EQ(StatusLooks::color(R::warning, dark), t.warning);
+    EXPECT_EQ(StatusLooks::color(R::danger, dark), t.danger);
+  }
+  EXPECT_EQ(StatusLooks::voided().label, QStringLiteral("Void"));
+  EXPECT_EQ(StatusLooks::voided().role, R::voided);
+  const QList<std::pair<QString, QString>> chips = StatusLooks::chips<QuotationDocumentStatus>();
+  const QList<std::pair<QString, QString>> expected = {{QStringLiteral("Draft"), QStringLiteral("draft")},
+                                                       {QStringLiteral("Sent"), QStringLiteral("sent")},
+                                                       {QStringLiteral("Accepted"), QStringLiteral("accepted")},
+                                                       {QStringLiteral("Rejected"), QStringLiteral("rejected")}};
+  EXPECT_EQ(chips, expected);
+}
+
+}  // namespace
