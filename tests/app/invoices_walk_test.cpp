@@ -8,6 +8,8 @@
 // read with each of those steps.
 
 #include "features/customers/presentation/providers/customer_provider.h"
+#include "features/document_kit/presentation/widgets/add_item_card.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
@@ -17,9 +19,7 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_detail_screen/record_payment_dialog.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"

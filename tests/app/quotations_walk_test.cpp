@@ -4,9 +4,9 @@
 // "Done & Exit" leaves; opened, it is accepted and converted, and the newest
 // invoice holds the same lines and the same grand total.
 
+#include "features/document_kit/presentation/widgets/add_item_card.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/products/presentation/widgets/select_product_bottom_sheet.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_detail_screen.h"

@@ -8,14 +8,12 @@ kavori_add_library(kavori_feature_invoices_records
     ${_inv}/data/repositories/invoice_repository_impl.h ${_inv}/data/repositories/invoice_repository_impl.cpp
     ${_inv}/presentation/providers/invoice_provider.h ${_inv}/presentation/providers/invoice_provider.cpp
     ${_inv}/presentation/utils/invoice_record_builder.h ${_inv}/presentation/utils/invoice_record_builder.cpp
-  LIBS kavori_core kavori_shared kavori_feature_customers_records)
+  LIBS kavori_core kavori_shared kavori_feature_customers_records kavori_document_kit_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_invoices_records)
 
 # Above the records: the invoice kind of the customer page's ledger, the invoice
-# list screen and the create flow with its form page, the entry card, the
-# customer picker and the payment card (the entry card and the picker also serve
-# the quotation form through documentFormPartsProvider; the other cards both
-# forms show live in app/shared/widgets).
+# list screen, and the invoice kind of the document kit's pages with what only
+# an invoice has (the payment card, the linked repair, payments and returns).
 set(_w2 "${_inv}/presentation/widgets/invoice_step2_screen")
 set(_w3 "${_inv}/presentation/widgets/invoice_step3_screen")
 set(_wd "${_inv}/presentation/widgets/invoice_detail_screen")
@@ -26,10 +24,6 @@ kavori_add_library(kavori_feature_invoices GUI
     ${_inv}/presentation/screens/invoices_screen.h ${_inv}/presentation/screens/invoices_screen.cpp
     ${_inv}/presentation/utils/invoice_table_look.h
     ${_inv}/presentation/utils/invoice_page_parts.h
-    ${_inv}/presentation/providers/document_form_parts.h ${_inv}/presentation/providers/document_form_parts.cpp
-    ${_inv}/presentation/widgets/customer_dropdown_selector.h
-    ${_inv}/presentation/widgets/customer_dropdown_selector.cpp
-    ${_w2}/add_item_card.h ${_w2}/add_item_card.cpp
     ${_w2}/payment_info_card.h ${_w2}/payment_info_card.cpp
     ${_inv}/presentation/screens/invoice_step2_screen.h ${_inv}/presentation/screens/invoice_step2_screen.cpp
     ${_inv}/presentation/utils/invoice_share_helper.h ${_inv}/presentation/utils/invoice_share_helper.cpp
@@ -44,7 +38,8 @@ kavori_add_library(kavori_feature_invoices GUI
     ${_inv}/presentation/screens/invoice_return_screen.h ${_inv}/presentation/screens/invoice_return_screen.cpp
     ${_inv}/presentation/widgets/return_serial_bottom_sheet.h
     ${_inv}/presentation/widgets/return_serial_bottom_sheet.cpp
-  LIBS kavori_core kavori_session kavori_feature_invoices_records kavori_feature_customers kavori_feature_business
+  LIBS kavori_core kavori_session kavori_feature_invoices_records kavori_document_kit kavori_feature_customers
+       kavori_feature_business
        kavori_feature_products kavori_feature_products_screens kavori_feature_cash_drawer_records
        kavori_feature_cheques kavori_shared kavori_pdf_documents)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_invoices)

@@ -63,3 +63,26 @@ std::span<const StatusLookRow<QuotationDocumentStatus>> statusLooks(QuotationDoc
   };
   return table;
 }
+
+std::span<const StatusTransition<QuotationDocumentStatus, QuotationDocumentStatus>> quotationStatusMoves() {
+  using S = QuotationDocumentStatus;
+  static constexpr StatusTransition<S, S> table[] = {
+      {S::draft, S::sent, S::sent},
+      {S::draft, S::accepted, S::accepted},
+      {S::draft, S::rejected, S::rejected},
+      {S::sent, S::draft, S::draft},
+      {S::sent, S::accepted, S::accepted},
+      {S::sent, S::rejected, S::rejected},
+      {S::accepted, S::draft, S::draft},
+      {S::accepted, S::sent, S::sent},
+      {S::accepted, S::rejected, S::rejected},
+      {S::rejected, S::draft, S::draft},
+      {S::rejected, S::sent, S::sent},
+      {S::rejected, S::accepted, S::accepted},
+      {S::other, S::draft, S::draft},
+      {S::other, S::sent, S::sent},
+      {S::other, S::accepted, S::accepted},
+      {S::other, S::rejected, S::rejected},
+  };
+  return table;
+}

@@ -34,3 +34,7 @@ std::span<const StatusLookRow<InvoiceReturnStatus>> statusLooks(InvoiceReturnSta
 enum class QuotationDocumentStatus { draft, sent, accepted, rejected, other };
 std::span<const StatusSpelling<QuotationDocumentStatus>> statusSpellings(QuotationDocumentStatus);
 std::span<const StatusLookRow<QuotationDocumentStatus>> statusLooks(QuotationDocumentStatus);
+
+// The moves of a quotation's status a user may make by hand (the event is the
+// status chosen): from any status to any other.
+std::span<const StatusTransition<QuotationDocumentStatus, QuotationDocumentStatus>> quotationStatusMoves();

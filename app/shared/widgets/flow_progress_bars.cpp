@@ -1,6 +1,7 @@
 #include "shared/widgets/flow_progress_bars.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
@@ -8,14 +9,15 @@
 
 namespace {
 
-QColor barColor(bool on, bool dark) {
+QColor flowBarColor(bool on, bool dark, bool trackGrey) {
   if (on) return Tokens::light().brand;
-  return PanelParts::neutralBorder(dark);
+  return trackGrey ? ThemeColors::inactiveTrack(dark) : PanelParts::neutralBorder(dark);
 }
 
 }  // namespace
 
-FlowProgressBars::FlowProgressBars(int pages, bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) {
+FlowProgressBars::FlowProgressBars(int pages, bool isDark, QWidget* parent, bool trackGrey)
+    : QWidget(parent), m_dark(isDark), m_trackGrey(trackGrey) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 0, 16, 0);
   row->setSpacing(8);
@@ -32,8 +34,8 @@ FlowProgressBars::FlowProgressBars(int pages, bool isDark, QWidget* parent) : QW
 void FlowProgressBars::setCurrentStep(int step) {
   m_step = step;
   for (int i = 0; i < static_cast<int>(m_bars.size()); ++i) {
-    m_bars[i]->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 3px;").arg(barColor(i <= m_step, m_dark).name()));
+    m_bars[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
+                                 .arg(flowBarColor(i <= m_step, m_dark, m_trackGrey).name()));
   }
 }
 

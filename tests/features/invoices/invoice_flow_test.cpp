@@ -4,11 +4,11 @@
 // comes back with the client it made.
 
 #include "features/customers/presentation/screens/customer_create_screen.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/widgets/app_button.h"

@@ -3,11 +3,11 @@
 // list and the entry card, the payment and date cards, the customer picker,
 // leaving with typed work, and screenshots across themes and widths.
 
+#include "features/document_kit/presentation/widgets/add_item_card.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/products/domain/repositories/product_repository.h"

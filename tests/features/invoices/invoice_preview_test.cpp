@@ -4,12 +4,12 @@
 // lowers a paid total, a create whose accepted reply does not read, the cards
 // and the foreign-currency view, and screenshots across themes and widths.
 
+#include "features/document_kit/presentation/widgets/add_item_card.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/documents/document_screens_fixture.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/invoices/presentation/widgets/invoice_step3_screen/payment_details_card.h"
 
 #include "core/widgets/app_button.h"

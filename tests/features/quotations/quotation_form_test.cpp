@@ -4,9 +4,9 @@
 // an edit keeping its stored billing values, leaving with typed work, and
 // screenshots across themes and widths.
 
+#include "features/document_kit/presentation/widgets/add_item_card.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/documents/document_screens_fixture.h"
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"

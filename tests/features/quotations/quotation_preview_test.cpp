@@ -6,8 +6,8 @@
 // quotation's own settings, the link) and screenshots across themes and widths.
 
 #include "features/business/presentation/providers/business_provider.h"
+#include "features/document_kit/presentation/widgets/add_item_card.h"
 #include "features/documents/document_screens_fixture.h"
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
 #include "features/quotations/presentation/utils/quotation_share_helper.h"

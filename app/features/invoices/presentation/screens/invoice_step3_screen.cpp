@@ -1,7 +1,5 @@
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
-#include "features/business/presentation/providers/business_provider.h"
-#include "features/customers/presentation/providers/customer_provider.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/utils/invoice_share_helper.h"
@@ -13,26 +11,17 @@
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
-#include "core/utils/responsive_utils.h"
-#include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
-#include "shared/widgets/document_header_card.h"
 #include "shared/widgets/document_preview_page.h"
-#include "shared/widgets/notes_card.h"
-#include "shared/widgets/preview_line_items_list.h"
 #include "shared/widgets/right_pane_section_title.h"
-#include "shared/widgets/totals_summary_card.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -40,7 +29,7 @@
 
 namespace {
 
-bool paidLike(const QString& status) {
+bool invoicePreviewPaidLike(const QString& status) {
   const QString s = status.toLower();
   return s == QLatin1String("paid") || s == QLatin1String("partially_paid") || s == QLatin1String("partial");
 }
@@ -88,46 +77,31 @@ class RefundMethodDialog : public SurfacePanel {
   }
 };
 
-// Shows the widget when the scope ends.
-struct ShowWhenBuilt {
-  QWidget* widget;
-  ~ShowWhenBuilt() { widget->show(); }
-};
-
 }  // namespace
 
 InvoiceStep3Screen::InvoiceStep3Screen(ProviderContainer& container, AppRouter& router, InvoicePreviewInputs inputs,
                                        QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_router(router),
-      m_inputs(std::move(inputs)),
-      m_startInvoice(m_inputs.invoice),
-      m_dark(AppTheme::isDark(container.read(themeProvider).state())) {
-  setObjectName(QStringLiteral("invoiceStep3Screen"));
-  m_saved = !isEditor();
+    : DocumentPreviewScreen(container, router, documentKindSpec(DocumentKind::invoice),
+                            DocumentPreviewOptions{inputs.onExit, nullptr, inputs.footer, false, {}, {}},
+                            !inputs.onExit, parent),
+      m_inputs(std::move(inputs)) {
   if (!m_inputs.invoice.id.isEmpty()) m_shown = m_inputs.invoice;
-  m_footer = m_inputs.footer;
-  if (m_footer) m_footer->setParent(this);
+  connect(this, &DocumentPreviewScreen::documentSaved, this, &InvoiceStep3Screen::invoiceSaved);
   QPointer<InvoiceStep3Screen> self(this);
+  const InvoiceModel start = m_inputs.invoice;
   m_share = std::make_unique<InvoiceShareHelper>(
-      container, m_startInvoice, [self] { return self && self->m_saved; },
-      [self]() -> std::optional<InvoiceModel> { return self ? self->m_shown : std::nullopt; },
-      [self](const InvoiceModel& invoice) { return self ? self->getCustomerDetails(invoice) : BillToDetails{}; },
-      m_loadingDialog, this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_business = container.listen(businessProvider, [this] { rebuild(); });
+      container, [self] { return self && self->isSaved(); },
+      [self, start]() -> std::pair<InvoiceModel, BillToDetails> {
+        const InvoiceModel working = self && self->m_shown ? *self->m_shown : start;
+        return {working, self ? self->getCustomerDetails(working) : BillToDetails{}};
+      },
+      loadingDialog(), this);
   // The list holder the save goes through lives while the page shows.
   m_list = container.listen(invoiceProvider, [] {});
-  m_wide = wideNow();
-  rebuild();
+  finishBuild();
 }
 
-InvoiceStep3Screen::~InvoiceStep3Screen() {
-  // The footer belongs to whoever gave it; it goes with the page.
-  m_loadingDialog.dismiss();
-}
+InvoiceStep3Screen::~InvoiceStep3Screen() = default;
 
 void InvoiceStep3Screen::setInvoice(const InvoiceModel& invoice) {
   m_inputs.invoice = invoice;
@@ -142,27 +116,41 @@ bool InvoiceStep3Screen::isRawMongoId(const std::optional<QString>& text) {
 }
 
 BillToDetails InvoiceStep3Screen::getCustomerDetails(const InvoiceModel& invoice) const {
-  const auto of = [](const CustomerModel& c) {
-    return BillToDetails{c.customerName, c.email, c.phone, c.whatsAppNumber, c.address};
-  };
-  if (invoice.customer) return of(*invoice.customer);
-  const InvoiceModel& input = m_inputs.invoice;
-  if (input.customer && input.customerId == invoice.customerId) return of(*input.customer);
-  if (invoice.customerId && !invoice.customerId->isEmpty()) {
-    for (const CustomerModel& c : m_container.read(customerProvider).state().customers) {
-      if (c.id == *invoice.customerId) return of(c);
-    }
-  }
-  BillToDetails d;
-  d.customerName =
-      !invoice.customerId || isRawMongoId(invoice.customerId) ? QStringLiteral("Valued Client") : *invoice.customerId;
-  return d;
+  return customerDetails(invoice.customer, invoice.customerId, m_inputs.invoice.customer, m_inputs.invoice.customerId);
+}
+
+BillToDetails InvoiceStep3Screen::shownCustomer() const { return getCustomerDetails(displayedInvoice()); }
+
+DocumentView InvoiceStep3Screen::view() const {
+  const InvoiceModel& inv = displayedInvoice();
+  DocumentView v;
+  v.id = inv.id;
+  v.number = inv.invoiceNumber;
+  v.customerId = inv.customerId;
+  v.customer = inv.customer;
+  v.issueDate = inv.issueDate;
+  v.createdAt = inv.createdAt;
+  v.secondDate = inv.dueDate;
+  v.items = inv.items;
+  v.subtotal = inv.subtotal;
+  v.taxRate = inv.taxRate;
+  v.taxAmount = inv.taxAmount;
+  v.discount = inv.discount;
+  v.discountType = inv.discountType;
+  v.discountPercentage = inv.discountPercentage;
+  v.serviceCharge = inv.serviceCharge;
+  v.grandTotal = inv.grandTotal;
+  v.notes = inv.notes;
+  v.foreignCurrency = inv.foreignCurrency;
+  v.exchangeRate = inv.exchangeRate;
+  v.isActive = inv.isActive;
+  return v;
 }
 
 std::optional<QDateTime> InvoiceStep3Screen::paidOnDate() const {
   const InvoiceModel& inv = displayedInvoice();
   if (inv.paidAt) return inv.paidAt;
-  if (!paidLike(inv.paymentStatus.wire())) return std::nullopt;
+  if (!invoicePreviewPaidLike(inv.paymentStatus.wire())) return std::nullopt;
   if (!inv.id.isEmpty()) {
     const AsyncValue<QList<InvoiceHistoryModel>>& history = m_container.read(invoiceHistoryProvider(inv.id)).state();
     if (history.hasValue()) {
@@ -176,26 +164,9 @@ std::optional<QDateTime> InvoiceStep3Screen::paidOnDate() const {
   return inv.createdAt ? *inv.createdAt : TimeSyncService::instance().nowLocal();
 }
 
-QString InvoiceStep3Screen::businessCurrency() const {
-  const BusinessState& state = m_container.read(businessProvider).state();
-  return state.business && !state.business->currency.isEmpty() ? state.business->currency : QStringLiteral("LKR");
-}
-
-bool InvoiceStep3Screen::wideNow() const {
-  return ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-}
-
-void InvoiceStep3Screen::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (wideNow() != m_wide) {
-    m_wide = wideNow();
-    rebuild();
-  }
-}
-
 void InvoiceStep3Screen::watchHistory() {
   const InvoiceModel& inv = displayedInvoice();
-  const bool needed = !inv.id.isEmpty() && !inv.paidAt && paidLike(inv.paymentStatus.wire());
+  const bool needed = !inv.id.isEmpty() && !inv.paidAt && invoicePreviewPaidLike(inv.paymentStatus.wire());
   const QString id = needed ? inv.id : QString();
   if (id == m_historyId) return;
   m_historyId = id;
@@ -212,79 +183,32 @@ void InvoiceStep3Screen::watchHistory() {
   });
 }
 
-QCoro::Task<> InvoiceStep3Screen::open(AppRouter* router, QString location, std::any extra) {
-  co_await router->push(std::move(location), std::move(extra));
-}
+void InvoiceStep3Screen::rebuilding() { watchHistory(); }
 
-QWidget* InvoiceStep3Screen::buildDocumentSheet(QWidget* parent) {
+void InvoiceStep3Screen::showShareActions() { m_share->showActionsBottomSheet(); }
+
+QWidget* InvoiceStep3Screen::leadingCard(QWidget* parent) {
   const InvoiceModel& inv = displayedInvoice();
-  const DocumentPreviewPage::DisplayCurrency currency =
-      DocumentPreviewPage::displayCurrency(inv.foreignCurrency, inv.exchangeRate, businessCurrency());
-  const QString symbol = currency.symbol;
-  const QList<DocumentItemModel> lines = DocumentPreviewPage::displayLines(inv.items, currency);
-  auto* sheet = new QWidget(parent);
-  auto* col = new QVBoxLayout(sheet);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(16);
-
-  const std::optional<QString> customerId = inv.customerId;
-  std::function<void()> onCustomer;
-  if (customerId && !customerId->isEmpty()) {
-    AppRouter* router = &m_router;
-    const std::optional<CustomerModel> record = inv.customer;
-    onCustomer = [router, id = *customerId, record] {
-      runDetached(open(router, QStringLiteral("/customers/") + id, record ? std::any(*record) : std::any()),
-                  "InvoiceStep3Screen.customer");
-    };
-  }
-  m_billTo = new BillToCard(QStringLiteral("Bill To"), getCustomerDetails(inv), onCustomer, m_wide, m_dark, sheet);
-  col->addWidget(m_billTo);
+  if (!inv.repairId || inv.repairId->isEmpty()) return nullptr;
+  auto* card = new LinkedRepairCard(*inv.repairId, isDark(), parent);
   AppRouter* router = &m_router;
-  m_lines = new PreviewLineItemsList(
-      QStringLiteral("Line Items"), lines, symbol,
-      [router](const QString& productId) {
-        runDetached(open(router, QStringLiteral("/products/") + productId, {}), "InvoiceStep3Screen.product");
-      },
-      m_wide, m_dark, sheet);
-  col->addWidget(m_lines);
-  DocumentPreviewPage::StoredTotals stored;
-  stored.subtotal = inv.subtotal;
-  stored.taxRate = inv.taxRate;
-  stored.taxAmount = inv.taxAmount;
-  stored.discount = inv.discount;
-  stored.discountType = inv.discountType;
-  stored.discountPercentage = inv.discountPercentage;
-  stored.serviceCharge = inv.serviceCharge;
-  stored.grandTotal = inv.grandTotal;
-  const TotalsSummary t = DocumentPreviewPage::totalsSummary(lines, stored, currency);
-  m_totals = new TotalsSummaryCard(t, m_wide, m_dark, sheet);
-  col->addWidget(m_totals);
-  if (inv.notes && !inv.notes->isEmpty() && m_wide) {
-    col->addWidget(new NotesCard(QStringLiteral("Notes"), *inv.notes, m_dark, LineIcon::document, sheet));
-  }
-  return sheet;
+  const QString id = *inv.repairId;
+  connect(card, &QAbstractButton::clicked, card, [router, id] {
+    runDetached(open(router, QStringLiteral("/repairs/") + id, {}), "InvoiceStep3Screen.repair");
+  });
+  return card;
 }
 
-void InvoiceStep3Screen::placeSidePanels(QBoxLayout* col, bool narrow) {
+void InvoiceStep3Screen::addSideCards(QBoxLayout* col, bool narrow) {
   const InvoiceModel& inv = displayedInvoice();
   const QString base = businessCurrency();
   const bool foreign = inv.isForeignBilled();
   const double rate = foreign ? *inv.exchangeRate : 1.0;
   QWidget* owner = col->parentWidget();
-  const auto header = [&] {
-    col->addWidget(new DocumentHeaderCard(
-        DocumentHeaderCard::issued(inv.issueDate, inv.createdAt, TimeSyncService::instance().nowLocal()),
-        DocumentHeaderCard::dateColumn(QStringLiteral("DUE DATE"), inv.dueDate, QStringLiteral("No due date")), m_dark,
-        owner));
-  };
-  if (!narrow) {
-    col->addWidget(new RightPaneSectionTitle(QStringLiteral("Document Info"), m_dark, owner));
-  }
-  header();
   if (narrow) {
-    col->addWidget(PanelParts::label(QStringLiteral("Payment Information"), AppTextStyles::h3(m_dark), owner));
+    col->addWidget(PanelParts::label(QStringLiteral("Payment Information"), AppTextStyles::h3(isDark()), owner));
   } else {
-    col->addWidget(new RightPaneSectionTitle(QStringLiteral("Payment Details"), m_dark, owner));
+    col->addWidget(new RightPaneSectionTitle(QStringLiteral("Payment Details"), isDark(), owner));
   }
   PaymentDetails p;
   p.isActive = inv.isActive;
@@ -302,132 +226,8 @@ void InvoiceStep3Screen::placeSidePanels(QBoxLayout* col, bool narrow) {
     p.baseGrandTotal = inv.grandTotal;
     p.baseTotalLabel = QStringLiteral("Base Currency Total (") + base + QStringLiteral(")");
   }
-  m_payment = new PaymentDetailsCard(p, m_dark, owner);
+  m_payment = new PaymentDetailsCard(p, isDark(), owner);
   col->addWidget(m_payment);
-}
-
-QWidget* InvoiceStep3Screen::buildActions(QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
-  m_saveButton = nullptr;
-  m_doneButton = nullptr;
-  if (isEditor()) {
-    AppButtonOptions s;
-    s.fullWidth = true;
-    s.label = QStringLiteral("Save Invoice");
-    m_saveButton = new AppButton(s, box);
-    m_saveButton->setObjectName(QStringLiteral("saveInvoiceButton"));
-    col->addWidget(m_saveButton);
-    AppButtonOptions d;
-    d.fullWidth = true;
-    d.variant = AppButtonVariant::secondary;
-    d.label = QStringLiteral("Done & Exit");
-    d.icon = LineIcon::check;
-    std::function<void()> exit = m_inputs.onExit;
-    d.onPressed = [exit] { exit(); };
-    m_doneButton = new AppButton(d, box);
-    m_doneButton->setObjectName(QStringLiteral("doneExitButton"));
-    col->addWidget(m_doneButton);
-  }
-  AppButtonOptions e;
-  e.fullWidth = true;
-  e.variant = AppButtonVariant::outline;
-  e.label = QStringLiteral("Export & Share");
-  e.icon = LineIcon::share;
-  e.onPressed = [this] {
-    if (!m_saved) {
-      AppToast::showWarning(QStringLiteral("Please save this invoice first to unlock Export & Share actions!"));
-      return;
-    }
-    m_share->showActionsBottomSheet();
-  };
-  m_exportButton = new AppButton(e, box);
-  m_exportButton->setObjectName(QStringLiteral("exportShareButton"));
-  col->addWidget(m_exportButton);
-  if (m_footer) {
-    m_footer->setParent(box);
-    col->addWidget(m_footer);
-    m_footer->show();
-  }
-  refreshButtons();
-  return box;
-}
-
-void InvoiceStep3Screen::refreshButtons() {
-  const bool edit = !m_inputs.invoice.id.isEmpty();
-  DocumentPreviewPage::applySaveState(m_saveButton, m_saving, m_saved, edit,
-                                      {QStringLiteral("Save Invoice"), QStringLiteral("Update Invoice"),
-                                       QStringLiteral("Invoice Saved"), QStringLiteral("Invoice Updated")},
-                                      [this] { save(); });
-  if (m_doneButton) m_doneButton->setVisible(m_saved);
-  DocumentPreviewPage::applyExportLock(m_exportButton, m_saved, QStringLiteral("Save the invoice first"));
-}
-
-void InvoiceStep3Screen::rebuild() {
-  watchHistory();
-  if (m_footer) {
-    m_footer->hide();
-    m_footer->setParent(this);
-  }
-  if (m_body) {
-    m_body->hide();
-    m_body->deleteLater();
-  }
-  m_body = new QWidget(this);
-  m_body->setObjectName(QStringLiteral("invoicePreviewBody"));
-  layout()->addWidget(m_body);
-  // Shown once built, so every part is on screen when the rebuild returns.
-  const ShowWhenBuilt shown{m_body};
-  const InvoiceModel& inv = displayedInvoice();
-  const bool linked = inv.repairId && !inv.repairId->isEmpty();
-  const auto repairCard = [&](QWidget* parent) {
-    auto* card = new LinkedRepairCard(*inv.repairId, m_dark, parent);
-    AppRouter* router = &m_router;
-    const QString id = *inv.repairId;
-    connect(card, &QAbstractButton::clicked, card, [router, id] {
-      runDetached(open(router, QStringLiteral("/repairs/") + id, {}), "InvoiceStep3Screen.repair");
-    });
-    return card;
-  };
-
-  if (m_wide) {
-    // The document: a bordered sheet with the business header.
-    std::optional<DocumentPreviewPage::SheetBusiness> header;
-    if (const std::optional<BusinessModel>& b = m_container.read(businessProvider).state().business) {
-      header = DocumentPreviewPage::SheetBusiness{b->businessName, b->email, b->phone, b->address, b->city};
-    }
-    const DocumentPreviewPage::Sheet paper = DocumentPreviewPage::documentSheet(
-        header, QStringLiteral("INVOICE"), inv.invoiceNumber, buildDocumentSheet(nullptr), m_dark, nullptr);
-    m_headerNumber = paper.number;
-    m_headerNumber->setObjectName(QStringLiteral("invoiceHeaderNumber"));
-
-    auto* right = new QWidget;
-    auto* rightCol = new QVBoxLayout(right);
-    rightCol->setContentsMargins(0, 0, 0, 0);
-    rightCol->setSpacing(10);
-    if (linked) rightCol->addWidget(repairCard(right));
-    placeSidePanels(rightCol, false);
-    rightCol->addWidget(new RightPaneSectionTitle(QStringLiteral("Actions"), m_dark, right));
-    rightCol->addWidget(buildActions(right));
-    DocumentPreviewPage::wideBody(m_body, paper.frame, right);
-  } else {
-    m_headerNumber = nullptr;
-    auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(16, 12, 16, 24);
-    col->setSpacing(14);
-    if (linked) col->addWidget(repairCard(column));
-    col->addWidget(buildDocumentSheet(column));
-    placeSidePanels(col, true);
-    if (inv.notes && !inv.notes->isEmpty()) {
-      col->addWidget(new NotesCard(QStringLiteral("Notes"), *inv.notes, m_dark, LineIcon::document, column));
-    }
-    col->addWidget(buildActions(column));
-    col->addStretch();
-    DocumentPreviewPage::narrowBody(m_body, column);
-  }
 }
 
 InvoiceValues InvoiceStep3Screen::valuesOf(const InvoiceModel& inv) {
@@ -459,11 +259,6 @@ InvoiceValues InvoiceStep3Screen::valuesOf(const InvoiceModel& inv) {
   return v;
 }
 
-void InvoiceStep3Screen::save() {
-  if (m_saved || m_saving) return;
-  runDetached(saveTask(QPointer<InvoiceStep3Screen>(this)), "InvoiceStep3Screen.save");
-}
-
 QCoro::Task<std::optional<QString>> InvoiceStep3Screen::showRefundMethodDialog(QWidget* context, double amount,
                                                                                QString symbol) {
   auto* dialog = new RefundMethodDialog(CurrencyNumExt::toCurrencyDisplay(amount, symbol), PanelParts::isDark(context));
@@ -474,10 +269,11 @@ QCoro::Task<std::optional<QString>> InvoiceStep3Screen::showRefundMethodDialog(Q
   co_return method;
 }
 
+QCoro::Task<> InvoiceStep3Screen::saveDocument() { return saveTask(QPointer<InvoiceStep3Screen>(this)); }
+
 QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
-  if (!self || self->m_saved || self->m_saving) co_return;
-  self->m_saving = true;
-  self->refreshButtons();
+  if (!self || self->isSaved() || self->isSaving()) co_return;
+  self->setSaving(true);
   const InvoiceModel input = self->m_inputs.invoice;
   const bool edit = !input.id.isEmpty();
   std::optional<QString> refundMethod;
@@ -486,8 +282,7 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
     refundMethod = co_await showRefundMethodDialog(self, refund, CurrencyUtils::getSymbol(self->businessCurrency()));
     if (!self) co_return;
     if (!refundMethod) {
-      self->m_saving = false;
-      self->refreshButtons();
+      self->setSaving(false);
       co_return;
     }
   }
@@ -506,9 +301,8 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
       const QString message = notifier->state().errorMessage.value_or(QString());
       AppToast::showError(message.isEmpty() ? QStringLiteral("Failed to save") : message);
     } else {
-      self->m_saved = true;
       self->m_shown = stored;
-      emit self->invoiceSaved();
+      self->documentStored();
       AppToast::showSuccess(edit ? QStringLiteral("Invoice updated successfully!")
                                  : QStringLiteral("Invoice saved successfully!"));
     }
@@ -516,8 +310,7 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
     // The back end took the invoice; only its reply could not be read. The
     // list was reloaded, and the invoice is not sent a second time.
     if (!self) co_return;
-    self->m_saved = true;
-    emit self->invoiceSaved();
+    self->documentStored();
     AppToast::showWarning(edit ? QStringLiteral("Invoice updated, but the server's reply could not be read. "
                                                 "Reopen it from the invoice list to see it.")
                                : QStringLiteral("Invoice saved, but the server's reply could not be read. "
@@ -526,6 +319,6 @@ QCoro::Task<> InvoiceStep3Screen::saveTask(QPointer<InvoiceStep3Screen> self) {
     if (self) AppToast::showError(ErrorText::userMessage(e));
   }
   if (!self) co_return;
-  self->m_saving = false;
+  self->setSaving(false);
   self->rebuild();
 }

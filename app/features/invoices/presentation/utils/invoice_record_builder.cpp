@@ -9,9 +9,7 @@ DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double 
 
 InvoiceModel build(const InvoiceHandOver& v, const std::optional<InvoiceModel>& edited, bool serviceChargeModuleOn,
                    const ProductChargeRate& productRate) {
-  // The handed-over discount is already the amount the form shows.
-  const DocumentTotals::Result totals = DocumentTotals::compute(
-      totalsInput(v.items, v.discount, false, v.taxRate, serviceChargeModuleOn && v.applyServiceCharge, productRate));
+  const DocumentTotals::Result totals = DocumentDrafts::totals(v, serviceChargeModuleOn, productRate);
   const double total = totals.total;
   const double before = edited ? edited->paidAmount : 0.0;
   double paid = 0;

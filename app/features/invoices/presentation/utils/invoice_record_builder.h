@@ -1,11 +1,12 @@
 #pragma once
 
 // The invoice record the create flow hands to the preview, built from the form's
-// values. Its service charge, tax and total come from DocumentTotals with the
-// same inputs the form's live totals use, so the record saved is the one shown;
-// its subtotal is the plain sum of the line totals. The payment split follows
-// the chosen status and, for an edit, what was paid before.
+// draft. Its service charge, tax and total come from DocumentDrafts::totals
+// (the inputs the form's live totals use), so the record saved is the one
+// shown; its subtotal is the plain sum of the line totals. The payment split
+// follows the chosen status and, for an edit, what was paid before.
 
+#include "features/document_kit/data/models/document_draft.h"
 #include "features/invoices/data/models/invoice_model.h"
 
 #include "shared/models/document_form_totals.h"
@@ -17,30 +18,8 @@
 #include <functional>
 #include <optional>
 
-// What the form page hands over.
-struct InvoiceHandOver {
-  std::optional<CustomerModel> customer;
-  std::optional<QDateTime> issueDate;
-  std::optional<QDateTime> dueDate;
-  QList<DocumentItemModel> items;
-  double taxRate = 0;
-  double discount = 0;  // the amount, worked out by the form
-  QString discountType = QStringLiteral("fixed");
-  double discountPercentage = 0;
-  QString notes;
-  QString paymentStatus = QStringLiteral("unpaid");
-  QString paymentMethod = QStringLiteral("Cash");
-  std::optional<QString> cashSource;
-  std::optional<QString> bankAccountId;
-  std::optional<QString> chequeNumber;
-  std::optional<QDateTime> chequeDate;
-  std::optional<QString> chequeStatus;
-  std::optional<QString> foreignCurrency;
-  std::optional<double> exchangeRate;
-  std::optional<double> foreignGrandTotal;
-  bool applyServiceCharge = true;
-  std::optional<QDateTime> paidAt;
-};
+// What the form page hands over: the document kit's draft.
+using InvoiceHandOver = DocumentDraft;
 
 namespace InvoiceRecordBuilder {
 

@@ -1,68 +1,46 @@
 #include "features/invoices/presentation/utils/invoice_share_helper.h"
 
-#include "features/business/presentation/providers/business_provider.h"
 #include "features/invoices/domain/repositories/invoice_repository.h"
 
-#include "core/providers/detached_task.h"
 #include "core/services/time_sync_service.h"
-#include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QVariantList>
 
 namespace {
 
-QVariant textOrNone(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
-QVariant numberOrNone(const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(); }
+QVariant invoiceShareText(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
+QVariant invoiceShareNumber(const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(); }
+
+DocumentShareParts invoiceShareParts(ProviderContainer& container, std::function<bool()> isSaved,
+                                     InvoiceShareHelper::WorkingInvoice working) {
+  DocumentShareParts parts;
+  parts.isSaved = std::move(isSaved);
+  parts.document = [working] {
+    const auto [invoice, customer] = working();
+    return ShareDocument{invoice.id, invoice.invoiceNumber, customer.customerName, customer.phone,
+                         customer.whatsAppNumber};
+  };
+  parts.pdfDetails = [working] {
+    const auto [invoice, customer] = working();
+    return InvoiceShareHelper::docDetails(invoice, customer, TimeSyncService::instance().nowLocal());
+  };
+  parts.shareLink = [&container](QString id) { return container.read(invoiceRepositoryProvider).shareInvoice(id); };
+  return parts;
+}
 
 }  // namespace
 
-InvoiceShareHelper::InvoiceShareHelper(ProviderContainer& container, InvoiceModel pageInvoice, SavedTest isSaved,
-                                       SavedInvoice savedInvoice, CustomerDetails customerDetails,
-                                       LoadingDialog& loadingDialog, QWidget* page)
-    : m_container(container),
-      m_pageInvoice(std::move(pageInvoice)),
-      m_isSaved(std::move(isSaved)),
-      m_savedInvoice(std::move(savedInvoice)),
-      m_customerDetails(std::move(customerDetails)),
-      m_core(new DocumentShareCore(container, wording(), *this, loadingDialog, page)) {}
+InvoiceShareHelper::InvoiceShareHelper(ProviderContainer& container, std::function<bool()> isSaved,
+                                       WorkingInvoice working, LoadingDialog& loadingDialog, QWidget* page)
+    : DocumentShareHelper(container, documentKindSpec(DocumentKind::invoice),
+                          invoiceShareParts(container, std::move(isSaved), std::move(working)), loadingDialog, page) {}
 
 ShareWording InvoiceShareHelper::wording() {
-  return ShareWording(QStringLiteral("Invoice"), QStringLiteral("Invoice_"));
+  return DocumentShareHelper::wording(documentKindSpec(DocumentKind::invoice));
 }
 
 QString InvoiceShareHelper::buildShareMessage(const QString& customerName, const QString& link) {
   return wording().shareMessage(customerName, link);
-}
-
-void InvoiceShareHelper::showActionsBottomSheet() {
-  runDetached(DocumentShareCore::showActionsBottomSheet(m_core), "InvoiceShareHelper.sheet");
-}
-
-InvoiceModel InvoiceShareHelper::workingInvoice() const {
-  if (m_savedInvoice) {
-    if (std::optional<InvoiceModel> saved = m_savedInvoice()) return *saved;
-  }
-  return m_pageInvoice;
-}
-
-bool InvoiceShareHelper::isSaved() const { return m_isSaved && m_isSaved(); }
-
-ShareDocument InvoiceShareHelper::workingDocument() const {
-  const InvoiceModel invoice = workingInvoice();
-  const BillToDetails customer = m_customerDetails(invoice);
-  ShareDocument d;
-  d.id = invoice.id;
-  d.number = invoice.invoiceNumber;
-  d.customerName = customer.customerName;
-  d.phone = customer.phone;
-  d.whatsAppNumber = customer.whatsAppNumber;
-  return d;
-}
-
-std::optional<ShareBusiness> InvoiceShareHelper::business() const {
-  const BusinessState& state = m_container.read(businessProvider).state();
-  if (!state.business) return std::nullopt;
-  return ShareBusiness{state.business->businessName, state.business->pdfSettings.pageSize};
 }
 
 QVariantMap InvoiceShareHelper::docDetails(const InvoiceModel& inv, const BillToDetails& customer,
@@ -74,7 +52,7 @@ QVariantMap InvoiceShareHelper::docDetails(const InvoiceModel& inv, const BillTo
       serials << QVariantMap{{QStringLiteral("serials"), unit.serials}};
     }
     lines << QVariantMap{{QStringLiteral("title"), line.title},
-                         {QStringLiteral("description"), textOrNone(line.description)},
+                         {QStringLiteral("description"), invoiceShareText(line.description)},
                          {QStringLiteral("quantity"), line.quantity},
                          {QStringLiteral("unitPrice"), line.unitPrice},
                          {QStringLiteral("discount"), line.discount},
@@ -97,33 +75,19 @@ QVariantMap InvoiceShareHelper::docDetails(const InvoiceModel& inv, const BillTo
   d.insert(QStringLiteral("discountType"), inv.discountType);
   d.insert(QStringLiteral("discountPercentage"), inv.discountPercentage);
   d.insert(QStringLiteral("grandTotal"), inv.grandTotal);
-  d.insert(QStringLiteral("notes"), textOrNone(inv.notes));
+  d.insert(QStringLiteral("notes"), invoiceShareText(inv.notes));
   d.insert(QStringLiteral("paymentStatus"), inv.paymentStatus.wire());
-  d.insert(QStringLiteral("paymentMethod"), textOrNone(inv.paymentMethod));
+  d.insert(QStringLiteral("paymentMethod"), invoiceShareText(inv.paymentMethod));
   d.insert(QStringLiteral("paidAmount"), inv.paidAmount);
   d.insert(QStringLiteral("balanceAmount"), inv.balanceAmount);
   d.insert(QStringLiteral("returnStatus"), inv.returnStatus.wire());
   d.insert(QStringLiteral("totalRefunded"), inv.totalRefunded);
-  d.insert(QStringLiteral("foreignCurrency"), textOrNone(inv.foreignCurrency));
-  d.insert(QStringLiteral("exchangeRate"), numberOrNone(inv.exchangeRate));
-  d.insert(QStringLiteral("foreignGrandTotal"), numberOrNone(inv.foreignGrandTotal));
+  d.insert(QStringLiteral("foreignCurrency"), invoiceShareText(inv.foreignCurrency));
+  d.insert(QStringLiteral("exchangeRate"), invoiceShareNumber(inv.exchangeRate));
+  d.insert(QStringLiteral("foreignGrandTotal"), invoiceShareNumber(inv.foreignGrandTotal));
   d.insert(QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), customer.customerName},
                                                      {QStringLiteral("email"), customer.email},
                                                      {QStringLiteral("phone"), customer.phone},
                                                      {QStringLiteral("address"), customer.address}});
   return d;
-}
-
-QCoro::Task<QByteArray> InvoiceShareHelper::buildPdf(QString pageSize) {
-  // Everything is taken now: the task holds values and the generator of the run.
-  const BusinessState& state = m_container.read(businessProvider).state();
-  if (!state.business) throw std::runtime_error("No active business profile loaded.");
-  const InvoiceModel invoice = workingInvoice();
-  const QVariantMap details = docDetails(invoice, m_customerDetails(invoice), TimeSyncService::instance().nowLocal());
-  const BusinessModel sized = OfflinePdfGenerator::withPageSize(*state.business, details, pageSize);
-  return m_container.read(offlinePdfGeneratorProvider).generateOfflinePdf(sized, details);
-}
-
-QCoro::Task<QString> InvoiceShareHelper::shareLink(QString id) {
-  return m_container.read(invoiceRepositoryProvider).shareInvoice(id);
 }

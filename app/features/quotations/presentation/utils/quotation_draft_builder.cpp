@@ -6,9 +6,7 @@ namespace QuotationDraftBuilder {
 
 QuotationModel build(const QuotationHandOver& v, const std::optional<QuotationModel>& edited,
                      bool serviceChargeModuleOn, const DocumentTotals::ProductChargeRate& productRate) {
-  // The handed-over discount is already the amount the form shows.
-  const DocumentTotals::Result totals = DocumentTotals::compute(DocumentTotals::formInput(
-      v.items, v.discount, false, v.taxRate, serviceChargeModuleOn && v.applyServiceCharge, productRate));
+  const DocumentTotals::Result totals = DocumentDrafts::totals(v, serviceChargeModuleOn, productRate);
   QuotationModel q;
   if (edited) {
     q.id = edited->id;

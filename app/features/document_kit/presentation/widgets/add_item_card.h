@@ -10,7 +10,6 @@
 // lists, and its lines carry no serial numbers, returned quantities, batch or
 // sale option.
 
-#include "features/invoices/presentation/providers/document_form_parts.h"
 #include "features/products/data/models/product_batch_model.h"
 #include "features/products/data/models/product_model.h"
 
@@ -32,7 +31,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class AddItemCard : public QFrame, public DocumentLineEntry {
+class AddItemCard : public QFrame {
   Q_OBJECT
 
  public:
@@ -41,14 +40,13 @@ class AddItemCard : public QFrame, public DocumentLineEntry {
               QString currencySymbol, QWidget* parent = nullptr, DocumentKind kind = DocumentKind::invoice);
   ~AddItemCard() override;
 
-  [[nodiscard]] QWidget* widget() override { return this; }
   [[nodiscard]] DocumentKind kind() const { return m_kind; }
 
   // The line being edited (none: adding). `editToken` names one edit: the same
   // token with a changed line (a change made through the line list) updates only
   // the fields that changed and keeps what was typed; another token loads the
   // line afresh.
-  void setEditingItem(const std::optional<DocumentItemModel>& line, int editToken) override;
+  void setEditingItem(const std::optional<DocumentItemModel>& line, int editToken);
 
   void loadEditingItem();
   void clearForm();
@@ -61,7 +59,7 @@ class AddItemCard : public QFrame, public DocumentLineEntry {
   void chooseSellingOption(const QString& code);
 
   [[nodiscard]] bool isEditing() const { return m_editing.has_value(); }
-  [[nodiscard]] QString titleText() const override;
+  [[nodiscard]] QString titleText() const;
   [[nodiscard]] QString discountStripText() const;
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const { return m_selected; }
   [[nodiscard]] const std::optional<QString>& chosenBatchId() const { return m_batchId; }

@@ -8,7 +8,6 @@
 // its own: the form owns the choice and passes it in again.
 
 #include "features/customers/data/models/customer_model.h"
-#include "features/invoices/presentation/providers/document_form_parts.h"
 
 #include "core/providers/provider.h"
 #include "core/widgets/anchored_floating_list.h"
@@ -27,7 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class CustomerDropdownSelector : public QFrame, public DocumentCustomerPicker {
+class CustomerDropdownSelector : public QFrame {
   Q_OBJECT
 
  public:
@@ -36,10 +35,9 @@ class CustomerDropdownSelector : public QFrame, public DocumentCustomerPicker {
                            OnSelected onCustomerSelected, QWidget* parent = nullptr);
   ~CustomerDropdownSelector() override;
 
-  [[nodiscard]] QWidget* widget() override { return this; }
   // The form's choice, passed in again: another customer (by id) rewrites the
   // field; the same one leaves the typed text alone.
-  void setSelectedCustomer(const std::optional<CustomerModel>& customer) override;
+  void setSelectedCustomer(const std::optional<CustomerModel>& customer);
 
   [[nodiscard]] QLineEdit* searchField() const { return m_search; }
   [[nodiscard]] QPushButton* clearLink() const { return m_clear; }

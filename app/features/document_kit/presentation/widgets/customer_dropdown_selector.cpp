@@ -1,4 +1,4 @@
-#include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
+#include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 
 #include "features/customers/presentation/providers/customer_provider.h"
 

@@ -1,4 +1,4 @@
-#include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
+#include "features/document_kit/presentation/widgets/add_item_card.h"
 
 #include "features/products/domain/repositories/product_repository.h"
 #include "features/products/presentation/providers/category_provider.h"

@@ -1,0 +1,43 @@
+#include "features/document_kit/presentation/utils/document_share_helper.h"
+
+#include "features/business/presentation/providers/business_provider.h"
+
+#include "core/providers/detached_task.h"
+#include "shared/utils/pdf/documents/offline_pdf_generator.h"
+
+DocumentShareHelper::DocumentShareHelper(ProviderContainer& container, const DocumentKindSpec& spec,
+                                         DocumentShareParts parts, LoadingDialog& loadingDialog, QWidget* page)
+    : m_container(container),
+      m_parts(std::move(parts)),
+      m_core(new DocumentShareCore(container, wording(spec), *this, loadingDialog, page)) {}
+
+ShareWording DocumentShareHelper::wording(const DocumentKindSpec& spec) {
+  return ShareWording(QString::fromLatin1(spec.singular), QString::fromLatin1(spec.singular) + QLatin1Char('_'));
+}
+
+void DocumentShareHelper::showActionsBottomSheet() {
+  runDetached(DocumentShareCore::showActionsBottomSheet(m_core), "DocumentShareHelper.sheet");
+}
+
+bool DocumentShareHelper::isSaved() const { return m_parts.isSaved && m_parts.isSaved(); }
+
+ShareDocument DocumentShareHelper::workingDocument() const { return m_parts.document(); }
+
+std::optional<ShareBusiness> DocumentShareHelper::business() const {
+  const BusinessState& state = m_container.read(businessProvider).state();
+  if (!state.business) return std::nullopt;
+  return ShareBusiness{state.business->businessName, state.business->pdfSettings.pageSize};
+}
+
+QCoro::Task<QByteArray> DocumentShareHelper::buildPdf(QString pageSize) {
+  // Everything is taken now: the task holds values and the generator of the run.
+  const BusinessState& state = m_container.read(businessProvider).state();
+  if (!state.business) throw std::runtime_error("No active business profile loaded.");
+  const QVariantMap details = m_parts.pdfDetails();
+  // The chosen size goes into the kind's own settings when the profile has
+  // them, else into the general ones; the stored profile is not changed.
+  const BusinessModel sized = OfflinePdfGenerator::withPageSize(*state.business, details, pageSize);
+  return m_container.read(offlinePdfGeneratorProvider).generateOfflinePdf(sized, details);
+}
+
+QCoro::Task<QString> DocumentShareHelper::shareLink(QString id) { return m_parts.shareLink(std::move(id)); }
