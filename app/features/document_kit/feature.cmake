@@ -11,7 +11,8 @@ kavori_add_library(kavori_document_kit_records
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_document_kit_records)
 
 # The widgets and pages: the line-entry card, the customer picker, the form
-# page, the create flow, the preview and its share actions (the product and
+# page, the create flow, the preview and its share actions, the detail page, the
+# history, the list screen and the customer ledger's tab (the product and
 # serial pickers are the catalogue's, opened through its provider seams).
 kavori_add_library(kavori_document_kit GUI
   SOURCES
@@ -23,6 +24,11 @@ kavori_add_library(kavori_document_kit GUI
     ${_dk}/presentation/screens/document_form_flow.h ${_dk}/presentation/screens/document_form_flow.cpp
     ${_dk}/presentation/utils/document_share_helper.h ${_dk}/presentation/utils/document_share_helper.cpp
     ${_dk}/presentation/screens/document_preview_screen.h ${_dk}/presentation/screens/document_preview_screen.cpp
+    ${_dk}/presentation/screens/document_detail_screen.h ${_dk}/presentation/screens/document_detail_screen.cpp
+    ${_dk}/presentation/screens/document_history_screen.h ${_dk}/presentation/screens/document_history_screen.cpp
+    ${_dk}/presentation/screens/document_kind_list_screen.h
+    ${_dk}/presentation/screens/document_kind_list_screen.cpp
+    ${_dk}/presentation/utils/document_ledger.h ${_dk}/presentation/utils/document_ledger.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_pdf_documents kavori_document_kit_records
        kavori_feature_customers kavori_feature_products kavori_feature_products_screens kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_document_kit)

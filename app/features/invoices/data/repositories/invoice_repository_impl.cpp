@@ -1,27 +1,16 @@
 #include "features/invoices/data/repositories/invoice_repository_impl.h"
 
-#include "core/config/api_config.h"
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
 #include "core/services/time_sync_service.h"
 
 namespace {
 
-const QString kInvoicesPath = QStringLiteral("/api/v1/invoices");
-
-QString invoicePath(const QString& id, const QString& below = QString()) {
-  QString path = kInvoicesPath + QLatin1Char('/') + ApiConfig::segment(id);
-  if (!below.isEmpty()) path += QLatin1Char('/') + below;
-  return path;
-}
-
-InvoiceModel invoiceOf(const ApiResponse& response) { return InvoiceModel::fromJson(ApiReply(response).dataObject()); }
-
 // The invoice of an accepted change's reply; a reply that does not read still
 // means the change happened.
 InvoiceModel changedInvoiceOf(const ApiResponse& response) {
   try {
-    return invoiceOf(response);
+    return InvoiceModel::fromJson(DocumentEndpoints::recordOf(response));
   } catch (const std::exception& e) {
     throw InvoiceReplyUnread(e.what());
   }
@@ -83,44 +72,36 @@ OrderedJson InvoiceRepository::paymentBody(const InvoicePayment& p) {
   return o;
 }
 
-InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
+InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<ApiClient> client)
+    : m_client(client), m_api(std::move(client), QStringLiteral("/api/v1/invoices"), "an invoice") {}
 
 QCoro::Task<QList<InvoiceModel>> InvoiceRepositoryImpl::getInvoices(InvoiceQuery q) {
-  const QueryParams params = q.params();
-  const ApiResponse response = co_await m_client->get(kInvoicesPath, params);
-  QList<InvoiceModel> out;
-  for (const QJsonObject& item : ApiReply(response).dataListOrNone(QStringLiteral("docs"), "an invoice")) {
-    out.append(InvoiceModel::fromJson(item));
-  }
-  co_return out;
+  const QList<QJsonObject> items = co_await m_api.list(q.params());
+  co_return DocumentEndpoints::recordsOf<InvoiceModel>(items);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::getInvoiceDetail(QString id) {
-  const ApiResponse response = co_await m_client->get(invoicePath(id));
-  co_return invoiceOf(response);
+  const QJsonObject record = co_await m_api.record(std::move(id));
+  co_return InvoiceModel::fromJson(record);
 }
 
 QCoro::Task<QList<InvoiceHistoryModel>> InvoiceRepositoryImpl::getInvoiceHistory(QString id) {
-  const ApiResponse response = co_await m_client->get(invoicePath(id, QStringLiteral("history")));
-  QList<InvoiceHistoryModel> out;
-  for (const QJsonObject& entry : ApiReply::listOf(ApiReply(response).data(), "a history entry")) {
-    out.append(InvoiceHistoryModel::fromJson(entry));
-  }
-  co_return out;
+  const QList<QJsonObject> entries = co_await m_api.history(std::move(id));
+  co_return DocumentEndpoints::recordsOf<InvoiceHistoryModel>(entries);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::createInvoice(InvoiceModel invoice) {
-  const ApiResponse response = co_await m_client->post(kInvoicesPath, createBody(invoice));
+  const ApiResponse response = co_await m_api.create(createBody(invoice));
   co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::updateInvoice(QString id, OrderedJson body) {
-  const ApiResponse response = co_await m_client->put(invoicePath(id), std::move(body));
+  const ApiResponse response = co_await m_api.replace(std::move(id), std::move(body));
   co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::recordPayment(QString id, InvoicePayment payment) {
-  const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("pay")), paymentBody(payment));
+  const ApiResponse response = co_await m_client->post(m_api.path(id, QStringLiteral("pay")), paymentBody(payment));
   co_return changedInvoiceOf(response);
 }
 
@@ -130,22 +111,15 @@ QCoro::Task<InvoiceModel> InvoiceRepositoryImpl::returnInvoice(QString id, Order
   body.insert(QStringLiteral("items"), std::move(items));
   body.insert(QStringLiteral("refundAmount"), refundAmount);
   body.insert(QStringLiteral("paymentMethod"), refundMethod);
-  const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("return")), std::move(body));
+  const ApiResponse response = co_await m_client->post(m_api.path(id, QStringLiteral("return")), std::move(body));
   co_return changedInvoiceOf(response);
 }
 
 QCoro::Task<> InvoiceRepositoryImpl::activateInvoice(QString id) {
-  co_await m_client->post(invoicePath(id, QStringLiteral("activate")));
+  return m_api.act(std::move(id), QStringLiteral("activate"));
 }
 
-QCoro::Task<QString> InvoiceRepositoryImpl::shareInvoice(QString id) {
-  OrderedJson body = OrderedJson::object();
-  body.insert(QStringLiteral("expiresInDays"), 30);
-  const ApiResponse response = co_await m_client->post(invoicePath(id, QStringLiteral("share")), std::move(body));
-  const QJsonValue url = ApiReply(response).dataObject().value(QStringLiteral("shareUrl"));
-  if (!url.isString()) ApiReply::shapeError("\"shareUrl\" is not a text");
-  co_return url.toString();
-}
+QCoro::Task<QString> InvoiceRepositoryImpl::shareInvoice(QString id) { return m_api.shareLink(std::move(id)); }
 
 const Provider<InvoiceRepository> invoiceRepositoryProvider("invoiceRepositoryProvider",
                                                             [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {

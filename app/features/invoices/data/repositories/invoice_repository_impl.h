@@ -4,6 +4,8 @@
 
 #include "features/invoices/domain/repositories/invoice_repository.h"
 
+#include "shared/providers/document_endpoints.h"
+
 #include <memory>
 
 class ApiClient;
@@ -25,4 +27,5 @@ class InvoiceRepositoryImpl : public InvoiceRepository {
 
  private:
   std::shared_ptr<ApiClient> m_client;
+  DocumentEndpoints m_api;
 };

@@ -6,17 +6,15 @@
 // windows, cards on narrow ones, the next page fetched near the end. A tap opens
 // the invoice; coming back reloads the first page.
 
+#include "features/document_kit/presentation/screens/document_kind_list_screen.h"
 #include "features/invoices/presentation/utils/invoice_table_look.h"
-
-#include "core/providers/provider.h"
-#include "shared/widgets/document_list_screen.h"
 
 #include <memory>
 
 class InvoiceListModel;
 class InvoiceRowDelegate;
 
-class InvoicesScreen : public DocumentListScreen {
+class InvoicesScreen : public DocumentKindListScreen {
   Q_OBJECT
 
  public:
@@ -31,13 +29,6 @@ class InvoicesScreen : public DocumentListScreen {
   [[nodiscard]] QStringList shownIds() const;
 
  protected:
-  [[nodiscard]] const PagedListFields& listFields() const override;
-  [[nodiscard]] int loadedCount() const override;
-  QCoro::Task<> applyListFilters(PagedListFilters filters) override;
-  QCoro::Task<> clearListFilters() override;
-  QCoro::Task<> fetchFirstPage() override;
-  QCoro::Task<> fetchNextPage() override;
-  [[nodiscard]] QString currencySymbol() const override;
   [[nodiscard]] QString statusLabel(const QString& key) const override;
   void syncRows() override;
   void openRow(int row) override;
@@ -45,8 +36,5 @@ class InvoicesScreen : public DocumentListScreen {
   [[nodiscard]] QString summaryFor(const QString& symbol) const override;
 
  private:
-  ProviderContainer& m_container;
-  Subscription m_invoices;
-  Subscription m_business;
   InvoiceListModel* m_rows = nullptr;
 };

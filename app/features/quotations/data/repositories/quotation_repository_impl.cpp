@@ -1,24 +1,6 @@
 #include "features/quotations/data/repositories/quotation_repository_impl.h"
 
-#include "core/config/api_config.h"
 #include "core/network/api_client.h"
-#include "core/network/api_reply.h"
-
-namespace {
-
-const QString kQuotationsPath = QStringLiteral("/api/v1/quotations");
-
-QString quotationPath(const QString& id, const QString& below = QString()) {
-  QString path = kQuotationsPath + QLatin1Char('/') + ApiConfig::segment(id);
-  if (!below.isEmpty()) path += QLatin1Char('/') + below;
-  return path;
-}
-
-QuotationModel quotationOf(const ApiResponse& response) {
-  return QuotationModel::fromJson(ApiReply(response).dataObject());
-}
-
-}  // namespace
 
 OrderedJson QuotationRepository::createBody(const QuotationModel& q) {
   OrderedJson o = OrderedJson::object();
@@ -49,67 +31,53 @@ OrderedJson QuotationRepository::editBody(const QuotationModel& q) {
   return createBody(withoutLink);
 }
 
-QuotationRepositoryImpl::QuotationRepositoryImpl(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
+QuotationRepositoryImpl::QuotationRepositoryImpl(std::shared_ptr<ApiClient> client)
+    : m_api(std::move(client), QStringLiteral("/api/v1/quotations"), "a quotation") {}
 
 QCoro::Task<QList<QuotationModel>> QuotationRepositoryImpl::getQuotations(PagedListQuery q) {
   q.limit = 20;
-  const ApiResponse response = co_await m_client->get(kQuotationsPath, q.params());
-  QList<QuotationModel> out;
-  for (const QJsonObject& item : ApiReply(response).dataListOrNone(QStringLiteral("docs"), "a quotation")) {
-    out.append(QuotationModel::fromJson(item));
-  }
-  co_return out;
+  const QList<QJsonObject> items = co_await m_api.list(q.params());
+  co_return DocumentEndpoints::recordsOf<QuotationModel>(items);
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::getQuotationDetail(QString id) {
-  const ApiResponse response = co_await m_client->get(quotationPath(id));
-  co_return quotationOf(response);
+  const QJsonObject record = co_await m_api.record(std::move(id));
+  co_return QuotationModel::fromJson(record);
 }
 
 QCoro::Task<QList<QuotationHistoryModel>> QuotationRepositoryImpl::getQuotationHistory(QString id) {
-  const ApiResponse response = co_await m_client->get(quotationPath(id, QStringLiteral("history")));
-  QList<QuotationHistoryModel> out;
-  for (const QJsonObject& entry : ApiReply::listOf(ApiReply(response).data(), "a history entry")) {
-    out.append(QuotationHistoryModel::fromJson(entry));
-  }
-  co_return out;
+  const QList<QJsonObject> entries = co_await m_api.history(std::move(id));
+  co_return DocumentEndpoints::recordsOf<QuotationHistoryModel>(entries);
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::createQuotation(QuotationModel quotation) {
-  const ApiResponse response = co_await m_client->post(kQuotationsPath, createBody(quotation));
-  co_return quotationOf(response);
+  const ApiResponse response = co_await m_api.create(createBody(quotation));
+  co_return QuotationModel::fromJson(DocumentEndpoints::recordOf(response));
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::updateQuotation(QString id, OrderedJson body) {
-  const ApiResponse response = co_await m_client->put(quotationPath(id), std::move(body));
-  co_return quotationOf(response);
+  const ApiResponse response = co_await m_api.replace(std::move(id), std::move(body));
+  co_return QuotationModel::fromJson(DocumentEndpoints::recordOf(response));
 }
 
 QCoro::Task<QuotationModel> QuotationRepositoryImpl::updateQuotationStatus(QString id, QString status) {
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("status"), status);
-  const ApiResponse response = co_await m_client->patch(quotationPath(id, QStringLiteral("status")), std::move(body));
-  co_return quotationOf(response);
+  const ApiResponse response = co_await m_api.change(std::move(id), QStringLiteral("status"), std::move(body));
+  co_return QuotationModel::fromJson(DocumentEndpoints::recordOf(response));
 }
 
-QCoro::Task<> QuotationRepositoryImpl::deleteQuotation(QString id) { co_await m_client->delete_(quotationPath(id)); }
+QCoro::Task<> QuotationRepositoryImpl::deleteQuotation(QString id) { return m_api.remove(std::move(id)); }
 
 QCoro::Task<> QuotationRepositoryImpl::convertQuotation(QString id) {
-  co_await m_client->post(quotationPath(id, QStringLiteral("convert")));
+  return m_api.act(std::move(id), QStringLiteral("convert"));
 }
 
 QCoro::Task<> QuotationRepositoryImpl::activateQuotation(QString id) {
-  co_await m_client->post(quotationPath(id, QStringLiteral("activate")));
+  return m_api.act(std::move(id), QStringLiteral("activate"));
 }
 
-QCoro::Task<QString> QuotationRepositoryImpl::shareQuotation(QString id) {
-  OrderedJson body = OrderedJson::object();
-  body.insert(QStringLiteral("expiresInDays"), 30);
-  const ApiResponse response = co_await m_client->post(quotationPath(id, QStringLiteral("share")), std::move(body));
-  const QJsonValue url = ApiReply(response).dataObject().value(QStringLiteral("shareUrl"));
-  if (!url.isString()) ApiReply::shapeError("\"shareUrl\" is not a text");
-  co_return url.toString();
-}
+QCoro::Task<QString> QuotationRepositoryImpl::shareQuotation(QString id) { return m_api.shareLink(std::move(id)); }
 
 const Provider<QuotationRepository> quotationRepositoryProvider("quotationRepositoryProvider",
                                                                 [](Ref& ref) -> std::shared_ptr<QuotationRepository> {

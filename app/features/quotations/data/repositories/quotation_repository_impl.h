@@ -2,6 +2,8 @@
 
 #include "features/quotations/domain/repositories/quotation_repository.h"
 
+#include "shared/providers/document_endpoints.h"
+
 #include <memory>
 
 class ApiClient;
@@ -22,5 +24,5 @@ class QuotationRepositoryImpl : public QuotationRepository {
   QCoro::Task<QString> shareQuotation(QString id) override;
 
  private:
-  std::shared_ptr<ApiClient> m_client;
+  DocumentEndpoints m_api;
 };

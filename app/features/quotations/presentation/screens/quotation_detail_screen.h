@@ -1,35 +1,21 @@
 #pragma once
 
-// The page of "/quotations/:id": one stored quotation shown through the preview
-// page (read-only, sharing open) with its status card, and the work on it:
-// a new document status, conversion into an invoice, deletion, reactivation of
-// a deactivated one, editing, the history and a reload. Opened with the
-// quotation at hand it shows it at once; opened by its path alone it loads it
-// by id first.
+// The page of "/quotations/:id": the document kit's detail page of the
+// quotation kind, with the status card (a new document status from the status
+// sheet), conversion into the kind a quotation becomes, and deletion.
 //
 // Rights: "Edit Quotation", "Change Status" and "Convert to Invoice" need
 // "quotations_update"; "Delete Draft" needs "quotations_delete"; "Reactivate
 // Quotation" needs both. While a conversion or deletion runs the screen is busy
 // and both of those buttons are off, so one press makes one invoice.
 
+#include "features/document_kit/presentation/screens/document_detail_screen.h"
 #include "features/quotations/data/models/quotation_model.h"
 
-#include "core/providers/provider.h"
-
-#include <QCoroTask>
-#include <QPointer>
-#include <QWidget>
-
-#include <any>
-#include <optional>
-
-class AppRouter;
-class AsyncView;
-class CustomAppBar;
 class QPushButton;
 class QuotationStep3Screen;
 
-class QuotationDetailScreen : public QWidget {
+class QuotationDetailScreen : public DocumentDetailScreen {
   Q_OBJECT
 
  public:
@@ -37,54 +23,38 @@ class QuotationDetailScreen : public QWidget {
                         std::optional<QuotationModel> quotation, QWidget* parent = nullptr);
   ~QuotationDetailScreen() override;
 
-  // Loads the quotation by id (not awaited).
-  void fetchDetails();
-  static QCoro::Task<> fetchTask(QPointer<QuotationDetailScreen> self);
-  // The four statuses; a row other than the current one sets its status.
+  // The statuses of the kind's status sheet; a row other than the current one
+  // sets its status.
   static QCoro::Task<> showStatusSelectorSheet(QPointer<QuotationDetailScreen> self);
   static QCoro::Task<> updateStatus(QPointer<QuotationDetailScreen> self, QString status);
   static QCoro::Task<> confirmConvert(QPointer<QuotationDetailScreen> self);
   static QCoro::Task<> confirmDelete(QPointer<QuotationDetailScreen> self);
-  static QCoro::Task<> showReactivateConfirmDialog(QPointer<QuotationDetailScreen> self);
 
   [[nodiscard]] const std::optional<QuotationModel>& quotation() const { return m_quotation; }
-  [[nodiscard]] bool isLoading() const { return m_loading; }
   // A conversion or deletion is running.
   [[nodiscard]] bool isActing() const { return m_acting; }
-  [[nodiscard]] const std::optional<QString>& errorText() const { return m_error; }
-  [[nodiscard]] QString title() const;
-  // The app bar's action buttons by accessible name, in order.
-  [[nodiscard]] QStringList actionNames() const { return m_actionNames; }
   [[nodiscard]] QuotationStep3Screen* preview() const { return m_preview; }
   [[nodiscard]] QPushButton* changeStatusButton() const { return m_changeStatus; }
 
+ protected:
+  [[nodiscard]] bool hasDocument() const override { return m_quotation.has_value(); }
+  [[nodiscard]] QString documentNumber() const override { return m_quotation->quotationNumber; }
+  [[nodiscard]] bool documentActive() const override { return m_quotation->isActive; }
+  [[nodiscard]] std::any documentForEdit() const override { return *m_quotation; }
+  QCoro::Task<> loadDocument(QString id) override;
+  DocumentPreviewScreen* buildPreview() override;
+  [[nodiscard]] bool mayRestore() const override;
+  [[nodiscard]] RestoreWords restoreWords() const override;
+  QCoro::Task<std::optional<QString>> activateDocument() override;
+  void rendered() override;
+
  private:
-  static QCoro::Task<> open(QPointer<QuotationDetailScreen> self, QString location, std::any extra, bool reload);
   static QCoro::Task<> runDocumentAction(QPointer<QuotationDetailScreen> self, bool convert);
-  // The app bar and the state on screen.
-  void render();
-  // The preview built again from the quotation held (it or the rights changed), then render().
-  void showRecord();
-  void buildContent();
-  void leave();
   QWidget* buildStatusPicker();
-  [[nodiscard]] bool may(const char* permission) const;
 
-  ProviderContainer& m_container;
-  AppRouter& m_router;
-  QString m_id;
   std::optional<QuotationModel> m_quotation;
-  bool m_loading = false;
   bool m_acting = false;
-  std::optional<QString> m_error;
-  bool m_dark = false;
-  QStringList m_actionNames;
-
   Subscription m_list;
-  Subscription m_updateRight;
-  Subscription m_deleteRight;
-  CustomAppBar* m_appBar = nullptr;
-  AsyncView* m_states = nullptr;
   QuotationStep3Screen* m_preview = nullptr;
   QPushButton* m_changeStatus = nullptr;
 };

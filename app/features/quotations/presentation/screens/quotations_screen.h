@@ -7,16 +7,14 @@
 // list; a table row opens it on top of the list, and coming back reloads the
 // first page.
 
+#include "features/document_kit/presentation/screens/document_kind_list_screen.h"
 #include "features/quotations/presentation/utils/quotation_table_look.h"
-
-#include "core/providers/provider.h"
-#include "shared/widgets/document_list_screen.h"
 
 #include <memory>
 
 class QuotationListModel;
 
-class QuotationsScreen : public DocumentListScreen {
+class QuotationsScreen : public DocumentKindListScreen {
   Q_OBJECT
 
  public:
@@ -30,20 +28,10 @@ class QuotationsScreen : public DocumentListScreen {
   [[nodiscard]] QStringList shownIds() const;
 
  protected:
-  [[nodiscard]] const PagedListFields& listFields() const override;
-  [[nodiscard]] int loadedCount() const override;
-  QCoro::Task<> applyListFilters(PagedListFilters filters) override;
-  QCoro::Task<> clearListFilters() override;
-  QCoro::Task<> fetchFirstPage() override;
-  QCoro::Task<> fetchNextPage() override;
-  [[nodiscard]] QString currencySymbol() const override;
   [[nodiscard]] QString statusLabel(const QString& key) const override;
   void syncRows() override;
   void openRow(int row) override;
 
  private:
-  ProviderContainer& m_container;
-  Subscription m_quotations;
-  Subscription m_business;
   QuotationListModel* m_rows = nullptr;
 };

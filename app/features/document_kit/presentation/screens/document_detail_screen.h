@@ -1,0 +1,103 @@
+#pragma once
+
+// The page of one stored document, for every kind ("/invoices/:id",
+// "/quotations/:id"): the record frame with the document's number as its
+// title, the kind's preview read-only, and the work every kind shares: restore
+// from the trash, "Edit <Kind>" (the form flow, the document reloaded after),
+// "View History" and "Refresh". Opened with the document at hand it shows it at
+// once; opened by its path alone it loads it by id first. The kind adds its
+// own actions (after "Edit") and the preview's footer or status panel.
+//
+// Rights: "Edit" needs the kind's update right and an active document; the
+// restore asks the kind (a right, or two) both before and after its question.
+
+#include "core/providers/provider.h"
+#include "shared/models/document_kind_spec.h"
+#include "shared/widgets/record_detail_page.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <any>
+#include <optional>
+
+class AppRouter;
+class DocumentPreviewScreen;
+
+class DocumentDetailScreen : public RecordDetailPage {
+  Q_OBJECT
+
+ public:
+  ~DocumentDetailScreen() override;
+
+  // "INV-0001", or "Invoice Details" without a number.
+  [[nodiscard]] QString title() const;
+  static QCoro::Task<> showRestoreConfirmDialog(QPointer<DocumentDetailScreen> self);
+
+  // A yes-or-no question with "Cancel" and the confirming button.
+  struct Question {
+    QString title;
+    QString text;
+    QString confirm;
+    QColor confirmColor;
+    std::optional<QColor> titleColor;
+    QString objectName;
+  };
+  static QCoro::Task<bool> ask(QWidget* context, Question question, bool dark);
+
+ protected:
+  // The restore's words: its question ("%1": the number), the success line
+  // ("%1": the number) and the failure line.
+  struct RestoreWords {
+    Question question;
+    QString done;
+    QString failed;
+  };
+
+  // `watchedRights`: the rights whose change builds the page again.
+  DocumentDetailScreen(ProviderContainer& container, AppRouter& router, const DocumentKindSpec& spec, QString id,
+                       bool held, std::optional<int> maxWidth, const QStringList& watchedRights, QWidget* parent);
+
+  // The kind's hooks.
+  [[nodiscard]] virtual bool hasDocument() const = 0;
+  [[nodiscard]] virtual QString documentNumber() const = 0;
+  [[nodiscard]] virtual bool documentActive() const = 0;
+  // The held document, as the form flow is opened with it.
+  [[nodiscard]] virtual std::any documentForEdit() const = 0;
+  // Loads the document by id into the kind's record (throws what went wrong).
+  virtual QCoro::Task<> loadDocument(QString id) = 0;
+  // The kind's preview of the held document (a child of the states).
+  virtual DocumentPreviewScreen* buildPreview() = 0;
+  // The kind's app bar buttons after "Edit" (an active document it may change).
+  virtual void addKindActions(QList<Action>& actions) { Q_UNUSED(actions); }
+  // The restore: whether it is offered, its words, and the back end's part
+  // (none when done, else what went wrong; "" for the kind's failure line).
+  [[nodiscard]] virtual bool mayRestore() const = 0;
+  [[nodiscard]] virtual RestoreWords restoreWords() const = 0;
+  virtual QCoro::Task<std::optional<QString>> activateDocument() = 0;
+  // After the header and state are shown.
+  virtual void rendered() {}
+
+  // The preview built again from the document held, then the header and state.
+  void showRecord();
+  void render() override;
+  void recordLoaded() override;
+  [[nodiscard]] bool may(const char* right) const;
+  [[nodiscard]] const DocumentKindSpec& spec() const { return m_spec; }
+  [[nodiscard]] const QString& documentId() const { return m_id; }
+  [[nodiscard]] bool isDark() const { return m_dark; }
+  // Back to where the page was opened from, else to the kind's list.
+  void leave();
+  static QCoro::Task<> open(QPointer<DocumentDetailScreen> self, QString location, std::any extra, bool reload);
+
+  ProviderContainer& m_container;
+  AppRouter& m_router;
+
+ private:
+  void buildContent();
+
+  const DocumentKindSpec& m_spec;
+  QString m_id;
+  bool m_dark = false;
+  std::vector<Subscription> m_rights;
+};

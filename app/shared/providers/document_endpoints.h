@@ -1,0 +1,63 @@
+#pragma once
+
+// The back-end routes every kind of document has below its root
+// ("/api/v1/invoices", "/api/v1/quotations"): the pages of the list, one
+// document, its history, a new one, a replaced one, a change of one field
+// (".../status"), an action whose reply is not read (".../convert",
+// ".../activate"), the deletion and the public link. Each id is one encoded
+// path segment. The kind's repository reads its records from the objects.
+
+#include "core/network/api_types.h"
+#include "core/utils/ordered_json.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class ApiClient;
+
+class DocumentEndpoints {
+ public:
+  // `element`: the record's name in a shape error ("an invoice").
+  DocumentEndpoints(std::shared_ptr<ApiClient> client, QString root, const char* element);
+
+  // The document's path, with the route below it when given.
+  [[nodiscard]] QString path(const QString& id, const QString& below = QString()) const;
+
+  // GET root with the query: the "docs" of "data" (none when missing).
+  QCoro::Task<QList<QJsonObject>> list(QueryParams query) const;
+  // GET root/<id>: the "data" object.
+  QCoro::Task<QJsonObject> record(QString id) const;
+  // GET root/<id>/history: the "data" list (none when missing or null).
+  QCoro::Task<QList<QJsonObject>> history(QString id) const;
+  // POST root, PUT root/<id>, PATCH root/<id>/<below>: the reply (its "data"
+  // read by recordOf).
+  QCoro::Task<ApiResponse> create(OrderedJson body) const;
+  QCoro::Task<ApiResponse> replace(QString id, OrderedJson body) const;
+  QCoro::Task<ApiResponse> change(QString id, QString below, OrderedJson body) const;
+  // POST root/<id>/<below> (a whole-document action), DELETE root/<id>; the
+  // replies are not read.
+  QCoro::Task<> act(QString id, QString below) const;
+  QCoro::Task<> remove(QString id) const;
+  // POST root/<id>/share asking for a link valid 30 days: the "shareUrl" text.
+  QCoro::Task<QString> shareLink(QString id) const;
+
+  // The "data" object of a reply.
+  [[nodiscard]] static QJsonObject recordOf(const ApiResponse& response);
+  // The records of a list, each read by Record::fromJson.
+  template <class Record>
+  [[nodiscard]] static QList<Record> recordsOf(const QList<QJsonObject>& objects) {
+    QList<Record> out;
+    out.reserve(objects.size());
+    for (const QJsonObject& object : objects) out.append(Record::fromJson(object));
+    return out;
+  }
+
+ private:
+  std::shared_ptr<ApiClient> m_client;
+  QString m_root;
+  const char* m_element;
+};
