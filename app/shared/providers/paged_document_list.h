@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 enum class PagedListStatus { initial, loading, loaded, submitting, success, error };
@@ -111,6 +112,16 @@ template <class State, class Record, GrowingList<Record> State::*Records>
 class PagedDocumentListHolder : public StateNotifier<State> {
  public:
   static constexpr int kPageSize = 20;
+
+  // Run after each change of a record the holder made on the back end (the
+  // provider announces it on the data-changed notice).
+  void announceChangesWith(std::function<void()> announce) { m_announce = std::move(announce); }
+  // The list read again for a change made elsewhere; nothing while it was never
+  // loaded. The records stay shown until the new page arrives.
+  QCoro::Task<> reloadAfterChangeElsewhere() {
+    if (this->state().status == PagedListStatus::initial) co_return;
+    co_await loadFirstPage();
+  }
 
  protected:
   PagedDocumentListHolder() = default;
@@ -227,6 +238,12 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     edit(next.*Records);
     next.status = PagedListStatus::success;
     this->setState(std::move(next));
+    announceChange();
+  }
+
+  // Tells the readers of the kind's data that it changed on the back end.
+  void announceChange() {
+    if (m_announce) m_announce();
   }
 
   // Every held record with the id replaced by `record`.
@@ -244,4 +261,7 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   }
 
   LatestRequest m_listRequests;
+
+ private:
+  std::function<void()> m_announce;
 };

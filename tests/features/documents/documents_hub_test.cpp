@@ -9,12 +9,17 @@
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoices_screen.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
+#include "features/quotations/presentation/screens/quotation_detail_screen.h"
+#include "features/quotations/presentation/screens/quotation_step3_screen.h"
 #include "features/quotations/presentation/screens/quotations_screen.h"
 
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
+#include "support/overlay_probe.h"
 #include "wiring/routes/documents_routes.h"
 
+#include <QListView>
 #include <QTabBar>
 
 #include <memory>
@@ -276,6 +281,53 @@ TEST_F(DocumentsHubTest, ScreenshotsAcrossThemesAndWidths) {
       }
     }
   }
+}
+
+// A quotation converted on its page pushed over the hub: back on the hub, the
+// quotation's row reads the status the back end gave it and the invoice list
+// holds the new invoice, neither list reloaded by hand.
+TEST_F(DocumentsHubTest, AConvertedQuotationShowsItsInvoiceAndItsNewStatusWithoutAReload) {
+  ASSERT_TRUE(open(QStringLiteral("/documents?tab=invoices")));
+  ASSERT_TRUE(testui::waitUntil([&] { return listShown(); }));
+  const QStringList invoicesBefore = invoices()->shownIds();
+  QTabBar* bar = hub()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  ASSERT_TRUE(testui::waitUntil([&] { return quotationsShown() && quotations()->shownIds().size() == 8; }));
+  const QString id = QStringLiteral("qt-demo-8");
+  const auto rowText = [&]() -> QString {
+    const int row = int(quotations()->shownIds().indexOf(id));
+    QAbstractItemModel* model = quotations()->listView()->model();
+    return row < 0 ? QString() : model->index(row, 0).data(Qt::AccessibleTextRole).toString();
+  };
+  ASSERT_TRUE(rowText().contains(QStringLiteral("DRAFT"))) << rowText().toStdString();
+
+  QCoro::Task<std::any> pushed = router->push(QStringLiteral("/quotations/") + id);
+  Q_UNUSED(pushed);
+  QuotationDetailScreen* detail = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = page<QuotationDetailScreen>();
+    return detail && detail->preview() && !detail->isLoading();
+  }));
+  QTest::mouseClick(detail->preview()->convertButton(), Qt::LeftButton);
+  QPushButton* convert = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return (convert = testui::visibleButton(testui::overlayTop(router->currentPage()), QStringLiteral("Convert")));
+  }));
+  QTest::mouseClick(convert, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return hub() != nullptr && page<QuotationDetailScreen>() == nullptr; }));
+
+  ASSERT_TRUE(testui::waitUntil([&] { return rowText().contains(QStringLiteral("ACCEPTED")); }))
+      << rowText().toStdString();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  ASSERT_TRUE(testui::waitUntil([&] { return !hub()->isAnimating() && hub()->tabPosition() == 0.0; }));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const QStringList now = invoices()->shownIds();
+    return !now.isEmpty() && !invoicesBefore.contains(now.first());
+  })) << invoices()->shownIds().join(',').toStdString();
+  // The new invoice heads the list; the others follow as before.
+  const qsizetype kept = invoicesBefore.size() - 1;
+  EXPECT_EQ(invoices()->shownIds().mid(1, kept), invoicesBefore.mid(0, kept));
+  shot(QStringLiteral("documents_hub_after_conversion"));
 }
 
 }  // namespace

@@ -360,6 +360,8 @@ TEST_F(QuickAddDialogTest, OnlineTheCustomerIsCreatedKeptUnderItsIdAndSelected) 
   dialog->phoneField()->setFocus();
   QTest::keyClicks(dialog->phoneField(), QStringLiteral("771234567"));
   testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_quick_add_filled"));
+  // A picker's list, which reads the customer directory, is open meanwhile.
+  const PosCustomerCandidateModel pickerList(*fx->container);
   QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return toastText() == text("Customer \"Ann\" saved & selected!"); }))
       << toastText().toStdString();
@@ -380,7 +382,8 @@ TEST_F(QuickAddDialogTest, OnlineTheCustomerIsCreatedKeptUnderItsIdAndSelected) 
   EXPECT_EQ(cart().state().customer->serverId, "c-new");
   EXPECT_FALSE(cart().state().customer->isLocalOnly());
   EXPECT_TRUE(fx->hive->customersBox().containsKey("c-new"));
-  // The directory is asked again, so the pickers list the new customer from it too.
+  // The directory the picker holds is asked again (the quick add announces the
+  // new customer), so the pickers list the new customer from it too.
   EXPECT_TRUE(testui::waitUntil([&] { return !fx->backend.requestsTo("GET", "/api/v1/customers").empty(); }));
 }
 

@@ -4,6 +4,8 @@
 // branch rule for queued sales, offline fallback, stale replies, and the
 // analytics' figures, trend buckets and paging.
 
+#include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/pos/cart_test_support.h"
 #include "features/pos/pos_test_support.h"
 #include "features/pos/presentation/providers/pos_analytics_provider.h"
 #include "features/pos/presentation/providers/pos_history_provider.h"
@@ -166,6 +168,30 @@ TEST_F(PosHistoryTest, TheOlderOfTwoLoadsAnsweringLastChangesNothing) {
   QTest::qWait(1000);
   EXPECT_EQ(calls.load(), 2);
   EXPECT_EQ(numbers(), (QStringList{"POS-0002"}));
+}
+
+// A sale checked out at the till while the history's holder lives (the list on
+// screen): it is listed without a reload by hand, the older sale still shown
+// meanwhile; home's figures, held too, are built afresh (the till names
+// neither holder).
+TEST_F(PosHistoryTest, ASaleAtTheTillIsListedByTheHeldHistoryAndRebuildsHome) {
+  env.server.seedSale(serverSale(1));
+  open();
+  const Subscription home = env.container->listen(dashboardProvider, [] {});
+  ASSERT_EQ(env.container->buildCount(dashboardProvider), 1);
+  ASSERT_EQ(numbers(), (QStringList{"POS-0001"}));
+  const PosProduct tea = cart_test::item(QStringLiteral("tea"), 250);
+  env.hive->productsBox().putNow(tea.serverId, tea.toJson().toQJson());
+  CartNotifier& cart = env.container->read(cartNotifierProvider);
+  cart.addProduct(tea);
+  cart.setAmountTendered(250);
+  const std::optional<CheckoutResult> sold = awaitTask(cart.checkout());
+  ASSERT_TRUE(sold && sold->synced);
+  EXPECT_TRUE(numbers().contains(QStringLiteral("POS-0001")));
+  ASSERT_TRUE(testui::waitUntil([&] { return numbers().value(0) == sold->saleNumber; }))
+      << numbers().join(',').toStdString();
+  EXPECT_EQ(numbers().size(), 2);
+  EXPECT_EQ(env.container->buildCount(dashboardProvider), 2);
 }
 
 TEST(PosHistoryBounds, BareDatesWidenToTheWholeDay) {

@@ -51,6 +51,7 @@ kavori_test_sources(features_pos_tests SOURCES pos/thermal_receipt_test.cpp
   INCLUDES "${CMAKE_CURRENT_SOURCE_DIR}/../shared")
 kavori_test_sources(features_pos_tests SOURCES pos/pos_receipt_card_test.cpp
   LIBS kavori_feature_pos_detail kavori_app_wiring SQLite::SQLite3)
-kavori_test_sources(features_pos_tests SOURCES pos/pos_history_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)
+kavori_test_sources(features_pos_tests SOURCES pos/pos_history_test.cpp
+                    LIBS kavori_feature_pos kavori_feature_dashboard SQLite::SQLite3)
 kavori_test_sources(features_pos_tests SOURCES pos/pos_history_screen_test.cpp
   LIBS kavori_feature_pos_history kavori_app_wiring SQLite::SQLite3)

@@ -4,7 +4,8 @@
 // "QT-0001") and update with the totals worked out from the lines by the same
 // function the forms use, status changes, delete (the quotation is
 // deactivated, as the trash bin shows it), reactivation, share links and the
-// conversion into an invoice of the invoice routes. Replies carry the customer
+// conversion into an invoice of the invoice routes (a draft or sent quotation
+// becomes accepted). Replies carry the customer
 // populated under "customerId", newest first.
 
 #include "demo_store.h"
@@ -300,6 +301,9 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
       if (i >= 0) {
         q = data->quotations.at(i).toObject();
         q.insert("convertedInvoiceId", invoice.value("_id"));
+        // An open quotation turned into an invoice has been taken up.
+        const QString status = q.value("status").toString();
+        if (status == QLatin1String("draft") || status == QLatin1String("sent")) q.insert("status", "accepted");
         data->quotations.replace(i, q);
       }
       data->history[id].append(

@@ -3,6 +3,8 @@
 #include "features/customers/domain/customer_repository.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/data_changed_notice.h"
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 
 #include <exception>
@@ -141,6 +143,7 @@ QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
     QList<CustomerModel> list{std::move(created)};
     list += state().customers;
     setState(changedState(std::move(list)));
+    announceChange();
   } catch (const std::exception& e) {
     if (alive.lost()) co_return;
     CustomerState::Changes failed;
@@ -172,6 +175,7 @@ QCoro::Task<> CustomerNotifier::editCustomer(QString id, CustomerValues values) 
       held = updated.copyWith(kept);
     }
     setState(changedState(std::move(list)));
+    announceChange();
   } catch (const std::exception& e) {
     if (alive.lost()) co_return;
     CustomerState::Changes failed;
@@ -195,6 +199,7 @@ QCoro::Task<> CustomerNotifier::removeCustomer(QString id) {
     QList<CustomerModel> list = state().customers;
     list.removeIf([&id](const CustomerModel& c) { return c.id == id; });
     setState(changedState(std::move(list)));
+    announceChange();
   } catch (const std::exception& e) {
     if (alive.lost()) co_return;
     CustomerState::Changes failed;
@@ -211,6 +216,8 @@ std::optional<CustomerModel> CustomerNotifier::find(const QString& id) const {
   return std::nullopt;
 }
 
+QCoro::Task<> CustomerNotifier::reloadAfterChangeElsewhere() { co_await fetchCustomers(state().search); }
+
 void CustomerNotifier::reset() {
   dropOperations();
   m_listRequests.supersede();
@@ -224,6 +231,12 @@ const Provider<CustomerNotifier> customerProvider(
       auto notifier = std::make_shared<CustomerNotifier>(ref.readShared(customerRepositoryProvider));
       CustomerNotifier* held = notifier.get();
       ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+      // Its own changes are announced to the other readers of the customers;
+      // theirs (a customer added at the till) read the list again.
+      notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::customers, held); });
+      onDataChanged(
+          ref, {DataTopic::customers},
+          [held] { runDetached(held->reloadAfterChangeElsewhere(), "CustomerNotifier.dataChanged"); }, held);
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,9 +93,21 @@ class CustomerNotifier : public StateNotifier<CustomerState> {
   // Back to the initial state (sign-out); replies still running are dropped.
   void reset();
 
+  // Run after each change of a customer it made on the back end (the provider
+  // announces it on the data-changed notice).
+  void announceChangesWith(std::function<void()> announce) { m_announce = std::move(announce); }
+  // The current search read again for a change made elsewhere (whoever holds
+  // the list shows customers). The list stays shown until the new one arrives.
+  QCoro::Task<> reloadAfterChangeElsewhere();
+
  private:
+  void announceChange() const {
+    if (m_announce) m_announce();
+  }
+
   std::shared_ptr<CustomerRepository> m_repository;
   LatestRequest m_listRequests;
+  std::function<void()> m_announce;
 };
 
 // Auto-disposed: created at the first watch or read, disposed when nothing

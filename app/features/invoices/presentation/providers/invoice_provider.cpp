@@ -2,6 +2,7 @@
 
 #include "features/invoices/domain/repositories/invoice_repository.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
@@ -197,6 +198,7 @@ QCoro::Task<> InvoiceNotifier::activateInvoice(QString id) {
     PagedListChanges done;
     done.status = InvoiceStatus::success;
     change(done);
+    announceChange();
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
     throw;
@@ -212,6 +214,12 @@ const Provider<InvoiceNotifier> invoiceProvider(
       auto notifier = std::make_shared<InvoiceNotifier>(ref.readShared(invoiceRepositoryProvider));
       InvoiceNotifier* held = notifier.get();
       ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+      // Its own changes are announced to the other readers of the documents;
+      // theirs (a quotation converted into an invoice) read the list again.
+      notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::documents, held); });
+      onDataChanged(
+          ref, {DataTopic::documents},
+          [held] { runDetached(held->reloadAfterChangeElsewhere(), "InvoiceNotifier.dataChanged"); }, held);
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

@@ -13,10 +13,11 @@
 #include "features/pos/presentation/providers/pos_batch_refresh.h"
 #include "features/pos/presentation/providers/pos_history_provider.h"
 #include "features/pos/presentation/providers/sync_provider.h"
-#include "features/products/presentation/providers/product_lookup_providers.h"
+#include "features/products/data/models/product_batch_model.h"
 
 #include "core/errors/api_exception.h"
 #include "core/errors/error_text.h"
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
@@ -719,7 +720,6 @@ QCoro::Task<std::optional<CheckoutResult>> CartNotifier::recordSale() {
   };
 
   if (synced) {
-    ref.invalidate(posHistoryProvider);
     try {
       LocalStore::Transaction tx = hive->transaction();
       stockWrites(tx);
@@ -746,7 +746,12 @@ QCoro::Task<std::optional<CheckoutResult>> CartNotifier::recordSale() {
     number = recorded.saleNumber;
     runDetached(ref.read(syncNotifierProvider).drainQueue(), "CartNotifier.drainQueue");
   }
-  for (const auto& change : changes) ref.invalidate(productBatchesProvider(change.first));
+  // Whoever shows sales or the stock they move (the sale history, the
+  // dashboard's recent bills, the batches of the products sold) reads them
+  // again.
+  QStringList moved;
+  for (const auto& change : changes) moved.append(change.first);
+  ref.read(dataChangedNoticeProvider).announceItems(DataTopic::sales, std::move(moved));
 
   if (!alive.lost()) replaceCart(CartState{});
   co_return CheckoutResult{.localId = localId, .saleNumber = number, .edited = editing, .synced = synced};

@@ -6,6 +6,7 @@
 #include "features/pos/domain/services/pos_sale_number_helper.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "session/providers/branch_context_provider.h"
@@ -387,6 +388,11 @@ const Provider<PosHistoryNotifier> posHistoryProvider(
       });
       ref.listen(branchContextProvider, [weak] {
         if (auto n = weak.lock()) n->onBranchChanged();
+      });
+      // A sale recorded (or changed) anywhere: the list is read again, kept on
+      // screen until the new one arrives.
+      onDataChanged(ref, {DataTopic::sales}, [weak] {
+        if (auto n = weak.lock()) runDetached(n->refresh(), "PosHistory.dataChanged");
       });
       return notifier;
     },

@@ -1,13 +1,12 @@
 #include "features/pos/presentation/providers/quick_add_customer_flow.h"
 
 #include "features/customers/domain/customer_repository.h"
-#include "features/customers/presentation/providers/customer_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_text.h"
-#include "core/providers/detached_task.h"
+#include "core/providers/data_changed_notice.h"
 #include "core/storage/local_store.h"
 
 #include <QDateTime>
@@ -112,7 +111,8 @@ QCoro::Task<QuickAddOutcome> QuickAddCustomerFlow::save(QString nameInput, QStri
       storeFailure = ErrorText::userMessage(e);
     }
     if (!stillShown()) co_return QuickAddOutcome{.kind = QuickAddOutcome::Kind::abandoned};
-    runDetached(container.read(customerProvider).fetchCustomers(), "pos.quickAdd.refresh");
+    // The customer list (and whoever else shows customers) reads them again.
+    container.read(dataChangedNoticeProvider).announce(DataTopic::customers);
     container.read(cartNotifierProvider).setCustomer(customer);
     QuickAddOutcome outcome{.kind = QuickAddOutcome::Kind::savedOnline, .customer = customer};
     outcome.message = QStringLiteral("Customer \"") + name + QStringLiteral("\" saved & selected!");

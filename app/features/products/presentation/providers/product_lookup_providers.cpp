@@ -2,6 +2,7 @@
 
 #include "features/products/domain/repositories/product_repository.h"
 
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/sign_out_notice.h"
 #include "session/providers/active_branch_id.h"
 
@@ -15,6 +16,9 @@ void forgetAtSignOut(const Ref& ref) {
 
 QCoro::Task<QList<ProductBatchModel>> loadBatches(Ref ref, QString id) {
   forgetAtSignOut(ref);
+  // A sale at the till or another stock change of the product loads its
+  // batches afresh when next read.
+  reloadOnDataChanged(ref, {DataTopic::sales, DataTopic::stock}, id);
   // Watched: a switch of the active branch loads the batches of the new branch.
   const std::optional<QString> branch = ref.watch(activeBranchIdProvider).currentLocationId();
   const auto repository = ref.readShared(productRepositoryProvider);

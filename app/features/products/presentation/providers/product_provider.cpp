@@ -3,6 +3,8 @@
 #include "features/products/domain/repositories/product_repository.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/data_changed_notice.h"
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 
 #include <exception>
@@ -228,6 +230,7 @@ QCoro::Task<std::optional<ProductModel>> ProductNotifier::addProduct(NewProduct 
       list.append(created);
       setState(state().copyWith(
           {.products = std::move(list), .status = ProductStatus::success, .total = state().total + 1}));
+      announceChange();
     }
     co_return created;
   } catch (const std::exception& e) {
@@ -244,6 +247,7 @@ QCoro::Task<bool> ProductNotifier::editProduct(QString id, bool isActive, Produc
     ProductModel updated = co_await repository->updateProduct(id, editBody(isActive, edit));
     if (!alive.lost()) {
       setState(state().copyWith({.products = replaced(state().products, updated), .status = ProductStatus::success}));
+      announceChange();
     }
     co_return true;
   } catch (const std::exception& e) {
@@ -263,6 +267,7 @@ QCoro::Task<> ProductNotifier::removeProduct(QString id) {
     list.removeIf([&id](const ProductModel& p) { return p.id == id; });
     const int total = state().total > 0 ? state().total - 1 : 0;
     setState(state().copyWith({.products = std::move(list), .status = ProductStatus::success, .total = total}));
+    announceChange();
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(e);
   }
@@ -296,6 +301,22 @@ QCoro::Task<NextPluCode> ProductNotifier::getNextPluCode() {
   co_return out;
 }
 
+QCoro::Task<> ProductNotifier::reloadAfterChangeElsewhere() {
+  const ProductState& s = state();
+  if (s.status == ProductStatus::initial) co_return;
+  ProductFilters filters;
+  filters.search = s.search;
+  filters.type = s.type;
+  filters.categoryId = s.categoryId;
+  filters.stockStatus = s.stockStatus;
+  filters.isWeighted = s.isWeighted;
+  filters.hasDiscount = s.hasDiscount;
+  filters.locationId = s.locationId;
+  filters.activeStatus = s.activeStatus;
+  QCoro::Task<> reload = fetchProducts(std::move(filters));
+  co_await std::move(reload);
+}
+
 void ProductNotifier::resetStatus() {
   setState(state().copyWith({.status = ProductStatus::loaded, .errorMessage = kNoError}));
 }
@@ -311,5 +332,11 @@ const Provider<ProductNotifier> productProvider("productProvider", [](Ref& ref) 
   auto notifier = std::make_shared<ProductNotifier>(ref.readShared(productRepositoryProvider));
   ProductNotifier* held = notifier.get();
   ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+  // Its own changes are announced to the other readers of the catalogue; theirs
+  // (an item restored from the trash) read the list again.
+  notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::products, held); });
+  onDataChanged(
+      ref, {DataTopic::products},
+      [held] { runDetached(held->reloadAfterChangeElsewhere(), "ProductNotifier.dataChanged"); }, held);
   return notifier;
 });

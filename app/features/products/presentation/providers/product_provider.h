@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -179,11 +180,23 @@ class ProductNotifier : public StateNotifier<ProductState> {
   // The error text of a failure: every "ApiException:" removed, nothing trimmed.
   [[nodiscard]] static QString errorTextOf(const std::exception& failure);
 
+  // Run after each change of an item it made on the back end (the provider
+  // announces it on the data-changed notice).
+  void announceChangesWith(std::function<void()> announce) { m_announce = std::move(announce); }
+  // Page 1 read again with the held filters for a change made elsewhere (an item
+  // restored from the trash); nothing while it was never loaded. The list stays
+  // shown until the new page arrives.
+  QCoro::Task<> reloadAfterChangeElsewhere();
+
  private:
   void failed(const std::exception& e);
+  void announceChange() const {
+    if (m_announce) m_announce();
+  }
 
   std::shared_ptr<ProductRepository> m_repository;
   LatestRequest m_listRequests;
+  std::function<void()> m_announce;
 };
 
 extern const Provider<ProductNotifier> productProvider;

@@ -2,6 +2,8 @@
 
 #include "features/quotations/domain/repositories/quotation_repository.h"
 
+#include "core/providers/data_changed_notice.h"
+#include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 #include "shared/models/document_form_totals.h"
@@ -76,6 +78,7 @@ QCoro::Task<std::optional<QuotationModel>> QuotationNotifier::addQuotation(Quota
     next.status = QuotationStatus::success;
     next.lastCreated = created;
     setState(std::move(next));
+    announceChange();
     co_return created;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
@@ -146,6 +149,8 @@ QCoro::Task<QuotationConversion> QuotationNotifier::convertToInvoice(QString id)
     co_return QuotationConversion::failed;
   }
   if (alive.lost()) co_return QuotationConversion::converted;
+  // The new invoice is news to the invoice list (and the figures).
+  announceChange();
   QCoro::Task<> reload = fetchQuotations();
   co_await std::move(reload);
   if (alive.lost()) co_return QuotationConversion::converted;
@@ -164,6 +169,7 @@ QCoro::Task<> QuotationNotifier::activateQuotation(QString id) {
     PagedListChanges done;
     done.status = QuotationStatus::success;
     change(done);
+    announceChange();
   } catch (const std::exception& e) {
     if (alive.lost()) co_return;
     failed(failureText(e));
@@ -180,6 +186,12 @@ const Provider<QuotationNotifier> quotationProvider(
       auto notifier = std::make_shared<QuotationNotifier>(ref.readShared(quotationRepositoryProvider));
       QuotationNotifier* held = notifier.get();
       ref.listen(signOutNoticeProvider, [held] { held->reset(); });
+      // Its own changes are announced to the other readers of the documents;
+      // theirs read the list again.
+      notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::documents, held); });
+      onDataChanged(
+          ref, {DataTopic::documents},
+          [held] { runDetached(held->reloadAfterChangeElsewhere(), "QuotationNotifier.dataChanged"); }, held);
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

@@ -1,12 +1,10 @@
 #include "features/trash/presentation/providers/trash_provider.h"
 
-#include "features/customers/presentation/providers/customer_provider.h"
-#include "features/products/presentation/providers/product_provider.h"
-
 #include "core/config/api_config.h"
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
+#include "core/providers/data_changed_notice.h"
 
 #include <QDebug>
 
@@ -142,11 +140,11 @@ QCoro::Task<> TrashNotifier::act(OperationGuard alive, TrashNotifier* self, std:
 }
 
 void TrashNotifier::invalidateRelatedProvider(const QString& type) {
-  // Compared as received: "Invoice" resets nothing. A failure here does not undo
-  // the restore.
+  // Compared as received: "Invoice" announces nothing. A failure here does not
+  // undo the restore.
   try {
-    if (type == QLatin1String("product")) m_ref.invalidate(productProvider);
-    if (type == QLatin1String("customer")) m_ref.invalidate(customerProvider);
+    if (type == QLatin1String("product")) announceDataChanged(m_ref, DataTopic::products);
+    if (type == QLatin1String("customer")) announceDataChanged(m_ref, DataTopic::customers);
   } catch (const std::exception& e) {
     qWarning() << "[TrashNotifier] list reset failed:" << ErrorText::bounded(QString::fromUtf8(e.what()));
   }
