@@ -12,9 +12,14 @@
 #    (data/), and neither includes a holder, a screen or a floor above;
 #  - the session tier includes of the features only auth, the business and the
 #    location list it sits on, and neither the shell nor the wiring;
+#  - the document kit (app/features/document_kit: the form, preview, detail,
+#    history and list pages every sales document stands on) sits above the
+#    customers, the products and the business and below the document features:
+#    of the features it includes only those three (never their screens or
+#    widgets), and none of the three includes it;
 #  - no feature includes another feature's presentation/screens or
 #    presentation/widgets (features meet through providers and records), the
-#    shell or the wiring;
+#    document kit's pages and parts excepted, the shell or the wiring;
 #  - the shell includes no wiring.
 # Usage: layering_check.sh <source root> <build folder with kavori_<floor>_sources.txt>
 set -uo pipefail
@@ -90,12 +95,25 @@ if hits=$(includes "shell/|wiring/" "$app/session"); then
   report "the session tier includes the shell or the wiring" "$hits"
 fi
 
+kit="$app/features/document_kit"
+kit_below='customers|products|business'
+if [ -d "$kit" ]; then
+  if hits=$(includes "features/" "$kit" | grep -vE "[<\"]features/(document_kit|$kit_below)/"); then
+    report "the document kit includes a feature other than those below it" "$hits"
+  fi
+  for below in ${kit_below//|/ }; do
+    if [ -d "$app/features/$below" ] && hits=$(includes "features/document_kit/" "$app/features/$below"); then
+      report "feature $below (below the document kit) includes the kit" "$hits"
+    fi
+  done
+fi
+
 features=0
 for dir in "$app"/features/*/; do
   feature=$(basename "$dir")
   features=$((features + 1))
   if hits=$(includes "features/[^/]+/presentation/(screens|widgets)/" "$dir" |
-            grep -vE "[<\"]features/$feature/presentation/"); then
+            grep -vE "[<\"]features/($feature|document_kit)/presentation/"); then
     report "feature $feature includes another feature's screen or widget" "$hits"
   fi
   if hits=$(includes "shell/|wiring/|app\.h" "$dir"); then
@@ -109,7 +127,8 @@ fi
 
 if [ "$status" -eq 0 ]; then
   echo "layering: core, shared, session, $features features, shell and wiring each include only" \
-       "floors below them; each floor's folder holds only its own library's files; no feature" \
-       "includes another's screens or widgets"
+       "floors below them; each floor's folder holds only its own library's files; the document" \
+       "kit stands on customers, products and business only, below the document features; no" \
+       "feature includes another's screens or widgets but the document kit's"
 fi
 exit "$status"
