@@ -1,5 +1,6 @@
 // What the create and edit flow keeps on the way to the save: an edit keeps the
-// invoice's billing currency when the currency card is not shown, the due-date
+// invoice's billing currency when the currency card is not shown (with the
+// module off too), the due-date
 // calendar always reaches the invoice's own due date, and "Add New Client"
 // comes back with the client it made.
 
@@ -53,6 +54,37 @@ TEST_F(InvoiceFlowTest, AnEditKeepsTheStoredBillingCurrencyWhenTheCardIsNotShown
   EXPECT_EQ(body.value("foreignCurrency").toString(), "USD");
   EXPECT_EQ(body.value("exchangeRate").toDouble(), 300);
   EXPECT_TRUE(body.value("foreignGrandTotal").isDouble());
+}
+
+// Without the billing-currency module the card is absent: an edit sends the
+// invoice's stored currency, rate and foreign total as they were.
+TEST_F(InvoiceFlowTest, WithTheCurrencyModuleOffAnEditKeepsItsStoredBilling) {
+  session = owner(QJsonObject{{"module_multi_currency", false}});
+  start(QStringLiteral("/invoices/inv-demo-7"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    auto* d = page<InvoiceDetailScreen>();
+    return d && d->invoice() && !d->isLoading();
+  }));
+  const InvoiceModel stored = *page<InvoiceDetailScreen>()->invoice();
+  ASSERT_EQ(stored.foreignCurrency, "USD");
+  ASSERT_TRUE(stored.exchangeRate && stored.foreignGrandTotal);
+  for (QAbstractButton* b : router->currentPage()->findChildren<QAbstractButton*>()) {
+    if (b->accessibleName() == QLatin1String("Edit Invoice")) QTest::mouseClick(b, Qt::LeftButton);
+  }
+  ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
+  EXPECT_FALSE(form()->currencyCard()->isVisible());
+  // A changed line: the total moves, the stored foreign total does not.
+  form()->updateItemQty(0, form()->items().at(0).quantity + 1);
+  QTest::mouseClick(form()->previewButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return flow()->previewPage() != nullptr && !flow()->pageSlide(); }));
+  QTest::mouseClick(flow()->previewPage()->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(toastSays(QStringLiteral("Invoice updated successfully!")));
+  const auto puts = backend.requestsTo("PUT", "/api/v1/invoices/inv-demo-7");
+  ASSERT_EQ(puts.size(), 1u);
+  const QJsonObject body = bodyOf(puts.front());
+  EXPECT_EQ(body.value("foreignCurrency").toString(), "USD");
+  EXPECT_EQ(body.value("exchangeRate").toDouble(), *stored.exchangeRate);
+  EXPECT_EQ(body.value("foreignGrandTotal").toDouble(), *stored.foreignGrandTotal);
 }
 
 // The calendar's range always holds the current due date, far ahead or long past.

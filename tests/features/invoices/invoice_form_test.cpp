@@ -133,6 +133,24 @@ TEST_F(InvoiceFormTest, TheRouteOpensTheFlowWithTheClientAndTheBusinessTaxAndThe
   shot(QStringLiteral("invoice_form_totals_wide_light"));
 }
 
+// Each line is charged only while its own switch is on: the form's figure is
+// the record's the preview shows.
+TEST_F(InvoiceFormTest, OnlyTheLinesWithTheirChargeSwitchOnAreCharged) {
+  ASSERT_TRUE(open(QStringLiteral("/invoices/create?customerId=cust-demo-1")));
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->selectedCustomer().has_value(); }));
+  DocumentItemModel::Changes ownTen;
+  ownTen.serviceChargePercentage = 10.0;
+  form()->setItems({line(QStringLiteral("Design work"), 1, 1000).copyWith(ownTen),
+                    line(QStringLiteral("Delivery"), 1, 500).copyWith(ownTen)});
+  form()->setLineServiceCharge(0, true);
+  form()->setLineServiceCharge(1, false);
+  EXPECT_EQ(form()->totals().serviceCharge, 100);
+  QTest::mouseClick(form()->previewButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return flow()->previewPage() != nullptr && flow()->previewRecord(); }));
+  EXPECT_EQ(flow()->previewRecord()->serviceCharge, 100);
+  EXPECT_EQ(flow()->previewRecord()->grandTotal, form()->totals().total);
+}
+
 TEST_F(InvoiceFormTest, PreviewChecksClientItemsSerialsAndChequeInThatOrder) {
   ASSERT_TRUE(open());
   QTest::mouseClick(form()->previewButton(), Qt::LeftButton);

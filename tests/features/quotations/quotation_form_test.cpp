@@ -160,6 +160,24 @@ TEST_F(QuotationFormTest, TheFormsTotalsAreTheDraftsAndBackFromThePreviewKeepsEv
   EXPECT_EQ(form()->items().size(), 1);
 }
 
+// Each line is charged only while its own switch is on: the form's figure is
+// the draft's.
+TEST_F(QuotationFormTest, OnlyTheLinesWithTheirChargeSwitchOnAreCharged) {
+  ASSERT_TRUE(open(QStringLiteral("/quotations/create?customerId=cust-demo-2")));
+  ASSERT_TRUE(testui::waitUntil([&] { return form()->selectedCustomer().has_value(); }));
+  DocumentItemModel::Changes ownTen;
+  ownTen.serviceChargePercentage = 10.0;
+  form()->setItems({line(QStringLiteral("Catering"), 1, 1000).copyWith(ownTen),
+                    line(QStringLiteral("Delivery"), 1, 500).copyWith(ownTen)});
+  form()->setLineServiceCharge(0, true);
+  form()->setLineServiceCharge(1, false);
+  EXPECT_EQ(form()->totals().serviceCharge, 100);
+  QTest::mouseClick(form()->previewButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return flow()->currentStep() == 1 && flow()->draft(); }));
+  EXPECT_EQ(flow()->draft()->serviceCharge, 100);
+  EXPECT_EQ(flow()->draft()->grandTotal, form()->totals().total);
+}
+
 TEST_F(QuotationFormTest, ACatalogueLineCarriesItsItemUntilRenamedAndNeverSerials) {
   ASSERT_TRUE(open());
   ASSERT_EQ(card()->kind(), DocumentKind::quotation);
