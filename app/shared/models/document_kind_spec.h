@@ -33,6 +33,8 @@ struct DocumentFormCards {
   // The progress bars after the current page in the inactive track's grey
   // (else in the line grey).
   bool trackGreyProgress = false;
+  // The preview's notes and terms in a framed card (else plain on the page).
+  bool framedTextCards = false;
 };
 
 // One status a user may give a document of the kind by hand, with the words

@@ -66,6 +66,15 @@ QCoro::Task<> RecordDetailPage::fetchTask(QPointer<RecordDetailPage> self) {
 }
 
 void RecordDetailPage::setHeader(const QString& title, const QList<Action>& actions) {
+  // The same header again (a reload, a right that did not change) keeps its
+  // buttons: built anew they would be off screen until the next turn.
+  QStringList shape{title};
+  for (const Action& action : actions) {
+    shape << action.name + QLatin1Char('|') + QString::number(int(action.icon)) + QLatin1Char('|') +
+                 action.color.name(QColor::HexArgb);
+  }
+  if (m_headerShape && *m_headerShape == shape) return;
+  m_headerShape = std::move(shape);
   m_actionNames.clear();
   std::vector<AppBarWidgetBuilder> buttons;
   for (const Action& action : actions) {

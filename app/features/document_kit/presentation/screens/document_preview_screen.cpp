@@ -158,12 +158,13 @@ void DocumentPreviewScreen::addTextCards(const DocumentView& doc, QWidget* paren
   m_terms = nullptr;
   if (doc.notes && !doc.notes->isEmpty()) {
     m_notes = new NotesCard(QStringLiteral("Notes"), *doc.notes, m_dark, LineIcon::document, parent);
-    m_notes->setObjectName(m_spec.objectName("NotesCard"));
+    // Named for the kind, the card's frame (styled on its own name) is left off.
+    if (!m_spec.form.framedTextCards) m_notes->setObjectName(m_spec.objectName("NotesCard"));
     col->addWidget(m_notes);
   }
   if (m_spec.form.terms && doc.terms && !doc.terms->isEmpty()) {
     m_terms = new NotesCard(QStringLiteral("Terms & Conditions"), *doc.terms, m_dark, LineIcon::wrench, parent);
-    m_terms->setObjectName(m_spec.objectName("TermsCard"));
+    if (!m_spec.form.framedTextCards) m_terms->setObjectName(m_spec.objectName("TermsCard"));
     col->addWidget(m_terms);
   }
 }
