@@ -34,15 +34,6 @@ QToolButton* iconButton(const QString& name, LineIcon icon, const QColor& color,
 
 QCoro::Task<> pushLocation(AppRouter* router, QString location) { co_await router->push(std::move(location)); }
 
-// Parts just placed in the bar are shown at once (a layout shows them only on
-// the next turn of the loop), so the bar is whole when its options are set.
-void appBarShowPlaced(QLayout* layout) {
-  for (int i = 0; i < layout->count(); ++i) {
-    QWidget* w = layout->itemAt(i)->widget();
-    if (w && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
-  }
-}
-
 }  // namespace
 
 CustomAppBarOptions CustomAppBarOptions::fromConfig(const AppBarConfig& config) {
@@ -136,7 +127,6 @@ void CustomAppBar::rebuild() {
   }
   if (leading) m_leadingBox->layout()->addWidget(leading);
   m_leadingBox->setVisible(leading != nullptr);
-  appBarShowPlaced(m_leadingBox->layout());
 
   // Title.
   TextStyle titleStyle = AppTextStyles::h2(dark).withWeight(700);
@@ -189,7 +179,6 @@ void CustomAppBar::rebuild() {
     m_actionsBox->layout()->addWidget(menu);
   }
   m_actionsBox->setVisible(m_actionsBox->layout()->count() > 0);
-  appBarShowPlaced(m_actionsBox->layout());
 
   // Bottom strip.
   if (m_bottom) {

@@ -10,7 +10,8 @@ kavori_add_library(kavori_document_kit_records
   LIBS kavori_core kavori_shared kavori_feature_customers_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_document_kit_records)
 
-# The widgets and pages: the line-entry card, the customer picker, the form
+# The widgets and pages: the line-entry card, the customer picker, the status
+# card and sheet, the form
 # page, the create flow, the preview and its share actions, the detail page, the
 # history, the list screen and the customer ledger's tab (the product and
 # serial pickers are the catalogue's, opened through its provider seams).
@@ -20,6 +21,8 @@ kavori_add_library(kavori_document_kit GUI
     ${_dk}/presentation/widgets/customer_dropdown_selector.h
     ${_dk}/presentation/widgets/customer_dropdown_selector.cpp
     ${_dk}/presentation/widgets/add_item_card.h ${_dk}/presentation/widgets/add_item_card.cpp
+    ${_dk}/presentation/widgets/document_status_sheet.h
+    ${_dk}/presentation/widgets/document_status_sheet.cpp
     ${_dk}/presentation/screens/document_form_page.h ${_dk}/presentation/screens/document_form_page.cpp
     ${_dk}/presentation/screens/document_form_flow.h ${_dk}/presentation/screens/document_form_flow.cpp
     ${_dk}/presentation/utils/document_share_helper.h ${_dk}/presentation/utils/document_share_helper.cpp

@@ -13,9 +13,12 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/panel_parts.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 RecordDetailPage::RecordDetailPage(ProviderContainer& container, Options options, QWidget* parent) : QWidget(parent) {
   setObjectName(options.objectName);
@@ -66,22 +69,15 @@ QCoro::Task<> RecordDetailPage::fetchTask(QPointer<RecordDetailPage> self) {
 }
 
 void RecordDetailPage::setHeader(const QString& title, const QList<Action>& actions) {
-  // The same header again (a reload, a right that did not change) keeps its
-  // buttons: built anew they would be off screen until the next turn.
-  QStringList shape{title};
-  for (const Action& action : actions) {
-    shape << action.name + QLatin1Char('|') + QString::number(int(action.icon)) + QLatin1Char('|') +
-                 action.color.name(QColor::HexArgb);
-  }
-  if (m_headerShape && *m_headerShape == shape) return;
-  m_headerShape = std::move(shape);
   m_actionNames.clear();
+  auto made = std::make_shared<QList<QPointer<QWidget>>>();
   std::vector<AppBarWidgetBuilder> buttons;
   for (const Action& action : actions) {
     m_actionNames << action.name;
-    buttons.push_back([action]() -> QWidget* {
+    buttons.push_back([action, made]() -> QWidget* {
       auto* button = new AppIconButton(action.name, action.icon, action.color, 40, 22);
       QObject::connect(button, &QToolButton::clicked, button, action.run);
+      made->append(button);
       return button;
     });
   }
@@ -89,6 +85,11 @@ void RecordDetailPage::setHeader(const QString& title, const QList<Action>& acti
   bar.title = title;
   bar.actions = makeAppBarActions(std::move(buttons));
   m_appBar->setOptions(bar);
+  // The bar shows new buttons on the next turn of the loop; a page whose record
+  // just arrived has its actions on screen at once.
+  for (const QPointer<QWidget>& button : *made) {
+    if (button) QCoreApplication::sendPostedEvents(button, QEvent::MetaCall);
+  }
 }
 
 void RecordDetailPage::setContent(QWidget* page) { m_states->setContentPage(page); }

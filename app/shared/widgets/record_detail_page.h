@@ -79,8 +79,6 @@ class RecordDetailPage : public QWidget {
   bool m_loading = false;
   std::optional<QString> m_error;
   QStringList m_actionNames;
-  // The title and the actions' looks of the header shown.
-  std::optional<QStringList> m_headerShape;
   CustomAppBar* m_appBar = nullptr;
   AsyncView* m_states = nullptr;
 };
