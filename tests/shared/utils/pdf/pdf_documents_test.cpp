@@ -442,4 +442,63 @@ TEST(DocumentPdf, RepairReceiptTexts) {
   EXPECT_TRUE(pdftest::pdffonts(one).contains(QStringLiteral("NotoSansSinhala")));
 }
 
+// One document of each kind on fixed inputs (no clock), kept to compare page
+// for page from one change of the generator to the next.
+TEST(DocumentPdf, EachKindOnFixedInputs) {
+  OfflinePdfGenerator g;
+  QVariantMap inv = invoice(24);
+  QVariantMap first = item(QStringLiteral("Phone case"), 3, 1500, 4275);
+  first.insert(QStringLiteral("description"), QStringLiteral("Clear, shock-proof"));
+  first.insert(QStringLiteral("discount"), 5.0);
+  first.insert(QStringLiteral("discountType"), QStringLiteral("percentage"));
+  first.insert(QStringLiteral("warrantyDuration"), QStringLiteral("6 Months"));
+  first.insert(QStringLiteral("serialNumbers"),
+               QVariantList{QVariantMap{{QStringLiteral("serials"), QStringList{QStringLiteral("SN-1")}}}});
+  QVariantList items = inv.value(QStringLiteral("items")).toList();
+  items.prepend(first);
+  inv.insert(QStringLiteral("items"), items);
+  inv.insert(QStringLiteral("dueDate"), QStringLiteral("2025-04-05T08:30:00Z"));
+  inv.insert(QStringLiteral("paymentMethod"), QStringLiteral("Cash"));
+  inv.insert(QStringLiteral("paidAmount"), 1000.0);
+  inv.insert(QStringLiteral("tax"), 120.0);
+  inv.insert(QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), kSinhalaName},
+                                                       {QStringLiteral("phone"), QStringLiteral("0770000000")}});
+  QVariantMap quo = invoice(6);
+  quo.remove(QStringLiteral("invoiceNumber"));
+  quo.insert(QStringLiteral("quotationNumber"), QStringLiteral("QTN-0007"));
+  quo.insert(QStringLiteral("expiryDate"), QStringLiteral("2025-03-20T08:30:00Z"));
+  RepairModel j = repairJob();
+  j.createdAt = QDateTime(QDate(2025, 3, 5), QTime(9, 15), Qt::UTC);
+  j.expectedReturnDate = QDateTime(QDate(2025, 3, 12), QTime(0, 0), Qt::UTC);
+  j.status = QStringLiteral("in_progress");
+  RepairItemModel phone;
+  phone.id = QStringLiteral("d1");
+  phone.itemName = QStringLiteral("Phone");
+  phone.issueDescription = QStringLiteral("Cracked screen");
+  phone.cost = 4500;
+  j.items = {phone};
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int pages;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"kind-invoice-a4.pdf", generate(g, business(), inv), 2, "INV-0042"},
+      {"kind-quotation-a5.pdf",
+       generate(g, business([](PdfSettingsModel& s) { s.pageSize = QStringLiteral("A5"); }), quo), 1, "QTN-0007"},
+      {"kind-repair-a4.pdf", QCoro::waitFor(g.generateRepairPdf(business(), j, QStringLiteral("A4"))), 1,
+       "Mar 05, 2025"},
+      {"kind-repair-a5.pdf", QCoro::waitFor(g.generateRepairPdf(business(), j, QStringLiteral("A5"))), 1,
+       "Expected Return: 2025-03-12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = save(c.bytes, QString::fromLatin1(c.name));
+    pdftest::keepArtifact(path, QString::fromLatin1(c.name));
+    EXPECT_EQ(pages(path), c.pages);
+    EXPECT_TRUE(pdftest::pdftext(path).contains(QString::fromLatin1(c.text)));
+  }
+}
+
 }  // namespace
