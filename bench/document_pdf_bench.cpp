@@ -1,10 +1,11 @@
 // A 200-line A4 invoice with a logo, its barcode and a Sinhala customer through
-// OfflinePdfGenerator::generateOfflinePdf, beside a plain QPdfWriter/QPainter
+// the document generator (the invoice kind), beside a plain QPdfWriter/QPainter
 // drawing the same 200 texts in one column and one font; and the longest stall
 // of the GUI thread meanwhile (the largest gap of a 1 ms timer), caches warm.
 // Run from the build folder: QT_QPA_PLATFORM=offscreen ./bench/document_pdf_bench [repetitions]
 
 #include "bench_size.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QBuffer>
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
   BusinessModel business;
   business.businessName = QStringLiteral("Acme Stores");
   OfflinePdfGenerator generator;
-  const QVariantMap doc = invoice();
-  (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));  // warm the caches
+  const DocumentPdfView doc = DocumentPdfView::fromDetails(invoice(), QStringLiteral("invoiceNumber"));
+  (void)QCoro::waitFor(generator.generate(PdfKinds::invoice, business, doc));  // warm the caches
   std::vector<double> generated, plain, stalls, generatedCpu, plainCpu;
   for (int r = 0; r < reps; ++r) {
     QElapsedTimer gap, clock;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     tick.start();
     clock.start();
     double cpu = cpuMs();
-    (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));
+    (void)QCoro::waitFor(generator.generate(PdfKinds::invoice, business, doc));
     generated.push_back(clock.nsecsElapsed() / 1e6);
     generatedCpu.push_back(cpuMs() - cpu);
     tick.stop();
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   }
   const Stats g = stats(generated), p = stats(plain), s = stats(stalls);
   std::printf("repetitions: %d\n", reps);
-  std::printf("generateOfflinePdf, 200 lines: median %.1f ms, min %.1f, max %.1f\n", g.median, g.min, g.max);
+  std::printf("invoice kind, 200 lines:       median %.1f ms, min %.1f, max %.1f\n", g.median, g.min, g.max);
   std::printf("plain QPdfWriter, 200 texts:   median %.1f ms, min %.1f, max %.1f\n", p.median, p.min, p.max);
   std::printf("ratio (median): %.2fx (target within 4x)\n", g.median / p.median);
   const Stats gc = stats(generatedCpu), pc = stats(plainCpu);

@@ -51,7 +51,6 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/widgets/branch_drawers_overview_card.h
     ${_drawer}/presentation/widgets/branch_drawers_overview_card.cpp
     ${_drawer}/presentation/utils/eod_report.h ${_drawer}/presentation/utils/eod_report.cpp
-    ${_drawer}/presentation/utils/eod_report_print.h ${_drawer}/presentation/utils/eod_report_print.cpp
     ${_drawer}/presentation/widgets/eod_reconciliation_card.h
     ${_drawer}/presentation/widgets/eod_reconciliation_card.cpp
     ${_drawer}/presentation/widgets/cash_drawer_section_switcher.h

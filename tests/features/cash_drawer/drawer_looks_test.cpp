@@ -2,15 +2,18 @@
 // with and without a picked slice; and the printed end-of-day report of one
 // day. The pictures and the PDF are kept to compare from one change to the next.
 
-#include "features/cash_drawer/presentation/utils/eod_report_print.h"
+#include "features/cash_drawer/presentation/utils/eod_report.h"
 #include "features/cash_drawer/presentation/widgets/payment_method_pie_chart.h"
 
 #include "../../shared/utils/pdf/pdf_test_tools.h"
 #include "core/theme/app_theme.h"
+#include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,21 +55,53 @@ TEST(DrawerLooks, TheDonutLightAndDarkWideAndNarrow) {
   }
 }
 
+TodayDrawerModel dayOf(const char* json) { return TodayDrawerModel::fromJson(QJsonDocument::fromJson(json).object()); }
+
+// The printed report names the business and the branch on every page, and
+// shows the counted notes as a table: left out when nothing was counted.
 TEST(DrawerLooks, ThePrintedReportOfADay) {
-  const TodayDrawerModel day = TodayDrawerModel::fromJson(QJsonDocument::fromJson(R"({
+  const TodayDrawerModel day = dayOf(R"({
       "openingBalance": 5000, "openingBalanceConfirmed": true,
       "byMethod": {"Cash": {"invoices": 1000, "repairs": 500, "pos": 1500, "total": 3000},
                    "Card": {"total": 2500}},
       "floatTopupTotal": 0, "safeDropTotal": 2000,
       "eodRecord": {"savedBy": "Demo Owner", "physicalCount": {"Cash": 8000, "Card": 2500},
                     "variance": {"Cash": 0, "Card": 0}, "cashDenominations": {"5000": 1, "500": 4, "100": 0, "Coins": 12.5},
-                    "notes": "Counted twice", "isApproved": false}})")
-                                                              .object());
-  const QByteArray bytes = EodReport::printPdfBytes(day, QDate(2025, 5, 7), QStringLiteral("Rs."));
-  ASSERT_FALSE(bytes.isEmpty());
-  const QString path = pdftest::save(bytes, QStringLiteral("eod-report.pdf"));
+                    "notes": "Counted twice", "isApproved": false}})");
+  BusinessModel business;
+  business.businessName = QStringLiteral("Acme Stores");
+  OfflinePdfGenerator generator;
+  const auto print = [&](const TodayDrawerModel& d) {
+    const ListReport report =
+        EodReport::listReport(d, QDate(2025, 5, 7), QStringLiteral("Rs."), business.businessName,
+                              QStringLiteral("Colombo Branch"));
+    return QCoro::waitFor(generator.generate(PdfKinds::listReport, business, report));
+  };
+  const QString path = pdftest::save(print(day), QStringLiteral("eod-report.pdf"));
   pdftest::keepArtifact(path, QStringLiteral("eod-report.pdf"));
-  EXPECT_TRUE(pdftest::pdftext(path).contains(QStringLiteral("CASH DENOMINATIONS")));
+  QString png;
+  pdftest::raster(path, 1, 80, &png);
+  pdftest::keepArtifact(png, QStringLiteral("eod-report.png"));
+  const QString text = pdftest::pdftext(path);
+  for (const char* shown : {"Acme Stores", "Colombo Branch", "Daily Cash Reconciliation Report", "Date: 2025-05-07",
+                            "Status: PENDING APPROVAL", "Reconciled By: Demo Owner", "Page 1 of 1", "Counted twice"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown;
+  }
+  // The counted notes: each note's count and amount, the coins, the total.
+  for (const char* row : {"5000\\s+1\\s+Rs\\. 5,000\\.00", "500\\s+4\\s+Rs\\. 2,000\\.00", "Coins\\s+Rs\\. 12\\.50",
+                          "Total\\s+5\\s+Rs\\. 7,012\\.50", "Rs\\. 8,000\\.00\\s+Rs\\. 8,000\\.00\\s+Matched",
+                          "Card\\s+Rs\\. 2,500\\.00\\s+Rs\\. 2,500\\.00\\s+Rs\\. 0\\.00"}) {
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(row)))) << row << "\n" << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b100\\s+0\\b")))) << "a note counted 0 times";
+
+  // Counts of nothing: neither the table nor the heading of the text.
+  const TodayDrawerModel none = dayOf(R"({"eodRecord": {"savedBy": "Demo Owner",
+      "cashDenominations": {"5000": 0, "1000": 0, "500": 0, "100": 0, "50": 0, "20": 0, "10": 0, "Coins": 0}}})");
+  const QString emptyText = pdftest::pdftext(pdftest::save(print(none), QStringLiteral("eod-report-no-notes.pdf")));
+  EXPECT_TRUE(emptyText.contains(QStringLiteral("EOD Counts & Variances")));
+  EXPECT_FALSE(emptyText.contains(QStringLiteral("Cash Denominations")));
+  EXPECT_FALSE(EodReport::build(none, QDate(2025, 5, 7), QStringLiteral("Rs.")).contains(QStringLiteral("DENOMINATIONS")));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "core/utils/currency_utils.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace EodReport {
 
@@ -23,6 +25,40 @@ qint64 expectedCents(const TodayDrawerModel& day) {
   return (day.openingBalanceConfirmed ? cents(day.openingBalance) : 0) + cashTotalCents(day);
 }
 
+// One counted note or the coins: its name, its count (none for coins) and its amount.
+struct CountedCash {
+  QString name;
+  std::optional<qint64> count;
+  qint64 amountCents = 0;
+};
+
+// The notes counted at least once, in their order, then the coins when counted.
+QList<CountedCash> countedCash(const DrawerEODRecordModel& eod) {
+  QList<CountedCash> out;
+  for (const QString& note : kNotes) {
+    const auto count = static_cast<qint64>(std::trunc(eod.cashDenominations.value(note, 0)));
+    if (count > 0) out.append({note, count, note.toLongLong() * count * 100});
+  }
+  const double coins = eod.cashDenominations.value(QStringLiteral("Coins"), 0);
+  if (coins > 0) out.append({QStringLiteral("Coins"), std::nullopt, cents(coins)});
+  return out;
+}
+
+// The cash flow of the day, in its order: label and amount.
+QList<std::pair<QString, double>> cashflow(const TodayDrawerModel& day) {
+  return {{QStringLiteral("Opening Cash Balance"), day.openingBalance},
+          {QStringLiteral("Today's Cash Sales"), cashSales(day)},
+          {QStringLiteral("Float Top-ups (+)"), day.floatTopupTotal},
+          {QStringLiteral("Supplier Payments (GRN) (-)"), day.grnCashOut},
+          {QStringLiteral("Cash Expenses (-)"), day.expenseCashOut},
+          {QStringLiteral("Safe Drops (-)"), day.safeDropTotal},
+          {QStringLiteral("Misc Cash-Outs (-)"), day.miscCashOut}};
+}
+
+QString statusText(const DrawerEODRecordModel& eod) {
+  return eod.isApproved ? QStringLiteral("APPROVED & LOCKED") : QStringLiteral("PENDING APPROVAL");
+}
+
 }  // namespace
 
 double expectedCash(const TodayDrawerModel& day) { return CurrencyUtils::fromCents(expectedCents(day)); }
@@ -40,19 +76,12 @@ QStringList lines(const TodayDrawerModel& day, const QDate& date, const QString&
   const auto m = [&symbol](double amount) { return money(cents(amount), symbol); };
   out << QStringLiteral("--- DAILY CASH RECONCILIATION REPORT ---");
   out << QStringLiteral("Date: ") + date.toString(QStringLiteral("yyyy-MM-dd"));
-  out << QStringLiteral("Status: ") +
-             (eod.isApproved ? QStringLiteral("APPROVED & LOCKED") : QStringLiteral("PENDING APPROVAL"));
+  out << QStringLiteral("Status: ") + statusText(eod);
   out << QStringLiteral("Reconciled By: ") + eod.savedBy;
   if (eod.isApproved) out << QStringLiteral("Approved By: ") + eod.approvedBy.value_or(QStringLiteral("System"));
   out << QString();
   out << QStringLiteral("CASHFLOW SUMMARY:");
-  out << QStringLiteral("- Opening Cash Balance: ") + m(day.openingBalance);
-  out << QStringLiteral("- Today's Cash Sales: ") + m(cashSales(day));
-  out << QStringLiteral("- Float Top-ups (+): ") + m(day.floatTopupTotal);
-  out << QStringLiteral("- Supplier Payments (GRN) (-): ") + m(day.grnCashOut);
-  out << QStringLiteral("- Cash Expenses (-): ") + m(day.expenseCashOut);
-  out << QStringLiteral("- Safe Drops (-): ") + m(day.safeDropTotal);
-  out << QStringLiteral("- Misc Cash-Outs (-): ") + m(day.miscCashOut);
+  for (const auto& [label, amount] : cashflow(day)) out << QStringLiteral("- ") + label + QStringLiteral(": ") + m(amount);
   out << QString(36, QLatin1Char('-'));
   const qint64 expected = expectedCents(day);
   const qint64 physical = cents(eod.physicalCount.value(QStringLiteral("Cash"), 0));
@@ -73,17 +102,16 @@ QStringList lines(const TodayDrawerModel& day, const QDate& date, const QString&
                QStringLiteral(" (Expected ") + money(methodExpected, symbol) + QStringLiteral(", Var ") + varianceText +
                QStringLiteral(")");
   }
-  if (!eod.cashDenominations.isEmpty()) {
+  // The heading only over counted notes or coins.
+  if (const QList<CountedCash> counted = countedCash(eod); !counted.isEmpty()) {
     out << QString();
     out << QStringLiteral("CASH DENOMINATIONS:");
-    for (const QString& note : kNotes) {
-      const auto count = static_cast<qint64>(std::trunc(eod.cashDenominations.value(note, 0)));
-      if (count <= 0) continue;
-      out << QStringLiteral("- ") + note + QStringLiteral(": ") + QString::number(count) + QStringLiteral(" (") +
-                 money(note.toLongLong() * count * 100, symbol) + QStringLiteral(")");
+    for (const CountedCash& c : counted) {
+      out << QStringLiteral("- ") + c.name + QStringLiteral(": ") +
+                 (c.count ? QString::number(*c.count) + QStringLiteral(" (") + money(c.amountCents, symbol) +
+                                QStringLiteral(")")
+                          : money(c.amountCents, symbol));
     }
-    const double coins = eod.cashDenominations.value(QStringLiteral("Coins"), 0);
-    if (coins > 0) out << QStringLiteral("- Coins: ") + m(coins);
   }
   if (!eod.notes.isEmpty()) {
     out << QString();
@@ -97,5 +125,76 @@ QString build(const TodayDrawerModel& day, const QDate& date, const QString& sym
   for (const QString& line : lines(day, date, symbol)) text += line + QLatin1Char('\n');
   return text;
 }
+
+ListReport listReport(const TodayDrawerModel& day, const QDate& date, const QString& symbol,
+                      const QString& businessName, const QString& branchName) {
+  ListReport report;
+  report.title = QStringLiteral("Daily Cash Reconciliation Report");
+  report.businessName = businessName;
+  report.branchName = branchName;
+  report.currencySymbol = symbol;
+  if (!day.eodRecord) return report;
+  const DrawerEODRecordModel& eod = *day.eodRecord;
+  const auto amount = [](qint64 c) { return ListValue(CurrencyUtils::fromCents(c)); };
+  report.filters = {{QStringLiteral("Date"), date.toString(QStringLiteral("yyyy-MM-dd"))},
+                    {QStringLiteral("Status"), statusText(eod)},
+                    {QStringLiteral("Reconciled By"), eod.savedBy}};
+  if (eod.isApproved) report.filters.append({QStringLiteral("Approved By"), eod.approvedBy.value_or(QStringLiteral("System"))});
+
+  ListSection flow;
+  flow.heading = QStringLiteral("Cashflow Summary");
+  flow.columns = {ListColumn(QStringLiteral("Item"), ListColumnKind::text, 3),
+                  ListColumn(QStringLiteral("Amount"), ListColumnKind::money, 1)};
+  for (const auto& [label, value] : cashflow(day)) flow.rows.append({label, amount(cents(value))});
+  report.sections.append(flow);
+
+  const qint64 expected = expectedCents(day);
+  const qint64 physical = cents(eod.physicalCount.value(QStringLiteral("Cash"), 0));
+  const qint64 variance = physical - expected;
+  ListSection position;
+  position.heading = QStringLiteral("Cash Position");
+  position.columns = {ListColumn(QStringLiteral("Expected Cash EOD"), ListColumnKind::money),
+                      ListColumn(QStringLiteral("Physical Cash EOD"), ListColumnKind::money),
+                      ListColumn(QStringLiteral("Cash Variance"), ListColumnKind::money)};
+  position.columns[2].signedAmount = true;
+  position.rows = {
+      {amount(expected), amount(physical), variance == 0 ? ListValue(QStringLiteral("Matched")) : amount(variance)}};
+  report.sections.append(position);
+
+  ListSection counts;
+  counts.heading = QStringLiteral("EOD Counts & Variances");
+  counts.columns = {ListColumn(QStringLiteral("Method"), ListColumnKind::text, 2),
+                    ListColumn(QStringLiteral("Physical"), ListColumnKind::money, 1),
+                    ListColumn(QStringLiteral("Expected"), ListColumnKind::money, 1),
+                    ListColumn(QStringLiteral("Variance"), ListColumnKind::money, 1)};
+  counts.columns[3].signedAmount = true;
+  for (const QString& method : kMethods) {
+    const qint64 methodExpected = method == QLatin1String("Cash") ? expected : cents(day.byMethod.value(method).total);
+    counts.rows.append({method, amount(cents(eod.physicalCount.value(method, 0))), amount(methodExpected),
+                        amount(cents(eod.variance.value(method, 0)))});
+  }
+  report.sections.append(counts);
+
+  if (const QList<CountedCash> counted = countedCash(eod); !counted.isEmpty()) {
+    ListSection notes;
+    notes.heading = QStringLiteral("Cash Denominations");
+    notes.columns = {ListColumn(QStringLiteral("Note"), ListColumnKind::text, 2),
+                     ListColumn(QStringLiteral("Count"), ListColumnKind::number, 1),
+                     ListColumn(QStringLiteral("Amount"), ListColumnKind::money, 1)};
+    qint64 pieces = 0;
+    qint64 total = 0;
+    for (const CountedCash& c : counted) {
+      notes.rows.append({c.name, c.count ? ListValue(double(*c.count)) : ListValue(), amount(c.amountCents)});
+      pieces += c.count.value_or(0);
+      total += c.amountCents;
+    }
+    notes.totals = {QStringLiteral("Total"), double(pieces), amount(total)};
+    report.sections.append(notes);
+  }
+  report.notes = eod.notes;
+  return report;
+}
+
+QString printJobName(const QDate& date) { return QStringLiteral("EOD_") + date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace EodReport
