@@ -68,9 +68,10 @@ TEST(CsvWriter, NumbersAreTheSameInEveryLocale) {
     int decimals;
     const char* text;
   };
-  const Case cases[] = {{1234.5, 2, "1234.50"},   {1234567.891, 2, "1234567.89"}, {-0.004, 2, "0.00"},
-                        {-12.5, 2, "-12.50"},     {2.675, 2, "2.67"},             {7, 0, "7"},
-                        {1.0 / 3.0, 3, "0.333"},  {0.125, 2, "0.13"}};
+  const Case cases[] = {{1234.5, 2, "1234.50"},  {1234567.891, 2, "1234567.89"},
+                        {-0.004, 2, "0.00"},     {-12.5, 2, "-12.50"},
+                        {2.675, 2, "2.67"},      {7, 0, "7"},
+                        {1.0 / 3.0, 3, "0.333"}, {0.125, 2, "0.13"}};
   const QLocale before;
   for (const QLocale& locale : {QLocale(QLocale::German), QLocale(QLocale::Tamil, QLocale::India), QLocale::c()}) {
     QLocale::setDefault(locale);

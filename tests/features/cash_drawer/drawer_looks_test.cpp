@@ -72,9 +72,8 @@ TEST(DrawerLooks, ThePrintedReportOfADay) {
   business.businessName = QStringLiteral("Acme Stores");
   OfflinePdfGenerator generator;
   const auto print = [&](const TodayDrawerModel& d) {
-    const ListReport report =
-        EodReport::listReport(d, QDate(2025, 5, 7), QStringLiteral("Rs."), business.businessName,
-                              QStringLiteral("Colombo Branch"));
+    const ListReport report = EodReport::listReport(d, QDate(2025, 5, 7), QStringLiteral("Rs."), business.businessName,
+                                                    QStringLiteral("Colombo Branch"));
     return QCoro::waitFor(generator.generate(PdfKinds::listReport, business, report));
   };
   const QString path = pdftest::save(print(day), QStringLiteral("eod-report.pdf"));
@@ -101,7 +100,8 @@ TEST(DrawerLooks, ThePrintedReportOfADay) {
   const QString emptyText = pdftest::pdftext(pdftest::save(print(none), QStringLiteral("eod-report-no-notes.pdf")));
   EXPECT_TRUE(emptyText.contains(QStringLiteral("EOD Counts & Variances")));
   EXPECT_FALSE(emptyText.contains(QStringLiteral("Cash Denominations")));
-  EXPECT_FALSE(EodReport::build(none, QDate(2025, 5, 7), QStringLiteral("Rs.")).contains(QStringLiteral("DENOMINATIONS")));
+  EXPECT_FALSE(
+      EodReport::build(none, QDate(2025, 5, 7), QStringLiteral("Rs.")).contains(QStringLiteral("DENOMINATIONS")));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "features/cash_drawer/presentation/widgets/eod_reconciliation_card.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/utils/eod_report.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_section_switcher.h"
-#include "features/business/presentation/providers/business_provider.h"
 
 #include "drawer_screen_fixture.h"
 #include "session/providers/branch_context_provider.h"
@@ -21,8 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 

@@ -430,8 +430,8 @@ TEST(DocumentPdf, RepairReceiptTexts) {
   OfflinePdfGenerator g;
   RepairModel j = repairJob();
   // No device: the billed parts are still listed.
-  const QString none = save(repairPdf(g, business(), j, QStringLiteral("A4")),
-                            QStringLiteral("repair-a4-no-device.pdf"), true);
+  const QString none =
+      save(repairPdf(g, business(), j, QStringLiteral("A4")), QStringLiteral("repair-a4-no-device.pdf"), true);
   const QString text = pdftest::pdftext(none);
   EXPECT_TRUE(text.contains(QStringLiteral("Additional Parts / Materials:")));
   EXPECT_TRUE(text.contains(QStringLiteral("- Battery (x2) - Rs. 3000.00 [S/N: B1, B2]"))) << text.toStdString();
@@ -447,8 +447,8 @@ TEST(DocumentPdf, RepairReceiptTexts) {
   phone.issueDescription = QStringLiteral("Cracked screen");
   j.items = {phone};
   j.customer->customerName = kSinhalaName;
-  const QString one = save(repairPdf(g, business(), j, QStringLiteral("A5")),
-                           QStringLiteral("repair-a5-sinhala.pdf"), true);
+  const QString one =
+      save(repairPdf(g, business(), j, QStringLiteral("A5")), QStringLiteral("repair-a5-sinhala.pdf"), true);
   EXPECT_TRUE(pdftest::pdfinfo(one).contains(QStringLiteral("420 x 595 pts")));
   const QString oneText = pdftest::pdftext(one);
   EXPECT_TRUE(oneText.contains(QStringLiteral("Parts / Materials:")));
@@ -502,10 +502,8 @@ TEST(DocumentPdf, EachKindOnFixedInputs) {
       {"kind-invoice-a4.pdf", generate(g, business(), inv), 2, "INV-0042"},
       {"kind-quotation-a5.pdf",
        generate(g, business([](PdfSettingsModel& s) { s.pageSize = QStringLiteral("A5"); }), quo), 1, "QTN-0007"},
-      {"kind-repair-a4.pdf", repairPdf(g, business(), j, QStringLiteral("A4")), 1,
-       "Mar 05, 2025"},
-      {"kind-repair-a5.pdf", repairPdf(g, business(), j, QStringLiteral("A5")), 1,
-       "Expected Return: 2025-03-12"},
+      {"kind-repair-a4.pdf", repairPdf(g, business(), j, QStringLiteral("A4")), 1, "Mar 05, 2025"},
+      {"kind-repair-a5.pdf", repairPdf(g, business(), j, QStringLiteral("A5")), 1, "Expected Return: 2025-03-12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

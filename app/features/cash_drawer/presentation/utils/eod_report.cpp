@@ -81,7 +81,8 @@ QStringList lines(const TodayDrawerModel& day, const QDate& date, const QString&
   if (eod.isApproved) out << QStringLiteral("Approved By: ") + eod.approvedBy.value_or(QStringLiteral("System"));
   out << QString();
   out << QStringLiteral("CASHFLOW SUMMARY:");
-  for (const auto& [label, amount] : cashflow(day)) out << QStringLiteral("- ") + label + QStringLiteral(": ") + m(amount);
+  for (const auto& [label, amount] : cashflow(day))
+    out << QStringLiteral("- ") + label + QStringLiteral(": ") + m(amount);
   out << QString(36, QLatin1Char('-'));
   const qint64 expected = expectedCents(day);
   const qint64 physical = cents(eod.physicalCount.value(QStringLiteral("Cash"), 0));
@@ -139,7 +140,8 @@ ListReport listReport(const TodayDrawerModel& day, const QDate& date, const QStr
   report.filters = {{QStringLiteral("Date"), date.toString(QStringLiteral("yyyy-MM-dd"))},
                     {QStringLiteral("Status"), statusText(eod)},
                     {QStringLiteral("Reconciled By"), eod.savedBy}};
-  if (eod.isApproved) report.filters.append({QStringLiteral("Approved By"), eod.approvedBy.value_or(QStringLiteral("System"))});
+  if (eod.isApproved)
+    report.filters.append({QStringLiteral("Approved By"), eod.approvedBy.value_or(QStringLiteral("System"))});
 
   ListSection flow;
   flow.heading = QStringLiteral("Cashflow Summary");

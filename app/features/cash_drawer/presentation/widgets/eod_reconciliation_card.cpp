@@ -1,9 +1,9 @@
 #include "features/cash_drawer/presentation/widgets/eod_reconciliation_card.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/utils/eod_report.h"
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
-#include "features/business/presentation/providers/business_provider.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -18,9 +18,9 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/panel_parts.h"
+#include "printing/printing_plugin.h"
 #include "session/providers/branch_context_provider.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
-#include "printing/printing_plugin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -644,10 +644,8 @@ void EODReconciliationCard::printReport() {
 
 QCoro::Task<> EODReconciliationCard::runPrint(QPointer<EODReconciliationCard> self) {
   const QDate date = self->m_container.read(drawerProvider).state().selectedDate.date();
-  const BusinessModel business =
-      self->m_container.read(businessProvider).state().business.value_or(BusinessModel());
-  const QString branch =
-      self->m_container.read(branchContextProvider).state().activeLocationName.value_or(QString());
+  const BusinessModel business = self->m_container.read(businessProvider).state().business.value_or(BusinessModel());
+  const QString branch = self->m_container.read(branchContextProvider).state().activeLocationName.value_or(QString());
   const ListReport report = EodReport::listReport(*self->m_data, date, self->m_symbol, business.businessName, branch);
   // The pages are laid out on the render worker; the page stays responsive.
   OfflinePdfGenerator& generator = self->m_container.read(offlinePdfGeneratorProvider);

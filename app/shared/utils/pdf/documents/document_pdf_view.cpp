@@ -19,7 +19,8 @@ DocumentPdfLine documentViewLine(const QVariantMap& item) {
   using namespace pdfdoc;
   DocumentPdfLine line;
   line.title = textOf(item.value(QStringLiteral("title")));
-  if (item.contains(QStringLiteral("description"))) line.description = textOf(item.value(QStringLiteral("description")));
+  if (item.contains(QStringLiteral("description")))
+    line.description = textOf(item.value(QStringLiteral("description")));
   line.quantity = number(item, QStringLiteral("quantity"));
   line.quantityText = textOf(item.value(QStringLiteral("quantity")));
   line.unitPrice = number(item, QStringLiteral("unitPrice"));

@@ -316,8 +316,8 @@ pdf::Document invoicePdfLayout(const PdfPageInput& input, const DocumentPdfView&
   p.s = d.settings.pageSize == QLatin1String("A5") ? 0.72 : 1.0;
 
   d.number = d.doc.number.isEmpty() ? QStringLiteral("N/A") : d.doc.number;
-  d.issueDate = localDate(d.doc.issueDate ? *d.doc.issueDate : TimeSyncService::instance().nowLocal(),
-                          "MMM dd, yyyy hh:mm a");
+  d.issueDate =
+      localDate(d.doc.issueDate ? *d.doc.issueDate : TimeSyncService::instance().nowLocal(), "MMM dd, yyyy hh:mm a");
   d.dueDate = d.doc.dueDate;
 
   const QString& foreign = d.doc.foreignCurrency;
@@ -401,13 +401,13 @@ void documentScan(const DocumentPdfView& view, ScriptScan& scripts) { view.scan(
 
 namespace PdfKinds {
 
-const PdfKind<DocumentPdfView> invoice{{"invoice", &BusinessModel::invoicePdfSettings,
-                                        &BusinessModel::invoicePdfTemplate, true},
-                                       &invoicepdf::invoiceLayout,
-                                       &invoicepdf::documentScan};
-const PdfKind<DocumentPdfView> quotation{{"quotation", &BusinessModel::quotationPdfSettings,
-                                          &BusinessModel::quotationPdfTemplate, true},
-                                         &invoicepdf::quotationLayout,
-                                         &invoicepdf::documentScan};
+const PdfKind<DocumentPdfView> invoice{
+    {"invoice", &BusinessModel::invoicePdfSettings, &BusinessModel::invoicePdfTemplate, true},
+    &invoicepdf::invoiceLayout,
+    &invoicepdf::documentScan};
+const PdfKind<DocumentPdfView> quotation{
+    {"quotation", &BusinessModel::quotationPdfSettings, &BusinessModel::quotationPdfTemplate, true},
+    &invoicepdf::quotationLayout,
+    &invoicepdf::documentScan};
 
 }  // namespace PdfKinds

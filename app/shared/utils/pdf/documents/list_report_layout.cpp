@@ -63,7 +63,8 @@ std::vector<double> columnWidths(const ListReport& report, const ListSection& se
   const double rest = std::max(0.0, width - fixed);
   for (qsizetype c = 0; c < n; ++c) {
     const ListColumn& column = section.columns.at(c);
-    if (column.kind == ListColumnKind::text) out[static_cast<size_t>(c)] = shares > 0 ? rest * column.share / shares : 0;
+    if (column.kind == ListColumnKind::text)
+      out[static_cast<size_t>(c)] = shares > 0 ? rest * column.share / shares : 0;
   }
   if (shares <= 0 && fixed > 0 && rest > 0) {
     for (double& w : out) w += rest * w / fixed;  // no text column: the figures spread out
@@ -87,8 +88,8 @@ NodePtr sectionTable(const Look& look, const ListReport& report, const ListSecti
   const std::vector<double> widths = columnWidths(report, section, width);
   QStringList titles;
   for (const ListColumn& column : section.columns) titles << column.title;
-  const NodePtr header = pdf::box(cells(look, section.columns, widths, titles, true, 8.5), QMarginsF(0, 5, 0, 5), look.band,
-                                  look.rule, 0.5);
+  const NodePtr header = pdf::box(cells(look, section.columns, widths, titles, true, 8.5), QMarginsF(0, 5, 0, 5),
+                                  look.band, look.rule, 0.5);
   std::vector<NodePtr> rows;
   rows.reserve(static_cast<size_t>(section.rows.size()) + 1);
   const auto line = [&](const QList<ListValue>& values, bool bold) {
@@ -96,8 +97,9 @@ NodePtr sectionTable(const Look& look, const ListReport& report, const ListSecti
     for (qsizetype c = 0; c < section.columns.size(); ++c) {
       texts << report.shownText(section.columns.at(c), c < values.size() ? values.at(c) : ListValue());
     }
-    return pdf::withBottomBorder(pdf::box(cells(look, section.columns, widths, texts, bold, 8.5), QMarginsF(0, 4, 0, 4)),
-                                 look.rule, bold ? 1.0 : 0.5);
+    return pdf::withBottomBorder(
+        pdf::box(cells(look, section.columns, widths, texts, bold, 8.5), QMarginsF(0, 4, 0, 4)), look.rule,
+        bold ? 1.0 : 0.5);
   };
   for (const QList<ListValue>& values : section.rows) rows.push_back(line(values, false));
   if (!section.totals.isEmpty()) rows.push_back(line(section.totals, true));
@@ -173,6 +175,5 @@ void listReportScan(const ListReport& report, ScriptScan& scripts) { report.scan
 
 }  // namespace listreportpdf
 
-const PdfKind<ListReport> PdfKinds::listReport{{"listReport", nullptr, nullptr, false},
-                                                &listreportpdf::listReportLayout,
-                                                &listreportpdf::listReportScan};
+const PdfKind<ListReport> PdfKinds::listReport{
+    {"listReport", nullptr, nullptr, false}, &listreportpdf::listReportLayout, &listreportpdf::listReportScan};

@@ -141,8 +141,7 @@ PdfFontFamilies OfflinePdfGenerator::coreFamilies() {
   return fonts;
 }
 
-void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontFamilies& fonts,
-                                           const char* kindName) {
+void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontFamilies& fonts, const char* kindName) {
   const QString family = tpl.fontFamily.toLower();
   for (const char* standard : {"times", "serif", "courier", "monospace"}) {
     if (family.contains(QLatin1String(standard))) return;
@@ -159,7 +158,8 @@ void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontF
     fonts.templateRegular = pdf::PdfFonts::registerFont(regular, loadFontBytesCached(regular));
     fonts.templateBold = pdf::PdfFonts::registerFont(bold, loadFontBytesCached(bold));
   } catch (const std::exception& e) {
-    qCWarning(lcPdfGenerator).noquote() << QStringLiteral("⚠️ OfflinePdfGenerator: Failed to load template font for ") +
+    qCWarning(lcPdfGenerator).noquote() << QStringLiteral(
+                                               "⚠️ OfflinePdfGenerator: Failed to load template font for ") +
                                                QString::fromLatin1(kindName) + QStringLiteral(": ") +
                                                QString::fromUtf8(e.what());
     fonts.templateBold.reset();

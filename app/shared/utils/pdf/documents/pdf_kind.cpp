@@ -59,9 +59,9 @@ const PdfKindInfo booking{"booking", &BusinessModel::bookingPdfSettings, &Busine
 const PdfKindInfo general{"general", nullptr, nullptr, true};
 
 const PdfKindInfo& named(QStringView name) {
-  for (const PdfKindInfo* kind : {static_cast<const PdfKindInfo*>(&invoice), static_cast<const PdfKindInfo*>(&quotation),
-                                  static_cast<const PdfKindInfo*>(&repair),
-                                  static_cast<const PdfKindInfo*>(&listReport), &booking}) {
+  for (const PdfKindInfo* kind :
+       {static_cast<const PdfKindInfo*>(&invoice), static_cast<const PdfKindInfo*>(&quotation),
+        static_cast<const PdfKindInfo*>(&repair), static_cast<const PdfKindInfo*>(&listReport), &booking}) {
     if (name == QLatin1String(kind->name)) return *kind;
   }
   return general;

@@ -1,11 +1,10 @@
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
 
-#include "shared/utils/pdf/documents/offline_pdf_generator.h"
-
 #include "core/theme/theme_colors.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
+#include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QPainter>
 

@@ -450,7 +450,7 @@ void repairScan(const RepairModel& job, ScriptScan& scripts) { scripts.scan(job.
 
 }  // namespace repairpdf
 
-const PdfKind<RepairModel> PdfKinds::repair{{"repair", &BusinessModel::repairPdfSettings,
-                                             &BusinessModel::repairPdfTemplate, true},
-                                            &repairpdf::repairLayout,
-                                            &repairpdf::repairScan};
+const PdfKind<RepairModel> PdfKinds::repair{
+    {"repair", &BusinessModel::repairPdfSettings, &BusinessModel::repairPdfTemplate, true},
+    &repairpdf::repairLayout,
+    &repairpdf::repairScan};
