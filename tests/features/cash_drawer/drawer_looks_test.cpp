@@ -42,6 +42,10 @@ TEST(DrawerLooks, TheDonutLightAndDarkWideAndNarrow) {
       chart->resize(width, chart->sizeHint().height());
       QApplication::processEvents();
       ASSERT_EQ(chart->items().size(), 4);
+      // The focus on the first legend row, as it is when the ring is not the
+      // first stop of the window's tab chain.
+      chart->legendRows().first()->setFocus(Qt::OtherFocusReason);
+      QApplication::processEvents();
       testui::saveScreenshot(chart, name);
       chart->select(1);
       // The legend's old rows go at the next turn of the loop.

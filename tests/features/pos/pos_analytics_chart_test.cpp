@@ -32,7 +32,8 @@ TEST(PosAnalyticsChart, TheBarsLightAndDarkAndTheEmptyChart) {
     testui::saveScreenshot(chart, QStringLiteral("chart_pos_trend_empty_") + theme);
     chart->setTrend(trend);
     // The bars grow for 300 ms; the picture is taken once they stand.
-    QTest::qWait(450);
+    EXPECT_TRUE(chart->isTransitioning());
+    ASSERT_TRUE(testui::waitUntil([&] { return !chart->isTransitioning(); }));
     QApplication::processEvents();
     EXPECT_EQ(chart->barHeights().size(), 7);
     testui::saveScreenshot(chart, QStringLiteral("chart_pos_trend_") + theme);
