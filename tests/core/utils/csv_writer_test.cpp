@@ -16,10 +16,10 @@
 
 namespace {
 
-const QString kSinhalaName = QString::fromUtf8("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF");
+const QString kCsvSinhala = QString::fromUtf8("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF");
 
 // The rows python's csv module reads from the file (UTF-8 with its mark).
-QList<QStringList> readWithPython(const QString& path) {
+QList<QStringList> csvReadWithPython(const QString& path) {
   QProcess python;
   python.start(QStringLiteral("python3"),
                {QStringLiteral("-c"),
@@ -41,7 +41,7 @@ QList<QStringList> readWithPython(const QString& path) {
 TEST(CsvWriter, AnotherProgramReadsBackTheCellsThatWereWritten) {
   const QList<QStringList> written{
       {QStringLiteral("Customer"), QStringLiteral("Note"), QStringLiteral("Amount")},
-      {kSinhalaName, QStringLiteral("Paid, in full"), CsvWriter::number(1234.5)},
+      {kCsvSinhala, QStringLiteral("Paid, in full"), CsvWriter::number(1234.5)},
       {QStringLiteral("Nimal \"Nimo\" Perera"), QStringLiteral("line one\nline two"), CsvWriter::number(-20)},
       {QStringLiteral("  spaced  "), QStringLiteral("cr\r\nlf"), QString()},
       {QStringLiteral("=1+2"), QStringLiteral("\"quoted\""), CsvWriter::number(0.004)},
@@ -56,7 +56,7 @@ TEST(CsvWriter, AnotherProgramReadsBackTheCellsThatWereWritten) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("report.csv"));
   ASSERT_TRUE(csv.writeTo(path));
-  EXPECT_EQ(readWithPython(path), written);
+  EXPECT_EQ(csvReadWithPython(path), written);
 
   // A folder that does not exist: nothing written, and it says so.
   EXPECT_FALSE(csv.writeTo(dir.filePath(QStringLiteral("missing/report.csv"))));

@@ -88,7 +88,7 @@ TEST(MonthModel, TheCursorCrossesMonthEndsWithinTheBounds) {
 }
 
 // Counts the days it is asked to mark and draws a bar under each.
-class BarMarks : public MonthGridDelegate {
+class CalendarBarMarks : public MonthGridDelegate {
  public:
   void paintMark(QPainter& p, const QRectF& cell, const MonthCell& state, const DayMark& mark, bool) const override {
     ++calls;
@@ -137,7 +137,7 @@ TEST(MonthGrid, MarksComeFromTheDelegateAndTheTableIsOnTheBus) {
                   {QDate(2024, 2, 14), DayMark{1, Qt::blue, QStringLiteral("1 booking")}},
                   {QDate(2024, 3, 2), DayMark{1, Qt::blue, QStringLiteral("1 booking")}}});
   MonthGrid grid(&model, false);
-  BarMarks marks;
+  CalendarBarMarks marks;
   grid.setDelegate(&marks);
   grid.show();
   grid.grab();
@@ -184,7 +184,7 @@ TEST(MonthGrid, MarksComeFromTheDelegateAndTheTableIsOnTheBus) {
   }
 }
 
-QTime at(int h, int m) { return QTime(h, m); }
+QTime timelineAt(int h, int m) { return QTime(h, m); }
 
 TEST(DayTimeline, OverlappingBlocksStandSideBySide) {
   struct Case {
@@ -194,14 +194,24 @@ TEST(DayTimeline, OverlappingBlocksStandSideBySide) {
   };
   const Case cases[] = {
       {"three that overlap",
-       {{at(10, 0), at(11, 0)}, {at(10, 30), at(11, 30)}, {at(10, 45), at(12, 0)}},
+       {{timelineAt(10, 0), timelineAt(11, 0)},
+        {timelineAt(10, 30), timelineAt(11, 30)},
+        {timelineAt(10, 45), timelineAt(12, 0)}},
        {{0, 3}, {1, 3}, {2, 3}}},
       {"a chain reuses a freed column",
-       {{at(10, 0), at(11, 0)}, {at(10, 30), at(11, 30)}, {at(11, 0), at(12, 0)}},
+       {{timelineAt(10, 0), timelineAt(11, 0)},
+        {timelineAt(10, 30), timelineAt(11, 30)},
+        {timelineAt(11, 0), timelineAt(12, 0)}},
        {{0, 2}, {1, 2}, {0, 2}}},
-      {"end to end share the whole width", {{at(9, 0), at(10, 0)}, {at(10, 0), at(11, 0)}}, {{0, 1}, {0, 1}}},
-      {"given out of order", {{at(14, 0), at(15, 0)}, {at(13, 30), at(14, 30)}}, {{1, 2}, {0, 2}}},
-      {"no end runs to midnight", {{at(22, 0), QTime()}, {at(23, 0), at(23, 30)}}, {{0, 2}, {1, 2}}},
+      {"end to end share the whole width",
+       {{timelineAt(9, 0), timelineAt(10, 0)}, {timelineAt(10, 0), timelineAt(11, 0)}},
+       {{0, 1}, {0, 1}}},
+      {"given out of order",
+       {{timelineAt(14, 0), timelineAt(15, 0)}, {timelineAt(13, 30), timelineAt(14, 30)}},
+       {{1, 2}, {0, 2}}},
+      {"no end runs to midnight",
+       {{timelineAt(22, 0), QTime()}, {timelineAt(23, 0), timelineAt(23, 30)}},
+       {{0, 2}, {1, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,15 +237,16 @@ TEST(DayTimeline, TheBlocksTheNowLineAndTheKeys) {
     QDateTime now(day, QTime(10, 40));
     timeline->setClock([&now] { return now; });
     timeline->setDay(day);
-    timeline->setBlocks(
-        {TimelineBlock{at(10, 0), at(11, 0), QStringLiteral("Haircut - Nimal"), {}},
-         TimelineBlock{at(10, 30), at(11, 30), QStringLiteral("Colour - Priya"), QColor(0x10, 0xB9, 0x81)},
-         TimelineBlock{at(10, 45), at(12, 0), QStringLiteral("Beard trim - Kasun"), QColor(0xF5, 0x9E, 0x0B)},
-         TimelineBlock{at(13, 0), at(14, 0), QStringLiteral("Facial - Dilani"), {}}});
+    timeline->setBlocks({TimelineBlock{timelineAt(10, 0), timelineAt(11, 0), QStringLiteral("Haircut - Nimal"), {}},
+                         TimelineBlock{timelineAt(10, 30), timelineAt(11, 30), QStringLiteral("Colour - Priya"),
+                                       QColor(0x10, 0xB9, 0x81)},
+                         TimelineBlock{timelineAt(10, 45), timelineAt(12, 0), QStringLiteral("Beard trim - Kasun"),
+                                       QColor(0xF5, 0x9E, 0x0B)},
+                         TimelineBlock{timelineAt(13, 0), timelineAt(14, 0), QStringLiteral("Facial - Dilani"), {}}});
     page.show();
-    timeline->scrollToTime(at(9, 0));
+    timeline->scrollToTime(timelineAt(9, 0));
     QApplication::processEvents();
-    EXPECT_EQ(timeline->verticalScrollBar()->value(), timeline->yOf(at(9, 0)) - 8 - timeline->hourHeight() / 4);
+    EXPECT_EQ(timeline->verticalScrollBar()->value(), timeline->yOf(timelineAt(9, 0)) - 8 - timeline->hourHeight() / 4);
 
     // The three overlapping blocks split the width in three, top to bottom by time.
     const QRect a = timeline->blockRect(0);
@@ -244,11 +255,11 @@ TEST(DayTimeline, TheBlocksTheNowLineAndTheKeys) {
     EXPECT_LT(a.right(), b.left());
     EXPECT_LT(b.right(), c.left());
     EXPECT_NEAR(a.width(), c.width(), 1);
-    EXPECT_EQ(a.top(), timeline->yOf(at(10, 0)) + 1);
-    EXPECT_NEAR(c.bottom(), timeline->yOf(at(12, 0)) - 2, 1);
+    EXPECT_EQ(a.top(), timeline->yOf(timelineAt(10, 0)) + 1);
+    EXPECT_NEAR(c.bottom(), timeline->yOf(timelineAt(12, 0)) - 2, 1);
     EXPECT_GT(timeline->blockRect(3).width(), 2 * a.width()) << "alone, the whole width";
 
-    EXPECT_EQ(timeline->nowY(), std::optional<int>(timeline->yOf(at(10, 40))));
+    EXPECT_EQ(timeline->nowY(), std::optional<int>(timeline->yOf(timelineAt(10, 40))));
     EXPECT_EQ(timeline->accessibleName(), "Timeline of 1 July 2025");
     EXPECT_TRUE(timeline->accessibleDescription().startsWith("10:00\u201311:00 Haircut - Nimal; "));
     testui::saveScreenshot(&page, QStringLiteral("calendar_day_timeline_") + (dark ? "dark" : "light"));
@@ -256,7 +267,7 @@ TEST(DayTimeline, TheBlocksTheNowLineAndTheKeys) {
     // The clock moves on: the line follows; another day has none.
     now = QDateTime(day, QTime(11, 15));
     timeline->refreshNow();
-    EXPECT_EQ(timeline->nowY(), std::optional<int>(timeline->yOf(at(11, 15))));
+    EXPECT_EQ(timeline->nowY(), std::optional<int>(timeline->yOf(timelineAt(11, 15))));
     timeline->setDay(day.addDays(1));
     EXPECT_FALSE(timeline->nowY().has_value());
     timeline->setDay(day);

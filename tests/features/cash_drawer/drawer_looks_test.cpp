@@ -59,12 +59,14 @@ TEST(DrawerLooks, TheDonutLightAndDarkWideAndNarrow) {
   }
 }
 
-TodayDrawerModel dayOf(const char* json) { return TodayDrawerModel::fromJson(QJsonDocument::fromJson(json).object()); }
+TodayDrawerModel looksDayOf(const char* json) {
+  return TodayDrawerModel::fromJson(QJsonDocument::fromJson(json).object());
+}
 
 // The printed report names the business and the branch on every page, and
 // shows the counted notes as a table: left out when nothing was counted.
 TEST(DrawerLooks, ThePrintedReportOfADay) {
-  const TodayDrawerModel day = dayOf(R"({
+  const TodayDrawerModel day = looksDayOf(R"({
       "openingBalance": 5000, "openingBalanceConfirmed": true,
       "byMethod": {"Cash": {"invoices": 1000, "repairs": 500, "pos": 1500, "total": 3000},
                    "Card": {"total": 2500}},
@@ -99,7 +101,7 @@ TEST(DrawerLooks, ThePrintedReportOfADay) {
   EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b100\\s+0\\b")))) << "a note counted 0 times";
 
   // Counts of nothing: neither the table nor the heading of the text.
-  const TodayDrawerModel none = dayOf(R"({"eodRecord": {"savedBy": "Demo Owner",
+  const TodayDrawerModel none = looksDayOf(R"({"eodRecord": {"savedBy": "Demo Owner",
       "cashDenominations": {"5000": 0, "1000": 0, "500": 0, "100": 0, "50": 0, "20": 0, "10": 0, "Coins": 0}}})");
   const QString emptyText = pdftest::pdftext(pdftest::save(print(none), QStringLiteral("eod-report-no-notes.pdf")));
   EXPECT_TRUE(emptyText.contains(QStringLiteral("EOD Counts & Variances")));

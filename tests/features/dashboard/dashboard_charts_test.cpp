@@ -17,7 +17,7 @@
 
 namespace {
 
-QList<DashboardWeeklySalesModel> weeks() {
+QList<DashboardWeeklySalesModel> chartWeeks() {
   QList<DashboardWeeklySalesModel> out;
   const double sales[] = {42000, 51000, 38000, 64000, 59000, 71000, 48000, 83000};
   for (int i = 0; i < 8; ++i) {
@@ -37,14 +37,14 @@ QList<DashboardWeeklySalesModel> weeks() {
   return out;
 }
 
-std::unique_ptr<QWidget> page(bool dark, int width) {
+std::unique_ptr<QWidget> chartPage(bool dark, int width) {
   auto root = std::make_unique<QWidget>();
   root->resize(width, 10);
   AppTheme::apply(root.get(), dark ? AppTheme::darkTheme(root.get()) : AppTheme::lightTheme(root.get()));
   return root;
 }
 
-void settle(QWidget* w, int width) {
+void chartSettle(QWidget* w, int width) {
   w->resize(width, w->heightForWidth(width) > 0 ? w->heightForWidth(width) : w->sizeHint().height());
   w->show();
   QApplication::processEvents();
@@ -59,14 +59,14 @@ TEST(DashboardCharts, TheTrendTheRingAndTheShareBarLightAndDark) {
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     SCOPED_TRACE(theme.toStdString());
 
-    auto trendPage = page(dark, 900);
+    auto trendPage = chartPage(dark, 900);
     TimelineChartCard::Options o;
-    o.weeklySales = weeks();
+    o.weeklySales = chartWeeks();
     o.currencySymbol = QStringLiteral("Rs.");
     o.isDark = dark;
     o.showOutsource = true;
     auto* card = new TimelineChartCard(container, o, trendPage.get());
-    settle(card, 900);
+    chartSettle(card, 900);
     auto* chart = card->findChild<InteractiveLineChart*>();
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->pointCount(), 8);
@@ -77,7 +77,7 @@ TEST(DashboardCharts, TheTrendTheRingAndTheShareBarLightAndDark) {
     QApplication::processEvents();
     testui::saveScreenshot(chart, QStringLiteral("chart_dashboard_trend_hover_") + theme);
 
-    auto ringPage = page(dark, 620);
+    auto ringPage = chartPage(dark, 620);
     DashboardMetricsModel m;
     m.thisMonthRevenue = 480000;
     m.thisMonthExpenses = 120000;
@@ -86,10 +86,10 @@ TEST(DashboardCharts, TheTrendTheRingAndTheShareBarLightAndDark) {
     m.thisMonthNetProfit = 240000;
     m.thisMonthProfitMargin = 50;
     auto* ring = new ProfitLossCard(router, m, QStringLiteral("Rs."), dark, false, ringPage.get());
-    settle(ring, 620);
+    chartSettle(ring, 620);
     testui::saveScreenshot(ring, QStringLiteral("chart_dashboard_profit_ring_") + theme);
 
-    auto barPage = page(dark, 320);
+    auto barPage = chartPage(dark, 320);
     MetricCardOptions share;
     share.title = QStringLiteral("Outstanding");
     share.amount = 125000;
@@ -99,7 +99,7 @@ TEST(DashboardCharts, TheTrendTheRingAndTheShareBarLightAndDark) {
     share.isDark = dark;
     share.progress = 0.35;
     auto* metric = new MetricCard(share, barPage.get());
-    settle(metric, 320);
+    chartSettle(metric, 320);
     testui::saveScreenshot(metric, QStringLiteral("chart_dashboard_share_bar_") + theme);
   }
 }

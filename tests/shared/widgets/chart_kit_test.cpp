@@ -28,23 +28,23 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kChartKitPi = std::numbers::pi;
 
-QList<ChartSeries> twoSeries() {
+QList<ChartSeries> chartKitSeries() {
   return {ChartSeries{QStringLiteral("Revenue"), QColor(0x38, 0xBD, 0xF8), {42000, 51000, 38000, 64000, 83000}},
           ChartSeries{QStringLiteral("Costs"), QColor(0xEF, 0x44, 0x44), {12000, 15000, 9000, 22000, 30000}}};
 }
 
-QStringList weekdays() {
+QStringList chartKitDays() {
   return {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
           QStringLiteral("Fri")};
 }
 
-std::unique_ptr<ChartFrame> lineChart(int width = 660) {
+std::unique_ptr<ChartFrame> chartKitLine(int width = 660) {
   auto chart = std::make_unique<ChartFrame>(std::make_unique<LineChartView>(), false);
   chart->resize(width, 220);
   chart->setLabels(ChartFrame::Labels::atPoints);
-  chart->setData(weekdays(), twoSeries());
+  chart->setData(chartKitDays(), chartKitSeries());
   return chart;
 }
 
@@ -95,22 +95,22 @@ TEST(ChartKit, DonutSliceAnglesFromATable) {
       {"slices a hair apart",
        DonutView::Shape::slices,
        {1, 3},
-       {{0, 0.01, kPi / 2 - 0.02}, {1, kPi / 2 + 0.01, 1.5 * kPi - 0.02}}},
+       {{0, 0.01, kChartKitPi / 2 - 0.02}, {1, kChartKitPi / 2 + 0.01, 1.5 * kChartKitPi - 0.02}}},
       {"a sliver keeps its length and no gap",
        DonutView::Shape::slices,
        {1, 999},
-       {{0, 0, 2 * kPi / 1000}, {1, 2 * kPi / 1000 + 0.01, 2 * kPi * 999 / 1000 - 0.02}}},
-      {"a zero slice draws nothing", DonutView::Shape::slices, {0, 2}, {{1, 0.01, 2 * kPi - 0.02}}},
+       {{0, 0, 2 * kChartKitPi / 1000}, {1, 2 * kChartKitPi / 1000 + 0.01, 2 * kChartKitPi * 999 / 1000 - 0.02}}},
+      {"a zero slice draws nothing", DonutView::Shape::slices, {0, 2}, {{1, 0.01, 2 * kChartKitPi - 0.02}}},
       {"nothing to share", DonutView::Shape::slices, {0, 0}, {}},
       {"arcs with a gap of 0.15 between them",
        DonutView::Shape::arcs,
        {300, 100},
-       {{0, 0.075, 1.5 * kPi - 0.15}, {1, 0.075 + 1.5 * kPi - 0.15 + 0.15, 0.5 * kPi - 0.15}}},
-      {"one arc fills the ring", DonutView::Shape::arcs, {500, 0}, {{0, 0, 2 * kPi}}},
+       {{0, 0.075, 1.5 * kChartKitPi - 0.15}, {1, 0.075 + 1.5 * kChartKitPi - 0.15 + 0.15, 0.5 * kChartKitPi - 0.15}}},
+      {"one arc fills the ring", DonutView::Shape::arcs, {500, 0}, {{0, 0, 2 * kChartKitPi}}},
       {"a tiny arc is at least a sliver",
        DonutView::Shape::arcs,
        {1, 100000},
-       {{0, 0.075, 0.01}, {1, 0.235, 2 * kPi * 100000 / 100001 - 0.15}}},
+       {{0, 0.075, 0.01}, {1, 0.235, 2 * kChartKitPi * 100000 / 100001 - 0.15}}},
       {"a sum not above zero draws nothing", DonutView::Shape::arcs, {-1, 1}, {}},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST(ChartKit, DonutSliceAnglesFromATable) {
   }
   // The last gap of two arcs, back to the start, is 0.15 too.
   const QList<Arc> two = DonutView::arcsOf(DonutView::Shape::arcs, {300, 100});
-  EXPECT_NEAR(two[0].start + 2 * kPi - (two[1].start + two[1].sweep), 0.15, 1e-12);
+  EXPECT_NEAR(two[0].start + 2 * kChartKitPi - (two[1].start + two[1].sweep), 0.15, 1e-12);
 }
 
 TEST(ChartKit, StackedPartsAndColumnMarkers) {
@@ -175,7 +175,7 @@ TEST(ChartKit, StackedPartsAndColumnMarkers) {
 }
 
 // The share of the picture's pixels that are not the first pixel's colour.
-double inked(const QImage& image, const QRect& area) {
+double chartKitInked(const QImage& image, const QRect& area) {
   const QRgb background = image.pixel(area.topLeft());
   int count = 0;
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -198,15 +198,15 @@ TEST(ChartKit, AChartWithNoDataShowsItsEmptyState) {
   EXPECT_EQ(bars->accessibleDescription(), "Nothing sold in this range");
   const QImage empty = bars->grab().toImage();
   // The text stands in the middle; nothing is drawn where the bars would be.
-  EXPECT_GT(inked(empty, QRect(100, 95, 200, 20)), 0.02);
-  EXPECT_EQ(inked(empty, QRect(0, 150, 400, 30)), 0);
+  EXPECT_GT(chartKitInked(empty, QRect(100, 95, 200, 20)), 0.02);
+  EXPECT_EQ(chartKitInked(empty, QRect(0, 150, 400, 30)), 0);
   testui::saveScreenshot(bars, QStringLiteral("chart_kit_empty_light"));
 
   bars->setTransitionDuration(0);
   bars->setData({QStringLiteral("Mon"), QStringLiteral("Tue")},
                 {ChartSeries{QStringLiteral("Revenue"), QColor(0x19, 0x76, 0xD2), {10, 20}}});
   EXPECT_TRUE(bars->hasData());
-  EXPECT_GT(inked(bars->grab().toImage(), QRect(0, 150, 400, 30)), 0.02);
+  EXPECT_GT(chartKitInked(bars->grab().toImage(), QRect(0, 150, 400, 30)), 0.02);
 
   // A donut of nothing but zeros has no data either.
   ChartFrame ring(std::make_unique<DonutView>(DonutView::Shape::slices), false);
@@ -217,7 +217,7 @@ TEST(ChartKit, AChartWithNoDataShowsItsEmptyState) {
 TEST(ChartKit, ThePointerAndTheKeysSelect) {
   QWidget root;
   root.resize(660, 220);
-  auto* chart = lineChart().release();
+  auto* chart = chartKitLine().release();
   chart->setParent(&root);
   chart->setPointer(ChartFrame::Pointer::hover);
   root.show();
@@ -278,7 +278,7 @@ TEST(ChartKit, ThePointerAndTheKeysSelect) {
 }
 
 TEST(ChartKit, AssistiveTechnologyReadsEachSeries) {
-  auto chart = lineChart();
+  auto chart = chartKitLine();
   chart->setAccessibleName(QStringLiteral("Sales this week"));
   chart->setValueText([](double v) { return QStringLiteral("Rs.") + QString::number(v, 'f', 0); });
   chart->show();
@@ -309,11 +309,12 @@ TEST(ChartKit, EachViewLightAndDark) {
     line->setAxis(3, [](double v) { return QString::number(v / 1000, 'f', 0) + QStringLiteral("K"); });
     line->setTooltipPanel(150, [&](int i) {
       ChartTooltipContent content;
-      content.title = weekdays().at(i);
-      for (const ChartSeries& s : twoSeries()) content.rows.append({s.name, QString::number(s.values.at(i)), s.color});
+      content.title = chartKitDays().at(i);
+      for (const ChartSeries& s : chartKitSeries())
+        content.rows.append({s.name, QString::number(s.values.at(i)), s.color});
       return content;
     });
-    line->setData(weekdays(), twoSeries());
+    line->setData(chartKitDays(), chartKitSeries());
     line->select(1);
     grid->addWidget(line, 0, 0, 1, 2);
 
@@ -321,7 +322,7 @@ TEST(ChartKit, EachViewLightAndDark) {
     bars->setFixedSize(320, 210);
     bars->setTransitionDuration(0);
     bars->setLabels(ChartFrame::Labels::inSlots);
-    bars->setData(weekdays(), twoSeries());
+    bars->setData(chartKitDays(), chartKitSeries());
     grid->addWidget(bars, 1, 0);
 
     auto* column = new QVBoxLayout;

@@ -8,6 +8,7 @@
 // End go to the month's first and last day. Assistive technology sees a table
 // of the weeks, each cell named "1 July 2025".
 
+#include <QDate>
 #include <QWidget>
 
 class MonthModel;

@@ -15,9 +15,9 @@
 
 namespace {
 
-const QString kSinhalaName = QString::fromUtf8("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF");
+const QString kListReportSinhala = QString::fromUtf8("\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF");
 
-ListReport jobs(int rows, int extraColumns = 0) {
+ListReport listReportJobs(int rows, int extraColumns = 0) {
   ListReport report;
   report.title = QStringLiteral("Repair Jobs");
   report.businessName = QStringLiteral("Acme Stores");
@@ -38,7 +38,7 @@ ListReport jobs(int rows, int extraColumns = 0) {
     const double amount = 1000 + i * 12.5;
     total += amount;
     QList<ListValue> row{QStringLiteral("JOB-%1").arg(i, 4, 10, QLatin1Char('0')),
-                         i == 2 ? kSinhalaName : QStringLiteral("Customer %1").arg(i),
+                         i == 2 ? kListReportSinhala : QStringLiteral("Customer %1").arg(i),
                          QDate(2025, 5, 1 + i % 28),
                          QStringLiteral("Received"),
                          double(i % 4),
@@ -51,20 +51,20 @@ ListReport jobs(int rows, int extraColumns = 0) {
   return report;
 }
 
-QString pdfOf(const ListReport& report, const QString& name) {
+QString listReportPdf(const ListReport& report, const QString& name) {
   OfflinePdfGenerator generator;
   BusinessModel business;
   business.businessName = report.businessName;
   return pdftest::save(QCoro::waitFor(generator.generate(PdfKinds::listReport, business, report)), name);
 }
 
-int pageCount(const QString& pdf) {
+int listReportPages(const QString& pdf) {
   return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(pdftest::pdfinfo(pdf)).captured(1).toInt();
 }
 
 TEST(ListReportPdf, AThousandRowsKeepTheHeadersAndTheirPageNumbersOnEveryPage) {
-  const QString pdf = pdfOf(jobs(1000), QStringLiteral("list-report-1000.pdf"));
-  const int pages = pageCount(pdf);
+  const QString pdf = listReportPdf(listReportJobs(1000), QStringLiteral("list-report-1000.pdf"));
+  const int pages = listReportPages(pdf);
   ASSERT_GT(pages, 10);
   EXPECT_TRUE(pdftest::pdfinfo(pdf).contains(QStringLiteral("595 x 842 pts")));
   QSet<QString> seen;
@@ -103,9 +103,9 @@ TEST(ListReportPdf, ColumnsThatNeedTheWidthTurnThePageSideways) {
     const char* size;
   };
   for (const Case& c : {Case{0, "595 x 842 pts"}, Case{2, "842 x 595 pts"}}) {
-    const ListReport report = jobs(40, c.extraColumns);
+    const ListReport report = listReportJobs(40, c.extraColumns);
     EXPECT_EQ(report.needsLandscape(), c.extraColumns > 0);
-    const QString pdf = pdfOf(report, QStringLiteral("list-report-%1.pdf").arg(c.extraColumns));
+    const QString pdf = listReportPdf(report, QStringLiteral("list-report-%1.pdf").arg(c.extraColumns));
     EXPECT_TRUE(pdftest::pdfinfo(pdf).contains(QLatin1String(c.size))) << c.extraColumns;
     if (c.extraColumns > 0) {
       QString png;
@@ -117,7 +117,7 @@ TEST(ListReportPdf, ColumnsThatNeedTheWidthTurnThePageSideways) {
 
 TEST(ListReportCsv, TheTablesReadBackAsTheirCellsWithLocaleFreeNumbers) {
   QLocale::setDefault(QLocale(QLocale::German));
-  ListReport report = jobs(3);
+  ListReport report = listReportJobs(3);
   report.sections[0].rows[0][1] = QStringLiteral("Perera, \"Nimo\"\nColombo");
   ListSection second;
   second.heading = QStringLiteral("Payments");
@@ -147,7 +147,7 @@ TEST(ListReportCsv, TheTablesReadBackAsTheirCellsWithLocaleFreeNumbers) {
   ASSERT_EQ(read.size(), 9) << rows.toStdString();
   EXPECT_EQ(row(0), (QStringList{"Job", "Customer", "Received", "Status", "Parts", "Total"}));
   EXPECT_EQ(row(1), (QStringList{"JOB-0001", "Perera, \"Nimo\"\nColombo", "2025-05-02", "Received", "1", "1012.50"}));
-  EXPECT_EQ(row(2).at(1), kSinhalaName);
+  EXPECT_EQ(row(2).at(1), kListReportSinhala);
   EXPECT_EQ(row(4), (QStringList{"Total", "", "", "", "", "3075.00"}));
   EXPECT_TRUE(row(5).isEmpty()) << "a blank line between tables";
   EXPECT_EQ(row(6), QStringList{"Payments"});

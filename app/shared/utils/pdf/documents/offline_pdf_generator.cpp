@@ -76,7 +76,7 @@ QByteArray bytesOf(const WorkerResult& r) {
   return r.bytes;
 }
 
-std::optional<PdfTemplateModel> templateOf(const std::optional<QJsonObject>& json) {
+std::optional<PdfTemplateModel> workerTemplateOf(const std::optional<QJsonObject>& json) {
   if (!json) return std::nullopt;
   return PdfTemplateModel::fromJson(*json);
 }
@@ -322,11 +322,11 @@ QCoro::Task<QByteArray> OfflinePdfGenerator::generateJob(BusinessModel business,
 QByteArray OfflinePdfGenerator::buildPdfSync(const PdfWorkerRequest& request) {
   // The profile as the worker reads it: its record, then the templates.
   BusinessModel business = BusinessModel::fromJson(request.businessJson);
-  if (auto t = templateOf(request.pdfTemplateJson)) business.pdfTemplate = t;
-  if (auto t = templateOf(request.invoicePdfTemplateJson)) business.invoicePdfTemplate = t;
-  if (auto t = templateOf(request.quotationPdfTemplateJson)) business.quotationPdfTemplate = t;
-  if (auto t = templateOf(request.repairPdfTemplateJson)) business.repairPdfTemplate = t;
-  if (auto t = templateOf(request.bookingPdfTemplateJson)) business.bookingPdfTemplate = t;
+  if (auto t = workerTemplateOf(request.pdfTemplateJson)) business.pdfTemplate = t;
+  if (auto t = workerTemplateOf(request.invoicePdfTemplateJson)) business.invoicePdfTemplate = t;
+  if (auto t = workerTemplateOf(request.quotationPdfTemplateJson)) business.quotationPdfTemplate = t;
+  if (auto t = workerTemplateOf(request.repairPdfTemplateJson)) business.repairPdfTemplate = t;
+  if (auto t = workerTemplateOf(request.bookingPdfTemplateJson)) business.bookingPdfTemplate = t;
   PdfPageInput input;
   input.settings = request.kind->settingsOf(business);
   input.pdfTemplate = request.kind->templateOf(business);
