@@ -30,7 +30,7 @@ namespace {
 
 using namespace drawerscreen;
 
-const std::string kEod = "/api/v1/dashboard/drawer/eod";
+const std::string kEodReconciliationCardEod = "/api/v1/dashboard/drawer/eod";
 
 class EodCardTest : public DrawerScreenTest {
  protected:
@@ -55,7 +55,7 @@ class EodCardTest : public DrawerScreenTest {
     QTest::keyClicks(field, text);
   }
   QJsonObject lastEodBody() const {
-    const auto posts = backend.requestsTo("POST", kEod);
+    const auto posts = backend.requestsTo("POST", kEodReconciliationCardEod);
     return posts.empty() ? QJsonObject{} : posts.back().json().toObject();
   }
 };
@@ -146,7 +146,7 @@ TEST_F(EodCardTest, ABlindCountShowsNoExpectationAndStartsEmpty) {
 
   // Saving at once records a blind count of nothing, not the expectation.
   QTest::mouseClick(eod->submitButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("POST", kEod).empty(); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("POST", kEodReconciliationCardEod).empty(); }));
   EXPECT_EQ(lastEodBody().value("physicalCount").toObject().value("Cash").toDouble(), 0);
   EXPECT_TRUE(lastEodBody().value("wasBlindCount").toBool());
 }
@@ -164,7 +164,7 @@ TEST_F(EodCardTest, LeavingBlindModeBringsBackThePreFill) {
 
 TEST_F(EodCardTest, AFailedSaveSaysSoAndKeepsTheCounts) {
   open();
-  backend.on("POST", kEod, [](const RecordedRequest&) {
+  backend.on("POST", kEodReconciliationCardEod, [](const RecordedRequest&) {
     return ScriptedResponse::message(500, QStringLiteral("Reconciliation store unavailable"));
   });
   EODReconciliationCard* eod = card();
