@@ -8,6 +8,7 @@
 // Run from the build folder: QT_QPA_PLATFORM=offscreen ./bench/list_report_bench [repetitions]
 
 #include "bench_size.h"
+#include "bench_timing.h"
 #include "shared/utils/pdf/documents/list_report.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -111,22 +111,6 @@ QByteArray plainPdf(const QList<BenchRow>& data) {
   return bytes;
 }
 
-// Processor time of the whole process, all threads: unlike the clock on the
-// wall it does not grow when other programs share the machine.
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-struct Stats {
-  double median, min, max;
-};
-Stats stats(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,40 +127,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the generator made no PDF\n");
     return 1;
   }
-  std::vector<double> generated, plain, stalls, generatedCpu, plainCpu, csv;
+  const BenchBeside runs = benchBeside(
+      reps, [&] { (void)QCoro::waitFor(generator.generate(PdfKinds::listReport, business, list)); },
+      [&] { (void)plainPdf(data); });
+  std::vector<double> csv;
   for (int r = 0; r < reps; ++r) {
-    QElapsedTimer gap, clock;
-    double longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    gap.start();
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-      gap.restart();
-    });
-    tick.start();
+    QElapsedTimer clock;
     clock.start();
-    double cpu = cpuMs();
-    (void)QCoro::waitFor(generator.generate(PdfKinds::listReport, business, list));
-    generated.push_back(clock.nsecsElapsed() / 1e6);
-    generatedCpu.push_back(cpuMs() - cpu);
-    tick.stop();
-    stalls.push_back(longest);
-    clock.restart();
-    cpu = cpuMs();
-    (void)plainPdf(data);
-    plain.push_back(clock.nsecsElapsed() / 1e6);
-    plainCpu.push_back(cpuMs() - cpu);
-    clock.restart();
     (void)list.csvBytes();
     csv.push_back(clock.nsecsElapsed() / 1e6);
   }
-  const Stats g = stats(generated), p = stats(plain), s = stats(stalls), c = stats(csv);
+  const BenchStats g = benchStats(runs.job), p = benchStats(runs.plain), s = benchStats(runs.stalls),
+                   c = benchStats(csv);
   std::printf("repetitions: %d\n", reps);
   std::printf("list report, %d rows:        median %.1f ms, min %.1f, max %.1f\n", kRows, g.median, g.min, g.max);
   std::printf("plain QPdfWriter, same rows: median %.1f ms, min %.1f, max %.1f\n", p.median, p.min, p.max);
   std::printf("ratio (median): %.2fx (target within 2x)\n", g.median / p.median);
-  const Stats gc = stats(generatedCpu), pc = stats(plainCpu);
+  const BenchStats gc = benchStats(runs.jobCpu), pc = benchStats(runs.plainCpu);
   std::printf("processor time (median): %.1f ms against %.1f ms, ratio %.2fx\n", gc.median, pc.median,
               gc.median / pc.median);
   std::printf("longest GUI-thread gap: median %.1f ms, max %.1f (target <= 16 ms)\n", s.median, s.max);
