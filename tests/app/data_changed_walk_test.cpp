@@ -17,13 +17,13 @@
 
 namespace {
 
-QString snackBarText(QWidget* root) {
+QString dataChangedSnackBarText(QWidget* root) {
   auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
   return bar ? bar->text() : QString();
 }
 
 // The bill numbers of home's recent bills, top first.
-QStringList recentBills(DashboardScreen* home) {
+QStringList dataChangedRecentBills(DashboardScreen* home) {
   QStringList out;
   auto* card = home ? home->findChild<QWidget*>(QStringLiteral("recentPosSalesCard")) : nullptr;
   if (!card) return out;
@@ -44,19 +44,19 @@ TEST(DataChangedWalk, ATillSaleIsInTheHistoryAndOnHomeWhenTheyAreNextShown) {
   ASSERT_TRUE(testui::waitUntil(
       [&] {
         home = flow.currentPage<DashboardScreen>();
-        return home && !recentBills(home).isEmpty();
+        return home && !dataChangedRecentBills(home).isEmpty();
       },
       15000));
-  const QStringList billsBefore = recentBills(home);
+  const QStringList billsBefore = dataChangedRecentBills(home);
 
   flow.openPosStartingAShift(QStringLiteral("5000"));
   if (HasFatalFailure()) return;
   posflow::scanAndPayInCash(flow, QStringLiteral("4790002000027"), 450, QStringLiteral("500"));
   if (HasFatalFailure()) return;
   ASSERT_TRUE(testui::waitUntil(
-      [&] { return snackBarText(flow.root).contains(QStringLiteral("created successfully")); }, 15000))
-      << snackBarText(flow.root).toStdString();
-  const QString bill = snackBarText(flow.root).section(QLatin1Char('#'), 1).section(QLatin1Char(' '), 0, 0);
+      [&] { return dataChangedSnackBarText(flow.root).contains(QStringLiteral("created successfully")); }, 15000))
+      << dataChangedSnackBarText(flow.root).toStdString();
+  const QString bill = dataChangedSnackBarText(flow.root).section(QLatin1Char('#'), 1).section(QLatin1Char(' '), 0, 0);
   ASSERT_FALSE(bill.isEmpty());
   ASSERT_FALSE(billsBefore.contains(bill));
   ASSERT_TRUE(flow.at("/pos/main"));
@@ -78,10 +78,10 @@ TEST(DataChangedWalk, ATillSaleIsInTheHistoryAndOnHomeWhenTheyAreNextShown) {
   ASSERT_TRUE(testui::waitUntil(
       [&] {
         home = flow.currentPage<DashboardScreen>();
-        return home && recentBills(home).value(0) == bill;
+        return home && dataChangedRecentBills(home).value(0) == bill;
       },
       15000))
-      << recentBills(home).join(',').toStdString();
+      << dataChangedRecentBills(home).join(',').toStdString();
   testui::saveScreenshot(flow.root, QStringLiteral("walk_home_after_till_sale"));
 }
 

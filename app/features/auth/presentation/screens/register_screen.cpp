@@ -36,7 +36,7 @@ namespace {
 
 using Validator = std::function<std::optional<QString>(const QString&)>;
 
-Validator required(const QString& message) {
+Validator requiredRule(const QString& message) {
   return [message](const QString& text) -> std::optional<QString> {
     if (text.trimmed().isEmpty()) return message;
     return std::nullopt;
@@ -128,18 +128,18 @@ RegisterScreen::~RegisterScreen() = default;
 QWidget* RegisterScreen::buildStep1() {
   auto* page = new QWidget;
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  fullName = field(QStringLiteral("Full Name"), required(QStringLiteral("Full name is required")), page);
+  fullName = field(QStringLiteral("Full Name"), requiredRule(QStringLiteral("Full name is required")), page);
   personalEmail = field(QStringLiteral("Personal Email Address"), emailRule(QStringLiteral("Email is required")), page,
                         KeyboardKind::email);
-  personalPhone = field(QStringLiteral("Personal Phone Number"), required(QStringLiteral("Phone number is required")),
-                        page, KeyboardKind::phone);
+  personalPhone = field(QStringLiteral("Personal Phone Number"),
+                        requiredRule(QStringLiteral("Phone number is required")), page, KeyboardKind::phone);
   {
     CustomTextFieldOptions o;
     o.label = QStringLiteral("Date of Birth (yyyy-mm-dd)");
     o.hintText = QStringLiteral("yyyy-mm-dd");
     o.readOnly = true;
     o.isDark = false;
-    o.validator = required(QStringLiteral("Date of birth is required"));
+    o.validator = requiredRule(QStringLiteral("Date of birth is required"));
     o.onTap = [this] {
       std::optional<DateTimeRange> initial;
       const QDate current = QDate::fromString(dateOfBirth->text(), QStringLiteral("yyyy-MM-dd"));
@@ -233,7 +233,7 @@ QWidget* RegisterScreen::buildStep2() {
   auto* page = new QWidget;
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
   businessName =
-      field(QStringLiteral("Business / Company Name"), required(QStringLiteral("Business name is required")), page);
+      field(QStringLiteral("Business / Company Name"), requiredRule(QStringLiteral("Business name is required")), page);
   {
     CustomDropdownField<QString>::Options o;
     o.label = QStringLiteral("Business Category");
@@ -252,9 +252,9 @@ QWidget* RegisterScreen::buildStep2() {
       field(QStringLiteral("Business Email Address"), emailRule(QStringLiteral("Business email is required")), page,
             KeyboardKind::email, QStringLiteral("Business Email Address (e.g., accounts@yourshop.lk)"));
   registrationNumber = field(QStringLiteral("Business Registration Number"),
-                             required(QStringLiteral("Registration reference is required")), page);
-  address = field(QStringLiteral("Workspace Address"), required(QStringLiteral("Address is required")), page);
-  city = field(QStringLiteral("City"), required(QStringLiteral("City is required")), page);
+                             requiredRule(QStringLiteral("Registration reference is required")), page);
+  address = field(QStringLiteral("Workspace Address"), requiredRule(QStringLiteral("Address is required")), page);
+  city = field(QStringLiteral("City"), requiredRule(QStringLiteral("City is required")), page);
   m_provinceHolder = new QWidget(page);
   new QVBoxLayout(m_provinceHolder);
   m_provinceHolder->layout()->setContentsMargins(0, 0, 0, 0);
@@ -265,7 +265,7 @@ QWidget* RegisterScreen::buildStep2() {
     o.initialText = QStringLiteral("Sri Lanka");
     o.readOnly = true;
     o.isDark = false;
-    o.validator = required(QStringLiteral("Country is required"));
+    o.validator = requiredRule(QStringLiteral("Country is required"));
     o.onTap = [this] { selectCountry(); };
     country = new CustomTextField(std::move(o), page);
   }
@@ -363,7 +363,7 @@ void RegisterScreen::rebuildProvince() {
     o.hintText = QStringLiteral("Province / State");
     o.initialText = m_province;
     o.isDark = false;
-    o.validator = required(QStringLiteral("Province / State is required"));
+    o.validator = requiredRule(QStringLiteral("Province / State is required"));
     o.onChanged = [this](const QString& text) { m_province = text; };
     provinceText = new CustomTextField(std::move(o), m_provinceHolder);
     layout->addWidget(provinceText);

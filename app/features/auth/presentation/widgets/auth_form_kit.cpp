@@ -33,8 +33,8 @@
 
 namespace {
 
-const QColor kBlue = Tokens::light().brand;
-const QColor& kGreen = Tokens::light().success;
+const QColor kFormBlue = Tokens::light().brand;
+const QColor& kFormGreen = Tokens::light().success;
 const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey300;
 const QColor& kMuted = ThemeColors::Palette::kSlate500;
 const QColor kInk = Tokens::light().text;
@@ -296,7 +296,7 @@ void OtpCodeInput::paintEvent(QPaintEvent*) {
     const QRectF cell(i * 56 + 1, 1, 46, 54);
     const bool filled = i < text.size();
     const bool current = focused && i == std::min<int>(text.size(), 5) && !filled;
-    QPen pen(filled ? kGreen : current ? kBlue : kGrey, current ? 2 : filled ? 1.5 : 1);
+    QPen pen(filled ? kFormGreen : current ? kFormBlue : kGrey, current ? 2 : filled ? 1.5 : 1);
     p.setPen(pen);
     p.setBrush(ThemeColors::kSubtleFill);
     p.drawRoundedRect(cell, 10, 10);
@@ -380,7 +380,7 @@ QPushButton* link(const QString& text, QWidget* parent, bool bold) {
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px; "
                                        "font-weight: %2; } QPushButton:focus { text-decoration: underline; }")
-                            .arg(kBlue.name(), bold ? QStringLiteral("700") : QStringLiteral("500")));
+                            .arg(kFormBlue.name(), bold ? QStringLiteral("700") : QStringLiteral("500")));
   return button;
 }
 
@@ -394,7 +394,7 @@ QWidget* stepBar(int filled, QWidget* parent) {
     part->setFixedHeight(6);
     part->setObjectName(QStringLiteral("stepBar%1").arg(i));
     part->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                            .arg((i <= filled ? kBlue : ThemeColors::Palette::kSlate200).name()));
+                            .arg((i <= filled ? kFormBlue : ThemeColors::Palette::kSlate200).name()));
     part->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(part, 1);
   }

@@ -42,7 +42,7 @@
 namespace {
 
 const QColor& kAmber = Tokens::light().warning;
-const QColor& kGreen = Tokens::light().success;
+const QColor& kSetupGreen = Tokens::light().success;
 const QColor& kRed = Tokens::light().danger;
 using Tokens::rgba;
 using Tokens::withAlpha;
@@ -177,7 +177,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
       f.setStrikeOut(true);
       oldValue->setFont(f);
       change->addWidget(oldValue, 1);
-      change->addWidget(new SetupIconView(SetupIcon::arrowRight, kGreen, 16, cell), 0, Qt::AlignVCenter);
+      change->addWidget(new SetupIconView(SetupIcon::arrowRight, kSetupGreen, 16, cell), 0, Qt::AlignVCenter);
       change->addWidget(newValue, 1);
       cellLayout->addLayout(change);
     } else {
@@ -525,7 +525,7 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
   QString title = QStringLiteral("Pending verification");
   QString text = QStringLiteral("Your registration is awaiting review by our platform team.");
   if (business.status == QLatin1String("approved")) {
-    color = kGreen;
+    color = kSetupGreen;
     icon = SetupIcon::checkCircle;
     title = QStringLiteral("Profile approved");
     text = QStringLiteral("Your business is verified — invoices & quotations are fully enabled.");

@@ -3,11 +3,28 @@
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/providers/detached_task.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
+#include "shared/utils/pdf/documents/pdf_kind.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The registry's document kind of the spec's PDF kind.
+const PdfKind<DocumentPdfView>& documentShareKindOf(const DocumentKindSpec& spec) {
+  for (const PdfKind<DocumentPdfView>* kind : {&PdfKinds::invoice, &PdfKinds::quotation}) {
+    if (QLatin1String(kind->name) == QLatin1String(spec.pdfKind)) return *kind;
+  }
+  throw std::logic_error("No document PDF layout for this kind");
+}
+
+}  // namespace
 
 DocumentShareHelper::DocumentShareHelper(ProviderContainer& container, const DocumentKindSpec& spec,
                                          DocumentShareParts parts, LoadingDialog& loadingDialog, QWidget* page)
     : m_container(container),
+      m_spec(spec),
       m_parts(std::move(parts)),
       m_core(new DocumentShareCore(container, wording(spec), *this, loadingDialog, page)) {}
 
@@ -34,10 +51,13 @@ QCoro::Task<QByteArray> DocumentShareHelper::buildPdf(QString pageSize) {
   const BusinessState& state = m_container.read(businessProvider).state();
   if (!state.business) throw std::runtime_error("No active business profile loaded.");
   const QVariantMap details = m_parts.pdfDetails();
+  const PdfKind<DocumentPdfView>& kind = documentShareKindOf(m_spec);
   // The chosen size goes into the kind's own settings when the profile has
   // them, else into the general ones; the stored profile is not changed.
-  const BusinessModel sized = OfflinePdfGenerator::withPageSize(*state.business, details, pageSize);
-  return m_container.read(offlinePdfGeneratorProvider).generateOfflinePdf(sized, details);
+  const BusinessModel sized = kind.withPageSize(*state.business, pageSize);
+  return m_container.read(offlinePdfGeneratorProvider)
+      .generate(kind, sized,
+                DocumentPdfView::fromDetails(details, QString::fromLatin1(m_spec.id) + QStringLiteral("Number")));
 }
 
 QCoro::Task<QString> DocumentShareHelper::shareLink(QString id) { return m_parts.shareLink(std::move(id)); }

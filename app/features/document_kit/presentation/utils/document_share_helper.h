@@ -51,6 +51,7 @@ class DocumentShareHelper : public DocumentShareSource {
 
  private:
   ProviderContainer& m_container;
+  const DocumentKindSpec& m_spec;
   DocumentShareParts m_parts;
   QPointer<DocumentShareCore> m_core;
 };
