@@ -55,7 +55,12 @@ void MouseHorizontalScroll::wheelEvent(QWheelEvent* event) {
   }
   QScrollBar* bar = horizontalScrollBar();
   const int target = std::clamp(bar->value() + delta, bar->minimum(), bar->maximum());
-  if (target != bar->value()) bar->setValue(target);
+  if (target == bar->value()) {
+    // At its end in that direction, or all in view: the page beneath scrolls.
+    event->ignore();
+    return;
+  }
+  bar->setValue(target);
   event->accept();
 }
 

@@ -1,0 +1,102 @@
+#include "core/widgets/keyboard_conventions.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+// The combo box or spin box the widget is, or is a part of (a spin box's line
+// edit); none otherwise.
+QWidget* keyboardWheelControl(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  for (int depth = 0; widget && depth < 2; ++depth, widget = widget->parentWidget()) {
+    if (qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)) return widget;
+    if (widget->isWindow()) break;
+  }
+  return nullptr;
+}
+
+bool keyboardPressesButton(QObject* receiver, const QKeyEvent& key) {
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat()) return false;
+  auto* button = qobject_cast<QAbstractButton*>(receiver);
+  if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) return false;
+  return button->hasFocus() && button->isEnabled() && button->isVisible();
+}
+
+class KeyboardConventionFilter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!keyboardPressesButton(watched, *key)) return false;
+        // A push button of a dialog presses itself on Return; doing it here too
+        // would press it twice.
+        if (auto* push = qobject_cast<QPushButton*>(watched);
+            push && (push->autoDefault() || push->isDefault()) && push->window()->inherits("QDialog"))
+          return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+      }
+      case QEvent::Polish: {
+        // The wheel never gives these controls the focus: a page scrolled over
+        // them would otherwise start changing them half-way.
+        if (QWidget* control = keyboardWheelControl(watched);
+            control == watched && control->focusPolicy() == Qt::WheelFocus)
+          control->setFocusPolicy(Qt::StrongFocus);
+        return false;
+      }
+      case QEvent::Wheel: {
+        QWidget* control = keyboardWheelControl(watched);
+        if (!control || control != watched) return false;
+        if (!KeyboardConventions::wheelGoesToPage(control)) return false;
+        // Not for the control: ignored, the event goes on to its parents and so
+        // to the page's scroll area.
+        event->ignore();
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+QPointer<KeyboardConventionFilter>& keyboardConventionFilter() {
+  static QPointer<KeyboardConventionFilter> filter;
+  return filter;
+}
+
+}  // namespace
+
+namespace KeyboardConventions {
+
+void install() {
+  if (keyboardConventionFilter() || !QCoreApplication::instance()) return;
+  auto* filter = new KeyboardConventionFilter(QCoreApplication::instance());
+  keyboardConventionFilter() = filter;
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
+bool isInstalled() { return keyboardConventionFilter() != nullptr; }
+
+bool wheelGoesToPage(const QWidget* control) {
+  if (!control || control->hasFocus()) return false;
+  // A combo box's open list is a window of its own: the search stops there.
+  for (const QWidget* w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(w)) return true;
+  }
+  return false;
+}
+
+}  // namespace KeyboardConventions
