@@ -58,12 +58,12 @@ class KeyboardConventionFilter final : public QObject {
         return false;
       }
       case QEvent::Wheel: {
+        // Over the control or a part of it (a spin box's line edit).
         QWidget* control = keyboardWheelControl(watched);
-        if (!control || control != watched) return false;
+        if (!control) return false;
         if (!KeyboardConventions::wheelGoesToPage(control)) return false;
-        // Not for the control: ignored, the event goes on to its parents and so
-        // to the page's scroll area.
-        event->ignore();
+        // Not for the control: the page's.
+        KeyboardConventions::handWheelToPage(control, *static_cast<QWheelEvent*>(event));
         return true;
       }
       default:
@@ -95,6 +95,20 @@ bool wheelGoesToPage(const QWidget* control) {
   // A combo box's open list is a window of its own: the search stops there.
   for (const QWidget* w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
     if (qobject_cast<const QAbstractScrollArea*>(w)) return true;
+  }
+  return false;
+}
+
+bool handWheelToPage(const QWidget* from, const QWheelEvent& event) {
+  for (const QWidget* w = from ? from->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget()) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+    if (!area) continue;
+    QWidget* viewport = area->viewport();
+    const QPointF global = event.globalPosition();
+    QWheelEvent copy(viewport->mapFromGlobal(global), global, event.pixelDelta(), event.angleDelta(), event.buttons(),
+                     event.modifiers(), event.phase(), event.inverted(), event.source());
+    QCoreApplication::sendEvent(viewport, &copy);
+    return true;
   }
   return false;
 }

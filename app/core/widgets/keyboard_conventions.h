@@ -10,6 +10,7 @@
 // Forms submit from their last field themselves (Form::onSubmit).
 
 class QObject;
+class QWheelEvent;
 class QWidget;
 
 namespace KeyboardConventions {
@@ -21,5 +22,9 @@ void install();
 // one) is left to the page beneath: the control has no focus and lies inside a
 // scroll area.
 [[nodiscard]] bool wheelGoesToPage(const QWidget* control);
+
+// Gives the wheel event to the nearest scroll area around `from` (its page), as
+// if it had been turned over the page itself; false when there is none.
+bool handWheelToPage(const QWidget* from, const QWheelEvent& event);
 
 }  // namespace KeyboardConventions

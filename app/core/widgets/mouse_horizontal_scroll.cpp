@@ -1,5 +1,7 @@
 #include "core/widgets/mouse_horizontal_scroll.h"
 
+#include "core/widgets/keyboard_conventions.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -57,7 +59,11 @@ void MouseHorizontalScroll::wheelEvent(QWheelEvent* event) {
   const int target = std::clamp(bar->value() + delta, bar->minimum(), bar->maximum());
   if (target == bar->value()) {
     // At its end in that direction, or all in view: the page beneath scrolls.
-    event->ignore();
+    if (KeyboardConventions::handWheelToPage(this, *event)) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
     return;
   }
   bar->setValue(target);

@@ -12,6 +12,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/password_validator.h"
 
 #include <QEvent>
@@ -45,11 +46,7 @@ QCoro::Task<> awaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushe
 
 namespace AuthForm {
 
-bool isValidEmail(const QString& text) {
-  // '-' and '.' sit at the end of the classes so they are literal characters.
-  static const QRegularExpression pattern(QStringLiteral(R"(^[\w.-]+@([\w-]+\.)+[\w-]{2,4}$)"));
-  return pattern.match(text.trimmed()).hasMatch();
-}
+bool isValidEmail(const QString& text) { return FormValidators::isEmail(text, FormValidators::EmailPattern::strict); }
 
 QString credential(const QString& text) { return text.trimmed(); }
 
