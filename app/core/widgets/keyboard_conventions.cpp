@@ -28,7 +28,16 @@ bool keyboardPressesButton(QObject* receiver, const QKeyEvent& key) {
   if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat()) return false;
   auto* button = qobject_cast<QAbstractButton*>(receiver);
   if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) return false;
-  return button->hasFocus() && button->isEnabled() && button->isVisible();
+  if (!button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
+  // A panel with a default button answers Return with that one, whichever of its
+  // buttons holds the focus.
+  for (const QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
+    for (const QPushButton* other : w->findChildren<const QPushButton*>(Qt::FindDirectChildrenOnly)) {
+      if (other != button && other->isDefault() && other->isVisible()) return false;
+    }
+    if (w->isWindow()) break;
+  }
+  return true;
 }
 
 class KeyboardConventionFilter final : public QObject {
@@ -40,15 +49,31 @@ class KeyboardConventionFilter final : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The button has its say first: one that takes Return itself (a dialog's
+        // default button, a key-collecting control) keeps it. One that leaves it
+        // sends it on to its parent, and it is pressed there.
+        auto* parent = qobject_cast<QWidget*>(watched);
+        if (event == pendingKey_ && pendingButton_ && parent && parent->isAncestorOf(pendingButton_)) {
+          QAbstractButton* button = pendingButton_;
+          pendingKey_ = nullptr;
+          pendingButton_ = nullptr;
+          if (!button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
+          button->click();
+          return true;
+        }
+        pendingKey_ = nullptr;
+        pendingButton_ = nullptr;
         if (!keyboardPressesButton(watched, *key)) return false;
-        // A push button of a dialog presses itself on Return; doing it here too
-        // would press it twice.
-        if (auto* push = qobject_cast<QPushButton*>(watched);
-            push && (push->autoDefault() || push->isDefault()) && push->window()->inherits("QDialog"))
-          return false;
-        static_cast<QAbstractButton*>(watched)->click();
-        return true;
+        pendingKey_ = event;
+        pendingButton_ = static_cast<QAbstractButton*>(watched);
+        return false;
       }
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyRelease:
+        // A key the button kept ends here: the next key is a new one.
+        pendingKey_ = nullptr;
+        pendingButton_ = nullptr;
+        return false;
       case QEvent::Polish: {
         // The wheel never gives these controls the focus: a page scrolled over
         // them would otherwise start changing them half-way.
@@ -70,6 +95,11 @@ class KeyboardConventionFilter final : public QObject {
         return false;
     }
   }
+
+ private:
+  // The Return on its way through a focused button, until it reaches a parent.
+  const QEvent* pendingKey_ = nullptr;
+  QPointer<QAbstractButton> pendingButton_;
 };
 
 QPointer<KeyboardConventionFilter>& keyboardConventionFilter() {

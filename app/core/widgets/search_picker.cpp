@@ -97,6 +97,9 @@ SearchPickerBase::SearchPickerBase(const QString& accessibleName, int minQueryLe
   connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { typed(text); });
 }
 
+AnchoredFloatingList* SearchPickerBase::popup() const { return m_popup.data(); }
+bool SearchPickerBase::isOpen() const { return !m_popup.isNull(); }
+
 SearchPickerBase::~SearchPickerBase() { delete m_popup.data(); }
 
 QSize SearchPickerBase::sizeHint() const { return {kPickerFallbackWidth, kPickerFieldHeight}; }

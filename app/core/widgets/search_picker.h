@@ -43,9 +43,9 @@ class SearchPickerBase : public QWidget {
 
   [[nodiscard]] QLineEdit* searchField() const { return m_search; }
   // The floating list while it is open.
-  [[nodiscard]] AnchoredFloatingList* popup() const { return m_popup.data(); }
+  [[nodiscard]] AnchoredFloatingList* popup() const;
   [[nodiscard]] QListView* listView() const;
-  [[nodiscard]] bool isOpen() const { return m_popup != nullptr; }
+  [[nodiscard]] bool isOpen() const;
   // The rows as shown: the results, then the extra row(s).
   [[nodiscard]] int rowCount() const;
   [[nodiscard]] RowKind rowKind(int row) const;
@@ -57,6 +57,8 @@ class SearchPickerBase : public QWidget {
   [[nodiscard]] QString lastQuery() const { return m_query; }
   // A typed text waits for the debounce to end.
   [[nodiscard]] bool isWaitingToSend() const;
+  // A query is out and its reply not yet in (the rows shown are the last ones).
+  [[nodiscard]] bool isAsking() const { return m_waiting; }
 
   void setPlaceholderText(const QString& text);
   // Clears the typed text and the rows without asking the source.

@@ -9,7 +9,6 @@
 #include "features/locations/presentation/widgets/location_staff_list.h"
 #include "features/locations/presentation/widgets/location_stock_table.h"
 #include "features/locations/presentation/widgets/location_transfers_tab.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
@@ -32,6 +31,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/active_branch_id.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,6 @@
 
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/providers/locations_provider.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 
 #include "core/errors/error_text.h"
@@ -32,6 +31,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 #include "session/providers/active_branch_id.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

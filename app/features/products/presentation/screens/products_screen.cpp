@@ -5,7 +5,6 @@
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
 #include "features/products/presentation/widgets/product_list_model.h"
 
 #include "core/providers/detached_task.h"

@@ -1,11 +1,10 @@
-#include "features/products/presentation/widgets/product_rows.h"
-
-#include "features/products/presentation/widgets/catalogue_ui.h"
+#include "pickers/product_rows.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -36,10 +35,10 @@ QString scaleBadge(const ProductModel& product) {
 QString typeText(const ProductModel& product) { return product.type.toUpper(); }
 
 QColor typeColor(const QString& type) {
-  if (type == QLatin1String("service")) return CatalogueUi::kPurple;
-  if (type == QLatin1String("recipe")) return CatalogueUi::kPink;
-  if (type == QLatin1String("ingredient")) return CatalogueUi::kOrange;
-  return CatalogueUi::kTeal;
+  if (type == QLatin1String("service")) return ThemeColors::Palette::kViolet500;
+  if (type == QLatin1String("recipe")) return ThemeColors::Palette::kPink600;
+  if (type == QLatin1String("ingredient")) return ThemeColors::Palette::kOrange500;
+  return ThemeColors::Palette::kTeal600;
 }
 
 QString amount(double value, const QString& symbol) { return symbol + CurrencyNumExt::toCurrencyFormat(value); }
@@ -55,11 +54,11 @@ PriceText price(const ProductModel& product, const QString& symbol, bool isDark)
   if (product.discount > 0 || product.cashDiscount > 0 || product.cardDiscount > 0) {
     out.struck = amount(product.price, symbol);
     out.main = amount(product.effectiveCashPrice(), symbol);
-    out.color = CatalogueUi::kOrange;
+    out.color = ThemeColors::Palette::kOrange500;
     return out;
   }
   out.main = amount(product.price, symbol);
-  out.color = CatalogueUi::kBlue;
+  out.color = ThemeColors::Palette::kBrand;
   return out;
 }
 
@@ -69,13 +68,13 @@ namespace {
 IconLine stockLook(const ProductModel& product) {
   IconLine look;
   if (product.stockLevel <= 0) {
-    look.color = CatalogueUi::kRed;
+    look.color = ThemeColors::Palette::kRed500;
     look.minusCircle = true;
   } else if (product.isLowStock()) {
-    look.color = CatalogueUi::kAmber;
+    look.color = ThemeColors::Palette::kAmber500;
     look.icon = LineIcon::warning;
   } else {
-    look.color = CatalogueUi::kTeal;
+    look.color = ThemeColors::Palette::kTeal600;
     look.icon = LineIcon::cube;
   }
   return look;
@@ -112,7 +111,7 @@ StockCell tableStockCell(const ProductModel& product, bool isDark) {
   }
   cell.tracked = true;
   const bool low = product.isLowStock();
-  cell.color = low ? CatalogueUi::kAmber : CatalogueUi::kTeal;
+  cell.color = low ? ThemeColors::Palette::kAmber500 : ThemeColors::Palette::kTeal600;
   cell.icon = low ? LineIcon::warning : LineIcon::cube;
   if (product.isSerialized()) {
     cell.text = wholeUnits(product);
@@ -220,15 +219,15 @@ int paintIconLine(QPainter& p, int left, int top, int height, const IconLine& li
 // The name in one line, greyed when inactive, with the red badge after it.
 void paintName(QPainter& p, const QRect& box, const ProductModel& product, bool isDark, const QFont& f) {
   const QString badge = QStringLiteral("INACTIVE");
-  const int badgeRoom = product.isActive ? 0 : CatalogueUi::badgeWidth(badge, 9) + 8;
+  const int badgeRoom = product.isActive ? 0 : Pill::tagWidth(badge, 9) + 8;
   const QFontMetrics fm(f);
   const QString name = fm.elidedText(product.name, Qt::ElideRight, std::max(0, box.width() - badgeRoom));
   p.setFont(f);
   p.setPen(product.isActive ? PanelParts::strongText(isDark) : PanelParts::mutedText(isDark));
   p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, name);
   if (!product.isActive)
-    CatalogueUi::paintBadge(p, box.left() + fm.horizontalAdvance(name) + 8, box.center().y(), badge, CatalogueUi::kRed,
-                            9);
+    Pill::paintTag(p, box.left() + fm.horizontalAdvance(name) + 8, box.center().y(), badge,
+                   ThemeColors::Palette::kRed500, 9);
 }
 
 void paintBarcode(QPainter& p, int left, int top, int height, const QString& code, bool isDark, int maxWidth) {
@@ -310,13 +309,11 @@ int layCardLeft(QPainter* p, const QRect& box, const ProductModel& product, bool
   if (!scale.isEmpty() || !product.sku.isEmpty() || !product.barcode.isEmpty()) {
     y += 4;
     if (!scale.isEmpty()) {
-      if (p) CatalogueUi::paintBadge(*p, box.left(), y + 10, scale, CatalogueUi::kPurple);
+      if (p) Pill::paintTag(*p, box.left(), y + 10, scale, ThemeColors::Palette::kViolet500);
       y += 22;
     }
     if (!product.sku.isEmpty()) {
-      if (p)
-        CatalogueUi::paintBadge(*p, box.left(), y + 10, QStringLiteral("SKU: ") + product.sku,
-                                PanelParts::mutedText(dark));
+      if (p) Pill::paintTag(*p, box.left(), y + 10, QStringLiteral("SKU: ") + product.sku, PanelParts::mutedText(dark));
       y += 22;
     }
     if (!product.barcode.isEmpty()) {
@@ -384,8 +381,8 @@ void ProductCard::paint(QPainter& p, const QRect& rect, const ProductRowInput& i
 
   const QRect right(inner.right() - kCardRight + 1, inner.top(), kCardRight, inner.height());
   const QString type = typeText(input.product);
-  const int badgeWidth = CatalogueUi::badgeWidth(type);
-  CatalogueUi::paintBadge(p, right.right() - badgeWidth + 1, right.top() + 10, type, typeColor(input.product.type));
+  const int badgeWidth = Pill::tagWidth(type);
+  Pill::paintTag(p, right.right() - badgeWidth + 1, right.top() + 10, type, typeColor(input.product.type));
   const QRect chevron(right.right() - 15, right.top() + 26 + 8, 16, 16);
   LineIcons::paint(p, LineIcon::chevronRight, chevron, PanelParts::mutedText(input.isDark));
   const QRect priceBox(right.left(), right.top() + 26, right.width() - 22, 40);
@@ -479,7 +476,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
     const QFont small = font(12);
     const QString scale = scaleBadge(product);
     if (!scale.isEmpty()) {
-      CatalogueUi::paintBadge(p, c.left(), y + 10, scale, CatalogueUi::kPurple);
+      Pill::paintTag(p, c.left(), y + 10, scale, ThemeColors::Palette::kViolet500);
       y += 20;
     }
     p.setFont(small);
@@ -519,7 +516,7 @@ void ProductTableRow::paint(QPainter& p, const QRect& rect, const ProductRowInpu
     }
   }
   // Type.
-  CatalogueUi::paintBadge(p, cells[3].left(), cells[3].center().y(), typeText(product), typeColor(product.type));
+  Pill::paintTag(p, cells[3].left(), cells[3].center().y(), typeText(product), typeColor(product.type));
   // Standard Price.
   paintPrice(p, cells[4], price(product, input.currencySymbol, dark), dark, Qt::AlignVCenter);
   p.restore();

@@ -1,4 +1,4 @@
-#include "features/locations/presentation/widgets/location_type_badge.h"
+#include "session/widgets/location_type_badge.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"

@@ -1,8 +1,6 @@
-#include "features/products/presentation/widgets/select_serial_bottom_sheet.h"
+#include "pickers/select_serial_bottom_sheet.h"
 
 #include "features/products/domain/repositories/product_repository.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
-#include "features/products/presentation/widgets/serial_unit_list.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -20,6 +18,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/short_notice.h"
+#include "pickers/serial_unit_list.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,10 +32,10 @@
 
 namespace {
 
-const QColor kAccent = CatalogueUi::kBlue;
+const QColor kAccent = ThemeColors::Palette::kBrand;
 
 QLabel* oneLine(const QString& text, const TextStyle& style, QWidget* parent) {
-  QLabel* label = CatalogueUi::text(text, style, parent);
+  QLabel* label = PanelParts::label(text, style, parent);
   label->setTextFormat(Qt::PlainText);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return label;
@@ -189,7 +188,7 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   auto* head = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(CatalogueUi::text(QStringLiteral("Assign Serial Numbers"), AppTextStyles::h3(m_dark), this));
+  titles->addWidget(PanelParts::label(QStringLiteral("Assign Serial Numbers"), AppTextStyles::h3(m_dark), this));
   titles->addWidget(oneLine(productName, AppTextStyles::bodySmall(m_dark, true), this));
   head->addLayout(titles, 1);
   m_scan = PanelParts::textButton(QStringLiteral("Scan Serials"), kAccent, this);
@@ -207,9 +206,10 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   m_band->setAttribute(Qt::WA_StyledBackground);
   auto* band = new QHBoxLayout(m_band);
   band->setContentsMargins(14, 10, 14, 10);
-  m_status = CatalogueUi::text(QString(), AppTextStyles::bodyMedium(m_dark).withWeight(600), m_band, true);
+  m_status =
+      PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark).withWeight(600), m_band, Qt::AlignLeft, true);
   m_status->setObjectName(QStringLiteral("serialStatus"));
-  m_count = CatalogueUi::text(QString(), AppTextStyles::bodyMedium(m_dark).withWeight(700), m_band);
+  m_count = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark).withWeight(700), m_band);
   m_count->setObjectName(QStringLiteral("serialCount"));
   band->addWidget(m_status, 1);
   band->addWidget(m_count);
@@ -265,10 +265,10 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   auto* head = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(CatalogueUi::text(QStringLiteral("Select Serials / IMEIs"), AppTextStyles::h3(m_dark), this));
+  titles->addWidget(PanelParts::label(QStringLiteral("Select Serials / IMEIs"), AppTextStyles::h3(m_dark), this));
   titles->addWidget(oneLine(productName, AppTextStyles::bodySmall(m_dark, true), this));
   head->addLayout(titles, 1);
-  m_count = CatalogueUi::text(QString(), AppTextStyles::bodySmall(m_dark).withWeight(700), this);
+  m_count = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark).withWeight(700), this);
   m_count->setObjectName(QStringLiteral("serialCount"));
   m_count->setAlignment(Qt::AlignCenter);
   head->addWidget(m_count);
@@ -414,7 +414,7 @@ void SelectSerialBottomSheet::toggleText(const QString& text) {
       SnackBar bar;
       bar.text = QStringLiteral("Already selected ") + QString::number(m_selection.required()) +
                  QStringLiteral(" required serials.");
-      bar.background = CatalogueUi::kOrange;
+      bar.background = ThemeColors::Palette::kOrange500;
       bar.durationMs = 2000;
       host->showSnackBar(bar);
     } else {
@@ -451,19 +451,21 @@ void SelectSerialBottomSheet::startContinuousScanning() {
 void SelectSerialBottomSheet::onContinuousCode(const QString& code) {
   switch (m_selection.scan(m_all, code)) {
     case SerialSelection::Scan::notFound:
-      ShortNotice::show(this, QStringLiteral("Serial not found in stock: ") + code, CatalogueUi::kRed,
+      ShortNotice::show(this, QStringLiteral("Serial not found in stock: ") + code, ThemeColors::Palette::kRed500,
                         ThemeColors::kOnAccent);
       return;
     case SerialSelection::Scan::alreadySelected:
-      ShortNotice::show(this, QStringLiteral("Already selected: ") + code, CatalogueUi::kAmber, ThemeColors::kBlack);
+      ShortNotice::show(this, QStringLiteral("Already selected: ") + code, ThemeColors::Palette::kAmber500,
+                        ThemeColors::kBlack);
       return;
     case SerialSelection::Scan::selected:
       m_model->selectionChanged();
       render();
-      ShortNotice::show(this, QStringLiteral("Selected: ") + code, CatalogueUi::kNearBlack, ThemeColors::kOnAccent);
+      ShortNotice::show(this, QStringLiteral("Selected: ") + code, ThemeColors::Palette::Vivid::kGrey900,
+                        ThemeColors::kOnAccent);
       return;
     case SerialSelection::Scan::full:
-      ShortNotice::show(this, QStringLiteral("Already selected required units!"), CatalogueUi::kRed,
+      ShortNotice::show(this, QStringLiteral("Already selected required units!"), ThemeColors::Palette::kRed500,
                         ThemeColors::kOnAccent);
       return;
   }
@@ -526,7 +528,7 @@ void SelectSerialBottomSheet::render() {
   const bool hasRows = m_model && m_model->rowCount() > 0;
   if (m_mode == Mode::units) {
     const bool complete = m_selection.complete();
-    const QColor tone = complete ? CatalogueUi::kGreen : CatalogueUi::kAmber;
+    const QColor tone = complete ? ThemeColors::Palette::kGreen600 : ThemeColors::Palette::kAmber500;
     QColor tint = tone;
     tint.setAlpha(m_dark ? 40 : 28);
     m_band->setStyleSheet(QStringLiteral("#serialStatusBand { background: %1; border: 1px solid %2; "
@@ -551,7 +553,7 @@ void SelectSerialBottomSheet::render() {
     }
     return;
   }
-  const QColor pill = chosen == required ? CatalogueUi::kEmerald : kAccent;
+  const QColor pill = chosen == required ? ThemeColors::Palette::kEmerald500 : kAccent;
   QColor ground = pill;
   ground.setAlpha(30);
   m_count->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; "

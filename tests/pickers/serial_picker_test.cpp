@@ -5,13 +5,13 @@
 
 #include "features/products/presentation/providers/serial_picker.h"
 
-#include "features/products/presentation/widgets/select_serial_bottom_sheet.h"
-#include "features/products/presentation/widgets/serial_unit_list.h"
+#include "features/products/catalogue_screen_fixture.h"
 
-#include "catalogue_screen_fixture.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/mobile_scanner_sheet.h"
 #include "core/widgets/short_notice.h"
+#include "pickers/select_serial_bottom_sheet.h"
+#include "pickers/serial_unit_list.h"
 
 #include <QJsonArray>
 #include <QLineEdit>

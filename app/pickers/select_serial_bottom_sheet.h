@@ -12,7 +12,8 @@
 // scan match; only the layout differs.
 
 #include "features/products/presentation/providers/serial_picker.h"
-#include "features/products/presentation/utils/serial_selection.h"
+
+#include "pickers/serial_selection.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "features/products/presentation/widgets/select_product_bottom_sheet.h"
+#include "pickers/select_product_bottom_sheet.h"
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/products/data/models/product_model.h"
@@ -6,13 +6,12 @@
 #include "features/products/presentation/providers/product_picker.h"
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/products/presentation/utils/price_input.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
-#include "features/products/presentation/widgets/product_rows.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -23,8 +22,10 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/segmented_control.h"
+#include "pickers/product_rows.h"
 #include "session/providers/feature_gates.h"
 
 #include <QAbstractListModel>
@@ -47,7 +48,7 @@ namespace {
 
 constexpr int kCardHeight = 92;
 constexpr int kCardGap = 8;
-const QColor kAccent = CatalogueUi::kBlue;
+const QColor kAccent = ThemeColors::Palette::kBrand;
 
 bool isOut(const ProductModel& p) { return p.isTracked() && p.stockLevel <= 0; }
 bool isLow(const ProductModel& p) { return p.isTracked() && !isOut(p) && p.isLowStock(); }
@@ -174,11 +175,11 @@ class PickerCardDelegate : public QStyledItemDelegate {
     QColor frame = PanelParts::neutralBorder(m_dark);
     qreal width = 1.0;
     if (isOut(*item)) {
-      frame = CatalogueUi::kRed;
+      frame = ThemeColors::Palette::kRed500;
       frame.setAlphaF(0.5);
       width = 1.5;
     } else if (isLow(*item)) {
-      frame = CatalogueUi::kAmber;
+      frame = ThemeColors::Palette::kAmber500;
       frame.setAlphaF(0.5);
       width = 1.5;
     }
@@ -221,7 +222,7 @@ class PickerCardDelegate : public QStyledItemDelegate {
     if (isOut(*item)) {
       // The barred circle under the price.
       const QRectF mark(priceBox.right() - 16, py + 28, 14, 14);
-      p->setPen(QPen(CatalogueUi::kRed, 1.6));
+      p->setPen(QPen(ThemeColors::Palette::kRed500, 1.6));
       p->setBrush(Qt::NoBrush);
       p->drawEllipse(mark);
       p->drawLine(QPointF(mark.left() + 3, mark.bottom() - 3), QPointF(mark.right() - 3, mark.top() + 3));
@@ -230,7 +231,7 @@ class PickerCardDelegate : public QStyledItemDelegate {
     const int left = inner.left();
     const int room = std::max(0, priceBox.left() - 16 - left);
     const QString type = item->type.toUpper();
-    const int chip = CatalogueUi::badgeWidth(type, 9);
+    const int chip = Pill::tagWidth(type, 9);
     QFont nameFont;
     nameFont.setPixelSize(14);
     nameFont.setBold(true);
@@ -240,8 +241,9 @@ class PickerCardDelegate : public QStyledItemDelegate {
     p->setPen(PanelParts::strongText(m_dark));
     int y = inner.top();
     p->drawText(QRect(left, y, room, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
-    CatalogueUi::paintBadge(*p, left + nm.horizontalAdvance(name) + 8, y + 10, type,
-                            item->type == QLatin1String("service") ? CatalogueUi::kPurple : CatalogueUi::kTeal, 9);
+    Pill::paintTag(
+        *p, left + nm.horizontalAdvance(name) + 8, y + 10, type,
+        item->type == QLatin1String("service") ? ThemeColors::Palette::kViolet500 : ThemeColors::Palette::kTeal600, 9);
     y += 22;
     QFont small;
     small.setPixelSize(12);
@@ -261,8 +263,10 @@ class PickerCardDelegate : public QStyledItemDelegate {
     }
     const QString badge = PickerProductModel::stockBadge(*item);
     if (!badge.isEmpty()) {
-      const QColor c = isOut(*item) ? CatalogueUi::kRed : isLow(*item) ? CatalogueUi::kAmber : CatalogueUi::kTeal;
-      CatalogueUi::paintBadge(*p, left, std::min(y + 12, inner.bottom() - 8), badge, c, 10);
+      const QColor c = isOut(*item)   ? ThemeColors::Palette::kRed500
+                       : isLow(*item) ? ThemeColors::Palette::kAmber500
+                                      : ThemeColors::Palette::kTeal600;
+      Pill::paintTag(*p, left, std::min(y + 12, inner.bottom() - 8), badge, c, 10);
     }
     p->restore();
   }
@@ -296,7 +300,7 @@ class QuickCreateDialog : public QWidget {
     col->setSpacing(12);
     auto* head = new QHBoxLayout;
     head->addWidget(new IconView(LineIcon::plus, kAccent, 22, this));
-    head->addWidget(CatalogueUi::text(QStringLiteral("Quick Create Item"), AppTextStyles::h3(isDark), this), 1);
+    head->addWidget(PanelParts::label(QStringLiteral("Quick Create Item"), AppTextStyles::h3(isDark), this), 1);
     col->addLayout(head);
     CustomTextFieldOptions n;
     n.label = QStringLiteral("Item Name");
@@ -314,7 +318,7 @@ class QuickCreateDialog : public QWidget {
     m_price = new CustomTextField(std::move(pr), this);
     col->addWidget(m_price);
     col->addWidget(
-        CatalogueUi::text(QStringLiteral("Category"), AppTextStyles::bodySmall(isDark).withWeight(600), this));
+        PanelParts::label(QStringLiteral("Category"), AppTextStyles::bodySmall(isDark).withWeight(600), this));
     m_category = new QComboBox(this);
     m_category->setAccessibleName(QStringLiteral("Category"));
     m_category->setPlaceholderText(QStringLiteral("Select Category"));
@@ -325,7 +329,7 @@ class QuickCreateDialog : public QWidget {
     }
     m_category->setCurrentIndex(0);
     col->addWidget(m_category);
-    col->addWidget(CatalogueUi::text(QStringLiteral("Type"), AppTextStyles::bodySmall(isDark).withWeight(600), this));
+    col->addWidget(PanelParts::label(QStringLiteral("Type"), AppTextStyles::bodySmall(isDark).withWeight(600), this));
     QWidget* track = SegmentedControl::track(isDark, this);
     m_product = SegmentedControl::addSegment(track, QStringLiteral("Product"));
     m_service = SegmentedControl::addSegment(track, QStringLiteral("Service"));
@@ -414,7 +418,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   col->setSpacing(12);
   col->addWidget(new DragHandle(m_dark, this), 0, Qt::AlignHCenter);
   auto* head = new QHBoxLayout;
-  head->addWidget(CatalogueUi::text(QStringLiteral("Select Saved Item"), AppTextStyles::h3(m_dark), this), 1);
+  head->addWidget(PanelParts::label(QStringLiteral("Select Saved Item"), AppTextStyles::h3(m_dark), this), 1);
   QPushButton* close =
       PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::mutedText(m_dark), 36, 20, this);
   connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
@@ -447,7 +451,7 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   states.loadingName = QStringLiteral("Loading");
   states.ringDiameter = 32;
   TextStyle errorStyle = AppTextStyles::h3(m_dark);
-  errorStyle.color = CatalogueUi::kRed;
+  errorStyle.color = ThemeColors::Palette::kRed500;
   states.errorStyle = errorStyle;
   states.retryObjectName = QStringLiteral("pickerRetry");
   states.onRetry = [this] { this->search(m_container.read(productProvider).state().search); };
@@ -456,10 +460,10 @@ SelectProductBottomSheet::SelectProductBottomSheet(ProviderContainer& container,
   // Nothing listed: what was looked for and, with a search, its creation.
   m_emptyTitle = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter, true);
   m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_create = PanelParts::filledButton(QStringLiteral("Create"), CatalogueUi::kBlue, nullptr);
+  m_create = PanelParts::filledButton(QStringLiteral("Create"), ThemeColors::Palette::kBrand, nullptr);
   connect(m_create, &QPushButton::clicked, this,
           [this] { quickCreateAndSelect(m_container.read(productProvider).state().search); });
-  m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, CatalogueUi::kBlue);
+  m_createSpinner = new ProgressRing(QStringLiteral("Loading"), 28, ThemeColors::Palette::kBrand);
   m_body->setEmptyPage(CentredColumn::build(m_body, {new IconView(LineIcon::cube, PanelParts::mutedText(m_dark), 56),
                                                      m_emptyTitle, m_emptyLine, m_create, m_createSpinner}));
 

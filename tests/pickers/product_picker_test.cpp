@@ -3,11 +3,11 @@
 
 #include "features/products/presentation/providers/product_picker.h"
 
-#include "features/products/presentation/widgets/select_product_bottom_sheet.h"
+#include "features/products/catalogue_screen_fixture.h"
 
-#include "catalogue_screen_fixture.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "pickers/select_product_bottom_sheet.h"
 
 #include <QJsonArray>
 #include <QLineEdit>

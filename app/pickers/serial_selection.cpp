@@ -1,4 +1,4 @@
-#include "features/products/presentation/utils/serial_selection.h"
+#include "pickers/serial_selection.h"
 
 namespace SerialPicking {
 

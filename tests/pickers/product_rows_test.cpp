@@ -1,11 +1,10 @@
 // The catalogue rows from one table of items: what the card and the table row
 // say and in which colour, and what they paint.
 
-#include "features/products/presentation/widgets/product_rows.h"
-
-#include "features/products/presentation/widgets/catalogue_ui.h"
+#include "pickers/product_rows.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 #include "support/widget_fixture.h"
@@ -47,7 +46,8 @@ struct StockCase {
 TEST(ProductRows, StockReadsAsTheCardAndTheTableShowIt) {
   ProductModel serial = tracked(QStringLiteral("Phone"), 4, 0);
   serial.trackingMethod = QStringLiteral("SERIALIZED");
-  const QColor red = CatalogueUi::kRed, amber = CatalogueUi::kAmber, teal = CatalogueUi::kTeal;
+  const QColor red = ThemeColors::Palette::kRed500, amber = ThemeColors::Palette::kAmber500,
+               teal = ThemeColors::Palette::kTeal600;
   const StockCase cases[] = {
       {"out of stock with a reorder point", tracked("Tea", 0, 5), "Out of stock (0 pcs)", red, "0 pcs",
        "Quantity Tracked", amber},
@@ -100,15 +100,15 @@ TEST(ProductRows, CodesCategoryTypeAndPrice) {
   ProductModel service = item(QStringLiteral("Fix"));
   service.type = QStringLiteral("service");
   EXPECT_EQ(ProductRows::typeText(service), QStringLiteral("SERVICE"));
-  EXPECT_EQ(ProductRows::typeColor("service"), CatalogueUi::kPurple);
-  EXPECT_EQ(ProductRows::typeColor("recipe"), CatalogueUi::kPink);
-  EXPECT_EQ(ProductRows::typeColor("ingredient"), CatalogueUi::kOrange);
-  EXPECT_EQ(ProductRows::typeColor("product"), CatalogueUi::kTeal);
+  EXPECT_EQ(ProductRows::typeColor("service"), ThemeColors::Palette::kViolet500);
+  EXPECT_EQ(ProductRows::typeColor("recipe"), ThemeColors::Palette::kPink600);
+  EXPECT_EQ(ProductRows::typeColor("ingredient"), ThemeColors::Palette::kOrange500);
+  EXPECT_EQ(ProductRows::typeColor("product"), ThemeColors::Palette::kTeal600);
 
   const ProductRows::PriceText plain = ProductRows::price(item(QStringLiteral("Tea")), QStringLiteral("Rs."), false);
   EXPECT_EQ(plain.main, QStringLiteral("Rs.1,250.00"));
   EXPECT_TRUE(plain.struck.isEmpty());
-  EXPECT_EQ(plain.color, CatalogueUi::kBlue);
+  EXPECT_EQ(plain.color, ThemeColors::Palette::kBrand);
   // A card discount alone leaves the cash price as it is: the same amount twice.
   ProductModel card = item(QStringLiteral("Tea"));
   card.cardDiscount = 5;
@@ -116,7 +116,7 @@ TEST(ProductRows, CodesCategoryTypeAndPrice) {
   const ProductRows::PriceText struck = ProductRows::price(card, QStringLiteral("Rs."), false);
   EXPECT_EQ(struck.struck, QStringLiteral("Rs.1,250.00"));
   EXPECT_EQ(struck.main, QStringLiteral("Rs.1,250.00"));
-  EXPECT_EQ(struck.color, CatalogueUi::kOrange);
+  EXPECT_EQ(struck.color, ThemeColors::Palette::kOrange500);
   ProductModel cash = item(QStringLiteral("Tea"));
   cash.cashDiscount = 250;
   EXPECT_EQ(ProductRows::price(cash, QStringLiteral("Rs."), false).main, QStringLiteral("Rs.1,000.00"));
@@ -236,9 +236,9 @@ TEST(ProductRows, APageOfRowsPaintsStockColoursWhereTheyBelong) {
     // its table row.
     ASSERT_EQ(wide.rects.size(), 7);
     ASSERT_EQ(narrow.rects.size(), 7);
-    EXPECT_GT(pixelsNear(narrowImage, narrow.rects[2], CatalogueUi::kRed), 10);
-    EXPECT_GT(pixelsNear(wideImage, wide.rects[2], CatalogueUi::kAmber), 10);
-    EXPECT_EQ(pixelsNear(wideImage, wide.rects[2], CatalogueUi::kRed), 0);
+    EXPECT_GT(pixelsNear(narrowImage, narrow.rects[2], ThemeColors::Palette::kRed500), 10);
+    EXPECT_GT(pixelsNear(wideImage, wide.rects[2], ThemeColors::Palette::kAmber500), 10);
+    EXPECT_EQ(pixelsNear(wideImage, wide.rects[2], ThemeColors::Palette::kRed500), 0);
     // The description and the codes make the coffee's card taller than the plain service's.
     EXPECT_GT(narrow.rects[2].height(), narrow.rects[5].height());
   }

@@ -1,10 +1,9 @@
-#include "features/products/presentation/widgets/serial_unit_list.h"
-
-#include "features/products/presentation/utils/serial_selection.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
+#include "pickers/serial_unit_list.h"
 
 #include "core/theme/theme_colors.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
+#include "pickers/serial_selection.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -79,7 +78,7 @@ void SerialUnitDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const bool chosen = index.data(SerialUnitListModel::SelectedRole).toBool();
   const bool stale = index.data(SerialUnitListModel::StaleRole).toBool();
-  const QColor accent = CatalogueUi::kBlue;
+  const QColor accent = ThemeColors::Palette::kBrand;
   const QRectF card = QRectF(option.rect.adjusted(0, 0, 0, -kCardGap)).adjusted(0.75, 0.75, -0.75, -0.75);
   QColor fill = PanelParts::surface(m_dark);
   if (chosen) {
@@ -121,7 +120,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
   serialFont.setPixelSize(14);
   serialFont.setBold(chosen);
   int tagWidth = 0;
-  if (stale) tagWidth = CatalogueUi::badgeWidth(QStringLiteral("NOT IN STOCK"), 10) + 10;
+  if (stale) tagWidth = Pill::tagWidth(QStringLiteral("NOT IN STOCK"), 10) + 10;
   const QFontMetrics fm(serialFont);
   p->setFont(serialFont);
   p->setPen(PanelParts::strongText(m_dark));
@@ -132,13 +131,13 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
   small.setPixelSize(12);
   p->setFont(small);
   if (stale) {
-    p->setPen(CatalogueUi::kRed);
+    p->setPen(ThemeColors::Palette::kRed500);
     p->drawText(QRect(left, int(card.top()) + 33, right - left, 16), Qt::AlignLeft | Qt::AlignVCenter,
                 QStringLiteral("Status: NOT IN STOCK"));
-    CatalogueUi::paintBadge(*p, right - tagWidth + 10, serialBox.center().y(), QStringLiteral("NOT IN STOCK"),
-                            CatalogueUi::kRed, 10);
+    Pill::paintTag(*p, right - tagWidth + 10, serialBox.center().y(), QStringLiteral("NOT IN STOCK"),
+                   ThemeColors::Palette::kRed500, 10);
   } else {
-    p->setPen(CatalogueUi::kGreen);
+    p->setPen(ThemeColors::Palette::kGreen600);
     p->drawText(QRect(left, int(card.top()) + 33, right - left, 16), Qt::AlignLeft | Qt::AlignVCenter,
                 QStringLiteral("Status: IN STOCK"));
   }
@@ -146,7 +145,7 @@ void SerialUnitDelegate::paintCard(QPainter* p, const QStyleOptionViewItem& opti
 
 void SerialUnitDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const bool chosen = index.data(SerialUnitListModel::SelectedRole).toBool();
-  const QColor accent = CatalogueUi::kBlue;
+  const QColor accent = ThemeColors::Palette::kBrand;
   const QRect r = option.rect;
   if (option.state & QStyle::State_HasFocus) {
     QColor tint = accent;
@@ -172,10 +171,10 @@ void SerialUnitDelegate::paintRow(QPainter* p, const QStyleOptionViewItem& optio
     p->drawEllipse(mark.adjusted(1, 1, -1, -1));
   }
   const QString tag = chosen ? QStringLiteral("SELECTED") : QStringLiteral("IN STOCK");
-  const int tagWidth = CatalogueUi::badgeWidth(tag, 10);
+  const int tagWidth = Pill::tagWidth(tag, 10);
   const int left = int(mark.right()) + 14;
   const int right = r.right() - 12;
-  CatalogueUi::paintBadge(*p, right - tagWidth, r.center().y(), tag, chosen ? accent : CatalogueUi::kGreen, 10);
+  Pill::paintTag(*p, right - tagWidth, r.center().y(), tag, chosen ? accent : ThemeColors::Palette::kGreen600, 10);
   QFont serialFont;
   serialFont.setPixelSize(14);
   serialFont.setBold(chosen);
