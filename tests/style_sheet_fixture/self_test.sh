@@ -14,7 +14,7 @@ if [ "$status" -ne 1 ]; then
   echo "self-test: the check ended with $status on the planted tree, not 1"
   exit 1
 fi
-if ! grep -q "inline style sheets in app/features: 1 (at most 0" <<<"$output"; then
+if ! grep -q "inline style sheets in app/features and app/pickers: 1 (at most 0" <<<"$output"; then
   echo "self-test: the planted call was not counted as exactly one"
   exit 1
 fi
