@@ -12,8 +12,17 @@ Form::Form(QWidget* page) : QObject(page), m_page(page) {}
 
 Form::~Form() = default;
 
-void Form::addField(FormFieldBase* field) {
-  m_fields.append(field);
+void Form::addField(FormFieldBase* field) { insertField(field, nullptr); }
+
+void Form::insertField(FormFieldBase* field, const QWidget* before) {
+  qsizetype at = m_fields.size();
+  for (qsizetype i = 0; before && i < m_fields.size(); ++i) {
+    if (m_fields.at(i)->widget() == before) {
+      at = i;
+      break;
+    }
+  }
+  m_fields.insert(at, field);
   connect(field, &QObject::destroyed, this, [this, field] {
     m_fields.removeAll(field);
     if (m_watchedLast == field) m_watchedLast = nullptr;

@@ -31,6 +31,8 @@ class Form : public QObject {
     return field;
   }
   void addField(FormFieldBase* field);
+  // Adds a field before the one whose widget is `before` (at the end when none is).
+  void insertField(FormFieldBase* field, const QWidget* before);
   [[nodiscard]] const QList<FormFieldBase*>& fields() const { return m_fields; }
 
   // Checks every shown field; true when none is in error. Otherwise the first

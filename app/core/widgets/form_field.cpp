@@ -30,7 +30,8 @@ KeyboardKind formKeyboardOf(FormFieldKind kind) {
 }
 
 CustomTextField* formTextInput(const QString& label, const QString& hint, const QString& text, FormFieldKind kind,
-                               bool obscure, std::optional<bool> isDark, QWidget* parent) {
+                               bool obscure, std::optional<bool> isDark, QWidget* parent,
+                               std::function<void(const QString&)> onChanged = {}) {
   CustomTextFieldOptions o;
   if (!label.isEmpty()) o.label = label;
   if (!hint.isEmpty()) o.hintText = hint;
@@ -39,6 +40,7 @@ CustomTextField* formTextInput(const QString& label, const QString& hint, const 
   o.obscureText = obscure;
   o.isDark = isDark;
   if (kind == FormFieldKind::email) o.autofillHints = {QStringLiteral("email")};
+  o.onChanged = std::move(onChanged);
   return new CustomTextField(std::move(o), parent);
 }
 
@@ -96,7 +98,7 @@ void FormFieldBase::userEdited() {
 TextFormField::TextFormField(Options options, QWidget* parent)
     : FormField<QString>(options.kind, nullptr),
       m_input(formTextInput(options.label, options.hint, options.value, options.kind, options.obscure, options.isDark,
-                            parent)) {
+                            parent, std::move(options.onChanged))) {
   setParent(m_input);
   if (options.validator) {
     // The input's own check is the field's: validate() and the form see one message.
@@ -108,6 +110,16 @@ TextFormField::TextFormField(Options options, QWidget* parent)
 TextFormField::TextFormField(CustomTextField* input, FormFieldKind kind)
     : FormField<QString>(kind, input), m_input(input) {
   connect(m_input, &CustomTextField::edited, this, [this] { userEdited(); });
+}
+
+TextFormField* TextFormField::over(QString& draft, Options options, std::function<void()> changed, QWidget* parent) {
+  options.value = draft;
+  QString* target = &draft;
+  options.onChanged = [target, changed = std::move(changed)](const QString& typed) {
+    *target = typed;
+    if (changed) changed();
+  };
+  return new TextFormField(std::move(options), parent);
 }
 
 QString TextFormField::value() const { return m_input->text(); }
@@ -233,6 +245,11 @@ ChoiceFormField::ChoiceFormField(Options options, QWidget* parent)
   };
   m_input = new CustomDropdownField<QString>(std::move(o), parent);
   setParent(m_input);
+  connect(m_input, &CustomDropdownFieldBase::edited, this, [this] { userEdited(); });
+}
+
+ChoiceFormField::ChoiceFormField(CustomDropdownField<QString>* input, QString label)
+    : FormField<QString>(FormFieldKind::choice, input), m_input(input), m_label(std::move(label)) {
   connect(m_input, &CustomDropdownFieldBase::edited, this, [this] { userEdited(); });
 }
 

@@ -92,8 +92,13 @@ class TextFormField final : public FormField<QString> {
     FormFieldKind kind = FormFieldKind::text;
     bool obscure = false;
     std::optional<bool> isDark;
+    // Every change of the text (a draft kept outside the field follows it).
+    std::function<void(const QString&)> onChanged;
   };
   TextFormField(Options options, QWidget* parent);
+  // A field over a text kept outside it (a page's draft, which outlives the
+  // field): it shows the text, and every change writes it back, then calls changed.
+  static TextFormField* over(QString& draft, Options options, std::function<void()> changed, QWidget* parent);
   // Takes over a field built elsewhere; its validator is the field's own.
   explicit TextFormField(CustomTextField* input, FormFieldKind kind = FormFieldKind::text);
 
@@ -203,6 +208,8 @@ class ChoiceFormField final : public FormField<QString> {
     std::optional<bool> isDark;
   };
   ChoiceFormField(Options options, QWidget* parent);
+  // Takes over a list built elsewhere; its validator is the list's own.
+  ChoiceFormField(CustomDropdownField<QString>* input, QString label);
 
   [[nodiscard]] CustomDropdownField<QString>* input() const { return m_input; }
   [[nodiscard]] QString value() const override;

@@ -109,17 +109,19 @@ bool WizardFrame::back() {
   return true;
 }
 
-bool WizardFrame::goTo(int step) {
+bool WizardFrame::canGoTo(int step) {
   if (step < 0 || step >= count() || step == m_current) return false;
-  if (step < m_current) {
-    place(step);
-    return true;
-  }
+  if (step < m_current) return true;
   WizardPage* page = currentPage();
   if (page && !page->next()) return false;
   for (int between = m_current + 1; between < step; ++between) {
     if (!isStepComplete(between)) return false;
   }
+  return true;
+}
+
+bool WizardFrame::goTo(int step) {
+  if (!canGoTo(step)) return false;
   place(step);
   return true;
 }
@@ -143,6 +145,8 @@ void WizardFrame::place(int step) {
       QWidget* w = old.page->widget();
       m_stack->removeWidget(w);
       old.page.reset();
+      // Gone once control is back in the event loop (it may be sending the event at hand).
+      w->hide();
       w->deleteLater();
     }
   }

@@ -91,6 +91,8 @@ class WizardFrame : public QWidget {
   // Back to any step; forward only when the current page's next() passes and
   // every step in between is complete.
   bool goTo(int step);
+  // goTo's rule without moving (the current page's next() still shows its messages).
+  [[nodiscard]] bool canGoTo(int step);
   // Shows the step without asking (the flow moved by itself, as on a reply).
   void showStep(int step);
   // Builds the shown step's page again (a page built per showing).

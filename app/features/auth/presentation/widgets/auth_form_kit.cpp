@@ -14,6 +14,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form_validators.h"
 #include "core/widgets/password_validator.h"
+#include "core/widgets/wizard_frame.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -34,13 +35,13 @@
 
 namespace {
 
-const QColor kBlue = Tokens::light().brand;
-const QColor& kGreen = Tokens::light().success;
-const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey300;
-const QColor& kMuted = ThemeColors::Palette::kSlate500;
-const QColor kInk = Tokens::light().text;
+const QColor kAuthBlue = Tokens::light().brand;
+const QColor& kAuthGreen = Tokens::light().success;
+const QColor& kAuthGrey = ThemeColors::Palette::Vivid::kGrey300;
+const QColor& kAuthMuted = ThemeColors::Palette::kSlate500;
+const QColor kAuthInk = Tokens::light().text;
 
-QCoro::Task<> awaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
+QCoro::Task<> authAwaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
 
 }  // namespace
 
@@ -55,7 +56,9 @@ bool isWide(const QWidget* context) {
          (ResponsiveExtensions::isTabletLandscape(context) || ResponsiveExtensions::isDesktop(context));
 }
 
-void push(AppRouter& router, const QString& location) { runDetached(awaitPush(router.push(location)), "auth push"); }
+void push(AppRouter& router, const QString& location) {
+  runDetached(authAwaitPush(router.push(location)), "auth push");
+}
 
 void submitCode(ProviderContainer& container, const QString& typed, bool warnWhenShort) {
   QString code = typed;
@@ -293,12 +296,12 @@ void OtpCodeInput::paintEvent(QPaintEvent*) {
     const QRectF cell(i * 56 + 1, 1, 46, 54);
     const bool filled = i < text.size();
     const bool current = focused && i == std::min<int>(text.size(), 5) && !filled;
-    QPen pen(filled ? kGreen : current ? kBlue : kGrey, current ? 2 : filled ? 1.5 : 1);
+    QPen pen(filled ? kAuthGreen : current ? kAuthBlue : kAuthGrey, current ? 2 : filled ? 1.5 : 1);
     p.setPen(pen);
     p.setBrush(ThemeColors::kSubtleFill);
     p.drawRoundedRect(cell, 10, 10);
     if (filled) {
-      p.setPen(kInk);
+      p.setPen(kAuthInk);
       p.drawText(cell, Qt::AlignCenter, text.mid(i, 1));
     }
   }
@@ -356,7 +359,7 @@ QLabel* heading(const QString& text, QWidget* parent, Qt::Alignment align, int p
   f.setPointSize(points);
   f.setWeight(QFont::ExtraBold);
   label->setFont(f);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(kInk.name()));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(kAuthInk.name()));
   label->setAlignment(align);
   label->setWordWrap(true);
   return label;
@@ -365,7 +368,7 @@ QLabel* heading(const QString& text, QWidget* parent, Qt::Alignment align, int p
 QLabel* muted(const QString& text, QWidget* parent, Qt::Alignment align) {
   auto* label = new QLabel(text, parent);
   label->setFont(AppTextStyles::bodyMedium(false, true).font());
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(kMuted.name()));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(kAuthMuted.name()));
   label->setAlignment(align);
   label->setWordWrap(true);
   return label;
@@ -377,24 +380,14 @@ QPushButton* link(const QString& text, QWidget* parent, bool bold) {
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px; "
                                        "font-weight: %2; } QPushButton:focus { text-decoration: underline; }")
-                            .arg(kBlue.name(), bold ? QStringLiteral("700") : QStringLiteral("500")));
+                            .arg(kAuthBlue.name(), bold ? QStringLiteral("700") : QStringLiteral("500")));
   return button;
 }
 
 QWidget* stepBar(int filled, QWidget* parent) {
-  auto* bar = new QWidget(parent);
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  for (int i = 1; i <= 3; ++i) {
-    auto* part = new QWidget(bar);
-    part->setFixedHeight(6);
-    part->setObjectName(QStringLiteral("stepBar%1").arg(i));
-    part->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                            .arg((i <= filled ? kBlue : ThemeColors::Palette::kSlate200).name()));
-    part->setAttribute(Qt::WA_StyledBackground);
-    layout->addWidget(part, 1);
-  }
+  // The wizard frame's bars: three, the first `filled` in the brand colour.
+  auto* bar = new WizardIndicator(WizardFrame::Indicator::bars, parent);
+  bar->setSteps({QString(), QString(), QString()}, filled - 1, {});
   return bar;
 }
 
@@ -425,7 +418,7 @@ void PasswordEye::mousePressEvent(QMouseEvent*) { toggle(); }
 void PasswordEye::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor c = kMuted;
+  const QColor c = kAuthMuted;
   p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   QPainterPath eye;
