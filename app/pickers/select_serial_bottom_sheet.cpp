@@ -32,7 +32,7 @@
 
 namespace {
 
-const QColor kAccent = ThemeColors::Palette::kBrand;
+const QColor kSelectSerialBottomSheetAccent = ThemeColors::Palette::kBrand;
 
 QLabel* oneLine(const QString& text, const TextStyle& style, QWidget* parent) {
   QLabel* label = PanelParts::label(text, style, parent);
@@ -191,8 +191,8 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   titles->addWidget(PanelParts::label(QStringLiteral("Assign Serial Numbers"), AppTextStyles::h3(m_dark), this));
   titles->addWidget(oneLine(productName, AppTextStyles::bodySmall(m_dark, true), this));
   head->addLayout(titles, 1);
-  m_scan = PanelParts::textButton(QStringLiteral("Scan Serials"), kAccent, this);
-  m_scan->setIcon(LineIcons::icon(LineIcon::qrScanner, kAccent, 18));
+  m_scan = PanelParts::textButton(QStringLiteral("Scan Serials"), kSelectSerialBottomSheetAccent, this);
+  m_scan->setIcon(LineIcons::icon(LineIcon::qrScanner, kSelectSerialBottomSheetAccent, 18));
   connect(m_scan, &QPushButton::clicked, this, [this] { startContinuousScanning(); });
   head->addWidget(m_scan);
   QPushButton* close =
@@ -223,7 +223,8 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   search.onSearch = [this](const QString& text) { filterSerials(text); };
   // Return is the hand scanner's end of code: the same path as the scanner button.
   search.onSubmitted = [this](const QString& text) { searchBarScan(text); };
-  search.trailing = new BarcodeScannerButton([this](const QString& code) { searchBarScan(code); }, kAccent);
+  search.trailing =
+      new BarcodeScannerButton([this](const QString& code) { searchBarScan(code); }, kSelectSerialBottomSheetAccent);
   m_search = new AppSearchBar(std::move(search), this);
   col->addWidget(m_search);
 
@@ -249,7 +250,7 @@ void SelectSerialBottomSheet::buildUnits(const QString& productName) {
   m_list = makeList();
   m_body->setContentPage(m_list);
 
-  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Selection"), kAccent, this);
+  m_confirm = PanelParts::filledButton(QStringLiteral("Confirm Selection"), kSelectSerialBottomSheetAccent, this);
   m_confirm->setMinimumHeight(44);
   connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
   col->addWidget(m_confirm);
@@ -287,7 +288,8 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   search.onSearch = [this](const QString& text) { filterSerials(text); };
   // Return (also a hand scanner's) toggles the text as typed; the search stays.
   search.onSubmitted = [this](const QString& text) { toggleText(text); };
-  search.trailing = new BarcodeScannerButton([this](const QString& code) { toggleText(code); }, kAccent);
+  search.trailing =
+      new BarcodeScannerButton([this](const QString& code) { toggleText(code); }, kSelectSerialBottomSheetAccent);
   m_search = new AppSearchBar(std::move(search), this);
   col->addWidget(m_search);
 
@@ -317,13 +319,13 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   states.onRetry = [this] { fetchSerials(); };
   m_body = new AsyncView(std::move(states), this);
   col->addWidget(m_body, 1);
-  m_addEmpty = PanelParts::filledButton(QStringLiteral("Add"), kAccent, nullptr);
+  m_addEmpty = PanelParts::filledButton(QStringLiteral("Add"), kSelectSerialBottomSheetAccent, nullptr);
   m_body->setEmptyPage(CentredColumn::build(
       m_body, {stateIcon(LineIcon::qrScanner, m_dark),
                stateHeading(QStringLiteral("No serial numbers found in stock."), m_dark),
                stateLine(QStringLiteral("Use the search bar above to scan or type custom serial numbers."), m_dark),
                m_addEmpty}));
-  m_addNoMatch = PanelParts::filledButton(QStringLiteral("Add"), kAccent, nullptr);
+  m_addNoMatch = PanelParts::filledButton(QStringLiteral("Add"), kSelectSerialBottomSheetAccent, nullptr);
   m_noMatchText = stateHeading(QString(), m_dark);
   m_noMatchPage = CentredColumn::build(m_body, {stateIcon(LineIcon::search, m_dark), m_noMatchText, m_addNoMatch});
   m_body->addWidget(m_noMatchPage);
@@ -335,7 +337,7 @@ void SelectSerialBottomSheet::buildSerialTexts(const QString& productName) {
   m_list = makeList();
   m_body->setContentPage(m_list);
 
-  m_confirm = PanelParts::filledButton(QString(), kAccent, this);
+  m_confirm = PanelParts::filledButton(QString(), kSelectSerialBottomSheetAccent, this);
   m_confirm->setMinimumHeight(44);
   connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
   col->addWidget(m_confirm);
@@ -504,8 +506,9 @@ void SelectSerialBottomSheet::renderChips() {
   const QStringList serials = m_selection.texts();
   for (int i = 0; i < serials.size(); ++i) {
     const QString serial = serials.at(i);
-    QPushButton* chip = PanelParts::outlinedButton(serial, kAccent, kAccent, m_chips);
-    chip->setIcon(LineIcons::icon(LineIcon::close, kAccent, 12));
+    QPushButton* chip =
+        PanelParts::outlinedButton(serial, kSelectSerialBottomSheetAccent, kSelectSerialBottomSheetAccent, m_chips);
+    chip->setIcon(LineIcons::icon(LineIcon::close, kSelectSerialBottomSheetAccent, 12));
     chip->setLayoutDirection(Qt::RightToLeft);
     chip->setAccessibleName(QStringLiteral("Remove ") + serial);
     chip->setMinimumHeight(30);
@@ -553,7 +556,7 @@ void SelectSerialBottomSheet::render() {
     }
     return;
   }
-  const QColor pill = chosen == required ? ThemeColors::Palette::kEmerald500 : kAccent;
+  const QColor pill = chosen == required ? ThemeColors::Palette::kEmerald500 : kSelectSerialBottomSheetAccent;
   QColor ground = pill;
   ground.setAlpha(30);
   m_count->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; "

@@ -26,9 +26,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return testui::toastText(); }
-
-void type(CustomTextField* field, const QString& text) { testui::retype(field, text); }
+QString catalogueWalkToast() { return testui::toastText(); }
 
 // The button of the open sheet or dialog with this accessible name.
 QPushButton* overlayButton(const DemoPosFlow& flow, const QString& name) {
@@ -85,15 +83,15 @@ TEST(CatalogueWalk, ANewItemIsSoldByItsSkuAndEditedByItsAddress) {
     form = flow.currentPage<ProductCreateScreen>();
     return form && form->shownBody() == QLatin1String("form");
   }));
-  type(form->nameField(), QStringLiteral("Cinnamon Tea 100g"));
-  type(form->skuField(), QStringLiteral("ctea-100"));
+  testui::retype(form->nameField(), QStringLiteral("Cinnamon Tea 100g"));
+  testui::retype(form->skuField(), QStringLiteral("ctea-100"));
   EXPECT_EQ(form->skuField()->text(), "CTEA-100");
-  type(form->priceField(), QStringLiteral("450"));
+  testui::retype(form->priceField(), QStringLiteral("450"));
   pickCategory(flow, form, QStringLiteral("Groceries"));
   if (::testing::Test::HasFatalFailure()) return;
   QTest::mouseClick(form->saveButton(), Qt::LeftButton);
   ASSERT_TRUE(flow.at("/products"));
-  EXPECT_EQ(toast(), "Catalog item created successfully.");
+  EXPECT_EQ(catalogueWalkToast(), "Catalog item created successfully.");
   ASSERT_TRUE(testui::waitUntil([&] {
     list = flow.currentPage<ProductsScreen>();
     return list && list->listModel()->productCount() > 0 &&
@@ -131,11 +129,12 @@ TEST(CatalogueWalk, ANewItemIsSoldByItsSkuAndEditedByItsAddress) {
   EXPECT_EQ(form->nameField()->text(), "Cinnamon Tea 100g");
   EXPECT_EQ(form->priceField()->text(), "450.00");
   ASSERT_TRUE(form->selectedCategoryId().has_value());
-  type(form->priceField(), QStringLiteral("475"));
+  testui::retype(form->priceField(), QStringLiteral("475"));
   pickCategory(flow, form, QStringLiteral("None / Clear Category"));
   if (::testing::Test::HasFatalFailure()) return;
   QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QLatin1String("Catalog item updated successfully."); }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return catalogueWalkToast() == QLatin1String("Catalog item updated successfully."); }));
   const auto puts = flow.backend.requestsTo("PUT", "/api/v1/products/" + id.toStdString());
   ASSERT_EQ(puts.size(), 1u);
   const QJsonObject body = puts.front().json().toObject();

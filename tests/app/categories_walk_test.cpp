@@ -21,7 +21,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return testui::toastText(); }
+QString categoriesWalkToast() { return testui::toastText(); }
 
 QStringList rows(CategoryListScreen* list) {
   QStringList out;
@@ -30,8 +30,6 @@ QStringList rows(CategoryListScreen* list) {
   for (int i = 0; i < m->rowCount(); ++i) out << m->index(i, 0).data(Qt::AccessibleTextRole).toString();
   return out;
 }
-
-void type(CustomTextField* field, const QString& text) { testui::retype(field, text); }
 
 TEST(CategoriesWalk, TheOwnerCreatesEditsAndDeletesACategory) {
   DemoPosFlow flow(QStringLiteral("categories-walk"));
@@ -46,12 +44,12 @@ TEST(CategoriesWalk, TheOwnerCreatesEditsAndDeletesACategory) {
   QTest::mouseClick(list()->newButton(), Qt::LeftButton);
   CategoryCreateScreen* form = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (form = flow.currentPage<CategoryCreateScreen>()) != nullptr; }));
-  type(form->nameField(), QStringLiteral("Spices"));
-  type(form->codeField(), QStringLiteral("SPC"));
+  testui::retype(form->nameField(), QStringLiteral("Spices"));
+  testui::retype(form->codeField(), QStringLiteral("SPC"));
   QTest::mouseClick(form->submitButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return rows(list()).contains(QStringLiteral("Spices, Active, 0 items")); }))
       << rows(list()).join(" | ").toStdString();
-  EXPECT_EQ(toast(), QStringLiteral("Category \"Spices\" created successfully."));
+  EXPECT_EQ(categoriesWalkToast(), QStringLiteral("Category \"Spices\" created successfully."));
 
   // Its detail, "Edit Category", the code cleared, "Save Changes".
   QListView* view = list()->listView();
@@ -68,7 +66,7 @@ TEST(CategoriesWalk, TheOwnerCreatesEditsAndDeletesACategory) {
     return form && form->isReady();
   }));
   EXPECT_EQ(form->submitButton()->options().label, QStringLiteral("Save Changes"));
-  type(form->codeField(), QString());
+  testui::retype(form->codeField(), QString());
   QTest::mouseClick(form->submitButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] {
     detail = flow.currentPage<CategoryDetailScreen>();
@@ -90,7 +88,7 @@ TEST(CategoriesWalk, TheOwnerCreatesEditsAndDeletesACategory) {
   }
   ASSERT_TRUE(flow.at("/categories"));
   ASSERT_TRUE(testui::waitUntil([&] { return list() && !rows(list()).isEmpty(); }));
-  EXPECT_EQ(toast(), QStringLiteral("Category \"Spices\" deleted."));
+  EXPECT_EQ(categoriesWalkToast(), QStringLiteral("Category \"Spices\" deleted."));
   for (const QString& r : rows(list())) EXPECT_FALSE(r.startsWith(QStringLiteral("Spices"))) << r.toStdString();
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-NavigationDrawerItem* menuEntry(const DemoPosFlow& flow, const QString& label) {
+NavigationDrawerItem* customersWalkMenuEntry(const DemoPosFlow& flow, const QString& label) {
   for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
     auto* shell = dynamic_cast<MainNavigationShell*>(w);
     if (!shell || !shell->isVisible() || !shell->sidebar() || !shell->sidebar()->menu()) continue;
@@ -44,7 +44,7 @@ QPushButton* shownButton(QWidget* root, const QString& text) {
   return nullptr;
 }
 
-bool toastSays(const QString& text) {
+bool customersToastSays(const QString& text) {
   return testui::waitUntil([&] { return AppToast::current() && AppToast::current()->message() == text; }, 10000);
 }
 
@@ -66,7 +66,8 @@ TEST(CustomersWalkTest, TheOwnerRegistersFindsEditsAndDeletesAClient) {
 
   // "Customers" in the menu opens the directory.
   NavigationDrawerItem* entry = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] { return (entry = menuEntry(flow, QStringLiteral("Customers"))) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return (entry = customersWalkMenuEntry(flow, QStringLiteral("Customers"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(flow.at("/customers"));
   CustomersScreen* directory = nullptr;
@@ -86,7 +87,7 @@ TEST(CustomersWalkTest, TheOwnerRegistersFindsEditsAndDeletesAClient) {
   QPushButton* save = shownButton(flow.root, QStringLiteral("Register Client"));
   ASSERT_NE(save, nullptr);
   QTest::mouseClick(save, Qt::LeftButton);
-  ASSERT_TRUE(toastSays(QStringLiteral("Client registered successfully!")));
+  ASSERT_TRUE(customersToastSays(QStringLiteral("Client registered successfully!")));
   ASSERT_TRUE(flow.at("/customers"));
   ASSERT_TRUE(testui::waitUntil([&] {
     directory = flow.currentPage<CustomersScreen>();
@@ -127,7 +128,7 @@ TEST(CustomersWalkTest, TheOwnerRegistersFindsEditsAndDeletesAClient) {
   QPushButton* saveChanges = shownButton(flow.root, QStringLiteral("Save Changes"));
   ASSERT_NE(saveChanges, nullptr);
   QTest::mouseClick(saveChanges, Qt::LeftButton);
-  ASSERT_TRUE(toastSays(QStringLiteral("Client updated successfully!")));
+  ASSERT_TRUE(customersToastSays(QStringLiteral("Client updated successfully!")));
   ASSERT_TRUE(testui::waitUntil([&] {
     detail = flow.currentPage<CustomerDetailScreen>();
     return detail && detail->shownCustomer() &&
@@ -145,7 +146,7 @@ TEST(CustomersWalkTest, TheOwnerRegistersFindsEditsAndDeletesAClient) {
   ASSERT_TRUE(
       testui::waitUntil([&] { return (confirm = shownButton(flow.root, QStringLiteral("Delete"))) != nullptr; }));
   QTest::mouseClick(confirm, Qt::LeftButton);
-  ASSERT_TRUE(toastSays(QStringLiteral("Customer deleted successfully")));
+  ASSERT_TRUE(customersToastSays(QStringLiteral("Customer deleted successfully")));
   ASSERT_TRUE(flow.at("/customers"));
   EXPECT_EQ(flow.backend.requestsTo("DELETE", ("/api/v1/customers/" + id).toStdString()).size(), 1u);
   ASSERT_TRUE(testui::waitUntil([&] {

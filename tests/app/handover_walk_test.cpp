@@ -25,7 +25,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return testui::toastText(); }
+QString handoverWalkToast() { return testui::toastText(); }
 
 TEST(HandoverWalk, TheOwnerHandsTheDrawerToTheCashierWhoStartsTheNextShift) {
   DemoPosFlow flow(QStringLiteral("handover-walk"));
@@ -52,8 +52,8 @@ TEST(HandoverWalk, TheOwnerHandsTheDrawerToTheCashierWhoStartsTheNextShift) {
   handoversteps::chooseCashierAndSubmit(handover, QStringLiteral("Kasun Silva (cashier@kavori.app)"));
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(testui::waitUntil([&] {
-    return toast() == QStringLiteral("Shift #1 suspended. Handover initiated with float Rs. 5000.00.");
-  })) << toast().toStdString();
+    return handoverWalkToast() == QStringLiteral("Shift #1 suspended. Handover initiated with float Rs. 5000.00.");
+  })) << handoverWalkToast().toStdString();
   ASSERT_TRUE(flow.at("/cash-drawer"));
   AppToast::dismiss();
 
@@ -88,8 +88,9 @@ TEST(HandoverWalk, TheOwnerHandsTheDrawerToTheCashierWhoStartsTheNextShift) {
   testui::saveScreenshot(flow.root, QStringLiteral("handover_walk_acknowledge"));
   QTest::mouseClick(acknowledge->acknowledgeButton(), Qt::LeftButton);
   ASSERT_TRUE(flow.at("/cash-drawer"));
-  EXPECT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("Shift #2 started successfully!"); }))
-      << toast().toStdString();
+  EXPECT_TRUE(testui::waitUntil([&] {
+    return handoverWalkToast() == QStringLiteral("Shift #2 started successfully!");
+  })) << handoverWalkToast().toStdString();
   int acknowledged = 0;
   for (const RecordedRequest& r : flow.backend.requests()) {
     if (r.method == "POST" && r.path.find("/handover/acknowledge") != std::string::npos) {

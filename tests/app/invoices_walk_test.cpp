@@ -67,7 +67,9 @@ QAbstractButton* pageAction(const DemoPosFlow& flow, const QString& name) {
   return testui::namedButton(flow.root->router().currentPage(), name);
 }
 
-QPushButton* overlayButton(QWidget* root, const QString& text) { return testui::visibleButton(overlayTop(root), text); }
+QPushButton* invoicesWalkOverlayButton(QWidget* root, const QString& text) {
+  return testui::visibleButton(overlayTop(root), text);
+}
 
 TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored) {
   DemoPosFlow flow(QStringLiteral("walk-invoices"));
@@ -171,7 +173,8 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
   EXPECT_EQ(form->items().size(), 2);
   EXPECT_EQ(form->pricingFields()->discountField()->text(), "5");
   flow.root->router().maybePop();
-  ASSERT_TRUE(testui::waitUntil([&] { return overlayButton(flow.root, QStringLiteral("Keep Editing")) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return invoicesWalkOverlayButton(flow.root, QStringLiteral("Keep Editing")) != nullptr; }));
   // No client list floats above the dialog.
   ASSERT_TRUE(testui::waitUntil([&] {
     for (AnchoredFloatingList* l : flow.root->findChildren<AnchoredFloatingList*>()) {
@@ -180,7 +183,7 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
     return picker->floatingList() == nullptr;
   }));
   testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_unsaved"));
-  QTest::mouseClick(overlayButton(flow.root, QStringLiteral("Keep Editing")), Qt::LeftButton);
+  QTest::mouseClick(invoicesWalkOverlayButton(flow.root, QStringLiteral("Keep Editing")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return overlayTop(flow.root) == nullptr; }));
   ASSERT_EQ(flow.currentPage<InvoiceCreateScreen>(), screen);
 

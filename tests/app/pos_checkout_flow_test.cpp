@@ -29,7 +29,7 @@
 
 namespace {
 
-QString snackBarText(QWidget* root) {
+QString posCheckoutFlowSnackBarText(QWidget* root) {
   auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
   return bar ? bar->text() : QString();
 }
@@ -86,8 +86,8 @@ TEST(PosCheckoutFlowTest, TwoScannedItemsArePaidOnlineThenOfflineAndSynced) {
     EXPECT_EQ(rows.last(), (QPair<QString, QString>{"Change to Return:", "Rs. 250.00"}));
     EXPECT_EQ(panel->changeCard()->tileTexts(), (QStringList{"Rs. 100.00 x 2", "Rs. 50.00 x 1"}));
     QTest::keyClick(cash, Qt::Key_Return);
-    ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == expectedMessage; }, 15000))
-        << snackBarText(root).toStdString();
+    ASSERT_TRUE(testui::waitUntil([&] { return posCheckoutFlowSnackBarText(root) == expectedMessage; }, 15000))
+        << posCheckoutFlowSnackBarText(root).toStdString();
     ASSERT_TRUE(at("/pos/main"));
     ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
     EXPECT_TRUE(cart.state().items.isEmpty());

@@ -45,7 +45,7 @@ class MouseWatch final : public QObject {
   }
 };
 
-QString snackBarText(QWidget* root) {
+QString posKeyboardWalkSnackBarText(QWidget* root) {
   auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
   return bar ? bar->text() : QString();
 }
@@ -88,8 +88,9 @@ TEST(PosKeyboardWalkTest, TwoSalesWithoutTheMouse) {
   ASSERT_TRUE(testui::waitUntil([&] { return cart.state().items.size() == 2; }));
   EXPECT_DOUBLE_EQ(cart.state().grandTotal(), 450 + 2 * 1300);
   wedge(QStringLiteral("/5000"), Qt::Key_Enter);
-  ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == "Bill #POS-0041 created successfully!"; }, 15000))
-      << snackBarText(root).toStdString();
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return posKeyboardWalkSnackBarText(root) == "Bill #POS-0041 created successfully!"; }, 15000))
+      << posKeyboardWalkSnackBarText(root).toStdString();
   const auto posts = flow.backend.requestsTo("POST", "/api/v1/pos-sales");
   ASSERT_EQ(posts.size(), 1u);
   double units = 0;
@@ -121,8 +122,9 @@ TEST(PosKeyboardWalkTest, TwoSalesWithoutTheMouse) {
   ASSERT_TRUE(testui::waitUntil([&] { return cash->hasFocus(); }));
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
   key(Qt::Key_Return);
-  ASSERT_TRUE(testui::waitUntil([&] { return snackBarText(root) == "Bill #POS-0042 created successfully!"; }, 15000))
-      << snackBarText(root).toStdString();
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return posKeyboardWalkSnackBarText(root) == "Bill #POS-0042 created successfully!"; }, 15000))
+      << posKeyboardWalkSnackBarText(root).toStdString();
   ASSERT_TRUE(flow.at("/pos/main"));
   ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
   ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->searchBar()->lineEdit()->hasFocus(); }, 5000));

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString toastText() { return testui::toastText(); }
+QString receiptDrawerWalkToastText() { return testui::toastText(); }
 
 TEST(ReceiptDrawerWalk, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   auto printing = std::make_shared<FakePrinting>();
@@ -76,7 +76,7 @@ TEST(ReceiptDrawerWalk, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   EXPECT_EQ(printing->rawJobs[0].printer, "Receipts");
   EXPECT_EQ(printing->rawJobs[0].documentName, "Cash Drawer Kick");
   EXPECT_EQ(QByteArray::fromStdString(printing->rawJobs[0].bytes).toHex(' '), QByteArray("1b 70 00 19 fa"));
-  EXPECT_NE(toastText(), QStringLiteral("Cash drawer opened successfully."));
+  EXPECT_NE(receiptDrawerWalkToastText(), QStringLiteral("Cash drawer opened successfully."));
 
   // The receipt: one print job of the bill, 70 mm wide, reading and scanning as it.
   ASSERT_TRUE(testui::waitUntil([&] { return !printing->jobs.empty(); }, 20000));
@@ -99,8 +99,9 @@ TEST(ReceiptDrawerWalk, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
   ASSERT_TRUE(testui::waitUntil([&] { return sale->drawerChip()->isVisible(); }));
   QTest::mouseClick(sale->drawerChip(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([] { return toastText() == QLatin1String("Cash drawer opened successfully."); }))
-      << toastText().toStdString();
+  ASSERT_TRUE(testui::waitUntil([] {
+    return receiptDrawerWalkToastText() == QLatin1String("Cash drawer opened successfully.");
+  })) << receiptDrawerWalkToastText().toStdString();
   EXPECT_EQ(printing->rawJobs.size(), 2U);
 }
 

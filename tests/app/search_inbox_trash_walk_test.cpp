@@ -28,11 +28,11 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-void settle(int ms = 200) {
+void searchInboxTrashWalkSettle(int ms = 200) {
   testui::waitUntil([] { return false; }, ms);
 }
 
-QString toast() { return testui::toastText(); }
+QString searchInboxTrashWalkToast() { return testui::toastText(); }
 
 DashboardScreen* dashboardOf(const DemoPosFlow& flow) { return flow.currentPage<DashboardScreen>(); }
 
@@ -167,8 +167,9 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   testui::saveScreenshot(flow.root, QStringLiteral("walk_trash_1440"));
   flow.backend.clearRequests();
   clickTrashButton(*trash, QStringLiteral("trash-cust-1"), TrashButton::restore);
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QLatin1String("Item restored successfully!"); }))
-      << toast().toStdString();
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return searchInboxTrashWalkToast() == QLatin1String("Item restored successfully!");
+  })) << searchInboxTrashWalkToast().toStdString();
   ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-cust-1")) < 0; }));
 
   // The product goes for good once "Yes, Purge" is pressed: one DELETE, the rest stay.
@@ -182,10 +183,11 @@ TEST(SearchInboxTrashWalk, TheOwnerSearchesReadsTheInboxAndEmptiesPartOfTheTrash
   }));
   EXPECT_EQ(yes->text(), QStringLiteral("Yes, Purge"));
   QTest::mouseClick(yes, Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QLatin1String("Item permanently deleted."); }))
-      << toast().toStdString();
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return searchInboxTrashWalkToast() == QLatin1String("Item permanently deleted.");
+  })) << searchInboxTrashWalkToast().toStdString();
   ASSERT_TRUE(testui::waitUntil([&] { return shownRowOf(*trash, QStringLiteral("trash-prod-1")) < 0; }));
-  settle(300);
+  searchInboxTrashWalkSettle(300);
   int deletes = 0;
   for (const RecordedRequest& r : flow.backend.requests()) {
     if (r.method == "DELETE") {

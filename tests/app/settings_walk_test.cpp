@@ -30,7 +30,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-QString toast() { return testui::toastText(); }
+QString settingsWalkToast() { return testui::toastText(); }
 
 void typePin(PinPad* pad, const QString& digits) {
   for (QChar d : digits) QTest::mouseClick(pad->key(d.digitValue()), Qt::LeftButton);
@@ -77,7 +77,8 @@ TEST(SettingsWalk, TheOwnerLocksUnlocksAddsARateSendsATicketAndSignsOut) {
   typePin(setup->pad(), QStringLiteral("1234"));
   ASSERT_TRUE(testui::waitUntil([&] { return setup->entry().step() == 2; }));
   typePin(setup->pad(), QStringLiteral("1234"));
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("App Lock enabled successfully!"); }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return settingsWalkToast() == QStringLiteral("App Lock enabled successfully!"); }));
   ASSERT_TRUE(testui::waitUntil([&] { return hub->lockSwitch()->isChecked(); }));
 
   // Five seconds away: the lock screen; 1234 unlocks.
@@ -126,8 +127,8 @@ TEST(SettingsWalk, TheOwnerLocksUnlocksAddsARateSendsATicketAndSignsOut) {
     rate->setFocus();
     QTest::keyClicks(rate, QStringLiteral("300"));
     QTest::mouseClick(button("saveRate"), Qt::LeftButton);
-    EXPECT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("Exchange rate added."); }))
-        << toast().toStdString();
+    EXPECT_TRUE(testui::waitUntil([&] { return settingsWalkToast() == QStringLiteral("Exchange rate added."); }))
+        << settingsWalkToast().toStdString();
     const std::string profile = "/api/v1/business/" + flow.demo.business.value("_id").toString().toStdString();
     EXPECT_EQ(flow.backend.count("PUT", profile), 1);
     EXPECT_TRUE(testui::waitUntil([&] { return currency->cardRateLines().contains("1 USD = 300.0000 LKR"); }))
@@ -154,7 +155,8 @@ TEST(SettingsWalk, TheOwnerLocksUnlocksAddsARateSendsATicketAndSignsOut) {
   form->messageField()->setFocus();
   QTest::keyClicks(form->messageField(), QStringLiteral("It does not open after a cash sale."));
   QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("Support ticket submitted successfully!"); }));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return settingsWalkToast() == QStringLiteral("Support ticket submitted successfully!"); }));
   EXPECT_EQ(flow.backend.count("POST", "/api/v1/support-tickets"), 1);
   ASSERT_TRUE(testui::waitUntil([&] { return tickets->shownSubjects().value(0) == "Cash drawer stays shut"; }));
   AppToast::dismiss();

@@ -36,15 +36,15 @@ const std::string kClose = "/api/v1/dashboard/drawer/shift/close";
 void noTax(DemoStore& demo) { demo.business.insert(QStringLiteral("defaultTaxRate"), 0); }
 
 template <class T>
-T* overlay(TessaroApp* root) {
+T* shiftCloseFlowOverlay(TessaroApp* root) {
   OverlayHost* host = OverlayHost::of(root);
   return host ? dynamic_cast<T*>(host->topContent()) : nullptr;
 }
 
 template <class T>
-T* waitOverlay(TessaroApp* root, int timeoutMs = 15000) {
+T* shiftCloseFlowWaitOverlay(TessaroApp* root, int timeoutMs = 15000) {
   T* found = nullptr;
-  testui::waitUntil([&] { return (found = overlay<T>(root)) != nullptr; }, timeoutMs);
+  testui::waitUntil([&] { return (found = shiftCloseFlowOverlay<T>(root)) != nullptr; }, timeoutMs);
   return found;
 }
 
@@ -79,11 +79,11 @@ TEST(ShiftCloseFlowTest, SigningOutWithAnOpenShiftClosesItFirstWithTheDaysCashSa
 
   signOutFromSidebar(flow);
   if (::testing::Test::HasFatalFailure()) return;
-  auto* warning = waitOverlay<ActiveShiftOpenDialog>(root);
+  auto* warning = shiftCloseFlowWaitOverlay<ActiveShiftOpenDialog>(root);
   ASSERT_NE(warning, nullptr);
   testui::saveScreenshot(root, QStringLiteral("flow_shift_signout_warning"));
   QTest::mouseClick(warning->reconcileButton(), Qt::LeftButton);
-  auto* close = waitOverlay<ShiftCloseDialogState>(root);
+  auto* close = shiftCloseFlowWaitOverlay<ShiftCloseDialogState>(root);
   ASSERT_NE(close, nullptr);
   EXPECT_FALSE(close->isCustody());
   EXPECT_EQ(close->cashField()->text(), QStringLiteral("5450.00"));
@@ -111,14 +111,14 @@ TEST(ShiftCloseFlowTest, WithTheBackEndDownTheCloseFailsAndStaySignedInKeepsTheS
   signOutFromSidebar(flow);
   if (::testing::Test::HasFatalFailure()) return;
   // The refresh failed: the shift the holder already had decides.
-  auto* warning = waitOverlay<ActiveShiftOpenDialog>(root, 30000);
+  auto* warning = shiftCloseFlowWaitOverlay<ActiveShiftOpenDialog>(root, 30000);
   ASSERT_NE(warning, nullptr);
   QTest::mouseClick(warning->reconcileButton(), Qt::LeftButton);
-  auto* close = waitOverlay<ShiftCloseDialogState>(root);
+  auto* close = shiftCloseFlowWaitOverlay<ShiftCloseDialogState>(root);
   ASSERT_NE(close, nullptr);
   QTest::mouseClick(close->confirmButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return !close->isSubmitting() && close->confirmButton()->isEnabled(); }, 30000));
-  EXPECT_EQ(overlay<ShiftCloseDialogState>(root), close);
+  EXPECT_EQ(shiftCloseFlowOverlay<ShiftCloseDialogState>(root), close);
   QTest::mouseClick(close->staySignedInButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return OverlayHost::of(root)->count() == 0; }));
   QTest::qWait(300);
@@ -148,7 +148,7 @@ TEST(ShiftCloseFlowTest, AWorkshopShiftIsClosedInCustodySteps) {
   ASSERT_EQ(branches.state().currentLocationId, std::optional<QString>(kandy));
 
   root->router().go(QStringLiteral("/pos"));
-  auto* start = waitOverlay<ShiftStartDialogState>(root);
+  auto* start = shiftCloseFlowWaitOverlay<ShiftStartDialogState>(root);
   ASSERT_NE(start, nullptr);
   start->totalField()->selectAll();
   QTest::keyClicks(start->totalField(), QStringLiteral("1000"));
@@ -157,10 +157,10 @@ TEST(ShiftCloseFlowTest, AWorkshopShiftIsClosedInCustodySteps) {
 
   signOutFromSidebar(flow);
   if (::testing::Test::HasFatalFailure()) return;
-  auto* warning = waitOverlay<ActiveShiftOpenDialog>(root);
+  auto* warning = shiftCloseFlowWaitOverlay<ActiveShiftOpenDialog>(root);
   ASSERT_NE(warning, nullptr);
   QTest::mouseClick(warning->reconcileButton(), Qt::LeftButton);
-  auto* close = waitOverlay<ShiftCloseDialogState>(root);
+  auto* close = shiftCloseFlowWaitOverlay<ShiftCloseDialogState>(root);
   ASSERT_NE(close, nullptr);
   ASSERT_TRUE(close->isCustody());
   EXPECT_EQ(close->billCount()->totalLabel()->text(), QStringLiteral("Rs. 0.00"));

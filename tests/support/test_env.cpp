@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace testenv {
 
@@ -17,6 +18,11 @@ QString makeDir(const QString& name) {
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path;
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString buildDir() { return QStringLiteral(KAVORI_BUILD_DIR); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace testenv {
@@ -9,6 +10,9 @@ QString root();
 
 // A fresh empty folder below root().
 QString makeDir(const QString& name);
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 
 // The build folder (programs under bin/, helper programs under tests/).
 QString buildDir();

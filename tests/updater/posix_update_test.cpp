@@ -5,6 +5,7 @@
 #include "posix/posix_platform.h"
 #include "src/program_call.h"
 #include "support/test_env.h"
+#include "updater_test_files.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -32,16 +33,8 @@ const std::string kHelper = kBuildDir + "/bin/kavori_updater";
 const std::string kStandinInstaller = kBuildDir + "/tests/updater_standin_installer";
 const std::string kStandinHost = kBuildDir + "/tests/updater_standin_host";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
+using updatertest::ReadFile;
+using updatertest::WriteFile;
 
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

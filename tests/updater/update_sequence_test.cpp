@@ -10,6 +10,7 @@
 #include "src/update_command_line.h"
 #include "src/update_result.h"
 #include "support/test_env.h"
+#include "updater_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,8 @@ namespace {
 using updater::HostStart;
 using updater::ProgramCall;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
+using updatertest::ReadFile;
+using updatertest::WriteFile;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

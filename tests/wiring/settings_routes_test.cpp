@@ -19,13 +19,13 @@
 
 namespace {
 
-struct Row {
+struct SettingsRoutesRow {
   const char* location;  // a location the row must answer
   const char* pattern;   // the row's path
   const char* page;      // the name on the not-available page; null: a built screen
 };
 
-const Row kRows[] = {
+const SettingsRoutesRow kSettingsRoutesRows[] = {
     {"/settings", "/settings", nullptr},
     {"/settings/booking-config", "/settings/booking-config", "Booking Configurations"},
     {"/settings/currency", "/settings/currency", nullptr},
@@ -69,9 +69,9 @@ const Row kRows[] = {
 
 TEST(SettingsRoutes, TheTableHoldsTheThirtyNineRowsInOrder) {
   const RouteList routes = getSettingsBranchRoutes();
-  ASSERT_EQ(routes.size(), std::size(kRows));
+  ASSERT_EQ(routes.size(), std::size(kSettingsRoutesRows));
   for (std::size_t i = 0; i < routes.size(); ++i) {
-    EXPECT_EQ(routes[i].path, QString::fromLatin1(kRows[i].pattern)) << i;
+    EXPECT_EQ(routes[i].path, QString::fromLatin1(kSettingsRoutesRows[i].pattern)) << i;
     EXPECT_TRUE(routes[i].builder) << i;
     EXPECT_TRUE(routes[i].routes.empty()) << i;
     EXPECT_FALSE(routes[i].redirect) << i;
@@ -85,7 +85,7 @@ TEST(SettingsRoutes, EveryLocationReachesItsRowAndItsPage) {
   config.initialLocation = QStringLiteral("/");
   config.routes.push_back(AppRoute(QStringLiteral("/"), [](const PageContext&) -> QWidget* { return new QLabel(); }));
   AppRouter router(std::move(config));
-  for (const Row& row : kRows) {
+  for (const SettingsRoutesRow& row : kSettingsRoutesRows) {
     SCOPED_TRACE(row.location);
     const RouteMatch m = routing::match(table, QString::fromLatin1(row.location));
     ASSERT_TRUE(m.found());

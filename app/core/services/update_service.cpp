@@ -105,10 +105,12 @@ QFuture<QString> sha256OfFile(const QString& path) {
 
 void deleteLaterObject(QObject* object) { DeleteLater()(object); }
 
-int statusOf(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+int updateServiceStatusOf(QNetworkReply* reply) {
+  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
 
 bool succeeded(QNetworkReply* reply) {
-  const int status = statusOf(reply);
+  const int status = updateServiceStatusOf(reply);
   return status >= 200 && status < 300;
 }
 
@@ -468,7 +470,7 @@ QCoro::Task<> UpdateService::downloadUpdate() {
         rangeChecked = true;
         // A server that ignores the range sends the whole file: start the file
         // afresh instead of appending the whole file to the part on disk.
-        if (statusOf(reply.get()) == 200) {
+        if (updateServiceStatusOf(reply.get()) == 200) {
           partial.resize(0);
           offset = 0;
         }
@@ -503,12 +505,12 @@ QCoro::Task<> UpdateService::downloadUpdate() {
       // A part on disk that already holds the whole file gets "range not
       // satisfiable": the verification below decides what it is worth, so a
       // complete part is not refused at every attempt.
-      const bool nothingLeft = offset > 0 && statusOf(reply.get()) == 416 && !token->cancelled;
+      const bool nothingLeft = offset > 0 && updateServiceStatusOf(reply.get()) == 416 && !token->cancelled;
       transferred = nothingLeft || (reply->error() == QNetworkReply::NoError && succeeded(reply.get()) &&
                                     !writeFailed && partial.error() == QFileDevice::NoError);
       if (!transferred && !token->cancelled) {
         qCWarning(lcUpdate).noquote() << "[UpdateService] download failed:" << reply->errorString() << "status"
-                                      << statusOf(reply.get());
+                                      << updateServiceStatusOf(reply.get());
       }
     }
   }

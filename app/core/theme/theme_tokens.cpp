@@ -8,7 +8,7 @@ namespace {
 
 // The values are written out (no other file's constants) so that the tokens can
 // be read during static initialisation of other files.
-ColorTokens build(bool isDark) {
+ColorTokens themeTokensBuild(bool isDark) {
   ColorTokens t;
   t.surface = isDark ? QColor(0x20, 0x20, 0x21) : QColor(0xF5, 0xF8, 0xFA);
   t.raisedSurface = isDark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xFF, 0xFF, 0xFF);
@@ -28,12 +28,12 @@ ColorTokens build(bool isDark) {
 namespace Tokens {
 
 const ColorTokens& light() {
-  static const ColorTokens t = build(false);
+  static const ColorTokens t = themeTokensBuild(false);
   return t;
 }
 
 const ColorTokens& dark() {
-  static const ColorTokens t = build(true);
+  static const ColorTokens t = themeTokensBuild(true);
   return t;
 }
 

@@ -70,6 +70,9 @@ struct FieldDialect {
   bool numberAsText = false;
 };
 
+// The dialect most lenient rows share: a value of another kind reads as absent.
+inline constexpr FieldDialect kAny{.forgiving = true};
+
 // Row flags.
 enum FieldFlag : unsigned {
   required = 1U,     // strict: a missing or null key throws

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kRadius = 10;
+constexpr int kFloatingListRadius = 10;
 }
 
 AnchoredFloatingList::AnchoredFloatingList(QWidget* anchor, int offsetY, int maxHeight, int fallbackWidth)
@@ -102,7 +102,7 @@ void AnchoredFloatingList::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFloatingListRadius, kFloatingListRadius);
   p.fillPath(path, PanelParts::surface(dark));
   p.setPen(QPen(PanelParts::neutralBorder(dark), 1));
   p.drawPath(path);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRadius = 12;
+constexpr int kCardTableRadius = 12;
 
 QWidget* alignedSlot(QWidget* content, Qt::Alignment alignment, QWidget* parent) {
   auto* slot = new QWidget(parent);
@@ -93,6 +93,6 @@ void AppCardTableHeader::paintEvent(QPaintEvent*) {
   QColor tint = Tokens::light().brand;
   tint.setAlphaF(m_isDark ? 0.18 : 0.08);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+  path.addRoundedRect(QRectF(rect()), kCardTableRadius, kCardTableRadius);
   p.fillPath(path, tint);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QColor& kGreen = ThemeColors::Palette::kGreen600;
+const QColor& kDateBadgeGreen = ThemeColors::Palette::kGreen600;
 // The range kind's muted text and outlines.
 const QColor& kRangeTextLight = ThemeColors::Palette::kSlate600;
 const QColor& kRangeBorderLight = ThemeColors::Palette::Vivid::kGrey300;
@@ -124,9 +124,10 @@ void AppDateBadge::buildPieces() {
     const QFont font = AppTextStyles::bodySmall(o.isDark).withSize(o.fontSize).withWeight(600).font();
     const QColor text = o.color.value_or(PanelParts::mutedText(o.isDark));
     auto* row = new WrapRow(this);
-    row->add(piece(LineIcon::calendar, o.iconSize, kGreen, m_texts[0], font, text, row));
+    row->add(piece(LineIcon::calendar, o.iconSize, kDateBadgeGreen, m_texts[0], font, text, row));
     row->add(piece(std::nullopt, 0, text, QStringLiteral("→"), font, text, row));
-    row->add(piece(o.showTime ? LineIcon::clock : LineIcon::calendar, o.iconSize, kGreen, m_texts[1], font, text, row));
+    row->add(piece(o.showTime ? LineIcon::clock : LineIcon::calendar, o.iconSize, kDateBadgeGreen, m_texts[1], font,
+                   text, row));
     layout->addWidget(row);
     setAccessibleName(m_texts.join(QLatin1Char(' ')));
     return;

@@ -11,9 +11,9 @@
 
 namespace {
 constexpr int kHeight = 56;
-constexpr int kPaddingH = 20;
-constexpr int kIconSize = 22;
-constexpr int kGap = 10;
+constexpr int kFabPaddingH = 20;
+constexpr int kFabIconSize = 22;
+constexpr int kFabGap = 10;
 }  // namespace
 
 AppFloatingButton::AppFloatingButton(AppFloatingButtonOptions options, QWidget* parent)
@@ -41,7 +41,7 @@ QColor AppFloatingButton::contentColor() const {
 }
 
 QSize AppFloatingButton::sizeHint() const {
-  return {2 * kPaddingH + kIconSize + kGap + fontMetrics().horizontalAdvance(m_options.label), kHeight};
+  return {2 * kFabPaddingH + kFabIconSize + kFabGap + fontMetrics().horizontalAdvance(m_options.label), kHeight};
 }
 
 void AppFloatingButton::showEvent(QShowEvent* event) {
@@ -73,9 +73,10 @@ void AppFloatingButton::paintEvent(QPaintEvent*) {
     p.drawPath(ring);
   }
   const int textW = fontMetrics().horizontalAdvance(m_options.label);
-  int x = (width() - (kIconSize + kGap + textW)) / 2;
-  LineIcons::paint(p, m_options.icon, QRectF(x, (height() - kIconSize) / 2.0, kIconSize, kIconSize), contentColor());
-  x += kIconSize + kGap;
+  int x = (width() - (kFabIconSize + kFabGap + textW)) / 2;
+  LineIcons::paint(p, m_options.icon, QRectF(x, (height() - kFabIconSize) / 2.0, kFabIconSize, kFabIconSize),
+                   contentColor());
+  x += kFabIconSize + kFabGap;
   p.setFont(font());
   p.setPen(contentColor());
   p.drawText(QRect(x, 0, textW + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, m_options.label);

@@ -18,10 +18,10 @@
 #include <QValidator>
 
 namespace {
-constexpr int kHeight = 48;
-constexpr int kRadius = 12;
-constexpr int kGlow = 3;  // room around the box for the focus glow
-constexpr int kIconSize = 20;
+constexpr int kSearchBarHeight = 48;
+constexpr int kSearchBarRadius = 12;
+constexpr int kSearchBarGlow = 3;  // room around the box for the focus glow
+constexpr int kSearchIconSize = 20;
 const QColor& kMuted = ThemeColors::Palette::kSlate400;
 }  // namespace
 
@@ -34,10 +34,11 @@ AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
       m_lastReported(m_options.initialQuery),
       m_initialQuery(m_options.initialQuery) {
   setObjectName(QStringLiteral("appSearchBar"));
-  setFixedHeight(kHeight + 2 * kGlow);
+  setFixedHeight(kSearchBarHeight + 2 * kSearchBarGlow);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kGlow + 14 + kIconSize + 10, kGlow, kGlow + 8, kGlow);
+  row->setContentsMargins(kSearchBarGlow + 14 + kSearchIconSize + 10, kSearchBarGlow, kSearchBarGlow + 8,
+                          kSearchBarGlow);
   row->setSpacing(4);
 
   m_edit->setObjectName(QStringLiteral("searchInput"));
@@ -88,7 +89,7 @@ AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
 
 QString AppSearchBar::text() const { return m_edit->text(); }
 
-QSize AppSearchBar::sizeHint() const { return {320, kHeight + 2 * kGlow}; }
+QSize AppSearchBar::sizeHint() const { return {320, kSearchBarHeight + 2 * kSearchBarGlow}; }
 
 bool AppSearchBar::hasPendingReport() const { return m_timer->isActive(); }
 
@@ -185,25 +186,26 @@ void AppSearchBar::showEvent(QShowEvent* event) {
 void AppSearchBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(kGlow + 0.5, kGlow + 0.5, -kGlow - 0.5, -kGlow - 0.5);
+  const QRectF box =
+      QRectF(rect()).adjusted(kSearchBarGlow + 0.5, kSearchBarGlow + 0.5, -kSearchBarGlow - 0.5, -kSearchBarGlow - 0.5);
   if (m_focused) {
     // A soft accent glow around the box.
-    for (int i = kGlow; i >= 1; --i) {
+    for (int i = kSearchBarGlow; i >= 1; --i) {
       QColor glow = Tokens::light().brand;
-      glow.setAlphaF(0.07 * (kGlow - i + 1));
+      glow.setAlphaF(0.07 * (kSearchBarGlow - i + 1));
       QPainterPath ring;
-      ring.addRoundedRect(box.adjusted(-i, -i, i, i), kRadius + i, kRadius + i);
+      ring.addRoundedRect(box.adjusted(-i, -i, i, i), kSearchBarRadius + i, kSearchBarRadius + i);
       p.setPen(QPen(glow, 1.0));
       p.setBrush(Qt::NoBrush);
       p.drawPath(ring);
     }
   }
   QPainterPath shape;
-  shape.addRoundedRect(box, kRadius, kRadius);
+  shape.addRoundedRect(box, kSearchBarRadius, kSearchBarRadius);
   p.fillPath(shape, FieldBox::fillColor(m_dark));
   p.setPen(QPen(m_focused ? Tokens::light().brand : (m_dark ? Tokens::dark().border : ThemeColors::Palette::kSlate200),
                 m_focused ? 1.5 : 1.0));
   p.drawPath(shape);
-  const QRectF icon(kGlow + 14, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+  const QRectF icon(kSearchBarGlow + 14, (height() - kSearchIconSize) / 2.0, kSearchIconSize, kSearchIconSize);
   LineIcons::paint(p, LineIcon::search, icon, m_focused ? Tokens::light().brand : kMuted);
 }

@@ -12,7 +12,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kRadius = 12;
+constexpr int kFieldBoxRadius = 12;
 }
 
 FieldBox::FieldBox(bool isDark, QWidget* parent) : QFrame(parent), m_isDark(isDark) {
@@ -76,7 +76,7 @@ void FieldBox::paintEvent(QPaintEvent*) {
   const double width = m_focused ? 2.0 : 1.0;
   const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
   QPainterPath path;
-  path.addRoundedRect(box, kRadius, kRadius);
+  path.addRoundedRect(box, kFieldBoxRadius, kFieldBoxRadius);
   p.fillPath(path, fillColor(m_isDark));
   QColor outline = ThemeColors::controlOutline(m_isDark);
   if (m_error) outline = Tokens::light().danger;

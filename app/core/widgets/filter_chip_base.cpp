@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr int kPaddingH = 14;
-constexpr int kIcon = 16;
-constexpr int kGap = 6;
+constexpr int kChipPaddingH = 14;
+constexpr int kChipIcon = 16;
+constexpr int kChipGap = 6;
 constexpr int kClear = 22;
 
-QColor mix(const QColor& a, const QColor& b, double t) { return Tokens::blend(a, b, t); }
+QColor filterChipBaseMix(const QColor& a, const QColor& b, double t) { return Tokens::blend(a, b, t); }
 
 }  // namespace
 
@@ -55,8 +55,8 @@ FilterChipBase::FilterChipBase(QString text, FilterChipState state, bool isDark,
   m_fade->setEndValue(1.0);
   connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     const double t = v.toDouble();
-    m_current = {mix(m_from.fill, m_to.fill, t), mix(m_from.outline, m_to.outline, t),
-                 mix(m_from.content, m_to.content, t)};
+    m_current = {filterChipBaseMix(m_from.fill, m_to.fill, t), filterChipBaseMix(m_from.outline, m_to.outline, t),
+                 filterChipBaseMix(m_from.content, m_to.content, t)};
     if (m_clear) m_clear->setIconColor(m_current.content);
     update();
   });
@@ -128,12 +128,12 @@ int FilterChipBase::textWidth() const {
 }
 
 QSize FilterChipBase::sizeHint() const {
-  int w = 2 * kPaddingH + textWidth();
-  if (m_leading) w += kIcon + kGap;
+  int w = 2 * kChipPaddingH + textWidth();
+  if (m_leading) w += kChipIcon + kChipGap;
   if (m_clear && m_clear->isVisibleTo(this)) {
     w += kClear + 2;
   } else if (m_trailing) {
-    w += kIcon + kGap;
+    w += kChipIcon + kChipGap;
   }
   return {w, kHeight};
 }
@@ -144,7 +144,7 @@ void FilterChipBase::resizeEvent(QResizeEvent* event) {
 }
 
 void FilterChipBase::placeClear() {
-  if (m_clear) m_clear->move(width() - kPaddingH + 6 - kClear, (height() - kClear) / 2);
+  if (m_clear) m_clear->move(width() - kChipPaddingH + 6 - kClear, (height() - kClear) / 2);
 }
 
 void FilterChipBase::paintEvent(QPaintEvent*) {
@@ -163,17 +163,17 @@ void FilterChipBase::paintEvent(QPaintEvent*) {
   p.setPen(QPen(hasFocus() ? Tokens::light().brand : m_current.outline, hasFocus() ? 1.5 : 1.0));
   p.drawPath(pill);
 
-  int x = kPaddingH;
+  int x = kChipPaddingH;
   if (m_leading) {
-    LineIcons::paint(p, *m_leading, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), m_current.content);
-    x += kIcon + kGap;
+    LineIcons::paint(p, *m_leading, QRectF(x, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon), m_current.content);
+    x += kChipIcon + kChipGap;
   }
   p.setFont(font());
   p.setPen(m_current.content);
   const int textW = fontMetrics().horizontalAdvance(text());
   p.drawText(QRect(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-  x += textW + kGap;
+  x += textW + kChipGap;
   if (!(m_clear && m_clear->isVisible()) && m_trailing) {
-    LineIcons::paint(p, *m_trailing, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), m_current.content);
+    LineIcons::paint(p, *m_trailing, QRectF(x, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon), m_current.content);
   }
 }

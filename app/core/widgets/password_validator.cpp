@@ -20,9 +20,9 @@ constexpr int kListTop = kBarTop + kBarHeight + 10;
 constexpr int kItemHeight = 22;
 constexpr int kItemGapH = 14;
 constexpr int kItemGapV = 6;
-const QColor& kGreen = ThemeColors::Palette::Vivid::kGreen600;
-const QColor& kDarkGreen = ThemeColors::Palette::Vivid::kGreen800;
-const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey500;
+const QColor& kValidatorGreen = ThemeColors::Palette::Vivid::kGreen600;
+const QColor& kValidatorDarkGreen = ThemeColors::Palette::Vivid::kGreen800;
+const QColor& kValidatorGrey = ThemeColors::Palette::Vivid::kGrey500;
 const QColor& kSegmentOff = ThemeColors::Palette::Vivid::kGrey200;
 
 bool containsAny(const QString& text, bool (*test)(char16_t)) {
@@ -68,15 +68,15 @@ class CriterionItem : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(0.75, (height() - 16) / 2.0 + 0.75, 14.5, 14.5);
     const double t = m_progress;
-    p.setPen(QPen(Tokens::blend(kGrey, kGreen, t), 1.2));
+    p.setPen(QPen(Tokens::blend(kValidatorGrey, kValidatorGreen, t), 1.2));
     p.setBrush(Tokens::blend(QColor(Qt::transparent), ThemeColors::Palette::Vivid::kGreen50, t));
     p.drawEllipse(circle);
     if (t > 0.01) {
-      QColor tick = kGreen;
+      QColor tick = kValidatorGreen;
       tick.setAlphaF(t);
       LineIcons::paint(p, LineIcon::check, circle.adjusted(2, 2, -2, -2), tick);
     }
-    p.setPen(m_met ? kDarkGreen : kGrey);
+    p.setPen(m_met ? kValidatorDarkGreen : kValidatorGrey);
     p.setFont(font());
     p.drawText(QRect(22, 0, width() - 22, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
   }

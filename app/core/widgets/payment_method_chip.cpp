@@ -7,10 +7,10 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kIcon = 14;
+constexpr int kMethodChipIcon = 14;
 constexpr int kPadH = 8;
-constexpr int kGap = 4;
-constexpr int kHeight = 24;
+constexpr int kMethodChipGap = 4;
+constexpr int kMethodChipHeight = 24;
 }  // namespace
 
 PaymentMethodChip::Look PaymentMethodChip::lookFor(const QString& method) {
@@ -37,7 +37,8 @@ PaymentMethodChip::PaymentMethodChip(const QString& method, bool isDark, QWidget
 }
 
 QSize PaymentMethodChip::sizeHint() const {
-  return {2 * kPadH + kIcon + kGap + fontMetrics().horizontalAdvance(m_look.text), kHeight};
+  return {2 * kPadH + kMethodChipIcon + kMethodChipGap + fontMetrics().horizontalAdvance(m_look.text),
+          kMethodChipHeight};
 }
 
 void PaymentMethodChip::paintEvent(QPaintEvent*) {
@@ -52,9 +53,11 @@ void PaymentMethodChip::paintEvent(QPaintEvent*) {
   p.fillPath(path, fill);
   p.setPen(QPen(outline, 1));
   p.drawPath(path);
-  LineIcons::paint(p, m_look.icon, QRectF(kPadH, (height() - kIcon) / 2.0, kIcon, kIcon), m_look.color);
+  LineIcons::paint(p, m_look.icon, QRectF(kPadH, (height() - kMethodChipIcon) / 2.0, kMethodChipIcon, kMethodChipIcon),
+                   m_look.color);
   p.setFont(font());
   p.setPen(m_look.color);
-  p.drawText(QRect(kPadH + kIcon + kGap, 0, width() - kPadH - kIcon - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
-             m_look.text);
+  p.drawText(
+      QRect(kPadH + kMethodChipIcon + kMethodChipGap, 0, width() - kPadH - kMethodChipIcon - kMethodChipGap, height()),
+      Qt::AlignLeft | Qt::AlignVCenter, m_look.text);
 }

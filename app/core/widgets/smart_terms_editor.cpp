@@ -27,7 +27,7 @@
 
 namespace {
 
-const QColor& kRed = ThemeColors::Palette::kRed500;
+const QColor& kTermsRed = ThemeColors::Palette::kRed500;
 
 QString lines(std::initializer_list<const char*> parts) {
   QStringList out;
@@ -235,7 +235,7 @@ SmartTermsEditor::SmartTermsEditor(Params params, QWidget* parent)
   auto* header = new QHBoxLayout;
   auto* caption = PanelParts::label(m_params.label, AppTextStyles::bodyMedium(dark).withWeight(600), this);
   header->addWidget(caption, 1);
-  m_clearAll = PanelParts::textButton(QStringLiteral("Clear All"), kRed, this);
+  m_clearAll = PanelParts::textButton(QStringLiteral("Clear All"), kTermsRed, this);
   m_clearAll->setFont(AppTextStyles::bodySmall(dark).withSize(13).withWeight(600).font());
   m_clearAll->setStyleSheet(m_clearAll->styleSheet() + QStringLiteral("QPushButton { padding: 2px 6px; }"));
   connect(m_clearAll, &QPushButton::clicked, this, [this] { clearAll(); });

@@ -12,7 +12,7 @@
 #include <QVariantAnimation>
 
 namespace {
-constexpr int kRadius = 12;
+constexpr int kSwipeCardRadius = 12;
 constexpr int kDragStart = 8;  // pixels before a press turns into a drag
 }  // namespace
 
@@ -114,14 +114,14 @@ void SwipeableCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
-  shape.addRoundedRect(box, kRadius, kRadius);
+  shape.addRoundedRect(box, kSwipeCardRadius, kSwipeCardRadius);
   if (m_offset < 0) {
     p.fillPath(shape, Tokens::light().danger);
     const QRectF icon(width() - 24 - 20, (height() - 24) / 2.0, 24, 24);
     LineIcons::paint(p, LineIcon::trash, icon, ThemeColors::kOnAccent);
   }
   QPainterPath card;
-  card.addRoundedRect(box.translated(m_offset, 0), kRadius, kRadius);
+  card.addRoundedRect(box.translated(m_offset, 0), kSwipeCardRadius, kSwipeCardRadius);
   const QColor fill = Tokens::of(m_isDark).raisedSurface;
   p.fillPath(card, fill);
   if ((isDown() || underMouse()) && m_onTap) {

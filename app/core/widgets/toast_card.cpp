@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr int kMargin = 16;   // from the overlay's top and right edges
-constexpr int kStripe = 4;    // accent stripe along the left edge
-constexpr int kPadding = 12;  // inside the card
+constexpr int kMargin = 16;        // from the overlay's top and right edges
+constexpr int kStripe = 4;         // accent stripe along the left edge
+constexpr int kToastPadding = 12;  // inside the card
 constexpr int kIconCircle = 32;
 constexpr int kCloseSize = 24;
-constexpr int kRadius = 12;
+constexpr int kToastRadius = 12;
 const QColor& kMessageColor = ThemeColors::Palette::kGray800;
 const QColor& kBorderColor = ThemeColors::Palette::kGray200;
 
@@ -217,16 +217,16 @@ void ToastCard::applyProgress(double t, bool reverse) {
 }
 
 QString ToastCard::shownText() const {
-  const int textWidth = width() - kStripe - kPadding * 3 - kIconCircle - kCloseSize - kPadding;
+  const int textWidth = width() - kStripe - kToastPadding * 3 - kIconCircle - kCloseSize - kToastPadding;
   return wrappedLines(m_message, font(), std::max(textWidth, 10), 2).join(QLatin1Char('\n'));
 }
 
 int ToastCard::cardHeight() const {
   const QFontMetrics fm(font());
-  const int textWidth = width() - kStripe - kPadding * 3 - kIconCircle - kCloseSize - kPadding;
+  const int textWidth = width() - kStripe - kToastPadding * 3 - kIconCircle - kCloseSize - kToastPadding;
   const int lines = static_cast<int>(wrappedLines(m_message, font(), std::max(textWidth, 10), 2).size());
   const int textHeight = std::max(1, lines) * fm.lineSpacing();
-  return std::max(kIconCircle, textHeight) + kPadding * 2;
+  return std::max(kIconCircle, textHeight) + kToastPadding * 2;
 }
 
 void ToastCard::place() {
@@ -236,7 +236,7 @@ void ToastCard::place() {
   const int h = cardHeight();
   const int x = m_host->width() - kMargin - w + static_cast<int>(std::lround(m_slide * w));
   setGeometry(x, kMargin, w, h);
-  m_close->move(w - kPadding - kCloseSize, (h - kCloseSize) / 2);
+  m_close->move(w - kToastPadding - kCloseSize, (h - kCloseSize) / 2);
 }
 
 bool ToastCard::eventFilter(QObject* watched, QEvent* event) {
@@ -257,7 +257,7 @@ void ToastCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
-  shape.addRoundedRect(box, kRadius, kRadius);
+  shape.addRoundedRect(box, kToastRadius, kToastRadius);
   p.fillPath(shape, ThemeColors::kOnAccent);
 
   p.save();
@@ -268,15 +268,15 @@ void ToastCard::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.drawPath(shape);
 
-  const QRectF circle(kStripe + kPadding, (height() - kIconCircle) / 2.0, kIconCircle, kIconCircle);
+  const QRectF circle(kStripe + kToastPadding, (height() - kIconCircle) / 2.0, kIconCircle, kIconCircle);
   p.setPen(Qt::NoPen);
   p.setBrush(style.tint);
   p.drawEllipse(circle);
   drawIcon(p, m_type, circle.adjusted(7, 7, -7, -7), style.accent);
 
   const QFontMetrics fm(font());
-  const int textX = static_cast<int>(circle.right()) + kPadding;
-  const int textWidth = width() - textX - kCloseSize - kPadding * 2;
+  const int textX = static_cast<int>(circle.right()) + kToastPadding;
+  const int textWidth = width() - textX - kCloseSize - kToastPadding * 2;
   const QStringList lines = wrappedLines(m_message, font(), std::max(textWidth, 10), 2);
   const int textHeight = static_cast<int>(lines.size()) * fm.lineSpacing();
   int y = (height() - textHeight) / 2;

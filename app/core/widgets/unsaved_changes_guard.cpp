@@ -14,7 +14,7 @@
 
 namespace {
 
-const QColor& kRed = ThemeColors::Palette::kRed500;
+const QColor& kGuardRed = ThemeColors::Palette::kRed500;
 
 // A small red dot before each change's text.
 class RedDot : public QWidget {
@@ -26,7 +26,7 @@ class RedDot : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(kRed);
+    p.setBrush(kGuardRed);
     p.drawEllipse(rect());
   }
 };
@@ -42,9 +42,9 @@ class UnsavedChangesDialog : public SurfacePanel {
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(0);
 
-    QColor tint = kRed;
+    QColor tint = kGuardRed;
     tint.setAlphaF(0.1);
-    layout->addWidget(new IconBadge(LineIcon::warning, kRed, tint, 64, 32, true, this), 0, Qt::AlignHCenter);
+    layout->addWidget(new IconBadge(LineIcon::warning, kGuardRed, tint, 64, 32, true, this), 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     layout->addWidget(PanelParts::label(QStringLiteral("Unsaved Changes"), AppTextStyles::h3(isDark).withWeight(700),
                                         this, Qt::AlignCenter, true));
@@ -63,9 +63,9 @@ class UnsavedChangesDialog : public SurfacePanel {
       layout->addSpacing(8);
       auto* frame = new QFrame(this);
       frame->setObjectName(QStringLiteral("changesList"));
-      QColor fill = kRed;
+      QColor fill = kGuardRed;
       fill.setAlphaF(isDark ? 0.12 : 0.05);
-      QColor border = kRed;
+      QColor border = kGuardRed;
       border.setAlphaF(0.25);
       frame->setStyleSheet(QStringLiteral("QFrame#changesList { background: %1; border: 1px solid %2;"
                                           " border-radius: 10px; }")
@@ -90,7 +90,7 @@ class UnsavedChangesDialog : public SurfacePanel {
     buttons->setSpacing(12);
     auto* keep = PanelParts::outlinedButton(keepLabel.isEmpty() ? QStringLiteral("Keep Editing") : keepLabel,
                                             PanelParts::neutralBorder(isDark), PanelParts::strongText(isDark), this);
-    auto* discard = PanelParts::filledButton(QStringLiteral("Discard"), kRed, this);
+    auto* discard = PanelParts::filledButton(QStringLiteral("Discard"), kGuardRed, this);
     buttons->addWidget(keep, 1);
     buttons->addWidget(discard, 1);
     layout->addLayout(buttons);

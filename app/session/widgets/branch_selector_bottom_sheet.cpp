@@ -22,7 +22,7 @@
 
 namespace {
 
-const QColor& kPurple = ThemeColors::Palette::kViolet600;
+const QColor& kBranchSelectorBottomSheetPurple = ThemeColors::Palette::kViolet600;
 const QColor& kAmber = ThemeColors::Palette::kAmber700;
 
 // A small pill: an optional icon and a text.
@@ -254,7 +254,7 @@ void BranchSelectorBottomSheet::rebuild() {
   m_allOption = nullptr;
   if (!state.isBranchLocked && state.isMultiBranchEnabled) {
     const bool marked = !state.currentLocationId && state.isMultiBranchView;
-    auto* card = new ChoiceCard(marked, kPurple, m_dark, m_search->parentWidget());
+    auto* card = new ChoiceCard(marked, kBranchSelectorBottomSheetPurple, m_dark, m_search->parentWidget());
     card->setObjectName(QStringLiteral("allBranchesOption"));
     card->setText(QStringLiteral("All Branches"));
     card->setAccessibleName(QStringLiteral("All Branches"));
@@ -262,7 +262,7 @@ void BranchSelectorBottomSheet::rebuild() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(new CheckCircle(marked, kPurple, m_dark, card), 0, Qt::AlignTop);
+    row->addWidget(new CheckCircle(marked, kBranchSelectorBottomSheetPurple, m_dark, card), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* top = new QHBoxLayout;
@@ -270,7 +270,7 @@ void BranchSelectorBottomSheet::rebuild() {
     top->addWidget(
         textLabel(QStringLiteral("All Branches"),
                   AppTextStyles::bodyMedium(m_dark).withWeight(700).withColor(PanelParts::strongText(m_dark)), card));
-    top->addWidget(new Tag(QStringLiteral("AGGREGATE"), kPurple, std::nullopt, card));
+    top->addWidget(new Tag(QStringLiteral("AGGREGATE"), kBranchSelectorBottomSheetPurple, std::nullopt, card));
     top->addStretch(1);
     texts->addLayout(top);
     auto* sub = textLabel(QStringLiteral("View aggregate dashboard, reports, and tenant-wide metrics"),
@@ -323,7 +323,8 @@ void BranchSelectorBottomSheet::rebuildRows() {
     auto* badge = new LocationTypeBadge(branch.type, true, m_dark, card);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     second->addWidget(badge);
-    if (branch.isWorkshop) second->addWidget(new Tag(QStringLiteral("Workshop"), kPurple, std::nullopt, card));
+    if (branch.isWorkshop)
+      second->addWidget(new Tag(QStringLiteral("Workshop"), kBranchSelectorBottomSheetPurple, std::nullopt, card));
     second->addStretch(1);
     texts->addLayout(second);
     if (!branch.address.isEmpty()) {

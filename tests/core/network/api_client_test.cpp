@@ -2,6 +2,7 @@
 #include "core/network/api_fixture.h"
 #include "core/services/network_service.h"
 #include "core/utils/global_keys.h"
+#include "support/log_capture.h"
 #include "support/raw_http_capture.h"
 #include "support/scripted_reachability.h"
 
@@ -23,39 +24,6 @@ using tasktest::errorAs;
 namespace {
 
 class ApiClientTest : public apitest::ApiFixture {};
-
-// Every log line of the process while it lives, debug lines included.
-class LogCapture {
- public:
-  LogCapture() {
-    lines().clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-    m_previous = qInstallMessageHandler(&LogCapture::handler);
-  }
-  ~LogCapture() {
-    qInstallMessageHandler(m_previous);
-    QLoggingCategory::setFilterRules(QString());
-  }
-  static std::vector<QString> snapshot() {
-    std::lock_guard lock(mutex());
-    return lines();
-  }
-
- private:
-  static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    std::lock_guard lock(mutex());
-    lines().push_back(QString::fromUtf8(context.category ? context.category : "") + QLatin1Char(' ') + message);
-  }
-  static std::vector<QString>& lines() {
-    static std::vector<QString> v;
-    return v;
-  }
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  QtMessageHandler m_previous = nullptr;
-};
 
 using testenv::ScriptedChecker;
 
@@ -468,7 +436,7 @@ TEST_F(ApiClientTest, RecordIdsStayOneSegment) {
 }
 
 TEST_F(ApiClientTest, NoTokenReachesTheLogOrTheStoreFileInClear) {
-  LogCapture log;
+  LogCapture log(true);
   const QString expiring = jwt(20, QStringLiteral("expiring"));
   const QString fresh = jwt(3600, QStringLiteral("fresh"));
   const QString freshRefresh = QStringLiteral("refresh-secret-2");
@@ -484,7 +452,7 @@ TEST_F(ApiClientTest, NoTokenReachesTheLogOrTheStoreFileInClear) {
   tasktest::run(api().get(QStringLiteral("/api/v1/denied")));
   EXPECT_EQ(backend.requestsTo("GET", "/api/v1/me").at(0).header("authorization"), QStringLiteral("Bearer ") + fresh);
 
-  const auto lines = LogCapture::snapshot();
+  const auto lines = log.withCategories();
   EXPECT_FALSE(lines.empty());
   for (const QString& line : lines) {
     for (const QString& secret : {expiring, fresh, QStringLiteral("refresh-secret-1"), freshRefresh}) {
@@ -602,7 +570,7 @@ TEST_F(ApiClientTest, AnOversizedRefreshReplyStoresNothing) {
 
 TEST_F(ApiClientTest, LongServerMessagesAreCutWhereverTheyLeaveTheClient) {
   const QString longText = QStringLiteral("Stock check failed for item ") + QString(5000, QLatin1Char('y'));
-  LogCapture log;
+  LogCapture log(true);
   backend.onJson("GET", "/api/v1/long", 400, QJsonObject{{"message", longText}});
   backend.onJson("POST", "/api/v1/auth/login", 401, QJsonObject{{"message", longText}});
   const auto api400 = errorAs<ApiException>(tasktest::run(api().get(QStringLiteral("/api/v1/long"))).error);
@@ -619,5 +587,5 @@ TEST_F(ApiClientTest, LongServerMessagesAreCutWhereverTheyLeaveTheClient) {
     EXPECT_TRUE(message.startsWith(QStringLiteral("Stock check failed for item yyy")));
   }
   EXPECT_LE(QString::fromUtf8(api400->what()).size(), ErrorText::kMaxShownLength + 20);
-  for (const QString& line : LogCapture::snapshot()) EXPECT_LT(line.size(), 1000) << line.left(80).toStdString();
+  for (const QString& line : log.withCategories()) EXPECT_LT(line.size(), 1000) << line.left(80).toStdString();
 }

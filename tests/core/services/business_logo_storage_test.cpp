@@ -12,11 +12,6 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class LogoStorageTest : public ::testing::Test {
  protected:
   LogoStorageTest() {
@@ -47,8 +42,8 @@ TEST_F(LogoStorageTest, DownloadsOnceThenServesTheCachedCopyForTheSameOrNoAddres
   const QString a = backend.baseUrl() + QStringLiteral("/uploads/a.png");
   EXPECT_EQ(get(a), QByteArray("PNG-a.png"));
   EXPECT_EQ(backend.count("GET", "/uploads/a.png"), 1);
-  EXPECT_EQ(readFile(dir() + QStringLiteral("/current_business_logo.png")), QByteArray("PNG-a.png"));
-  EXPECT_EQ(readFile(dir() + QStringLiteral("/business_logo_url.txt")), a.toUtf8());
+  EXPECT_EQ(testenv::readFile(dir() + QStringLiteral("/current_business_logo.png")), QByteArray("PNG-a.png"));
+  EXPECT_EQ(testenv::readFile(dir() + QStringLiteral("/business_logo_url.txt")), a.toUtf8());
   EXPECT_TRUE(dir().startsWith(testenv::root()));
 
   EXPECT_EQ(get(QStringLiteral("  ") + a + QStringLiteral(" ")), QByteArray("PNG-a.png"));
@@ -68,8 +63,8 @@ TEST_F(LogoStorageTest, OfflineFallsBackToTheOldLogoAndOnlineReplacesIt) {
   backend.start();
   EXPECT_EQ(get(QStringLiteral("/uploads/new.png")), QByteArray("PNG-new.png"));
   EXPECT_EQ(BusinessLogoStorageService::memoryBytes(), QByteArray("PNG-new.png"));
-  EXPECT_EQ(readFile(dir() + QStringLiteral("/current_business_logo.png")), QByteArray("PNG-new.png"));
-  EXPECT_EQ(readFile(dir() + QStringLiteral("/business_logo_url.txt")), QByteArray("/uploads/new.png"));
+  EXPECT_EQ(testenv::readFile(dir() + QStringLiteral("/current_business_logo.png")), QByteArray("PNG-new.png"));
+  EXPECT_EQ(testenv::readFile(dir() + QStringLiteral("/business_logo_url.txt")), QByteArray("/uploads/new.png"));
 
   // An error status is a failed download too.
   backend.onJson("GET", "/uploads/missing.png", 404, QJsonObject{{"message", "no"}});

@@ -1,6 +1,7 @@
 #include "core/services/time_sync_service.h"
 
 #include "core/config/api_config.h"
+#include "support/log_capture.h"
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
@@ -13,24 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Records warning and info lines while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    lines().clear();
-    m_previous = qInstallMessageHandler(&LogCapture::handler);
-  }
-  ~LogCapture() { qInstallMessageHandler(m_previous); }
-  static std::vector<QString>& lines() {
-    static std::vector<QString> v;
-    return v;
-  }
-
- private:
-  static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { lines().push_back(message); }
-  QtMessageHandler m_previous = nullptr;
-};
 
 // Runs the sync and lets its plain client go (closing its connection), as the
 // event loop does in the application.
@@ -63,10 +46,11 @@ TEST(TimeSyncServiceTest, OffsetFollowsTheServerClockCorrectedByHalfTheRoundTrip
   EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
   EXPECT_EQ(clock.nowLocal().timeSpec(), Qt::LocalTime);
   EXPECT_EQ(backend.requestsTo("GET", "/api/v1/auth/time").at(0).hasHeader("authorization"), false);
-  ASSERT_FALSE(log.lines().empty());
-  EXPECT_TRUE(log.lines().back().startsWith(QStringLiteral("⏱️ TimeSyncService: Clock sync successful. Drift: ")))
-      << log.lines().back().toStdString();
-  EXPECT_TRUE(log.lines().back().contains(QStringLiteral("ms (RTT: ")));
+  ASSERT_FALSE(log.messages().empty());
+  EXPECT_TRUE(
+      log.messages().back().startsWith(QStringLiteral("⏱️ TimeSyncService: Clock sync successful. Drift: ")))
+      << log.messages().back().toStdString();
+  EXPECT_TRUE(log.messages().back().contains(QStringLiteral("ms (RTT: ")));
 }
 
 TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
@@ -89,8 +73,8 @@ TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
     LogCapture log;
     sync();
     EXPECT_EQ(clock.offsetMs(), 0);
-    ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back(), failed + QStringLiteral("Time sync response invalid."));
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ(log.messages().back(), failed + QStringLiteral("Time sync response invalid."));
   }
   EXPECT_LE(std::abs(QDateTime::currentDateTime().msecsTo(clock.nowLocal())), 50);
 
@@ -112,8 +96,8 @@ TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
     LogCapture log;
     sync();
     EXPECT_EQ(clock.offsetMs(), 0) << why;
-    ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back(), failed + QString::fromUtf8(why));
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ(log.messages().back(), failed + QString::fromUtf8(why));
     backend.on("GET", "/api/v1/auth/time",
                [good](const RecordedRequest&) { return ScriptedResponse::cutOff(200, good + "}}", good.size()); });
   }
@@ -122,7 +106,7 @@ TEST(TimeSyncServiceTest, FailedSyncLeavesTheDeviceClockAndSaysWhy) {
   LogCapture log;
   sync();
   EXPECT_EQ(clock.offsetMs(), 0);
-  EXPECT_TRUE(log.lines().back().startsWith(failed));
+  EXPECT_TRUE(log.messages().back().startsWith(failed));
 }
 
 TEST(TimeSyncServiceTest, ServerThatDoesNotAnswerWithinTheLimitIsGivenUp) {

@@ -29,11 +29,6 @@ namespace {
 const QString kBin = testenv::buildDir() + QStringLiteral("/bin");
 const QString kStandinInstaller = testenv::buildDir() + QStringLiteral("/tests/updater_standin_installer");
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool copyExecutable(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(to).absolutePath());
   return QFile::copy(from, to) && QFile(to).setPermissions(QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
@@ -49,7 +44,7 @@ std::vector<std::pair<pid_t, QStringList>> processesOf(const QString& program) {
     if (!isPid) continue;
     if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() != wanted) continue;
     QStringList arguments;
-    for (const QByteArray& part : readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0')) {
+    for (const QByteArray& part : testenv::readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0')) {
       if (!part.isEmpty()) arguments << QString::fromLocal8Bit(part);
     }
     found.emplace_back(pid, arguments);
@@ -96,7 +91,7 @@ class UpdateEndToEndTest : public ::testing::Test {
 // client reports the result and deletes the file.
 TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport) {
   OfferedRelease release;
-  release.installer = readFile(kStandinInstaller);
+  release.installer = testenv::readFile(kStandinInstaller);
   ASSERT_FALSE(release.installer.isEmpty());
   m_server.offer(release);
   const QString prefsFile = Preferences::defaultFilePath();
@@ -112,10 +107,10 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   qunsetenv("KAVORI_IDLE_SECONDS");
   ASSERT_TRUE(first.waitForStarted());
   ASSERT_TRUE(testui::waitUntil(
-      [&] { return readFile(prefsFile).contains("windows_update_install_on_next_launch=true"); }, 60000))
+      [&] { return testenv::readFile(prefsFile).contains("windows_update_install_on_next_launch=true"); }, 60000))
       << "no verified download after the idle time";
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
-  EXPECT_EQ(readFile(installer), release.installer);
+  EXPECT_EQ(testenv::readFile(installer), release.installer);
   const auto checks = m_backend.requestsTo("GET", "/api/v1/app-updates/check");
   EXPECT_TRUE(
       QString::fromStdString(checks[0].query).startsWith(QStringLiteral("app=kavori&platform=linux&arch=x64&")));
@@ -149,11 +144,11 @@ TEST_F(UpdateEndToEndTest, IdleDownloadLaunchTimeHandOverInstallRestartAndReport
   EXPECT_EQ(event.value(QStringLiteral("releaseId")), QStringLiteral("rel_1028"));
   EXPECT_EQ(event.value(QStringLiteral("targetVersion")), QStringLiteral("1.0.28"));
 
-  const QString installerRun = QString::fromUtf8(readFile(installer + QStringLiteral(".args")));
+  const QString installerRun = QString::fromUtf8(testenv::readFile(installer + QStringLiteral(".args")));
   EXPECT_TRUE(installerRun.contains(QStringLiteral("\t/VERYSILENT\t/SUPPRESSMSGBOXES\t/NORESTART\t/LOG=")))
       << installerRun.toStdString();
-  EXPECT_TRUE(
-      readFile(UpdateService::updateDirectory() + QStringLiteral("/installer.log")).contains("stand-in installer ran"));
+  EXPECT_TRUE(testenv::readFile(UpdateService::updateDirectory() + QStringLiteral("/installer.log"))
+                  .contains("stand-in installer ran"));
   const auto running = processesOf(m_install + QStringLiteral("/tessaro_app"));
   ASSERT_EQ(running.size(), 1u);
   EXPECT_EQ(running[0].second.mid(1), QStringList{QStringLiteral("--post-update")});

@@ -49,11 +49,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every file below the private test root, for "nothing was written elsewhere".
 QStringList filesBelow(const QString& dir) {
   QStringList files;
@@ -65,8 +60,8 @@ QStringList filesBelow(const QString& dir) {
 // The arguments a stand-in helper copy was started with, once it wrote them.
 QStringList recordedArguments(const QString& program) {
   const QString record = program + QStringLiteral(".args");
-  if (!testui::waitUntil([&] { return readFile(record).endsWith('\n'); }, 10000)) return {};
-  QStringList fields = QString::fromUtf8(readFile(record)).trimmed().split(QLatin1Char('\t'));
+  if (!testui::waitUntil([&] { return testenv::readFile(record).endsWith('\n'); }, 10000)) return {};
+  QStringList fields = QString::fromUtf8(testenv::readFile(record)).trimmed().split(QLatin1Char('\t'));
   fields.removeFirst();  // the time of the start
   return fields;
 }
@@ -286,7 +281,7 @@ TEST_F(UpdateServiceTest, APartialFileResumesWithARangeAndEndsReadyToInstall) {
   EXPECT_EQ(s.downloadedPath, installerPath(offered));
   EXPECT_EQ(s.downloadedBytes, m_installer.size());
   EXPECT_EQ(s.downloadProgress, 1.0);
-  EXPECT_EQ(readFile(installerPath(offered)), m_installer);  // the rest was appended
+  EXPECT_EQ(testenv::readFile(installerPath(offered)), m_installer);  // the rest was appended
   EXPECT_FALSE(QFileInfo::exists(installerPath(offered) + QStringLiteral(".partial")));
 
   EXPECT_EQ(m_prefs->windowsUpdateInstallOnNextLaunch(), true);
@@ -335,7 +330,7 @@ TEST_F(UpdateServiceTest, AServerThatIgnoresTheRangeStillGivesTheWholeInstaller)
   ASSERT_EQ(whole.requests.size(), 1u);
   EXPECT_TRUE(whole.requests[0].toLower().contains("range: bytes=5000-"));
   EXPECT_EQ(service().state().phase, UpdatePhase::readyToInstall);
-  EXPECT_EQ(readFile(installerPath(offered)), m_installer);  // not the kept part plus the whole file
+  EXPECT_EQ(testenv::readFile(installerPath(offered)), m_installer);  // not the kept part plus the whole file
 }
 
 TEST_F(UpdateServiceTest, APartThatIsAlreadyWholeIsVerifiedInsteadOfRefusedForEver) {
@@ -348,7 +343,7 @@ TEST_F(UpdateServiceTest, APartThatIsAlreadyWholeIsVerifiedInsteadOfRefusedForEv
   ASSERT_EQ(downloads.size(), 1u);
   EXPECT_EQ(downloads[0].header("range"), QStringLiteral("bytes=%1-").arg(m_installer.size()));
   EXPECT_EQ(service().state().phase, UpdatePhase::readyToInstall);
-  EXPECT_EQ(readFile(installerPath(offered)), m_installer);
+  EXPECT_EQ(testenv::readFile(installerPath(offered)), m_installer);
 }
 
 TEST_F(UpdateServiceTest, AFailedVerificationDeletesThePartialFileAndSaysSo) {
@@ -440,7 +435,7 @@ TEST_F(UpdateServiceTest, PauseKeepsThePartialFileAndResumeFinishes) {
   service().pauseDownload();
   ASSERT_TRUE(testui::waitUntil([&] { return finished; }));
   EXPECT_EQ(service().state().phase, UpdatePhase::paused);
-  EXPECT_EQ(readFile(installerPath(offered) + QStringLiteral(".partial")), m_installer.left(1000));
+  EXPECT_EQ(testenv::readFile(installerPath(offered) + QStringLiteral(".partial")), m_installer.left(1000));
 
   offered.downloadDelayMs = 0;
   m_server.offer(offered);
@@ -449,7 +444,7 @@ TEST_F(UpdateServiceTest, PauseKeepsThePartialFileAndResumeFinishes) {
   const auto downloads = m_backend.requestsTo("GET", "/downloads/kavori-setup-1.0.28.exe");
   ASSERT_EQ(downloads.size(), 2u);
   EXPECT_EQ(downloads[1].header("range"), QStringLiteral("bytes=1000-"));
-  EXPECT_EQ(readFile(installerPath(offered)), m_installer);
+  EXPECT_EQ(testenv::readFile(installerPath(offered)), m_installer);
 }
 
 TEST_F(UpdateServiceTest, InstallUpdateHandsOverWithTenOrFourteenArgumentsAndEnds) {

@@ -595,12 +595,6 @@ TEST(LocalStore, ChangeSignalReportsEachWriteOnce) {
   EXPECT_EQ(seenLength, 1);
 }
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
-
 TEST(LocalStore, UnopenableAndDamagedFilesAreReportedAndLeftAlone) {
   // A file that is no store at all.
   const QString garbage = storePath(QStringLiteral("garbage"));
@@ -610,7 +604,7 @@ TEST(LocalStore, UnopenableAndDamagedFilesAreReportedAndLeftAlone) {
     f.write(QByteArray(8192, 'Z'));
   }
   EXPECT_THROW(LocalStore::open(garbage), LocalStoreException);
-  EXPECT_EQ(fileBytes(garbage), QByteArray(8192, 'Z'));
+  EXPECT_EQ(testenv::readFile(garbage), QByteArray(8192, 'Z'));
 
   // A path that is a folder.
   EXPECT_THROW(LocalStore::open(testenv::makeDir(QStringLiteral("a-folder"))), LocalStoreException);
@@ -635,7 +629,7 @@ TEST(LocalStore, UnopenableAndDamagedFilesAreReportedAndLeftAlone) {
     f.seek(10 * 4096);
     f.write(QByteArray(4096, '\x5a'));
   }
-  const QByteArray damagedBytes = fileBytes(damaged);
+  const QByteArray damagedBytes = testenv::readFile(damaged);
   try {
     auto store = LocalStore::open(damaged);
     store->collection(QStringLiteral("c"));
@@ -643,7 +637,7 @@ TEST(LocalStore, UnopenableAndDamagedFilesAreReportedAndLeftAlone) {
   } catch (const LocalStoreException& e) {
     EXPECT_FALSE(e.message().isEmpty());
   }
-  EXPECT_EQ(fileBytes(damaged), damagedBytes);
+  EXPECT_EQ(testenv::readFile(damaged), damagedBytes);
 
   // A row whose value is not JSON.
   const QString badValue = storePath(QStringLiteral("bad-value"));

@@ -23,11 +23,6 @@ namespace {
 const QByteArray kKey(32, 'k');
 constexpr const char* kToken = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXBheWxvYWQ.c2lnbmF0dXJl";
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Records warnings so the tests can see what the store logged.
 struct WarningLog {
   static std::vector<QString>& lines() {
@@ -166,7 +161,7 @@ TEST(SecureStorageServiceTest, FileIsEncryptedOwnerOnlyAndSurvivesARestart) {
     QCoro::waitFor(store.saveAppLockPin(QStringLiteral("908172")));
   }
   const QString path = QDir(folder).filePath(QStringLiteral("secure_store.bin"));
-  const QByteArray bytes = fileBytes(path);
+  const QByteArray bytes = testenv::readFile(path);
   ASSERT_FALSE(bytes.isEmpty());
   EXPECT_FALSE(bytes.contains(kToken));
   EXPECT_FALSE(bytes.contains("c2VjcmV0LXBheWxvYWQ"));
@@ -200,7 +195,7 @@ TEST(SecureStorageServiceTest, UndecryptableStoreReadsAsEmptyAndIsLogged) {
 
   // A damaged file (one byte flipped) is also treated as empty.
   const QString path = reopened.filePath();
-  QByteArray bytes = fileBytes(path);
+  QByteArray bytes = testenv::readFile(path);
   bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -46,7 +46,7 @@ const RecordFields<Order>& recordFields(const Order*) {
   return table;
 }
 
-QJsonObject parse(const char* text) { return OrderedJson::parse(text)->toQJson().toObject(); }
+QJsonObject orderedObject(const char* text) { return OrderedJson::parse(text)->toQJson().toObject(); }
 
 TEST(RecordFieldsTest, WritesInTableOrderWithNullsOmissionsAndReadOnlyRows) {
   Order o;
@@ -65,16 +65,16 @@ TEST(RecordFieldsTest, WritesInTableOrderWithNullsOmissionsAndReadOnlyRows) {
 TEST(RecordFieldsTest, SpellingsAndDialects) {
   const RecordFields<Order>& t = fieldsOf<Order>();
   // The key wins over its other spelling when it holds a value; null does not hold one.
-  EXPECT_EQ(t.strict(parse(R"({"_id":"a","id":"b"})")).id, "a");
-  EXPECT_EQ(t.strict(parse(R"({"_id":null,"id":"b"})")).id, "b");
+  EXPECT_EQ(t.strict(orderedObject(R"({"_id":"a","id":"b"})")).id, "a");
+  EXPECT_EQ(t.strict(orderedObject(R"({"_id":null,"id":"b"})")).id, "b");
   // A forgiving row reads another kind as absent even in the strict read.
-  EXPECT_FALSE(t.strict(parse(R"({"paid":"yes"})")).paid);
+  EXPECT_FALSE(t.strict(orderedObject(R"({"paid":"yes"})")).paid);
   // Numbers as text where the dialect allows them; another text fails.
-  EXPECT_EQ(fieldsOf<Line>().strict(parse(R"({"sku":"A","qty":"2.5"})")).qty, 2.5);
-  EXPECT_THROW((void)fieldsOf<Line>().strict(parse(R"({"sku":"A","qty":"two"})")), JsonReadError);
-  EXPECT_EQ(fieldsOf<Line>().lenient(parse(R"({"qty":"two"})")).qty, 1);
+  EXPECT_EQ(fieldsOf<Line>().strict(orderedObject(R"({"sku":"A","qty":"2.5"})")).qty, 2.5);
+  EXPECT_THROW((void)fieldsOf<Line>().strict(orderedObject(R"({"sku":"A","qty":"two"})")), JsonReadError);
+  EXPECT_EQ(fieldsOf<Line>().lenient(orderedObject(R"({"qty":"two"})")).qty, 1);
   // A row that is not written is still read.
-  EXPECT_EQ(t.strict(parse(R"({"cachedLabel":"x"})")).cachedLabel, "x");
+  EXPECT_EQ(t.strict(orderedObject(R"({"cachedLabel":"x"})")).cachedLabel, "x");
 }
 
 TEST(RecordFieldsTest, StrictFailsNamingTheKeyLenientKeepsDefaults) {
@@ -94,13 +94,13 @@ TEST(RecordFieldsTest, StrictFailsNamingTheKeyLenientKeepsDefaults) {
   };
   for (const Case& c : cases) {
     try {
-      (void)t.strict(parse(c.json));
+      (void)t.strict(orderedObject(c.json));
       ADD_FAILURE() << c.json;
     } catch (const JsonReadError& e) {
       EXPECT_EQ(e.key(), c.key) << c.json;
     }
   }
-  const Order lenient = t.lenient(parse(R"({"count":"3","note":4,"lines":[{"sku":"A"},7],"main":{"qty":2}})"));
+  const Order lenient = t.lenient(orderedObject(R"({"count":"3","note":4,"lines":[{"sku":"A"},7],"main":{"qty":2}})"));
   EXPECT_EQ(lenient.count, 0);
   EXPECT_FALSE(lenient.note);
   ASSERT_EQ(lenient.lines.size(), 1);

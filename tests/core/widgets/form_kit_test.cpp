@@ -20,19 +20,21 @@
 
 namespace {
 
-using namespace FormValidators;
-
 TEST(FormValidatorsTest, EachRuleFromATable) {
-  const Rule name = required(QStringLiteral("Name is required"));
-  const Rule strictMail = email(QStringLiteral("Email is required"), QStringLiteral("Enter a valid email"));
-  const Rule looseMail =
-      email(QString(), QStringLiteral("Enter a valid email"), EmailPattern::loose);  // optional field
-  const Rule rate = number(QStringLiteral("Tax rate is required"), QStringLiteral("Enter a valid tax rate"));
-  const Rule price = money(QStringLiteral("Price is required"), QStringLiteral("Enter a valid amount"));
-  const Rule mobile = phone(QStringLiteral("Phone is required"), QStringLiteral("Enter a valid phone number"));
-  const Rule both = all({name, strictMail});
+  const FormValidators::Rule name = FormValidators::required(QStringLiteral("Name is required"));
+  const FormValidators::Rule strictMail =
+      FormValidators::email(QStringLiteral("Email is required"), QStringLiteral("Enter a valid email"));
+  const FormValidators::Rule looseMail = FormValidators::email(QString(), QStringLiteral("Enter a valid email"),
+                                                               FormValidators::EmailPattern::loose);  // optional field
+  const FormValidators::Rule rate =
+      FormValidators::number(QStringLiteral("Tax rate is required"), QStringLiteral("Enter a valid tax rate"));
+  const FormValidators::Rule price =
+      FormValidators::money(QStringLiteral("Price is required"), QStringLiteral("Enter a valid amount"));
+  const FormValidators::Rule mobile =
+      FormValidators::phone(QStringLiteral("Phone is required"), QStringLiteral("Enter a valid phone number"));
+  const FormValidators::Rule both = FormValidators::all({name, strictMail});
   struct Case {
-    const Rule* rule;
+    const FormValidators::Rule* rule;
     const char* text;
     const char* message;  // "" for none
   };
@@ -66,8 +68,8 @@ TEST(FormValidatorsTest, EachRuleFromATable) {
     const std::optional<QString> got = (*c.rule)(QString::fromUtf8(c.text));
     EXPECT_EQ(got.value_or(QString()), QString::fromUtf8(c.message)) << c.text;
   }
-  EXPECT_EQ(readMoney(QStringLiteral("1,250.50")), 1250.5);
-  EXPECT_EQ(readNumber(QStringLiteral(" -3 ")), -3.0);
+  EXPECT_EQ(FormValidators::readMoney(QStringLiteral("1,250.50")), 1250.5);
+  EXPECT_EQ(FormValidators::readNumber(QStringLiteral(" -3 ")), -3.0);
 }
 
 // A page in a scroll area holding a form of a password, its confirmation, a
@@ -183,7 +185,7 @@ TEST(FormTest, HiddenFieldsAreNotCheckedAndTheKindsReadTheirValues) {
   ChoiceFormField::Options o;
   o.label = QStringLiteral("Gender");
   o.entries = {{QStringLiteral("male"), QStringLiteral("Male")}, {QStringLiteral("female"), QStringLiteral("Female")}};
-  o.validator = required(QStringLiteral("Gender is required"));
+  o.validator = FormValidators::required(QStringLiteral("Gender is required"));
   auto* choice = f.form->add(new ChoiceFormField(std::move(o), f.host.get()));
   EXPECT_FALSE(choice->validate());
   choice->setValue(QStringLiteral("female"));

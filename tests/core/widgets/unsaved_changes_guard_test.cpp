@@ -41,8 +41,8 @@ QCoro::Task<> ask(QWidget* context, bool dark, std::optional<QStringList> change
   out->done = true;
 }
 
-QCoro::Task<> pushAndRecord(AppRouter* router, QString location, std::shared_ptr<std::any> result,
-                            std::shared_ptr<bool> done) {
+QCoro::Task<> unsavedChangesGuardPushAndRecord(AppRouter* router, QString location, std::shared_ptr<std::any> result,
+                                               std::shared_ptr<bool> done) {
   *result = co_await router->push(std::move(location));
   *done = true;
 }
@@ -151,7 +151,7 @@ TEST_F(UnsavedChangesGuardTest, TheChangeListShowsOnlyWithEntries) {
 TEST_F(UnsavedChangesGuardTest, TheBackActionAsksOnlyWhileThereAreUnsavedChanges) {
   auto pushed = std::make_shared<std::any>();
   auto done = std::make_shared<bool>(false);
-  pushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
+  unsavedChangesGuardPushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
   ASSERT_EQ(m_router->location(), QStringLiteral("/form"));
 
   // Unsaved changes: the back request is held and the dialog asks.
@@ -175,7 +175,7 @@ TEST_F(UnsavedChangesGuardTest, TheBackActionAsksOnlyWhileThereAreUnsavedChanges
   EXPECT_EQ(std::any_cast<QString>(*pushed), QStringLiteral("carried"));
 
   // After a save the flag is off again and the next back request leaves at once.
-  pushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
+  unsavedChangesGuardPushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
   QTest::keyClicks(field(), QStringLiteral("x"));
   guard()->setHasUnsavedChanges(false);
   EXPECT_TRUE(m_router->maybePop());
@@ -187,7 +187,7 @@ TEST_F(UnsavedChangesGuardTest, APageClosedWhileAskingIsNotClosedAgain) {
   auto pushed = std::make_shared<std::any>();
   auto done = std::make_shared<bool>(false);
   m_router->push(QStringLiteral("/list"));
-  pushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
+  unsavedChangesGuardPushAndRecord(m_router.get(), QStringLiteral("/form"), pushed, done);
   QTest::keyClicks(field(), QStringLiteral("Acme"));
   ASSERT_FALSE(m_router->maybePop());
   ASSERT_EQ(m_host->count(), 1);

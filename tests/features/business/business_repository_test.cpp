@@ -17,7 +17,7 @@ using business_test::awaitTask;
 using business_test::BackendContainer;
 using business_test::compact;
 
-QJsonObject profile(const char* id, const char* name = "Acme") {
+QJsonObject businessRepositoryProfile(const char* id, const char* name = "Acme") {
   return QJsonObject{{"_id", id}, {"businessName", name}, {"currency", "LKR"}};
 }
 
@@ -25,19 +25,19 @@ class BusinessRepositoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     env.backend.on("*", "/api/v1/business/profile/me",
-                   [](const RecordedRequest&) { return ScriptedResponse::data(profile("me1")); });
+                   [](const RecordedRequest&) { return ScriptedResponse::data(businessRepositoryProfile("me1")); });
     env.backend.on("*", "/api/v1/business/:id", [](const RecordedRequest& r) {
-      return ScriptedResponse::data(profile(r.pathParams.at("id").c_str()));
+      return ScriptedResponse::data(businessRepositoryProfile(r.pathParams.at("id").c_str()));
     });
     env.backend.on("POST", "/api/v1/business",
-                   [](const RecordedRequest&) { return ScriptedResponse::data(profile("new1")); });
+                   [](const RecordedRequest&) { return ScriptedResponse::data(businessRepositoryProfile("new1")); });
     env.backend.on("PUT", "/api/v1/business/:id/pdf-settings", [](const RecordedRequest& r) {
-      QJsonObject p = profile(r.pathParams.at("id").c_str());
+      QJsonObject p = businessRepositoryProfile(r.pathParams.at("id").c_str());
       p.insert("pdfSettings", QJsonObject{{"pageSize", "A5"}});
       return ScriptedResponse::data(p);
     });
     env.backend.on("PUT", "/api/v1/business/:id/repair-config", [](const RecordedRequest& r) {
-      QJsonObject p = profile(r.pathParams.at("id").c_str());
+      QJsonObject p = businessRepositoryProfile(r.pathParams.at("id").c_str());
       p.insert("repairConfig", r.json());
       return ScriptedResponse::data(p);
     });

@@ -11,7 +11,7 @@
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject pdfModelsParse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(PdfSettingsModelTest, EmptyObjectIsTheDefaultSettings) {
   const PdfSettingsModel s = PdfSettingsModel::fromJson({});
@@ -39,19 +39,20 @@ TEST(PdfSettingsModelTest, LogoSizeWordsAndNumbers) {
       {R"({"logoSize":"medium"})", 50.0}, {R"({"logoSize":true})", 50.0},    {R"({"logoSize":null})", 50.0},
   };
   for (const Case& c : cases) {
-    const PdfSettingsModel s = PdfSettingsModel::fromJson(parse(c.json));
+    const PdfSettingsModel s = PdfSettingsModel::fromJson(pdfModelsParse(c.json));
     EXPECT_DOUBLE_EQ(s.logoSize, c.expected) << c.json;
   }
   // Always written as a number.
   const QJsonObject o =
-      QJsonDocument::fromJson(PdfSettingsModel::fromJson(parse(R"({"logoSize":"large"})")).toJson().toJson()).object();
+      QJsonDocument::fromJson(PdfSettingsModel::fromJson(pdfModelsParse(R"({"logoSize":"large"})")).toJson().toJson())
+          .object();
   EXPECT_TRUE(o.value("logoSize").isDouble());
   EXPECT_DOUBLE_EQ(o.value("logoSize").toDouble(), 70.0);
 }
 
 TEST(PdfSettingsModelTest, NullsDefaultsAndAnyPageSize) {
   const PdfSettingsModel s = PdfSettingsModel::fromJson(
-      parse(R"({"showNotes":null,"showTermsOnSeparatePage":null,"pageSize":"Letter","showTax":false,
+      pdfModelsParse(R"({"showNotes":null,"showTermsOnSeparatePage":null,"pageSize":"Letter","showTax":false,
                 "backgroundLogoOpacity":1,"watermarkLogo":"/w.png"})"));
   EXPECT_TRUE(s.showNotes);
   EXPECT_FALSE(s.showTermsOnSeparatePage);
@@ -64,7 +65,7 @@ TEST(PdfSettingsModelTest, NullsDefaultsAndAnyPageSize) {
 TEST(PdfSettingsModelTest, WrongKindsFail) {
   for (const char* text :
        {R"({"showLogo":"true"})", R"({"backgroundLogoSize":"big"})", R"({"watermarkLogo":1})", R"({"pageSize":4})"}) {
-    EXPECT_THROW(PdfSettingsModel::fromJson(parse(text)), std::runtime_error) << text;
+    EXPECT_THROW(PdfSettingsModel::fromJson(pdfModelsParse(text)), std::runtime_error) << text;
   }
 }
 
@@ -132,7 +133,7 @@ TEST(PdfTemplateModelTest, ReadingAndTheBuiltInTemplate) {
   EXPECT_TRUE(builtIn.id.isEmpty());
   EXPECT_FALSE(builtIn.businessId);
 
-  const PdfTemplateModel t9 = PdfTemplateModel::fromJson(parse(R"({"id":"t9","businessId":"b1"})"));
+  const PdfTemplateModel t9 = PdfTemplateModel::fromJson(pdfModelsParse(R"({"id":"t9","businessId":"b1"})"));
   EXPECT_EQ(t9.id, "t9");
   const OrderedJson json = t9.toJson();
   EXPECT_EQ(json.keys(), (QStringList{"_id", "name", "primaryColor", "secondaryColor", "textColor", "fontFamily",
@@ -142,8 +143,8 @@ TEST(PdfTemplateModelTest, ReadingAndTheBuiltInTemplate) {
   EXPECT_EQ(t9.toRequestJson().value("businessId").toString(), "b1");
 
   EXPECT_TRUE(PdfTemplateModel::fromJson({}).toJson().value("businessId").isNull());
-  EXPECT_THROW(PdfTemplateModel::fromJson(parse(R"({"isActive":"yes"})")), std::runtime_error);
-  EXPECT_THROW(PdfTemplateModel::fromJson(parse(R"({"name":3})")), std::runtime_error);
+  EXPECT_THROW(PdfTemplateModel::fromJson(pdfModelsParse(R"({"isActive":"yes"})")), std::runtime_error);
+  EXPECT_THROW(PdfTemplateModel::fromJson(pdfModelsParse(R"({"name":3})")), std::runtime_error);
 }
 
 TEST(PosPdfSettingsModelTest, DefaultsLenientFlagsAndKeyOrder) {
@@ -171,14 +172,14 @@ TEST(PosPdfSettingsModelTest, DefaultsLenientFlagsAndKeyOrder) {
       {R"({"showTax":null})", true},
   };
   for (const Case& c : cases) {
-    const PosPdfSettingsModel s = PosPdfSettingsModel::fromJson(parse(c.json));
+    const PosPdfSettingsModel s = PosPdfSettingsModel::fromJson(pdfModelsParse(c.json));
     const bool value = QByteArray(c.json).contains("showTax") ? s.showTax : s.enableSinhalaText;
     EXPECT_EQ(value, c.expected) << c.json;
   }
-  EXPECT_EQ(PosPdfSettingsModel::fromJson(parse(R"({"returnPolicyText":null})")).returnPolicyText,
+  EXPECT_EQ(PosPdfSettingsModel::fromJson(pdfModelsParse(R"({"returnPolicyText":null})")).returnPolicyText,
             "Exchange within 7 days with receipt.");
-  EXPECT_THROW(PosPdfSettingsModel::fromJson(parse(R"({"logoSize":"large"})")), std::runtime_error);
-  EXPECT_THROW(PosPdfSettingsModel::fromJson(parse(R"({"footerNoteText":5})")), std::runtime_error);
+  EXPECT_THROW(PosPdfSettingsModel::fromJson(pdfModelsParse(R"({"logoSize":"large"})")), std::runtime_error);
+  EXPECT_THROW(PosPdfSettingsModel::fromJson(pdfModelsParse(R"({"footerNoteText":5})")), std::runtime_error);
 
   EXPECT_EQ(
       PosPdfSettingsModel{}.toJson().keys(),
@@ -189,7 +190,7 @@ TEST(PosPdfSettingsModelTest, DefaultsLenientFlagsAndKeyOrder) {
 
 TEST(RepairConfigModelTest, ListsInOrder) {
   const RepairConfigModel c =
-      RepairConfigModel::fromJson(parse(R"({"brands":["A","B"],"issues":null,"accessories":["Case"]})"));
+      RepairConfigModel::fromJson(pdfModelsParse(R"({"brands":["A","B"],"issues":null,"accessories":["Case"]})"));
   EXPECT_EQ(c.brands, (QStringList{"A", "B"}));
   EXPECT_TRUE(c.issues.isEmpty());
   EXPECT_TRUE(c.conditions.isEmpty());

@@ -31,7 +31,7 @@ QJsonObject event(const char* id, const char* type, double amount, const char* r
   return e;
 }
 
-TodayDrawerModel dayWith(const QJsonArray& events, bool approved) {
+TodayDrawerModel drawerActionsDayWith(const QJsonArray& events, bool approved) {
   QJsonObject day{{"drawerDate", "2025-05-07"}, {"drawerEvents", events}};
   if (approved) day.insert("eodRecord", QJsonObject{{"isApproved", true}});
   return TodayDrawerModel::fromJson(day);
@@ -94,14 +94,14 @@ TEST_F(DrawerActionsTest, EventsAreFrozenOnceTheDayIsApprovedAndOnlyOwnersRevers
     int reverses;
   };
   for (const Case& c : {Case{false, true, true, 3}, Case{false, false, true, 0}, Case{true, true, false, 0}}) {
-    DrawerEventsCard* card = eventsCard(dayWith(events, c.approved), c.owner);
+    DrawerEventsCard* card = eventsCard(drawerActionsDayWith(events, c.approved), c.owner);
     EXPECT_EQ(card->addButton()->isVisibleTo(card), c.add) << c.approved << c.owner;
     EXPECT_EQ(card->reverseButtons().size(), c.reverses) << c.approved << c.owner;
     EXPECT_EQ(card->rowCount(), 3);
     if (c.owner && !c.approved) window.shot(QStringLiteral("drawer_events_owner_light_wide"));
     window.close();
   }
-  DrawerEventsCard* card = eventsCard(dayWith(events, false), true, true, {500, 900});
+  DrawerEventsCard* card = eventsCard(drawerActionsDayWith(events, false), true, true, {500, 900});
   QWidget* cashOut = card->row(1);
   EXPECT_TRUE(showsText(cashOut, QStringLiteral("CASH OUT")));
   EXPECT_TRUE(showsText(cashOut, QStringLiteral("By: System")));
@@ -113,7 +113,7 @@ TEST_F(DrawerActionsTest, EventsAreFrozenOnceTheDayIsApprovedAndOnlyOwnersRevers
   window.shot(QStringLiteral("drawer_events_owner_dark_narrow"));
   window.close();
 
-  card = eventsCard(dayWith({}, false), false);
+  card = eventsCard(drawerActionsDayWith({}, false), false);
   EXPECT_TRUE(card->emptyLabel()->isVisibleTo(card));
   EXPECT_EQ(card->emptyLabel()->text(), QStringLiteral("No cash payouts or float movements recorded today."));
   EXPECT_TRUE(card->addButton()->isVisibleTo(card));
@@ -123,7 +123,7 @@ TEST_F(DrawerActionsTest, EventsAreFrozenOnceTheDayIsApprovedAndOnlyOwnersRevers
 TEST_F(DrawerActionsTest, AReversalIsAskedThenDeletedAndReported) {
   env.serveDay();
   env.backend.onJson("DELETE", kDrawer + "/event/:id", 200, QJsonObject{{"data", QJsonObject{}}});
-  DrawerEventsCard* card = eventsCard(dayWith({event("E1", "safe_drop", 2000, "Drop")}, false), true);
+  DrawerEventsCard* card = eventsCard(drawerActionsDayWith({event("E1", "safe_drop", 2000, "Drop")}, false), true);
   click(card->reverseButtons().first());
   auto* confirm = window.waitFor<DrawerConfirmDialog>();
   ASSERT_NE(confirm, nullptr);
@@ -149,7 +149,7 @@ TEST_F(DrawerActionsTest, AReversalIsAskedThenDeletedAndReported) {
 TEST_F(DrawerActionsTest, TheSheetChecksItsInputsAndKeepsTheCategoryForATopUp) {
   env.serveDay();
   env.backend.onJson("POST", kDrawer + "/event", 200, QJsonObject{{"data", QJsonObject{}}});
-  DrawerEventsCard* card = eventsCard(dayWith({}, false), false);
+  DrawerEventsCard* card = eventsCard(drawerActionsDayWith({}, false), false);
   click(card->addButton());
   auto* sheet = window.waitFor<AddEventBottomSheet>();
   ASSERT_NE(sheet, nullptr);

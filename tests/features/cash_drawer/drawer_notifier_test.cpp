@@ -19,10 +19,10 @@ using drawer_test::DrawerEnv;
 using drawer_test::may7;
 using tasktest::awaitTask;
 
-const std::string kDrawer = "/api/v1/dashboard/drawer";
+const std::string kDrawerNotifierDrawer = "/api/v1/dashboard/drawer";
 
-QString queryOf(const TestBackend& backend, const std::string& path) {
-  const auto requests = backend.requestsTo("GET", kDrawer + path);
+QString drawerNotifierQueryOf(const TestBackend& backend, const std::string& path) {
+  const auto requests = backend.requestsTo("GET", kDrawerNotifierDrawer + path);
   return requests.empty() ? QStringLiteral("<none>") : QString::fromStdString(requests.back().query);
 }
 
@@ -34,7 +34,7 @@ TEST(DrawerNotifierTest, LoadsTheFiveAnswersAtOnce) {
   auto most = std::make_shared<std::atomic<int>>(0);
   for (const char* path : {"/today", "/chart-data", "/history", "/shift/current", "/branches-summary"}) {
     const bool isDay = std::string(path) == "/today";
-    env.backend.on("GET", kDrawer + path, [inFlight, most, isDay](const RecordedRequest&) {
+    env.backend.on("GET", kDrawerNotifierDrawer + path, [inFlight, most, isDay](const RecordedRequest&) {
       const int now = ++*inFlight;
       int seen = *most;
       while (now > seen && !most->compare_exchange_weak(seen, now)) {
@@ -48,11 +48,11 @@ TEST(DrawerNotifierTest, LoadsTheFiveAnswersAtOnce) {
   awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
   EXPECT_EQ(*most, 5);
   EXPECT_EQ(env.state().status, DrawerStatus::loaded);
-  EXPECT_EQ(queryOf(env.backend, "/today"), "date=2025-05-07&locationId=L1");
-  EXPECT_EQ(queryOf(env.backend, "/chart-data"), "date=2025-05-07&locationId=L1");
-  EXPECT_EQ(queryOf(env.backend, "/history"), "limit=20&locationId=L1");
-  EXPECT_EQ(queryOf(env.backend, "/shift/current"), "locationId=L1");
-  EXPECT_EQ(queryOf(env.backend, "/branches-summary"), "date=2025-05-07");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/today"), "date=2025-05-07&locationId=L1");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/chart-data"), "date=2025-05-07&locationId=L1");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/history"), "limit=20&locationId=L1");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/shift/current"), "locationId=L1");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/branches-summary"), "date=2025-05-07");
   EXPECT_EQ(env.state().locationId, "L1");
 }
 
@@ -66,14 +66,14 @@ TEST(DrawerNotifierTest, WhoGetsTheBranchOverviewAndTheEmptyLocation) {
     DrawerEnv env(QString::fromUtf8(c.role), c.multiBranch);
     env.serveDay();
     awaitTask(env.drawer().fetchDrawer(may7()));
-    EXPECT_EQ(env.backend.count("GET", kDrawer + "/branches-summary"), c.summaries) << c.role;
+    EXPECT_EQ(env.backend.count("GET", kDrawerNotifierDrawer + "/branches-summary"), c.summaries) << c.role;
   }
   DrawerEnv env;
   env.branch.set(QString());
   env.serveDay();
   awaitTask(env.drawer().fetchDrawer(may7()));
-  EXPECT_EQ(queryOf(env.backend, "/today"), "date=2025-05-07");
-  EXPECT_EQ(queryOf(env.backend, "/shift/current"), "");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/today"), "date=2025-05-07");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/shift/current"), "");
   EXPECT_FALSE(env.state().locationId);
 }
 
@@ -85,25 +85,25 @@ TEST(DrawerNotifierTest, FailedPartsOfALoad) {
   ASSERT_EQ(env.state().currentShift->shift->id, "S1");
 
   // A failed current shift keeps the known one; the load still succeeds.
-  env.backend.onJson("GET", kDrawer + "/shift/current", 500, QJsonObject{{"message", "down"}});
+  env.backend.onJson("GET", kDrawerNotifierDrawer + "/shift/current", 500, QJsonObject{{"message", "down"}});
   awaitTask(env.drawer().fetchDrawer());
   EXPECT_EQ(env.state().status, DrawerStatus::loaded);
   EXPECT_EQ(env.state().currentShift->shift->id, "S1");
 
   // A failed or malformed day fails the load and keeps the old day.
-  env.backend.onJson("GET", kDrawer + "/today", 400, QJsonObject{{"message", "Branch closed"}});
+  env.backend.onJson("GET", kDrawerNotifierDrawer + "/today", 400, QJsonObject{{"message", "Branch closed"}});
   awaitTask(env.drawer().fetchDrawer());
   EXPECT_EQ(env.state().status, DrawerStatus::error);
   EXPECT_EQ(env.state().errorMessage, "Branch closed");
   EXPECT_EQ(env.state().data->drawerDate, "2025-05-07");
   for (const QJsonObject& malformed :
        {QJsonObject{{"data", QJsonObject{{"openingBalance", "5000"}}}}, QJsonObject{{"data", QJsonArray{}}}}) {
-    env.backend.onJson("GET", kDrawer + "/today", 200, malformed);
+    env.backend.onJson("GET", kDrawerNotifierDrawer + "/today", 200, malformed);
     awaitTask(env.drawer().fetchDrawer());
     EXPECT_EQ(env.state().status, DrawerStatus::error);
   }
   env.serveDay();
-  env.backend.onJson("GET", kDrawer + "/history", 200, QJsonObject{{"data", QJsonArray{7}}});
+  env.backend.onJson("GET", kDrawerNotifierDrawer + "/history", 200, QJsonObject{{"data", QJsonArray{7}}});
   awaitTask(env.drawer().fetchDrawer());
   EXPECT_EQ(env.state().status, DrawerStatus::error);
 }
@@ -121,7 +121,7 @@ TEST(DrawerNotifierTest, OnlyTheLatestCallsAnswerIsApplied) {
   DrawerEnv env;
   env.serveDay();
   // The first load's day comes back last.
-  env.backend.on("GET", kDrawer + "/today", [](const RecordedRequest& r) {
+  env.backend.on("GET", kDrawerNotifierDrawer + "/today", [](const RecordedRequest& r) {
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"drawerDate", r.param("date")}});
     if (r.param("date") == "2025-05-01") out.delayMs = 600;
     return out;
@@ -133,7 +133,7 @@ TEST(DrawerNotifierTest, OnlyTheLatestCallsAnswerIsApplied) {
   EXPECT_EQ(env.state().selectedDate.date(), QDate(2025, 5, 7));
   EXPECT_EQ(env.state().status, DrawerStatus::loaded);
 
-  env.backend.on("GET", kDrawer + "/shift/current", [](const RecordedRequest& r) {
+  env.backend.on("GET", kDrawerNotifierDrawer + "/shift/current", [](const RecordedRequest& r) {
     const bool old = r.param("locationId") == "OLD";
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"hasActiveShift", old}});
     if (old) out.delayMs = 600;
@@ -151,7 +151,7 @@ TEST(DrawerNotifierTest, ALoadsShiftAnswerDoesNotOverrideALaterShiftRequest) {
   DrawerEnv env;
   env.serveDay();
   std::atomic<int> calls = 0;
-  env.backend.on("GET", kDrawer + "/shift/current", [&calls](const RecordedRequest&) {
+  env.backend.on("GET", kDrawerNotifierDrawer + "/shift/current", [&calls](const RecordedRequest&) {
     // The load's request comes first and answers last, with no shift.
     const bool first = calls.fetch_add(1) == 0;
     ScriptedResponse out = ScriptedResponse::data(QJsonObject{{"hasActiveShift", !first}});
@@ -173,9 +173,9 @@ TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
   DrawerEnv env;
   env.serveDay();
   for (const char* path : {"/shift/start", "/shift/close", "/event", "/eod", "/approve", "/business-day/force-close"}) {
-    env.backend.onJson("POST", kDrawer + path, 200, QJsonObject{{"data", QJsonObject{}}});
+    env.backend.onJson("POST", kDrawerNotifierDrawer + path, 200, QJsonObject{{"data", QJsonObject{}}});
   }
-  env.backend.onJson("DELETE", kDrawer + "/event/:id", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("DELETE", kDrawerNotifierDrawer + "/event/:id", 200, QJsonObject{{"data", QJsonObject{}}});
   env.backend.onJson("POST", "/api/v1/drawer-shifts/:id/expenses", 200, QJsonObject{{"data", QJsonObject{}}});
   awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
   DrawerNotifier& d = env.drawer();
@@ -215,22 +215,24 @@ TEST(DrawerNotifierTest, ChangesSendTheirBodiesAndRefresh) {
     env.backend.clearRequests();
     EXPECT_TRUE(awaitTask(c.run())) << c.path;
     EXPECT_EQ(env.state().status, DrawerStatus::submitted) << c.path;
-    const std::string full = c.path.rfind("/drawer-shifts", 0) == 0 ? "/api/v1" + c.path : kDrawer + c.path;
+    const std::string full =
+        c.path.rfind("/drawer-shifts", 0) == 0 ? "/api/v1" + c.path : kDrawerNotifierDrawer + c.path;
     const auto sent = env.backend.requestsTo(c.method, full);
     ASSERT_EQ(sent.size(), 1u) << c.path;
     EXPECT_EQ(sent.front().body, c.body) << c.path;
     EXPECT_EQ(sent.front().query, c.query) << c.path;
-    EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 1) << c.path;  // the refresh
+    EXPECT_EQ(env.backend.count("GET", kDrawerNotifierDrawer + "/today"), 1) << c.path;  // the refresh
   }
   // The force close refreshes with no location.
-  EXPECT_EQ(queryOf(env.backend, "/today"), "date=2025-05-07");
+  EXPECT_EQ(drawerNotifierQueryOf(env.backend, "/today"), "date=2025-05-07");
 }
 
 TEST(DrawerNotifierTest, RefusedAndHalfDoneChanges) {
   DrawerEnv env;
   env.serveDay();
   awaitTask(env.drawer().fetchDrawer(may7(), QStringLiteral("L1")));
-  env.backend.onJson("POST", kDrawer + "/shift/start", 400, QJsonObject{{"message", "Shift already open"}});
+  env.backend.onJson("POST", kDrawerNotifierDrawer + "/shift/start", 400,
+                     QJsonObject{{"message", "Shift already open"}});
   env.backend.clearRequests();
   EXPECT_FALSE(awaitTask(env.drawer().startShift(100, std::nullopt, QString())));
   EXPECT_EQ(env.state().status, DrawerStatus::error);
@@ -238,14 +240,15 @@ TEST(DrawerNotifierTest, RefusedAndHalfDoneChanges) {
   // The shift, then the drawer, were refreshed before the failure was set.
   std::vector<std::string> order;
   for (const auto& r : env.backend.requests()) {
-    if (r.path == kDrawer + "/shift/current" || r.path == kDrawer + "/today") order.push_back(r.path);
+    if (r.path == kDrawerNotifierDrawer + "/shift/current" || r.path == kDrawerNotifierDrawer + "/today")
+      order.push_back(r.path);
   }
   ASSERT_GE(order.size(), 2u);
-  EXPECT_EQ(order.front(), kDrawer + "/shift/current");
+  EXPECT_EQ(order.front(), kDrawerNotifierDrawer + "/shift/current");
 
   // Accepted, then the refresh fails: still done.
-  env.backend.onJson("POST", kDrawer + "/shift/close", 200, QJsonObject{{"data", QJsonObject{}}});
-  env.backend.onJson("GET", kDrawer + "/today", 500, QJsonObject{{"message", "Refresh failed"}});
+  env.backend.onJson("POST", kDrawerNotifierDrawer + "/shift/close", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("GET", kDrawerNotifierDrawer + "/today", 500, QJsonObject{{"message", "Refresh failed"}});
   EXPECT_TRUE(awaitTask(env.drawer().closeShift("S1", {}, {}, 0, 0, QString(), false, false, QString())));
   EXPECT_EQ(env.state().status, DrawerStatus::submitted);
   EXPECT_EQ(env.state().errorMessage, "Refresh failed");
@@ -256,8 +259,8 @@ TEST(DrawerNotifierTest, RefusedAndHalfDoneChanges) {
 TEST(DrawerNotifierTest, CashMovementsReloadTheDashboardAndExpenses) {
   DrawerEnv env;
   env.serveDay();
-  env.backend.onJson("POST", kDrawer + "/event", 200, QJsonObject{{"data", QJsonObject{}}});
-  env.backend.onJson("POST", kDrawer + "/approve", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("POST", kDrawerNotifierDrawer + "/event", 200, QJsonObject{{"data", QJsonObject{}}});
+  env.backend.onJson("POST", kDrawerNotifierDrawer + "/approve", 200, QJsonObject{{"data", QJsonObject{}}});
   const Subscription dash = env.container->listen(dashboardProvider, [] {});
   const Subscription expenses = env.container->listen(expenseProvider, [] {});
   awaitTask(env.drawer().recordDrawerEvent("misc", 10, "Float"));
@@ -273,13 +276,13 @@ TEST(DrawerNotifierTest, BranchSwitchReloadsAndSignOutForgets) {
   env.serveDay(QStringLiteral("2025-05-07"),
                QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"id", "S1"}}}});
   env.drawer();  // created: loads nothing
-  EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 0);
+  EXPECT_EQ(env.backend.count("GET", kDrawerNotifierDrawer + "/today"), 0);
   env.branch.set(QStringLiteral("L1"));  // the same branch
   env.branch.set(QString());             // no branch
-  EXPECT_EQ(env.backend.count("GET", kDrawer + "/today"), 0);
+  EXPECT_EQ(env.backend.count("GET", kDrawerNotifierDrawer + "/today"), 0);
   env.branch.set(QStringLiteral("L2"));
   ASSERT_TRUE(testui::waitUntil([&] { return env.state().status == DrawerStatus::loaded; }));
-  EXPECT_EQ(env.backend.requestsTo("GET", kDrawer + "/today").back().param("locationId"), "L2");
+  EXPECT_EQ(env.backend.requestsTo("GET", kDrawerNotifierDrawer + "/today").back().param("locationId"), "L2");
   ASSERT_TRUE(env.state().currentShift);
 
   env.container->read(signOutNoticeProvider).signedOut();

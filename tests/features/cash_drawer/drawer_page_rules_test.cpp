@@ -22,7 +22,7 @@ namespace {
 
 using C = DrawerCard;
 
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject drawerPageRulesParse(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
 TEST(CashDrawerSectionsTest, EachSectionHoldsItsCardsForTheRole) {
   DrawerSectionRules cashier;
@@ -76,7 +76,7 @@ TEST(CashDrawerSectionsTest, WideFrom980AndTheDateInFull) {
   EXPECT_EQ(CashDrawerTab::dateText(QDateTime(QDate(2025, 5, 7), QTime(0, 0))), "Wednesday, May 07, 2025");
 }
 
-DrawerTransactionModel tx(const char* json) { return DrawerTransactionModel::fromJson(parse(json)); }
+DrawerTransactionModel tx(const char* json) { return DrawerTransactionModel::fromJson(drawerPageRulesParse(json)); }
 
 TEST(DrawerTransactionsTest, ACashierSeesOnlyWhatTheyRecordedThemselves) {
   const QList<DrawerTransactionModel> all{
@@ -184,7 +184,7 @@ TEST(PaymentMethodPieChartTest, TapsFromATable) {
   EXPECT_EQ(PaymentMethodPieChart::handleTap(100, 20, 200, slices({0, 0}), 1), 1);
 }
 
-DrawerShiftModel shift(const char* json) { return DrawerShiftModel::fromJson(parse(json)); }
+DrawerShiftModel shift(const char* json) { return DrawerShiftModel::fromJson(drawerPageRulesParse(json)); }
 
 TEST(ShiftListCardTest, CountsHoursAndOutcomes) {
   EXPECT_EQ(ShiftListCard::countText(1), "1 Shift");
@@ -208,17 +208,17 @@ TEST(ShiftListCardTest, CountsHoursAndOutcomes) {
 }
 
 TEST(DayReceiptsTest, CashNonCashAndLatePayments) {
-  const TodayDrawerModel day = TodayDrawerModel::fromJson(parse(R"({"byMethod":{
+  const TodayDrawerModel day = TodayDrawerModel::fromJson(drawerPageRulesParse(R"({"byMethod":{
       "Cash":{"total":100.10},"cash":{"total":200.20},"Card":{"total":0.1}}})"));
   EXPECT_DOUBLE_EQ(DailyReceiptSummaryCard::cashReceived(day), 100.10);
   EXPECT_DOUBLE_EQ(DailyReceiptSummaryCard::nonCashReceived(day), 200.30);
   EXPECT_DOUBLE_EQ(DailyReceiptSummaryCard::nonCashReceived(
-                       TodayDrawerModel::fromJson(parse(R"({"byMethod":{"Cash":{"total":5}}})"))),
+                       TodayDrawerModel::fromJson(drawerPageRulesParse(R"({"byMethod":{"Cash":{"total":5}}})"))),
                    0);
-  QList<DeferredTransactionModel> late{DeferredTransactionModel::fromJson(parse(R"({"daysLate":10})")),
-                                       DeferredTransactionModel::fromJson(parse(R"({"daysLate":15})"))};
+  QList<DeferredTransactionModel> late{DeferredTransactionModel::fromJson(drawerPageRulesParse(R"({"daysLate":10})")),
+                                       DeferredTransactionModel::fromJson(drawerPageRulesParse(R"({"daysLate":15})"))};
   EXPECT_EQ(DeferredTransactionList::averageDaysLate(late), 13);
-  const auto entry = [](const char* json) { return DeferredTransactionModel::fromJson(parse(json)); };
+  const auto entry = [](const char* json) { return DeferredTransactionModel::fromJson(drawerPageRulesParse(json)); };
   EXPECT_EQ(DeferredTransactionList::titleOf(entry(R"({"type":"repair","documentId":"R"})")), "REPAIR");
   EXPECT_EQ(DeferredTransactionList::routeOf(entry(R"({"type":"repair","documentId":"R"})")), "/repairs/R");
   EXPECT_EQ(DeferredTransactionList::titleOf(entry(R"({"type":"booking","documentId":"B"})")), "INVOICE");
@@ -243,8 +243,10 @@ TEST(BranchDrawersOverviewTest, StatusBadges) {
       {R"({"variance":-900})", "Open"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BranchDrawersOverviewCard::buildStatusBadge(BranchDrawerSummaryItem::fromJson(parse(c.json))).text,
-              QLatin1String(c.text))
+    EXPECT_EQ(
+        BranchDrawersOverviewCard::buildStatusBadge(BranchDrawerSummaryItem::fromJson(drawerPageRulesParse(c.json)))
+            .text,
+        QLatin1String(c.text))
         << c.json;
   }
   EXPECT_FALSE(BranchDrawersOverviewCard::pairsUp(650));
@@ -252,7 +254,7 @@ TEST(BranchDrawersOverviewTest, StatusBadges) {
 }
 
 TEST(EodReportTest, TheWholeReportOfOneDay) {
-  const TodayDrawerModel day = TodayDrawerModel::fromJson(parse(R"({
+  const TodayDrawerModel day = TodayDrawerModel::fromJson(drawerPageRulesParse(R"({
       "openingBalance": 5000, "openingBalanceConfirmed": true,
       "byMethod": {"Cash": {"invoices": 1000, "repairs": 500, "pos": 1500, "total": 3000},
                    "Card": {"total": 2500}},
@@ -294,7 +296,7 @@ TEST(EodReportTest, TheWholeReportOfOneDay) {
 }
 
 TEST(EodReportTest, ApprovalVarianceAndNotes) {
-  const TodayDrawerModel day = TodayDrawerModel::fromJson(parse(R"({
+  const TodayDrawerModel day = TodayDrawerModel::fromJson(drawerPageRulesParse(R"({
       "openingBalance": 1000.10, "openingBalanceConfirmed": true, "byMethod": {"Cash": {"total": 0.2}},
       "eodRecord": {"physicalCount": {"Cash": 1025.30}, "variance": {"Cash": 25, "Card": -3},
                     "notes": "Till short", "isApproved": true}})"));

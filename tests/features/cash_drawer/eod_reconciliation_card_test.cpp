@@ -27,7 +27,7 @@ namespace {
 
 using namespace drawerscreen;
 
-const std::string kEod = "/api/v1/dashboard/drawer/eod";
+const std::string kEodReconciliationCardEod = "/api/v1/dashboard/drawer/eod";
 
 class EodCardTest : public DrawerScreenTest {
  protected:
@@ -52,7 +52,7 @@ class EodCardTest : public DrawerScreenTest {
     QTest::keyClicks(field, text);
   }
   QJsonObject lastEodBody() const {
-    const auto posts = backend.requestsTo("POST", kEod);
+    const auto posts = backend.requestsTo("POST", kEodReconciliationCardEod);
     return posts.empty() ? QJsonObject{} : posts.back().json().toObject();
   }
 };
@@ -143,7 +143,7 @@ TEST_F(EodCardTest, ABlindCountShowsNoExpectationAndStartsEmpty) {
 
   // Saving at once records a blind count of nothing, not the expectation.
   QTest::mouseClick(eod->submitButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("POST", kEod).empty(); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return !backend.requestsTo("POST", kEodReconciliationCardEod).empty(); }));
   EXPECT_EQ(lastEodBody().value("physicalCount").toObject().value("Cash").toDouble(), 0);
   EXPECT_TRUE(lastEodBody().value("wasBlindCount").toBool());
 }
@@ -161,7 +161,7 @@ TEST_F(EodCardTest, LeavingBlindModeBringsBackThePreFill) {
 
 TEST_F(EodCardTest, AFailedSaveSaysSoAndKeepsTheCounts) {
   open();
-  backend.on("POST", kEod, [](const RecordedRequest&) {
+  backend.on("POST", kEodReconciliationCardEod, [](const RecordedRequest&) {
     return ScriptedResponse::message(500, QStringLiteral("Reconciliation store unavailable"));
   });
   EODReconciliationCard* eod = card();

@@ -17,10 +17,10 @@ namespace {
 using drawer_test::DrawerEnv;
 using tasktest::awaitTask;
 
-const std::string kPending = "/api/v1/drawer-shifts/pending-handover";
+const std::string kHandoverPending = "/api/v1/drawer-shifts/pending-handover";
 
 // The POST requests whose path ends in the suffix.
-std::vector<RecordedRequest> posts(const TestBackend& backend, const std::string& suffix) {
+std::vector<RecordedRequest> handoverPosts(const TestBackend& backend, const std::string& suffix) {
   std::vector<RecordedRequest> out;
   for (const RecordedRequest& r : backend.requests()) {
     if (r.method == "POST" && r.path.size() >= suffix.size() &&
@@ -76,7 +76,7 @@ TEST(HandoverRecordsTest, PendingHandoverReadsExpandedObjectsAndDefaults) {
 TEST(HandoverNotifierTest, PendingChecksStoreTheAnswerAndAFailureReadsAsNone) {
   DrawerEnv env;
   HandoverNotifier& handover = env.container->read(handoverProvider);
-  env.backend.onJson("GET", kPending, 200, QJsonObject{{"data", pendingJson()}});
+  env.backend.onJson("GET", kHandoverPending, 200, QJsonObject{{"data", pendingJson()}});
   awaitTask(handover.checkPendingHandover());
   ASSERT_TRUE(handover.state().pendingHandover.has_value());
   EXPECT_EQ(handover.state().pendingHandover->id, "H1");
@@ -87,10 +87,10 @@ TEST(HandoverNotifierTest, PendingChecksStoreTheAnswerAndAFailureReadsAsNone) {
                                               ScriptedResponse::message(500, "Server busy"),
                                               ScriptedResponse::cutOff(200, "{\"data\":{\"_id\":\"H1\"}}", 6)};
   for (const ScriptedResponse& reply : gone) {
-    env.backend.onJson("GET", kPending, 200, QJsonObject{{"data", pendingJson()}});
+    env.backend.onJson("GET", kHandoverPending, 200, QJsonObject{{"data", pendingJson()}});
     awaitTask(handover.checkPendingHandover());
     ASSERT_TRUE(handover.state().pendingHandover.has_value());
-    env.backend.on("GET", kPending, [reply](const RecordedRequest&) { return reply; });
+    env.backend.on("GET", kHandoverPending, [reply](const RecordedRequest&) { return reply; });
     awaitTask(handover.checkPendingHandover());
     EXPECT_FALSE(handover.state().pendingHandover.has_value()) << reply.body;
     EXPECT_FALSE(handover.state().isLoading);
@@ -103,7 +103,7 @@ TEST(HandoverNotifierTest, OfOverlappingChecksTheLatestApplies) {
   HandoverNotifier& handover = env.container->read(handoverProvider);
   std::atomic<int> calls{0};
   // The first check's answer (a handover) arrives after the second's (none).
-  env.backend.on("GET", kPending, [&calls](const RecordedRequest&) {
+  env.backend.on("GET", kHandoverPending, [&calls](const RecordedRequest&) {
     if (calls++ == 0) {
       ScriptedResponse slow = ScriptedResponse::data(pendingJson());
       slow.delayMs = 600;
@@ -129,7 +129,7 @@ TEST(HandoverNotifierTest, InitiateSendsTheBodyInItsOrderAndKeepsAFailureText) {
       handover.initiateHandover(QStringLiteral("  "), QStringLiteral("E2"), QStringLiteral("S1"), 12500, 7500, 5000));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->handoverId, "H7");
-  const auto sent = posts(env.backend, "/handover/initiate");
+  const auto sent = handoverPosts(env.backend, "/handover/initiate");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].path, "/api/v1/drawer-shifts/S1/handover/initiate");
   EXPECT_EQ(sent[0].body, R"({"actualCashCounted":12500,"cashDropToSafe":7500,"floatRetainedInDrawer":5000,)"
@@ -144,7 +144,7 @@ TEST(HandoverNotifierTest, InitiateSendsTheBodyInItsOrderAndKeepsAFailureText) {
   EXPECT_FALSE(handover.state().isSubmitting);
 
   // The next change without an error clears the text.
-  env.backend.onJson("GET", kPending, 200, QJsonObject{{"data", QJsonValue()}});
+  env.backend.onJson("GET", kHandoverPending, 200, QJsonObject{{"data", QJsonValue()}});
   awaitTask(handover.checkPendingHandover());
   EXPECT_FALSE(handover.state().errorMessage.has_value());
 }
@@ -152,7 +152,7 @@ TEST(HandoverNotifierTest, InitiateSendsTheBodyInItsOrderAndKeepsAFailureText) {
 TEST(HandoverNotifierTest, AcknowledgeDropsThePendingHandoverOnlyOnSuccess) {
   DrawerEnv env;
   HandoverNotifier& handover = env.container->read(handoverProvider);
-  env.backend.onJson("GET", kPending, 200, QJsonObject{{"data", pendingJson()}});
+  env.backend.onJson("GET", kHandoverPending, 200, QJsonObject{{"data", pendingJson()}});
   awaitTask(handover.checkPendingHandover());
   const std::string path = "/api/v1/drawer-shifts/:id/handover/acknowledge";
 
@@ -167,7 +167,7 @@ TEST(HandoverNotifierTest, AcknowledgeDropsThePendingHandoverOnlyOnSuccess) {
   EXPECT_EQ(done->shiftNumber, 3);
   EXPECT_FALSE(handover.state().pendingHandover.has_value());
   EXPECT_FALSE(handover.state().errorMessage.has_value());
-  const auto sent = posts(env.backend, "/handover/acknowledge");
+  const auto sent = handoverPosts(env.backend, "/handover/acknowledge");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].body, R"({"notes":"ok"})");
   EXPECT_EQ(sent[1].body, R"({"notes":""})");
@@ -177,13 +177,13 @@ TEST(HandoverNotifierTest, AcknowledgeDropsThePendingHandoverOnlyOnSuccess) {
 TEST(HandoverNotifierTest, SignOutForgetsThePendingHandoverAndDropsAnswersInFlight) {
   DrawerEnv env;
   HandoverNotifier& handover = env.container->read(handoverProvider);
-  env.backend.onJson("GET", kPending, 200, QJsonObject{{"data", pendingJson()}});
+  env.backend.onJson("GET", kHandoverPending, 200, QJsonObject{{"data", pendingJson()}});
   awaitTask(handover.checkPendingHandover());
   ASSERT_TRUE(handover.state().pendingHandover.has_value());
   env.container->read(signOutNoticeProvider).signedOut();
   EXPECT_FALSE(handover.state().pendingHandover.has_value());
 
-  env.backend.on("GET", kPending, [](const RecordedRequest&) {
+  env.backend.on("GET", kHandoverPending, [](const RecordedRequest&) {
     ScriptedResponse slow = ScriptedResponse::data(pendingJson());
     slow.delayMs = 400;
     return slow;

@@ -17,7 +17,7 @@ namespace {
 using drawer_test::DialogWindow;
 
 const std::string kCurrent = "/api/v1/dashboard/drawer/shift/current";
-const std::string kClose = "/api/v1/dashboard/drawer/shift/close";
+const std::string kShiftLogoutGuardClose = "/api/v1/dashboard/drawer/shift/close";
 
 // Sales waiting in the queue; the upload before the sign-out leaves them all.
 class WaitingSales final : public UnsentSales {
@@ -36,7 +36,7 @@ class WaitingSales final : public UnsentSales {
   int drains = 0;
 };
 
-QJsonObject openShift(int number) {
+QJsonObject shiftLogoutGuardOpenShift(int number) {
   return QJsonObject{{"hasActiveShift", true},
                      {"shift", QJsonObject{{"id", "S1"},
                                            {"shiftNumber", number},
@@ -57,7 +57,7 @@ class ShiftLogoutGuardTest : public ::testing::Test {
         unsentSalesProvider.overrideWithValue(sales)});
     ASSERT_TRUE(testui::waitUntil([&] { return status() == AuthStatus::authenticated; }, 10000));
     window.open();
-    backend.onJson("POST", kClose, 200, QJsonObject{{"data", QJsonObject{}}});
+    backend.onJson("POST", kShiftLogoutGuardClose, 200, QJsonObject{{"data", QJsonObject{}}});
   }
   void TearDown() override {
     window.close();
@@ -109,7 +109,7 @@ TEST_F(ShiftLogoutGuardTest, WithoutAnOpenShiftOneRequestThenSignedOut) {
 }
 
 TEST_F(ShiftLogoutGuardTest, StayingLoggedInOrLeavingTheCloseKeepsTheSession) {
-  answer(openShift(2));
+  answer(shiftLogoutGuardOpenShift(2));
   start();
   auto* warning = window.waitFor<ActiveShiftOpenDialog>();
   ASSERT_NE(warning, nullptr);
@@ -132,12 +132,12 @@ TEST_F(ShiftLogoutGuardTest, StayingLoggedInOrLeavingTheCloseKeepsTheSession) {
   ASSERT_TRUE(finished());
   EXPECT_EQ(done, std::optional<bool>(false));
   EXPECT_EQ(status(), AuthStatus::authenticated);
-  EXPECT_EQ(backend.count("POST", kClose), 0);
+  EXPECT_EQ(backend.count("POST", kShiftLogoutGuardClose), 0);
 }
 
 TEST_F(ShiftLogoutGuardTest, UnsentSalesAreAskedAboutOnlyAfterTheShiftIsClosed) {
   sales->waiting = 2;
-  answer(openShift(3));
+  answer(shiftLogoutGuardOpenShift(3));
   start();
   auto* warning = window.waitFor<ActiveShiftOpenDialog>();
   ASSERT_NE(warning, nullptr);
@@ -150,7 +150,7 @@ TEST_F(ShiftLogoutGuardTest, UnsentSalesAreAskedAboutOnlyAfterTheShiftIsClosed) 
   QTest::mouseClick(close->confirmButton(), Qt::LeftButton);
   auto* unsent = window.waitFor<UnsentSalesDialog>(8000);
   ASSERT_NE(unsent, nullptr);
-  EXPECT_EQ(backend.count("POST", kClose), 1);
+  EXPECT_EQ(backend.count("POST", kShiftLogoutGuardClose), 1);
   EXPECT_TRUE(drawer_test::showsText(unsent, UnsentSalesDialog::messageFor(2)));
   EXPECT_EQ(status(), AuthStatus::authenticated);
   QTest::keyClick(unsent, Qt::Key_Escape);  // keep them: still signed in, shift closed
@@ -161,7 +161,7 @@ TEST_F(ShiftLogoutGuardTest, UnsentSalesAreAskedAboutOnlyAfterTheShiftIsClosed) 
 }
 
 TEST_F(ShiftLogoutGuardTest, ASuccessfulCloseSignsOutWithoutASecondQuestion) {
-  answer(openShift(1));
+  answer(shiftLogoutGuardOpenShift(1));
   start();
   auto* warning = window.waitFor<ActiveShiftOpenDialog>();
   ASSERT_NE(warning, nullptr);
@@ -172,12 +172,12 @@ TEST_F(ShiftLogoutGuardTest, ASuccessfulCloseSignsOutWithoutASecondQuestion) {
   ASSERT_TRUE(finished());
   EXPECT_EQ(done, std::optional<bool>(true));
   EXPECT_NE(status(), AuthStatus::authenticated);
-  EXPECT_EQ(backend.count("POST", kClose), 1);
+  EXPECT_EQ(backend.count("POST", kShiftLogoutGuardClose), 1);
 }
 
 TEST_F(ShiftLogoutGuardTest, WithNoActiveBranchTheHolderChoosesAndTheCloseGetsNoBranch) {
   branch.set(QString());
-  answer(openShift(1));
+  answer(shiftLogoutGuardOpenShift(1));
   start();
   auto* warning = window.waitFor<ActiveShiftOpenDialog>();
   ASSERT_NE(warning, nullptr);

@@ -25,13 +25,13 @@ namespace {
 using drawer_test::DrawerEnv;
 using tasktest::awaitTask;
 
-const std::string kDrawer = "/api/v1/dashboard/drawer";
+const std::string kShiftStartDialogDrawer = "/api/v1/dashboard/drawer";
 
 class ShiftStartDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     env.serveDay();
-    env.backend.onJson("POST", kDrawer + "/shift/start", 200, QJsonObject{{"data", QJsonObject{}}});
+    env.backend.onJson("POST", kShiftStartDialogDrawer + "/shift/start", 200, QJsonObject{{"data", QJsonObject{}}});
   }
   void TearDown() override {
     appNavigatorKey.attach(nullptr);
@@ -90,7 +90,7 @@ TEST_F(ShiftStartDialogTest, SuggestionFillsTheFieldWithoutAskingAgain) {
   EXPECT_EQ(dialog()->floatHeading()->text(), "Expected Opening Float");
   EXPECT_EQ(dialog()->businessDayLabel()->text(), "New Logical Business Day");
   EXPECT_EQ(dialog()->varianceLabel()->text(), "✔ Count matches handover float exactly.");
-  EXPECT_EQ(env.backend.count("GET", kDrawer + "/shift/current"), 0);
+  EXPECT_EQ(env.backend.count("GET", kShiftStartDialogDrawer + "/shift/current"), 0);
   shot("shift_start_dialog_suggested");
 
   type(dialog()->totalField(), "1500.001");
@@ -111,7 +111,7 @@ TEST_F(ShiftStartDialogTest, WithoutASuggestionItRefreshesAndTakesTheNewOne) {
                            {"lastClosedShift", QJsonObject{}}});
   open({});
   ASSERT_TRUE(testui::waitUntil([&] { return dialog()->totalField()->text() == "2000.00"; }));
-  EXPECT_EQ(env.backend.count("GET", kDrawer + "/shift/current"), 1);
+  EXPECT_EQ(env.backend.count("GET", kShiftStartDialogDrawer + "/shift/current"), 1);
   EXPECT_EQ(dialog()->businessDayLabel()->text(), "Ongoing Business Day: 2025-05-07 (Seq #3)");
   // A last shift without number or name.
   EXPECT_EQ(dialog()->floatHeading()->text(), "Handover from Previous Shift (#1)");
@@ -136,7 +136,7 @@ TEST_F(ShiftStartDialogTest, DenominationCounter) {
   confirm();
   ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
-  const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
+  const auto sent = env.backend.requestsTo("POST", kShiftStartDialogDrawer + "/shift/start");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(
       sent.front().body,
@@ -173,20 +173,21 @@ TEST_F(ShiftStartDialogTest, WhatTheCountedFloatReadsAs) {
     confirm();
     if (c.sent) {
       ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); })) << c.text;
-      const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
+      const auto sent = env.backend.requestsTo("POST", kShiftStartDialogDrawer + "/shift/start");
       ASSERT_EQ(sent.size(), 1u) << c.text;
       EXPECT_EQ(sent.front().json().toObject().value("openingBalance").toDouble(), *c.sent) << c.text;
     } else {
       settle();
       EXPECT_EQ(toast(), "Please enter a valid opening balance") << c.text;
-      EXPECT_EQ(env.backend.count("POST", kDrawer + "/shift/start"), 0) << c.text;
+      EXPECT_EQ(env.backend.count("POST", kShiftStartDialogDrawer + "/shift/start"), 0) << c.text;
       EXPECT_TRUE(dialog()) << c.text;
     }
   }
 }
 
 TEST_F(ShiftStartDialogTest, RefusalStaysOpenWithTheMessage) {
-  env.backend.onJson("POST", kDrawer + "/shift/start", 400, QJsonObject{{"message", "Branch is closed"}});
+  env.backend.onJson("POST", kShiftStartDialogDrawer + "/shift/start", 400,
+                     QJsonObject{{"message", "Branch is closed"}});
   open({.suggestedFloat = 1000}, false, {420, 760});
   dialog()->notesField()->setPlainText("  Morning  ");
   confirm();
@@ -195,7 +196,11 @@ TEST_F(ShiftStartDialogTest, RefusalStaysOpenWithTheMessage) {
   EXPECT_FALSE(result);
   EXPECT_TRUE(dialog()->confirmButton()->isEnabled());
   EXPECT_EQ(dialog()->totalField()->text(), "1000.00");
-  EXPECT_EQ(env.backend.requestsTo("POST", kDrawer + "/shift/start").front().json().toObject().value("openingNotes"),
+  EXPECT_EQ(env.backend.requestsTo("POST", kShiftStartDialogDrawer + "/shift/start")
+                .front()
+                .json()
+                .toObject()
+                .value("openingNotes"),
             "Morning");
   shot("shift_start_dialog_refused_narrow");
   QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
@@ -287,14 +292,14 @@ TEST_F(ShiftStartDialogTest, AKeyboardOnlyShiftStart) {
   press(Qt::Key_Return);
   settle();
   EXPECT_EQ(toast(), "Please enter a valid opening balance");
-  EXPECT_EQ(env.backend.count("POST", kDrawer + "/shift/start"), 0);
+  EXPECT_EQ(env.backend.count("POST", kShiftStartDialogDrawer + "/shift/start"), 0);
   ASSERT_TRUE(dialog());
   press(Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(focused(), QStringLiteral("2000"));
   press(Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
-  const auto sent = env.backend.requestsTo("POST", kDrawer + "/shift/start");
+  const auto sent = env.backend.requestsTo("POST", kShiftStartDialogDrawer + "/shift/start");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent.front().json().toObject().value("openingBalance").toDouble(), 2000);
   EXPECT_EQ(sent.front().json().toObject().value("openingNotes").toString(), QStringLiteral("Till\t2"));

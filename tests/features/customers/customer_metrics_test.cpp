@@ -19,7 +19,8 @@
 
 namespace {
 
-LedgerEntry priced(const QString& id, const QString& status, double total, double paid = 0, double balance = 0) {
+LedgerEntry customerMetricsPriced(const QString& id, const QString& status, double total, double paid = 0,
+                                  double balance = 0) {
   LedgerEntry e;
   e.id = id;
   e.customerId = QStringLiteral("cust-demo-7");
@@ -37,11 +38,12 @@ TEST(CustomerMetricsTest, FiguresLabelsAndColoursFromATable) {
   c.outstandingBalance = 12500;
   // Statuses compare exactly: "Accepted" and "rejected" count in the total only.
   const QList<LedgerEntry> quotations = {
-      priced("Q1", "accepted", 1000.25), priced("Q2", "draft", 200),   priced("Q3", "sent", 300.5),
-      priced("Q4", "rejected", 4000),    priced("Q5", "Accepted", 50), priced("Q6", "declined", 7),
+      customerMetricsPriced("Q1", "accepted", 1000.25), customerMetricsPriced("Q2", "draft", 200),
+      customerMetricsPriced("Q3", "sent", 300.5),       customerMetricsPriced("Q4", "rejected", 4000),
+      customerMetricsPriced("Q5", "Accepted", 50),      customerMetricsPriced("Q6", "declined", 7),
   };
-  const QList<LedgerEntry> repairs = {priced("R1", "repaired", 1500, 1500, 0),
-                                      priced("R2", "received", 2500, 1000, 1500)};
+  const QList<LedgerEntry> repairs = {customerMetricsPriced("R1", "repaired", 1500, 1500, 0),
+                                      customerMetricsPriced("R2", "received", 2500, 1000, 1500)};
   const CustomerMetrics m = CustomerMetrics::of(c, quotations, repairs);
   const QColor red = Tokens::light().danger, green = Tokens::light().success;
   const QColor secondary = AppTheme::lightThemeForWidth(1440).colorScheme.secondary;
@@ -114,8 +116,9 @@ TEST(CustomerMetricsConsoleTest, DrawsTheSelectedConsoleStackedOrInARow) {
   c.totalInvoiced = 12500;
   c.totalPaid = 5000;
   c.outstandingBalance = 7500;
-  const CustomerMetrics m = CustomerMetrics::of(c, {priced("Q1", "accepted", 1200), priced("Q2", "draft", 300)},
-                                                {priced("R1", "received", 4500, 1000, 3500)});
+  const CustomerMetrics m =
+      CustomerMetrics::of(c, {customerMetricsPriced("Q1", "accepted", 1200), customerMetricsPriced("Q2", "draft", 300)},
+                          {customerMetricsPriced("R1", "received", 4500, 1000, 3500)});
   for (const auto& [key, dark, inRow, width, name] :
        {std::tuple{"invoices", false, false, 560, "customer_console_billing_stacked_light"},
         std::tuple{"quotations", true, false, 560, "customer_console_quotations_stacked_dark"},

@@ -7,7 +7,7 @@
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject invoiceModelParse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(InvoiceModelTest, StatusAndTotalsReadTheirSecondKeys) {
   struct Case {
@@ -20,7 +20,7 @@ TEST(InvoiceModelTest, StatusAndTotalsReadTheirSecondKeys) {
         Case{R"({"paymentStatus":"paid","status":"unpaid","taxAmount":1,"tax":2,"grandTotal":3,"total":4})", "paid", 1,
              3},
         Case{R"({"paymentStatus":null,"status":"partial","taxAmount":null,"tax":7})", "partially_paid", 7, 0}}) {
-    const InvoiceModel m = InvoiceModel::fromJson(parse(c.json));
+    const InvoiceModel m = InvoiceModel::fromJson(invoiceModelParse(c.json));
     EXPECT_EQ(m.paymentStatus, QString::fromLatin1(c.status)) << c.json;
     EXPECT_EQ(m.taxAmount, c.tax) << c.json;
     EXPECT_EQ(m.grandTotal, c.total) << c.json;
@@ -29,7 +29,7 @@ TEST(InvoiceModelTest, StatusAndTotalsReadTheirSecondKeys) {
 
 TEST(InvoiceModelTest, CustomerCreatorAndDefaults) {
   const InvoiceModel populated = InvoiceModel::fromJson(
-      parse(R"({"_id":"i1","customerId":{"_id":"c1","customerName":"Nimal Perera"},"createdBy":{"id":"u1"},
+      invoiceModelParse(R"({"_id":"i1","customerId":{"_id":"c1","customerName":"Nimal Perera"},"createdBy":{"id":"u1"},
                 "bankAccountId":{"_id":"b1"},"exchangeRate":300,"foreignCurrency":"USD"})"));
   ASSERT_TRUE(populated.customer.has_value());
   EXPECT_EQ(populated.customer->customerName, "Nimal Perera");
@@ -42,7 +42,7 @@ TEST(InvoiceModelTest, CustomerCreatorAndDefaults) {
   EXPECT_EQ(populated.returnStatus, "none");
   EXPECT_TRUE(populated.items.isEmpty());
 
-  const InvoiceModel numbered = InvoiceModel::fromJson(parse(R"({"customerId":42})"));
+  const InvoiceModel numbered = InvoiceModel::fromJson(invoiceModelParse(R"({"customerId":42})"));
   EXPECT_FALSE(numbered.customerId.has_value());
   EXPECT_FALSE(numbered.customer.has_value());
 
@@ -50,13 +50,13 @@ TEST(InvoiceModelTest, CustomerCreatorAndDefaults) {
        {R"({"_id":5})", R"({"invoiceNumber":12})", R"({"applyServiceCharge":"true"})", R"({"isActive":1})",
         R"({"grandTotal":"100"})", R"({"items":{"title":"x"}})", R"({"items":[{"quantity":"2"}]})",
         R"({"customerId":{"outstandingBalance":"5"}})", R"({"dueDate":20260101})", R"({"exchangeRate":"300"})"}) {
-    EXPECT_THROW((void)InvoiceModel::fromJson(parse(wrong)), JsonReadError) << wrong;
+    EXPECT_THROW((void)InvoiceModel::fromJson(invoiceModelParse(wrong)), JsonReadError) << wrong;
   }
 }
 
 TEST(InvoiceModelTest, WritesDoubledKeysAndUtcDates) {
-  InvoiceModel m = InvoiceModel::fromJson(
-      parse(R"({"_id":"i1","customerId":{"_id":"c1"},"taxAmount":10.45,"grandTotal":141.12,"status":"partial",
+  InvoiceModel m = InvoiceModel::fromJson(invoiceModelParse(
+      R"({"_id":"i1","customerId":{"_id":"c1"},"taxAmount":10.45,"grandTotal":141.12,"status":"partial",
                 "dueDate":"2026-03-01T10:00:00+05:30","items":[{"title":"Tea","quantity":1,"unitPrice":5}]})"));
   const OrderedJson json = m.toJson();
   EXPECT_EQ(json.value("customerId").toString(), "c1");
@@ -78,14 +78,15 @@ TEST(InvoiceModelTest, WritesDoubledKeysAndUtcDates) {
 }
 
 TEST(InvoiceModelTest, HistoryEntries) {
-  const InvoiceHistoryModel plain = InvoiceHistoryModel::fromJson(parse(R"({"_id":"h1","userId":"u1"})"));
+  const InvoiceHistoryModel plain = InvoiceHistoryModel::fromJson(invoiceModelParse(R"({"_id":"h1","userId":"u1"})"));
   EXPECT_EQ(plain.userName, "Staff");
   EXPECT_EQ(plain.action, "UPDATED");
   EXPECT_TRUE(plain.createdAt.isValid());
-  EXPECT_EQ(InvoiceHistoryModel::fromJson(parse(R"({"userId":{"name":"Kasun"}})")).userName, "Kasun");
-  EXPECT_EQ(InvoiceHistoryModel::fromJson(parse(R"({"userId":{"fullName":"Demo Owner","name":"x"}})")).userName,
-            "Demo Owner");
-  EXPECT_THROW((void)InvoiceHistoryModel::fromJson(parse(R"({"createdAt":"yesterday"})")), std::exception);
+  EXPECT_EQ(InvoiceHistoryModel::fromJson(invoiceModelParse(R"({"userId":{"name":"Kasun"}})")).userName, "Kasun");
+  EXPECT_EQ(
+      InvoiceHistoryModel::fromJson(invoiceModelParse(R"({"userId":{"fullName":"Demo Owner","name":"x"}})")).userName,
+      "Demo Owner");
+  EXPECT_THROW((void)InvoiceHistoryModel::fromJson(invoiceModelParse(R"({"createdAt":"yesterday"})")), std::exception);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ QJsonObject bodyOf(const RecordedRequest& r) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
 }
 
-DocumentItemModel line(const QString& title, double qty, double price) {
+DocumentItemModel plainLine(const QString& title, double qty, double price) {
   DocumentItemModel m;
   m.title = title;
   m.quantity = qty;
@@ -175,7 +175,7 @@ TEST_F(InvoiceNotifierTest, CreateAndUpdateSendTheirBodiesAndTheBackEndWorksOutT
   awaitTask(notifier().fetchInvoices());
   InvoiceValues v;
   v.customerId = QStringLiteral("cust-demo-1");
-  v.items = {line("Red Lentils 1kg", 2, 450), line("Delivery", 1, 250)};
+  v.items = {plainLine("Red Lentils 1kg", 2, 450), plainLine("Delivery", 1, 250)};
   v.taxRate = 10;
   v.discountType = QStringLiteral("percentage");
   v.discountPercentage = 5;
@@ -204,7 +204,7 @@ TEST_F(InvoiceNotifierTest, CreateAndUpdateSendTheirBodiesAndTheBackEndWorksOutT
   EXPECT_FALSE(body.contains("paidAmount"));
 
   // An update replaces the held entry and never sends paid or balance amounts.
-  v.items.append(line("Gift wrap", 1, 100));
+  v.items.append(plainLine("Gift wrap", 1, 100));
   v.paymentStatus = QStringLiteral("paid");
   const InvoiceModel updated = awaitTask(notifier().updateInvoice(created.id, v, QStringLiteral("Cash")));
   body = bodyOf(env.backend.requestsTo("PUT", "/api/v1/invoices/" + created.id.toStdString()).back());

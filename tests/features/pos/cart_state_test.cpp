@@ -14,7 +14,7 @@
 
 namespace {
 
-PosProduct item(const QString& id, double price) {
+PosProduct plainItem(const QString& id, double price) {
   PosProduct p;
   p.serverId = id;
   p.name = id;
@@ -49,7 +49,7 @@ struct TotalsRow {
 };
 
 void row3(CartNotifier& cart) {
-  cart.addProduct(withService(withCash(item("A", 1000), 5, "percentage"), 10), {.qty = 1.5});
+  cart.addProduct(withService(withCash(plainItem("A", 1000), 5, "percentage"), 10), {.qty = 1.5});
   cart.setDiscountAmount(100);
   cart.setTaxRate(15);
   cart.setAmountTendered(2000);
@@ -57,12 +57,12 @@ void row3(CartNotifier& cart) {
 
 TEST(CartTotals, TableOfCarts) {
   const std::vector<TotalsRow> rows{
-      {"cash 10 fixed", [](CartNotifier& c) { c.addProduct(withCash(item("A", 100), 10, "fixed"), {.qty = 2}); }, 180,
-       20, 0, 0, 0, 180, 0},
+      {"cash 10 fixed", [](CartNotifier& c) { c.addProduct(withCash(plainItem("A", 100), 10, "fixed"), {.qty = 2}); },
+       180, 20, 0, 0, 0, 180, 0},
       {"card 10 percent, order 10 percent, tax 8",
        [](CartNotifier& c) {
          c.setPaymentMethod(QStringLiteral("card"));
-         c.addProduct(withCard(item("A", 250), 10, "percentage"));
+         c.addProduct(withCard(plainItem("A", 250), 10, "percentage"));
          c.setDiscountPercent(10);
          c.setTaxRate(8);
        },
@@ -79,20 +79,20 @@ TEST(CartTotals, TableOfCarts) {
       // The order discount set on 320 stays within the subtotal once a line goes.
       {"order discount above the subtotal after a removal",
        [](CartNotifier& c) {
-         c.addProduct(item("A", 200));
-         c.addProduct(withService(item("B", 120), 10));
+         c.addProduct(plainItem("A", 200));
+         c.addProduct(withService(plainItem("B", 120), 10));
          c.setDiscountAmount(500);
          EXPECT_EQ(c.state().discountAmount, 320);
          c.removeItem(c.state().items.last().id);
          c.setTaxRate(10);
        },
        120, 0, 120, 12, 1.2, 13.2, 0},
-      {"scale 1.25 kg", [](CartNotifier& c) { c.addProduct(item("W", 1234.5), {.qty = 1.25}); }, 1543.125, 0, 0, 0, 0,
-       1543.125, 0},
+      {"scale 1.25 kg", [](CartNotifier& c) { c.addProduct(plainItem("W", 1234.5), {.qty = 1.25}); }, 1543.125, 0, 0, 0,
+       0, 1543.125, 0},
       {"card fixed 300 at 250",
        [](CartNotifier& c) {
          c.setPaymentMethod(QStringLiteral("card"));
-         c.addProduct(withCard(item("A", 250), 300, "fixed"), {.qty = 2});
+         c.addProduct(withCard(plainItem("A", 250), 300, "fixed"), {.qty = 2});
        },
        0, 500, 0, 0, 0, 0, 0},
   };
@@ -113,7 +113,7 @@ TEST(CartTotals, TableOfCarts) {
   }
   ProviderContainer container;
   CartNotifier& cart = container.read(cartNotifierProvider);
-  cart.addProduct(item("W", 1234.5), {.qty = 1.25});
+  cart.addProduct(plainItem("W", 1234.5), {.qty = 1.25});
   EXPECT_EQ(CurrencyUtils::formatCurrency(cart.state().grandTotal(), QStringLiteral("Rs.")), "Rs. 1,543.13");
 }
 

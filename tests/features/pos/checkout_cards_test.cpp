@@ -57,7 +57,8 @@ CartState cartOf(QList<CartItem> items) {
   return cart;
 }
 
-CartItem line(const PosProduct& product, double quantity, double lineDiscount = 0, double serviceCharge = 0) {
+CartItem checkoutCardsLine(const PosProduct& product, double quantity, double lineDiscount = 0,
+                           double serviceCharge = 0) {
   CartItem l;
   l.id = product.serverId;
   l.product = product;
@@ -107,7 +108,8 @@ TEST(BillPreviewCard, LineCellsWeighedDiscountedAndServiceCharged) {
   cheese.pluCode = QStringLiteral("0042");
   PosProduct tea = item("tea", 500);
   tea.name = QStringLiteral("Tea");
-  CartState cart = cartOf({line(meat, 1.25), line(cheese, 0.5), line(tea, 2, 20, 10)});
+  CartState cart =
+      cartOf({checkoutCardsLine(meat, 1.25), checkoutCardsLine(cheese, 0.5), checkoutCardsLine(tea, 2, 20, 10)});
   card->setCart(cart);
 
   const QList<QStringList> rows = card->lineRows();
@@ -138,7 +140,7 @@ TEST(BillPreviewCard, SummaryRowsInOrderWithDiscountsAsNegativeAmounts) {
   EXPECT_TRUE(card->lineRows().isEmpty());
 
   PosProduct tea = item("tea", 500);
-  CartState cart = cartOf({line(tea, 2, 20, 10)});
+  CartState cart = cartOf({checkoutCardsLine(tea, 2, 20, 10)});
   cart.discountAmount = 60;
   cart.taxRate = 7.5;
   card->setCart(cart);
@@ -161,7 +163,7 @@ TEST(BillPreviewCard, TaxLabelForms) {
   CardWindow window;
   auto* card = new PosBillPreviewCard(formatter(), QStringLiteral("Rs."), window.root.get());
   for (const auto& c : cases) {
-    CartState cart = cartOf({line(item("a", 100), 1)});
+    CartState cart = cartOf({checkoutCardsLine(item("a", 100), 1)});
     cart.taxRate = c.rate;
     card->setCart(cart);
     const auto rows = card->summaryRows();
@@ -169,7 +171,7 @@ TEST(BillPreviewCard, TaxLabelForms) {
     EXPECT_EQ(rows[rows.size() - 2].first, c.label);
   }
   // A rate of 0 shows no tax row.
-  card->setCart(cartOf({line(item("a", 100), 1)}));
+  card->setCart(cartOf({checkoutCardsLine(item("a", 100), 1)}));
   for (const auto& [label, amount] : card->summaryRows()) EXPECT_FALSE(label.startsWith("Tax")) << label.toStdString();
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-BusinessModel business(const char* phone, const char* address) {
+BusinessModel checkoutReceiptRulesBusiness(const char* phone, const char* address) {
   BusinessModel b;
   b.businessName = QStringLiteral("Demo Shop");
   b.phone = QString::fromUtf8(phone);
@@ -44,7 +44,7 @@ TEST(ReceiptArgumentsTest, BranchPhoneAndAddressFollowTheMultiBranchSetting) {
       {"single branch without business phone", false, "0112", " ", "Kandy Rd", "  ", "0112", "Kandy Rd", false},
   };
   for (const auto& c : cases) {
-    const BusinessModel b = business(c.businessPhone, c.businessAddress);
+    const BusinessModel b = checkoutReceiptRulesBusiness(c.businessPhone, c.businessAddress);
     CartState cart;
     cart.amountTendered = 700;
     const ReceiptArguments a = ReceiptArguments::forSale(&b, branch(" Kandy ", c.branchPhone, c.branchAddress),

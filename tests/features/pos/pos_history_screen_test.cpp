@@ -44,7 +44,7 @@ using pos_test::awaitTask;
 using Route = PosSalesServer::Route;
 
 // The receipt printer of the tests: records what it is given.
-class RecordingReceiptOutput : public PosReceiptOutput {
+class PosHistoryScreenRecordingReceiptOutput : public PosReceiptOutput {
  public:
   QCoro::Task<> triggerDrawer(bool) override { co_return; }
   QCoro::Task<QByteArray> buildReceipt(ReceiptArguments arguments) override {
@@ -89,7 +89,7 @@ QJsonObject storedSale(const QString& id, const QString& number, const QString& 
 
 class PosHistoryScreenTest : public ::testing::Test {
  protected:
-  PosHistoryScreenTest() : output(std::make_shared<RecordingReceiptOutput>()), env(overrides(output)) {
+  PosHistoryScreenTest() : output(std::make_shared<PosHistoryScreenRecordingReceiptOutput>()), env(overrides(output)) {
     SyncNotifier& sync = env.container->read(syncNotifierProvider);
     QTest::qWait(900);
     EXPECT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
@@ -103,7 +103,7 @@ class PosHistoryScreenTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  static std::vector<Override> overrides(const std::shared_ptr<RecordingReceiptOutput>& output) {
+  static std::vector<Override> overrides(const std::shared_ptr<PosHistoryScreenRecordingReceiptOutput>& output) {
     return {posReceiptOutputProvider.overrideWith([output](Ref&) {
       auto holder = std::make_shared<PosReceiptOutputHolder>();
       holder->output = output;
@@ -205,7 +205,7 @@ class PosHistoryScreenTest : public ::testing::Test {
     return false;
   }
 
-  std::shared_ptr<RecordingReceiptOutput> output;
+  std::shared_ptr<PosHistoryScreenRecordingReceiptOutput> output;
   pos_test::SignedInPosEnv env;
   postest::RecordingSnackBars snackBars;
   std::unique_ptr<AppRouter> router;
@@ -214,8 +214,8 @@ class PosHistoryScreenTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- groups
 
-PosSaleModel listed(const QString& id, const QDateTime& at, const QString& method, double total, bool voided = false,
-                    std::optional<QString> day = std::nullopt) {
+PosSaleModel posHistoryScreenListed(const QString& id, const QDateTime& at, const QString& method, double total,
+                                    bool voided = false, std::optional<QString> day = std::nullopt) {
   PosSaleModel s;
   s.id = id;
   s.saleNumber = id;
@@ -231,29 +231,33 @@ PosSaleModel listed(const QString& id, const QDateTime& at, const QString& metho
 TEST(PosHistoryGroups, HeadersCountBillsAndSumTheTakings) {
   const QDateTime now(QDate(2025, 12, 20), QTime(12, 0));
   // A business day past midnight.
-  const QList<DaySalesGroup> overnight = DaySalesGroup::groupSalesByDay(
-      {listed("a", QDateTime(QDate(2025, 12, 14), QTime(1, 0)), "cash", 10, false, QStringLiteral("bd1")),
-       listed("b", QDateTime(QDate(2025, 12, 13), QTime(22, 0)), "cash", 10, false, QStringLiteral("bd1"))});
+  const QList<DaySalesGroup> overnight =
+      DaySalesGroup::groupSalesByDay({posHistoryScreenListed("a", QDateTime(QDate(2025, 12, 14), QTime(1, 0)), "cash",
+                                                             10, false, QStringLiteral("bd1")),
+                                      posHistoryScreenListed("b", QDateTime(QDate(2025, 12, 13), QTime(22, 0)), "cash",
+                                                             10, false, QStringLiteral("bd1"))});
   ASSERT_EQ(overnight.size(), 1);
   EXPECT_EQ(PosHistoryDayHeader::label(overnight.first(), now), QStringLiteral("Business Day • 13 Dec – 14 Dec 2025"));
   EXPECT_TRUE(PosHistoryDayHeader::timeLine(overnight.first()).startsWith(QStringLiteral("Calculated from ")));
 
   const QDateTime day(QDate(2025, 12, 18), QTime(10, 0));
-  const QList<DaySalesGroup> mixed =
-      DaySalesGroup::groupSalesByDay({listed("c", day, "card", 500), listed("d", day.addSecs(60), "cash", 300, true)});
+  const QList<DaySalesGroup> mixed = DaySalesGroup::groupSalesByDay(
+      {posHistoryScreenListed("c", day, "card", 500), posHistoryScreenListed("d", day.addSecs(60), "cash", 300, true)});
   EXPECT_EQ(PosHistoryDayHeader::billsText(mixed.first()), QStringLiteral("2 bills"));
   const QList<PaymentPill> one = PosHistoryDayHeader::buildPaymentSummary(mixed.first(), QStringLiteral("LKR"));
   ASSERT_EQ(one.size(), 1);
   EXPECT_TRUE(one.first().text.startsWith(QStringLiteral("Card (1): "))) << one.first().text.toStdString();
 
-  const QList<DaySalesGroup> voided = DaySalesGroup::groupSalesByDay({listed("e", day, "card", 500, true)});
+  const QList<DaySalesGroup> voided =
+      DaySalesGroup::groupSalesByDay({posHistoryScreenListed("e", day, "card", 500, true)});
   const QList<PaymentPill> none = PosHistoryDayHeader::buildPaymentSummary(voided.first(), QStringLiteral("LKR"));
   ASSERT_EQ(none.size(), 1);
   EXPECT_TRUE(none.first().text.startsWith(QStringLiteral("Cash (0): ")));
   EXPECT_EQ(PosHistoryDayHeader::label(voided.first(), now), QStringLiteral("Thursday, 18 Dec 2025"));
 
-  const QList<DaySalesGroup> both = DaySalesGroup::groupSalesByDay(
-      {listed("f", day, "cash", 100), listed("g", day, "card", 200), listed("h", day, "pay_later", 50)});
+  const QList<DaySalesGroup> both = DaySalesGroup::groupSalesByDay({posHistoryScreenListed("f", day, "cash", 100),
+                                                                    posHistoryScreenListed("g", day, "card", 200),
+                                                                    posHistoryScreenListed("h", day, "pay_later", 50)});
   const QList<PaymentPill> pills = PosHistoryDayHeader::buildPaymentSummary(both.first(), QStringLiteral("LKR"));
   ASSERT_EQ(pills.size(), 4);
   EXPECT_TRUE(pills[2].text.startsWith(QStringLiteral("Pay Later (1): ")));
@@ -263,7 +267,8 @@ TEST(PosHistoryGroups, HeadersCountBillsAndSumTheTakings) {
 TEST(PosHistoryGroups, FiveSalesAtNineHundredMakeRowsOfThreeNumberedFromTheEarliest) {
   QList<PosSaleModel> sales;
   const QDateTime start(QDate(2025, 12, 18), QTime(9, 0));
-  for (int i = 5; i >= 1; --i) sales.append(listed(QStringLiteral("s%1").arg(i), start.addSecs(i * 600), "cash", i));
+  for (int i = 5; i >= 1; --i)
+    sales.append(posHistoryScreenListed(QStringLiteral("s%1").arg(i), start.addSecs(i * 600), "cash", i));
   PosHistoryListModel model;
   model.setColumns(PosHistoryListModel::columnsFor(900));
   model.setSales(sales, false);

@@ -10,7 +10,7 @@ namespace {
 
 QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
 
-ProductBatchModel batch(double stock, double price, const QJsonArray& options = {}) {
+ProductBatchModel posProductBatch(double stock, double price, const QJsonArray& options = {}) {
   return ProductBatchModel::fromStored(
       QJsonObject{{"stockLevel", stock}, {"sellingPrice", price}, {"sellingOptions", options}});
 }
@@ -87,24 +87,25 @@ TEST(PosProductTest, ActivePricesAndMultiplePrices) {
   p.sellingPrice = 0;
   EXPECT_TRUE(p.activePrices().isEmpty());
 
-  p.batches = {batch(5, 100), batch(0, 90), batch(2, 100, {option(120, "W1"), option(110, "W2", false)})};
+  p.batches = {posProductBatch(5, 100), posProductBatch(0, 90),
+               posProductBatch(2, 100, {option(120, "W1"), option(110, "W2", false)})};
   EXPECT_EQ(p.activePrices(), QList<double>({100, 120}));
   EXPECT_TRUE(p.hasMultiplePrices());
   EXPECT_EQ(p.activeBatches().size(), 2);
 
   // One price, but two option codes across the batches; the same code is one.
-  p.batches = {batch(1, 100, {option(100, "A")}), batch(1, 100, {option(100, "B")})};
+  p.batches = {posProductBatch(1, 100, {option(100, "A")}), posProductBatch(1, 100, {option(100, "B")})};
   EXPECT_TRUE(p.hasMultiplePrices());
-  p.batches = {batch(1, 100, {option(100, "A")}), batch(1, 100, {option(100, "A")})};
+  p.batches = {posProductBatch(1, 100, {option(100, "A")}), posProductBatch(1, 100, {option(100, "A")})};
   EXPECT_FALSE(p.hasMultiplePrices());
   // Two active options in one batch, same price and no code.
-  p.batches = {batch(1, 100, {QJsonObject{{"price", 100}}, QJsonObject{{"price", 100}}})};
+  p.batches = {posProductBatch(1, 100, {QJsonObject{{"price", 100}}, QJsonObject{{"price", 100}}})};
   EXPECT_TRUE(p.hasMultiplePrices());
 
   // A batch out of stock adds nothing, whatever options it has.
   QJsonArray ten;
   for (int i = 1; i <= 10; ++i) ten.append(option(i * 10, "X"));
-  p.batches = {batch(0, 500, ten)};
+  p.batches = {posProductBatch(0, 500, ten)};
   p.sellingPrice = 0;
   EXPECT_TRUE(p.activeBatches().isEmpty());
   EXPECT_TRUE(p.activePrices().isEmpty());

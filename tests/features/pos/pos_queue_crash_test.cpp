@@ -12,7 +12,7 @@
 namespace {
 
 using pos_test::SignedInPosEnv;
-using Route = PosSalesServer::Route;
+using PosQueueCrashRoute = PosSalesServer::Route;
 
 class PosQueueCrashTest : public ::testing::Test {
  protected:
@@ -60,7 +60,7 @@ TEST_F(PosQueueCrashTest, ASaleKilledRightAfterRecordingGoesUpOnceAfterTheRestar
 TEST_F(PosQueueCrashTest, AnUploadCutOffBeforeItsReplyLeavesOneSaleOnTheServer) {
   (void)runProcess({"record", storeFolder, secureFolder, backend.baseUrl(), "K2"});
   // The batch is stored, then its reply waits; the process dies meanwhile.
-  server.script(Route::batch, {.status = 200, .delayMs = 5000, .storeFirst = true});
+  server.script(PosQueueCrashRoute::batch, {.status = 200, .delayMs = 5000, .storeFirst = true});
   const Run killed = runProcess({"start", storeFolder, secureFolder, backend.baseUrl()},
                                 [this] { return server.salesWithLocalId("K2") == 1; });
   EXPECT_EQ(killed.status, QProcess::CrashExit);

@@ -26,7 +26,7 @@
 namespace {
 
 using pos_test::awaitTask;
-using Route = PosSalesServer::Route;
+using PosReceiptCardRoute = PosSalesServer::Route;
 
 const QString kId24 = QStringLiteral("abcdef0123456789abcdef01");
 
@@ -251,8 +251,8 @@ TEST_F(ReceiptCardTest, SyncNowIsJudgedByThisSale) {
   ASSERT_NE(sync, nullptr);
   EXPECT_EQ(sync->text(), "Sync Now");
   EXPECT_TRUE(sync->isEnabled());
-  env.server.script(Route::batch, {.status = 503, .message = "Busy", .delayMs = 600});
-  env.server.script(Route::create, {.status = 503, .message = "Busy"});  // L1, first in the queue
+  env.server.script(PosReceiptCardRoute::batch, {.status = 503, .message = "Busy", .delayMs = 600});
+  env.server.script(PosReceiptCardRoute::create, {.status = 503, .message = "Busy"});  // L1, first in the queue
   QTest::mouseClick(sync, Qt::LeftButton);
   EXPECT_EQ(toast(), "Syncing offline bills with server...");
   ASSERT_TRUE(testui::waitUntil([&] { return sync->text() == QStringLiteral("Syncing..."); }));
@@ -270,14 +270,14 @@ TEST_F(ReceiptCardTest, SyncNowIsJudgedByThisSale) {
 
 TEST_F(ReceiptCardTest, SyncNowReportsARefusalOrNoConnection) {
   PosReceiptCard* shown = show(queuedSale(QStringLiteral("R1")));
-  env.server.script(Route::batch, {.status = 503, .message = "Busy"});
-  env.server.script(Route::create, {.status = 400, .message = "Duplicate serial number IMEI-1"});
+  env.server.script(PosReceiptCardRoute::batch, {.status = 503, .message = "Busy"});
+  env.server.script(PosReceiptCardRoute::create, {.status = 400, .message = "Duplicate serial number IMEI-1"});
   QTest::mouseClick(shown->syncButton(), Qt::LeftButton);
   EXPECT_TRUE(testui::waitUntil(
       [&] { return toast() == QStringLiteral("The server refused this bill: Duplicate serial number IMEI-1"); }));
   // Refused before, so only a user's sync sends it again: this one does.
-  env.server.script(Route::batch, {.status = 503, .message = "Busy"});
-  env.server.script(Route::create, {.status = 503, .message = "Service Unavailable"});
+  env.server.script(PosReceiptCardRoute::batch, {.status = 503, .message = "Busy"});
+  env.server.script(PosReceiptCardRoute::create, {.status = 503, .message = "Service Unavailable"});
   QTest::mouseClick(shown->syncButton(), Qt::LeftButton);
   EXPECT_TRUE(
       testui::waitUntil([&] { return toast() == QStringLiteral("Could not reach server. Check your connection."); }));

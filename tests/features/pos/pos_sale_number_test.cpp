@@ -12,7 +12,7 @@ namespace {
 
 using Helper = PosSaleNumberHelper;
 
-PosSaleModel sale(const QString& number) {
+PosSaleModel posSaleNumberSale(const QString& number) {
   PosSaleModel s;
   s.saleNumber = number;
   return s;
@@ -75,14 +75,16 @@ TEST(PosSaleNumberHelper, NextNumberFollowsTheLastNumbersHeadAndWidth) {
 TEST_F(PosSaleNumberTest, ResolvingKeepsTheHighestSequenceAndTheFirstOnATie) {
   EXPECT_FALSE(Helper::resolveLastSaleNumber({}, *hive).has_value());
   store(QStringLiteral("SHOP-7"));
-  EXPECT_EQ(Helper::getNextSaleNumber("POS", Helper::resolveLastSaleNumber({sale("POS-0100")}, *hive)), "POS-0101");
+  EXPECT_EQ(Helper::getNextSaleNumber("POS", Helper::resolveLastSaleNumber({posSaleNumberSale("POS-0100")}, *hive)),
+            "POS-0101");
 
   store(QStringLiteral(" POS-0050 "));
   queue(QStringLiteral("a"), QStringLiteral("KT-0050"));
   queue(QStringLiteral("b"), QStringLiteral("TEMP-99"));
-  EXPECT_EQ(Helper::resolveLastSaleNumber({sale("X-50"), sale("")}, *hive), "POS-0050");  // stored first, trimmed
+  EXPECT_EQ(Helper::resolveLastSaleNumber({posSaleNumberSale("X-50"), posSaleNumberSale("")}, *hive),
+            "POS-0050");  // stored first, trimmed
   queue(QStringLiteral("c"), QStringLiteral("KT-0051"));
-  EXPECT_EQ(Helper::resolveLastSaleNumber({sale("X-50")}, *hive), "KT-0051");
+  EXPECT_EQ(Helper::resolveLastSaleNumber({posSaleNumberSale("X-50")}, *hive), "KT-0051");
   hive->syncMetaBox().putNow(QString::fromLatin1(Helper::kLastSaleNumberKey), 5);  // unreadable: skipped
   EXPECT_EQ(Helper::resolveLastSaleNumber({}, *hive), "KT-0051");
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-PosSaleItem line(int days, const QString& title = QStringLiteral("Phone X"),
-                 std::optional<QString> label = std::nullopt, bool included = false) {
+PosSaleItem posSaleRecordLine(int days, const QString& title = QStringLiteral("Phone X"),
+                              std::optional<QString> label = std::nullopt, bool included = false) {
   PosSaleItem item;
   item.title = title;
   item.warrantyDurationDays = days;
@@ -27,20 +27,22 @@ TEST(PosSaleItem, WarrantyTextsAndQuantityTexts) {
     QString period, display;
   };
   const Case cases[] = {
-      {line(365, QStringLiteral("Phone X (No Warranty)")), "1 Year Warranty", "Phone X (1 Year Warranty)"},
-      {line(365, QStringLiteral("Phone X  (without   WARRANTY) case")), "1 Year Warranty",
+      {posSaleRecordLine(365, QStringLiteral("Phone X (No Warranty)")), "1 Year Warranty", "Phone X (1 Year Warranty)"},
+      {posSaleRecordLine(365, QStringLiteral("Phone X  (without   WARRANTY) case")), "1 Year Warranty",
        "Phone X case (1 Year Warranty)"},
-      {line(365, QStringLiteral("Phone X 1 Year Warranty")), "1 Year Warranty", "Phone X 1 Year Warranty"},
-      {line(730), "2 Years Warranty", "Phone X (2 Years Warranty)"},
-      {line(400), "400 Days Warranty", "Phone X (400 Days Warranty)"},
-      {line(1), "1 Days Warranty", "Phone X (1 Days Warranty)"},
-      {line(0, QStringLiteral("Phone X"), QStringLiteral("Standard"), true), "Warranty Included",
+      {posSaleRecordLine(365, QStringLiteral("Phone X 1 Year Warranty")), "1 Year Warranty", "Phone X 1 Year Warranty"},
+      {posSaleRecordLine(730), "2 Years Warranty", "Phone X (2 Years Warranty)"},
+      {posSaleRecordLine(400), "400 Days Warranty", "Phone X (400 Days Warranty)"},
+      {posSaleRecordLine(1), "1 Days Warranty", "Phone X (1 Days Warranty)"},
+      {posSaleRecordLine(0, QStringLiteral("Phone X"), QStringLiteral("Standard"), true), "Warranty Included",
        "Phone X (Warranty Included)"},
-      {line(0, QStringLiteral("Phone X"), QStringLiteral(" Gold care "), true), "Gold care", "Phone X (Gold care)"},
-      {line(365, QStringLiteral("Phone X"), QStringLiteral("Extended 2Y")), "Extended 2Y", "Phone X (Extended 2Y)"},
-      {line(365, QStringLiteral("Phone X"), QStringLiteral("With Warranty (1 year)")), "1 Year Warranty",
+      {posSaleRecordLine(0, QStringLiteral("Phone X"), QStringLiteral(" Gold care "), true), "Gold care",
+       "Phone X (Gold care)"},
+      {posSaleRecordLine(365, QStringLiteral("Phone X"), QStringLiteral("Extended 2Y")), "Extended 2Y",
+       "Phone X (Extended 2Y)"},
+      {posSaleRecordLine(365, QStringLiteral("Phone X"), QStringLiteral("With Warranty (1 year)")), "1 Year Warranty",
        "Phone X (1 Year Warranty)"},
-      {line(0, QStringLiteral("Cable (No Warranty)")), "", "Cable"},
+      {posSaleRecordLine(0, QStringLiteral("Cable (No Warranty)")), "", "Cable"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.item.warrantyPeriodText(), c.period) << c.item.title.toStdString();

@@ -17,7 +17,7 @@
 namespace {
 
 using pos_test::SignedInPosEnv;
-using Route = PosSalesServer::Route;
+using SignOutGuardRoute = PosSalesServer::Route;
 
 class SignOutGuardTest : public ::testing::Test {
  protected:
@@ -40,8 +40,9 @@ class SignOutGuardTest : public ::testing::Test {
   // The next `runs` uploads of two sales fail.
   void serverDown(int runs) {
     for (int i = 0; i < runs; ++i) {
-      env.server.script(Route::batch, {.status = 503, .message = "Service Unavailable"});
-      for (int j = 0; j < 2; ++j) env.server.script(Route::create, {.status = 503, .message = "Service Unavailable"});
+      env.server.script(SignOutGuardRoute::batch, {.status = 503, .message = "Service Unavailable"});
+      for (int j = 0; j < 2; ++j)
+        env.server.script(SignOutGuardRoute::create, {.status = 503, .message = "Service Unavailable"});
     }
   }
   // Another business's sale kept from an earlier sign-out.
@@ -147,8 +148,8 @@ TEST_F(SignOutGuardTest, TheDialogsTextsFitAndReadOnEveryWindowAndTheme) {
 }
 
 TEST_F(SignOutGuardTest, ASignOutWithoutConsentLeavesEverythingAndOneNobodyChoseKeepsTheQueue) {
-  env.server.script(Route::batch, {.status = 503, .message = "Service Unavailable"});
-  env.server.script(Route::create, {.status = 503, .message = "Service Unavailable"});
+  env.server.script(SignOutGuardRoute::batch, {.status = 503, .message = "Service Unavailable"});
+  env.server.script(SignOutGuardRoute::create, {.status = 503, .message = "Service Unavailable"});
   env.queueSale(QStringLiteral("L1"));
   env.hive->productsBox().putNow(QStringLiteral("p1"), QJsonObject{{"name", "Tea"}});
   AuthNotifier& auth = env.container->read(authProvider);

@@ -16,7 +16,7 @@ namespace {
 
 using pos_test::awaitTask;
 using pos_test::SignedInPosEnv;
-using Route = PosSalesServer::Route;
+using SyncNotifierRoute = PosSalesServer::Route;
 
 class SyncNotifierTest : public ::testing::Test {
  protected:
@@ -105,9 +105,9 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
 TEST_F(SyncNotifierTest, ASaleStoredBehindALostReplyIsHeldOnceOnTheServer) {
   SyncNotifier& s = started();
   env.container->read(apiClientProvider).setTimeout(std::chrono::milliseconds(700));
-  for (int i = 0; i < 3; ++i) env.server.script(Route::batch, {.status = 503, .message = "Busy"});
-  env.server.script(Route::create, {.status = 500, .message = "Internal server error"});
-  env.server.script(Route::create, {.status = 201, .delayMs = 2000, .storeFirst = true});
+  for (int i = 0; i < 3; ++i) env.server.script(SyncNotifierRoute::batch, {.status = 503, .message = "Busy"});
+  env.server.script(SyncNotifierRoute::create, {.status = 500, .message = "Internal server error"});
+  env.server.script(SyncNotifierRoute::create, {.status = 201, .delayMs = 2000, .storeFirst = true});
   env.queueSale(QStringLiteral("L1"));
 
   drain();
@@ -148,8 +148,8 @@ TEST_F(SyncNotifierTest, TheServersVerdictDecidesWhetherASaleIsDeliveredRefusedO
   int n = 0;
   for (const Case& c : cases) {
     const QString key = QStringLiteral("K%1").arg(++n);
-    env.server.script(Route::batch, {.status = 503, .message = "Busy"});
-    env.server.script(Route::create, c.reply);
+    env.server.script(SyncNotifierRoute::batch, {.status = 503, .message = "Busy"});
+    env.server.script(SyncNotifierRoute::create, c.reply);
     env.queueSale(key);
     drain();
     SCOPED_TRACE(c.reply.message.toStdString());
@@ -172,8 +172,8 @@ TEST_F(SyncNotifierTest, TheServersVerdictDecidesWhetherASaleIsDeliveredRefusedO
   drain();
   EXPECT_FALSE(s.state().lastError.has_value());  // a refusal is no connection problem
   EXPECT_EQ(sendsOf("K3") + sendsOf("K4") + sendsOf("K5"), before);
-  env.server.script(Route::batch, {.status = 503, .message = "Busy"});
-  env.server.script(Route::create, {.status = 400, .message = "Duplicate serial number IMEI-1"});
+  env.server.script(SyncNotifierRoute::batch, {.status = 503, .message = "Busy"});
+  env.server.script(SyncNotifierRoute::create, {.status = 400, .message = "Duplicate serial number IMEI-1"});
   drain(true);
   EXPECT_EQ(sendsOf("K3"), 4);  // the failed batch and the one-by-one upload, twice
   EXPECT_EQ(status("K3"), "rejected");
@@ -187,8 +187,8 @@ TEST_F(SyncNotifierTest, OrdinaryFailuresCountUpToFailedAndAreStillRetried) {
   SyncNotifier& s = started();
   env.queueSale(QStringLiteral("L1"));
   for (int i = 1; i <= 6; ++i) {
-    env.server.script(Route::batch, {.status = 503, .message = "Service Unavailable"});
-    env.server.script(Route::create, {.status = 503, .message = "Service Unavailable"});
+    env.server.script(SyncNotifierRoute::batch, {.status = 503, .message = "Service Unavailable"});
+    env.server.script(SyncNotifierRoute::create, {.status = 503, .message = "Service Unavailable"});
     drain();
     EXPECT_EQ(env.entry("L1").value("retryCount"), i);
     EXPECT_EQ(status("L1"), i >= 5 ? "failed" : "pending");

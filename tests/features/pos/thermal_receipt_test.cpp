@@ -10,7 +10,7 @@
 
 namespace {
 
-ReceiptItem line(const QString& name, double quantity = 1, double price = 100) {
+ReceiptItem thermalReceiptLine(const QString& name, double quantity = 1, double price = 100) {
   ReceiptItem item;
   item.name = name;
   item.quantity = quantity;
@@ -29,7 +29,7 @@ ReceiptParams plainReceipt() {
   p.printedAt = p.dateTime;
   p.cashierName = QStringLiteral("Nimal Perera");
   p.customerName = ThermalReceiptBuilder::kWalkInCustomer;
-  p.items = {line(QStringLiteral("Tea"))};
+  p.items = {thermalReceiptLine(QStringLiteral("Tea"))};
   p.subtotal = 100;
   p.grandTotal = 100;
   p.paymentMethod = QStringLiteral("cash");
@@ -102,7 +102,7 @@ TEST(ThermalReceiptTest, EstimateCountsWrappedLines) {
   };
   for (const Case c : {Case{24, 1}, Case{25, 2}, Case{100, 4}}) {
     p = plainReceipt();
-    p.items = {line(QString(c.length, QLatin1Char('n')))};
+    p.items = {thermalReceiptLine(QString(c.length, QLatin1Char('n')))};
     EXPECT_DOUBLE_EQ(ThermalReceiptBuilder::estimateHeightMm(p) - base, (c.lines - 1) * 4.5) << c.length;
   }
 }
@@ -112,7 +112,7 @@ TEST(ThermalReceiptTest, LongNamesGrowThePagePastTheEstimate) {
   // Words of four letters wrap over far more than the four lines the estimate counts.
   QString name;
   for (int i = 0; i < 200; ++i) name += QStringLiteral("Wwww ");
-  p.items = {line(name), line(name)};
+  p.items = {thermalReceiptLine(name), thermalReceiptLine(name)};
   const double estimate = ThermalReceiptBuilder::estimateHeightMm(p) * 72 / 25.4;
   const Printed out = print(p, QStringLiteral("receipt-long-names"));
   EXPECT_GT(pageHeight(out.pdf), estimate + 100);
@@ -124,16 +124,16 @@ TEST(ThermalReceiptTest, FiguresAndNamesAsPrinted) {
   EXPECT_EQ(ThermalReceiptBuilder::formatTaxRate(8), QStringLiteral("8"));
   EXPECT_EQ(ThermalReceiptBuilder::formatTaxRate(7.5), QStringLiteral("7.5"));
   EXPECT_EQ(ThermalReceiptBuilder::formatTaxRate(2.254), QStringLiteral("2.25"));
-  ReceiptItem weighed = line(QStringLiteral("Rice"), 1.25);
+  ReceiptItem weighed = thermalReceiptLine(QStringLiteral("Rice"), 1.25);
   weighed.isWeighted = true;
-  ReceiptItem kilo = line(QStringLiteral("Sugar"), 0.3333);
+  ReceiptItem kilo = thermalReceiptLine(QStringLiteral("Sugar"), 0.3333);
   kilo.measurementUnit = QStringLiteral(" KG ");
-  ReceiptItem pieces = line(QStringLiteral("Soap"), 2);
+  ReceiptItem pieces = thermalReceiptLine(QStringLiteral("Soap"), 2);
   pieces.measurementUnit = QStringLiteral("pcs");
   EXPECT_EQ(weighed.quantityDisplay(), QStringLiteral("1.25 kg"));
   EXPECT_EQ(kilo.quantityDisplay(), QStringLiteral("0.333 kg"));
   EXPECT_EQ(pieces.quantityDisplay(), QStringLiteral("2"));
-  EXPECT_EQ(line(QStringLiteral("Tea"), 3).quantityDisplay(), QStringLiteral("3"));
+  EXPECT_EQ(thermalReceiptLine(QStringLiteral("Tea"), 3).quantityDisplay(), QStringLiteral("3"));
   EXPECT_EQ(ThermalReceiptBuilder::formatCashierDisplayName(QStringLiteral("  ")), QStringLiteral("Cashier"));
   EXPECT_EQ(ThermalReceiptBuilder::formatCustomerDisplayName(QStringLiteral("+94 77 123 4567")),
             QStringLiteral("+94 77 123 4567"));

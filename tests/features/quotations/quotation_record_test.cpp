@@ -36,7 +36,7 @@ QJsonObject bodyOf(const RecordedRequest& r) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
 }
 
-DocumentItemModel line(const QString& title, double qty, double price) {
+DocumentItemModel plainLine(const QString& title, double qty, double price) {
   DocumentItemModel m;
   m.title = title;
   m.quantity = qty;
@@ -212,7 +212,7 @@ TEST_F(QuotationListTest, ACreateSendsTheWorkedOutDiscountAndComesFirstUnderAnyS
 
   QuotationValues v;
   v.customerId = QStringLiteral("cust-demo-2");
-  v.items = {line("Design", 1, 150), line("Print run", 2, 50)};
+  v.items = {plainLine("Design", 1, 150), plainLine("Print run", 2, 50)};
   v.discountType = QStringLiteral("percentage");
   v.discountPercentage = 10;
   v.taxRate = 8;
@@ -236,7 +236,7 @@ TEST_F(QuotationListTest, ACreateSendsTheWorkedOutDiscountAndComesFirstUnderAnyS
 
   // The percentage is worked out as the forms show it: 10 % of 99.99 is 10.00.
   QuotationValues odd;
-  odd.items = {line("Service", 1, 99.99)};
+  odd.items = {plainLine("Service", 1, 99.99)};
   odd.discountType = QStringLiteral("percentage");
   odd.discountPercentage = 10;
   EXPECT_EQ(QuotationNotifier::discountAmount(odd), 10.00);
@@ -309,7 +309,7 @@ TEST_F(QuotationListTest, AConversionCopiesEveryLineIntoANewInvoiceWithTheSameTo
   const QuotationModel quoted = awaitTask(repo().getQuotationDetail(QStringLiteral("qt-demo-5")));  // USD at 300
   ASSERT_TRUE(quoted.isForeignBilled());
   // One line with every field the conversion carries, through an edit.
-  DocumentItemModel rich = line("Workshop", 3, 1999.99);
+  DocumentItemModel rich = plainLine("Workshop", 3, 1999.99);
   rich.description = QStringLiteral("Half-day session");
   rich.discount = 12.5;
   rich.discountType = QStringLiteral("percentage");

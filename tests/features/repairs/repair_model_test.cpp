@@ -11,7 +11,7 @@
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject repairModelParse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(RepairModel, AnEmptyObjectTakesTheDefaults) {
   const RepairModel j = RepairModel::fromJson({});
@@ -27,7 +27,7 @@ TEST(RepairModel, AnEmptyObjectTakesTheDefaults) {
 }
 
 TEST(RepairModel, PopulatedRecordsSurviveTheWorkersMap) {
-  const RepairModel j = RepairModel::fromJson(parse(R"({
+  const RepairModel j = RepairModel::fromJson(repairModelParse(R"({
     "_id": "r1", "repairNumber": "REP-9", "status": "in_progress",
     "customerId": {"_id": "c1", "customerName": "Nimal", "phone": "077", "address": "Kandy"},
     "createdAt": "2025-03-05T08:30:00.000Z", "expectedReturnDate": "not a date",
@@ -71,7 +71,7 @@ TEST(RepairModel, PopulatedRecordsSurviveTheWorkersMap) {
 TEST(RepairModel, ValuesOfTheWrongKindFailTheRead) {
   for (const char* text : {R"({"grandTotal": "100"})", R"({"items": {}})", R"({"usedItems": [1]})", R"({"status": 3})",
                            R"({"isInspectionChargePaid": "no"})"}) {
-    EXPECT_THROW((void)RepairModel::fromJson(parse(text)), JsonReadError) << text;
+    EXPECT_THROW((void)RepairModel::fromJson(repairModelParse(text)), JsonReadError) << text;
   }
 }
 

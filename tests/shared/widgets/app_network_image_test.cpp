@@ -16,7 +16,7 @@
 
 namespace {
 
-QByteArray png(const QColor& color, int width) {
+QByteArray appNetworkImagePng(const QColor& color, int width) {
   QImage image(width, 10, QImage::Format_ARGB32);
   image.fill(color);
   QByteArray bytes;
@@ -59,8 +59,8 @@ class AppNetworkImageTest : public ::testing::Test {
 };
 
 TEST_F(AppNetworkImageTest, RelativeAddressLoadsThenANewAddressReplacesIt) {
-  backend.on("GET", "/uploads/a.png", [](const RecordedRequest&) { return image(png(Qt::red, 30)); });
-  backend.on("GET", "/uploads/b.png", [](const RecordedRequest&) { return image(png(Qt::blue, 40)); });
+  backend.on("GET", "/uploads/a.png", [](const RecordedRequest&) { return image(appNetworkImagePng(Qt::red, 30)); });
+  backend.on("GET", "/uploads/b.png", [](const RecordedRequest&) { return image(appNetworkImagePng(Qt::blue, 40)); });
   auto v = view(QStringLiteral("/uploads/a.png"));
   EXPECT_EQ(v->phase(), AppNetworkImage::Phase::loading);
   ASSERT_TRUE(settledOn(*v, AppNetworkImage::Phase::image));
@@ -95,7 +95,7 @@ TEST_F(AppNetworkImageTest, MissingOrBrokenImagesShowTheFallback) {
 }
 
 TEST_F(AppNetworkImageTest, TheBusinessLogoComesFromTheLogoCacheFirst) {
-  const QByteArray logo = png(Qt::green, 24);
+  const QByteArray logo = appNetworkImagePng(Qt::green, 24);
   QCoro::waitFor(BusinessLogoStorageService::saveLogo(logo, QStringLiteral("/uploads/logo.png")));
   auto v = view(QStringLiteral("/uploads/logo.png"));
   ASSERT_TRUE(settledOn(*v, AppNetworkImage::Phase::image));

@@ -58,8 +58,19 @@ QJsonArray seededSalesDays();
 // grand total and billing total worked out from its stored lines and pricing
 // by the totals function the forms use.
 QJsonObject documentWithTotals(QJsonObject document);
-// The position of the document with the "_id" in the list, -1 when none.
+// The position of the record (a document, a customer, a category, a branch) with
+// the "_id" in the list, -1 when none.
 int documentIndex(const QJsonArray& list, const QString& id);
+// A new record id: 24 hexadecimal digits, as the back end makes them.
+QString demoNewId();
+// Now, as the back end writes an instant.
+QString demoNowText();
+
+// The seeded branches: "Main Branch" (the default), "North Warehouse" and
+// "Kandy Workshop".
+inline const QString kDemoMainBranch = QStringLiteral("64c000000000000000000001");
+inline const QString kDemoWarehouse = QStringLiteral("64c000000000000000000002");
+inline const QString kDemoWorkshop = QStringLiteral("64c000000000000000000003");
 // The document with the body's values under the keys: a null value removes the
 // key, an absent one keeps it.
 QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys);

@@ -22,8 +22,6 @@ struct BusinessDemoState {
   std::map<std::string, std::string> uploads;  // file name -> bytes
 };
 
-QString newId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
-
 QJsonObject systemTemplate(const char* id, const char* name, const char* primary, const char* secondary) {
   return QJsonObject{{"_id", id},
                      {"name", name},
@@ -72,7 +70,7 @@ int indexOfLocation(const QJsonArray& locations, const QString& id) {
 }
 
 QJsonObject newLocation(const QJsonObject& body, const QString& businessId) {
-  QJsonObject location{{"_id", newId()},        {"businessId", businessId}, {"type", "RETAIL_BRANCH"},
+  QJsonObject location{{"_id", demoNewId()},    {"businessId", businessId}, {"type", "RETAIL_BRANCH"},
                        {"canSell", true},       {"isWorkshop", false},      {"canReceiveGRN", false},
                        {"isDefault", false},    {"isActive", true},         {"grnPrefix", "GRN"},
                        {"repairPrefix", "REP"}, {"posPrefix", "POS"},       {"transferPrefix", "TRF"}};
@@ -99,7 +97,7 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject created = request.json().toObject();
     if (auto refused = refusedTaxRate(created)) return *refused;
     std::scoped_lock lock(s->mutex);
-    created.insert("_id", s->business.value("_id").toString(newId()));
+    created.insert("_id", s->business.value("_id").toString(demoNewId()));
     created.insert("status", "pending");
     s->business = created;
     return ScriptedResponse::data(s->business);
@@ -151,7 +149,7 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
       if (file->bytes.size() > kMaxUploadBytes) {
         return ScriptedResponse::message(400, QStringLiteral("File too large. Max 2 MB"));
       }
-      const std::string name = std::string(prefix) + "-" + newId().toStdString() + ".png";
+      const std::string name = std::string(prefix) + "-" + demoNewId().toStdString() + ".png";
       std::scoped_lock lock(state->mutex);
       state->uploads[name] = file->bytes;
       return ScriptedResponse::data(QJsonObject{{resultKey, QString::fromStdString("/uploads/" + name)}});
@@ -178,7 +176,7 @@ void installBusinessRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", "/api/v1/pdf-templates", [s, state](const RecordedRequest& request) {
     QJsonObject created = request.json().toObject();
     std::scoped_lock lock(s->mutex, state->mutex);
-    created.insert("_id", newId());
+    created.insert("_id", demoNewId());
     created.insert("businessId", s->business.value("_id"));
     state->templates.append(created);
     return ScriptedResponse::data(created);

@@ -23,9 +23,6 @@ struct CatalogueDemo {
   int nextPlu = 103;
 };
 
-QString newId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
-QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
-
 QJsonObject item(const char* id, const char* name, double price, const char* category, double stock,
                  QJsonObject extra = {}) {
   QJsonObject o{{"_id", id},
@@ -146,13 +143,6 @@ void seed(CatalogueDemo& d) {
   p.append(item("prd27", "Basmati Rice 5kg", 1300, "", 30, {{"category", cat(1)}, {"barcode", "4790002000034"}}));
 }
 
-int indexOf(const QJsonArray& list, const QString& id) {
-  for (int i = 0; i < list.size(); ++i) {
-    if (list.at(i).toObject().value("_id").toString() == id) return i;
-  }
-  return -1;
-}
-
 QString categoryIdOf(const QJsonObject& p) {
   const QJsonValue c = p.value("category");
   return c.isObject() ? c.toObject().value("_id").toString() : c.toString();
@@ -198,7 +188,9 @@ ScriptedResponse file(const QByteArray& bytes, const char* type, const char* nam
   return r;
 }
 
-ScriptedResponse notFound() { return ScriptedResponse::message(404, QStringLiteral("Product not found")); }
+ScriptedResponse routesCatalogueNotFound() {
+  return ScriptedResponse::message(404, QStringLiteral("Product not found"));
+}
 
 }  // namespace
 
@@ -216,14 +208,14 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject c = r.json().toObject();
     if (c.value("name").toString().trimmed().isEmpty())
       return ScriptedResponse::message(400, "Category name is required");
-    c.insert("_id", newId());
+    c.insert("_id", demoNewId());
     c.insert("isActive", true);
     d->categories.append(c);
     return ScriptedResponse::data(c);
   });
   backend.on("PUT", "/api/v1/categories/:id", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    const int at = indexOf(d->categories, QString::fromStdString(r.pathParams.at("id")));
+    const int at = documentIndex(d->categories, QString::fromStdString(r.pathParams.at("id")));
     if (at < 0) return ScriptedResponse::message(404, "Category not found");
     QJsonObject c = d->categories.at(at).toObject();
     const QJsonObject body = r.json().toObject();
@@ -233,7 +225,7 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("DELETE", "/api/v1/categories/:id", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    const int at = indexOf(d->categories, QString::fromStdString(r.pathParams.at("id")));
+    const int at = documentIndex(d->categories, QString::fromStdString(r.pathParams.at("id")));
     if (at < 0) return ScriptedResponse::message(404, "Category not found");
     d->categories.removeAt(at);
     return ScriptedResponse::json(200, QJsonObject{{"success", true}});
@@ -258,12 +250,12 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject p = r.json().toObject();
     if (p.value("name").toString().trimmed().isEmpty())
       return ScriptedResponse::message(400, "Product name is required");
-    p.insert("_id", newId());
-    if (const int at = indexOf(d->categories, p.value("category").toString()); at >= 0)
+    p.insert("_id", demoNewId());
+    if (const int at = documentIndex(d->categories, p.value("category").toString()); at >= 0)
       p.insert("category", d->categories.at(at));
     p.insert("stockLevel", 0);
-    p.insert("createdAt", now());
-    p.insert("updatedAt", now());
+    p.insert("createdAt", demoNowText());
+    p.insert("updatedAt", demoNowText());
     if (p.value("pluCode").toString() == QStringLiteral("%1").arg(d->nextPlu, 4, 10, QLatin1Char('0'))) ++d->nextPlu;
     // The catalogue lists the newest item first.
     d->products.prepend(p);
@@ -271,26 +263,26 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("GET", "/api/v1/products/:id", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    const int at = indexOf(d->products, QString::fromStdString(r.pathParams.at("id")));
-    return at < 0 ? notFound() : ScriptedResponse::data(d->products.at(at));
+    const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
+    return at < 0 ? routesCatalogueNotFound() : ScriptedResponse::data(d->products.at(at));
   });
   backend.on("PUT", "/api/v1/products/:id", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    const int at = indexOf(d->products, QString::fromStdString(r.pathParams.at("id")));
-    if (at < 0) return notFound();
+    const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
+    if (at < 0) return routesCatalogueNotFound();
     QJsonObject p = d->products.at(at).toObject();
     const QJsonObject body = r.json().toObject();
     for (auto it = body.begin(); it != body.end(); ++it) p.insert(it.key(), it.value());
-    if (const int c = indexOf(d->categories, body.value("category").toString()); c >= 0)
+    if (const int c = documentIndex(d->categories, body.value("category").toString()); c >= 0)
       p.insert("category", d->categories.at(c));
-    p.insert("updatedAt", now());
+    p.insert("updatedAt", demoNowText());
     d->products.replace(at, p);
     return ScriptedResponse::data(p);
   });
   backend.on("DELETE", "/api/v1/products/:id", [d](const RecordedRequest& r) {
     std::lock_guard lock(d->mutex);
-    const int at = indexOf(d->products, QString::fromStdString(r.pathParams.at("id")));
-    if (at < 0) return notFound();
+    const int at = documentIndex(d->products, QString::fromStdString(r.pathParams.at("id")));
+    if (at < 0) return routesCatalogueNotFound();
     d->products.removeAt(at);
     return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", "Product deleted"}});
   });
@@ -298,8 +290,8 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     std::lock_guard lock(d->mutex);
     const QString id = QString::fromStdString(r.pathParams.at("id"));
     const std::string what = r.pathParams.at("what");
-    const int at = indexOf(d->products, id);
-    if (at < 0) return notFound();
+    const int at = documentIndex(d->products, id);
+    if (at < 0) return routesCatalogueNotFound();
     const QJsonObject p = d->products.at(at).toObject();
     if (what == "batches") return ScriptedResponse::data(p.value("batches").toArray());
     if (what == "serials") {
@@ -379,7 +371,7 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
                                            {"costPerUnit", 0.25},
                                            {"itemCost", 62.5}}}}});
     }
-    return notFound();
+    return routesCatalogueNotFound();
   });
   // The fixed sub-paths last: the latest route that matches answers, so they
   // win over "/api/v1/products/:id".

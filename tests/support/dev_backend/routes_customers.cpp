@@ -18,7 +18,7 @@ struct CustomerData {
   int nextNumber = 1;
 };
 
-void seed(CustomerData& d) {
+void routesCustomersSeed(CustomerData& d) {
   const QStringList first{"Nimal",  "Kumari",   "Sunil",  "Dilani",  "Ruwan",    "Chamari", "Kasun",
                           "Anjali", "Tharindu", "Malini", "Pradeep", "Nadeesha", "Lahiru",  "Ishara",
                           "Saman",  "Gayani",   "Mahesh", "Sanduni", "Chathura", "Hiruni"};
@@ -91,7 +91,7 @@ void seed(CustomerData& d) {
   d.nextNumber = 41;
 }
 
-bool matches(const QJsonObject& c, const QString& q) {
+bool customerMatches(const QJsonObject& c, const QString& q) {
   if (q.isEmpty()) return true;
   for (const char* key : {"customerName", "phone", "email", "idNumber", "passportNumber"}) {
     if (c.value(QLatin1String(key)).toString().contains(q, Qt::CaseInsensitive)) return true;
@@ -99,15 +99,8 @@ bool matches(const QJsonObject& c, const QString& q) {
   return false;
 }
 
-int indexOf(const QJsonArray& list, const QString& id) {
-  for (int i = 0; i < list.size(); ++i) {
-    if (list.at(i).toObject().value("_id").toString() == id) return i;
-  }
-  return -1;
-}
-
 // The fields a client may set; figures and ids stay the back end's.
-QJsonObject applied(QJsonObject customer, const QJsonObject& body) {
+QJsonObject customerApplied(QJsonObject customer, const QJsonObject& body) {
   for (const char* key : {"customerName", "email", "phone", "whatsAppNumber", "address", "notes", "idNumber",
                           "passportNumber", "dob", "nationality", "idType", "vipPreferences"}) {
     const QString k = QLatin1String(key);
@@ -121,10 +114,10 @@ QJsonObject applied(QJsonObject customer, const QJsonObject& body) {
 void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<CustomerData>();
-  seed(*data);
+  routesCustomersSeed(*data);
   store.customerById = [s, data](const QString& id) {
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->customers, id);
+    const int i = documentIndex(data->customers, id);
     return i < 0 ? QJsonObject() : data->customers.at(i).toObject();
   };
 
@@ -135,7 +128,7 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     std::scoped_lock lock(s->mutex);
     QJsonArray found;
     for (const QJsonValue& v : data->customers) {
-      if (matches(v.toObject(), search)) found.append(v);
+      if (customerMatches(v.toObject(), search)) found.append(v);
     }
     QJsonArray docs;
     for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(found.at(i));
@@ -146,7 +139,7 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/customers/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->customers, id);
+    const int i = documentIndex(data->customers, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Customer not found"));
     return ScriptedResponse::data(data->customers.at(i));
   });
@@ -154,14 +147,14 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     const QJsonObject body = request.json().toObject();
     std::scoped_lock lock(s->mutex);
     QJsonObject created =
-        applied(QJsonObject{{"_id", QString("cust-demo-%1").arg(data->nextNumber++)},
-                            {"outstandingBalance", 0},
-                            {"totalInvoiced", 0},
-                            {"totalPaid", 0},
-                            {"invoiceCount", 0},
-                            {"bouncedChequeCount", 0},
-                            {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}},
-                body);
+        customerApplied(QJsonObject{{"_id", QString("cust-demo-%1").arg(data->nextNumber++)},
+                                    {"outstandingBalance", 0},
+                                    {"totalInvoiced", 0},
+                                    {"totalPaid", 0},
+                                    {"invoiceCount", 0},
+                                    {"bouncedChequeCount", 0},
+                                    {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}},
+                        body);
     if (!created.contains("idType")) created.insert("idType", "passport");
     data->customers.prepend(created);
     return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", created}});
@@ -170,16 +163,16 @@ void installCustomerRoutes(TestBackend& backend, DemoStore& store) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     const QJsonObject body = request.json().toObject();
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->customers, id);
+    const int i = documentIndex(data->customers, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Customer not found"));
-    const QJsonObject updated = applied(data->customers.at(i).toObject(), body);
+    const QJsonObject updated = customerApplied(data->customers.at(i).toObject(), body);
     data->customers.replace(i, updated);
     return ScriptedResponse::data(updated);
   });
   backend.on("DELETE", "/api/v1/customers/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(data->customers, id);
+    const int i = documentIndex(data->customers, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Customer not found"));
     data->customers.removeAt(i);
     return ScriptedResponse::message(200, QStringLiteral("Customer deleted"));

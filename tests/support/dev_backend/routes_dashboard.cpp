@@ -18,7 +18,6 @@
 namespace {
 
 constexpr qint64 kSriLanka = 19800;
-const QString kMainBranch = QStringLiteral("64c000000000000000000001");
 
 // The figures of one period.
 struct Period {
@@ -50,7 +49,7 @@ struct Period {
 
 double round1(double x) { return std::round(x * 10) / 10; }
 
-QDate sriLankaDate(const QString& instant) {
+QDate sriLankaDay(const QString& instant) {
   const QDateTime t = QDateTime::fromString(instant, Qt::ISODateWithMs);
   return t.isValid() ? t.toUTC().addSecs(kSriLanka).date() : QDate();
 }
@@ -94,10 +93,10 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
     for (const QJsonValue& v : recorded) {
       const QJsonObject sale = v.toObject();
       QString branch = sale.value("locationId").toString();
-      if (branch.isEmpty()) branch = kMainBranch;
+      if (branch.isEmpty()) branch = kDemoMainBranch;
       if (location != QLatin1String("all") && branch != location) continue;
       if (sale.value("isVoided").toBool()) continue;
-      const QDate day = sriLankaDate(sale.value("createdAt").toString());
+      const QDate day = sriLankaDay(sale.value("createdAt").toString());
       const double total = sale.value("grandTotal").toDouble();
       const bool paid = sale.value("paymentStatus").toString() != QLatin1String("unpaid");
       Period p;

@@ -55,8 +55,6 @@ std::pair<QString, QString> callerOf(const DemoStore& store, const RecordedReque
   return {user.value("_id").toString(), user.value("fullName").toString()};
 }
 
-QString newId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
-QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 QString today() { return QDateTime::currentDateTimeUtc().addSecs(19800).date().toString(Qt::ISODate); }
 
 QString branchOf(const RecordedRequest& request) {
@@ -76,9 +74,6 @@ double eventTotal(const BranchDrawer& drawer, const char* type) {
   return total;
 }
 
-const QString kMainBranch = QStringLiteral("64c000000000000000000001");
-const QString kWorkshop = QStringLiteral("64c000000000000000000003");
-
 // The branch's sales paid in cash since the shift opened.
 double cashSalesSince(const DemoStore& store, const QString& branch, const QString& openedAt) {
   if (!store.posSales) return 0;
@@ -86,7 +81,7 @@ double cashSalesSince(const DemoStore& store, const QString& branch, const QStri
   for (const QJsonValue& v : store.posSales()) {
     const QJsonObject sale = v.toObject();
     QString location = sale.value("locationId").toString();
-    if (location.isEmpty()) location = kMainBranch;
+    if (location.isEmpty()) location = kDemoMainBranch;
     if (location != branch || sale.value("paymentMethod").toString() != QLatin1String("cash")) continue;
     if (sale.value("createdAt").toString() < openedAt) continue;
     total += sale.value("grandTotal").toDouble();
@@ -140,7 +135,7 @@ QString methodName(const QString& paymentMethod) {
 }
 
 // The Sri Lanka date of a stored UTC time.
-QString sriLankaDate(const QString& utc) {
+QString sriLankaDateText(const QString& utc) {
   const QDateTime at = QDateTime::fromString(utc, Qt::ISODateWithMs);
   return at.isValid() ? at.toUTC().addSecs(19800).date().toString(Qt::ISODate) : QString();
 }
@@ -162,8 +157,8 @@ DayMoney moneyOf(const BranchDrawer& drawer, const DemoStore& store, const QStri
     for (const QJsonValue& v : store.posSales()) {
       const QJsonObject sale = v.toObject();
       QString location = sale.value("locationId").toString();
-      if (location.isEmpty()) location = kMainBranch;
-      if (location != branch || sriLankaDate(sale.value("createdAt").toString()) != date) continue;
+      if (location.isEmpty()) location = kDemoMainBranch;
+      if (location != branch || sriLankaDateText(sale.value("createdAt").toString()) != date) continue;
       const double amount = sale.value("grandTotal").toDouble();
       const QString method = methodName(sale.value("paymentMethod").toString());
       auto& [cents, count] = perMethod[method];
@@ -326,24 +321,24 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     if (!d.openShift.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("A shift is already open"));
     const QJsonObject body = r.json().toObject();
     if (d.businessDay.isEmpty()) {
-      d.businessDay = QJsonObject{{"_id", newId()},
+      d.businessDay = QJsonObject{{"_id", demoNewId()},
                                   {"logicalDate", today()},
                                   {"sequenceNumber", ++d.daySequence},
                                   {"status", "ACTIVE"},
-                                  {"openedAt", nowText()}};
+                                  {"openedAt", demoNowText()}};
     }
     const double opening = body.value("openingBalance").toDouble();
-    d.openShift = QJsonObject{{"id", newId()},
+    d.openShift = QJsonObject{{"id", demoNewId()},
                               {"shiftNumber", ++d.shiftCount},
                               {"status", "OPEN"},
                               {"cashierName", userName},
                               {"userId", userId},
-                              {"openedAt", nowText()},
+                              {"openedAt", demoNowText()},
                               {"openingBalance", opening},
                               {"suggestedOpeningBalance", d.lastHandover},
                               {"openingVariance", opening - d.lastHandover},
                               {"logicalDate", d.businessDay.value("logicalDate")},
-                              {"cashDrawerMode", branch == kWorkshop ? "CUSTODY" : "SIMPLE"},
+                              {"cashDrawerMode", branch == kDemoWorkshop ? "CUSTODY" : "SIMPLE"},
                               {"openingDenominations", body.value("openingDenominations")}};
     return ok(d.openShift);
   });
@@ -354,7 +349,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
       if (d.openShift.value("id").toString() != body.value("shiftId").toString()) continue;
       QJsonObject closed = liveShift(d, *shop, id);
       closed.insert("status", "CLOSED");
-      closed.insert("closedAt", nowText());
+      closed.insert("closedAt", demoNowText());
       closed.insert("physicalCount", body.value("physicalCount"));
       closed.insert("handoverAmount", body.value("handoverAmount"));
       closed.insert("safeDropAtClose", body.value("safeDropAtClose"));
@@ -372,9 +367,9 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("POST", drawer + "/event", [state](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);
     QJsonObject event = r.json().toObject();
-    event.insert("id", newId());
+    event.insert("id", demoNewId());
     event.insert("recordedBy", "Demo Owner");
-    event.insert("createdAt", nowText());
+    event.insert("createdAt", demoNowText());
     state->branches[branchOf(r)].events.append(event);
     return ok(event);
   });
@@ -391,7 +386,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("POST", "/api/v1/drawer-shifts/:id/expenses", [](const RecordedRequest& r) {
     QJsonObject expense = r.json().toObject();
-    expense.insert("id", newId());
+    expense.insert("id", demoNewId());
     return ok(expense);
   });
   backend.on("POST", drawer + "/eod", [state, shop](const RecordedRequest& r) {
@@ -456,7 +451,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
       const double variance = std::round((actual - expected) * 100) / 100;
       const QString varianceType = variance > 0 ? "OVER" : variance < 0 ? "SHORT" : "BALANCED";
       suspended.insert("status", "SUSPENDED");
-      suspended.insert("closedAt", nowText());
+      suspended.insert("closedAt", demoNowText());
       suspended.insert("physicalCount", QJsonObject{{"Cash", actual}});
       suspended.insert("handoverAmount", floatLeft);
       suspended.insert("safeDropAtClose", drop);
@@ -465,7 +460,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
       d.openShift = {};
       d.lastHandover = floatLeft;
       d.handoverSafeDrops += drop;
-      const QString handoverId = newId();
+      const QString handoverId = demoNewId();
       state->handovers.append(QJsonObject{
           {"_id", handoverId},
           {"locationId", branch},
@@ -479,7 +474,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
           {"variance", variance},
           {"varianceType", varianceType},
           {"handoverNotes", body.value("handoverNotes")},
-          {"createdAt", nowText()}});
+          {"createdAt", demoNowText()}});
       return ok(QJsonObject{{"handoverId", handoverId},
                             {"shiftId", shiftId},
                             {"expectedCash", expected},
@@ -521,8 +516,8 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
       BranchDrawer& d = state->branches[branch];
       if (!d.openShift.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("A shift is already open"));
       const double opening = handover.value("floatRetainedInDrawer").toDouble();
-      const QString openedAt = nowText();
-      d.openShift = QJsonObject{{"id", newId()},
+      const QString openedAt = demoNowText();
+      d.openShift = QJsonObject{{"id", demoNewId()},
                                 {"shiftNumber", ++d.shiftCount},
                                 {"status", "OPEN"},
                                 {"cashierName", userName},
@@ -532,7 +527,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
                                 {"suggestedOpeningBalance", opening},
                                 {"openingVariance", 0},
                                 {"logicalDate", d.businessDay.value("logicalDate")},
-                                {"cashDrawerMode", branch == kWorkshop ? "CUSTODY" : "SIMPLE"},
+                                {"cashDrawerMode", branch == kDemoWorkshop ? "CUSTODY" : "SIMPLE"},
                                 {"openingNotes", r.json().toObject().value("notes")}};
       handover.insert("status", "ACKNOWLEDGED");
       handover.insert("incomingShiftId", d.openShift.value("id"));

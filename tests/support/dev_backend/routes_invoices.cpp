@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@ struct InvoiceData {
   int nextNumber = 1;
 };
 
-QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
-
 double cents(double v) { return CurrencyUtils::roundToCents(v); }
 
 // The paid amount against the total: the stored status word ("partial" as the
@@ -39,11 +38,11 @@ QJsonObject settled(QJsonObject inv, double paid) {
   inv.insert("balanceAmount", cents(total - paid));
   const QString status = total > 0 && paid >= total ? "paid" : (paid > 0 ? "partial" : "unpaid");
   inv.insert("paymentStatus", status);
-  if (status != QLatin1String("unpaid") && !inv.contains("paidAt")) inv.insert("paidAt", nowText());
+  if (status != QLatin1String("unpaid") && !inv.contains("paidAt")) inv.insert("paidAt", demoNowText());
   return inv;
 }
 
-QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QString& details) {
+QJsonObject invoiceHistoryEntry(const QJsonObject& inv, const QString& action, const QString& details) {
   return QJsonObject{
       {"_id", QString("hist-%1-%2").arg(inv.value("_id").toString()).arg(QDateTime::currentMSecsSinceEpoch())},
       {"invoiceId", inv.value("_id")},
@@ -56,12 +55,12 @@ QJsonObject historyEntry(const QJsonObject& inv, const QString& action, const QS
       {"grandTotal", inv.value("grandTotal")},
       {"paymentMethod", inv.value("paymentMethod")},
       {"cashSource", inv.value("cashSource")},
-      {"createdAt", nowText()}};
+      {"createdAt", demoNowText()}};
 }
 
-QString numberOf(int n) { return QString("INV-%1").arg(n, 4, 10, QLatin1Char('0')); }
+QString invoiceNumberText(int n) { return QString("INV-%1").arg(n, 4, 10, QLatin1Char('0')); }
 
-void seed(InvoiceData& d) {
+void routesInvoicesSeed(InvoiceData& d) {
   struct Seed {
     const char* customer;
     QJsonArray items;
@@ -96,7 +95,7 @@ void seed(InvoiceData& d) {
     const Seed& s = seeds.at(i);
     const QString created = now.addDays(-s.daysAgo).toString(Qt::ISODateWithMs);
     QJsonObject inv{{"_id", QString("inv-demo-%1").arg(i + 1)},
-                    {"invoiceNumber", numberOf(i + 1)},
+                    {"invoiceNumber", invoiceNumberText(i + 1)},
                     {"customerId", QString::fromLatin1(s.customer)},
                     {"items", s.items},
                     {"taxRate", 10},
@@ -122,7 +121,7 @@ void seed(InvoiceData& d) {
     const double total = inv.value("grandTotal").toDouble();
     inv = settled(inv, QLatin1String(s.status) == QLatin1String("paid") ? total : s.partPaid);
     if (inv.value("paymentStatus").toString() != QLatin1String("unpaid")) inv.insert("paidAt", created);
-    d.history[inv.value("_id").toString()] = QJsonArray{historyEntry(inv, "CREATED", "Invoice created")};
+    d.history[inv.value("_id").toString()] = QJsonArray{invoiceHistoryEntry(inv, "CREATED", "Invoice created")};
     d.invoices.prepend(inv);
   }
   d.nextNumber = static_cast<int>(seeds.size()) + 1;
@@ -130,7 +129,7 @@ void seed(InvoiceData& d) {
 
 // The values a client sets on create and update; numbers, totals and the
 // return state stay the back end's.
-QJsonObject applied(QJsonObject inv, const QJsonObject& body) {
+QJsonObject invoiceApplied(QJsonObject inv, const QJsonObject& body) {
   inv = withBodyValues(
       std::move(inv), body,
       {"customerId", "issueDate", "dueDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
@@ -140,7 +139,7 @@ QJsonObject applied(QJsonObject inv, const QJsonObject& body) {
   return inv;
 }
 
-bool matches(const QJsonObject& inv, const RecordedRequest& r) {
+bool invoiceMatches(const QJsonObject& inv, const RecordedRequest& r) {
   // One status key or a comma-joined list of them; "partial" and
   // "partially_paid" both mean the stored "partial".
   const QStringList statuses = r.param("status").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -171,6 +170,10 @@ int documentIndex(const QJsonArray& list, const QString& id) {
   }
   return -1;
 }
+
+QString demoNewId() { return QUuid::createUuid().toString(QUuid::Id128).left(24); }
+
+QString demoNowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 
 QJsonObject withBodyValues(QJsonObject document, const QJsonObject& body, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
@@ -291,7 +294,7 @@ QJsonObject documentWithTotals(QJsonObject inv) {
 void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<InvoiceData>();
-  seed(*data);
+  routesInvoicesSeed(*data);
 
   // The customer populated, looked up without the store's lock held.
   auto populated = [s](QJsonObject inv) {
@@ -307,7 +310,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     {
       std::scoped_lock lock(s->mutex);
       for (const QJsonValue& v : data->invoices) {
-        if (matches(v.toObject(), request)) found.append(v.toObject());
+        if (invoiceMatches(v.toObject(), request)) found.append(v.toObject());
       }
     }
     return ScriptedResponse::data(documentPage(std::move(found), request, populated));
@@ -335,22 +338,22 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
   // A new invoice from a create body, numbered and totalled; `mutex` held.
   auto create = [data](const QJsonObject& body) {
     const int n = data->nextNumber++;
-    QJsonObject inv = applied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
-                                          {"invoiceNumber", numberOf(n)},
-                                          {"totalRefunded", 0},
-                                          {"returnStatus", "none"},
-                                          {"isActive", true},
-                                          {"createdBy", "64a000000000000000000001"},
-                                          {"createdAt", nowText()}},
-                              body);
-    if (!inv.contains("issueDate")) inv.insert("issueDate", nowText());
+    QJsonObject inv = invoiceApplied(QJsonObject{{"_id", QString("inv-%1").arg(n)},
+                                                 {"invoiceNumber", invoiceNumberText(n)},
+                                                 {"totalRefunded", 0},
+                                                 {"returnStatus", "none"},
+                                                 {"isActive", true},
+                                                 {"createdBy", "64a000000000000000000001"},
+                                                 {"createdAt", demoNowText()}},
+                                     body);
+    if (!inv.contains("issueDate")) inv.insert("issueDate", demoNowText());
     inv = documentWithTotals(inv);
     const QString status = body.value("paymentStatus").toString();
     const double paid =
         status == QLatin1String("paid") ? inv.value("grandTotal").toDouble() : body.value("paidAmount").toDouble();
     inv = settled(inv, paid);
     data->invoices.prepend(inv);
-    data->history[inv.value("_id").toString()].append(historyEntry(inv, "CREATED", "Invoice created"));
+    data->history[inv.value("_id").toString()].append(invoiceHistoryEntry(inv, "CREATED", "Invoice created"));
     return inv;
   };
   // A quotation converted on the back end's side makes its invoice as a POST does.
@@ -408,7 +411,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
       inv.insert("totalRefunded", cents(refunded + refund));
       inv.insert("returnStatus", all ? "fully_returned" : "partial");
       data->invoices.replace(i, inv);
-      data->history[id].append(historyEntry(inv, "CUSTOMER_RETURN", "Customer return processed"));
+      data->history[id].append(invoiceHistoryEntry(inv, "CUSTOMER_RETURN", "Customer return processed"));
     }
     return ScriptedResponse::data(populated(inv));
   });
@@ -434,7 +437,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
       const int i = documentIndex(data->invoices, id);
       if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Invoice not found"));
       const QJsonObject before = data->invoices.at(i).toObject();
-      inv = documentWithTotals(applied(before, body));
+      inv = documentWithTotals(invoiceApplied(before, body));
       const double total = inv.value("grandTotal").toDouble();
       double paid = before.value("paidAmount").toDouble();
       if (body.value("paymentStatus").toString() == QLatin1String("paid")) paid = std::max(paid, total);
@@ -445,7 +448,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
       }
       inv = settled(inv, paid);
       data->invoices.replace(i, inv);
-      data->history[id].append(historyEntry(inv, "UPDATED", "Invoice updated"));
+      data->history[id].append(invoiceHistoryEntry(inv, "UPDATED", "Invoice updated"));
     }
     return ScriptedResponse::data(populated(inv));
   });
@@ -469,10 +472,10 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
            {"paymentMethod", "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus"}) {
         if (body.contains(QLatin1String(key))) inv.insert(QLatin1String(key), body.value(QLatin1String(key)));
       }
-      inv.insert("paidAt", body.value("paymentDate").toString(nowText()));
+      inv.insert("paidAt", body.value("paymentDate").toString(demoNowText()));
       inv = settled(inv, inv.value("paidAmount").toDouble() + body.value("amount").toDouble());
       data->invoices.replace(i, inv);
-      QJsonObject entry = historyEntry(inv, "PAYMENT_RECORDED", "Payment recorded");
+      QJsonObject entry = invoiceHistoryEntry(inv, "PAYMENT_RECORDED", "Payment recorded");
       if (body.value("cashSource").isString()) entry.insert("cashSource", body.value("cashSource"));
       data->history[id].append(entry);
     }
@@ -486,7 +489,7 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject inv = data->invoices.at(i).toObject();
     inv.insert("isActive", true);
     data->invoices.replace(i, inv);
-    data->history[id].append(historyEntry(inv, "RESTORED", "Invoice restored"));
+    data->history[id].append(invoiceHistoryEntry(inv, "RESTORED", "Invoice restored"));
     return ScriptedResponse::data(inv);
   });
   // The public link points at this back end's own host, which serves the page.

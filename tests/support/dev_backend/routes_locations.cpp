@@ -15,10 +15,6 @@
 
 namespace {
 
-const QString kMain = QStringLiteral("64c000000000000000000001");
-const QString kWarehouse = QStringLiteral("64c000000000000000000002");
-const QString kWorkshop = QStringLiteral("64c000000000000000000003");
-
 struct LocationData {
   QJsonArray stocks;  // each line carries "locationId" and a populated "productId"
   QJsonArray employees;
@@ -42,17 +38,17 @@ QJsonObject line(const QString& location, const QString& id, const QJsonObject& 
                      {"averageCost", averageCost}};
 }
 
-void seed(LocationData& d) {
+void routesLocationsSeed(LocationData& d) {
   const QJsonObject cable = product("p1", "USB-C Cable 1m", "CBL-001", "4791234000011", 350);
   const QJsonObject charger = product("p2", "Fast Charger 25W", "CHG-025", "4791234000028", 2200);
   const QJsonObject case_ = product("p3", "Phone Case Clear", "CSE-010", "4791234000035", 450);
   const QJsonObject rice = product("p4", "Basmati Rice", "RCE-005", "4791234000042", 640, "kg");
   const QJsonObject glass = product("p5", "Screen Protector", "", "4791234000059", 180);
   d.stocks = QJsonArray{
-      line(kMain, "s1", cable, 24, 10, 2, 350),        line(kMain, "s2", charger, 4, 5, 0, 2200),
-      line(kMain, "s3", case_, 0, 5, 0, 450),          line(kMain, "s4", rice, 12.5, 5, 0, 640),
-      line(kMain, "s5", glass, -3, 0, 0, 100),         line(kWarehouse, "s6", cable, 300, 50, 20, 340),
-      line(kWarehouse, "s7", charger, 3, 10, 0, 2150), line(kWarehouse, "s8", rice, 80.25, 20, 0, 620),
+      line(kDemoMainBranch, "s1", cable, 24, 10, 2, 350),  line(kDemoMainBranch, "s2", charger, 4, 5, 0, 2200),
+      line(kDemoMainBranch, "s3", case_, 0, 5, 0, 450),    line(kDemoMainBranch, "s4", rice, 12.5, 5, 0, 640),
+      line(kDemoMainBranch, "s5", glass, -3, 0, 0, 100),   line(kDemoWarehouse, "s6", cable, 300, 50, 20, 340),
+      line(kDemoWarehouse, "s7", charger, 3, 10, 0, 2150), line(kDemoWarehouse, "s8", rice, 80.25, 20, 0, 620),
   };
   d.employees = QJsonArray{
       QJsonObject{{"_id", "e1"},
@@ -62,21 +58,21 @@ void seed(LocationData& d) {
                   {"phone", "077 123 4567"},
                   {"email", "kasun@demo.lk"},
                   {"status", "active"},
-                  {"branchId", kMain},
-                  {"allowedBranchIds", QJsonArray{kMain}}},
+                  {"branchId", kDemoMainBranch},
+                  {"allowedBranchIds", QJsonArray{kDemoMainBranch}}},
       QJsonObject{{"_id", "e2"},
                   {"fullName", "Dilani Fernando"},
                   {"username", "dilani"},
                   {"phone", "071 555 1234"},
                   {"status", "active"},
-                  {"branchId", QJsonObject{{"_id", kWarehouse}, {"name", "North Warehouse"}}},
-                  {"allowedBranchIds", QJsonArray{kWarehouse, kMain}}},
+                  {"branchId", QJsonObject{{"_id", kDemoWarehouse}, {"name", "North Warehouse"}}},
+                  {"allowedBranchIds", QJsonArray{kDemoWarehouse, kDemoMainBranch}}},
       QJsonObject{{"_id", "e3"},
                   {"fullName", "Ruwan Jayasuriya"},
                   {"username", "ruwan"},
                   {"designation", "Technician"},
                   {"status", "suspended"},
-                  {"branchId", kMain}},
+                  {"branchId", kDemoMainBranch}},
       // The seeded cashier account (cashier@kavori.app), who takes cashier handovers.
       QJsonObject{{"_id", "64a000000000000000000006"},
                   {"fullName", "Kasun Silva"},
@@ -84,8 +80,8 @@ void seed(LocationData& d) {
                   {"designation", "Cashier"},
                   {"email", "cashier@kavori.app"},
                   {"status", "active"},
-                  {"branchId", kMain},
-                  {"allowedBranchIds", QJsonArray{kMain}},
+                  {"branchId", kDemoMainBranch},
+                  {"allowedBranchIds", QJsonArray{kDemoMainBranch}},
                   {"permissions", QJsonObject{{"cash_drawer", true}, {"pos", true}}}},
   };
   const auto transfer = [](const char* id, const char* number, const QString& from, const char* fromName,
@@ -100,11 +96,11 @@ void seed(LocationData& d) {
                        {"createdAt", createdAt}};
   };
   d.transfers = QJsonArray{
-      transfer("t1", "TRF-0001", kWarehouse, "North Warehouse", kMain, "Main Branch", "RECEIVED",
+      transfer("t1", "TRF-0001", kDemoWarehouse, "North Warehouse", kDemoMainBranch, "Main Branch", "RECEIVED",
                QJsonArray{QJsonObject{{"productId", "p4"}, {"quantityDispatched", 2.5}},
                           QJsonObject{{"productId", "p1"}, {"quantityDispatched", 1}}},
                "2025-03-07T20:15:00Z"),
-      transfer("t2", "TRF-0002", kMain, "Main Branch", kWorkshop, "Kandy Workshop", "IN_TRANSIT",
+      transfer("t2", "TRF-0002", kDemoMainBranch, "Main Branch", kDemoWorkshop, "Kandy Workshop", "IN_TRANSIT",
                QJsonArray{QJsonObject{{"productId", "p2"}, {"quantityDispatched", 3}}}, "2025-03-09T04:30:00Z"),
   };
 }
@@ -133,13 +129,6 @@ QJsonObject summaryOf(const LocationData& d, const QString& location) {
   return QJsonObject{{"totalStockValue", value}, {"totalUnits", units}, {"productCount", products}};
 }
 
-int indexOf(const QJsonArray& locations, const QString& id) {
-  for (int i = 0; i < locations.size(); ++i) {
-    if (locations.at(i).toObject().value("_id").toString() == id) return i;
-  }
-  return -1;
-}
-
 QString param(const RecordedRequest& r, const char* name) { return r.param(name); }
 
 }  // namespace
@@ -147,7 +136,7 @@ QString param(const RecordedRequest& r, const char* name) { return r.param(name)
 void installLocationRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<LocationData>();
-  seed(*data);
+  routesLocationsSeed(*data);
 
   backend.on("GET", "/api/v1/locations", [s, data](const RecordedRequest& request) {
     const bool valuation = request.param("includeValuation") == QLatin1String("true");
@@ -163,7 +152,7 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/locations/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(s->locations, id);
+    const int i = documentIndex(s->locations, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
     QJsonObject location = s->locations.at(i).toObject();
     location.insert("stockSummary", summaryOf(*data, id));
@@ -172,7 +161,7 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("DELETE", "/api/v1/locations/:id", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(s->locations, id);
+    const int i = documentIndex(s->locations, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
     QJsonObject location = s->locations.at(i).toObject();
     if (location.value("isDefault").toBool()) {
@@ -192,7 +181,8 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/locations/:id/stock", [s, data](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    if (indexOf(s->locations, id) < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    if (documentIndex(s->locations, id) < 0)
+      return ScriptedResponse::message(404, QStringLiteral("Location not found"));
     const bool low = param(request, "lowStock") == QLatin1String("true");
     const bool out = param(request, "outOfStock") == QLatin1String("true");
     const bool in = param(request, "inStockOnly") == QLatin1String("true");
@@ -240,7 +230,7 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("GET", "/api/v1/analytics/locations/:id/revenue", [s](const RecordedRequest& request) {
     const QString id = QString::fromStdString(request.pathParams.at("id"));
     std::scoped_lock lock(s->mutex);
-    const int i = indexOf(s->locations, id);
+    const int i = documentIndex(s->locations, id);
     if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
     const QString from = param(request, "dateFrom");
     const QString to = param(request, "dateTo");

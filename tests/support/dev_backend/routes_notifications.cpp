@@ -15,7 +15,7 @@ struct InboxData {
   QJsonArray items;  // newest first
 };
 
-void seed(InboxData& d) {
+void routesNotificationsSeed(InboxData& d) {
   const QDateTime newest(QDate(2026, 12, 10), QTime(4, 45), Qt::UTC);
   const auto at = [&](int hours) { return newest.addSecs(-3600 * hours).toString(Qt::ISODateWithMs); };
   d.items = QJsonArray{
@@ -61,7 +61,7 @@ void seed(InboxData& d) {
 void installNotificationRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<InboxData>();
-  seed(*data);
+  routesNotificationsSeed(*data);
 
   backend.on("GET", "/api/v1/notification", [s, data](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);

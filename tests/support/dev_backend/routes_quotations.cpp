@@ -24,9 +24,7 @@ struct QuotationData {
   int nextNumber = 1;
 };
 
-QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
-
-QString numberOf(int n) { return QString("QT-%1").arg(n, 4, 10, QLatin1Char('0')); }
+QString quotationNumberText(int n) { return QString("QT-%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 // The grand total under both of the keys the client reads.
 QJsonObject totalled(QJsonObject q) {
@@ -35,7 +33,7 @@ QJsonObject totalled(QJsonObject q) {
   return q;
 }
 
-QJsonObject historyEntry(const QJsonObject& q, const QString& action, const QString& details) {
+QJsonObject quotationHistoryEntry(const QJsonObject& q, const QString& action, const QString& details) {
   static int serial = 0;
   return QJsonObject{{"_id", QString("qhist-%1-%2").arg(q.value("_id").toString()).arg(++serial)},
                      {"quotationId", q.value("_id")},
@@ -44,10 +42,10 @@ QJsonObject historyEntry(const QJsonObject& q, const QString& action, const QStr
                      {"details", details},
                      {"status", q.value("status")},
                      {"grandTotal", q.value("grandTotal")},
-                     {"createdAt", nowText()}};
+                     {"createdAt", demoNowText()}};
 }
 
-void seed(QuotationData& d) {
+void routesQuotationsSeed(QuotationData& d) {
   struct Seed {
     const char* customer;
     QJsonArray items;
@@ -82,7 +80,7 @@ void seed(QuotationData& d) {
     const Seed& s = seeds.at(i);
     const QString created = now.addDays(-s.daysAgo).toString(Qt::ISODateWithMs);
     QJsonObject q{{"_id", QString("qt-demo-%1").arg(i + 1)},
-                  {"quotationNumber", numberOf(i + 1)},
+                  {"quotationNumber", quotationNumberText(i + 1)},
                   {"customerId", QString::fromLatin1(s.customer)},
                   {"issueDate", created},
                   {"expiryDate", now.addDays(30 - s.daysAgo).toString(Qt::ISODateWithMs)},
@@ -103,7 +101,7 @@ void seed(QuotationData& d) {
       q.insert("exchangeRate", 300);
     }
     q = totalled(q);
-    d.history[q.value("_id").toString()] = QJsonArray{historyEntry(q, "CREATED", "Quotation created")};
+    d.history[q.value("_id").toString()] = QJsonArray{quotationHistoryEntry(q, "CREATED", "Quotation created")};
     d.quotations.prepend(q);
   }
   d.nextNumber = static_cast<int>(seeds.size()) + 1;
@@ -111,14 +109,14 @@ void seed(QuotationData& d) {
 
 // The values a client sets on create and update; number, status and totals
 // stay the back end's.
-QJsonObject applied(QJsonObject q, const QJsonObject& body) {
+QJsonObject quotationApplied(QJsonObject q, const QJsonObject& body) {
   return withBodyValues(
       std::move(q), body,
       {"customerId", "issueDate", "expiryDate", "items", "taxRate", "discount", "discountType", "discountPercentage",
        "notes", "terms", "applyServiceCharge", "repairId", "foreignCurrency", "exchangeRate"});
 }
 
-bool matches(const QJsonObject& q, const RecordedRequest& r) {
+bool quotationMatches(const QJsonObject& q, const RecordedRequest& r) {
   const QString status = r.param("status");
   if (status == QLatin1String("deactivated")) {
     if (q.value("isActive").toBool(true)) return false;
@@ -144,8 +142,8 @@ QJsonObject invoiceBodyOf(const QJsonObject& q) {
     l.insert("returnedSerials", QJsonArray{});
     lines.append(l);
   }
-  QJsonObject body{{"customerId", q.value("customerId")}, {"issueDate", nowText()}, {"items", lines},
-                   {"paymentStatus", "unpaid"},           {"paymentMethod", ""},    {"notes", q.value("notes")}};
+  QJsonObject body{{"customerId", q.value("customerId")}, {"issueDate", demoNowText()}, {"items", lines},
+                   {"paymentStatus", "unpaid"},           {"paymentMethod", ""},        {"notes", q.value("notes")}};
   for (const char* key : {"taxRate", "discount", "discountType", "discountPercentage", "applyServiceCharge",
                           "foreignCurrency", "exchangeRate"}) {
     if (q.contains(QLatin1String(key))) body.insert(QLatin1String(key), q.value(QLatin1String(key)));
@@ -158,7 +156,7 @@ QJsonObject invoiceBodyOf(const QJsonObject& q) {
 void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<QuotationData>();
-  seed(*data);
+  routesQuotationsSeed(*data);
 
   // The customer populated, looked up without the store's lock held.
   auto populated = [s](QJsonObject q) {
@@ -176,7 +174,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     {
       std::scoped_lock lock(s->mutex);
       for (const QJsonValue& v : data->quotations) {
-        if (matches(v.toObject(), request)) found.append(v.toObject());
+        if (quotationMatches(v.toObject(), request)) found.append(v.toObject());
       }
     }
     return ScriptedResponse::data(documentPage(std::move(found), request, populated));
@@ -207,17 +205,17 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     {
       std::scoped_lock lock(s->mutex);
       const int n = data->nextNumber++;
-      q = applied(QJsonObject{{"_id", QString("qt-%1").arg(n)},
-                              {"quotationNumber", numberOf(n)},
-                              {"status", "draft"},
-                              {"isActive", true},
-                              {"createdBy", "64a000000000000000000001"},
-                              {"createdAt", nowText()}},
-                  body);
-      if (!q.contains("issueDate")) q.insert("issueDate", nowText());
+      q = quotationApplied(QJsonObject{{"_id", QString("qt-%1").arg(n)},
+                                       {"quotationNumber", quotationNumberText(n)},
+                                       {"status", "draft"},
+                                       {"isActive", true},
+                                       {"createdBy", "64a000000000000000000001"},
+                                       {"createdAt", demoNowText()}},
+                           body);
+      if (!q.contains("issueDate")) q.insert("issueDate", demoNowText());
       q = totalled(q);
       data->quotations.prepend(q);
-      data->history[q.value("_id").toString()].append(historyEntry(q, "CREATED", "Quotation created"));
+      data->history[q.value("_id").toString()].append(quotationHistoryEntry(q, "CREATED", "Quotation created"));
     }
     return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populated(q)}});
   });
@@ -231,33 +229,33 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
       if (i < 0) return notFound();
       if (const QString refused = documentRefusal(body); !refused.isEmpty())
         return ScriptedResponse::message(400, refused);
-      q = totalled(applied(data->quotations.at(i).toObject(), body));
+      q = totalled(quotationApplied(data->quotations.at(i).toObject(), body));
       data->quotations.replace(i, q);
-      data->history[id].append(historyEntry(q, "UPDATED", "Quotation updated"));
+      data->history[id].append(quotationHistoryEntry(q, "UPDATED", "Quotation updated"));
     }
     return ScriptedResponse::data(populated(q));
   });
-  backend.on("PATCH", "/api/v1/quotations/:id/status",
-             [s, data, populated, notFound, idOf](const RecordedRequest& request) {
-               const QString id = idOf(request);
-               const QString status = request.json().toObject().value("status").toString();
-               if (!QStringList{"draft", "sent", "accepted", "rejected"}.contains(status)) {
-                 return ScriptedResponse::message(400, QStringLiteral("Invalid status"));
-               }
-               QJsonObject q;
-               {
-                 std::scoped_lock lock(s->mutex);
-                 const int i = documentIndex(data->quotations, id);
-                 if (i < 0) return notFound();
-                 q = data->quotations.at(i).toObject();
-                 const QString before = q.value("status").toString();
-                 q.insert("status", status);
-                 data->quotations.replace(i, q);
-                 data->history[id].append(
-                     historyEntry(q, "STATUS_CHANGED", QString("Status changed from %1 to %2").arg(before, status)));
-               }
-               return ScriptedResponse::data(populated(q));
-             });
+  backend.on(
+      "PATCH", "/api/v1/quotations/:id/status", [s, data, populated, notFound, idOf](const RecordedRequest& request) {
+        const QString id = idOf(request);
+        const QString status = request.json().toObject().value("status").toString();
+        if (!QStringList{"draft", "sent", "accepted", "rejected"}.contains(status)) {
+          return ScriptedResponse::message(400, QStringLiteral("Invalid status"));
+        }
+        QJsonObject q;
+        {
+          std::scoped_lock lock(s->mutex);
+          const int i = documentIndex(data->quotations, id);
+          if (i < 0) return notFound();
+          q = data->quotations.at(i).toObject();
+          const QString before = q.value("status").toString();
+          q.insert("status", status);
+          data->quotations.replace(i, q);
+          data->history[id].append(
+              quotationHistoryEntry(q, "STATUS_CHANGED", QString("Status changed from %1 to %2").arg(before, status)));
+        }
+        return ScriptedResponse::data(populated(q));
+      });
   backend.on("DELETE", "/api/v1/quotations/:id", [s, data, notFound, idOf](const RecordedRequest& request) {
     const QString id = idOf(request);
     std::scoped_lock lock(s->mutex);
@@ -266,7 +264,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject q = data->quotations.at(i).toObject();
     q.insert("isActive", false);
     data->quotations.replace(i, q);
-    data->history[id].append(historyEntry(q, "DELETED", "Quotation moved to the trash"));
+    data->history[id].append(quotationHistoryEntry(q, "DELETED", "Quotation moved to the trash"));
     return ScriptedResponse::data(QJsonObject{{"_id", id}});
   });
   backend.on("POST", "/api/v1/quotations/:id/activate", [s, data, notFound, idOf](const RecordedRequest& request) {
@@ -277,7 +275,7 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
     QJsonObject q = data->quotations.at(i).toObject();
     q.insert("isActive", true);
     data->quotations.replace(i, q);
-    data->history[id].append(historyEntry(q, "RESTORED", "Quotation restored"));
+    data->history[id].append(quotationHistoryEntry(q, "RESTORED", "Quotation restored"));
     return ScriptedResponse::data(q);
   });
   backend.on("POST", "/api/v1/quotations/:id/convert", [s, data, notFound, idOf](const RecordedRequest& request) {
@@ -303,8 +301,8 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
         data->quotations.replace(i, q);
       }
       data->history[id].append(
-          historyEntry(q, "CONVERTED_TO_INVOICE",
-                       QString("Converted to invoice %1").arg(invoice.value("invoiceNumber").toString())));
+          quotationHistoryEntry(q, "CONVERTED_TO_INVOICE",
+                                QString("Converted to invoice %1").arg(invoice.value("invoiceNumber").toString())));
     }
     return ScriptedResponse::data(
         QJsonObject{{"invoiceId", invoice.value("_id")}, {"invoiceNumber", invoice.value("invoiceNumber")}});

@@ -18,7 +18,7 @@ struct SupportData {
   int nextNumber = 13;
 };
 
-void seed(SupportData& d) {
+void routesSupportSeed(SupportData& d) {
   const QStringList subjects{
       "Receipt printer prints blank slips",      "Cannot add a second branch",
       "Barcode scanner skips the first digit",   "Invoice PDF shows the old logo",
@@ -50,7 +50,7 @@ void seed(SupportData& d) {
 void installSupportRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<SupportData>();
-  seed(*data);
+  routesSupportSeed(*data);
 
   backend.on("GET", "/api/v1/support-tickets", [s, data](const RecordedRequest& request) {
     const int page = std::max(1, request.param("page").toInt());

@@ -14,7 +14,7 @@ struct TrashData {
   QJsonArray items;  // newest first
 };
 
-void seed(TrashData& d) {
+void routesTrashSeed(TrashData& d) {
   const QDateTime newest(QDate(2026, 12, 9), QTime(21, 15), Qt::UTC);
   const auto at = [&](int days) { return newest.addDays(-days).toString(Qt::ISODateWithMs); };
   d.items = QJsonArray{
@@ -74,7 +74,7 @@ bool take(TrashData& d, const QString& type, const QString& id) {
 void installTrashRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<TrashData>();
-  seed(*data);
+  routesTrashSeed(*data);
 
   backend.on("GET", "/api/v1/trash", [s, data](const RecordedRequest&) {
     std::scoped_lock lock(s->mutex);

@@ -11,7 +11,7 @@ namespace dashboard_activity {
 namespace {
 
 // Blank names count as missing.
-std::optional<QString> present(const std::optional<QString>& text) {
+std::optional<QString> dashboardActivityPresent(const std::optional<QString>& text) {
   if (!text || text->trimmed().isEmpty()) return std::nullopt;
   return text;
 }
@@ -23,7 +23,7 @@ QString sriLankaText(const QDateTime& value, const char* pattern) {
 }  // namespace
 
 QString clientName(const RecentDocumentRow& row) {
-  return present(row.customerName).value_or(QStringLiteral("Unknown Client"));
+  return dashboardActivityPresent(row.customerName).value_or(QStringLiteral("Unknown Client"));
 }
 
 QString issueDateText(const std::optional<QDateTime>& issueDate) {
@@ -58,7 +58,7 @@ bool startsSoon(const QDateTime& start, const QDateTime& now) { return now.msecs
 QString startTimeText(const QDateTime& start) { return start.isValid() ? sriLankaText(start, "hh:mm a") : QString(); }
 
 QString appointmentPersonLine(const UpcomingAppointmentRow& row) {
-  return present(row.customerName).value_or(QStringLiteral("No Customer"));
+  return dashboardActivityPresent(row.customerName).value_or(QStringLiteral("No Customer"));
 }
 
 QString bookingTitleLine(const UpcomingBookingRow& row) {
@@ -66,8 +66,8 @@ QString bookingTitleLine(const UpcomingBookingRow& row) {
 }
 
 QString bookingPersonLine(const UpcomingBookingRow& row) {
-  if (const auto customer = present(row.customerName)) return *customer;
-  if (const auto resource = present(row.resourceName)) return *resource;
+  if (const auto customer = dashboardActivityPresent(row.customerName)) return *customer;
+  if (const auto resource = dashboardActivityPresent(row.resourceName)) return *resource;
   return QStringLiteral("No Guest Assigned");
 }
 

@@ -7,6 +7,7 @@
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
 #include "shared/utils/pdf/pdf_test_tools.h"
+#include "support/test_env.h"
 
 #include <QFile>
 #include <QPainter>
@@ -22,13 +23,7 @@ const QString kInterFile = QStringLiteral("/usr/share/fonts/opentype/inter/Inter
 const QString kSinhalaFile = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansSinhala-Regular.ttf");
 const QString kTamilFile = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansTamil-Regular.ttf");
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
-
-QString family(const QString& file) { return pdf::PdfFonts::registerFont(file, fileBytes(file)); }
+QString family(const QString& file) { return pdf::PdfFonts::registerFont(file, testenv::readFile(file)); }
 
 pdf::TextStyle style(double size = 10, const QStringList& families = {}) {
   pdf::TextStyle s;

@@ -4,8 +4,6 @@
 
 namespace {
 
-using M = LocationRevenueModel;
-
 // The period's totals, kept flat in the report.
 struct Summary {
   double totalRevenue = 0.0;
@@ -27,7 +25,7 @@ const RecordFields<Summary>& summaryFields() {
   return table;
 }
 
-void readSummary(M& m, const FieldInput& in) {
+void readSummary(LocationRevenueModel& m, const FieldInput& in) {
   const auto object = in.json.optObject(in.key);
   if (!object) return;
   const Summary s = summaryFields().read(*object, in.mode);
@@ -38,7 +36,7 @@ void readSummary(M& m, const FieldInput& in) {
   m.transactionCount = s.transactionCount;
 }
 
-std::optional<OrderedJson> writeSummary(const M& m, unsigned) {
+std::optional<OrderedJson> writeSummary(const LocationRevenueModel& m, unsigned) {
   return summaryFields().write(Summary{.totalRevenue = m.totalRevenue,
                                        .totalCOGS = m.totalCOGS,
                                        .grossProfit = m.grossProfit,
@@ -61,11 +59,11 @@ const RecordFields<LocationRevenueTimelineEntry>& recordFields(const LocationRev
 }
 
 const RecordFields<LocationRevenueModel>& recordFields(const LocationRevenueModel*) {
-  static const RecordFields<M> table{
-      field<&M::locationName>("locationName"),
-      field<&M::locationType>("locationType"),
-      customField<M>("summary", &readSummary, &writeSummary),
-      field<&M::timeline>("timeline"),
+  static const RecordFields<LocationRevenueModel> table{
+      field<&LocationRevenueModel::locationName>("locationName"),
+      field<&LocationRevenueModel::locationType>("locationType"),
+      customField<LocationRevenueModel>("summary", &readSummary, &writeSummary),
+      field<&LocationRevenueModel::timeline>("timeline"),
   };
   return table;
 }

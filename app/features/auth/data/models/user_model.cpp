@@ -4,7 +4,6 @@
 
 const RecordFields<UserModel>& recordFields(const UserModel*) {
   using M = UserModel;
-  constexpr FieldDialect kAny{.forgiving = true};
   static const RecordFields<M> table{
       // "_id" wins over "id"; a null "_id" falls back to "id". Both are texts only.
       field<&M::id>("_id", {.alternate = "id"}),

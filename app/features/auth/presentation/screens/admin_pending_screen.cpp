@@ -67,7 +67,7 @@ constexpr int kGap = 16;  // between cards
 constexpr int kTitleHeight = 28;
 constexpr int kRowHeight = 26;
 constexpr int kButtonHeight = 40;
-const QColor& kGreen = Tokens::light().success;
+const QColor& kPendingGreen = Tokens::light().success;
 
 int cardHeight() { return kPadding + kTitleHeight + 8 + 3 * kRowHeight + 12 + 1 + 12 + kButtonHeight + kPadding; }
 
@@ -191,7 +191,7 @@ void PendingRegistrationDelegate::paint(QPainter* p, const QStyleOptionViewItem&
   // The green "Approve Company" with a check mark.
   const QRect approve = AdminPendingScreen::buttonRect(option.rect, Action::approve);
   p->setPen(Qt::NoPen);
-  p->setBrush(kGreen);
+  p->setBrush(kPendingGreen);
   p->drawRoundedRect(QRectF(approve), 10, 10);
   LineIcons::paint(*p, LineIcon::check, QRectF(approve.left() + 14, approve.center().y() - 8, 16, 16),
                    ThemeColors::kOnAccent);

@@ -35,8 +35,8 @@
 
 namespace {
 
-const QColor kBlue = Tokens::light().brand;
-const QColor kRed = Tokens::light().danger;
+const QColor kLockBlue = Tokens::light().brand;
+const QColor kLockRed = Tokens::light().danger;
 constexpr int kPinLength = 4;
 constexpr int kKeySize = 66;
 
@@ -79,13 +79,13 @@ class LockBadge : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double t = m_pulse->currentValue().toDouble();
-    const QColor accent = m_wrong ? kRed : kBlue;
+    const QColor accent = m_wrong ? kLockRed : kLockBlue;
     const QPointF c = QRectF(rect()).center();
     p.setPen(Qt::NoPen);
-    p.setBrush(Tokens::withAlpha(kBlue, 0.08 + 0.06 * t));
+    p.setBrush(Tokens::withAlpha(kLockBlue, 0.08 + 0.06 * t));
     const double outer = 44 + 10 * t;
     p.drawEllipse(c, outer, outer);
-    p.setBrush(Tokens::withAlpha(kBlue, 0.14));
+    p.setBrush(Tokens::withAlpha(kLockBlue, 0.14));
     p.drawEllipse(c, 40, 40);
     PinPadIcons::drawLock(p, QRectF(c.x() - 20, c.y() - 21, 40, 40), accent, !m_wrong);
   }
@@ -129,13 +129,13 @@ class ForgotPinDialog : public QWidget {
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                                            " padding: 10px 16px; font-weight: 600; }")
-                                .arg(kBlue.name()));
+                                .arg(kLockBlue.name()));
     m_logout = new QPushButton(QStringLiteral("Log Out"), card);
     m_logout->setObjectName(QStringLiteral("forgotPinLogout"));
     m_logout->setCursor(Qt::PointingHandCursor);
     m_logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                            " border-radius: 10px; padding: 10px 18px; font-weight: 600; }")
-                                .arg(kRed.name(), Tokens::css(ThemeColors::kOnAccent)));
+                                .arg(kLockRed.name(), Tokens::css(ThemeColors::kOnAccent)));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_logout);
     column->addWidget(title);
@@ -223,7 +223,7 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kRed, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kLockRed, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({QPointF(16, 6), QPointF(6, 6), QPointF(6, 30), QPointF(16, 30)}));
     p.drawLine(QPointF(14, 18), QPointF(31, 18));
     p.drawPolyline(QPolygonF({QPointF(25, 11), QPointF(31, 18), QPointF(25, 25)}));
@@ -234,7 +234,7 @@ AppLockScreen::AppLockScreen(ProviderContainer& container, QWidget* parent)
                                        " padding: 8px 14px; font-weight: 600; font-size: 14px; }"
                                        "QPushButton:hover { background: %2;"
                                        " border-radius: 10px; }")
-                            .arg(kRed.name(), Tokens::rgba(kRed, 0.08)));
+                            .arg(kLockRed.name(), Tokens::rgba(kLockRed, 0.08)));
   connect(logout, &QPushButton::clicked, this, &AppLockScreen::showLogoutDialog);
   m_logout = logout;
 
@@ -305,14 +305,14 @@ void AppLockScreen::render() {
   styleLabel(m_title, AppTextStyles::h1(dark));
   if (m_wrongPin) {
     m_prompt->setText(LocalizationRefExtension::tr(m_container, QStringLiteral("invalid_pin")));
-    styleLabel(m_prompt, AppTextStyles::h3(dark).withColor(kRed));
+    styleLabel(m_prompt, AppTextStyles::h3(dark).withColor(kLockRed));
   } else {
     m_prompt->setText(LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_title")));
     styleLabel(m_prompt, AppTextStyles::h3(dark));
   }
   if (waiting) {
     m_hint->setText(waitText(m_wait->seconds()));
-    styleLabel(m_hint, AppTextStyles::bodyMedium(dark).withColor(kRed));
+    styleLabel(m_hint, AppTextStyles::bodyMedium(dark).withColor(kLockRed));
   } else {
     m_hint->setText(m_wrongPin ? QStringLiteral("Please try entering your PIN again")
                                : LocalizationRefExtension::tr(m_container, QStringLiteral("enter_pin_subtitle")));

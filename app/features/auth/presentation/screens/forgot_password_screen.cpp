@@ -26,7 +26,7 @@
 
 namespace {
 
-const QColor& kForgotGreen = Tokens::light().success;
+const QColor& kResetGreen = Tokens::light().success;
 
 // The green check mark in a circle on a pale green disc.
 class ForgotDoneBadge : public QWidget {
@@ -41,10 +41,10 @@ class ForgotDoneBadge : public QWidget {
     p.setBrush(ThemeColors::Palette::kEmerald100);
     p.drawEllipse(rect().adjusted(1, 1, -1, -1));
     const QRectF icon(20, 20, 72, 72);
-    p.setPen(QPen(kForgotGreen, 5));
+    p.setPen(QPen(kResetGreen, 5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(icon.adjusted(4, 4, -4, -4));
-    LineIcons::paint(p, LineIcon::check, icon.adjusted(18, 18, -18, -18), kForgotGreen);
+    LineIcons::paint(p, LineIcon::check, icon.adjusted(18, 18, -18, -18), kResetGreen);
   }
 };
 
@@ -195,7 +195,7 @@ QWidget* ForgotPasswordScreen::buildDoneStep() {
   m_login->setCursor(Qt::PointingHandCursor);
   m_login->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: "
                                         "12px; font-weight: 700; } QPushButton:focus { border: 2px solid %2; }")
-                             .arg(kForgotGreen.name(), Tokens::css(ThemeColors::Palette::kEmerald700),
+                             .arg(kResetGreen.name(), Tokens::css(ThemeColors::Palette::kEmerald700),
                                   Tokens::css(ThemeColors::kOnAccent)));
   // A fresh stack: nothing of the reset remains to go back to.
   connect(m_login, &QPushButton::clicked, this, [this] { m_router.go(QStringLiteral("/login")); });

@@ -35,11 +35,11 @@
 
 namespace {
 
-const QColor kAuthBlue = Tokens::light().brand;
-const QColor& kAuthGreen = Tokens::light().success;
-const QColor& kAuthGrey = ThemeColors::Palette::Vivid::kGrey300;
-const QColor& kAuthMuted = ThemeColors::Palette::kSlate500;
-const QColor kAuthInk = Tokens::light().text;
+const QColor kFormBlue = Tokens::light().brand;
+const QColor& kFormGreen = Tokens::light().success;
+const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey300;
+const QColor& kMuted = ThemeColors::Palette::kSlate500;
+const QColor kInk = Tokens::light().text;
 
 QCoro::Task<> authAwaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
 
@@ -296,12 +296,12 @@ void OtpCodeInput::paintEvent(QPaintEvent*) {
     const QRectF cell(i * 56 + 1, 1, 46, 54);
     const bool filled = i < text.size();
     const bool current = focused && i == std::min<int>(text.size(), 5) && !filled;
-    QPen pen(filled ? kAuthGreen : current ? kAuthBlue : kAuthGrey, current ? 2 : filled ? 1.5 : 1);
+    QPen pen(filled ? kFormGreen : current ? kFormBlue : kGrey, current ? 2 : filled ? 1.5 : 1);
     p.setPen(pen);
     p.setBrush(ThemeColors::kSubtleFill);
     p.drawRoundedRect(cell, 10, 10);
     if (filled) {
-      p.setPen(kAuthInk);
+      p.setPen(kInk);
       p.drawText(cell, Qt::AlignCenter, text.mid(i, 1));
     }
   }
@@ -359,7 +359,7 @@ QLabel* heading(const QString& text, QWidget* parent, Qt::Alignment align, int p
   f.setPointSize(points);
   f.setWeight(QFont::ExtraBold);
   label->setFont(f);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(kAuthInk.name()));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(kInk.name()));
   label->setAlignment(align);
   label->setWordWrap(true);
   return label;
@@ -368,7 +368,7 @@ QLabel* heading(const QString& text, QWidget* parent, Qt::Alignment align, int p
 QLabel* muted(const QString& text, QWidget* parent, Qt::Alignment align) {
   auto* label = new QLabel(text, parent);
   label->setFont(AppTextStyles::bodyMedium(false, true).font());
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(kAuthMuted.name()));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(kMuted.name()));
   label->setAlignment(align);
   label->setWordWrap(true);
   return label;
@@ -380,7 +380,7 @@ QPushButton* link(const QString& text, QWidget* parent, bool bold) {
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px; "
                                        "font-weight: %2; } QPushButton:focus { text-decoration: underline; }")
-                            .arg(kAuthBlue.name(), bold ? QStringLiteral("700") : QStringLiteral("500")));
+                            .arg(kFormBlue.name(), bold ? QStringLiteral("700") : QStringLiteral("500")));
   return button;
 }
 
@@ -418,7 +418,7 @@ void PasswordEye::mousePressEvent(QMouseEvent*) { toggle(); }
 void PasswordEye::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor c = kAuthMuted;
+  const QColor c = kMuted;
   p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   QPainterPath eye;

@@ -68,7 +68,7 @@ QString errorTextOf(const std::exception_ptr& failure) {
   return ErrorText::withoutApiPrefix(ErrorText::of(failure)).trimmed();
 }
 
-OrderedJson amountsJson(const DrawerAmountMap& amounts) {
+OrderedJson drawerProviderAmountsJson(const DrawerAmountMap& amounts) {
   OrderedJson out = OrderedJson::object();
   for (auto it = amounts.begin(); it != amounts.end(); ++it) out.insert(it.key(), it.value());
   return out;
@@ -308,7 +308,8 @@ QCoro::Task<bool> DrawerNotifier::startShift(double openingBalance, std::optiona
   const QString location = locationFor(locationId);
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("openingBalance"), openingBalance);
-  if (openingDenominations) body.insert(QStringLiteral("openingDenominations"), amountsJson(*openingDenominations));
+  if (openingDenominations)
+    body.insert(QStringLiteral("openingDenominations"), drawerProviderAmountsJson(*openingDenominations));
   if (!openingNotes.isEmpty()) body.insert(QStringLiteral("openingNotes"), openingNotes);
   body.insert(QStringLiteral("startBusinessDayIfNone"), true);
   if (!location.isEmpty()) body.insert(QStringLiteral("locationId"), location);
@@ -328,8 +329,8 @@ QCoro::Task<bool> DrawerNotifier::closeShift(QString shiftId, DrawerAmountMap ph
                                              std::optional<QString> locationId) {
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("shiftId"), shiftId);
-  body.insert(QStringLiteral("physicalCount"), amountsJson(physicalCount));
-  body.insert(QStringLiteral("cashDenominations"), amountsJson(cashDenominations));
+  body.insert(QStringLiteral("physicalCount"), drawerProviderAmountsJson(physicalCount));
+  body.insert(QStringLiteral("cashDenominations"), drawerProviderAmountsJson(cashDenominations));
   body.insert(QStringLiteral("handoverAmount"), handoverAmount);
   body.insert(QStringLiteral("safeDropAtClose"), safeDropAtClose);
   body.insert(QStringLiteral("notes"), notes);
@@ -394,9 +395,9 @@ QCoro::Task<bool> DrawerNotifier::saveEOD(DrawerAmountMap physicalCount, DrawerA
   const QString location = locationFor(std::nullopt);
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("drawerDate"), dateText(state().selectedDate));
-  body.insert(QStringLiteral("physicalCount"), amountsJson(physicalCount));
+  body.insert(QStringLiteral("physicalCount"), drawerProviderAmountsJson(physicalCount));
   body.insert(QStringLiteral("notes"), notes);
-  body.insert(QStringLiteral("cashDenominations"), amountsJson(cashDenominations));
+  body.insert(QStringLiteral("cashDenominations"), drawerProviderAmountsJson(cashDenominations));
   body.insert(QStringLiteral("wasBlindCount"), wasBlindCount);
   if (!location.isEmpty()) body.insert(QStringLiteral("locationId"), location);
   Change change{.path = drawerPath("eod"), .body = std::move(body), .location = location};

@@ -57,7 +57,7 @@ QCoro::Task<> fetch(ProviderContainer* container, std::optional<QDateTime> date,
   co_await container->read(drawerProvider).fetchDrawer(std::move(date), std::move(location));
 }
 
-QCoro::Task<> pushRoute(AppRouter* router, QString route) {
+QCoro::Task<> cashDrawerTabPushRoute(AppRouter* router, QString route) {
   QCoro::Task<std::any> page = router->push(std::move(route));
   (void)co_await std::move(page);
 }
@@ -249,7 +249,7 @@ QCoro::Task<> CashDrawerTab::pickDate(QPointer<CashDrawerTab> self) {
 }
 
 void CashDrawerTab::openRoute(const QString& route) {
-  runDetached(pushRoute(&m_router, route), "[CashDrawerTab] open");
+  runDetached(cashDrawerTabPushRoute(&m_router, route), "[CashDrawerTab] open");
 }
 
 void CashDrawerTab::setPullDistance(int distance) {

@@ -36,13 +36,12 @@
 
 namespace {
 
-using EodReport::kMethods;
 using EodReport::kNotes;
 
 const QStringList kColumns{QStringLiteral("Method"), QStringLiteral("Expected"), QStringLiteral("Physical"),
                            QStringLiteral("Variance")};
 
-qint64 cents(double amount) { return CurrencyUtils::toCents(amount); }
+qint64 eodReconciliationCardCents(double amount) { return CurrencyUtils::toCents(amount); }
 
 // An entry read as a decimal number; empty or unreadable text is 0.
 double decimalOf(const QLineEdit* entry) {
@@ -58,11 +57,13 @@ qint64 wholeOf(const QLineEdit* entry) {
 }
 
 // Two decimals without grouping; empty for 0.
-QString entryText(double amount) { return cents(amount) == 0 ? QString() : QString::number(amount, 'f', 2); }
+QString entryText(double amount) {
+  return eodReconciliationCardCents(amount) == 0 ? QString() : QString::number(amount, 'f', 2);
+}
 
 QColor signedColor(double amount, bool isDark) {
-  if (cents(amount) > 0) return Tokens::light().success;
-  if (cents(amount) < 0) return TextColors::error(isDark);
+  if (eodReconciliationCardCents(amount) > 0) return Tokens::light().success;
+  if (eodReconciliationCardCents(amount) < 0) return TextColors::error(isDark);
   return PanelParts::mutedText(isDark);
 }
 
@@ -110,25 +111,25 @@ double EODReconciliationCard::physical(const QString& method) const { return dec
 
 double EODReconciliationCard::getExpectedTotal() const {
   qint64 total = 0;
-  for (const QString& method : kMethods) total += cents(expected(method));
+  for (const QString& method : EodReport::kMethods) total += eodReconciliationCardCents(expected(method));
   return CurrencyUtils::fromCents(total);
 }
 
 double EODReconciliationCard::getPhysicalTotal() const {
   qint64 total = 0;
-  for (const QString& method : kMethods) total += cents(physical(method));
+  for (const QString& method : EodReport::kMethods) total += eodReconciliationCardCents(physical(method));
   return CurrencyUtils::fromCents(total);
 }
 
 QString EODReconciliationCard::signedText(double amount, const QString& symbol) {
-  const qint64 c = cents(amount);
+  const qint64 c = eodReconciliationCardCents(amount);
   if (c == 0) return QStringLiteral("-");
   return (c > 0 ? QStringLiteral("+") : QString()) + CurrencyUtils::formatCurrency(CurrencyUtils::fromCents(c), symbol);
 }
 
 void EODReconciliationCard::fillExpectations() {
   m_filling = true;
-  for (const QString& method : kMethods) m_physical.value(method)->setText(entryText(expected(method)));
+  for (const QString& method : EodReport::kMethods) m_physical.value(method)->setText(entryText(expected(method)));
   for (QLineEdit* entry : m_denominations) entry->clear();
   m_filling = false;
 }
@@ -144,7 +145,7 @@ void EODReconciliationCard::initFields() {
     m_blind = false;
     m_editing = true;
   } else {
-    for (const QString& method : kMethods) {
+    for (const QString& method : EodReport::kMethods) {
       m_physical.value(method)->setText(entryText(record->physicalCount.value(method, 0)));
     }
     for (const QString& note : kNotes) {
@@ -180,7 +181,7 @@ void EODReconciliationCard::setBlindCount(bool on) {
 void EODReconciliationCard::updateCashFromDenominations() {
   qint64 total = 0;
   for (const QString& note : kNotes) total += note.toLongLong() * 100 * wholeOf(m_denominations.value(note));
-  total += cents(decimalOf(m_denominations.value(QStringLiteral("Coins"))));
+  total += eodReconciliationCardCents(decimalOf(m_denominations.value(QStringLiteral("Coins"))));
   m_filling = true;
   m_physical.value(QStringLiteral("Cash"))
       ->setText(total <= 0 ? QString() : QString::number(CurrencyUtils::fromCents(total), 'f', 2));
@@ -265,7 +266,7 @@ void EODReconciliationCard::build() {
     m_grid->addWidget(head, 0, c);
     m_cells.insert(QStringLiteral("head|") + kColumns.at(c), head);
   }
-  const QStringList rows = kMethods + QStringList{QStringLiteral("Total")};
+  const QStringList rows = EodReport::kMethods + QStringList{QStringLiteral("Total")};
   for (int r = 0; r < rows.size(); ++r) {
     const QString row = rows.at(r);
     const bool total = row == QLatin1String("Total");
@@ -411,7 +412,7 @@ void EODReconciliationCard::build() {
   column->addWidget(m_approveBlock);
 
   QList<QWidget*> chain{m_share, m_print, m_edit, m_blindSwitch};
-  for (const QString& method : kMethods) chain.push_back(m_physical.value(method));
+  for (const QString& method : EodReport::kMethods) chain.push_back(m_physical.value(method));
   chain.push_back(m_denomToggle);
   for (const QString& note : counted) chain.push_back(m_denominations.value(note));
   chain << m_notes << m_cancel << m_submit << m_approve;
@@ -423,7 +424,7 @@ void EODReconciliationCard::renderSummary() {
   if (!m_data) return;
   const TodayDrawerModel& d = *m_data;
   const auto row = [this](const QString& label, double amount, const QColor& color, bool always = false) {
-    if (!always && cents(amount) == 0) return;
+    if (!always && eodReconciliationCardCents(amount) == 0) return;
     m_summaryRows->addWidget(
         drawerui::amountRow(label, CurrencyUtils::formatCurrency(amount, m_symbol), m_dark, m_summary, false, color));
   };
@@ -473,7 +474,7 @@ void EODReconciliationCard::renderTable() {
   for (const QString& column : {QStringLiteral("Expected"), QStringLiteral("Variance")}) {
     m_cells.value(QStringLiteral("head|") + column)->setVisible(!blindEdit);
   }
-  for (const QString& method : kMethods) {
+  for (const QString& method : EodReport::kMethods) {
     m_cells.value(method + QStringLiteral("|Expected"))
         ->setText(CurrencyUtils::formatCurrency(expected(method), m_symbol));
     m_cells.value(method + QStringLiteral("|Expected"))->setVisible(!blindEdit);
@@ -483,7 +484,8 @@ void EODReconciliationCard::renderTable() {
     QLabel* physicalCell = m_cells.value(method + QStringLiteral("|Physical"));
     physicalCell->setVisible(!m_editing);
     physicalCell->setText(CurrencyUtils::formatCurrency(record ? record->physicalCount.value(method, 0) : 0, m_symbol));
-    const double variance = m_editing ? CurrencyUtils::fromCents(cents(physical(method)) - cents(expected(method)))
+    const double variance = m_editing ? CurrencyUtils::fromCents(eodReconciliationCardCents(physical(method)) -
+                                                                 eodReconciliationCardCents(expected(method)))
                                       : (record ? record->variance.value(method, 0) : 0);
     QLabel* varianceCell = m_cells.value(method + QStringLiteral("|Variance"));
     varianceCell->setText(signedText(variance, m_symbol));
@@ -492,7 +494,8 @@ void EODReconciliationCard::renderTable() {
   }
   const double expectedTotal = getExpectedTotal();
   const double physicalTotal = getPhysicalTotal();
-  const double totalVariance = CurrencyUtils::fromCents(cents(physicalTotal) - cents(expectedTotal));
+  const double totalVariance =
+      CurrencyUtils::fromCents(eodReconciliationCardCents(physicalTotal) - eodReconciliationCardCents(expectedTotal));
   m_cells.value(QStringLiteral("Total|Expected"))->setText(CurrencyUtils::formatCurrency(expectedTotal, m_symbol));
   m_cells.value(QStringLiteral("Total|Expected"))->setVisible(!blindEdit);
   m_cells.value(QStringLiteral("Total|Physical"))->setText(CurrencyUtils::formatCurrency(physicalTotal, m_symbol));
@@ -570,7 +573,7 @@ QString EODReconciliationCard::cellText(const QString& row, const QString& colum
 void EODReconciliationCard::submitEOD() {
   if (m_busy) return;
   DrawerAmountMap physicalCounts;
-  for (const QString& method : kMethods) physicalCounts.insert(method, physical(method));
+  for (const QString& method : EodReport::kMethods) physicalCounts.insert(method, physical(method));
   DrawerAmountMap denominations;
   for (const QString& note : kNotes) denominations.insert(note, decimalOf(m_denominations.value(note)));
   denominations.insert(QStringLiteral("Coins"), decimalOf(m_denominations.value(QStringLiteral("Coins"))));

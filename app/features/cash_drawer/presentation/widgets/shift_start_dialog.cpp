@@ -51,7 +51,7 @@ QFrame* tintedBox(const QColor& color, QWidget* parent, const char* name) {
 }
 
 // A value of a raw back-end map as text, or the fallback when it has none.
-QString mapText(const std::optional<QJsonObject>& map, const QString& key, const QString& fallback) {
+QString shiftStartDialogMapText(const std::optional<QJsonObject>& map, const QString& key, const QString& fallback) {
   if (!map) return fallback;
   return JsonReader::lenient(*map).optAnyText(key).value_or(fallback);
 }
@@ -352,17 +352,20 @@ void ShiftStartDialogState::rebuild() {
   const auto other = otherActiveShift();
   PanelParts::showWhen(m_otherShiftBox, other.has_value());
   if (other) {
-    m_otherShift->setText(QStringLiteral("Shift #") + mapText(other, QStringLiteral("shiftNumber"), QString()) +
-                          QStringLiteral(" in progress by ") +
-                          mapText(other, QStringLiteral("userName"), QStringLiteral("Another Cashier")));
+    m_otherShift->setText(
+        QStringLiteral("Shift #") + shiftStartDialogMapText(other, QStringLiteral("shiftNumber"), QString()) +
+        QStringLiteral(" in progress by ") +
+        shiftStartDialogMapText(other, QStringLiteral("userName"), QStringLiteral("Another Cashier")));
   }
 
   const auto last = effectiveLastClosedShift();
   if (last) {
     m_floatHeading->setText(QStringLiteral("Handover from Previous Shift (#") +
-                            mapText(last, QStringLiteral("shiftNumber"), QStringLiteral("1")) + QLatin1Char(')'));
-    m_handedOverBy->setText(QStringLiteral("Handed over by: ") +
-                            mapText(last, QStringLiteral("closedBy"), QStringLiteral("Previous Cashier")));
+                            shiftStartDialogMapText(last, QStringLiteral("shiftNumber"), QStringLiteral("1")) +
+                            QLatin1Char(')'));
+    m_handedOverBy->setText(
+        QStringLiteral("Handed over by: ") +
+        shiftStartDialogMapText(last, QStringLiteral("closedBy"), QStringLiteral("Previous Cashier")));
   } else {
     m_floatHeading->setText(QStringLiteral("Expected Opening Float"));
   }

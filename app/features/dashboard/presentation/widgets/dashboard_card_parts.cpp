@@ -16,12 +16,12 @@ namespace dashboardui {
 
 namespace {
 
-QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
+QCoro::Task<> dashboardCardPartsAwaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
 
 }  // namespace
 
 void pushRoute(AppRouter& router, const QString& location) {
-  runDetached(awaitPage(router.push(location)), "[Dashboard] open");
+  runDetached(dashboardCardPartsAwaitPage(router.push(location)), "[Dashboard] open");
 }
 
 TextStyle strong(bool dark, int size, int weight) {

@@ -101,7 +101,7 @@ bool isAllowed(ProviderContainer& c, const Shortcut& s) {
 // On the dark surface the dark slate reads as its light shade.
 QColor accentFor(const QColor& color, bool dark) { return dark && color == kSlate ? kSlateLight : color; }
 
-QCoro::Task<> awaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
+QCoro::Task<> quickActionsGridAwaitPage(QCoro::Task<std::any> page) { (void)co_await std::move(page); }
 
 }  // namespace
 
@@ -310,7 +310,7 @@ void QuickActionsGrid::rebuild() {
       if (open == Open::go) {
         router->go(path);
       } else {
-        runDetached(awaitPage(router->push(path)), "[QuickActions] open");
+        runDetached(quickActionsGridAwaitPage(router->push(path)), "[QuickActions] open");
       }
     });
   }
@@ -321,7 +321,7 @@ void QuickActionsGrid::rebuild() {
       !m_container.read(dashboardShortcutsProvider).state().contains(QStringLiteral("analytics")) &&
       !m_router.showsNoScreen(finance)) {
     add(QStringLiteral("Finance"), LineIcon::barChart, kSlate,
-        [router, finance] { runDetached(awaitPage(router->push(finance)), "[QuickActions] finance"); });
+        [router, finance] { runDetached(quickActionsGridAwaitPage(router->push(finance)), "[QuickActions] finance"); });
   }
   add(QStringLiteral("More Actions"), LineIcon::ellipsis, kSlateLight, [this] { openSheet(); });
   m_grid->setTiles(tiles);

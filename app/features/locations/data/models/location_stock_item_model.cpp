@@ -16,13 +16,11 @@ QString LocationStockItemModel::quantityText(double quantity) {
 
 namespace {
 
-using M = LocationStockItemModel;
-
 // The populated product gives the product keys (a plain id leaves the
 // defaults); its cost stands for a missing average cost. Its category,
 // tracking method and price are kept out of the record, but a value of another
 // kind is a wrong reply all the same.
-void readProduct(M& item, const FieldInput& in) {
+void readProduct(LocationStockItemModel& item, const FieldInput& in) {
   const QJsonValue populated = in.value();
   if (!populated.isObject()) return;
   const JsonReader product(populated.toObject(), in.mode);
@@ -42,7 +40,7 @@ void readProduct(M& item, const FieldInput& in) {
   item.averageCost = product.optNumber(QStringLiteral("costPrice")).value_or(item.averageCost);
 }
 
-std::optional<OrderedJson> writeProduct(const M& item, unsigned) {
+std::optional<OrderedJson> writeProduct(const LocationStockItemModel& item, unsigned) {
   OrderedJson product = OrderedJson::object();
   product.insert(QStringLiteral("name"), item.productName);
   product.insert(QStringLiteral("sku"), item.sku);
@@ -54,13 +52,13 @@ std::optional<OrderedJson> writeProduct(const M& item, unsigned) {
 }  // namespace
 
 const RecordFields<LocationStockItemModel>& recordFields(const LocationStockItemModel*) {
-  static const RecordFields<M> table{
-      field<&M::id, fieldkind::AnyText>("_id", {.alternate = "id"}),
-      customField<M>("productId", &readProduct, &writeProduct),
-      field<&M::stockLevel>("stockLevel"),
-      field<&M::reservedStock>("reservedStock"),
-      field<&M::reorderPoint>("reorderPoint"),
-      field<&M::averageCost>("averageCost"),
+  static const RecordFields<LocationStockItemModel> table{
+      field<&LocationStockItemModel::id, fieldkind::AnyText>("_id", {.alternate = "id"}),
+      customField<LocationStockItemModel>("productId", &readProduct, &writeProduct),
+      field<&LocationStockItemModel::stockLevel>("stockLevel"),
+      field<&LocationStockItemModel::reservedStock>("reservedStock"),
+      field<&LocationStockItemModel::reorderPoint>("reorderPoint"),
+      field<&LocationStockItemModel::averageCost>("averageCost"),
   };
   return table;
 }

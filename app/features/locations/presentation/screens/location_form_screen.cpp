@@ -36,7 +36,7 @@
 
 namespace {
 
-const QColor& kBlue = Tokens::light().brand;
+const QColor& kLocationFormScreenBlue = Tokens::light().brand;
 
 // The labelled, filled text input of the location form.
 class LocationFormTextField : public CustomTextField {
@@ -77,7 +77,7 @@ QWidget* formCard(const QString& title, const QString& subtitle, LineIcon icon, 
   col->setSpacing(14);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(new IconView(icon, kBlue, 22, card), 0, Qt::AlignTop);
+  head->addWidget(new IconView(icon, kLocationFormScreenBlue, 22, card), 0, Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   titles->addWidget(LocationUi::text(title, AppTextStyles::bodyLarge(isDark).withWeight(700), card));
@@ -253,7 +253,7 @@ void LocationFormScreen::buildForm() {
     connect(toggle, &QCheckBox::toggled, title, [title, dark](bool on) {
       const TextStyle style = AppTextStyles::bodyMedium(dark)
                                   .withWeight(on ? 700 : 500)
-                                  .withColor(on ? kBlue : PanelParts::strongText(dark));
+                                  .withColor(on ? kLocationFormScreenBlue : PanelParts::strongText(dark));
       style.applyTo(title);
       title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
     });
@@ -281,7 +281,7 @@ void LocationFormScreen::buildForm() {
   m_prefixesCard = formCard(QStringLiteral("Document Number Prefixes"),
                             QStringLiteral("Customize identifier codes for POS receipts, GRNs, repairs, and transfers"),
                             LineIcon::listNumber, dark, body);
-  auto* toggle = PanelParts::textButton(QStringLiteral("Show prefixes"), kBlue, m_prefixesCard);
+  auto* toggle = PanelParts::textButton(QStringLiteral("Show prefixes"), kLocationFormScreenBlue, m_prefixesCard);
   body->addWidget(toggle, 0, Qt::AlignLeft);
   auto* section = new QWidget(m_prefixesCard);
   auto* grid = new QGridLayout(section);

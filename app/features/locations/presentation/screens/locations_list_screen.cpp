@@ -49,7 +49,7 @@ namespace {
 
 // The active branch is marked in the brand colour (the same in both themes).
 const QColor& kActiveBlue = Tokens::light().brand;
-const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
+const QColor& kLocationsListScreenTeal = ThemeColors::Palette::Vivid::kTeal500;
 const QColor& kPurple = ThemeColors::Palette::Vivid::kPurple500;
 const QColor& kIndigo = ThemeColors::Palette::Vivid::kIndigo500;
 
@@ -497,7 +497,7 @@ QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isAc
   for (const auto& [name, on] : caps) {
     const QString text = (on ? QStringLiteral("✓ ") : QStringLiteral("⊘ ")) + QString::fromLatin1(name);
     TextStyle style = AppTextStyles::bodySmall(m_dark).withWeight(on ? 700 : 400);
-    const QColor tone = on ? kTeal : PanelParts::mutedText(m_dark);
+    const QColor tone = on ? kLocationsListScreenTeal : PanelParts::mutedText(m_dark);
     capabilities->addWidget(LocationUi::text(text, style.withColor(TextColors::onSurface(tone, m_dark)), card));
   }
   capabilities->addStretch();
@@ -607,8 +607,9 @@ QWidget* LocationsListScreen::buildTableRow(const LocationModel& l, bool isActiv
   auto* capsRow = new QHBoxLayout(capsCell);
   capsRow->setContentsMargins(0, 0, 0, 0);
   capsRow->setSpacing(4);
-  const std::tuple<const char*, bool, QColor> caps[] = {
-      {"POS", l.canSell, kTeal}, {"GRN", l.canReceiveGRN, kIndigo}, {"Workshop", l.isWorkshop, kPurple}};
+  const std::tuple<const char*, bool, QColor> caps[] = {{"POS", l.canSell, kLocationsListScreenTeal},
+                                                        {"GRN", l.canReceiveGRN, kIndigo},
+                                                        {"Workshop", l.isWorkshop, kPurple}};
   for (const auto& [capName, on, color] : caps) {
     Pill::Look look;
     look.fill = on ? 0.14 : 0.2;

@@ -43,7 +43,7 @@ namespace {
 const QColor& kGreen = Tokens::light().success;
 const QColor& kSlate = ThemeColors::Palette::kSlate500;
 const QColor& kRed = Tokens::light().danger;
-const QColor& kBlue = Tokens::light().brand;
+const QColor& kLocationAnalyticsTabBlue = Tokens::light().brand;
 constexpr int kDayCardHeight = 118;
 constexpr int kDayGap = 10;
 
@@ -110,12 +110,12 @@ class DayDelegate : public QStyledItemDelegate {
     p->setFont(bold);
     const QFontMetrics fm(bold);
     QRect chip(inner.left(), inner.top(), fm.horizontalAdvance(label) + 16, 24);
-    QColor tint = kBlue;
+    QColor tint = kLocationAnalyticsTabBlue;
     tint.setAlphaF(0.12);
     p->setPen(Qt::NoPen);
     p->setBrush(tint);
     p->drawRoundedRect(chip, 6, 6);
-    p->setPen(kBlue);
+    p->setPen(kLocationAnalyticsTabBlue);
     p->drawText(chip, Qt::AlignCenter, label);
     int x = chip.right() + 8;
     p->setFont(base);
@@ -426,11 +426,11 @@ void LocationAnalyticsTab::render() {
   dailyCol->setContentsMargins(16, 14, 16, 14);
   dailyCol->setSpacing(10);
   auto* dailyHead = new QHBoxLayout;
-  dailyHead->addWidget(new IconView(LineIcon::calendar, kBlue, 18, daily));
+  dailyHead->addWidget(new IconView(LineIcon::calendar, kLocationAnalyticsTabBlue, 18, daily));
   dailyHead->addWidget(LocationUi::text(QStringLiteral("Daily Sales & Cost Breakdown"),
                                         AppTextStyles::bodyMedium(m_dark).withWeight(700), daily),
                        1);
-  auto* full = PanelParts::textButton(QStringLiteral("Full Report →"), kBlue, daily);
+  auto* full = PanelParts::textButton(QStringLiteral("Full Report →"), kLocationAnalyticsTabBlue, daily);
   const QString reportPath = QStringLiteral("/analytics/branch/") + m_location.id;
   connect(full, &QPushButton::clicked, this, [this, reportPath] { m_router.go(reportPath); });
   dailyHead->addWidget(full);

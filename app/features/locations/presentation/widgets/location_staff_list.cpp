@@ -25,8 +25,8 @@
 namespace {
 
 // The brand token is the same in both themes.
-const QColor& kBlue = Tokens::light().brand;
-const QColor& kIndigo = ThemeColors::Palette::Vivid::kIndigo500;
+const QColor& kLocationStaffListBlue = Tokens::light().brand;
+const QColor& kLocationStaffListIndigo = ThemeColors::Palette::Vivid::kIndigo500;
 
 QCoro::Task<> openThenReload(QPointer<LocationStaffList> self, AppRouter* router, QString path, std::any extra,
                              std::shared_ptr<EmployeesNotifier> employees) {
@@ -145,7 +145,7 @@ QWidget* LocationStaffList::buildEmpty() {
 
 QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
   const bool home = e.branchId == m_locationId;
-  const QColor tone = home ? kBlue : kIndigo;
+  const QColor tone = home ? kLocationStaffListBlue : kLocationStaffListIndigo;
   const QString id = e.id;
   auto* card = LocationUi::tapCard(
       QStringLiteral("staffCard"), m_dark, [this, id] { openEdit(id); }, nullptr);
@@ -190,7 +190,7 @@ QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
     auto* contact = new QHBoxLayout;
     contact->setSpacing(16);
     if (!e.phone.isEmpty()) {
-      auto* phone = PanelParts::textButton(e.phone, kBlue, card);
+      auto* phone = PanelParts::textButton(e.phone, kLocationStaffListBlue, card);
       phone->setObjectName(QStringLiteral("staffPhone"));
       const QString url = UrlLauncher::telUrl(e.phone);
       connect(phone, &QPushButton::clicked, this, [this, url] { UrlLauncher::launch(m_container, url); });

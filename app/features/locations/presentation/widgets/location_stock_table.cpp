@@ -20,9 +20,9 @@
 
 namespace {
 
-const QColor& kRed = ThemeColors::Palette::Vivid::kRed500;
+const QColor& kLocationStockTableRed = ThemeColors::Palette::Vivid::kRed500;
 const QColor& kOrange = ThemeColors::Palette::Vivid::kOrange500;
-const QColor& kTeal = ThemeColors::Palette::Vivid::kTeal500;
+const QColor& kLocationStockTableTeal = ThemeColors::Palette::Vivid::kTeal500;
 
 struct FilterChip {
   const char* key;
@@ -45,10 +45,10 @@ QString availableOf(const LocationStockItemModel& item) {
 
 LocationStockTable::Badge LocationStockTable::badgeOf(const LocationStockItemModel& item) {
   const QString level = LocationStockItemModel::quantityText(item.stockLevel);
-  if (item.stockLevel < 0) return {QStringLiteral("NEGATIVE: ") + level, kRed};
-  if (item.stockLevel <= 0) return {QStringLiteral("OUT OF STOCK"), kRed};
+  if (item.stockLevel < 0) return {QStringLiteral("NEGATIVE: ") + level, kLocationStockTableRed};
+  if (item.stockLevel <= 0) return {QStringLiteral("OUT OF STOCK"), kLocationStockTableRed};
   if (item.isLowStock()) return {QStringLiteral("LOW: ") + level, kOrange};
-  return {level + QLatin1Char(' ') + item.measurementUnit, kTeal};
+  return {level + QLatin1Char(' ') + item.measurementUnit, kLocationStockTableTeal};
 }
 
 LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
@@ -119,7 +119,7 @@ LocationStockTable::LocationStockTable(bool isDark, QString currencyCode,
       {.label = QStringLiteral("TOTAL VALUE"),
        .valueOf = [currency](const Item& i) { return CurrencyUtils::format(i.totalValuation(), currency); },
        .numeric = true,
-       .accentOf = [](const Item&) { return kTeal; }},
+       .accentOf = [](const Item&) { return kLocationStockTableTeal; }},
   };
   table.mobileItemBuilder = [currency](const Item& i, int) {
     AppMobileCardContent card;

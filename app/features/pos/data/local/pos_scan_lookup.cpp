@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<qint64> wholeValue(const QString& digits) {
+std::optional<qint64> posScanLookupWholeValue(const QString& digits) {
   bool ok = false;
   const qint64 value = digits.trimmed().toLongLong(&ok);
   return ok ? std::optional<qint64>(value) : std::nullopt;
@@ -39,8 +39,8 @@ bool PosScanLookup::skuMatches(const PosProduct& product, const QString& code) {
 bool PosScanLookup::pluMatches(const PosProduct& product, const QString& plu) {
   if (!product.isWeighted || !product.pluCode || product.pluCode->isEmpty()) return false;
   if (PosProductIndex::normalized(*product.pluCode) == PosProductIndex::normalized(plu)) return true;
-  const auto stored = wholeValue(*product.pluCode);
-  const auto wanted = wholeValue(plu);
+  const auto stored = posScanLookupWholeValue(*product.pluCode);
+  const auto wanted = posScanLookupWholeValue(plu);
   return stored && wanted && *stored == *wanted;
 }
 

@@ -15,8 +15,6 @@ using pos_sale_json::textOf;
 
 namespace {
 
-using M = PosSaleModel;
-
 QList<PosSaleItem> itemsOf(const QJsonObject& json) {
   QList<PosSaleItem> out;
   const QJsonValue items = json.value(QStringLiteral("items"));
@@ -71,17 +69,17 @@ struct SaleRef {
 };
 
 // A person: its id, or the populated person (then also its name). Written as the id.
-template <std::optional<QString> M::*Id, std::optional<QString> M::*Name>
-Field<M> personField(const char* key) {
-  return fieldReadBy<Id>(key, [](M& sale, const FieldInput& in) {
+template <std::optional<QString> PosSaleModel::*Id, std::optional<QString> PosSaleModel::*Name>
+Field<PosSaleModel> personField(const char* key) {
+  return fieldReadBy<Id>(key, [](PosSaleModel& sale, const FieldInput& in) {
     sale.*Id = personIdOf(in.value());
     sale.*Name = nameOf(in.value());
   });
 }
 
 // The name beside a person that came without one, else under the other key.
-template <std::optional<QString> M::*Name>
-void readNameBeside(M& sale, const FieldInput& in, const char* otherKey) {
+template <std::optional<QString> PosSaleModel::*Name>
+void readNameBeside(PosSaleModel& sale, const FieldInput& in, const char* otherKey) {
   if (!(sale.*Name)) sale.*Name = textOf(in.value());
   if (!(sale.*Name) && otherKey) sale.*Name = textOf(in.json.value(QLatin1String(otherKey)));
 }
@@ -103,80 +101,86 @@ QJsonObject payloadOf(const QJsonObject& entry) {
 
 const RecordFields<PosSaleModel>& recordFields(const PosSaleModel*) {
   using fieldkind::AnyText;
-  static const RecordFields<M> table{
-      field<&M::id>("_id", {.alternate = "id"}),
-      field<&M::localId, AnyText>("localId"),
-      field<&M::saleNumber>("saleNumber"),
-      field<&M::customerName>("customerName"),
-      field<&M::customerId, SaleRef>("customerId"),
-      field<&M::items>("items"),
-      field<&M::subtotal>("subtotal"),
-      field<&M::discountAmount>("discountAmount"),
-      field<&M::taxRate>("taxRate"),
-      field<&M::taxAmount>("taxAmount"),
-      field<&M::serviceCharge>("serviceCharge"),
-      field<&M::grandTotal>("grandTotal"),
-      field<&M::paymentMethod, AnyText>("paymentMethod"),
-      field<&M::paymentStatus, fieldkind::Status<SalePaymentStatus, AnyText>>("paymentStatus"),
-      field<&M::amountTendered>("amountTendered"),
-      field<&M::change>("change"),
-      field<&M::note, AnyText>("note"),
+  static const RecordFields<PosSaleModel> table{
+      field<&PosSaleModel::id>("_id", {.alternate = "id"}),
+      field<&PosSaleModel::localId, AnyText>("localId"),
+      field<&PosSaleModel::saleNumber>("saleNumber"),
+      field<&PosSaleModel::customerName>("customerName"),
+      field<&PosSaleModel::customerId, SaleRef>("customerId"),
+      field<&PosSaleModel::items>("items"),
+      field<&PosSaleModel::subtotal>("subtotal"),
+      field<&PosSaleModel::discountAmount>("discountAmount"),
+      field<&PosSaleModel::taxRate>("taxRate"),
+      field<&PosSaleModel::taxAmount>("taxAmount"),
+      field<&PosSaleModel::serviceCharge>("serviceCharge"),
+      field<&PosSaleModel::grandTotal>("grandTotal"),
+      field<&PosSaleModel::paymentMethod, AnyText>("paymentMethod"),
+      field<&PosSaleModel::paymentStatus, fieldkind::Status<SalePaymentStatus, AnyText>>("paymentStatus"),
+      field<&PosSaleModel::amountTendered>("amountTendered"),
+      field<&PosSaleModel::change>("change"),
+      field<&PosSaleModel::note, AnyText>("note"),
       // The creation time is the issue time too; the clock is read only for a
       // sale without times (a time-zone look-up, and a page holds thousands).
-      fieldReadBy<&M::createdAt>(
+      fieldReadBy<&PosSaleModel::createdAt>(
           "createdAt",
-          [](M& sale, const FieldInput& in) {
+          [](PosSaleModel& sale, const FieldInput& in) {
             std::optional<QDateTime> created = in.json.has(in.key) ? saleTime(in) : std::nullopt;
             sale.createdAt = created ? *created : QDateTime::currentDateTime();
           },
           {}, readAlways),
-      fieldReadBy<&M::issueDate>(
+      fieldReadBy<&PosSaleModel::issueDate>(
           "issueDate",
-          [](M& sale, const FieldInput& in) {
+          [](PosSaleModel& sale, const FieldInput& in) {
             std::optional<QDateTime> issued;
             if (!in.json.has(QStringLiteral("createdAt")) && in.json.has(in.key)) issued = saleTime(in);
             sale.issueDate = issued.value_or(sale.createdAt);
           },
           {}, readAlways),
-      personField<&M::createdById, &M::createdByName>("createdBy"),
-      fieldReadBy<&M::createdByName>(
+      personField<&PosSaleModel::createdById, &PosSaleModel::createdByName>("createdBy"),
+      fieldReadBy<&PosSaleModel::createdByName>(
           "createdByName",
-          [](M& sale, const FieldInput& in) { readNameBeside<&M::createdByName>(sale, in, "cashierName"); }, {},
-          readAlways),
-      personField<&M::editedById, &M::editedByName>("editedBy"),
-      fieldReadBy<&M::editedByName>(
-          "editedByName", [](M& sale, const FieldInput& in) { readNameBeside<&M::editedByName>(sale, in, nullptr); },
+          [](PosSaleModel& sale, const FieldInput& in) {
+            readNameBeside<&PosSaleModel::createdByName>(sale, in, "cashierName");
+          },
+          {}, readAlways),
+      personField<&PosSaleModel::editedById, &PosSaleModel::editedByName>("editedBy"),
+      fieldReadBy<&PosSaleModel::editedByName>(
+          "editedByName",
+          [](PosSaleModel& sale, const FieldInput& in) {
+            readNameBeside<&PosSaleModel::editedByName>(sale, in, nullptr);
+          },
           {}, readAlways),
       // An edit time that is no time is none, in either read.
-      fieldReadBy<&M::editedAt>("editedAt",
-                                [](M& sale, const FieldInput& in) {
-                                  const QJsonValue v = in.value();
-                                  if (v.isString()) sale.editedAt = pos_sale_json::parseTime(v.toString());
-                                }),
-      field<&M::isSynced>("isSynced"),
+      fieldReadBy<&PosSaleModel::editedAt>("editedAt",
+                                           [](PosSaleModel& sale, const FieldInput& in) {
+                                             const QJsonValue v = in.value();
+                                             if (v.isString()) sale.editedAt = pos_sale_json::parseTime(v.toString());
+                                           }),
+      field<&PosSaleModel::isSynced>("isSynced"),
       // Without a status, a sale not yet synced is pending.
-      fieldReadBy<&M::syncStatus>(
+      fieldReadBy<&PosSaleModel::syncStatus>(
           "syncStatus",
-          [](M& sale, const FieldInput& in) {
+          [](PosSaleModel& sale, const FieldInput& in) {
             sale.syncStatus = WireStatus<SaleSyncStatus>::fromWire(
                 AnyText::read(in).value_or(sale.isSynced ? QStringLiteral("SYNCED") : QStringLiteral("PENDING")));
           },
           {}, readAlways),
-      field<&M::syncConflictReason, AnyText>("syncConflictReason"),
-      field<&M::isVoided>("isVoided", {.forgiving = true}),
+      field<&PosSaleModel::syncConflictReason, AnyText>("syncConflictReason"),
+      field<&PosSaleModel::isVoided>("isVoided", {.forgiving = true}),
       // A populated location brings its name; else the name beside it.
-      fieldReadBy<&M::locationId>("locationId",
-                                  [](M& sale, const FieldInput& in) {
-                                    sale.locationId = idOf(in.value());
-                                    if (in.value().isObject())
-                                      sale.locationName = textOf(in.value().toObject().value(QStringLiteral("name")));
-                                  }),
-      fieldReadBy<&M::locationName>("locationName",
-                                    [](M& sale, const FieldInput& in) {
-                                      if (!in.json.value(QStringLiteral("locationId")).isObject())
-                                        sale.locationName = textOf(in.value());
-                                    }),
-      field<&M::businessDayId, AnyText>("businessDayId"),
+      fieldReadBy<&PosSaleModel::locationId>("locationId",
+                                             [](PosSaleModel& sale, const FieldInput& in) {
+                                               sale.locationId = idOf(in.value());
+                                               if (in.value().isObject())
+                                                 sale.locationName =
+                                                     textOf(in.value().toObject().value(QStringLiteral("name")));
+                                             }),
+      fieldReadBy<&PosSaleModel::locationName>("locationName",
+                                               [](PosSaleModel& sale, const FieldInput& in) {
+                                                 if (!in.json.value(QStringLiteral("locationId")).isObject())
+                                                   sale.locationName = textOf(in.value());
+                                               }),
+      field<&PosSaleModel::businessDayId, AnyText>("businessDayId"),
   };
   return table;
 }

@@ -70,7 +70,7 @@ QFrame* panel(bool dark, QWidget* parent, const QColor& fill, const QColor& bord
   return f;
 }
 
-QLabel* caption(const QString& text, bool dark, QWidget* parent) {
+QLabel* posAnalyticsScreenCaption(const QString& text, bool dark, QWidget* parent) {
   TextStyle s = AppTextStyles::bodySmall(dark, true);
   s.weight = 800;
   QLabel* l = PanelParts::label(text, s, parent);
@@ -191,7 +191,7 @@ QWidget* metricCard(const QString& captionText, const QString& value, const QStr
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(6);
   auto* head = new QHBoxLayout;
-  head->addWidget(caption(captionText, dark, card), 1);
+  head->addWidget(posAnalyticsScreenCaption(captionText, dark, card), 1);
   head->addWidget(new IconBadge(icon, accent, Tokens::withAlpha(accent, 0.14), 32, 18, false, card));
   column->addLayout(head);
   TextStyle big = AppTextStyles::h2(dark);
@@ -578,7 +578,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
     b->setContentsMargins(16, 12, 16, 12);
     auto* top = new QHBoxLayout;
     const QString tag = QStringLiteral("BUSINESS DAY #%1").arg(day.sequenceNumber);
-    top->addWidget(caption(tag, dark, banner));
+    top->addWidget(posAnalyticsScreenCaption(tag, dark, banner));
     QLabel* status = PanelParts::label(QStringLiteral("\u25CF ") + day.status.wire(),
                                        AppTextStyles::bodySmall(dark).withColor(accent).withWeight(700), banner);
     top->addWidget(status);
@@ -596,7 +596,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
     stats->setSpacing(24);
     const auto stat = [&](const QString& cap, const QString& value) {
       auto* c = new QVBoxLayout;
-      c->addWidget(caption(cap, dark, banner));
+      c->addWidget(posAnalyticsScreenCaption(cap, dark, banner));
       c->addWidget(PanelParts::label(value, AppTextStyles::bodyMedium(dark).withWeight(700), banner));
       stats->addLayout(c);
       texts << cap << value;
@@ -669,7 +669,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
   texts << voided << discounts << gross;
 
   // 4. Payment breakdown.
-  column->addWidget(caption(QStringLiteral("PAYMENT METHOD RECONCILIATION"), dark, host));
+  column->addWidget(posAnalyticsScreenCaption(QStringLiteral("PAYMENT METHOD RECONCILIATION"), dark, host));
   QFrame* breakdown = panel(dark, host, PanelParts::surface(dark), PanelParts::neutralBorder(dark));
   auto* bd = new QVBoxLayout(breakdown);
   bd->setContentsMargins(16, 14, 16, 14);
@@ -724,7 +724,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
   auto* pair = new QBoxLayout(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   pair->setSpacing(16);
   auto* trendColumn = new QVBoxLayout;
-  trendColumn->addWidget(caption(QStringLiteral("SALES TREND"), dark, host));
+  trendColumn->addWidget(posAnalyticsScreenCaption(QStringLiteral("SALES TREND"), dark, host));
   QFrame* trendPanel = panel(dark, host, PanelParts::surface(dark), PanelParts::neutralBorder(dark));
   auto* tp = new QVBoxLayout(trendPanel);
   tp->setContentsMargins(8, 8, 8, 8);
@@ -734,7 +734,7 @@ void PosAnalyticsScreen::renderReport(const PosAnalyticsState& s, const QString&
   trendColumn->addStretch(1);
   pair->addLayout(trendColumn, 1);
   auto* topColumn = new QVBoxLayout;
-  topColumn->addWidget(caption(QStringLiteral("TOP SELLING PRODUCTS"), dark, host));
+  topColumn->addWidget(posAnalyticsScreenCaption(QStringLiteral("TOP SELLING PRODUCTS"), dark, host));
   QFrame* topPanel = panel(dark, host, PanelParts::surface(dark), PanelParts::neutralBorder(dark));
   auto* tl = new QVBoxLayout(topPanel);
   tl->setContentsMargins(14, 10, 14, 10);

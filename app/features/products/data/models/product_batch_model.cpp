@@ -8,7 +8,6 @@ using fieldkind::AnyText;
 
 // Texts and dates of the batch read as absent when of another kind; amounts
 // must be numbers.
-constexpr FieldDialect kAny{.forgiving = true};
 
 // A discount's kind, kept only when the discount itself is above 0.
 template <double ProductBatchModel::*Amount, QString ProductBatchModel::*Kind>

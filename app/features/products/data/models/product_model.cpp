@@ -10,7 +10,6 @@ namespace {
 using fieldkind::AnyText;
 
 // Dates and the discounts' kinds read as absent when of another kind.
-constexpr FieldDialect kAny{.forgiving = true};
 
 // A populated category; a bare category id is no category. Written as its id.
 void readCategory(ProductModel& p, const FieldInput& in) {

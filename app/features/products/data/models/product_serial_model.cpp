@@ -18,8 +18,6 @@ std::optional<OrderedJson> writeId(const ProductSerialModel& s, unsigned) {
   return OrderedJson::textOrNull(s.*Id);
 }
 
-constexpr FieldDialect kAny{.forgiving = true};
-
 }  // namespace
 
 const RecordFields<ProductSerialModel>& recordFields(const ProductSerialModel*) {

@@ -32,12 +32,12 @@
 
 namespace {
 
-enum Role { IdRole = Qt::UserRole + 1, ActiveRole, CountRole };
+enum CategoryListScreenRole { CategoryIdRole = Qt::UserRole + 1, CategoryActiveRole, CategoryCountRole };
 
 constexpr int kRowHeight = 68;
 constexpr int kRowGap = 8;
 
-QCoro::Task<> pushPage(AppRouter* router, QString path) {
+QCoro::Task<> categoryListScreenPushPage(AppRouter* router, QString path) {
   QCoro::Task<std::any> page = router->push(std::move(path));
   co_await std::move(page);
 }
@@ -77,14 +77,14 @@ class CategoryRowDelegate : public QStyledItemDelegate {
 
     QFont countFont = option.font;
     countFont.setPixelSize(13);
-    const QString count = index.data(CountRole).toString();
+    const QString count = index.data(CategoryCountRole).toString();
     const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
     const QRect countBox(chevron.left() - 12 - countWidth, card.top(), countWidth, card.height());
     p->setFont(countFont);
     p->setPen(PanelParts::mutedText(m_dark));
     p->drawText(countBox, Qt::AlignVCenter | Qt::AlignRight, count);
 
-    const bool active = index.data(ActiveRole).toBool();
+    const bool active = index.data(CategoryActiveRole).toBool();
     const QString badge = active ? QStringLiteral("Active") : QStringLiteral("Inactive");
     const int badgeWidth = Pill::tagWidth(badge);
     const int nameLeft = tile.right() + 14;
@@ -123,11 +123,11 @@ class CategoryListModel : public QAbstractListModel {
     switch (role) {
       case Qt::DisplayRole:
         return c.name;
-      case IdRole:
+      case CategoryIdRole:
         return c.id;
-      case ActiveRole:
+      case CategoryActiveRole:
         return c.isActive;
-      case CountRole:
+      case CategoryCountRole:
         return m_countText.value(c.id);
       case Qt::AccessibleTextRole: {
         QString text = c.name + (c.isActive ? QStringLiteral(", Active") : QStringLiteral(", Inactive"));
@@ -226,9 +226,9 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
   m_list->setItemDelegate(new CategoryRowDelegate(m_dark, m_list));
   // A click or Return on a row opens it.
   connect(m_list, &QListView::clicked, this,
-          [this](const QModelIndex& index) { openCategory(index.data(IdRole).toString()); });
+          [this](const QModelIndex& index) { openCategory(index.data(CategoryIdRole).toString()); });
   connect(m_list, &QListView::activated, this,
-          [this](const QModelIndex& index) { openCategory(index.data(IdRole).toString()); });
+          [this](const QModelIndex& index) { openCategory(index.data(CategoryIdRole).toString()); });
   m_body->setContentPage(m_list);
 
   AppFloatingButtonOptions fab;
@@ -236,7 +236,7 @@ CategoryListScreen::CategoryListScreen(ProviderContainer& container, AppRouter& 
   fab.icon = LineIcon::plus;
   fab.isDark = m_dark;
   fab.onPressed = [this] {
-    runDetached(pushPage(&m_router, QStringLiteral("/categories/create")), "CategoryList.new");
+    runDetached(categoryListScreenPushPage(&m_router, QStringLiteral("/categories/create")), "CategoryList.new");
   };
   m_fab = new AppFloatingButton(std::move(fab), this);
   m_fab->adjustSize();
@@ -313,7 +313,7 @@ void CategoryListScreen::requestNextCount() {
 
 void CategoryListScreen::openCategory(const QString& id) {
   if (id.isEmpty()) return;
-  runDetached(pushPage(&m_router, QStringLiteral("/categories/") + id), "CategoryList.open");
+  runDetached(categoryListScreenPushPage(&m_router, QStringLiteral("/categories/") + id), "CategoryList.open");
 }
 
 void CategoryListScreen::resizeEvent(QResizeEvent* event) {

@@ -56,9 +56,9 @@ const QList<std::pair<QString, QString>>& typeTiles() {
   return list;
 }
 
-CustomTextField* field(const QString& label, const QString& hint, bool isDark,
-                       KeyboardKind keyboard = KeyboardKind::text,
-                       std::function<std::optional<QString>(const QString&)> validator = {}) {
+CustomTextField* productCreateScreenField(const QString& label, const QString& hint, bool isDark,
+                                          KeyboardKind keyboard = KeyboardKind::text,
+                                          std::function<std::optional<QString>(const QString&)> validator = {}) {
   CustomTextFieldOptions o;
   o.label = label;
   o.hintText = hint;
@@ -307,11 +307,12 @@ void ProductCreateScreen::buildForm() {
   firstCol->addLayout(rowOne);
   firstCol->addWidget(m_recipeTiles);
 
-  m_name = field(QStringLiteral("Product or Service Name"), QStringLiteral("e.g. Premium UI Design Session"), m_dark,
-                 KeyboardKind::text, [](const QString& t) -> std::optional<QString> {
-                   if (t.trimmed().isEmpty()) return QStringLiteral("Please enter a name.");
-                   return std::nullopt;
-                 });
+  m_name = productCreateScreenField(QStringLiteral("Product or Service Name"),
+                                    QStringLiteral("e.g. Premium UI Design Session"), m_dark, KeyboardKind::text,
+                                    [](const QString& t) -> std::optional<QString> {
+                                      if (t.trimmed().isEmpty()) return QStringLiteral("Please enter a name.");
+                                      return std::nullopt;
+                                    });
   firstCol->addWidget(m_name);
   CustomTextFieldOptions sku;
   sku.label = QStringLiteral("SKU Code (Optional)");
@@ -328,7 +329,7 @@ void ProductCreateScreen::buildForm() {
   barcode.onScan = [this](const QString& code) { m_barcode->setText(code); };
   m_barcode = new CustomTextField(std::move(barcode), first);
   firstCol->addWidget(m_barcode);
-  m_price = field(
+  m_price = productCreateScreenField(
       QStringLiteral("Standard Billing Unit Price (") + CurrencyUtils::getSymbol(currencyCode()) + QLatin1Char(')'),
       QStringLiteral("0.00"), m_dark, KeyboardKind::decimal, [this](const QString& t) -> std::optional<QString> {
         if (m_type == QLatin1String("ingredient")) return std::nullopt;
@@ -376,15 +377,16 @@ void ProductCreateScreen::buildForm() {
       m_warrantyText, [this] { edited(); }, m_dark, second);
   secondCol->addWidget(m_warranty);
 
-  m_serviceCharge = field(QStringLiteral("Custom Service Charge Percentage (%)"), QStringLiteral("0.00"), m_dark,
-                          KeyboardKind::decimal, [this](const QString& t) -> std::optional<QString> {
-                            if (!m_hasServiceCharge) return std::nullopt;
-                            if (t.trimmed().isEmpty()) return QStringLiteral("Please enter a percentage.");
-                            const std::optional<double> v = ProductFormRules::decimal(t);
-                            if (!v) return QStringLiteral("Please enter a valid decimal number.");
-                            if (*v < 0) return QStringLiteral("Percentage cannot be negative.");
-                            return std::nullopt;
-                          });
+  m_serviceCharge =
+      productCreateScreenField(QStringLiteral("Custom Service Charge Percentage (%)"), QStringLiteral("0.00"), m_dark,
+                               KeyboardKind::decimal, [this](const QString& t) -> std::optional<QString> {
+                                 if (!m_hasServiceCharge) return std::nullopt;
+                                 if (t.trimmed().isEmpty()) return QStringLiteral("Please enter a percentage.");
+                                 const std::optional<double> v = ProductFormRules::decimal(t);
+                                 if (!v) return QStringLiteral("Please enter a valid decimal number.");
+                                 if (*v < 0) return QStringLiteral("Percentage cannot be negative.");
+                                 return std::nullopt;
+                               });
   m_serviceSection = new ServiceChargeSection(
       false,
       [this](bool on) {
@@ -413,8 +415,8 @@ void ProductCreateScreen::buildForm() {
       m_dark, second);
   secondCol->addWidget(m_recipe);
 
-  m_preparation =
-      field(QStringLiteral("Preparation Time (Minutes)"), QStringLiteral("15"), m_dark, KeyboardKind::number);
+  m_preparation = productCreateScreenField(QStringLiteral("Preparation Time (Minutes)"), QStringLiteral("15"), m_dark,
+                                           KeyboardKind::number);
   m_preparation->lineEdit()->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), m_preparation));
   secondCol->addWidget(m_preparation);
@@ -438,7 +440,8 @@ void ProductCreateScreen::buildForm() {
       [this] { runDetached(fetchNextPlu(QPointer<ProductCreateScreen>(this)), "ProductForm.plu"); }, m_dark, second);
   secondCol->addWidget(m_scale);
 
-  m_reorder = field(QStringLiteral("Reorder Alert At"), QStringLiteral("0"), m_dark, KeyboardKind::number);
+  m_reorder =
+      productCreateScreenField(QStringLiteral("Reorder Alert At"), QStringLiteral("0"), m_dark, KeyboardKind::number);
   m_tracking = new TrackingSelectorField(
       [this](QString method) {
         m_trackingMethod = std::move(method);

@@ -62,7 +62,7 @@ enum class HubIcon {
 
 namespace {
 
-void styleLabel(QLabel* label, const TextStyle& style) {
+void settingsScreenStyleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name(QColor::HexArgb)));
 }
@@ -371,12 +371,12 @@ class LinkCard : public QAbstractButton {
     m_icon->setColor(m_locked ? grey : Tokens::light().brand);
     TextStyle title = AppTextStyles::bodyLarge(dark);
     if (m_locked) title = title.withColor(grey);
-    styleLabel(m_title, title);
+    settingsScreenStyleLabel(m_title, title);
     QFont f = m_title->font();
     f.setWeight(QFont::DemiBold);
     m_title->setFont(f);
-    styleLabel(m_subtitle, AppTextStyles::bodySmall(dark, true));
-    styleLabel(m_endText, AppTextStyles::bodyMedium(dark, true));
+    settingsScreenStyleLabel(m_subtitle, AppTextStyles::bodySmall(dark, true));
+    settingsScreenStyleLabel(m_endText, AppTextStyles::bodyMedium(dark, true));
     m_padlock->setColor(grey);
     m_chevron->setColor(PanelParts::mutedText(dark));
     update();
@@ -940,8 +940,8 @@ void SettingsScreen::render() {
   } else {
     subtitle = QStringLiteral("No Registered Business");
   }
-  styleLabel(m_profileTitle, AppTextStyles::h3(dark));
-  styleLabel(m_profileSubtitle, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand));
+  settingsScreenStyleLabel(m_profileTitle, AppTextStyles::h3(dark));
+  settingsScreenStyleLabel(m_profileSubtitle, AppTextStyles::bodyMedium(dark).withColor(Tokens::light().brand));
   m_profileTitle->setText(
       m_profileTitle->fontMetrics().elidedText(title, Qt::ElideRight, std::max(60, m_profileTitle->width())));
   m_profileTitle->setAccessibleName(title);
@@ -954,7 +954,7 @@ void SettingsScreen::render() {
 
   for (QLabel* t : m_sectionTitles) {
     TextStyle style = AppTextStyles::bodyLarge(dark);
-    styleLabel(t, style);
+    settingsScreenStyleLabel(t, style);
     QFont f = t->font();
     f.setWeight(QFont::Bold);
     t->setFont(f);

@@ -45,7 +45,7 @@ const QString kClearScroll =
 
 using ThemeColors::argb;
 
-void styleLabel(QLabel* label, const TextStyle& style) {
+void supportTicketsScreenStyleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(argb(style.color)));
 }
@@ -209,13 +209,13 @@ class TicketCard : public PressableFrame {
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
     setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
     date->setText(SupportTicketsScreen::formatDateString(t.createdAt));
-    styleLabel(date, AppTextStyles::bodySmall(dark, true));
+    supportTicketsScreenStyleLabel(date, AppTextStyles::bodySmall(dark, true));
     subject->setText(t.subject);
     TextStyle bold = AppTextStyles::bodyLarge(dark);
     bold.weight = QFont::Bold;
-    styleLabel(subject, bold);
+    supportTicketsScreenStyleLabel(subject, bold);
     message->setText(t.message);
-    styleLabel(message, AppTextStyles::bodyMedium(dark, true));
+    supportTicketsScreenStyleLabel(message, AppTextStyles::bodyMedium(dark, true));
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
     setStyleSheet(QStringLiteral("QFrame#ticketCard { background: %1; border: 1px solid %2; border-radius: 14px; }"
                                  "QFrame#ticketCard:focus { border: 2px solid %3; }")
@@ -265,7 +265,7 @@ class TicketRow : public PressableFrame {
   void showTicket(const SupportTicketModel& t, bool selected, bool dark) {
     TextStyle style = AppTextStyles::bodyMedium(dark);
     style.weight = selected ? QFont::Bold : QFont::DemiBold;
-    styleLabel(subject, style);
+    supportTicketsScreenStyleLabel(subject, style);
     subject->setFullText(t.subject);
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
     setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
@@ -356,16 +356,16 @@ class TicketDetail : public QFrame {
   void showTicket(const SupportTicketModel& t, bool dark) {
     TextStyle big = AppTextStyles::h2(dark);
     big.weight = QFont::ExtraBold;
-    styleLabel(subject, big);
+    supportTicketsScreenStyleLabel(subject, big);
     subject->setText(t.subject);
     date->setText(SupportTicketsScreen::formatDateString(t.createdAt));
-    styleLabel(date, AppTextStyles::bodyMedium(dark, true));
+    supportTicketsScreenStyleLabel(date, AppTextStyles::bodyMedium(dark, true));
     setBadge(priority, QStringLiteral("PRIORITY"), t.priority, SupportTicketsScreen::priorityColor(t.priority), dark);
     setBadge(status, QStringLiteral("STATUS"), t.status, SupportTicketsScreen::statusColor(t.status), dark);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
     TextStyle small = AppTextStyles::bodySmall(dark);
     small.weight = QFont::Bold;
-    styleLabel(caption, small.withColor(Tokens::light().brand));
+    supportTicketsScreenStyleLabel(caption, small.withColor(Tokens::light().brand));
     if (message->toPlainText() != t.message) message->setPlainText(t.message);
     message->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                                           " border-radius: 12px; padding: 10px; font-size: 14px; }")
@@ -373,7 +373,7 @@ class TicketDetail : public QFrame {
                                     PanelParts::neutralBorder(dark).name()));
     note->setStyleSheet(QStringLiteral("QFrame#detailNote { background: %1; border-radius: 12px; }")
                             .arg(argb(Tokens::withAlpha(Tokens::light().brand, dark ? 0.15 : 0.08))));
-    styleLabel(noteText, AppTextStyles::bodySmall(dark));
+    supportTicketsScreenStyleLabel(noteText, AppTextStyles::bodySmall(dark));
     setStyleSheet(QStringLiteral("QFrame#ticketDetail { background: %1; border: 1px solid %2; border-radius: 16px; }")
                       .arg(PanelParts::surface(dark).name(), PanelParts::neutralBorder(dark).name()));
     setAccessibleName(t.subject);
@@ -628,17 +628,19 @@ void SupportTicketsScreen::render() {
   m_wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
   const bool dark = isDark();
   for (QLabel* l : m_empty->findChildren<QLabel*>()) {
-    styleLabel(l, l->objectName() == QStringLiteral("emptyTitle") ? AppTextStyles::h3(dark)
-                                                                  : AppTextStyles::bodyMedium(dark, true));
+    supportTicketsScreenStyleLabel(l, l->objectName() == QStringLiteral("emptyTitle")
+                                          ? AppTextStyles::h3(dark)
+                                          : AppTextStyles::bodyMedium(dark, true));
   }
   for (QLabel* l : m_placeholder->findChildren<QLabel*>()) {
-    styleLabel(l, l->objectName() == QStringLiteral("placeholderTitle") ? AppTextStyles::h3(dark)
-                                                                        : AppTextStyles::bodyMedium(dark, true));
+    supportTicketsScreenStyleLabel(l, l->objectName() == QStringLiteral("placeholderTitle")
+                                          ? AppTextStyles::h3(dark)
+                                          : AppTextStyles::bodyMedium(dark, true));
   }
   for (auto* icon : findChildren<QWidget*>()) {
     if (auto* chat = dynamic_cast<ChatIcon*>(icon)) chat->setColor(Tokens::withAlpha(PanelParts::mutedText(dark), 0.6));
   }
-  styleLabel(m_listHeading, AppTextStyles::h3(dark));
+  supportTicketsScreenStyleLabel(m_listHeading, AppTextStyles::h3(dark));
   m_vline->setStyleSheet(QStringLiteral("background: %1;").arg(PanelParts::neutralBorder(dark).name()));
   if (m_wide) {
     renderWide();

@@ -77,7 +77,7 @@ namespace {
 
 constexpr int kKeySize = 60;
 
-void styleLabel(QLabel* label, const TextStyle& style) {
+void pinSheetsStyleLabel(QLabel* label, const TextStyle& style) {
   label->setFont(style.font());
   label->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name()));
 }
@@ -118,7 +118,7 @@ SheetColumn buildColumn(SurfacePanel* sheet, QWidget* icon, bool dark, bool hand
   c.title = new QLabel(content);
   c.title->setObjectName(prefix + QStringLiteral("Title"));
   c.title->setAlignment(Qt::AlignCenter);
-  styleLabel(c.title, AppTextStyles::h3(dark));
+  pinSheetsStyleLabel(c.title, AppTextStyles::h3(dark));
   c.subtitle = new QLabel(content);
   c.subtitle->setObjectName(prefix + QStringLiteral("Subtitle"));
   c.subtitle->setAlignment(Qt::AlignCenter);
@@ -150,7 +150,7 @@ void showSubtitle(QLabel* label, const QString& text, bool error, bool dark) {
     label->setFont(f);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Tokens::light().danger.name()));
   } else {
-    styleLabel(label, AppTextStyles::bodyMedium(dark, true));
+    pinSheetsStyleLabel(label, AppTextStyles::bodyMedium(dark, true));
   }
 }
 

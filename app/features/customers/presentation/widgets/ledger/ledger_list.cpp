@@ -12,7 +12,7 @@
 
 namespace {
 
-const QColor& kAccent = Tokens::light().brand;
+const QColor& kLedgerListAccent = Tokens::light().brand;
 
 bool sameIds(const QList<LedgerEntry>& a, const QList<LedgerEntry>& b, qsizetype upTo) {
   if (a.size() < upTo || b.size() < upTo) return false;
@@ -137,7 +137,7 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) {
     // A small turning ring (24 px, stroke 2.5) centred with 16 px above and below.
     const QRectF ring(option.rect.center().x() - 12, option.rect.top() + 16, 24, 24);
-    p.setPen(QPen(kAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kLedgerListAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
     const int start = (QTime::currentTime().msecsSinceStartOfDay() / 4) % 360;
     p.drawArc(ring.adjusted(1.25, 1.25, -1.25, -1.25), -start * 16, 270 * 16);
     p.restore();
@@ -150,7 +150,7 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const bool focused = option.state & QStyle::State_HasFocus;
   QColor fill = PanelParts::surface(m_dark);
   if (hovered) fill = fill.darker(m_dark ? 90 : 103);
-  const QColor border = focused ? kAccent : PanelParts::neutralBorder(m_dark);
+  const QColor border = focused ? kLedgerListAccent : PanelParts::neutralBorder(m_dark);
   QPainterPath path;
   path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   p.setPen(QPen(border, focused ? 2 : 1));
@@ -186,7 +186,7 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont f = sized(14, 700);
     amountW = QFontMetrics(f).horizontalAdvance(amount);
     p.setFont(f);
-    p.setPen(m_dark ? ThemeColors::kBrandOnDark : kAccent);
+    p.setPen(m_dark ? ThemeColors::kBrandOnDark : kLedgerListAccent);
     p.drawText(QRect(right - amountW, card.top() + 16 + 26, amountW, 20), Qt::AlignRight | Qt::AlignVCenter, amount);
   }
   const int textRight = right - std::max(pillW, amountW) - 16;

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QColor& kAccent = Tokens::light().brand;
+const QColor& kLedgerPagesAccent = Tokens::light().brand;
 
 QListView* cardList(QAbstractItemModel* model, QStyledItemDelegate* delegate, const QString& name, QWidget* parent) {
   auto* list = new QListView(parent);
@@ -349,8 +349,9 @@ LedgerCalendarPage::LedgerCalendarPage(std::shared_ptr<CustomerLedgerKind> kind,
   col->setSpacing(10);
   auto* header = new QHBoxLayout;
   header->addWidget(PanelParts::label(spec.heading, AppTextStyles::h3(isDark), this), 1);
-  m_book = PanelParts::textButton(QStringLiteral("Book"), isDark ? ThemeColors::kBrandOnDark : kAccent, this);
-  m_book->setIcon(LineIcons::icon(LineIcon::calendar, isDark ? ThemeColors::kBrandOnDark : kAccent, 18));
+  m_book =
+      PanelParts::textButton(QStringLiteral("Book"), isDark ? ThemeColors::kBrandOnDark : kLedgerPagesAccent, this);
+  m_book->setIcon(LineIcons::icon(LineIcon::calendar, isDark ? ThemeColors::kBrandOnDark : kLedgerPagesAccent, 18));
   m_book->setAccessibleName(QStringLiteral("Book"));
   connect(m_book, &QPushButton::clicked, this, [this] {
     QVariantMap extra{{QStringLiteral("customerId"), m_customerId}};

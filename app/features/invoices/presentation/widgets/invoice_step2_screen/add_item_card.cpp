@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString kChargeModule = QStringLiteral("module_service_charge");
+const QString kAddItemCardChargeModule = QStringLiteral("module_service_charge");
 
 QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
 
@@ -292,13 +292,13 @@ AddItemCard::AddItemCard(ProviderContainer& container, std::function<void(const 
     m_chargeOn = on;
     refreshCharge();
   });
-  m_moduleWatch = container.listen(businessModuleProvider(kChargeModule), [this] { refreshCharge(); });
+  m_moduleWatch = container.listen(businessModuleProvider(kAddItemCardChargeModule), [this] { refreshCharge(); });
   loadEditingItem();
 }
 
 AddItemCard::~AddItemCard() = default;
 
-bool AddItemCard::chargeModuleOn() const { return m_container.read(businessModuleProvider(kChargeModule)); }
+bool AddItemCard::chargeModuleOn() const { return m_container.read(businessModuleProvider(kAddItemCardChargeModule)); }
 
 QString AddItemCard::titleText() const { return m_title->text(); }
 

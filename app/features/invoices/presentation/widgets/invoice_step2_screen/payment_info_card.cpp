@@ -33,13 +33,15 @@ const QStringList kMethods = {QStringLiteral("Cash"),           QStringLiteral("
                               QStringLiteral("Mintpay"),        QStringLiteral("Frimi (Wallet)"),
                               QStringLiteral("eZ Cash / mCash")};
 
-bool isCash(const QString& m) { return m.compare(QStringLiteral("cash"), Qt::CaseInsensitive) == 0; }
-bool isBank(const QString& m) {
+bool paymentInfoCardIsCash(const QString& m) { return m.compare(QStringLiteral("cash"), Qt::CaseInsensitive) == 0; }
+bool paymentInfoCardIsBank(const QString& m) {
   const QString l = m.toLower();
   return l.contains(QStringLiteral("bank")) || l.contains(QStringLiteral("card")) ||
          l.contains(QStringLiteral("lankaqr"));
 }
-bool isCheque(const QString& m) { return m.trimmed().compare(QStringLiteral("cheque"), Qt::CaseInsensitive) == 0; }
+bool paymentInfoCardIsCheque(const QString& m) {
+  return m.trimmed().compare(QStringLiteral("cheque"), Qt::CaseInsensitive) == 0;
+}
 
 QString readChequeStatus(const QString& s) {
   static const QStringList known = {QStringLiteral("PENDING"), QStringLiteral("DEPOSITED"), QStringLiteral("CLEARED"),
@@ -50,7 +52,7 @@ QString readChequeStatus(const QString& s) {
 // A kit drop-down of texts and values showing `current`; its list box is what
 // the card keeps.
 
-QLabel* caption(const QString& text, bool dark, QWidget* parent) {
+QLabel* paymentInfoCardCaption(const QString& text, bool dark, QWidget* parent) {
   return PanelParts::label(text, AppTextStyles::bodySmall(dark, true).withWeight(600), parent);
 }
 
@@ -134,7 +136,7 @@ void PaymentInfoCard::addBankSection(QVBoxLayout* col) {
   if (!m_banks.isActive()) m_banks = m_container.listen(activeBankAccountsProvider, [this] { scheduleRebuild(); });
   const auto& state = m_container.read(activeBankAccountsProvider).state();
   if (state.isLoading()) {
-    col->addWidget(caption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
+    col->addWidget(paymentInfoCardCaption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
     col->addWidget(new ProgressRing(QStringLiteral("Loading bank accounts"), 20, Tokens::light().brand, m_content), 0,
                    Qt::AlignLeft);
     return;
@@ -142,7 +144,7 @@ void PaymentInfoCard::addBankSection(QVBoxLayout* col) {
   if (state.hasError()) return;
   const QList<BankAccountModel>& accounts = state.value();
   if (accounts.isEmpty()) {
-    col->addWidget(caption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
+    col->addWidget(paymentInfoCardCaption(QStringLiteral("Deposit Bank Account"), m_dark, m_content));
     m_bankState = PanelParts::label(QStringLiteral("No bank accounts configured."),
                                     AppTextStyles::bodySmall(m_dark, true), m_content);
     col->addWidget(m_bankState);
@@ -211,8 +213,8 @@ void PaymentInfoCard::rebuild() {
   connect(m_method, &QComboBox::activated, this,
           [this](int i) { handleMethodChange(m_method->itemData(i).toString()); });
 
-  if (isCash(method)) {
-    col->addWidget(caption(QStringLiteral("Cash Source / Vault"), m_dark, m_content));
+  if (paymentInfoCardIsCash(method)) {
+    col->addWidget(paymentInfoCardCaption(QStringLiteral("Cash Source / Vault"), m_dark, m_content));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     const auto segment = [this](const QString& text, LineIcon icon, bool selected, const QColor& color) {
@@ -244,13 +246,13 @@ void PaymentInfoCard::rebuild() {
       if (m_actions.onCashSource) m_actions.onCashSource(QStringLiteral("SAFE"));
     });
   }
-  if (isBank(method)) {
+  if (paymentInfoCardIsBank(method)) {
     addBankSection(col);
   } else {
     m_banks.reset();
   }
 
-  col->addWidget(caption(QStringLiteral("Paid Date & Time"), m_dark, m_content));
+  col->addWidget(paymentInfoCardCaption(QStringLiteral("Paid Date & Time"), m_dark, m_content));
   auto* paidRow = new QHBoxLayout;
   QLabel* paidText = nullptr;
   if (m_values.paidDate) {
@@ -279,9 +281,9 @@ void PaymentInfoCard::rebuild() {
   });
   col->addLayout(paidRow);
 
-  if (!isCheque(method)) return;
+  if (!paymentInfoCardIsCheque(method)) return;
   const bool existing = m_values.invoiceId && !m_values.invoiceId->isEmpty();
-  col->addWidget(caption(QStringLiteral("Cheque Number"), m_dark, m_content));
+  col->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Number"), m_dark, m_content));
   m_chequeNumber = new QLineEdit(m_values.chequeNumber, m_content);
   m_chequeNumber->setObjectName(QStringLiteral("chequeNumberField"));
   m_chequeNumber->setPlaceholderText(QStringLiteral("e.g. 123456"));
@@ -294,7 +296,7 @@ void PaymentInfoCard::rebuild() {
     m_values.chequeNumber = text;
     if (m_actions.onChequeNumber) m_actions.onChequeNumber(text);
   });
-  col->addWidget(caption(QStringLiteral("Cheque Date"), m_dark, m_content));
+  col->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Date"), m_dark, m_content));
   auto* dateRow = new QHBoxLayout;
   dateRow->addWidget(
       m_values.chequeDate
@@ -314,7 +316,7 @@ void PaymentInfoCard::rebuild() {
   col->addLayout(dateRow);
   const QString chequeStatus = readChequeStatus(m_values.chequeStatus);
   if (existing) {
-    col->addWidget(caption(QStringLiteral("Cheque Status"), m_dark, m_content));
+    col->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Status"), m_dark, m_content));
     col->addWidget(m_container.read(chequeWidgetsProvider).statusBadge(chequeStatus, m_content), 0, Qt::AlignLeft);
   } else {
     m_chequeStatus = InvoicePaymentInputs::labelledDropdown(

@@ -12,21 +12,20 @@
 
 namespace {
 
-using M = PosProduct;
 using fieldkind::Number;
 using fieldkind::Text;
 
 // "discount"/"discountType" carry the cash discount when that is above 0.
-std::optional<OrderedJson> writeDiscount(const M& p, unsigned) {
+std::optional<OrderedJson> writeDiscount(const PosProduct& p, unsigned) {
   return p.cashDiscount > 0 ? p.cashDiscount : p.discount;
 }
-std::optional<OrderedJson> writeDiscountType(const M& p, unsigned) {
+std::optional<OrderedJson> writeDiscountType(const PosProduct& p, unsigned) {
   return p.cashDiscount > 0 ? p.cashDiscountType : p.discountType;
 }
 
 // A discount's own kind, else the legacy one.
-template <QString M::*Kind>
-void legacyKind(M& p, const FieldInput& in) {
+template <QString PosProduct::*Kind>
+void legacyKind(PosProduct& p, const FieldInput& in) {
   p.*Kind = Text::read(in).value_or(p.discountType);
 }
 
@@ -37,61 +36,64 @@ const RecordFields<PosProduct>& recordFields(const PosProduct*) {
   using fieldkind::InstantOrNow;
   using fieldkind::ObjectList;
   using fieldkind::Truncated;
-  static const RecordFields<M> table{
-      field<&M::serverId>("serverId"),
-      field<&M::name>("name"),
-      field<&M::categoryId>("categoryId"),
-      field<&M::categoryName>("categoryName"),
-      field<&M::imageUrl>("imageUrl"),
-      field<&M::barcode, AnyText>("barcode"),
-      field<&M::sellingPrice>("sellingPrice"),
-      field<&M::costPrice>("costPrice"),
-      field<&M::productType>("productType"),
-      field<&M::hasVariants>("hasVariants"),
-      field<&M::currentStock>("currentStock"),
-      field<&M::allowNegativeStock>("allowNegativeStock"),
-      field<&M::kitchenCategory>("kitchenCategory"),
-      field<&M::preparationTimeMinutes, Truncated>("preparationTimeMinutes"),
-      field<&M::modifierGroupIds>("modifierGroupIds"),
-      field<&M::recipeIngredients, ObjectList>("recipeIngredients"),
-      field<&M::hasServiceCharge>("hasServiceCharge"),
-      field<&M::serviceChargePercentage>("serviceChargePercentage"),
-      customField<M>(
+  static const RecordFields<PosProduct> table{
+      field<&PosProduct::serverId>("serverId"),
+      field<&PosProduct::name>("name"),
+      field<&PosProduct::categoryId>("categoryId"),
+      field<&PosProduct::categoryName>("categoryName"),
+      field<&PosProduct::imageUrl>("imageUrl"),
+      field<&PosProduct::barcode, AnyText>("barcode"),
+      field<&PosProduct::sellingPrice>("sellingPrice"),
+      field<&PosProduct::costPrice>("costPrice"),
+      field<&PosProduct::productType>("productType"),
+      field<&PosProduct::hasVariants>("hasVariants"),
+      field<&PosProduct::currentStock>("currentStock"),
+      field<&PosProduct::allowNegativeStock>("allowNegativeStock"),
+      field<&PosProduct::kitchenCategory>("kitchenCategory"),
+      field<&PosProduct::preparationTimeMinutes, Truncated>("preparationTimeMinutes"),
+      field<&PosProduct::modifierGroupIds>("modifierGroupIds"),
+      field<&PosProduct::recipeIngredients, ObjectList>("recipeIngredients"),
+      field<&PosProduct::hasServiceCharge>("hasServiceCharge"),
+      field<&PosProduct::serviceChargePercentage>("serviceChargePercentage"),
+      customField<PosProduct>(
           "discount",
-          [](M& p, const FieldInput& in) {
+          [](PosProduct& p, const FieldInput& in) {
             if (const auto v = Number::read(in)) p.discount = *v;
           },
           &writeDiscount),
-      customField<M>(
+      customField<PosProduct>(
           "discountType",
-          [](M& p, const FieldInput& in) {
+          [](PosProduct& p, const FieldInput& in) {
             if (const auto v = Text::read(in)) p.discountType = *v;
           },
           &writeDiscountType),
       // Without their own, the cash discount is the legacy one and both kinds
       // are the legacy kind (unlike the catalogue item's card kind).
-      fieldReadBy<&M::cashDiscount>(
-          "cashDiscount", [](M& p, const FieldInput& in) { p.cashDiscount = Number::read(in).value_or(p.discount); },
-          {}, readAlways),
-      fieldReadBy<&M::cashDiscountType>("cashDiscountType", &legacyKind<&M::cashDiscountType>, {}, readAlways),
-      field<&M::cardDiscount>("cardDiscount"),
-      fieldReadBy<&M::cardDiscountType>("cardDiscountType", &legacyKind<&M::cardDiscountType>, {}, readAlways),
-      field<&M::cachedAt, InstantOrNow>("cachedAt", {}, readAlways),
-      field<&M::serverUpdatedAt, InstantOrNow>("serverUpdatedAt", {}, readAlways),
-      field<&M::createdAt>("createdAt"),
-      field<&M::description>("description"),
-      field<&M::sku>("sku"),
-      field<&M::trackingMethod>("trackingMethod"),
-      field<&M::measurementUnit>("measurementUnit"),
-      field<&M::reorderPoint>("reorderPoint"),
-      field<&M::warrantyDurationMonths, Truncated>("warrantyDurationMonths"),
-      field<&M::warrantyDuration>("warrantyDuration"),
-      field<&M::ingredientUnit>("ingredientUnit"),
-      field<&M::expiryTracked>("expiryTracked"),
-      field<&M::isWeighted>("isWeighted"),
-      field<&M::pluCode>("pluCode"),
-      field<&M::isActive>("isActive"),
-      field<&M::batches, fieldkind::ListBy<ProductBatchModel, &storedBatchFields>>("batches"),
+      fieldReadBy<&PosProduct::cashDiscount>(
+          "cashDiscount",
+          [](PosProduct& p, const FieldInput& in) { p.cashDiscount = Number::read(in).value_or(p.discount); }, {},
+          readAlways),
+      fieldReadBy<&PosProduct::cashDiscountType>("cashDiscountType", &legacyKind<&PosProduct::cashDiscountType>, {},
+                                                 readAlways),
+      field<&PosProduct::cardDiscount>("cardDiscount"),
+      fieldReadBy<&PosProduct::cardDiscountType>("cardDiscountType", &legacyKind<&PosProduct::cardDiscountType>, {},
+                                                 readAlways),
+      field<&PosProduct::cachedAt, InstantOrNow>("cachedAt", {}, readAlways),
+      field<&PosProduct::serverUpdatedAt, InstantOrNow>("serverUpdatedAt", {}, readAlways),
+      field<&PosProduct::createdAt>("createdAt"),
+      field<&PosProduct::description>("description"),
+      field<&PosProduct::sku>("sku"),
+      field<&PosProduct::trackingMethod>("trackingMethod"),
+      field<&PosProduct::measurementUnit>("measurementUnit"),
+      field<&PosProduct::reorderPoint>("reorderPoint"),
+      field<&PosProduct::warrantyDurationMonths, Truncated>("warrantyDurationMonths"),
+      field<&PosProduct::warrantyDuration>("warrantyDuration"),
+      field<&PosProduct::ingredientUnit>("ingredientUnit"),
+      field<&PosProduct::expiryTracked>("expiryTracked"),
+      field<&PosProduct::isWeighted>("isWeighted"),
+      field<&PosProduct::pluCode>("pluCode"),
+      field<&PosProduct::isActive>("isActive"),
+      field<&PosProduct::batches, fieldkind::ListBy<ProductBatchModel, &storedBatchFields>>("batches"),
   };
   return table;
 }

@@ -36,7 +36,7 @@ constexpr int kRowPadding = 10;
 constexpr int kLineGap = 4;
 
 // The x offset and width of each column inside a row of the width.
-QList<QPair<int, int>> columns(int width) {
+QList<QPair<int, int>> posBillPreviewCardColumns(int width) {
   QList<QPair<int, int>> out;
   const int usable = std::max(0, width - kColumnGap * 3);
   int x = 0;
@@ -143,7 +143,7 @@ class BillLineDelegate final : public QStyledItemDelegate {
     const LineFonts f = lineFonts(m_dark);
     const QColor strong = PanelParts::strongText(m_dark);
     const QRect r = option.rect;
-    const auto cols = columns(r.width());
+    const auto cols = posBillPreviewCardColumns(r.width());
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     int y = r.top() + kRowPadding;
@@ -257,7 +257,7 @@ class BillLineDelegate final : public QStyledItemDelegate {
   }
   [[nodiscard]] int rowHeight(const BillLine& l, int width) const {
     const LineFonts f = lineFonts(m_dark);
-    const auto cols = columns(width);
+    const auto cols = posBillPreviewCardColumns(width);
     int item = nameRect(l, cols[0].second).height();
     if (!l.discountChip.isEmpty()) item += kLineGap + chipTextRect(f.chip, l.discountChip, cols[0].second).height() + 4;
     if (!l.serviceLine.isEmpty()) item += kLineGap + QFontMetrics(f.chip).height();

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr int kHeight = 52;
+constexpr int kPosPaymentMethodButtonHeight = 52;
 constexpr int kIconSize = 20;
 constexpr int kGap = 8;
-constexpr int kRadius = 12;
+constexpr int kPosPaymentMethodButtonRadius = 12;
 
-QFont labelFont() { return AppTextStyles::bodyMedium(false).withWeight(700).font(); }
+QFont posPaymentMethodButtonLabelFont() { return AppTextStyles::bodyMedium(false).withWeight(700).font(); }
 
-QFont badgeFont() { return AppTextStyles::bodySmall(false).withSize(11).withWeight(700).font(); }
+QFont posPaymentMethodButtonBadgeFont() { return AppTextStyles::bodySmall(false).withSize(11).withWeight(700).font(); }
 
 }  // namespace
 
@@ -51,14 +51,15 @@ void PosPaymentMethodButton::followCart() {
 }
 
 QSize PosPaymentMethodButton::sizeHint() const {
-  const QFontMetrics label(labelFont());
+  const QFontMetrics label(posPaymentMethodButtonLabelFont());
   int width = 2 * 14 + kIconSize + kGap + label.horizontalAdvance(m_methodLabel);
-  if (m_shortcutLabel) width += kGap + QFontMetrics(badgeFont()).horizontalAdvance(*m_shortcutLabel) + 10;
+  if (m_shortcutLabel)
+    width += kGap + QFontMetrics(posPaymentMethodButtonBadgeFont()).horizontalAdvance(*m_shortcutLabel) + 10;
   width += kIconSize + kGap;  // room for the check mark
-  return {width, kHeight};
+  return {width, kPosPaymentMethodButtonHeight};
 }
 
-QSize PosPaymentMethodButton::minimumSizeHint() const { return {60, kHeight}; }
+QSize PosPaymentMethodButton::minimumSizeHint() const { return {60, kPosPaymentMethodButtonHeight}; }
 
 void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -70,7 +71,7 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
 
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
-  shape.addRoundedRect(box, kRadius, kRadius);
+  shape.addRoundedRect(box, kPosPaymentMethodButtonRadius, kPosPaymentMethodButtonRadius);
   if (m_selected) {
     p.fillPath(shape, isDown() ? primary.darker(115) : primary);
   } else {
@@ -80,8 +81,8 @@ void PosPaymentMethodButton::paintEvent(QPaintEvent*) {
   }
 
   // Measure the row, then centre it.
-  const QFont label = labelFont();
-  const QFont badge = badgeFont();
+  const QFont label = posPaymentMethodButtonLabelFont();
+  const QFont badge = posPaymentMethodButtonBadgeFont();
   const QFontMetrics labelMetrics(label);
   const QFontMetrics badgeMetrics(badge);
   const int badgeWidth = m_shortcutLabel ? badgeMetrics.horizontalAdvance(*m_shortcutLabel) + 10 : 0;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kHeight = 44;
+constexpr int kPosCustomerDropdownFieldHeight = 44;
 constexpr int kClearSize = 28;
 
 QString quoted(const QString& text) { return QStringLiteral("\"") + text + QStringLiteral("\""); }
@@ -67,7 +67,7 @@ PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container,
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   setAccessibleName(QStringLiteral("Customer"));
-  setMinimumHeight(kHeight);
+  setMinimumHeight(kPosCustomerDropdownFieldHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_clear->setObjectName(QStringLiteral("posCustomerClear"));
   m_clear->setFocusPolicy(Qt::NoFocus);
@@ -119,7 +119,7 @@ QLabel* PosCustomerDropdownField::emptyText() const { return m_emptyText.data();
 QPushButton* PosCustomerDropdownField::emptyQuickAdd() const { return m_emptyQuickAdd.data(); }
 QPushButton* PosCustomerDropdownField::footerQuickAdd() const { return m_footer.data(); }
 
-QSize PosCustomerDropdownField::sizeHint() const { return {280, kHeight}; }
+QSize PosCustomerDropdownField::sizeHint() const { return {280, kPosCustomerDropdownFieldHeight}; }
 
 void PosCustomerDropdownField::refreshDirectory() {
   runDetached(m_container.read(customerProvider).fetchCustomers(), "pos.customerField.refresh");

@@ -112,7 +112,7 @@ QFrame* box(bool dark, QWidget* parent, const QColor& fill, const QColor& edge) 
   return frame;
 }
 
-QLabel* caption(const QString& text, bool dark, QWidget* parent) {
+QLabel* posReceiptCardCaption(const QString& text, bool dark, QWidget* parent) {
   TextStyle style = AppTextStyles::bodySmall(dark, true);
   style.weight = 700;
   style.letterSpacing = 0.6;
@@ -515,7 +515,7 @@ void PosReceiptCard::buildLayout() {
   const auto half = [&](const QString& title, const QString& value) {
     auto* part = new QVBoxLayout;
     part->setSpacing(4);
-    part->addWidget(caption(title, dark, who));
+    part->addWidget(posReceiptCardCaption(title, dark, who));
     TextStyle style = AppTextStyles::bodyMedium(dark);
     style.weight = 700;
     auto* text = new ElidedLabel(value, style, who);
@@ -538,7 +538,7 @@ void PosReceiptCard::buildLayout() {
 
   // 4. Items.
   auto* itemsHead = new QHBoxLayout;
-  itemsHead->addWidget(caption(QStringLiteral("ITEMS SUMMARY"), dark, card), 1);
+  itemsHead->addWidget(posReceiptCardCaption(QStringLiteral("ITEMS SUMMARY"), dark, card), 1);
   const int n = m_sale.items.size();
   m_itemCount = PanelParts::label(QString::number(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items")),
                                   AppTextStyles::bodySmall(dark, true), card, Qt::AlignRight);
@@ -626,7 +626,7 @@ void PosReceiptCard::buildLayout() {
   column->addWidget(grand);
 
   // 6. Payment.
-  column->addWidget(caption(QStringLiteral("PAYMENT DETAILS"), dark, card));
+  column->addWidget(posReceiptCardCaption(QStringLiteral("PAYMENT DETAILS"), dark, card));
   QFrame* payment = box(dark, card, faintFill, border);
   auto* paymentRows = new QVBoxLayout(payment);
   paymentRows->setContentsMargins(14, 10, 14, 10);
@@ -649,7 +649,7 @@ void PosReceiptCard::buildLayout() {
   column->addWidget(payment);
 
   // 7. Audit.
-  column->addWidget(caption(QStringLiteral("AUDIT & CASHIER INFO"), dark, card));
+  column->addWidget(posReceiptCardCaption(QStringLiteral("AUDIT & CASHIER INFO"), dark, card));
   QFrame* audit = box(dark, card, faintFill, border);
   auto* auditRows = new QVBoxLayout(audit);
   auditRows->setContentsMargins(14, 10, 14, 10);

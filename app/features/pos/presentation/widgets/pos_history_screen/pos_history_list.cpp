@@ -25,7 +25,7 @@ constexpr int kPad = 14;
 constexpr int kLine1 = 24;
 constexpr int kLine2 = 20;
 constexpr int kLine3 = 24;
-constexpr int kLineGap = 8;
+constexpr int kPosHistoryListLineGap = 8;
 constexpr int kPanelGap = 10;
 constexpr int kPanelPad = 10;
 constexpr int kButtonHeight = 30;
@@ -38,7 +38,7 @@ constexpr int kErrorLine = 16;
 
 QFont fontOf(TextStyle style) { return style.font(); }
 
-QFont badgeFont() {
+QFont posHistoryListBadgeFont() {
   TextStyle s = AppTextStyles::bodySmall(false);
   s.pixelSize = 10;
   s.weight = 700;
@@ -94,7 +94,7 @@ std::optional<LineIcon> badgeIcon(SaleBadge badge) {
 // A rounded badge at (x, top); its width.
 int drawBadge(QPainter* p, int x, int top, const QString& text, const QColor& color, std::optional<LineIcon> icon,
               bool isDark) {
-  const QFont font = badgeFont();
+  const QFont font = posHistoryListBadgeFont();
   const QFontMetrics fm(font);
   const int iconSpace = icon ? 14 : 0;
   const int width = fm.horizontalAdvance(text) + 14 + iconSpace;
@@ -316,7 +316,8 @@ int PosHistoryListDelegate::panelHeight(const PosSaleModel& sale, int width) con
 }
 
 int PosHistoryListDelegate::cardHeight(const PosSaleModel& sale, int width) const {
-  return 2 * kPad + kLine1 + kLineGap + kLine2 + kLineGap + kLine3 + panelHeight(sale, width);
+  return 2 * kPad + kLine1 + kPosHistoryListLineGap + kLine2 + kPosHistoryListLineGap + kLine3 +
+         panelHeight(sale, width);
 }
 
 QSize PosHistoryListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -520,7 +521,7 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   p->setPen(m_dark ? Tokens::light().brand.lighter(150) : Tokens::light().brand);
   p->drawText(QRect(x, y, nfm.horizontalAdvance(number) + 1, kLine1), Qt::AlignLeft | Qt::AlignVCenter, number);
   x += nfm.horizontalAdvance(number) + 8;
-  const QFontMetrics bfm(badgeFont());
+  const QFontMetrics bfm(posHistoryListBadgeFont());
   const auto fits = [&](const QString& text, bool icon) {
     return x + bfm.horizontalAdvance(text) + 14 + (icon ? 14 : 0) <= leftRoom;
   };
@@ -535,7 +536,7 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   }
 
   // Line 2: customer and time.
-  y += kLine1 + kLineGap;
+  y += kLine1 + kPosHistoryListLineGap;
   const QFont body = fontOf(AppTextStyles::bodyMedium(m_dark));
   const QFont small = fontOf(AppTextStyles::bodySmall(m_dark, true));
   const QString time = PosHistorySaleText::timeText(sale.issueDate);
@@ -549,7 +550,7 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
               QFontMetrics(body).elidedText(sale.customerName, Qt::ElideRight, inner.width() - timeWidth - 10));
 
   // Line 3: payment and status badges; the item count.
-  y += kLine2 + kLineGap;
+  y += kLine2 + kPosHistoryListLineGap;
   const QString method = sale.paymentMethod;
   QColor methodColor = Tokens::light().brand;
   LineIcon methodIcon = LineIcon::dollarCircle;

@@ -527,7 +527,7 @@ QString optionText(const QJsonObject& option) {
              : QStringLiteral("Without Warranty");
 }
 
-QList<QJsonObject> activeOptions(const ProductBatchModel& batch) {
+QList<QJsonObject> cartItemTileActiveOptions(const ProductBatchModel& batch) {
   QList<QJsonObject> out;
   for (const QJsonObject& option : batch.sellingOptions) {
     if (optionActive(option)) out.append(option);
@@ -648,7 +648,7 @@ class LinePriceDialog final : public SurfacePanel {
   void chooseBatch(const ProductBatchModel& batch) {
     m_batchId = batch.id;
     m_batchNumber = batch.batchNumber;
-    const QList<QJsonObject> options = activeOptions(batch);
+    const QList<QJsonObject> options = cartItemTileActiveOptions(batch);
     if (options.isEmpty()) {
       m_optionCode.reset();
       m_optionLabel.reset();
@@ -716,7 +716,7 @@ class LinePriceDialog final : public SurfacePanel {
       ++placed;
     }
     m_batchColumn->addLayout(chips);
-    const QList<QJsonObject> options = activeOptions(*source);
+    const QList<QJsonObject> options = cartItemTileActiveOptions(*source);
     if (!options.isEmpty()) {
       m_batchColumn->addWidget(new QLabel(QStringLiteral("Selling / Warranty Option:")));
       auto* optionRow = new QVBoxLayout;

@@ -48,7 +48,7 @@ std::optional<double> numberOf(const QJsonValue& v) {
   return std::nullopt;
 }
 
-double numberOr(const QJsonObject& o, const char* key, double fallback = 0.0) {
+double posBatchPriceDialogNumberOr(const QJsonObject& o, const char* key, double fallback = 0.0) {
   return numberOf(o.value(QLatin1String(key))).value_or(fallback);
 }
 
@@ -66,7 +66,7 @@ bool isActive(const QJsonObject& option) {
   return !(v.isBool() && !v.toBool());
 }
 
-QList<QJsonObject> activeOptions(const ProductBatchModel& batch) {
+QList<QJsonObject> posBatchPriceDialogActiveOptions(const ProductBatchModel& batch) {
   QList<QJsonObject> out;
   for (const QJsonObject& o : batch.sellingOptions) {
     if (isActive(o)) out.append(o);
@@ -76,7 +76,7 @@ QList<QJsonObject> activeOptions(const ProductBatchModel& batch) {
 
 bool hasWarranty(const QJsonObject& option) {
   return option.value(QStringLiteral("isWarrantyIncluded")).toBool() ||
-         static_cast<qint64>(numberOr(option, "warrantyDurationDays")) >= 1;
+         static_cast<qint64>(posBatchPriceDialogNumberOr(option, "warrantyDurationDays")) >= 1;
 }
 
 QString stockText(double stock) {
@@ -203,7 +203,7 @@ PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<ProductBatchM
     m_batchId = first.id;
     m_batchNumber = first.batchNumber;
     price = first.sellingPrice;
-    const QList<QJsonObject> options = activeOptions(first);
+    const QList<QJsonObject> options = posBatchPriceDialogActiveOptions(first);
     if (!options.isEmpty()) {
       m_optionCode = options.first().value(QStringLiteral("code")).toString();
       if (const auto p = numberOf(options.first().value(QStringLiteral("price")))) price = *p;
@@ -215,7 +215,7 @@ PosBatchPriceDialog::PosBatchPriceDialog(PosProduct product, QList<ProductBatchM
 
 QString PosBatchPriceDialog::groupKey(const ProductBatchModel& batch) {
   QStringList options;
-  for (const QJsonObject& o : activeOptions(batch)) {
+  for (const QJsonObject& o : posBatchPriceDialogActiveOptions(batch)) {
     options << keyText(o.value(QStringLiteral("code"))) + QStringLiteral("_") +
                    keyText(o.value(QStringLiteral("price"))) + QStringLiteral("_") +
                    keyText(o.value(QStringLiteral("isWarrantyIncluded")));
@@ -283,7 +283,7 @@ void PosBatchPriceDialog::selectBatchByIndex(int index) {
   m_batchId = entry.id;
   m_batchNumber = entry.batchNumber;
   double price = entry.sellingPrice;
-  const QList<QJsonObject> options = activeOptions(entry);
+  const QList<QJsonObject> options = posBatchPriceDialogActiveOptions(entry);
   if (options.isEmpty()) {
     m_optionCode.reset();
   } else {
@@ -310,14 +310,14 @@ void PosBatchPriceDialog::setPrice(double price) { m_price->setText(QString::num
 
 void PosBatchPriceDialog::selectOption(const QJsonObject& option) {
   m_optionCode = option.value(QStringLiteral("code")).toString();
-  setPrice(numberOr(option, "price"));
+  setPrice(posBatchPriceDialogNumberOr(option, "price"));
   rebuild();
 }
 
 void PosBatchPriceDialog::cycleOption() {
   const auto entry = selectedBatch();
   if (!entry) return;
-  const QList<QJsonObject> options = activeOptions(entry->batch);
+  const QList<QJsonObject> options = posBatchPriceDialogActiveOptions(entry->batch);
   if (options.size() < 2) return;
   int next = 0;
   for (int i = 0; i < options.size(); ++i) {
@@ -334,7 +334,7 @@ void PosBatchPriceDialog::onPriceEdited(const QString& text) {
   const auto entry = selectedBatch();
   std::optional<QString> match;
   if (typed && entry) {
-    for (const QJsonObject& o : activeOptions(entry->batch)) {
+    for (const QJsonObject& o : posBatchPriceDialogActiveOptions(entry->batch)) {
       const auto p = numberOf(o.value(QStringLiteral("price")));
       if (p && std::abs(*p - *typed) <= 0.01) {
         match = o.value(QStringLiteral("code")).toString();
@@ -386,7 +386,7 @@ void PosBatchPriceDialog::rebuild() {
       QString batchText = numbers.isEmpty() ? QString() : numbers.first();
       if (numbers.size() > 1) batchText += QStringLiteral(" (+%1 batches)").arg(numbers.size() - 1);
       bool warranty = false;
-      for (const QJsonObject& o : activeOptions(e)) warranty = warranty || hasWarranty(o);
+      for (const QJsonObject& o : posBatchPriceDialogActiveOptions(e)) warranty = warranty || hasWarranty(o);
       QString first = (i < 9 ? QStringLiteral("[%1]  ").arg(i + 1) : QString()) +
                       CurrencyUtils::format(e.sellingPrice, m_currency) +
                       (i == current ? QStringLiteral("  ✓") : QString()) +
@@ -404,7 +404,8 @@ void PosBatchPriceDialog::rebuild() {
     row->addStretch(1);
     m_batchBox->addLayout(row);
   }
-  const QList<QJsonObject> options = selected ? activeOptions(selected->batch) : QList<QJsonObject>{};
+  const QList<QJsonObject> options =
+      selected ? posBatchPriceDialogActiveOptions(selected->batch) : QList<QJsonObject>{};
   if (!options.isEmpty()) {
     auto* head = new QHBoxLayout;
     auto* heading = new QLabel(QStringLiteral("Selling Option / Warranty:"));
@@ -421,15 +422,15 @@ void PosBatchPriceDialog::rebuild() {
       QString label = o.value(QStringLiteral("label")).toString();
       if (label.isEmpty()) {
         label = warranty ? QStringLiteral("With Warranty (%1 Days)")
-                               .arg(static_cast<qint64>(numberOr(o, "warrantyDurationDays")))
+                               .arg(static_cast<qint64>(posBatchPriceDialogNumberOr(o, "warrantyDurationDays")))
                          : QStringLiteral("Without Warranty");
       }
       const QString code = o.value(QStringLiteral("code")).toString();
       const bool chosen = m_optionCode && *m_optionCode == code;
       QString text = (warranty ? QStringLiteral("🛡 ") : QStringLiteral("🏷 ")) + label +
                      (chosen ? QStringLiteral("  ✓") : QString()) + QStringLiteral("\n") +
-                     CurrencyUtils::format(numberOr(o, "price"), m_currency);
-      const double cash = numberOr(o, "cashDiscount");
+                     CurrencyUtils::format(posBatchPriceDialogNumberOr(o, "price"), m_currency);
+      const double cash = posBatchPriceDialogNumberOr(o, "cashDiscount");
       if (cash > 0) {
         const bool percent = o.value(QStringLiteral("cashDiscountType")).toString() == QLatin1String("percentage");
         text += QStringLiteral("  Disc: -") + (percent ? QString::number(cash, 'f', 0) + QStringLiteral("%")
@@ -480,7 +481,7 @@ bool PosBatchPriceDialog::event(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab && !key->isAutoRepeat()) {
       const auto entry = selectedBatch();
-      if (entry && activeOptions(entry->batch).size() >= 2) {
+      if (entry && posBatchPriceDialogActiveOptions(entry->batch).size() >= 2) {
         cycleOption();
         return true;
       }
@@ -501,7 +502,7 @@ void PosBatchPriceDialog::keyPressEvent(QKeyEvent* event) {
     selectBatchByIndex(*digit - 1);
   } else if (key == Qt::Key_W) {
     const auto entry = selectedBatch();
-    if (entry && activeOptions(entry->batch).size() >= 2) {
+    if (entry && posBatchPriceDialogActiveOptions(entry->batch).size() >= 2) {
       cycleOption();
     } else {
       event->ignore();
@@ -553,7 +554,7 @@ QCoro::Task<> PosBatchPriceDialog::submit() {
   std::optional<QString> code = m_optionCode;
   if (!code) {
     if (const auto entry = selectedBatch()) {
-      const QList<QJsonObject> options = activeOptions(entry->batch);
+      const QList<QJsonObject> options = posBatchPriceDialogActiveOptions(entry->batch);
       for (const QJsonObject& o : options) {
         const auto p = numberOf(o.value(QStringLiteral("price")));
         if (p && std::abs(*p - price) <= 0.01) {
