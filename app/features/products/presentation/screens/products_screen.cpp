@@ -50,7 +50,6 @@
 namespace {
 
 // Pixels before the end of the list at which the next page is asked for.
-constexpr int kPagingReach = 200;
 constexpr int kMaxContentWidth = 1920;
 
 const QString kBarcodeTip = QStringLiteral("25\u00D715mm Barcode Print Center & Ingestion");
@@ -178,7 +177,7 @@ void ProductsScreenFilters::toggleWeighted() {
 }
 
 ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router) {
+    : RecordListScreen(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("productsScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
   m_allowed = container.read(featureProvider(QStringLiteral("products")));
@@ -285,18 +284,13 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_model = new ProductListModel(this);
   m_delegate = new ProductRowDelegate(this);
   m_view = new ProductListView(m_list);
-  m_view->setObjectName(QStringLiteral("productList"));
-  m_view->setAccessibleName(QStringLiteral("Catalog items"));
-  m_view->setModel(m_model);
-  m_view->setItemDelegate(m_delegate);
-  setUpCardList(m_view);
-  m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  setUpRecordList(m_view, QStringLiteral("productList"), QStringLiteral("Catalog items"), m_model, m_delegate, [this] {
+    runDetached(m_container.read(productProvider).fetchNextProducts(), "ProductsScreen.next");
+  });
   m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_view->setUniformItemSizes(false);
-  m_view->viewport()->installEventFilter(this);
   connect(m_view, &QListView::clicked, this, &ProductsScreen::openProduct);
   connect(m_view, &QListView::activated, this, &ProductsScreen::openProduct);
-  connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProductsScreen::onScrolled);
   new ProductRowSwipe(
       m_view, m_delegate,
       [this](int row) { return m_delegate->look().canDelete && row >= 0 && !m_model->isProgressRow(row); },
@@ -344,16 +338,8 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
 ProductsScreen::~ProductsScreen() = default;
 
 void ProductsScreen::buildDenied() {
-  CustomAppBarOptions bar;
-  bar.title = QStringLiteral("Access Denied");
-  m_appBar = new CustomAppBar(m_container, bar, this);
-  layout()->addWidget(m_appBar);
-  auto* heading =
-      PanelParts::label(QStringLiteral("Access Denied"), AppTextStyles::h2(m_dark), nullptr, Qt::AlignCenter);
-  auto* line = PanelParts::label(QStringLiteral("You do not have permission to view products catalog."),
-                                 AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  layout()->addWidget(
-      CentredColumn::build(this, {new IconView(LineIcon::warning, TextColors::error(m_dark), 64), heading, line}));
+  buildDeniedPage(m_container, new IconView(LineIcon::warning, TextColors::error(m_dark), 64),
+                  QStringLiteral("You do not have permission to view products catalog."), m_dark);
 }
 
 QString ProductsScreen::shownBody() const {
@@ -658,12 +644,6 @@ void ProductsScreen::openProduct(const QModelIndex& index) {
   runDetached(openPage(&m_router, QStringLiteral("/products/") + product.id, std::any(product)), "ProductsScreen.open");
 }
 
-void ProductsScreen::onScrolled(int value) {
-  QScrollBar* bar = m_view->verticalScrollBar();
-  if (value < bar->maximum() - kPagingReach) return;
-  runDetached(m_container.read(productProvider).fetchNextProducts(), "ProductsScreen.next");
-}
-
 void ProductsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (m_allowed) {
@@ -674,15 +654,6 @@ void ProductsScreen::resizeEvent(QResizeEvent* event) {
     }
   }
   placeFabs();
-}
-
-bool ProductsScreen::eventFilter(QObject* watched, QEvent* event) {
-  // A list that does not fill its area cannot scroll: a wheel turn near the end
-  // still asks for the next page.
-  if (m_view && watched == m_view->viewport() && event->type() == QEvent::Wheel) {
-    QTimer::singleShot(0, this, [this] { onScrolled(m_view->verticalScrollBar()->value()); });
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void ProductsScreen::applyForm() {

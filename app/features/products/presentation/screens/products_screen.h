@@ -8,6 +8,7 @@
 // refreshes the point of sale's copy of the catalogue.
 
 #include "core/providers/provider.h"
+#include "core/widgets/record_list_screen.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,7 +54,7 @@ struct ProductsScreenFilters {
   friend bool operator==(const ProductsScreenFilters&, const ProductsScreenFilters&) = default;
 };
 
-class ProductsScreen : public QWidget {
+class ProductsScreen : public RecordListScreen {
   Q_OBJECT
 
  public:
@@ -80,7 +81,6 @@ class ProductsScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildDenied();
@@ -91,7 +91,6 @@ class ProductsScreen : public QWidget {
   void search(const QString& text);
   void clearForEmpty();
   void changeFilters(const ProductsScreenFilters& next);
-  void onScrolled(int value);
   void openProduct(const QModelIndex& index);
   void applyForm();
   void placeFabs();
