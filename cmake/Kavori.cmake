@@ -53,8 +53,9 @@ function(kavori_add_library name)
 endfunction()
 
 # kavori_add_test(<name> SOURCES ... [LIBS ...] [LABELS name] [TIMEOUT s])
-# A GoogleTest executable; each test case runs as its own CTest test, in its own
-# HOME, XDG folders and TMPDIR (see tests/support/test_main.cpp). The target
+# A GoogleTest executable; each of its suites runs as one CTest test, one process,
+# and each test case in its own fresh HOME, XDG folders and TMPDIR (see
+# tests/support/test_main.cpp). TIMEOUT is per test case; a suite has the sum. The target
 # kavori_core_tests builds the programs declared under tests/core (the sanitizer
 # tree builds and runs only those).
 function(kavori_add_test name)
@@ -74,25 +75,34 @@ function(kavori_add_test name)
   # GoogleTest and the test back end over the GUI header (tests/support/CMakeLists.txt).
   target_precompile_headers(${name} REUSE_FROM kavori_pch_test)
   _kavori_warnings(${name})
-  # The properties reach each discovered test as one flat list of names and
-  # values, so each value is a single word (a list would be cut apart).
-  set(_props TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   list(LENGTH ARG_LABELS _label_count)
   if(_label_count GREATER 1)
     message(FATAL_ERROR "kavori_add_test(${name}): one label at most")
-  elseif(ARG_LABELS)
-    list(APPEND _props LABELS ${ARG_LABELS})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${_props})
+  # One CTest test per suite: each suite runs in one process (its test cases one
+  # after the other, each in fresh folders), listed when CTest starts. One test
+  # case alone: run the program with --gtest_filter=<Suite>.<Case>.
+  set(_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_include-$<CONFIG>.cmake" CONTENT
+"set(TEST_EXECUTABLE \"$<TARGET_FILE:${name}>\")
+set(CTEST_FILE \"${_suites_file}\")
+set(TEST_TARGET ${name})
+set(TEST_TIMEOUT ${ARG_TIMEOUT})
+set(TEST_LABELS \"${ARG_LABELS}\")
+set(TEST_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+if(NOT EXISTS \"\${CTEST_FILE}\" OR \"\${TEST_EXECUTABLE}\" IS_NEWER_THAN \"\${CTEST_FILE}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/discover_suites.cmake\")
+endif()
+include(\"\${CTEST_FILE}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+               "${CMAKE_CURRENT_BINARY_DIR}/${name}_include-${CMAKE_BUILD_TYPE}.cmake")
 endfunction()
 
 # kavori_test_sources(<program> SOURCES ... [LIBS ...] [DEFINITIONS ...] [INCLUDES ...] [DEPENDS ...])
 # Adds test files to one of the larger test programs (one per floor, one per
-# feature): each file keeps its own test names, and each test case still runs as
-# its own CTest test in its own process. DEFINITIONS and INCLUDES apply to these
+# feature): each file keeps its own test names, and each suite still runs as its
+# own CTest test. DEFINITIONS and INCLUDES apply to these
 # files only; DEPENDS names targets the program needs built before it runs (the
 # helper programs a test starts). kavori_add_test_programs(), called once in the
 # same folder after every fragment, makes the programs.

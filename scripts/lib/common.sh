@@ -27,7 +27,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-30G}"
 # Builds the given targets, or everything when none are named.
 build_client() {
   bash "$ROOT/scripts/setup"
-  cmake --preset dev -S "$ROOT" >/dev/null
+  cmake --preset dev -S "$ROOT" ${KAVORI_DEBUG_INFO:+-DKAVORI_DEBUG_INFO="$KAVORI_DEBUG_INFO"} >/dev/null
   # A header that a folder's glob picks up after the first build is not seen by the
   # moc step's dependency file; dropping its stamps makes it look again (it re-runs
   # moc only for headers that changed).
@@ -40,7 +40,7 @@ build_client() {
 # The core tests (app/core: the state layer, the network, storage) and what they
 # need, built with the address and undefined-behaviour sanitizers in their own tree.
 build_sanitized_core_tests() {
-  cmake --preset asan -S "$ROOT" >/dev/null
+  cmake --preset asan -S "$ROOT" ${KAVORI_DEBUG_INFO:+-DKAVORI_DEBUG_INFO="$KAVORI_DEBUG_INFO"} >/dev/null
   cmake --build "$SANITIZE_DIR" -j"$JOBS" --target kavori_core_tests
 }
 

@@ -1,10 +1,16 @@
-// Test entry point. Every test process gets a private folder tree: HOME, the XDG
-// folders and TMPDIR point below one fresh temporary folder, so no test can touch
-// a real user folder and parallel test processes never share files.
+// Test entry point. A test program runs its tests one after the other in one
+// process (CTest starts one process per suite), and every test case gets a
+// private folder tree of its own: HOME, the XDG folders and TMPDIR point below
+// one fresh temporary folder, made before the test starts and removed after it,
+// so no test can touch a real user folder, parallel test processes never share
+// files, and no test sees what an earlier one left on disk.
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QStandardPaths>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,9 +23,8 @@ void setRoot(const QString& path);
 
 namespace {
 
-std::string makePrivateRoot() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavori-test-XXXXXX";
+std::string makePrivateRoot(const std::string& base) {
+  std::string pattern = base + "/kavori-test-XXXXXX";
   if (!mkdtemp(pattern.data())) {
     std::perror("mkdtemp");
     std::exit(2);
@@ -29,12 +34,9 @@ std::string makePrivateRoot() {
 
 void setEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-
-  const std::string root = makePrivateRoot();
+// Points HOME, the XDG folders and TMPDIR at a fresh tree below `base`.
+std::string enterFreshRoot(const std::string& base) {
+  const std::string root = makePrivateRoot(base);
   for (const char* sub : {"home", "home/Documents", "config", "data", "cache", "runtime", "tmp"}) {
     std::filesystem::create_directories(root + "/" + sub);
   }
@@ -45,22 +47,62 @@ int main(int argc, char** argv) {
   setEnv("XDG_CACHE_HOME", root + "/cache");
   setEnv("XDG_DOCUMENTS_DIR", root + "/home/Documents");
   setEnv("TMPDIR", root + "/tmp");
-  if (!std::getenv("XDG_RUNTIME_DIR")) setEnv("XDG_RUNTIME_DIR", root + "/runtime");
+  testenv::setRoot(QString::fromStdString(root));
+  return root;
+}
+
+bool keepHomes() { return std::getenv("KAVORI_KEEP_TEST_HOME") != nullptr; }
+
+// Each test case in its own folders; what a test leaves open (windows, widgets
+// waiting for their deferred delete) is closed before the next one starts.
+class FreshFoldersPerTest : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshFoldersPerTest(std::string base) : m_base(std::move(base)) {}
+
+  void OnTestStart(const ::testing::TestInfo&) override { m_root = enterFreshRoot(m_base); }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible()) w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!keepHomes() && !m_root.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(m_root, ec);
+    }
+    m_root.clear();
+  }
+
+ private:
+  std::string m_base;
+  std::string m_root;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+
+  const char* tmp = std::getenv("TMPDIR");
+  // The process's own tree holds what lives longer than one test (the runtime
+  // folder, the trees of its test cases).
+  const std::string processRoot = enterFreshRoot(tmp && *tmp ? tmp : "/tmp");
+  if (!std::getenv("XDG_RUNTIME_DIR")) setEnv("XDG_RUNTIME_DIR", processRoot + "/runtime");
   if (!std::getenv("QT_QPA_PLATFORM")) setEnv("QT_QPA_PLATFORM", "offscreen");
   // Start-up sets the back-end address from the environment; a test that does not
   // name its own back end reaches a closed local port, never the real service.
   if (!std::getenv("KAVORI_API_BASE_URL")) setEnv("KAVORI_API_BASE_URL", "http://127.0.0.1:9");
 
-  testenv::setRoot(QString::fromStdString(root));
-
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("KavoriTest"));
   QCoreApplication::setApplicationName(QStringLiteral("tessaro_app"));
 
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest(processRoot + "/tmp"));
+
   const int rc = RUN_ALL_TESTS();
-  if (!std::getenv("KAVORI_KEEP_TEST_HOME")) {
+  if (!keepHomes()) {
     std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    std::filesystem::remove_all(processRoot, ec);
   }
   return rc;
 }

@@ -49,6 +49,15 @@ def lines_of_code():
     return per_folder
 
 
+EXTRA_DEFINES = []
+
+
+def cmake_args():
+    # The trees CI builds carry less debug information (.ci/run sets it).
+    level = os.environ.get("KAVORI_DEBUG_INFO")
+    return (["-DKAVORI_DEBUG_INFO=" + level] if level else []) + EXTRA_DEFINES
+
+
 def children_cpu():
     u = resource.getrusage(resource.RUSAGE_CHILDREN)
     return u.ru_utime + u.ru_stime
@@ -211,8 +220,14 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
     ap.add_argument("--workers", type=int, default=2)
     ap.add_argument("--tests", action="store_true", help="also run the suite and report it")
+    ap.add_argument("--sanitizer", action="store_true",
+                    help="also build the sanitizer tree's core tests (the asan preset) and report that")
     ap.add_argument("--report-only", action="store_true")
+    ap.add_argument("-D", dest="defines", action="append", default=[],
+                    help="a cache setting for the fresh trees, as cmake -D takes it")
     args = ap.parse_args()
+    global EXTRA_DEFINES
+    EXTRA_DEFINES = ["-D" + d for d in args.defines]
     tree = os.path.abspath(args.tree)
 
     loc = lines_of_code()
@@ -227,7 +242,7 @@ def main():
     if not args.report_only:
         if os.path.exists(tree):
             shutil.rmtree(tree)
-        subprocess.run(["cmake", "--preset", args.preset, "-S", ROOT, "-B", tree],
+        subprocess.run(["cmake", "--preset", args.preset, "-S", ROOT, "-B", tree] + cmake_args(),
                        env=env, check=True, stdout=subprocess.DEVNULL)
         rc, wall, cpu = run_timed(["ninja", "-C", tree, "-j%d" % args.jobs], env,
                                   os.path.join(tree, "build-cost.log"))
@@ -252,8 +267,9 @@ def main():
     total_logged = sum(logged.values())
     print()
     if cpu is not None:
-        print("Clean build (%s preset, compiler cache off, -j%d): %.0f CPU-s (user + sys), "
-              "%s wall" % (args.preset, args.jobs, cpu, fmt_min(wall)))
+        print("Clean build (%s preset, debug information %s, compiler cache off, -j%d): %.0f CPU-s "
+              "(user + sys), %s wall" % (args.preset, os.environ.get("KAVORI_DEBUG_INFO", "full"),
+                                         args.jobs, cpu, fmt_min(wall)))
         per_k = cpu / (total_lines / 1000.0)
         print("CPU-s per 1,000 lines: %.1f (budget %.1f)%s" %
               (per_k, BUDGET_CPU_PER_KLINE, "" if per_k <= BUDGET_CPU_PER_KLINE else "  OVER BUDGET"))
@@ -276,6 +292,27 @@ def main():
     print("Estimate on %d cores (the build's dependency graph replayed, step times scaled "
           "by %.2f to the CPU time): %s (%d of %d steps)" %
           (args.workers, scale, fmt_min(finish), done, total))
+
+    if args.sanitizer:
+        stree = tree + "-asan"
+        if not args.report_only:
+            if os.path.exists(stree):
+                shutil.rmtree(stree)
+            subprocess.run(["cmake", "--preset", "asan", "-S", ROOT, "-B", stree] + cmake_args(),
+                           env=env, check=True, stdout=subprocess.DEVNULL)
+            rc, swall, scpu = run_timed(["ninja", "-C", stree, "-j%d" % args.jobs, "kavori_core_tests"],
+                                        env, os.path.join(stree, "build-cost.log"))
+            if rc != 0:
+                print("The sanitizer build failed; see %s/build-cost.log" % stree)
+                return 1
+            ssteps, _ = read_ninja_log(stree)
+            stotal = sum(e - s for s, e, _ in set(ssteps.values()))
+            sscale = scpu / stotal if stotal else 1.0
+            sfinish, _, _ = replay(stree, ssteps, sscale, args.workers)
+            print()
+            print("Sanitizer build (asan preset, target kavori_core_tests, compiler cache off, -j%d): "
+                  "%.0f CPU-s, %s wall; on %d cores about %s" %
+                  (args.jobs, scpu, fmt_min(swall), args.workers, fmt_min(sfinish)))
 
     if args.tests:
         junit = os.path.join(tree, "build-cost-tests.xml")

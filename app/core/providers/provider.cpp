@@ -1,5 +1,8 @@
 #include "provider.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -285,7 +288,12 @@ void Subscription::reset() {
 ProviderContainer::ProviderContainer(std::vector<Override> overrides)
     : m_impl(std::make_shared<ContainerImpl>(std::move(overrides))) {}
 
-ProviderContainer::~ProviderContainer() = default;
+ProviderContainer::~ProviderContainer() {
+  // Pages and sheets a router or a view let go of wait for their deferred delete
+  // and read the scope they were built in as they go: they go first, while it
+  // still stands.
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 std::shared_ptr<void> ProviderContainer::instanceOf(const ProviderBase& provider) { return m_impl->ensure(provider); }
 

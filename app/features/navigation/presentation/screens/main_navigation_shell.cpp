@@ -74,7 +74,8 @@ MainNavigationShell::MainNavigationShell(ProviderContainer& container, BranchShe
   m_subscriptions.push_back(container.listen(globalAppBarProvider, [this] { updateAppBar(); }));
   // App bars anywhere inside open the drawer through this key.
   QPointer<MainNavigationShell> keyed(this);
-  container.read(mainScaffoldKeyProvider).attach(this, [keyed] {
+  m_scaffoldKey = container.readShared(mainScaffoldKeyProvider);
+  m_scaffoldKey->attach(this, [keyed] {
     if (keyed) keyed->openDrawer();
   });
   QPointer<MainNavigationShell> self(this);
@@ -98,7 +99,7 @@ MainNavigationShell::~MainNavigationShell() {
     m_shell->setPopGuard({});
   }
   if (m_window) m_window->removeEventFilter(this);
-  m_container.read(mainScaffoldKeyProvider).detach(this);
+  m_scaffoldKey->detach(this);
 }
 
 void MainNavigationShell::start() {

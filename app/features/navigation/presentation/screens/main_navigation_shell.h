@@ -18,6 +18,7 @@
 #include <vector>
 
 class BranchShell;
+class ScaffoldKey;
 class NavigationBottomBar;
 class NavigationMobileDrawer;
 class NavigationSidebar;
@@ -63,6 +64,9 @@ class MainNavigationShell : public QWidget {
   [[nodiscard]] QString currentPath() const;
 
   ProviderContainer& m_container;
+  // Held here, so that leaving it in the destructor needs no container: a shell
+  // let go of by the router may be deleted after its scope.
+  std::shared_ptr<ScaffoldKey> m_scaffoldKey;
   BranchShell* m_shell;
   std::weak_ptr<bool> m_shellAlive;
   int m_shellListener = 0;
