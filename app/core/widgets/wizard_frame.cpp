@@ -9,7 +9,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +39,7 @@ QWidget* FormWizardPage::firstFocus() const {
 // ---- WizardFrame ----
 
 WizardFrame::WizardFrame(Indicator indicator, QWidget* parent)
-    : QWidget(parent), m_style(indicator), m_column(new QVBoxLayout(this)), m_stack(new QStackedWidget(this)) {
+    : QWidget(parent), m_style(indicator), m_column(new QVBoxLayout(this)), m_pages(new QWidget(this)) {
   setObjectName(QStringLiteral("wizardFrame"));
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(Spacing::lg);
@@ -48,7 +47,12 @@ WizardFrame::WizardFrame(Indicator indicator, QWidget* parent)
     m_indicator = new WizardIndicator(indicator, this);
     m_column->addWidget(m_indicator);
   }
-  m_column->addWidget(m_stack);
+  // The pages in a column of their own, only the current one shown: a page
+  // whose height follows its width (wrapped texts) gets just that height.
+  auto* pages = new QVBoxLayout(m_pages);
+  pages->setContentsMargins(0, 0, 0, 0);
+  pages->setSpacing(0);
+  m_column->addWidget(m_pages);
 }
 
 WizardFrame::~WizardFrame() = default;
@@ -57,7 +61,8 @@ void WizardFrame::addStep(const QString& title, WizardPage* page) {
   Step step;
   step.title = title;
   step.page.reset(page);
-  m_stack->addWidget(page->widget());
+  m_pages->layout()->addWidget(page->widget());
+  page->widget()->hide();
   m_steps.push_back(std::move(step));
 }
 
@@ -143,20 +148,22 @@ void WizardFrame::place(int step) {
     Step& old = m_steps[static_cast<size_t>(m_current)];
     if (old.build && old.page) {
       QWidget* w = old.page->widget();
-      m_stack->removeWidget(w);
+      m_pages->layout()->removeWidget(w);
       old.page.reset();
       // Gone once control is back in the event loop (it may be sending the event at hand).
       w->hide();
       w->deleteLater();
+    } else if (old.page) {
+      old.page->widget()->hide();
     }
   }
   m_current = step;
   Step& now = m_steps[static_cast<size_t>(step)];
   if (now.build) {
     now.page.reset(now.build());
-    m_stack->addWidget(now.page->widget());
+    m_pages->layout()->addWidget(now.page->widget());
   }
-  m_stack->setCurrentWidget(now.page->widget());
+  now.page->widget()->show();
   if (m_indicator) {
     QStringList titles;
     QList<bool> complete;

@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 
-class QStackedWidget;
 class QVBoxLayout;
 class UnsavedChangesGuard;
 class WizardIndicator;
@@ -120,7 +119,7 @@ class WizardFrame : public QWidget {
   QVBoxLayout* m_column;
   WizardIndicator* m_indicator = nullptr;
   QWidget* m_header = nullptr;
-  QStackedWidget* m_stack;
+  QWidget* m_pages;
   std::vector<Step> m_steps;
   int m_current = -1;
   std::function<bool(int)> m_completion;
