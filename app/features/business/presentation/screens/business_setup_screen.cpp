@@ -51,7 +51,7 @@ using Tokens::withAlpha;
 struct SetupSectionLook {
   const char* title;
   const char* subtitle;
-  SetupIcon icon;
+  LineIcon icon;
   QColor tint;
   QColor iconColor;
   const char* key;
@@ -59,20 +59,20 @@ struct SetupSectionLook {
 
 const SetupSectionLook& setupSectionOf(int step) {
   static const SetupSectionLook looks[] = {
-      {"Core company info", "Legal name, contact & registration", SetupIcon::house, ThemeColors::kBlueWash,
+      {"Core company info", "Legal name, contact & registration", LineIcon::house, ThemeColors::kBlueWash,
        ThemeColors::kBlueInk, "company_info_step"},
-      {"Location", "Address, city & country", SetupIcon::locationPin, ThemeColors::kGreenWash, ThemeColors::kGreenInk,
+      {"Location", "Address, city & country", LineIcon::mapPin, ThemeColors::kGreenWash, ThemeColors::kGreenInk,
        "location_step"},
-      {"Billing defaults", "Currency, tax & payment terms", SetupIcon::document, ThemeColors::kVioletWash,
+      {"Billing defaults", "Currency, tax & payment terms", LineIcon::document, ThemeColors::kVioletWash,
        ThemeColors::kVioletInk, "billing_step"},
-      {"Visual branding", "Company logo & authorized signature", SetupIcon::colorFilter, ThemeColors::kAmberWash,
+      {"Visual branding", "Company logo & authorized signature", LineIcon::colorFilter, ThemeColors::kAmberWash,
        ThemeColors::kAmberInk, "branding_step"},
   };
   return looks[step];
 }
 
 // An icon in a round badge of its colour.
-QWidget* setupRoundBadge(SetupIcon icon, const QColor& color, int size, QWidget* parent) {
+QWidget* setupRoundBadge(LineIcon icon, const QColor& color, int size, QWidget* parent) {
   auto* badge = new QFrame(parent);
   badge->setObjectName(QStringLiteral("setupRoundBadge"));
   badge->setFixedSize(size, size);
@@ -81,7 +81,7 @@ QWidget* setupRoundBadge(SetupIcon icon, const QColor& color, int size, QWidget*
                            .arg(size / 2));
   auto* layout = new QHBoxLayout(badge);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new SetupIconView(icon, color, size / 2, badge), 0, Qt::AlignCenter);
+  layout->addWidget(new IconView(icon, color, size / 2, badge), 0, Qt::AlignCenter);
   return badge;
 }
 
@@ -120,7 +120,7 @@ QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration
   column->setSpacing(14);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(setupRoundBadge(SetupIcon::pencil, Tokens::light().brand, 40, panel));
+  head->addWidget(setupRoundBadge(LineIcon::pencil, Tokens::light().brand, 40, panel));
   auto* title = new QLabel(
       registration ? QStringLiteral("Confirm registration") : QStringLiteral("Review profile changes"), panel);
   title->setObjectName(QStringLiteral("setupReviewTitle"));
@@ -179,7 +179,7 @@ QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration
       f.setStrikeOut(true);
       oldValue->setFont(f);
       change->addWidget(oldValue, 1);
-      change->addWidget(new SetupIconView(SetupIcon::arrowRight, kSetupGreen, 16, cell), 0, Qt::AlignVCenter);
+      change->addWidget(new IconView(LineIcon::arrowRight, kSetupGreen, 16, cell), 0, Qt::AlignVCenter);
       change->addWidget(newValue, 1);
       cellLayout->addLayout(change);
     } else {
@@ -549,17 +549,17 @@ void BusinessSetupScreen::buildPage() {
 
 QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
   QColor color = kSetupAmber;
-  SetupIcon icon = SetupIcon::hourglass;
+  LineIcon icon = LineIcon::hourglass;
   QString title = QStringLiteral("Pending verification");
   QString text = QStringLiteral("Your registration is awaiting review by our platform team.");
   if (business.status == QLatin1String("approved")) {
     color = kSetupGreen;
-    icon = SetupIcon::checkCircle;
+    icon = LineIcon::checkCircle;
     title = QStringLiteral("Profile approved");
     text = QStringLiteral("Your business is verified — invoices & quotations are fully enabled.");
   } else if (business.status == QLatin1String("rejected")) {
     color = kSetupRed;
-    icon = SetupIcon::shieldSlash;
+    icon = LineIcon::shieldSlash;
     title = QStringLiteral("Profile rejected");
     text =
         business.rejectionReason.value_or(QStringLiteral("Company verification failed. Please review and resubmit."));
@@ -614,7 +614,7 @@ QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
       QStringLiteral("#setupSectionTile { background: %1; border-radius: 10px; }").arg(look.tint.name()));
   auto* tileLayout = new QHBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
-  tileLayout->addWidget(new SetupIconView(look.icon, look.iconColor, 20, tile), 0, Qt::AlignCenter);
+  tileLayout->addWidget(new IconView(look.icon, look.iconColor, 20, tile), 0, Qt::AlignCenter);
   header->addWidget(tile);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -711,7 +711,7 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
     back.variant = AppButtonVariant::outline;
     back.isDark = dark;
     back.paintIcon = [](QPainter& p, const QRectF& box, const QColor& c) {
-      SetupIcons::paint(p, SetupIcon::arrowLeft, box, c);
+      LineIcons::paint(p, LineIcon::arrowLeft, box, c);
     };
     back.fullWidth = true;
     backButton = new AppButton(std::move(back), bar);
@@ -723,9 +723,9 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
   primary.label = getPrimaryLabel();
   primary.variant = AppButtonVariant::primary;
   primary.isDark = dark;
-  const SetupIcon icon =
-      m_step < 2 ? SetupIcon::arrowRight : (m_step == 2 ? SetupIcon::floppyDisk : SetupIcon::checkCircle);
-  primary.paintIcon = [icon](QPainter& p, const QRectF& box, const QColor& c) { SetupIcons::paint(p, icon, box, c); };
+  const LineIcon icon =
+      m_step < 2 ? LineIcon::arrowRight : (m_step == 2 ? LineIcon::floppyDisk : LineIcon::checkCircle);
+  primary.paintIcon = [icon](QPainter& p, const QRectF& box, const QColor& c) { LineIcons::paint(p, icon, box, c); };
   primary.fullWidth = true;
   primaryButton = new AppButton(std::move(primary), bar);
   row->addWidget(primaryButton, 2);
