@@ -44,10 +44,6 @@ CustomTextField* formTextInput(const QString& label, const QString& hint, const 
   return new CustomTextField(std::move(o), parent);
 }
 
-QString formCaptionOf(const CustomTextField* input) {
-  return input->caption() ? input->caption()->text() : input->input()->accessibleName();
-}
-
 // Return and Space on the read-only date field open the calendar, as a click does.
 class DateFieldKeys final : public QObject {
  public:
@@ -93,24 +89,67 @@ void FormFieldBase::userEdited() {
   emit edited();
 }
 
+// ---- TextInputFormField ----
+
+template <class T>
+TextInputFormField<T>::TextInputFormField(FormFieldKind kind, CustomTextField* input) : FormField<T>(kind, nullptr) {
+  if (input) adopt(input);
+}
+
+template <class T>
+void TextInputFormField<T>::adopt(CustomTextField* input) {
+  m_input = input;
+  this->setParent(input);
+  QObject::connect(input, &CustomTextField::edited, this, [this] { this->userEdited(); });
+}
+
+template <class T>
+QWidget* TextInputFormField<T>::widget() const {
+  return m_input;
+}
+template <class T>
+QWidget* TextInputFormField<T>::focusTarget() const {
+  return m_input->input();
+}
+template <class T>
+QString TextInputFormField<T>::label() const {
+  return m_input->caption() ? m_input->caption()->text() : m_input->input()->accessibleName();
+}
+template <class T>
+bool TextInputFormField<T>::validate() {
+  return m_input->validate();
+}
+template <class T>
+std::optional<QString> TextInputFormField<T>::errorText() const {
+  return m_input->errorText();
+}
+template <class T>
+std::optional<QString> TextInputFormField<T>::check() const {
+  return m_input->check();
+}
+template <class T>
+void TextInputFormField<T>::setLive(bool live) {
+  FormFieldBase::setLive(live);
+  m_input->setKeepsErrorRoom(live);
+}
+
+template class TextInputFormField<QString>;
+template class TextInputFormField<std::optional<double>>;
+template class TextInputFormField<std::optional<QDate>>;
+
 // ---- TextFormField ----
 
 TextFormField::TextFormField(Options options, QWidget* parent)
-    : FormField<QString>(options.kind, nullptr),
-      m_input(formTextInput(options.label, options.hint, options.value, options.kind, options.obscure, options.isDark,
-                            parent, std::move(options.onChanged))) {
-  setParent(m_input);
+    : TextInputFormField<QString>(
+          options.kind, formTextInput(options.label, options.hint, options.value, options.kind, options.obscure,
+                                      options.isDark, parent, std::move(options.onChanged))) {
   if (options.validator) {
     // The input's own check is the field's: validate() and the form see one message.
     m_input->setValidator(std::move(options.validator));
   }
-  connect(m_input, &CustomTextField::edited, this, [this] { userEdited(); });
 }
 
-TextFormField::TextFormField(CustomTextField* input, FormFieldKind kind)
-    : FormField<QString>(kind, input), m_input(input) {
-  connect(m_input, &CustomTextField::edited, this, [this] { userEdited(); });
-}
+TextFormField::TextFormField(CustomTextField* input, FormFieldKind kind) : TextInputFormField<QString>(kind, input) {}
 
 TextFormField* TextFormField::over(QString& draft, Options options, std::function<void()> changed, QWidget* parent) {
   options.value = draft;
@@ -124,25 +163,14 @@ TextFormField* TextFormField::over(QString& draft, Options options, std::functio
 
 QString TextFormField::value() const { return m_input->text(); }
 void TextFormField::setValue(const QString& value) { m_input->setText(value); }
-QWidget* TextFormField::widget() const { return m_input; }
-QWidget* TextFormField::focusTarget() const { return m_input->input(); }
-QString TextFormField::label() const { return formCaptionOf(m_input); }
-bool TextFormField::validate() { return m_input->validate(); }
-std::optional<QString> TextFormField::errorText() const { return m_input->errorText(); }
-std::optional<QString> TextFormField::check() const { return m_input->check(); }
-void TextFormField::setLive(bool live) {
-  FormFieldBase::setLive(live);
-  m_input->setKeepsErrorRoom(live);
-}
 
 // ---- NumberFormField ----
 
 NumberFormField::NumberFormField(Options options, QWidget* parent)
-    : FormField<std::optional<double>>(options.kind, nullptr),
-      m_input(formTextInput(options.label, options.hint, textOf(options.value, options.kind), options.kind, false,
-                            options.isDark, parent)),
+    : TextInputFormField<std::optional<double>>(
+          options.kind, formTextInput(options.label, options.hint, textOf(options.value, options.kind), options.kind,
+                                      false, options.isDark, parent)),
       m_numberKind(options.kind) {
-  setParent(m_input);
   const bool money = options.kind == FormFieldKind::money;
   FormValidators::Rule reads = money ? FormValidators::money(options.requiredText, options.invalidText)
                                      : FormValidators::number(options.requiredText, options.invalidText);
@@ -153,7 +181,6 @@ NumberFormField::NumberFormField(Options options, QWidget* parent)
     if (text.trimmed().isEmpty()) return rule(std::nullopt);
     return rule(money ? FormValidators::readMoney(text) : FormValidators::readNumber(text));
   });
-  connect(m_input, &CustomTextField::edited, this, [this] { userEdited(); });
 }
 
 std::optional<double> NumberFormField::read(const QString& text) const {
@@ -162,16 +189,6 @@ std::optional<double> NumberFormField::read(const QString& text) const {
 
 std::optional<double> NumberFormField::value() const { return read(m_input->text()); }
 void NumberFormField::setValue(const std::optional<double>& value) { m_input->setText(textOf(value, m_numberKind)); }
-QWidget* NumberFormField::widget() const { return m_input; }
-QWidget* NumberFormField::focusTarget() const { return m_input->input(); }
-QString NumberFormField::label() const { return formCaptionOf(m_input); }
-bool NumberFormField::validate() { return m_input->validate(); }
-std::optional<QString> NumberFormField::errorText() const { return m_input->errorText(); }
-std::optional<QString> NumberFormField::check() const { return m_input->check(); }
-void NumberFormField::setLive(bool live) {
-  FormFieldBase::setLive(live);
-  m_input->setKeepsErrorRoom(live);
-}
 
 QString NumberFormField::textOf(const std::optional<double>& value, FormFieldKind kind) {
   if (!value) return {};
@@ -182,7 +199,7 @@ QString NumberFormField::textOf(const std::optional<double>& value, FormFieldKin
 // ---- DateFormField ----
 
 DateFormField::DateFormField(Options options, QWidget* parent)
-    : FormField<std::optional<QDate>>(FormFieldKind::date, nullptr), m_value(options.value) {
+    : TextInputFormField<std::optional<QDate>>(FormFieldKind::date, nullptr), m_value(options.value) {
   const QDate today = QDate::currentDate();
   m_first = options.firstDate.isValid() ? options.firstDate : today.addYears(-100);
   m_last = options.lastDate.isValid() ? options.lastDate : today.addYears(10);
@@ -198,8 +215,7 @@ DateFormField::DateFormField(Options options, QWidget* parent)
   o.validator = [self, rule](const QString&) -> std::optional<QString> {
     return rule ? rule(self->m_value) : std::nullopt;
   };
-  m_input = new CustomTextField(std::move(o), parent);
-  setParent(m_input);
+  adopt(new CustomTextField(std::move(o), parent));
   m_input->input()->installEventFilter(new DateFieldKeys(this, this));
 }
 
@@ -216,17 +232,6 @@ void DateFormField::pick(const QDate& day) {
 void DateFormField::openCalendar() {
   runDetached(pickFormDate(QPointer<DateFormField>(this), QPointer<QWidget>(m_input), m_value, m_first, m_last),
               "form.date");
-}
-
-QWidget* DateFormField::widget() const { return m_input; }
-QWidget* DateFormField::focusTarget() const { return m_input->input(); }
-QString DateFormField::label() const { return formCaptionOf(m_input); }
-bool DateFormField::validate() { return m_input->validate(); }
-std::optional<QString> DateFormField::errorText() const { return m_input->errorText(); }
-std::optional<QString> DateFormField::check() const { return m_input->check(); }
-void DateFormField::setLive(bool live) {
-  FormFieldBase::setLive(live);
-  m_input->setKeepsErrorRoom(live);
 }
 
 // ---- ChoiceFormField ----

@@ -80,8 +80,30 @@ class FormField : public FormFieldBase {
   using FormFieldBase::FormFieldBase;
 };
 
+// The kinds over a CustomTextField: the input is what the form lays out, its
+// caption the label, its check the validator.
+template <class T>
+class TextInputFormField : public FormField<T> {
+ public:
+  [[nodiscard]] CustomTextField* input() const { return m_input; }
+  [[nodiscard]] QWidget* widget() const override;
+  [[nodiscard]] QWidget* focusTarget() const override;
+  [[nodiscard]] QString label() const override;
+  bool validate() override;
+  [[nodiscard]] std::optional<QString> errorText() const override;
+  [[nodiscard]] std::optional<QString> check() const override;
+  void setLive(bool live) override;
+
+ protected:
+  TextInputFormField(FormFieldKind kind, CustomTextField* input);
+  // Under the input, and told of each of its edits.
+  void adopt(CustomTextField* input);
+
+  CustomTextField* m_input = nullptr;
+};
+
 // Text, phone and e-mail.
-class TextFormField final : public FormField<QString> {
+class TextFormField final : public TextInputFormField<QString> {
  public:
   struct Options {
     Options() {}
@@ -102,25 +124,14 @@ class TextFormField final : public FormField<QString> {
   // Takes over a field built elsewhere; its validator is the field's own.
   explicit TextFormField(CustomTextField* input, FormFieldKind kind = FormFieldKind::text);
 
-  [[nodiscard]] CustomTextField* input() const { return m_input; }
   [[nodiscard]] QString value() const override;
   void setValue(const QString& value) override;
-  [[nodiscard]] QWidget* widget() const override;
-  [[nodiscard]] QWidget* focusTarget() const override;
-  [[nodiscard]] QString label() const override;
-  bool validate() override;
-  [[nodiscard]] std::optional<QString> errorText() const override;
-  [[nodiscard]] std::optional<QString> check() const override;
-  void setLive(bool live) override;
-
- private:
-  CustomTextField* m_input;
 };
 
 // Number and money: the text read as a number; an empty field is none. The
 // validator sees the text's reading, and a text that does not read is refused
 // with the invalid text.
-class NumberFormField final : public FormField<std::optional<double>> {
+class NumberFormField final : public TextInputFormField<std::optional<double>> {
  public:
   struct Options {
     Options() {}
@@ -137,16 +148,8 @@ class NumberFormField final : public FormField<std::optional<double>> {
   };
   NumberFormField(Options options, QWidget* parent);
 
-  [[nodiscard]] CustomTextField* input() const { return m_input; }
   [[nodiscard]] std::optional<double> value() const override;
   void setValue(const std::optional<double>& value) override;
-  [[nodiscard]] QWidget* widget() const override;
-  [[nodiscard]] QWidget* focusTarget() const override;
-  [[nodiscard]] QString label() const override;
-  bool validate() override;
-  [[nodiscard]] std::optional<QString> errorText() const override;
-  [[nodiscard]] std::optional<QString> check() const override;
-  void setLive(bool live) override;
 
   // The text of a value as the field shows it (money with two decimals).
   [[nodiscard]] static QString textOf(const std::optional<double>& value, FormFieldKind kind);
@@ -154,12 +157,11 @@ class NumberFormField final : public FormField<std::optional<double>> {
  private:
   [[nodiscard]] std::optional<double> read(const QString& text) const;
 
-  CustomTextField* m_input;
   FormFieldKind m_numberKind;
 };
 
 // A day, picked on the calendar.
-class DateFormField final : public FormField<std::optional<QDate>> {
+class DateFormField final : public TextInputFormField<std::optional<QDate>> {
  public:
   struct Options {
     Options() {}
@@ -173,27 +175,22 @@ class DateFormField final : public FormField<std::optional<QDate>> {
   };
   DateFormField(Options options, QWidget* parent);
 
-  [[nodiscard]] CustomTextField* input() const { return m_input; }
   [[nodiscard]] std::optional<QDate> value() const override { return m_value; }
   void setValue(const std::optional<QDate>& value) override;
-  [[nodiscard]] QWidget* widget() const override;
-  [[nodiscard]] QWidget* focusTarget() const override;
-  [[nodiscard]] QString label() const override;
-  bool validate() override;
-  [[nodiscard]] std::optional<QString> errorText() const override;
-  [[nodiscard]] std::optional<QString> check() const override;
-  void setLive(bool live) override;
   // Sets the day as the calendar's pick does (an edit).
   void pick(const QDate& day);
   // Opens the calendar over the page.
   void openCalendar();
 
  private:
-  CustomTextField* m_input;
   std::optional<QDate> m_value;
   QDate m_first;
   QDate m_last;
 };
+
+extern template class TextInputFormField<QString>;
+extern template class TextInputFormField<std::optional<double>>;
+extern template class TextInputFormField<std::optional<QDate>>;
 
 // One of a list of entries, by key.
 class ChoiceFormField final : public FormField<QString> {

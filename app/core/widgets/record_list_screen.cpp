@@ -1,6 +1,7 @@
 #include "core/widgets/record_list_screen.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/utils/responsive_utils.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -13,6 +14,13 @@
 #include <QTimer>
 
 RecordListScreen::RecordListScreen(QWidget* parent) : QWidget(parent) {}
+
+bool RecordListScreen::widthChangesForm(bool& wide) const {
+  const bool now = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
+  if (now == wide) return false;
+  wide = now;
+  return true;
+}
 
 void RecordListScreen::buildDeniedPage(ProviderContainer& container, QWidget* icon, const QString& line, bool isDark) {
   CustomAppBarOptions bar;

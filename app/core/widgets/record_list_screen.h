@@ -36,6 +36,9 @@ class RecordListScreen : public QWidget {
                        QAbstractItemModel* model, QAbstractItemDelegate* delegate, std::function<void()> nextPage);
   // Asks for the next page if the list is near its end now.
   void checkPaging();
+  // Whether the width now asks for the other form of the list (the wide one
+  // from tablet widths up); `wide` follows it.
+  bool widthChangesForm(bool& wide) const;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -75,12 +75,23 @@ QCoro::Task<CustomerListHolder::Page> CustomerNotifier::loadPage(QString search,
 
 QString CustomerNotifier::failureText(const std::exception& failure) const { return customerFailureText(failure); }
 
-QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
-  const OperationGuard alive = guard();
-  const auto repository = m_repository;
+void CustomerNotifier::markSubmitting() {
   CustomerState::Changes start;
   start.status = CustomerStatus::submitting;
   setState(state().copyWith(start));
+}
+
+void CustomerNotifier::markFailed(const std::exception& failure) {
+  CustomerState::Changes failed;
+  failed.status = CustomerStatus::error;
+  failed.errorMessage = customerFailureText(failure);
+  setState(state().copyWith(failed));
+}
+
+QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
+  const OperationGuard alive = guard();
+  const auto repository = m_repository;
+  markSubmitting();
   CustomerModel customer;
   customer.customerName = values.customerName;
   customer.email = values.email;
@@ -104,20 +115,14 @@ QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
     list += state().customers;
     setState(customerChangedState(std::move(list)));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = customerFailureText(e);
-    setState(state().copyWith(failed));
+    if (!alive.lost()) markFailed(e);
   }
 }
 
 QCoro::Task<> CustomerNotifier::editCustomer(QString id, CustomerValues values) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  CustomerState::Changes start;
-  start.status = CustomerStatus::submitting;
-  setState(state().copyWith(start));
+  markSubmitting();
   try {
     QCoro::Task<CustomerModel> request = repository->updateCustomer(id, customerEditBody(values));
     const CustomerModel updated = co_await std::move(request);
@@ -135,20 +140,14 @@ QCoro::Task<> CustomerNotifier::editCustomer(QString id, CustomerValues values) 
     }
     setState(customerChangedState(std::move(list)));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = customerFailureText(e);
-    setState(state().copyWith(failed));
+    if (!alive.lost()) markFailed(e);
   }
 }
 
 QCoro::Task<> CustomerNotifier::removeCustomer(QString id) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  CustomerState::Changes start;
-  start.status = CustomerStatus::submitting;
-  setState(state().copyWith(start));
+  markSubmitting();
   try {
     QCoro::Task<> request = repository->deleteCustomer(id);
     co_await std::move(request);
@@ -158,11 +157,7 @@ QCoro::Task<> CustomerNotifier::removeCustomer(QString id) {
     list.removeIf([&id](const CustomerModel& c) { return c.id == id; });
     setState(customerChangedState(std::move(list)));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = customerFailureText(e);
-    setState(state().copyWith(failed));
+    if (!alive.lost()) markFailed(e);
   }
 }
 

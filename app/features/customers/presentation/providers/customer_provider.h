@@ -103,6 +103,10 @@ class CustomerNotifier : public CustomerListHolder {
   [[nodiscard]] QString failureText(const std::exception& failure) const override;
 
  private:
+  // A write is under way; a write failed with this.
+  void markSubmitting();
+  void markFailed(const std::exception& failure);
+
   std::shared_ptr<CustomerRepository> m_repository;
 };
 

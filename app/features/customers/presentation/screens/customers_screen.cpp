@@ -184,13 +184,7 @@ void CustomersScreen::showEvent(QShowEvent* event) {
 
 void CustomersScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_allowed) {
-    const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
-    if (wide != m_wide) {
-      m_wide = wide;
-      applyForm();
-    }
-  }
+  if (m_allowed && widthChangesForm(m_wide)) applyForm();
   placeFab();
 }
 

@@ -458,44 +458,44 @@ void ProductsScreen::rebuildChips() {
   const ProductsScreenFilters& f = m_filters;
   toggle(QStringLiteral("All Items"), !f.active(), [](ProductsScreenFilters& n) { n.clear(); });
 
-  AppDropdownFilterChip<QString>::Options status;
-  status.label = QStringLiteral("Status");
-  status.isActive = f.activeStatus != QLatin1String("all");
-  status.valueLabel = activeStatusText(f.activeStatus);
-  status.isDark = m_dark;
-  for (const QString& v : {QStringLiteral("all"), QStringLiteral("true"), QStringLiteral("false")})
-    status.items.emplace_back(v, activeStatusText(v));
-  status.selectedValue = f.activeStatus;
-  status.onSelected = [this](const QString& value) {
-    ProductsScreenFilters next = m_filters;
-    next.activeStatus = value;
-    changeFilters(next);
+  // A chip that opens its list; the choice changes one filter.
+  const auto dropdown = [&](const QString& label, bool active, const QString& valueLabel,
+                            std::vector<std::pair<QString, QString>> items, const QString& selected,
+                            std::function<void(ProductsScreenFilters&, const QString&)> change) {
+    AppDropdownFilterChip<QString>::Options o;
+    o.label = label;
+    o.isActive = active;
+    o.valueLabel = valueLabel;
+    o.isDark = m_dark;
+    o.items = std::move(items);
+    o.selectedValue = selected;
+    o.onSelected = [this, change = std::move(change)](const QString& value) {
+      ProductsScreenFilters next = m_filters;
+      change(next, value);
+      changeFilters(next);
+    };
+    auto* chip = new AppDropdownFilterChip<QString>(std::move(o), m_chipRow);
+    tag(chip, label);
+    m_chipLayout->addWidget(chip);
   };
-  auto* statusChip = new AppDropdownFilterChip<QString>(std::move(status), m_chipRow);
-  tag(statusChip, QStringLiteral("Status"));
-  m_chipLayout->addWidget(statusChip);
+
+  std::vector<std::pair<QString, QString>> statuses;
+  for (const QString& v : {QStringLiteral("all"), QStringLiteral("true"), QStringLiteral("false")})
+    statuses.emplace_back(v, activeStatusText(v));
+  dropdown(QStringLiteral("Status"), f.activeStatus != QLatin1String("all"), activeStatusText(f.activeStatus),
+           std::move(statuses), f.activeStatus,
+           [](ProductsScreenFilters& n, const QString& value) { n.activeStatus = value; });
 
   const QList<CategoryModel>& categories = m_container.read(categoryProvider).state().categories;
   if (!categories.isEmpty()) {
-    AppDropdownFilterChip<QString>::Options category;
-    category.label = QStringLiteral("Category");
-    category.isActive = !f.categoryId.isEmpty();
-    category.valueLabel = QStringLiteral("All");
+    QString shown = QStringLiteral("All");
+    std::vector<std::pair<QString, QString>> items{{QString(), QStringLiteral("All Categories")}};
     for (const CategoryModel& c : categories) {
-      if (c.id == f.categoryId) category.valueLabel = c.name;
+      if (c.id == f.categoryId) shown = c.name;
+      items.emplace_back(c.id, c.name);
     }
-    category.isDark = m_dark;
-    category.items.emplace_back(QString(), QStringLiteral("All Categories"));
-    for (const CategoryModel& c : categories) category.items.emplace_back(c.id, c.name);
-    category.selectedValue = f.categoryId;
-    category.onSelected = [this](const QString& value) {
-      ProductsScreenFilters next = m_filters;
-      next.categoryId = value;
-      changeFilters(next);
-    };
-    auto* categoryChip = new AppDropdownFilterChip<QString>(std::move(category), m_chipRow);
-    tag(categoryChip, QStringLiteral("Category"));
-    m_chipLayout->addWidget(categoryChip);
+    dropdown(QStringLiteral("Category"), !f.categoryId.isEmpty(), shown, std::move(items), f.categoryId,
+             [](ProductsScreenFilters& n, const QString& value) { n.categoryId = value; });
   }
 
   toggle(QStringLiteral("Products"), f.type == QLatin1String("product"),
@@ -646,13 +646,7 @@ void ProductsScreen::openProduct(const QModelIndex& index) {
 
 void ProductsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_allowed) {
-    const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
-    if (wide != m_wide) {
-      m_wide = wide;
-      applyForm();
-    }
-  }
+  if (m_allowed && widthChangesForm(m_wide)) applyForm();
   placeFabs();
 }
 

@@ -90,6 +90,34 @@ ProductFormValues productFormValues(const ProductFormInput& f) {
   return v;
 }
 
+// What a new item and an edit both send, the same way.
+template <class Out>
+void productFormFillShared(Out& out, const ProductFormInput& f, const ProductFormValues& v) {
+  out.name = f.name.trimmed();
+  out.sku = f.sku.trimmed().toUpper();
+  out.barcode = f.barcode.trimmed();
+  out.price = v.price;
+  out.type = v.type;
+  out.description = f.description.trimmed();
+  out.trackingMethod = v.tracking;
+  out.measurementUnit = v.unit;
+  out.reorderPoint = v.reorder;
+  out.warrantyDuration = v.warranty;
+  out.hasServiceCharge = v.hasCharge;
+  out.serviceChargePercentage = v.chargePercent;
+  out.discount = v.discount;
+  out.discountType = v.discountType;
+  out.cashDiscount = v.cashDiscount;
+  out.cashDiscountType = v.cashDiscountType;
+  out.cardDiscount = v.cardDiscount;
+  out.cardDiscountType = v.cardDiscountType;
+  if (v.ingredient) out.ingredientUnit = f.ingredientUnit;
+  out.isWeighted = v.weighted;
+  out.pluCode = v.plu;
+  out.recipeIngredients = v.lines;
+  out.preparationTimeMinutes = v.preparation;
+}
+
 }  // namespace
 
 namespace ProductFormRecord {
@@ -102,64 +130,18 @@ QString savedType(const ProductFormInput& f) {
 }
 
 NewProduct newProduct(const ProductFormInput& f) {
-  const ProductFormValues v = productFormValues(f);
   NewProduct n;
-  n.name = f.name.trimmed();
-  n.sku = f.sku.trimmed().toUpper();
-  n.barcode = f.barcode.trimmed();
-  n.price = v.price;
-  n.type = v.type;
-  n.description = f.description.trimmed();
-  n.trackingMethod = v.tracking;
-  n.measurementUnit = v.unit;
-  n.reorderPoint = v.reorder;
+  productFormFillShared(n, f, productFormValues(f));
   n.categoryId = f.categoryId.value_or(QString());
-  n.warrantyDuration = v.warranty;
-  n.hasServiceCharge = v.hasCharge;
-  n.serviceChargePercentage = v.chargePercent;
-  n.discount = v.discount;
-  n.discountType = v.discountType;
-  n.cashDiscount = v.cashDiscount;
-  n.cashDiscountType = v.cashDiscountType;
-  n.cardDiscount = v.cardDiscount;
-  n.cardDiscountType = v.cardDiscountType;
-  if (v.ingredient) n.ingredientUnit = f.ingredientUnit;
-  n.isWeighted = v.weighted;
-  n.pluCode = v.plu;
   n.isActive = f.isActive;
-  n.recipeIngredients = v.lines;
-  n.preparationTimeMinutes = v.preparation;
   return n;
 }
 
 ProductEdit edit(const ProductFormInput& f) {
-  const ProductFormValues v = productFormValues(f);
   ProductEdit e;
-  e.name = f.name.trimmed();
-  e.sku = f.sku.trimmed().toUpper();
-  e.barcode = f.barcode.trimmed();
-  e.price = v.price;
-  e.type = v.type;
-  e.description = f.description.trimmed();
-  e.trackingMethod = v.tracking;
-  e.measurementUnit = v.unit;
-  e.reorderPoint = v.reorder;
+  productFormFillShared(e, f, productFormValues(f));
   // A cleared category is sent as none, so the item leaves it.
   e.category = f.categoryId && !f.categoryId->isEmpty() ? f.categoryId : std::optional<QString>();
-  e.warrantyDuration = v.warranty;
-  e.hasServiceCharge = v.hasCharge;
-  e.serviceChargePercentage = v.chargePercent;
-  e.discount = v.discount;
-  e.discountType = v.discountType;
-  e.cashDiscount = v.cashDiscount;
-  e.cashDiscountType = v.cashDiscountType;
-  e.cardDiscount = v.cardDiscount;
-  e.cardDiscountType = v.cardDiscountType;
-  if (v.ingredient) e.ingredientUnit = f.ingredientUnit;
-  e.isWeighted = v.weighted;
-  e.pluCode = v.plu;
-  e.recipeIngredients = v.lines;
-  e.preparationTimeMinutes = v.preparation;
   return e;
 }
 
