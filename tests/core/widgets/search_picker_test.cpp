@@ -8,11 +8,11 @@
 #include "widget_test_support.h"
 
 #include <QAccessible>
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QLineEdit>
 #include <QListView>
+#include <QPromise>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,7 +25,7 @@ class ScriptedRows {
  public:
   struct Pending {
     QString query;
-    std::unique_ptr<QTimer> release = std::make_unique<QTimer>();
+    QPromise<void> release;
     QStringList rows;
     bool fail = false;
     bool done = false;
@@ -34,9 +34,10 @@ class ScriptedRows {
   QCoro::Task<QList<QString>> answer(QString query) {
     auto pending = std::make_shared<Pending>();
     pending->query = query;
-    pending->release->setSingleShot(true);
+    pending->release.start();
+    QFuture<void> released = pending->release.future();
     m_pending.push_back(pending);
-    co_await qCoro(pending->release.get(), &QTimer::timeout);
+    co_await released;
     pending->done = true;
     if (pending->fail) throw std::runtime_error("The directory is not reachable");
     co_return pending->rows;
@@ -47,7 +48,7 @@ class ScriptedRows {
     Pending& p = *m_pending.at(static_cast<size_t>(n));
     p.rows = std::move(rows);
     p.fail = fail;
-    p.release->start(0);
+    p.release.finish();
     ASSERT_TRUE(testui::waitUntil([&p] { return p.done; })) << "reply " << n;
     QApplication::processEvents();
   }
