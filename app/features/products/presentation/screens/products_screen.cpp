@@ -545,7 +545,7 @@ void ProductsScreen::changeFilters(const ProductsScreenFilters& next) {
   applyFilters();
 }
 
-void ProductsScreen::applyFilters() {
+ProductFilters ProductsScreen::shownFilters() const {
   ProductFilters f;
   f.search = m_container.read(productProvider).state().search;
   f.type = m_filters.type;
@@ -554,7 +554,11 @@ void ProductsScreen::applyFilters() {
   f.isWeighted = m_filters.isWeighted;
   f.hasDiscount = m_filters.hasDiscount;
   f.activeStatus = m_filters.activeStatus;
-  runDetached(m_container.read(productProvider).fetchProducts(f), "ProductsScreen.filters");
+  return f;
+}
+
+void ProductsScreen::applyFilters() {
+  runDetached(m_container.read(productProvider).fetchProducts(shownFilters()), "ProductsScreen.filters");
 }
 
 void ProductsScreen::search(const QString& text) {
@@ -618,14 +622,7 @@ QCoro::Task<> runRefresh(QPointer<ProductsScreen> screen, ProviderContainer* con
 
 void ProductsScreen::refresh() {
   if (m_refreshing) return;
-  ProductFilters f;
-  f.search = m_container.read(productProvider).state().search;
-  f.type = m_filters.type;
-  f.categoryId = m_filters.categoryId;
-  f.stockStatus = m_filters.stockStatus;
-  f.isWeighted = m_filters.isWeighted;
-  f.hasDiscount = m_filters.hasDiscount;
-  f.activeStatus = m_filters.activeStatus;
+  const ProductFilters f = shownFilters();
   QPointer<ProductsScreen> self(this);
   runDetached(runRefresh(self, &m_container, f,
                          [self](bool on) {

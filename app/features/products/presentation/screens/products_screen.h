@@ -24,6 +24,7 @@ class CustomAppBar;
 class ProductListModel;
 class ProductRowDelegate;
 class PermissionGate;
+struct ProductFilters;
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -87,6 +88,8 @@ class ProductsScreen : public RecordListScreen {
   void render();
   void rebuildChips();
   void rebuildAppBar();
+  // The list's filters as the chips and the search show them.
+  [[nodiscard]] ProductFilters shownFilters() const;
   void applyFilters();
   void search(const QString& text);
   void clearForEmpty();
