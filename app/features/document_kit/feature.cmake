@@ -14,7 +14,8 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_document_kit_records)
 # card and sheet, the form
 # page, the create flow, the preview and its share actions, the detail page, the
 # history, the list screen and the customer ledger's tab (the product and
-# serial pickers are the catalogue's, opened through its provider seams).
+# serial pickers are the pickers library's, opened through the catalogue's
+# provider seams).
 kavori_add_library(kavori_document_kit GUI
   SOURCES
     ${_dk}/presentation/utils/document_catalogue.h ${_dk}/presentation/utils/document_catalogue.cpp
@@ -33,5 +34,5 @@ kavori_add_library(kavori_document_kit GUI
     ${_dk}/presentation/screens/document_kind_list_screen.cpp
     ${_dk}/presentation/utils/document_ledger.h ${_dk}/presentation/utils/document_ledger.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_pdf_documents kavori_document_kit_records
-       kavori_feature_customers kavori_feature_products kavori_feature_products_screens kavori_feature_business)
+       kavori_feature_customers kavori_feature_products kavori_pickers kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_document_kit)

@@ -11,6 +11,7 @@
 
 #include "features/customers/data/models/customer_model.h"
 
+#include "core/providers/paged_list_holder.h"
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
@@ -67,7 +68,10 @@ struct CustomerValues {
   std::optional<VipPreferencesModel> vipPreferences;
 };
 
-class CustomerNotifier : public StateNotifier<CustomerState> {
+// The paging of the list: the search is its filter.
+using CustomerListHolder = PagedListHolder<CustomerModel, QString, CustomerState, &CustomerState::customers>;
+
+class CustomerNotifier : public CustomerListHolder {
  public:
   // Customers per list request.
   static constexpr int kPageSize = 500;
@@ -100,13 +104,21 @@ class CustomerNotifier : public StateNotifier<CustomerState> {
   // the list shows customers). The list stays shown until the new one arrives.
   QCoro::Task<> reloadAfterChangeElsewhere();
 
+ protected:
+  QCoro::Task<Page> loadPage(QString search, int page) override;
+  void setFilters(CustomerState& state, const QString& search) const override { state.search = search; }
+  [[nodiscard]] QString filtersOf(const CustomerState& state) const override { return state.search; }
+  [[nodiscard]] QString failureText(const std::exception& failure) const override;
+
  private:
+  // A write is under way; a write failed with this.
+  void markSubmitting();
+  void markFailed(const std::exception& failure);
   void announceChange() const {
     if (m_announce) m_announce();
   }
 
   std::shared_ptr<CustomerRepository> m_repository;
-  LatestRequest m_listRequests;
   std::function<void()> m_announce;
 };
 

@@ -9,6 +9,7 @@
 
 #include "features/products/data/models/product_model.h"
 
+#include "core/providers/paged_list_holder.h"
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
@@ -150,7 +151,10 @@ struct NextPluCode {
   QString errorMessage{};
 };
 
-class ProductNotifier : public StateNotifier<ProductState> {
+// The paging of the list, under the filters of a fetch.
+using ProductListHolder = PagedListHolder<ProductModel, ProductFilters, ProductState, &ProductState::products>;
+
+class ProductNotifier : public ProductListHolder {
  public:
   static constexpr int kPageSize = 20;
 
@@ -188,6 +192,15 @@ class ProductNotifier : public StateNotifier<ProductState> {
   // shown until the new page arrives.
   QCoro::Task<> reloadAfterChangeElsewhere();
 
+ protected:
+  QCoro::Task<Page> loadPage(ProductFilters filters, int page) override;
+  void setFilters(ProductState& state, const ProductFilters& filters) const override;
+  [[nodiscard]] ProductFilters filtersOf(const ProductState& state) const override;
+  [[nodiscard]] QString failureText(const std::exception& failure) const override { return errorTextOf(failure); }
+  void firstPageStarting(ProductState& state) const override;
+  void nextPageStarting(ProductState& state) const override;
+  void pageLanded(ProductState& state, const Page& page, bool first) const override;
+
  private:
   void failed(const std::exception& e);
   void announceChange() const {
@@ -195,7 +208,6 @@ class ProductNotifier : public StateNotifier<ProductState> {
   }
 
   std::shared_ptr<ProductRepository> m_repository;
-  LatestRequest m_listRequests;
   std::function<void()> m_announce;
 };
 
