@@ -3,7 +3,6 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/products/data/models/product_model.h"
 #include "features/products/presentation/providers/category_provider.h"
-#include "features/products/presentation/providers/product_picker.h"
 #include "features/products/presentation/providers/product_provider.h"
 #include "features/products/presentation/utils/price_input.h"
 
@@ -581,7 +580,3 @@ QCoro::Task<std::optional<ProductModel>> SelectProductBottomSheet::show(QWidget*
       OverlayHost::showBottomSheet<ProductModel>(context, sheet, std::move(options));
   co_return co_await std::move(shown);
 }
-
-const Provider<ProductPicker> productPickerProvider("productPickerProvider", [](Ref&) {
-  return std::make_shared<ProductPicker>(&SelectProductBottomSheet::show);
-});

@@ -613,7 +613,3 @@ QCoro::Task<std::optional<QStringList>> SelectSerialBottomSheet::showSerials(QWi
       OverlayHost::showBottomSheet<QStringList>(context, sheet, std::move(options));
   co_return co_await std::move(shown);
 }
-
-const Provider<SerialPicker> serialPickerProvider("serialPickerProvider", [](Ref&) {
-  return std::make_shared<SerialPicker>(&SelectSerialBottomSheet::show, &SelectSerialBottomSheet::showSerials);
-});

@@ -11,8 +11,7 @@
 // share the unit list model, the filter, the capped selection and the exact
 // scan match; only the layout differs.
 
-#include "features/products/presentation/providers/serial_picker.h"
-
+#include "pickers/serial_requests.h"
 #include "pickers/serial_selection.h"
 
 #include <QWidget>

@@ -7,7 +7,6 @@
 // in its list, paid in part, exported as a PDF, partly returned, and its history
 // read with each of those steps.
 
-#include "features/customers/presentation/providers/customer_provider.h"
 #include "features/document_kit/presentation/widgets/add_item_card.h"
 #include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/documents/presentation/screens/documents_screen.h"
@@ -31,6 +30,7 @@
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/pdf_page_size_sheet.h"
+#include "core/widgets/search_picker.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "pickers/select_product_bottom_sheet.h"
 #include "pos_flow_support.h"
@@ -106,11 +106,12 @@ TEST(InvoicesWalkTest, TheOwnerWritesAnInvoiceWithALineAndAPaymentAndItIsStored)
 
   // The client, found by typing.
   CustomerDropdownSelector* picker = form->customerPicker();
-  ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().size() > 2; }));
   picker->searchField()->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().size() > 2; }));
   QTest::keyClicks(picker->searchField(), QStringLiteral("Nimal"));
   ASSERT_TRUE(testui::waitUntil([&] {
-    return flow.container->read(customerProvider).state().search == QLatin1String("Nimal") &&
+    const SearchPickerBase* search = picker->picker();
+    return search->lastQuery() == QLatin1String("Nimal") && !search->isWaitingToSend() && !search->isAsking() &&
            picker->shownNames().contains("Nimal Perera");
   }));
   testui::saveScreenshot(flow.root, QStringLiteral("invoices_walk_client_search"));
@@ -247,6 +248,7 @@ TEST(InvoicesWalkTest, FromTheMenuAnInvoiceIsWrittenPaidInPartExportedReturnedAn
 
   // The form: a client and 2 × Red Lentils 1kg from the catalogue, left unpaid.
   CustomerDropdownSelector* picker = form->customerPicker();
+  picker->searchField()->setFocus();
   ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().contains("Nimal Perera"); }));
   picker->pickRow(static_cast<int>(picker->shownNames().indexOf("Nimal Perera")));
   AddItemCard* card = form->addItemCard();

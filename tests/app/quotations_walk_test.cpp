@@ -56,6 +56,7 @@ TEST(QuotationsWalkTest, AQuotationIsWrittenSavedAcceptedAndConvertedIntoTheSame
   // The client, and one line from "Saved Items".
   auto* picker = dynamic_cast<CustomerDropdownSelector*>(form->customerPicker());
   ASSERT_NE(picker, nullptr);
+  picker->searchField()->setFocus();
   ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().contains("Kumari Silva"); }));
   picker->pickRow(static_cast<int>(picker->shownNames().indexOf("Kumari Silva")));
   ASSERT_TRUE(form->selectedCustomer().has_value());

@@ -1,9 +1,8 @@
-// The catalogue picker opened through its provider seam over a page of the
-// running app, against the demo back end's catalogue.
-
-#include "features/products/presentation/providers/product_picker.h"
+// The catalogue picker opened over a page of the running app, against the demo
+// back end's catalogue.
 
 #include "features/products/catalogue_screen_fixture.h"
+#include "features/products/data/models/product_model.h"
 
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/custom_text_field.h"
@@ -35,7 +34,7 @@ class ProductPickerTest : public CatalogueScreenTest {
   }
   static QCoro::Task<> pick(ProductPickerTest* self) {
     QWidget* page = self->router->currentPage();
-    auto task = self->container->read(productPickerProvider).show(page, *self->container);
+    auto task = SelectProductBottomSheet::show(page, *self->container);
     self->picked = co_await std::move(task);
     self->closed = true;
   }

@@ -1,9 +1,7 @@
-// The serial picker opened through its provider seam over a page of the running
-// app, against the test back end: what it asks for, the capped selection, the
-// search-bar scan, units carried in that are no longer in stock, a failed load,
-// continuous scanning with a hand scanner, and its serial-text form.
-
-#include "features/products/presentation/providers/serial_picker.h"
+// The serial picker opened over a page of the running app, against the test
+// back end: what it asks for, the capped selection, the search-bar scan, units
+// carried in that are no longer in stock, a failed load, continuous scanning
+// with a hand scanner, and its serial-text form.
 
 #include "features/products/catalogue_screen_fixture.h"
 
@@ -67,13 +65,13 @@ class SerialPickerTest : public CatalogueScreenTest {
   }
   static QCoro::Task<> pickUnits(SerialPickerTest* self, SerialUnitsRequest request) {
     QWidget* page = self->router->currentPage();
-    auto task = self->container->read(serialPickerProvider).show(page, *self->container, std::move(request));
+    auto task = SelectSerialBottomSheet::show(page, *self->container, std::move(request));
     self->picked = co_await std::move(task);
     self->closed = true;
   }
   static QCoro::Task<> pickTexts(SerialPickerTest* self, SerialTextsRequest request) {
     QWidget* page = self->router->currentPage();
-    auto task = self->container->read(serialPickerProvider).showSerials(page, *self->container, std::move(request));
+    auto task = SelectSerialBottomSheet::showSerials(page, *self->container, std::move(request));
     self->pickedTexts = co_await std::move(task);
     self->closed = true;
   }

@@ -3,7 +3,6 @@
 // outside the spelling table keeps its text in the `other` row's look.
 
 #include "features/business/data/models/business_model.h"
-#include "features/cheques/data/models/cheque_status.h"
 #include "features/employees/data/models/employee_model.h"
 #include "features/repairs/data/models/repair_model.h"
 #include "features/settings/data/models/support_ticket_model.h"
@@ -11,6 +10,7 @@
 
 #include "core/theme/status_look.h"
 #include "core/theme/theme_tokens.h"
+#include "shared/models/cheque_status.h"
 #include "shared/models/document_statuses.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "core/routes/back_navigation.h"
 
 #include "core/routes/app_router.h"
+#include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/overlay_host.h"
 
@@ -22,6 +23,19 @@ bool isBackKey(const QKeyEvent& event) {
   if (event.key() == Qt::Key_Backspace) return false;
   return event.key() == Qt::Key_Back || event.matches(QKeySequence::Back) ||
          (event.key() == Qt::Key_Left && event.modifiers() == Qt::AltModifier);
+}
+
+// A list floating open under the control the key went to (a picker's): its
+// Escape closes the list, not the page.
+bool backNavigationListOpenAt(QObject* watched) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  for (const AnchoredFloatingList* list :
+       widget->window()->findChildren<AnchoredFloatingList*>(Qt::FindDirectChildrenOnly)) {
+    const QWidget* anchor = list->anchor();
+    if (list->isVisible() && anchor && (anchor == widget || anchor->isAncestorOf(widget))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -88,6 +102,7 @@ bool BackRequestFilter::eventFilter(QObject* watched, QEvent* event) {
     // Escape closes pushed pages only; on a page reached by replacing the
     // location it stays with the page's own controls.
     if (escape && !m_router.canPop()) return false;
+    if (escape && backNavigationListOpenAt(watched)) return false;
     return BackNavigation::goBack(m_router);
   }
   if (event->type() == QEvent::MouseButtonPress) {

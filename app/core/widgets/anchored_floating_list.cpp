@@ -78,7 +78,10 @@ void AnchoredFloatingList::relayout() {
   if (natural > m_maxHeight) m_list->setFixedHeight(std::max(0, rows * rowHeight - (natural - m_maxHeight)));
   const int height = std::min(m_maxHeight, natural);
   const QPoint at = m_anchor->mapTo(parentWidget(), QPoint(0, m_offsetY));
-  setGeometry(at.x(), at.y(), m_width, height);
+  // As wide as the control now: a page laid out again after the list opened
+  // (a wider window, a second column) must not leave it at its first width.
+  const int width = m_anchor->width() > 0 ? m_anchor->width() : m_width;
+  setGeometry(at.x(), at.y(), width, height);
   show();
   raise();
 }

@@ -2,8 +2,8 @@
 
 // A list that floats below a control (a drop-down's suggestions): a child widget
 // of the control's window, never a window of its own, drawn above the page at a
-// fixed distance below the control's top edge and as wide as the control was
-// when it opened (a fallback width when it measured nothing). It follows the
+// fixed distance below the control's top edge and as wide as the control (a
+// fallback width while it measures nothing). It follows the
 // control when the window or the page moves it, and hides while the control is
 // not on screen. From top to bottom: the header rows the owner adds, the list
 // view (as high as its rows, within the height limit), the rows shown below the

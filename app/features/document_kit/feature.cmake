@@ -13,9 +13,8 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_document_kit_records)
 # The widgets and pages: the line-entry card, the customer picker, the status
 # card and sheet, the form
 # page, the create flow, the preview and its share actions, the detail page, the
-# history, the list screen and the customer ledger's tab (the product and
-# serial pickers are the pickers library's, opened through the catalogue's
-# provider seams).
+# history, the list screen and the customer ledger's tab (the client, product
+# and serial pickers are the pickers library's).
 kavori_add_library(kavori_document_kit GUI
   SOURCES
     ${_dk}/presentation/utils/document_catalogue.h ${_dk}/presentation/utils/document_catalogue.cpp

@@ -45,8 +45,6 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/screens/category_list_screen.h ${_prod}/presentation/screens/category_list_screen.cpp
     ${_prod}/presentation/screens/category_create_screen.h ${_prod}/presentation/screens/category_create_screen.cpp
     ${_prod}/presentation/screens/category_detail_screen.h ${_prod}/presentation/screens/category_detail_screen.cpp
-    ${_prod}/presentation/providers/product_picker.h
-    ${_prod}/presentation/providers/serial_picker.h
   LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
     kavori_feature_pos_entry kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

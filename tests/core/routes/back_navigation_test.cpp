@@ -6,12 +6,14 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/routes/router_error_page.h"
+#include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/overlay_host.h"
 #include "route_test_pages.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -111,6 +113,38 @@ TEST_F(BackNavigationTest, BackspaceInAFieldEditsTheTextAndStaysOnThePage) {
   settle();
   EXPECT_EQ(router->location(), QStringLiteral("/search"));
   EXPECT_EQ(field->text(), QStringLiteral("a"));
+}
+
+TEST_F(BackNavigationTest, EscapeClosesAListFloatingUnderTheFieldBeforeThePage) {
+  makeRouter(QStringLiteral("/"));
+  router->push(QStringLiteral("/search"));
+  settle();
+  auto* field = new QLineEdit(page());
+  field->show();
+  field->setFocus();
+  // The field's owner closes its list on Escape, as a picker does.
+  QPointer<AnchoredFloatingList> list = new AnchoredFloatingList(field, field->height(), 200, 200);
+  list->show();
+  struct CloseOnEscape : QObject {
+    QPointer<AnchoredFloatingList>* list;
+    explicit CloseOnEscape(QPointer<AnchoredFloatingList>* l) : list(l) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::KeyPress || !*list) return false;
+      if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+      (*list)->hide();
+      return true;
+    }
+  } closer(&list);
+  field->installEventFilter(&closer);
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/search"));
+  EXPECT_FALSE(list->isVisible());
+  // With the list closed, Escape goes back.
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(router->location(), QStringLiteral("/"));
+  delete list.data();
 }
 
 TEST_F(BackNavigationTest, AReplacedPageGoesToItsParentButEscapeLeavesIt) {

@@ -260,6 +260,14 @@ TEST(SearchPickerTest, TheListIsAsHighAsItsRowsAndReadsAsAListWithItsCurrentRow)
     h.rows.reply(1, many);
     EXPECT_GT(popup->height(), oneRow);
     EXPECT_LE(popup->height(), SearchPickerBase::kMaxListHeight);
+    // As wide as its field, also once the page has laid the field out again.
+    EXPECT_EQ(popup->width(), h.picker->searchField()->width());
+    const int wide = h.picker->searchField()->width();
+    h.picker->setFixedWidth(wide - 60);
+    EXPECT_TRUE(testui::waitUntil([&] { return h.picker->searchField()->width() == wide - 60; }));
+    EXPECT_EQ(popup->width(), wide - 60);
+    h.picker->setMinimumWidth(0);
+    h.picker->setMaximumWidth(QWIDGETSIZE_MAX);
     h.key(Qt::Key_Down);
     h.key(Qt::Key_Down);
 

@@ -117,8 +117,8 @@ TEST_F(InvoiceFlowTest, AddNewClientComesBackWithTheClientItMade) {
   ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
   CustomerDropdownSelector* picker = form()->customerPicker();
   picker->searchField()->setFocus();
-  ASSERT_TRUE(testui::waitUntil([&] { return picker->addNewClientRow() && picker->addNewClientRow()->isVisible(); }));
-  QTest::mouseClick(picker->addNewClientRow(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return picker->rowWithText(QStringLiteral("Add New Client")) >= 0; }));
+  picker->pickRow(picker->rowWithText(QStringLiteral("Add New Client")));
   CustomerCreateScreen* create = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (create = page<CustomerCreateScreen>()) != nullptr; }));
   create->nameField()->setText(QStringLiteral("Kamala Silva"));

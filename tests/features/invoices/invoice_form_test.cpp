@@ -17,6 +17,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/search_picker.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/document_date_cards.h"
@@ -350,7 +351,7 @@ TEST_F(InvoiceFormTest, PaymentCardRecordsTheAccountItShowsAndWarnsBeforeARiskyC
   ASSERT_TRUE(testui::waitUntil([&] { return pay->methodBox() == nullptr; }));
 }
 
-TEST_F(InvoiceFormTest, ThePickerSearchesOnEveryKeyAndShowsTheLatestList) {
+TEST_F(InvoiceFormTest, ThePickerSearchesAfterTheLastKeyAndShowsTheLatestList) {
   ASSERT_TRUE(open());
   CustomerDropdownSelector* picker = form()->customerPicker();
   EXPECT_EQ(picker->headerLabel()->text(), "Select Client");
@@ -359,22 +360,17 @@ TEST_F(InvoiceFormTest, ThePickerSearchesOnEveryKeyAndShowsTheLatestList) {
   ASSERT_TRUE(testui::waitUntil([&] { return picker->shownNames().size() > 2; }));
   const size_t before = customerGets().size();
   QTest::keyClicks(picker->searchField(), QStringLiteral("Jo"));
-  ASSERT_TRUE(testui::waitUntil([&] { return customerGets().size() == before + 2; }));
-  // Both go out at once, in either order on the wire.
-  QStringList searches{customerGets()[before].param("search"), customerGets().back().param("search")};
-  searches.sort();
-  EXPECT_EQ(searches, (QStringList{"J", "Jo"}));
-  // The list shows what the holder holds last: "Jo"'s answer.
-  ASSERT_TRUE(testui::waitUntil([&] {
-    const CustomerState& state = container->read(customerProvider).state();
-    return state.search == QLatin1String("Jo") && state.status == CustomerStatus::loaded &&
-           picker->shownNames().size() == state.customers.size();
-  }));
+  ASSERT_TRUE(testui::waitUntil([&] { return customerGets().size() == before + 1; }));
+  // Typed in one go: one search, for the whole text.
+  EXPECT_EQ(customerGets().back().param("search"), "Jo");
+  // The list shows "Jo"'s answer.
+  ASSERT_TRUE(testui::waitUntil([&] { return !picker->picker()->isAsking() && picker->shownNames().size() > 0; }));
   EXPECT_LT(picker->shownNames().size(), 10);
   EXPECT_TRUE(picker->shownNames().contains("Johan Lindqvist"));
+  EXPECT_EQ(customerGets().size(), before + 1);
   QTest::keyClicks(picker->searchField(), QStringLiteral("zzz"));
-  ASSERT_TRUE(testui::waitUntil([&] { return picker->listStateText()->isVisible(); }));
-  EXPECT_EQ(picker->listStateText()->text(), "No clients found");
+  ASSERT_TRUE(testui::waitUntil([&] { return picker->rowWithText(QStringLiteral("No clients found")) >= 0; }));
+  EXPECT_TRUE(picker->shownNames().isEmpty());
   // A client without a phone shows "N/A".
   CustomerModel walkIn;
   walkIn.id = QStringLiteral("c-nophone");

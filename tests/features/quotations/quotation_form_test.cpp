@@ -1,8 +1,8 @@
 // The quotation create flow at "/quotations/create" over the real holders and
 // the demo back end: the form page's live totals and the draft it hands over,
 // the entry card of the quotation kind, the expiry card, the module switches,
-// an edit keeping its stored billing values, leaving with typed work, and
-// screenshots across themes and widths.
+// an edit keeping its stored billing values, leaving with typed work, the
+// client picker by keyboard alone, and screenshots across themes and widths.
 
 #include "features/document_kit/presentation/widgets/add_item_card.h"
 #include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
@@ -15,6 +15,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/search_picker.h"
 #include "core/widgets/smart_terms_editor.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/document_date_cards.h"
@@ -25,6 +26,7 @@
 #include "support/test_scope.h"
 #include "support/walk_steps.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -270,6 +272,55 @@ TEST_F(QuotationFormTest, WithTheModulesOffTheChargeIsOffAndAnEditKeepsItsStored
   EXPECT_EQ(flow()->draft()->status, "sent");
   EXPECT_EQ(flow()->draft()->foreignCurrency, QStringLiteral("USD"));
   EXPECT_EQ(flow()->draft()->serviceCharge, 0);
+}
+
+TEST_F(QuotationFormTest, TheClientPickerWorksByKeyboardAloneAndReadsAsAList) {
+  ASSERT_TRUE(open());
+  QLineEdit* field = picker()->searchField();
+  field->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return picker()->floatingList() != nullptr; }));
+  QTest::keyClicks(field, QStringLiteral("Nimal"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const SearchPickerBase* search = picker()->picker();
+    return search->lastQuery() == QLatin1String("Nimal") && !search->isWaitingToSend() && !search->isAsking() &&
+           picker()->shownNames().size() >= 2;
+  }));
+  const QStringList found = picker()->shownNames();
+  for (const QString& name : found) EXPECT_TRUE(name.contains(QStringLiteral("Nimal"))) << name.toStdString();
+  EXPECT_EQ(picker()->picker()->currentRow(), -1);
+  QTest::keyClick(field, Qt::Key_Down);
+  EXPECT_EQ(picker()->picker()->currentRow(), 0);
+
+  // What assistive technology reads: the field by its name, the list as a list
+  // of the clients and the "add new" row, the current row selected.
+  QAccessibleInterface* fieldNode = QAccessible::queryAccessibleInterface(field);
+  ASSERT_NE(fieldNode, nullptr);
+  EXPECT_EQ(fieldNode->role(), QAccessible::EditableText);
+  EXPECT_EQ(fieldNode->text(QAccessible::Name), "Search client");
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker()->picker()->listView());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  ASSERT_EQ(list->childCount(), found.size() + 1);
+  EXPECT_TRUE(list->child(0)->text(QAccessible::Name).startsWith(found.front()));
+  EXPECT_TRUE(list->child(0)->state().selected);
+  EXPECT_FALSE(list->child(1)->state().selected);
+  EXPECT_EQ(list->child(static_cast<int>(found.size()))->text(QAccessible::Name), "Add New Client");
+  shot(QStringLiteral("quotation_form_client_picker"));
+
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(form()->selectedCustomer().has_value());
+  EXPECT_EQ(form()->selectedCustomer()->customerName, found.front());
+  EXPECT_EQ(field->text(), found.front());
+  EXPECT_EQ(picker()->headerLabel()->text(), "Selected Client");
+  EXPECT_EQ(picker()->floatingList(), nullptr);
+
+  // Down opens the list again; Escape closes it and leaves the page where it is.
+  QTest::keyClick(field, Qt::Key_Down);
+  ASSERT_TRUE(testui::waitUntil([&] { return picker()->floatingList() != nullptr; }));
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(picker()->floatingList(), nullptr);
+  EXPECT_EQ(router->location(), "/quotations/create");
+  EXPECT_EQ(form()->selectedCustomer()->customerName, found.front());
 }
 
 TEST_F(QuotationFormTest, ScreenshotsAcrossThemesAndWidths) {

@@ -5,7 +5,6 @@
 #include "features/document_kit/presentation/widgets/add_item_card.h"
 #include "features/document_kit/presentation/widgets/customer_dropdown_selector.h"
 #include "features/products/presentation/providers/product_provider.h"
-#include "features/products/presentation/providers/serial_picker.h"
 
 #include "core/providers/detached_task.h"
 #include "core/services/time_sync_service.h"
@@ -22,6 +21,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
 #include "core/widgets/smart_terms_editor.h"
+#include "pickers/select_serial_bottom_sheet.h"
 #include "session/providers/feature_gates.h"
 #include "shared/utils/document_form_text.h"
 #include "shared/widgets/currency_selector_card.h"
@@ -527,8 +527,7 @@ QCoro::Task<bool> DocumentFormPage::openSerialSelection(int index) {
   request.requiredQuantity = formRequiredSerials(line);
   request.initialSelection = line.serialNumbers;
   if (isEditMode()) request.invoiceId = m_start.documentId;
-  const SerialPicker& picker = m_container.read(serialPickerProvider);
-  QCoro::Task<std::optional<QList<GrnSerialEntry>>> sheet = picker.show(this, m_container, request);
+  QCoro::Task<std::optional<QList<GrnSerialEntry>>> sheet = SelectSerialBottomSheet::show(this, m_container, request);
   const std::optional<QList<GrnSerialEntry>> chosen = co_await std::move(sheet);
   if (!self || !chosen) co_return false;
   if (index >= self->m_lines.items().size()) co_return false;

@@ -3,7 +3,6 @@
 #include "features/products/domain/repositories/product_repository.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
-#include "features/products/presentation/providers/product_picker.h"
 #include "features/products/presentation/providers/product_provider.h"
 
 #include "core/providers/detached_task.h"
@@ -19,6 +18,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "pickers/select_product_bottom_sheet.h"
 #include "session/providers/feature_gates.h"
 #include "shared/utils/document_form_text.h"
 
@@ -710,8 +710,7 @@ void AddItemCard::addItem() {
 
 QCoro::Task<> AddItemCard::openPicker(QPointer<AddItemCard> self) {
   if (!self) co_return;
-  const ProductPicker& picker = self->m_container.read(productPickerProvider);
-  QCoro::Task<std::optional<ProductModel>> sheet = picker.show(self, self->m_container);
+  QCoro::Task<std::optional<ProductModel>> sheet = SelectProductBottomSheet::show(self, self->m_container);
   const std::optional<ProductModel> picked = co_await std::move(sheet);
   if (!self || !picked) co_return;
   self->pickProduct(*picked);

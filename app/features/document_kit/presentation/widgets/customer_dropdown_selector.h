@@ -1,16 +1,16 @@
 #pragma once
 
-// The customer field of the document forms: a card with a search field; while
-// the field has the focus, the shared customer list floats below the card.
-// Typing searches the back end (every change, the latest answer wins), a row
-// picks a customer, "Add New Client" opens the customer form and takes the
-// client it creates, "Clear" drops the choice. The picker holds no customer of
-// its own: the form owns the choice and passes it in again.
+// The customer field of the document forms: a card around the pickers
+// library's client picker. Typing searches the back end (the picker's one
+// debounce, the latest answer wins); Down, Up and Return pick from the list by
+// keyboard, Escape closes it, a click picks the row under the pointer. "Add New
+// Client" under the results opens the customer form and takes the client it
+// creates, "Clear" drops the choice. The card holds no customer of its own: the
+// form owns the choice and passes it in again.
 
 #include "features/customers/data/models/customer_model.h"
 
 #include "core/providers/provider.h"
-#include "core/widgets/anchored_floating_list.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -19,7 +19,9 @@
 #include <functional>
 #include <optional>
 
-class CustomerPickListModel;
+template <class T>
+class SearchPicker;
+class AnchoredFloatingList;
 class IconView;
 class QLabel;
 class QLineEdit;
@@ -39,44 +41,34 @@ class CustomerDropdownSelector : public QFrame {
   // field; the same one leaves the typed text alone.
   void setSelectedCustomer(const std::optional<CustomerModel>& customer);
 
-  [[nodiscard]] QLineEdit* searchField() const { return m_search; }
+  [[nodiscard]] SearchPicker<CustomerModel>* picker() const { return m_picker; }
+  [[nodiscard]] QLineEdit* searchField() const;
   [[nodiscard]] QPushButton* clearLink() const { return m_clear; }
   [[nodiscard]] QLabel* headerLabel() const { return m_header; }
   [[nodiscard]] QLabel* phoneLabel() const { return m_phone; }
-  [[nodiscard]] AnchoredFloatingList* floatingList() const { return m_list.data(); }
-  [[nodiscard]] QPushButton* addNewClientRow() const { return m_addRow.data(); }
-  [[nodiscard]] QLabel* listStateText() const { return m_stateText.data(); }
-  // The rows the floating list shows (customer names, in order).
+  // The picker's list while it floats under the card.
+  [[nodiscard]] AnchoredFloatingList* floatingList() const;
+  // The clients the list shows (names, in order), without the rows under them.
   [[nodiscard]] QStringList shownNames() const;
-  // A tap on row `row` of the floating list.
+  // The row of the list with the text ("Add New Client", "No clients found"),
+  // -1 when none shows.
+  [[nodiscard]] int rowWithText(const QString& text) const;
+  // A tap on row `row` of the list.
   void pickRow(int row);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   static QCoro::Task<> addNewClient(QPointer<CustomerDropdownSelector> self);
-  void showList();
-  void hideList();
-  void refreshList();
+  void picked(const CustomerModel& customer);
   void refreshCard();
-  void fetch(const QString& search);
 
   ProviderContainer& m_container;
   std::optional<CustomerModel> m_selected;
   OnSelected m_onSelected;
   bool m_dark = false;
-  Subscription m_customers;
-  CustomerPickListModel* m_model = nullptr;
   IconView* m_icon = nullptr;
   QLabel* m_header = nullptr;
   QPushButton* m_clear = nullptr;
-  QLineEdit* m_search = nullptr;
+  SearchPicker<CustomerModel>* m_picker = nullptr;
   QLabel* m_phone = nullptr;
-  QTimer* m_hideTimer = nullptr;
   QTimer* m_overlayCheck = nullptr;
-  QPointer<AnchoredFloatingList> m_list;
-  QPointer<QPushButton> m_addRow;
-  QPointer<QWidget> m_spinner;
-  QPointer<QLabel> m_stateText;
 };

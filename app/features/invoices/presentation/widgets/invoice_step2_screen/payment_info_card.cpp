@@ -1,7 +1,6 @@
 #include "features/invoices/presentation/widgets/invoice_step2_screen/payment_info_card.h"
 
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
-#include "features/cheques/presentation/providers/cheque_widgets.h"
 #include "features/invoices/presentation/widgets/labelled_dropdown.h"
 
 #include "core/providers/detached_task.h"
@@ -14,7 +13,10 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/status_pill.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/cheque_bounce_warning_dialog.h"
+#include "shared/widgets/cheque_status_pill.h"
 #include "shared/widgets/document_date_cards.h"
 
 #include <QComboBox>
@@ -120,13 +122,12 @@ void PaymentInfoCard::handleMethodChange(const QString& method) {
 
 QCoro::Task<> PaymentInfoCard::warnThenChoose(QPointer<PaymentInfoCard> self, QString method) {
   if (!self) co_return;
-  const ChequeWidgets& widgets = self->m_container.read(chequeWidgetsProvider);
   std::function<void(const QString&)> choose = self->m_actions.onMethod;
   std::function<void()> proceed = [choose, method] {
     if (choose) choose(method);
   };
-  QCoro::Task<bool> dialog =
-      widgets.showBounceWarning(self, self->m_values.customerName, self->m_values.bouncedCheques, std::move(proceed));
+  QCoro::Task<bool> dialog = ChequeBounceWarningDialog::show(self, self->m_values.customerName,
+                                                             self->m_values.bouncedCheques, std::move(proceed));
   const bool went = co_await std::move(dialog);
   // "Cancel": the list goes back to the method that stays.
   if (self && !went) self->scheduleRebuild();
@@ -317,7 +318,7 @@ void PaymentInfoCard::rebuild() {
   const QString chequeStatus = readChequeStatus(m_values.chequeStatus);
   if (existing) {
     col->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Status"), m_dark, m_content));
-    col->addWidget(m_container.read(chequeWidgetsProvider).statusBadge(chequeStatus, m_content), 0, Qt::AlignLeft);
+    col->addWidget(ChequeStatusPill::make(chequeStatus, m_content), 0, Qt::AlignLeft);
   } else {
     m_chequeStatus = InvoicePaymentInputs::labelledDropdown(
         {QStringLiteral("Pending"), QStringLiteral("Cleared"), QStringLiteral("Bounced")},

@@ -1,4 +1,4 @@
-#include "features/cheques/data/models/cheque_status.h"
+#include "shared/models/cheque_status.h"
 
 std::span<const StatusSpelling<ChequeStatus>> statusSpellings(ChequeStatus) {
   static constexpr StatusSpelling<ChequeStatus> table[] = {

@@ -1,4 +1,4 @@
-#include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
+#include "shared/widgets/cheque_bounce_warning_dialog.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"

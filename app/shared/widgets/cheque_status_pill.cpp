@@ -1,15 +1,10 @@
-#include "features/cheques/presentation/providers/cheque_widgets.h"
-
-#include "features/cheques/data/models/cheque_status.h"
-#include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
+#include "shared/widgets/cheque_status_pill.h"
 
 #include "core/widgets/status_pill.h"
+#include "shared/models/cheque_status.h"
 
-namespace {
-
-// The status upper-cased in bold on the pale fill of its look, with a thin
-// border in the text colour.
-QWidget* makeChequeStatusPill(const QString& status, QWidget* parent) {
+// A thin border in the text colour around the pale fill.
+StatusPill* ChequeStatusPill::make(const QString& status, QWidget* parent) {
   StatusPill::Options options;
   options.pale = true;
   options.look.outline = 0.2;
@@ -26,9 +21,3 @@ QWidget* makeChequeStatusPill(const QString& status, QWidget* parent) {
   pill->setFont(f);
   return pill;
 }
-
-}  // namespace
-
-const Provider<ChequeWidgets> chequeWidgetsProvider("chequeWidgetsProvider", [](Ref&) {
-  return std::make_shared<ChequeWidgets>(&ChequeBounceWarningDialog::show, &makeChequeStatusPill);
-});

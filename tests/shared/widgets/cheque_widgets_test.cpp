@@ -1,13 +1,10 @@
 // The cheque status pill and the bounced-cheque warning on a real overlay host.
 
-#include "features/cheques/presentation/providers/cheque_widgets.h"
-
-#include "features/cheques/presentation/widgets/cheque_bounce_warning_dialog.h"
-
-#include "core/providers/provider.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/status_pill.h"
+#include "shared/widgets/cheque_bounce_warning_dialog.h"
+#include "shared/widgets/cheque_status_pill.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -21,10 +18,9 @@
 
 namespace {
 
-// The pill the provider makes for a cheque's status.
-StatusPill* chequePill(ProviderContainer& container, const char* status, QWidget* parent) {
-  return static_cast<StatusPill*>(
-      container.read(chequeWidgetsProvider).statusBadge(QString::fromLatin1(status), parent));
+// The pill a payment form shows for a cheque's status.
+StatusPill* chequePill(const char* status, QWidget* parent) {
+  return ChequeStatusPill::make(QString::fromLatin1(status), parent);
 }
 
 TEST(ChequeStatusPillTest, StatusesAreUpperCasedInTheirColours) {
@@ -33,14 +29,13 @@ TEST(ChequeStatusPillTest, StatusesAreUpperCasedInTheirColours) {
     const char* shown;
     QColor text;
   };
-  ProviderContainer container;
   QWidget root;
   for (const Case& c :
        {Case{"pending", "PENDING", QColor(0xB4, 0x53, 0x09)}, Case{"DEPOSITED", "DEPOSITED", QColor(0x1D, 0x4E, 0xD8)},
         Case{"Cleared", "CLEARED", QColor(0x04, 0x78, 0x57)}, Case{"bounced", "BOUNCED", QColor(0xB9, 0x1C, 0x1C)},
         Case{"cancelled", "CANCELLED", QColor(0x4B, 0x55, 0x63)},
         Case{"on hold", "ON HOLD", QColor(0x4B, 0x55, 0x63)}}) {
-    StatusPill* pill = chequePill(container, c.status, &root);
+    StatusPill* pill = chequePill(c.status, &root);
     EXPECT_EQ(pill->text(), QString::fromLatin1(c.shown));
     EXPECT_EQ(pill->accessibleName(), QStringLiteral("Cheque status ") + QString::fromLatin1(c.shown));
     EXPECT_EQ(pill->textColor(), c.text) << c.status;
@@ -50,14 +45,13 @@ TEST(ChequeStatusPillTest, StatusesAreUpperCasedInTheirColours) {
 // Each status paints the pale fill of its look inside the pill and its text in
 // the look's deep colour, in either theme.
 TEST(ChequeStatusPillTest, PaintsItsFillAndTextInBothThemes) {
-  ProviderContainer container;
   for (const bool dark : {false, true}) {
     QWidget root;
     AppTheme::apply(&root, dark ? AppTheme::darkTheme(&root) : AppTheme::lightTheme(&root));
     auto* column = new QVBoxLayout(&root);
     QList<StatusPill*> pills;
     for (const char* status : {"pending", "deposited", "cleared", "bounced", "cancelled", "on hold"}) {
-      pills.append(chequePill(container, status, &root));
+      pills.append(chequePill(status, &root));
       column->addWidget(pills.back(), 0, Qt::AlignLeft);
     }
     root.show();

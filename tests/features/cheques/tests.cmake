@@ -1,3 +1,0 @@
-kavori_test_sources(features_cheques_tests
-  SOURCES cheques/cheque_widgets_test.cpp
-  LIBS kavori_feature_cheques)
