@@ -1,5 +1,9 @@
 #include "shared/providers/paged_document_list.h"
 
+#include "core/providers/data_changed_notice.h"
+#include "core/providers/detached_task.h"
+#include "core/providers/sign_out_notice.h"
+
 bool PagedListFields::hasActiveFilters() const {
   return !searchQuery.isEmpty() || !statusFilter.isEmpty() || !dateFrom.isEmpty() || !dateTo.isEmpty() ||
          !customerId.isEmpty() || !createdBy.isEmpty() || !productId.isEmpty() || sortBy != QLatin1String("newest");
@@ -47,4 +51,13 @@ PagedListQuery PagedListQuery::of(const PagedListFields& s, int page, int limit)
   q.createdBy = s.createdBy;
   q.productId = s.productId;
   return q;
+}
+
+std::function<void()> PagedDocumentList::bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
+                                                     std::function<QCoro::Task<>()> reload, const char* reloadName) {
+  ref.listen(signOutNoticeProvider, std::move(reset));
+  onDataChanged(
+      ref, {DataTopic::documents}, [reload = std::move(reload), reloadName] { runDetached(reload(), reloadName); },
+      holder);
+  return [ref, holder] { announceDataChanged(ref, DataTopic::documents, holder); };
 }

@@ -102,6 +102,11 @@ struct PagedListQuery {
 namespace PagedDocumentList {
 // A failure's text without the "ApiException:" prefix.
 inline QString failureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed(); }
+// From a provider's factory: `reset` at sign-out, `reload` (started under
+// `reloadName`) on each documents announcement another writer makes; the
+// function that announces the holder's own changes, naming it as their source.
+std::function<void()> bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
+                                  std::function<QCoro::Task<>()> reload, const char* reloadName);
 }  // namespace PagedDocumentList
 
 // The holder: `State` derives from PagedListFields and holds the records under
@@ -113,9 +118,13 @@ class PagedDocumentListHolder : public StateNotifier<State> {
  public:
   static constexpr int kPageSize = 20;
 
-  // Run after each change of a record the holder made on the back end (the
-  // provider announces it on the data-changed notice).
-  void announceChangesWith(std::function<void()> announce) { m_announce = std::move(announce); }
+  // Wires the holder from its provider's factory: emptied at sign-out, each
+  // change of a record it made on the back end announced on the documents topic
+  // (it is not told of its own), and the list read again on the others'.
+  void bindNotices(Ref& ref, const char* reloadName) {
+    m_announce = PagedDocumentList::bindNotices(
+        ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName);
+  }
   // The list read again for a change made elsewhere; nothing while it was never
   // loaded. The records stay shown until the new page arrives.
   QCoro::Task<> reloadAfterChangeElsewhere() {
@@ -251,6 +260,46 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     changeRecords([&record](GrowingList<Record>& list) {
       list.replaceWhere([&record](const Record& held) { return held.id == record.id; }, record);
     });
+  }
+
+  // A change of one record on the back end whose reply is the record (`start`
+  // sends it): the held copies replaced by the reply. A failure sets the error
+  // state; it is passed on when `passOn` (while the holder lives), else the
+  // result is none.
+  template <class Start>
+  QCoro::Task<std::optional<Record>> replaceFromReply(Start start, bool passOn) {
+    const OperationGuard alive = this->guard();
+    submitting();
+    try {
+      QCoro::Task<Record> request = start();
+      Record updated = co_await std::move(request);
+      if (alive.lost()) co_return updated;
+      replaceHeld(updated);
+      co_return updated;
+    } catch (const std::exception& e) {
+      if (alive.lost()) co_return std::nullopt;
+      failed(PagedDocumentList::failureText(e));
+      if (passOn) throw;
+    }
+    co_return std::nullopt;
+  }
+
+  // The deletion of the record with the id (`start` sends it): true when the
+  // back end deleted it, and it leaves the list; never throws.
+  template <class Start>
+  QCoro::Task<bool> removeFromReply(Start start, QString id) {
+    const OperationGuard alive = this->guard();
+    submitting();
+    try {
+      QCoro::Task<> request = start();
+      co_await std::move(request);
+      if (alive.lost()) co_return true;
+      changeRecords([&id](GrowingList<Record>& list) { list.removeIf([&id](const Record& r) { return r.id == id; }); });
+      co_return true;
+    } catch (const std::exception& e) {
+      if (!alive.lost()) failed(PagedDocumentList::failureText(e));
+      co_return false;
+    }
   }
 
   // Back to the first state; replies still running are dropped.

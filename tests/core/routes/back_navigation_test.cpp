@@ -55,6 +55,16 @@ class BackNavigationTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
   QWidget* page() const { return router->currentPage(); }
+  // A text field with the focus on "/search", pushed over home.
+  QLineEdit* focusedFieldOnSearch() {
+    makeRouter(QStringLiteral("/"));
+    router->push(QStringLiteral("/search"));
+    settle();
+    auto* field = new QLineEdit(page());
+    field->show();
+    field->setFocus();
+    return field;
+  }
 
  public:
   // The three back requests, each sent to the page on screen.
@@ -102,12 +112,7 @@ TEST_F(BackNavigationTest, EachBackRequestClosesAPushedPage) {
 }
 
 TEST_F(BackNavigationTest, BackspaceInAFieldEditsTheTextAndStaysOnThePage) {
-  makeRouter(QStringLiteral("/"));
-  router->push(QStringLiteral("/search"));
-  settle();
-  auto* field = new QLineEdit(page());
-  field->show();
-  field->setFocus();
+  QLineEdit* field = focusedFieldOnSearch();
   QTest::keyClicks(field, QStringLiteral("ab"));
   QTest::keyClick(field, Qt::Key_Backspace);
   settle();
@@ -116,12 +121,7 @@ TEST_F(BackNavigationTest, BackspaceInAFieldEditsTheTextAndStaysOnThePage) {
 }
 
 TEST_F(BackNavigationTest, EscapeClosesAListFloatingUnderTheFieldBeforeThePage) {
-  makeRouter(QStringLiteral("/"));
-  router->push(QStringLiteral("/search"));
-  settle();
-  auto* field = new QLineEdit(page());
-  field->show();
-  field->setFocus();
+  QLineEdit* field = focusedFieldOnSearch();
   // The field's owner closes its list on Escape, as a picker does.
   QPointer<AnchoredFloatingList> list = new AnchoredFloatingList(field, field->height(), 200, 200);
   list->show();

@@ -7,6 +7,8 @@
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/documents/pdf_kind.h"
 
+#include <QVariantList>
+
 #include <stdexcept>
 
 namespace {
@@ -61,3 +63,40 @@ QCoro::Task<QByteArray> DocumentShareHelper::buildPdf(QString pageSize) {
 }
 
 QCoro::Task<QString> DocumentShareHelper::shareLink(QString id) { return m_parts.shareLink(std::move(id)); }
+
+QVariant DocumentShareHelper::textOrNone(const std::optional<QString>& text) {
+  return text ? QVariant(*text) : QVariant();
+}
+
+QVariantMap DocumentShareHelper::linesAndCustomer(const QList<DocumentItemModel>& items, const BillToDetails& customer,
+                                                  bool withUnits) {
+  QVariantList lines;
+  for (const DocumentItemModel& line : items) {
+    QVariantMap shown{{QStringLiteral("title"), line.title},
+                      {QStringLiteral("description"), textOrNone(line.description)},
+                      {QStringLiteral("quantity"), line.quantity},
+                      {QStringLiteral("unitPrice"), line.unitPrice},
+                      {QStringLiteral("discount"), line.discount},
+                      {QStringLiteral("discountType"), line.discountType},
+                      {QStringLiteral("total"), line.totalPrice()},
+                      {QStringLiteral("serialNumbers"), QVariant()},
+                      {QStringLiteral("warrantyDuration"), line.warrantyDuration}};
+    if (withUnits) {
+      QVariantList serials;
+      for (const GrnSerialEntry& unit : line.serialNumbers) {
+        serials << QVariantMap{{QStringLiteral("serials"), unit.serials}};
+      }
+      shown.insert(QStringLiteral("serialNumbers"), serials);
+      shown.insert(QStringLiteral("returnedQuantity"), line.returnedQuantity);
+      shown.insert(QStringLiteral("returnedSerials"), line.returnedSerials);
+    }
+    lines << shown;
+  }
+  QVariantMap d;
+  d.insert(QStringLiteral("items"), lines);
+  d.insert(QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), customer.customerName},
+                                                     {QStringLiteral("email"), customer.email},
+                                                     {QStringLiteral("phone"), customer.phone},
+                                                     {QStringLiteral("address"), customer.address}});
+  return d;
+}

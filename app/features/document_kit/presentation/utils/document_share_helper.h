@@ -7,7 +7,9 @@
 // saved, else the one it was opened with), taken afresh each time.
 
 #include "core/providers/provider.h"
+#include "shared/models/document_item_model.h"
 #include "shared/models/document_kind_spec.h"
+#include "shared/widgets/bill_to_card.h"
 #include "shared/widgets/document_share_core.h"
 
 #include <QCoroTask>
@@ -15,6 +17,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class LoadingDialog;
 class QWidget;
@@ -42,6 +45,28 @@ class DocumentShareHelper : public DocumentShareSource {
   // The kind's word and file prefix ("Invoice", "Invoice_").
   [[nodiscard]] static ShareWording wording(const DocumentKindSpec& spec);
 
+  // The keys of the PDF detail map every priced kind has: the lines (each with
+  // its serial units and what was returned of it when `withUnits`), the totals
+  // and pricing, the notes, the billing currency and the customer block.
+  template <class Document>
+  [[nodiscard]] static QVariantMap commonDetails(const Document& doc, const BillToDetails& customer, bool withUnits) {
+    QVariantMap d = linesAndCustomer(doc.items, customer, withUnits);
+    d.insert(QStringLiteral("subtotal"), doc.subtotal);
+    d.insert(QStringLiteral("tax"), doc.taxAmount);
+    d.insert(QStringLiteral("serviceCharge"), doc.serviceCharge);
+    d.insert(QStringLiteral("discount"), doc.discount);
+    d.insert(QStringLiteral("discountType"), doc.discountType);
+    d.insert(QStringLiteral("discountPercentage"), doc.discountPercentage);
+    d.insert(QStringLiteral("grandTotal"), doc.grandTotal);
+    d.insert(QStringLiteral("notes"), textOrNone(doc.notes));
+    d.insert(QStringLiteral("foreignCurrency"), textOrNone(doc.foreignCurrency));
+    d.insert(QStringLiteral("exchangeRate"), doc.exchangeRate ? QVariant(*doc.exchangeRate) : QVariant());
+    d.insert(QStringLiteral("foreignGrandTotal"),
+             doc.foreignGrandTotal ? QVariant(*doc.foreignGrandTotal) : QVariant());
+    return d;
+  }
+  [[nodiscard]] static QVariant textOrNone(const std::optional<QString>& text);
+
   // DocumentShareSource
   [[nodiscard]] bool isSaved() const override;
   [[nodiscard]] ShareDocument workingDocument() const override;
@@ -50,6 +75,9 @@ class DocumentShareHelper : public DocumentShareSource {
   QCoro::Task<QString> shareLink(QString id) override;
 
  private:
+  [[nodiscard]] static QVariantMap linesAndCustomer(const QList<DocumentItemModel>& items,
+                                                    const BillToDetails& customer, bool withUnits);
+
   ProviderContainer& m_container;
   const DocumentKindSpec& m_spec;
   DocumentShareParts m_parts;

@@ -2,9 +2,7 @@
 
 #include "features/invoices/domain/repositories/invoice_repository.h"
 
-#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
-#include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 
 #include <exception>
@@ -212,14 +210,9 @@ const Provider<InvoiceNotifier> invoiceProvider(
     [](Ref& ref) -> std::shared_ptr<InvoiceNotifier> {
       ref.watch(invoiceRepositoryProvider);
       auto notifier = std::make_shared<InvoiceNotifier>(ref.readShared(invoiceRepositoryProvider));
-      InvoiceNotifier* held = notifier.get();
-      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
       // Its own changes are announced to the other readers of the documents;
-      // theirs (a quotation converted into an invoice) read the list again.
-      notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::documents, held); });
-      onDataChanged(
-          ref, {DataTopic::documents},
-          [held] { runDetached(held->reloadAfterChangeElsewhere(), "InvoiceNotifier.dataChanged"); }, held);
+      // theirs read the list again.
+      notifier->bindNotices(ref, "InvoiceNotifier.dataChanged");
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

@@ -2,9 +2,6 @@
 
 #include "features/quotations/domain/repositories/quotation_repository.h"
 
-#include "core/providers/data_changed_notice.h"
-#include "core/providers/detached_task.h"
-#include "core/providers/sign_out_notice.h"
 #include "core/services/time_sync_service.h"
 #include "shared/models/document_form_totals.h"
 
@@ -87,54 +84,18 @@ QCoro::Task<std::optional<QuotationModel>> QuotationNotifier::addQuotation(Quota
 }
 
 QCoro::Task<std::optional<QuotationModel>> QuotationNotifier::editQuotation(QString id, OrderedJson fields) {
-  const OperationGuard alive = guard();
   const auto repository = m_repository;
-  submitting();
-  try {
-    QCoro::Task<QuotationModel> request = repository->updateQuotation(id, std::move(fields));
-    QuotationModel updated = co_await std::move(request);
-    if (alive.lost()) co_return updated;
-    replaceHeld(updated);
-    co_return updated;
-  } catch (const std::exception& e) {
-    if (alive.lost()) co_return std::nullopt;
-    failed(failureText(e));
-    throw;
-  }
+  return replaceFromReply([repository, id, fields]() { return repository->updateQuotation(id, fields); }, true);
 }
 
 QCoro::Task<std::optional<QuotationModel>> QuotationNotifier::changeQuotationStatus(QString id, QString status) {
-  const OperationGuard alive = guard();
   const auto repository = m_repository;
-  submitting();
-  try {
-    QCoro::Task<QuotationModel> request = repository->updateQuotationStatus(id, status);
-    QuotationModel updated = co_await std::move(request);
-    if (alive.lost()) co_return updated;
-    replaceHeld(updated);
-    co_return updated;
-  } catch (const std::exception& e) {
-    if (!alive.lost()) failed(failureText(e));
-    co_return std::nullopt;
-  }
+  return replaceFromReply([repository, id, status]() { return repository->updateQuotationStatus(id, status); }, false);
 }
 
 QCoro::Task<bool> QuotationNotifier::removeQuotation(QString id) {
-  const OperationGuard alive = guard();
   const auto repository = m_repository;
-  submitting();
-  try {
-    QCoro::Task<> request = repository->deleteQuotation(id);
-    co_await std::move(request);
-    if (alive.lost()) co_return true;
-    changeRecords([&id](GrowingList<QuotationModel>& list) {
-      list.removeIf([&id](const QuotationModel& q) { return q.id == id; });
-    });
-    co_return true;
-  } catch (const std::exception& e) {
-    if (!alive.lost()) failed(failureText(e));
-    co_return false;
-  }
+  return removeFromReply([repository, id]() { return repository->deleteQuotation(id); }, id);
 }
 
 QCoro::Task<QuotationConversion> QuotationNotifier::convertToInvoice(QString id) {
@@ -184,14 +145,9 @@ const Provider<QuotationNotifier> quotationProvider(
     [](Ref& ref) -> std::shared_ptr<QuotationNotifier> {
       ref.watch(quotationRepositoryProvider);
       auto notifier = std::make_shared<QuotationNotifier>(ref.readShared(quotationRepositoryProvider));
-      QuotationNotifier* held = notifier.get();
-      ref.listen(signOutNoticeProvider, [held] { held->reset(); });
       // Its own changes are announced to the other readers of the documents;
       // theirs read the list again.
-      notifier->announceChangesWith([ref, held] { announceDataChanged(ref, DataTopic::documents, held); });
-      onDataChanged(
-          ref, {DataTopic::documents},
-          [held] { runDetached(held->reloadAfterChangeElsewhere(), "QuotationNotifier.dataChanged"); }, held);
+      notifier->bindNotices(ref, "QuotationNotifier.dataChanged");
       return notifier;
     },
     ProviderOptions{.autoDispose = true});

@@ -2,12 +2,7 @@
 
 #include "features/quotations/domain/repositories/quotation_repository.h"
 
-#include <QVariantList>
-
 namespace {
-
-QVariant quotationShareText(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
-QVariant quotationShareNumber(const std::optional<double>& n) { return n ? QVariant(*n) : QVariant(); }
 
 DocumentShareParts quotationShareParts(ProviderContainer& container, std::function<bool()> isSaved,
                                        QuotationShareHelper::WorkingQuotation working) {
@@ -43,37 +38,9 @@ QString QuotationShareHelper::buildShareMessage(const QString& customerName, con
 }
 
 QVariantMap QuotationShareHelper::docDetails(const QuotationModel& q, const BillToDetails& customer) {
-  QVariantList lines;
-  for (const DocumentItemModel& line : q.items) {
-    lines << QVariantMap{{QStringLiteral("title"), line.title},
-                         {QStringLiteral("description"), quotationShareText(line.description)},
-                         {QStringLiteral("quantity"), line.quantity},
-                         {QStringLiteral("unitPrice"), line.unitPrice},
-                         {QStringLiteral("discount"), line.discount},
-                         {QStringLiteral("discountType"), line.discountType},
-                         {QStringLiteral("total"), line.totalPrice()},
-                         {QStringLiteral("serialNumbers"), QVariant()},
-                         {QStringLiteral("warrantyDuration"), line.warrantyDuration}};
-  }
-  QVariantMap d;
+  QVariantMap d = commonDetails(q, customer, false);
   d.insert(QStringLiteral("quotationNumber"), q.quotationNumber);
   d.insert(QStringLiteral("expiryDate"), q.expiryDate);
   d.insert(QStringLiteral("issueDate"), q.issueDate);
-  d.insert(QStringLiteral("items"), lines);
-  d.insert(QStringLiteral("subtotal"), q.subtotal);
-  d.insert(QStringLiteral("tax"), q.taxAmount);
-  d.insert(QStringLiteral("serviceCharge"), q.serviceCharge);
-  d.insert(QStringLiteral("discount"), q.discount);
-  d.insert(QStringLiteral("discountType"), q.discountType);
-  d.insert(QStringLiteral("discountPercentage"), q.discountPercentage);
-  d.insert(QStringLiteral("grandTotal"), q.grandTotal);
-  d.insert(QStringLiteral("notes"), quotationShareText(q.notes));
-  d.insert(QStringLiteral("foreignCurrency"), quotationShareText(q.foreignCurrency));
-  d.insert(QStringLiteral("exchangeRate"), quotationShareNumber(q.exchangeRate));
-  d.insert(QStringLiteral("foreignGrandTotal"), quotationShareNumber(q.foreignGrandTotal));
-  d.insert(QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), customer.customerName},
-                                                     {QStringLiteral("email"), customer.email},
-                                                     {QStringLiteral("phone"), customer.phone},
-                                                     {QStringLiteral("address"), customer.address}});
   return d;
 }
