@@ -314,13 +314,18 @@ TEST_F(QuotationFormTest, TheClientPickerWorksByKeyboardAloneAndReadsAsAList) {
   EXPECT_EQ(picker()->headerLabel()->text(), "Selected Client");
   EXPECT_EQ(picker()->floatingList(), nullptr);
 
-  // Down opens the list again; Escape closes it and leaves the page where it is.
+  // Down opens the list again; Escape closes it and nothing else: no question
+  // about leaving, the field keeps the focus. The next Escape is the page's.
   QTest::keyClick(field, Qt::Key_Down);
   ASSERT_TRUE(testui::waitUntil([&] { return picker()->floatingList() != nullptr; }));
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_EQ(picker()->floatingList(), nullptr);
+  EXPECT_EQ(top(), nullptr);
+  EXPECT_TRUE(field->hasFocus());
   EXPECT_EQ(router->location(), "/quotations/create");
   EXPECT_EQ(form()->selectedCustomer()->customerName, found.front());
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_TRUE(testui::waitUntil([&] { return top() != nullptr; })) << "the unsaved-work question";
 }
 
 TEST_F(QuotationFormTest, ScreenshotsAcrossThemesAndWidths) {
