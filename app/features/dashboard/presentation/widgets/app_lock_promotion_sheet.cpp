@@ -3,17 +3,18 @@
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/settings/presentation/providers/security_provider.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
+#include "core/utils/clock.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pin_pad.h"
 #include "core/widgets/pin_setup_keys.h"
 
-#include <QCoroTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -72,7 +73,8 @@ void showSubtitle(QLabel* label, const QString& text, bool error, bool dark) {
 }  // namespace
 
 QCoro::Task<> AppLockPromotionSheet::checkAndPrompt(QPointer<QWidget> screen, ProviderContainer* container) {
-  co_await QCoro::sleepFor(std::chrono::milliseconds(kDelayMs));
+  const std::shared_ptr<Clock> clock = container->readShared(clockProvider);
+  co_await clock->sleep(std::chrono::milliseconds(kDelayMs));
   if (!screen) co_return;
   const std::shared_ptr<SecureStorageService> storage = container->readShared(secureStorageProvider);
   {
