@@ -184,6 +184,8 @@ TEST_F(InvoiceShareTest, AnUnsavedInvoiceRefusesTheLinkAndThePrintButSharesItsPd
   runDetached(DocumentShareCore::exportPdf(core), "test");
   EXPECT_TRUE(toastSays(QStringLiteral("Please save this invoice as a draft first to export PDF!")));
   EXPECT_EQ(top(), nullptr);
+  // The PDF is laid out for the business's profile, which loads beside the page.
+  ASSERT_TRUE(testui::waitUntil([&] { return container->read(businessProvider).state().business.has_value(); }));
   runDetached(DocumentShareCore::shareOfflinePdf(core), "test");
   ASSERT_TRUE(pageSize(QStringLiteral("A4")));
   ASSERT_TRUE(testui::waitUntil([&] { return !sharing->shares.empty(); }, 20000));
