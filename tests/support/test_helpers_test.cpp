@@ -5,8 +5,10 @@
 
 #include "support/manual_clock.h"
 #include "support/task_result.h"
+#include "support/text_audit.h"
 #include "support/widget_fixture.h"
 
+#include <QAccessibleWidget>
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QJsonValue>
 #include <QLabel>
 #include <QObject>
+#include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -118,6 +121,40 @@ TEST(Waits, AWindowIsAtRestOnceItsAnimationHasEndedAndNotLater) {
   clock.restart();
   EXPECT_TRUE(testui::waitForRest(&window, 5000));
   EXPECT_LT(clock.elapsed(), 900);
+}
+
+TEST(TextAudit, ATextIsJudgedOnWhatItIsPaintedOnNotOnANoticePassingOverIt) {
+  QWidget window;
+  window.resize(300, 120);
+  window.setStyleSheet(QStringLiteral("QWidget#page { background: #ffffff; }"));
+  auto* page = new QWidget(&window);
+  page->setObjectName(QStringLiteral("page"));
+  page->setAttribute(Qt::WA_StyledBackground);
+  page->setGeometry(window.rect());
+  auto* faint = new QLabel(QStringLiteral("faint"), page);
+  faint->setStyleSheet(QStringLiteral("color: #dddddd;"));
+  faint->setGeometry(10, 10, 80, 24);
+  // A notice (an alert to assistive technology) with a readable text of its own.
+  auto* notice = new QLabel(QStringLiteral("Saved"), &window);
+  notice->setStyleSheet(QStringLiteral("background: #ffffff; color: #202020;"));
+  notice->setGeometry(200, 60, 80, 30);
+  QAccessible::registerAccessibleInterface(new QAccessibleWidget(notice, QAccessible::AlertMessage));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  const auto findings = [&] {
+    QStringList out;
+    for (const textaudit::Finding& f : textaudit::lowContrastTexts(&window)) out << f.widget;
+    return out;
+  };
+  EXPECT_EQ(findings(), QStringList{QStringLiteral("QLabel \"faint\"")});
+  // The notice over part of the faint text: left out while it lies there.
+  notice->move(40, 5);
+  notice->raise();
+  EXPECT_TRUE(findings().isEmpty());
+  // A faint notice is a finding of its own.
+  notice->setStyleSheet(QStringLiteral("background: #ffffff; color: #eeeeee;"));
+  EXPECT_EQ(findings(), QStringList{QStringLiteral("QLabel \"Saved\"")});
 }
 
 TEST(ManualClockTest, TimersFireInTheOrderOfTheirTimeOnlyWhenTheTestMovesTime) {
