@@ -80,10 +80,15 @@ class DashboardScreenTest : public customerstest::CustomersScreenTest {
   }
 
   void open(int width = 1440, int height = 900, bool dark = false) {
+    // The business profile before the page: the shell then has none to load
+    // beside it, which would redraw the page after it has come to rest.
+    beforeView = [this](ProviderContainer& c) {
+      QCoro::waitFor(c.read(businessProvider).loadCachedBusiness(session.user->businessId));
+    };
     start(QStringLiteral("/"), width, height, dark);
+    beforeView = nullptr;
     // The app-lock offer only where a test looks at it.
     if (!offerLock) QCoro::waitFor(container->read(secureStorageProvider).saveAppLockPrompted());
-    QCoro::waitFor(container->read(businessProvider).loadCachedBusiness(session.user->businessId));
     // A window first shown narrow gets the shell's narrow form on its next resize.
     root->resize(width, height);
     settle();

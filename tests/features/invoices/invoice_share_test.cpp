@@ -76,6 +76,10 @@ class InvoiceShareTest : public InvoiceScreensTest {
   ExportActionsBottomSheet* sheetOf(const QString& id, int width = 1440, bool dark = false) {
     start(QStringLiteral("/invoices/") + id, width, width >= 1000 ? 900 : 812, dark);
     if (!testui::waitUntil([&] { return preview() != nullptr; })) return nullptr;
+    // Sharing reads the business's profile, which loads beside the page.
+    if (!testui::waitUntil([&] { return container->read(businessProvider).state().business.has_value(); })) {
+      return nullptr;
+    }
     return exportSheet(preview());
   }
 };
