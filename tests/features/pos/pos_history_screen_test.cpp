@@ -152,10 +152,7 @@ class PosHistoryScreenTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     QTest::qWait(ms);
   }
-  void shot(const QString& name) {
-    settle(200);
-    testui::saveScreenshot(root.get(), name);
-  }
+  void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), name); }
   PosHistoryScreen* history() {
     PosHistoryScreen* s = nullptr;
     EXPECT_TRUE(testui::waitUntil([&] { return (s = page<PosHistoryScreen>()) != nullptr; }));
