@@ -1,10 +1,12 @@
 // A 200-line A4 invoice with a logo, its barcode and a Sinhala customer through
-// OfflinePdfGenerator::generateOfflinePdf, beside a plain QPdfWriter/QPainter
+// the document generator (the invoice kind), beside a plain QPdfWriter/QPainter
 // drawing the same 200 texts in one column and one font; and the longest stall
 // of the GUI thread meanwhile (the largest gap of a 1 ms timer), caches warm.
 // Run from the build folder: QT_QPA_PLATFORM=offscreen ./bench/document_pdf_bench [repetitions]
 
 #include "bench_size.h"
+#include "bench_timing.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QBuffer>
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -65,22 +66,6 @@ QByteArray plainPdf() {
   return bytes;
 }
 
-// Processor time of the whole process, all threads: unlike the clock on the
-// wall it does not grow when other programs share the machine.
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-struct Stats {
-  double median, min, max;
-};
-Stats stats(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,39 +78,17 @@ int main(int argc, char** argv) {
   BusinessModel business;
   business.businessName = QStringLiteral("Acme Stores");
   OfflinePdfGenerator generator;
-  const QVariantMap doc = invoice();
-  (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));  // warm the caches
-  std::vector<double> generated, plain, stalls, generatedCpu, plainCpu;
-  for (int r = 0; r < reps; ++r) {
-    QElapsedTimer gap, clock;
-    double longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    gap.start();
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      longest = std::max(longest, gap.nsecsElapsed() / 1e6);
-      gap.restart();
-    });
-    tick.start();
-    clock.start();
-    double cpu = cpuMs();
-    (void)QCoro::waitFor(generator.generateOfflinePdf(business, doc));
-    generated.push_back(clock.nsecsElapsed() / 1e6);
-    generatedCpu.push_back(cpuMs() - cpu);
-    tick.stop();
-    stalls.push_back(longest);
-    clock.restart();
-    cpu = cpuMs();
-    (void)plainPdf();
-    plain.push_back(clock.nsecsElapsed() / 1e6);
-    plainCpu.push_back(cpuMs() - cpu);
-  }
-  const Stats g = stats(generated), p = stats(plain), s = stats(stalls);
+  const DocumentPdfView doc = DocumentPdfView::fromDetails(invoice(), QStringLiteral("invoiceNumber"));
+  (void)QCoro::waitFor(generator.generate(PdfKinds::invoice, business, doc));  // warm the caches
+  const BenchBeside runs = benchBeside(
+      reps, [&] { (void)QCoro::waitFor(generator.generate(PdfKinds::invoice, business, doc)); },
+      [] { (void)plainPdf(); });
+  const BenchStats g = benchStats(runs.job), p = benchStats(runs.plain), s = benchStats(runs.stalls);
   std::printf("repetitions: %d\n", reps);
-  std::printf("generateOfflinePdf, 200 lines: median %.1f ms, min %.1f, max %.1f\n", g.median, g.min, g.max);
+  std::printf("invoice kind, 200 lines:       median %.1f ms, min %.1f, max %.1f\n", g.median, g.min, g.max);
   std::printf("plain QPdfWriter, 200 texts:   median %.1f ms, min %.1f, max %.1f\n", p.median, p.min, p.max);
   std::printf("ratio (median): %.2fx (target within 4x)\n", g.median / p.median);
-  const Stats gc = stats(generatedCpu), pc = stats(plainCpu);
+  const BenchStats gc = benchStats(runs.jobCpu), pc = benchStats(runs.plainCpu);
   std::printf("processor time (median): %.1f ms against %.1f ms, ratio %.2fx\n", gc.median, pc.median,
               gc.median / pc.median);
   std::printf("longest GUI-thread gap: median %.1f ms, max %.1f (target <= 16 ms)\n", s.median, s.max);

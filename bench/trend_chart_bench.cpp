@@ -57,7 +57,7 @@ QList<ChartSalesData> yearOfDays() {
 // The same points of the same series, as five plain polylines over the plot.
 class PlainPolylines final : public QWidget {
  public:
-  PlainPolylines(QList<ChartSalesData> points, QList<sales_trend::ChartSeries> series, double maxValue)
+  PlainPolylines(QList<ChartSalesData> points, QList<sales_trend::TrendSeries> series, double maxValue)
       : m_points(std::move(points)), m_series(std::move(series)), m_max(maxValue) {
     setFixedHeight(kHeight);
   }
@@ -67,7 +67,7 @@ class PlainPolylines final : public QWidget {
     QPainter p(this);
     const int n = int(m_points.size());
     std::vector<QPointF> line(static_cast<std::size_t>(n));
-    for (const sales_trend::ChartSeries& s : m_series) {
+    for (const sales_trend::TrendSeries& s : m_series) {
       for (int k = 0; k < n; ++k) {
         line[std::size_t(k)] =
             QPointF(sales_trend::xOf(k, n, width()), sales_trend::yOf(s.valueOf(m_points[k]), m_max, height()));
@@ -79,7 +79,7 @@ class PlainPolylines final : public QWidget {
 
  private:
   QList<ChartSalesData> m_points;
-  QList<sales_trend::ChartSeries> m_series;
+  QList<sales_trend::TrendSeries> m_series;
   double m_max;
 };
 
@@ -122,7 +122,7 @@ double resizeSteps(const std::function<QWidget*()>& make) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QList<ChartSalesData> points = yearOfDays();
-  const QList<sales_trend::ChartSeries> series = sales_trend::seriesList(false, true);
+  const QList<sales_trend::TrendSeries> series = sales_trend::seriesList(false, true);
   if (series.size() != 5) {
     std::fprintf(stderr, "expected five series, got %d\n", int(series.size()));
     return 1;

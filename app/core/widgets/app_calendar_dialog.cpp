@@ -5,6 +5,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/calendar/month_grid.h"
+#include "core/widgets/calendar/month_model.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
@@ -12,8 +14,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,84 +24,12 @@
 namespace {
 
 constexpr int kCell = 45;
-constexpr int kCellGap = 0;  // the range band runs on without seams
 constexpr int kPadding = 20;
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kWeekdays[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
 
 QString monthName(int month) { return QString::fromLatin1(kMonthNames[month - 1]); }
-
-QDate firstOfMonth(QDate d) { return QDate(d.year(), d.month(), 1); }
-
-QColor accentTint(double alpha) {
-  QColor c = Tokens::light().brand;
-  c.setAlphaF(alpha);
-  return c;
-}
-
-// One day of the grid: its number, drawn by the selection tests.
-class DayButton : public QAbstractButton {
- public:
-  DayButton(const AppCalendarDialog* dialog, QDate date, bool dark, QWidget* parent)
-      : QAbstractButton(parent), m_dialog(dialog), m_date(date), m_dark(dark) {
-    setText(QString::number(date.day()));
-    setAccessibleName(QStringLiteral("%1 %2 %3").arg(date.day()).arg(monthName(date.month())).arg(date.year()));
-    setFixedSize(kCell, kCell);
-    setFocusPolicy(Qt::TabFocus);  // reached by Tab; a click shows no focus ring
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QDateTime day(m_date, QTime(0, 0));
-    const bool start = AppCalendarDialog::isSameDay(day, m_dialog->rangeStart());
-    const bool end = AppCalendarDialog::isSameDay(day, m_dialog->rangeEnd());
-    const bool between = m_dialog->isInRange(day);
-    const QRectF r = QRectF(rect()).adjusted(0, 3, 0, -3);
-    const double radius = r.height() / 2;
-    QPainterPath shape;
-    if (start && end) {
-      const double s = r.height();
-      shape.addEllipse(QRectF(r.center().x() - s / 2, r.top(), s, s));
-    } else if (start) {
-      shape.addRoundedRect(r, radius, radius);
-      QPainterPath right;
-      right.addRect(QRectF(r.center().x(), r.top(), r.width() / 2 + 1, r.height()));
-      shape = shape.united(right);
-    } else if (end) {
-      shape.addRoundedRect(r, radius, radius);
-      QPainterPath left;
-      left.addRect(QRectF(r.left() - 1, r.top(), r.width() / 2 + 1, r.height()));
-      shape = shape.united(left);
-    } else if (between) {
-      shape.addRect(r.adjusted(-1, 0, 1, 0));
-    }
-    const bool filled = start || end;
-    if (filled) p.fillPath(shape, Tokens::light().brand);
-    if (between) p.fillPath(shape, accentTint(0.15));
-
-    QFont f = AppTextStyles::bodyMedium(m_dark).font();
-    f.setWeight(filled || between ? QFont::Bold : QFont::Normal);
-    p.setFont(f);
-    p.setPen(filled ? ThemeColors::kOnAccent : (Tokens::of(m_dark).text));
-    p.drawText(rect(), Qt::AlignCenter, text());
-
-    if (hasFocus()) {
-      p.setPen(QPen(filled ? ThemeColors::kOnAccent : Tokens::light().brand, 2));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(QRectF(rect()).adjusted(3, 5, -3, -5), 8, 8);
-    }
-  }
-
- private:
-  const AppCalendarDialog* m_dialog;
-  QDate m_date;
-  bool m_dark;
-};
 
 QString tileSheet(bool highlighted, bool dark) {
   if (highlighted) {
@@ -140,12 +68,13 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
       m_lastDate(lastDate) {
   setObjectName(QStringLiteral("appCalendarDialog"));
   setMaximumWidth(kMaxWidth);
-  if (initialDateRange) {
-    m_rangeStart = initialDateRange->start;
-    m_rangeEnd = initialDateRange->end;
-  }
-  m_currentMonth = firstOfMonth(m_rangeStart ? m_rangeStart->date() : now.date());
-  m_selectedYear = m_currentMonth.year();
+  m_model = new MonthModel(this);
+  m_model->setSelectionMode(isRange ? MonthModel::Selection::range : MonthModel::Selection::single);
+  m_model->setFirstWeekday(Qt::Monday);
+  m_model->setBounds(firstDate, lastDate);
+  if (initialDateRange) m_model->setSelection(initialDateRange->start, initialDateRange->end);
+  m_model->setMonth(initialDateRange ? initialDateRange->start.date() : now.date());
+  m_selectedYear = currentMonth().year();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kPadding, kPadding, kPadding, 16);
@@ -181,25 +110,16 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
   connect(m_title, &QPushButton::clicked, this, [this] { toggleYearPicker(); });
 
   m_pages = new QStackedWidget(this);
-  // The day grid.
+  // The day grid: the weekday names over the days, painted.
   m_dayPage = new QWidget(m_pages);
   auto* dayLayout = new QVBoxLayout(m_dayPage);
   dayLayout->setContentsMargins(0, 0, 0, 0);
-  dayLayout->setSpacing(4);
-  auto* weekdays = new QHBoxLayout;
-  weekdays->setSpacing(kCellGap);
-  for (const char* name : kWeekdays) {
-    auto* l = PanelParts::label(QString::fromLatin1(name), AppTextStyles::bodySmall(isDark, true).withWeight(600),
-                                m_dayPage, Qt::AlignCenter);
-    l->setFixedWidth(kCell);
-    weekdays->addWidget(l);
-  }
-  dayLayout->addLayout(weekdays);
-  m_dayGrid = new QGridLayout;
-  m_dayGrid->setHorizontalSpacing(kCellGap);
-  m_dayGrid->setVerticalSpacing(2);
-  m_dayGrid->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  dayLayout->addLayout(m_dayGrid);
+  m_grid = new MonthGrid(m_model, isDark, m_dayPage);
+  m_grid->setCellSize(QSize(kCell, kCell));
+  m_grid->setAccessibleName(QStringLiteral("Days"));
+  connect(m_grid, &MonthGrid::picked, this, [this] { refresh(); });
+  connect(m_model, &MonthModel::monthChanged, this, [this] { refresh(); });
+  dayLayout->addWidget(m_grid, 0, Qt::AlignTop | Qt::AlignHCenter);
   dayLayout->addStretch(1);
   m_pages->addWidget(m_dayPage);
 
@@ -252,7 +172,6 @@ AppCalendarDialog::AppCalendarDialog(std::optional<DateTimeRange> initialDateRan
     }
   });
 
-  rebuildGrid();
   rebuildYears();
   rebuildMonths();
   refresh();
@@ -269,45 +188,30 @@ QCoro::Task<std::optional<DateTimeRange>> AppCalendarDialog::pick(QWidget* conte
 }
 
 std::optional<DateTimeRange> AppCalendarDialog::result() const {
-  if (!m_rangeStart || !m_rangeEnd) return std::nullopt;
-  return DateTimeRange{*m_rangeStart, *m_rangeEnd};
+  if (!rangeStart() || !rangeEnd()) return std::nullopt;
+  return DateTimeRange{*rangeStart(), *rangeEnd()};
 }
+
+QDate AppCalendarDialog::currentMonth() const { return m_model->month(); }
+const std::optional<QDateTime>& AppCalendarDialog::rangeStart() const { return m_model->rangeStart(); }
+const std::optional<QDateTime>& AppCalendarDialog::rangeEnd() const { return m_model->rangeEnd(); }
+int AppCalendarDialog::leadingEmptyCells() const { return m_model->leadingDays(); }
 
 bool AppCalendarDialog::isSameDay(const QDateTime& day, const std::optional<QDateTime>& other) {
   return other && day.date() == other->date();
 }
 
-bool AppCalendarDialog::isInRange(const QDateTime& day) const {
-  if (!m_rangeStart || !m_rangeEnd) return false;
-  return day.date() > m_rangeStart->date() && day.date() < m_rangeEnd->date();
-}
+bool AppCalendarDialog::isInRange(const QDateTime& day) const { return m_model->isBetween(day.date()); }
 
 void AppCalendarDialog::onDayTapped(QDate date) {
-  const QDateTime d(date, QTime(0, 0));
-  if (m_isRange && m_rangeStart && m_rangeEnd && *m_rangeEnd == *m_rangeStart && !(d < *m_rangeStart)) {
-    m_rangeEnd = d;
-  } else {
-    // The first tap of a range, an earlier day, a tap after a completed range,
-    // and every tap of the single-date form start over at the day.
-    m_rangeStart = d;
-    m_rangeEnd = d;
-  }
+  m_model->pick(date);
   refresh();
 }
 
-void AppCalendarDialog::previousMonth() {
-  if (m_currentMonth <= firstOfMonth(m_firstDate)) return;
-  m_currentMonth = m_currentMonth.addMonths(-1);
-  rebuildGrid();
-  refresh();
-}
+// The arrows stop at the months of the first and last dates (the model's bounds).
+void AppCalendarDialog::previousMonth() { m_model->stepMonth(-1); }
 
-void AppCalendarDialog::nextMonth() {
-  if (m_currentMonth >= firstOfMonth(m_lastDate)) return;
-  m_currentMonth = m_currentMonth.addMonths(1);
-  rebuildGrid();
-  refresh();
-}
+void AppCalendarDialog::nextMonth() { m_model->stepMonth(1); }
 
 void AppCalendarDialog::toggleYearPicker() {
   if (m_showYearPicker || m_showMonthPicker) {
@@ -317,7 +221,7 @@ void AppCalendarDialog::toggleYearPicker() {
     return;
   }
   m_showYearPicker = true;
-  m_selectedYear = m_currentMonth.year();
+  m_selectedYear = currentMonth().year();
   rebuildYears();
   refresh();
   scrollToSelectedYear();
@@ -334,9 +238,8 @@ void AppCalendarDialog::selectYear(int year) {
 
 void AppCalendarDialog::selectMonth(int month) {
   // Not held against the first and last dates: those bind the arrows only.
-  m_currentMonth = QDate(m_selectedYear, month, 1);
   m_showMonthPicker = false;
-  rebuildGrid();
+  m_model->setMonth(QDate(m_selectedYear, month, 1));
   rebuildMonths();
   refresh();
 }
@@ -357,39 +260,11 @@ int AppCalendarDialog::yearScrollOffset() const { return m_yearScroll->verticalS
 
 QString AppCalendarDialog::titleText() const {
   if (m_showMonthPicker) return QString::number(m_selectedYear);
-  return QStringLiteral("%1 %2").arg(monthName(m_currentMonth.month())).arg(m_currentMonth.year());
+  return QStringLiteral("%1 %2").arg(monthName(currentMonth().month())).arg(currentMonth().year());
 }
 
 QAbstractButton* AppCalendarDialog::previousButton() const { return static_cast<QAbstractButton*>(m_prev); }
 QAbstractButton* AppCalendarDialog::nextButton() const { return static_cast<QAbstractButton*>(m_next); }
-
-QAbstractButton* AppCalendarDialog::dayButton(int day) const {
-  return day >= 1 && day <= m_dayButtons.size() ? m_dayButtons[day - 1] : nullptr;
-}
-
-void AppCalendarDialog::rebuildGrid() {
-  for (QAbstractButton* b : m_dayButtons) delete b;
-  for (QWidget* w : m_emptyCells) delete w;
-  m_dayButtons.clear();
-  m_emptyCells.clear();
-  m_leadingEmpty = m_currentMonth.dayOfWeek() - 1;  // Monday 1 .. Sunday 7
-  for (int i = 0; i < m_leadingEmpty; ++i) {
-    auto* empty = new QWidget(m_dayPage);
-    empty->setObjectName(QStringLiteral("emptyDayCell"));
-    empty->setFixedSize(kCell, kCell);
-    m_dayGrid->addWidget(empty, 0, i);
-    m_emptyCells.append(empty);
-  }
-  const int days = m_currentMonth.daysInMonth();
-  for (int day = 1; day <= days; ++day) {
-    const int index = m_leadingEmpty + day - 1;
-    auto* b = new DayButton(this, QDate(m_currentMonth.year(), m_currentMonth.month(), day), m_dark, m_dayPage);
-    const QDate date(m_currentMonth.year(), m_currentMonth.month(), day);
-    connect(b, &QAbstractButton::clicked, this, [this, date] { onDayTapped(date); });
-    m_dayGrid->addWidget(b, index / 7, index % 7);
-    m_dayButtons.append(b);
-  }
-}
 
 void AppCalendarDialog::rebuildYears() {
   if (m_yearTiles.isEmpty()) {
@@ -422,7 +297,7 @@ void AppCalendarDialog::rebuildMonths() {
     }
   }
   for (int m = 1; m <= 12; ++m) {
-    const bool highlighted = m_selectedYear == m_currentMonth.year() && m == m_currentMonth.month();
+    const bool highlighted = m_selectedYear == currentMonth().year() && m == currentMonth().month();
     m_monthTiles[m - 1]->setStyleSheet(tileSheet(highlighted, m_dark));
   }
 }
@@ -442,14 +317,14 @@ void AppCalendarDialog::refresh() {
                                       i == m_pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
   }
   m_pages->adjustSize();
-  for (QAbstractButton* b : m_dayButtons) b->update();
-  // Reading order for the keyboard: arrows and title, the page on screen, then
-  // the buttons (the grid is rebuilt for every month, so the chain is set anew).
+  // Reading order for the keyboard: arrows and title, the page on screen (the
+  // day grid walks its days with the arrow keys), then the buttons.
   QList<QWidget*> chain{m_prev, m_title, m_next};
-  const QList<QAbstractButton*>& page = m_showYearPicker    ? m_yearTiles
-                                        : m_showMonthPicker ? m_monthTiles
-                                                            : m_dayButtons;
-  for (QAbstractButton* b : page) chain.append(b);
+  if (m_showYearPicker || m_showMonthPicker) {
+    for (QAbstractButton* b : m_showYearPicker ? m_yearTiles : m_monthTiles) chain.append(b);
+  } else {
+    chain.append(m_grid);
+  }
   chain << m_cancel << m_save;
   PanelParts::setTabChain(chain);
   updateGeometry();

@@ -1,8 +1,8 @@
 #pragma once
 
-// The one date picker of the application: a month grid (weeks from Monday) that
-// picks a single date or a date range, with a year picker and a month picker
-// behind its title. The caller awaits pick(): the range, or none for "Cancel", a
+// The one date picker of the application: a month grid (weeks from Monday, the
+// painted MonthGrid over a MonthModel) that picks a single date or a date range,
+// with a year picker and a month picker behind its title. The caller awaits pick(): the range, or none for "Cancel", a
 // click outside, or "Save" without a complete selection. A single date comes
 // back as a range whose start and end are that day.
 
@@ -15,6 +15,8 @@
 
 #include <optional>
 
+class MonthGrid;
+class MonthModel;
 class QAbstractButton;
 class QLabel;
 class QGridLayout;
@@ -48,9 +50,9 @@ class AppCalendarDialog : public SurfacePanel {
   // The state.
   [[nodiscard]] QDate firstDate() const { return m_firstDate; }
   [[nodiscard]] QDate lastDate() const { return m_lastDate; }
-  [[nodiscard]] QDate currentMonth() const { return m_currentMonth; }
-  [[nodiscard]] const std::optional<QDateTime>& rangeStart() const { return m_rangeStart; }
-  [[nodiscard]] const std::optional<QDateTime>& rangeEnd() const { return m_rangeEnd; }
+  [[nodiscard]] QDate currentMonth() const;
+  [[nodiscard]] const std::optional<QDateTime>& rangeStart() const;
+  [[nodiscard]] const std::optional<QDateTime>& rangeEnd() const;
   [[nodiscard]] bool showYearPicker() const { return m_showYearPicker; }
   [[nodiscard]] bool showMonthPicker() const { return m_showMonthPicker; }
   [[nodiscard]] int selectedYear() const { return m_selectedYear; }
@@ -66,11 +68,12 @@ class AppCalendarDialog : public SurfacePanel {
   [[nodiscard]] static bool isSameDay(const QDateTime& day, const std::optional<QDateTime>& other);
   [[nodiscard]] bool isInRange(const QDateTime& day) const;
 
-  // What the grid shows: the empty cells before the 1st (Monday first), the day
-  // buttons, and the tiles of the pickers.
-  [[nodiscard]] int leadingEmptyCells() const { return m_leadingEmpty; }
-  [[nodiscard]] QList<QAbstractButton*> dayButtons() const { return m_dayButtons; }
-  [[nodiscard]] QAbstractButton* dayButton(int day) const;
+  // What the grid shows: the empty cells before the 1st (Monday first), the
+  // painted grid of the days (a day's cell: grid()->cellRect(date)), and the
+  // tiles of the pickers.
+  [[nodiscard]] int leadingEmptyCells() const;
+  [[nodiscard]] MonthGrid* grid() const { return m_grid; }
+  [[nodiscard]] MonthModel* monthModel() const { return m_model; }
   [[nodiscard]] QList<QAbstractButton*> yearTiles() const { return m_yearTiles; }
   [[nodiscard]] QList<QAbstractButton*> monthTiles() const { return m_monthTiles; }
   [[nodiscard]] QString titleText() const;
@@ -82,7 +85,6 @@ class AppCalendarDialog : public SurfacePanel {
   [[nodiscard]] int yearScrollOffset() const;
 
  private:
-  void rebuildGrid();
   void rebuildYears();
   void rebuildMonths();
   void refresh();
@@ -93,27 +95,22 @@ class AppCalendarDialog : public SurfacePanel {
   bool m_isRange;
   QDate m_firstDate;
   QDate m_lastDate;
-  QDate m_currentMonth;
-  std::optional<QDateTime> m_rangeStart;
-  std::optional<QDateTime> m_rangeEnd;
+  MonthModel* m_model = nullptr;
   bool m_showYearPicker = false;
   bool m_showMonthPicker = false;
   int m_selectedYear = 0;
-  int m_leadingEmpty = 0;
 
   QPushButton* m_title = nullptr;
   QWidget* m_prev = nullptr;
   QWidget* m_next = nullptr;
   QStackedWidget* m_pages = nullptr;
   QWidget* m_dayPage = nullptr;
-  QGridLayout* m_dayGrid = nullptr;
+  MonthGrid* m_grid = nullptr;
   QScrollArea* m_yearScroll = nullptr;
   QGridLayout* m_yearGrid = nullptr;
   QGridLayout* m_monthGrid = nullptr;
   QPushButton* m_save = nullptr;
   QPushButton* m_cancel = nullptr;
-  QList<QAbstractButton*> m_dayButtons;
-  QList<QWidget*> m_emptyCells;
   QList<QAbstractButton*> m_yearTiles;
   QList<QAbstractButton*> m_monthTiles;
 };

@@ -51,7 +51,6 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/widgets/branch_drawers_overview_card.h
     ${_drawer}/presentation/widgets/branch_drawers_overview_card.cpp
     ${_drawer}/presentation/utils/eod_report.h ${_drawer}/presentation/utils/eod_report.cpp
-    ${_drawer}/presentation/utils/eod_report_print.h ${_drawer}/presentation/utils/eod_report_print.cpp
     ${_drawer}/presentation/widgets/eod_reconciliation_card.h
     ${_drawer}/presentation/widgets/eod_reconciliation_card.cpp
     ${_drawer}/presentation/widgets/cash_drawer_section_switcher.h
@@ -66,5 +65,5 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/screens/handover_acknowledge_screen.h
     ${_drawer}/presentation/screens/handover_acknowledge_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
-    kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api)
+    kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

@@ -18,12 +18,11 @@ kavori_add_library(kavori_feature_dashboard
   LIBS kavori_core kavori_session kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_dashboard)
 
-# The home screen, its cards and chart painters (widgets; above the shared views
-# for the start-up update dialog).
+# The home screen, its cards and its charts on the chart kit (widgets; above the
+# shared views for the start-up update dialog).
 kavori_add_library(kavori_feature_dashboard_screens GUI
   SOURCES
     ${_dash}/presentation/providers/chart_providers.h ${_dash}/presentation/providers/chart_providers.cpp
-    ${_dash}/presentation/widgets/chart_painters.h ${_dash}/presentation/widgets/chart_painters.cpp
     ${_dash}/presentation/widgets/interactive_line_chart.h ${_dash}/presentation/widgets/interactive_line_chart.cpp
     ${_dash}/presentation/widgets/dashboard_card_parts.h ${_dash}/presentation/widgets/dashboard_card_parts.cpp
     ${_dash}/presentation/widgets/dashboard_cards.h ${_dash}/presentation/widgets/dashboard_cards.cpp
@@ -38,5 +37,5 @@ kavori_add_library(kavori_feature_dashboard_screens GUI
     ${_dash}/presentation/widgets/dashboard_search_overlay.cpp
     ${_dash}/presentation/screens/global_search_screen.h ${_dash}/presentation/screens/global_search_screen.cpp
   LIBS kavori_core kavori_feature_dashboard kavori_session kavori_feature_auth kavori_feature_business
-       kavori_feature_settings kavori_shared)
+       kavori_feature_settings kavori_shared kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_dashboard_screens)

@@ -27,5 +27,5 @@ kavori_add_library(kavori_feature_locations GUI
     ${_loc}/presentation/widgets/location_analytics_tab.h ${_loc}/presentation/widgets/location_analytics_tab.cpp
   LIBS kavori_core kavori_feature_locations_data kavori_session kavori_feature_business kavori_feature_auth
        kavori_feature_employees
-       kavori_feature_stock_transfers kavori_feature_analytics)
+       kavori_feature_stock_transfers kavori_feature_analytics kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_locations)

@@ -159,5 +159,5 @@ kavori_add_library(kavori_feature_pos_history GUI
     ${_pos}/presentation/screens/pos_detail_screen.h ${_pos}/presentation/screens/pos_detail_screen.cpp
     ${_pos}/presentation/screens/pos_analytics_screen.h ${_pos}/presentation/screens/pos_analytics_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_pos_detail
-    kavori_feature_pos_checkout kavori_feature_business kavori_feature_auth kavori_feature_locations)
+    kavori_feature_pos_checkout kavori_feature_business kavori_feature_auth kavori_feature_locations kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_history)

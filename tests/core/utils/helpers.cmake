@@ -4,3 +4,4 @@ kavori_test_sources(core_tests
           utils/pin_setup_entry_test.cpp utils/growing_list_test.cpp
   LIBS kavori_core)
 kavori_test_sources(core_tests SOURCES utils/app_toast_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES utils/csv_writer_test.cpp LIBS kavori_core)

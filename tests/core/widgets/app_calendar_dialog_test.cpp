@@ -2,10 +2,13 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/calendar/month_grid.h"
+#include "core/widgets/calendar/month_model.h"
 #include "core/widgets/overlay_host.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -26,7 +29,24 @@ std::unique_ptr<AppCalendarDialog> dialog(std::optional<DateTimeRange> initial, 
   return std::make_unique<AppCalendarDialog>(initial, first, last, isRange, false, now);
 }
 
-void tap(AppCalendarDialog& d, int day) { QTest::mouseClick(d.dayButton(day), Qt::LeftButton); }
+// The day of the month shown, as the grid draws it.
+QDate shownDay(const AppCalendarDialog& d, int day) {
+  return QDate(d.currentMonth().year(), d.currentMonth().month(), day);
+}
+
+void tap(AppCalendarDialog& d, int day) {
+  const QRect cell = d.grid()->cellRect(shownDay(d, day));
+  ASSERT_FALSE(cell.isEmpty()) << day;
+  QTest::mouseClick(d.grid(), Qt::LeftButton, {}, cell.center());
+}
+
+// The name assistive technology reads for the grid's cell of that day.
+QString cellName(const AppCalendarDialog& d, int day) {
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(d.grid());
+  const int cell = d.monthModel()->cellOf(shownDay(d, day));
+  QAccessibleInterface* c = table ? table->tableInterface()->cellAt(cell / 7, cell % 7) : nullptr;
+  return c ? c->text(QAccessible::Name) : QString();
+}
 
 TEST(AppCalendarDialog, RangeTapsNeverSwapTheEnds) {
   auto d = dialog(std::nullopt, true);
@@ -82,8 +102,13 @@ TEST(AppCalendarDialog, TheGridStartsOnMonday) {
     auto d = dialog(DateTimeRange{QDateTime(c.month, QTime(0, 0)), QDateTime(c.month, QTime(0, 0))}, false);
     SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString());
     EXPECT_EQ(d->leadingEmptyCells(), c.empty);
-    EXPECT_EQ(d->dayButtons().size(), c.days);
-    EXPECT_EQ(d->dayButtons().last()->text(), QString::number(c.days));
+    EXPECT_EQ(d->monthModel()->daysInMonth(), c.days);
+    // A cell for each day and none after the last one.
+    EXPECT_FALSE(d->grid()->cellRect(shownDay(*d, c.days)).isEmpty());
+    EXPECT_TRUE(d->grid()->cellRect(shownDay(*d, c.days).addDays(1)).isEmpty());
+    EXPECT_TRUE(d->grid()->cellRect(shownDay(*d, 1).addDays(-1)).isEmpty());
+    EXPECT_EQ(cellName(*d, c.days),
+              QStringLiteral("%1 %2").arg(c.days).arg(c.month.toString(QStringLiteral("MMMM yyyy"))));
   }
 }
 
@@ -246,22 +271,36 @@ TEST_F(CalendarOnHost, TheKeyboardGoesThroughTheDialogInReadingOrder) {
   ASSERT_EQ(root->focusWidget(), d->previousButton());
   EXPECT_EQ(tab(), d->titleButton());
   EXPECT_EQ(tab(), d->nextButton());
-  EXPECT_EQ(tab(), d->dayButton(1));
-  EXPECT_EQ(tab(), d->dayButton(2));
+  // The days are one stop: the arrows walk them, from the selected day.
+  EXPECT_EQ(tab(), d->grid());
+  EXPECT_EQ(d->monthModel()->cursor(), QDate(2025, 6, 5));
+  QTest::keyClick(d->grid(), Qt::Key_Right);
+  EXPECT_EQ(d->monthModel()->cursor(), QDate(2025, 6, 6));
   // A new month's grid keeps the order.
   QTest::mouseClick(d->nextButton(), Qt::LeftButton);
-  QApplication::processEvents();  // (new children show on the next turn of the loop)
+  QApplication::processEvents();
   d->nextButton()->setFocus();
-  EXPECT_EQ(tab(), d->dayButton(1));
-  EXPECT_EQ(d->dayButton(1)->accessibleName(), QStringLiteral("1 July 2025"));
-  d->dayButton(31)->setFocus();
+  EXPECT_EQ(tab(), d->grid());
+  EXPECT_EQ(cellName(*d, 1), QStringLiteral("1 July 2025"));
   EXPECT_EQ(tab(), d->cancelButton());
   EXPECT_EQ(tab(), d->saveButton());
   EXPECT_EQ(tab(), d->previousButton()) << "round inside the dialog";
-  // Space on a focused day picks it, like a tap.
-  d->dayButton(9)->setFocus();
-  QTest::keyClick(d->dayButton(9), Qt::Key_Space);
-  EXPECT_EQ(d->rangeStart(), midnight(2025, 7, 9));
+  // Space on the keyboard's day picks it, like a tap.
+  d->grid()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(d->grid(), Qt::Key_End);
+  QTest::keyClick(d->grid(), Qt::Key_Up);
+  EXPECT_EQ(d->monthModel()->cursor(), QDate(2025, 7, 24));
+  QTest::keyClick(d->grid(), Qt::Key_Space);
+  EXPECT_EQ(d->rangeStart(), midnight(2025, 7, 24));
+  // The arrows cross into the next month and back, and the title follows.
+  QTest::keyClick(d->grid(), Qt::Key_End);
+  QTest::keyClick(d->grid(), Qt::Key_Right);
+  EXPECT_EQ(d->monthModel()->cursor(), QDate(2025, 8, 1));
+  EXPECT_EQ(d->titleText(), QStringLiteral("August 2025"));
+  QTest::keyClick(d->grid(), Qt::Key_Left);
+  EXPECT_EQ(d->titleText(), QStringLiteral("July 2025"));
+  QTest::keyClick(d->grid(), Qt::Key_Return);
+  EXPECT_EQ(d->rangeStart(), midnight(2025, 7, 31));
   OverlayHost::dismiss(d);
   ASSERT_TRUE(testui::waitUntil([&] { return out->done; }));
 }

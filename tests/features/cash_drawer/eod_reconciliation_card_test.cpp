@@ -7,10 +7,12 @@
 
 #include "features/cash_drawer/presentation/widgets/eod_reconciliation_card.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/utils/eod_report.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_section_switcher.h"
 
 #include "drawer_screen_fixture.h"
+#include "session/providers/branch_context_provider.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -212,7 +215,9 @@ QStringList pdfLines(const std::string& bytes) {
   return out;
 }
 
-TEST_F(EodCardTest, PrintReportHandsTheSameLinesToThePrintDialog) {
+// The printed report: made on the render worker, headed by the business and
+// the branch, with the day's tables and the counted notes.
+TEST_F(EodCardTest, PrintReportHandsTheDaysTablesUnderTheBusinessAndBranchToThePrintDialog) {
   serveDay(QJsonDocument::fromJson(R"({
       "drawerDate": "2025-05-07", "openingBalance": 5000, "openingBalanceConfirmed": true,
       "byMethod": {"Cash": {"invoices": 1000, "repairs": 500, "pos": 1500, "total": 3000}},
@@ -229,15 +234,24 @@ TEST_F(EodCardTest, PrintReportHandsTheSameLinesToThePrintDialog) {
   }));
   cardShot("cash_drawer_eod_print_light");
   QTest::mouseClick(card()->printButton(), Qt::LeftButton);
-  ASSERT_EQ(printing->jobs.size(), 1u);
+  EXPECT_FALSE(card()->printButton()->isEnabled()) << "one report at a time";
+  ASSERT_TRUE(testui::waitUntil([&] { return printing->jobs.size() == 1u; }, 20000));
   EXPECT_EQ(printing->jobs.front().jobName, "EOD_2025-05-07");
-  const DrawerState& state = container->read(drawerProvider).state();
-  QStringList expected;
-  for (const QString& line : EodReport::lines(*state.data, QDate(2025, 5, 7), "Rs.")) {
-    if (!line.isEmpty()) expected << line;
+  const QString business = container->read(businessProvider).state().business->businessName;
+  const QString branch = container->read(branchContextProvider).state().activeLocationName.value_or(QString());
+  ASSERT_FALSE(business.isEmpty());
+  ASSERT_FALSE(branch.isEmpty());
+  const QStringList lines = pdfLines(printing->jobs.front().bytes);
+  const QString text = lines.join(QLatin1Char('\n'));
+  EXPECT_TRUE(lines.first().startsWith(business)) << text.toStdString();
+  EXPECT_EQ(lines.at(1), branch);
+  for (const char* row : {"Status: PENDING APPROVAL", "Reconciled By: Demo Owner", "Page 1 of 1"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(row))) << row;
   }
-  ASSERT_TRUE(expected.contains("- 500: 4 (Rs. 2,000.00)"));
-  EXPECT_EQ(pdfLines(printing->jobs.front().bytes), expected);
+  for (const char* row : {"^Today's Cash Sales\\s+Rs\\. 3,000\\.00$", "^500\\s+4\\s+Rs\\. 2,000\\.00$",
+                          "^Coins\\s+Rs\\. 12\\.50$", "^Total\\s+5\\s+Rs\\. 7,012\\.50$"}) {
+    EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(row), QRegularExpression::MultilineOption))) << row;
+  }
   EXPECT_TRUE(card()->printButton()->isEnabled());
 
   // Without a printer the page says so and sends nothing.

@@ -13,7 +13,7 @@ kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/cash_account_test.cpp
   LIBS kavori_feature_cash_drawer_records)
 kavori_test_sources(features_cash_drawer_tests
-  SOURCES cash_drawer/drawer_page_rules_test.cpp
+  SOURCES cash_drawer/drawer_page_rules_test.cpp cash_drawer/drawer_looks_test.cpp
   LIBS kavori_feature_cash_drawer)
 kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/cash_drawer_screen_test.cpp cash_drawer/eod_reconciliation_card_test.cpp

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -183,12 +182,12 @@ TEST(SalesTrendTest, GridLabelsPositionsAndThePointer) {
 TEST(SalesTrendTest, SeriesTabsAndScale) {
   EXPECT_EQ(seriesList(false, true).size(), 5);
   EXPECT_EQ(seriesList(false, false).size(), 4);
-  const QList<ChartSeries> restricted = seriesList(true, true);
+  const QList<TrendSeries> restricted = seriesList(true, true);
   ASSERT_EQ(restricted.size(), 2);
   EXPECT_EQ(restricted[0].name, "Revenue");
 
   // Without the financial permission only "Revenue" is drawn.
-  const QList<ChartSeries> onlyRevenue = visibleSeries(restricted, effectiveTab(0, true, 2), true);
+  const QList<TrendSeries> onlyRevenue = visibleSeries(restricted, effectiveTab(0, true, 2), true);
   ASSERT_EQ(onlyRevenue.size(), 1);
   EXPECT_EQ(onlyRevenue[0].name, "Revenue");
   // A stored tab beyond an employee's two series shows them all.
@@ -205,42 +204,6 @@ TEST(SalesTrendTest, SeriesTabsAndScale) {
   big.sales = 4000;
   big.receipts = std::nan("");
   EXPECT_DOUBLE_EQ(scaleMaximum({loss, big}, seriesList(false, false)), 4000);
-}
-
-TEST(SalesTrendTest, ConnectorsMergeCloseHeightsAndSpreadTheirAnchors) {
-  const QList<DistinctColumnPoint> merged =
-      distinctHeights({{"Revenue", 100, 1}, {"Net Profit", 103, 5}, {"Expenses", 40, 3}});
-  ASSERT_EQ(merged.size(), 2);
-  EXPECT_DOUBLE_EQ(merged[0].y, 40);
-  EXPECT_DOUBLE_EQ(merged[1].y, 103);
-  EXPECT_EQ(merged[1].argb, 5u);
-  EXPECT_EQ(anchorHeights(merged), (QList<double>{43, 110}));
-  EXPECT_EQ(anchorHeights({{150, 1}}), (QList<double>{112}));
-  EXPECT_EQ(anchorHeights({{1, 1}, {50, 2}, {90, 3}}), (QList<double>{39, 74.5, 110}));
-  // Equal heights merge; a later series that is not "Net Profit" leaves the entry.
-  const QList<DistinctColumnPoint> same = distinctHeights({{"Revenue", 60, 1}, {"Collected", 60, 2}});
-  ASSERT_EQ(same.size(), 1);
-  EXPECT_EQ(same[0].argb, 1u);
-}
-
-TEST(SalesTrendTest, DoughnutArcs) {
-  constexpr double pi = std::numbers::pi;
-  EXPECT_FALSE(doughnutArcs(0, 0).hasCost);
-  EXPECT_FALSE(doughnutArcs(0, 0).hasProfit);
-
-  const DoughnutArcs costsOnly = doughnutArcs(0, 500);
-  EXPECT_TRUE(costsOnly.hasCost);
-  EXPECT_FALSE(costsOnly.hasProfit);
-  EXPECT_DOUBLE_EQ(costsOnly.costStart, -pi / 2);
-  EXPECT_DOUBLE_EQ(costsOnly.costSweep, 2 * pi);
-
-  const DoughnutArcs both = doughnutArcs(100, 300);
-  EXPECT_DOUBLE_EQ(both.costStart, -pi / 2 + 0.075);
-  EXPECT_DOUBLE_EQ(both.costSweep, 1.5 * pi - 0.15);
-  EXPECT_DOUBLE_EQ(both.profitStart, both.costStart + both.costSweep + 0.15);
-  EXPECT_DOUBLE_EQ(both.profitSweep, 0.5 * pi - 0.15);
-  // The last gap, back to the start, is 0.15 too.
-  EXPECT_NEAR(both.costStart + 2 * pi - (both.profitStart + both.profitSweep), 0.15, 1e-12);
 }
 
 }  // namespace

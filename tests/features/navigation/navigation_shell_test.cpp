@@ -329,8 +329,7 @@ TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {
   EXPECT_EQ(badge()->trailingIcon()->icon(), NavIcon::chevronDown);
   shot(QStringLiteral("navigation_shell_owner_all_branches"));
   QTest::mouseClick(badge(), Qt::LeftButton);
-  settle();
-  ASSERT_NE(switcher(), nullptr) << "the badge opens the branch switcher";
+  ASSERT_TRUE(testui::waitUntil([&] { return switcher() != nullptr; })) << "the badge opens the branch switcher";
   OverlayHost::dismiss(switcher());
   ASSERT_TRUE(testui::waitUntil([&] { return switcher() == nullptr; }));
 

@@ -54,3 +54,4 @@ kavori_test_sources(features_pos_tests SOURCES pos/pos_receipt_card_test.cpp
 kavori_test_sources(features_pos_tests SOURCES pos/pos_history_test.cpp LIBS kavori_feature_pos SQLite::SQLite3)
 kavori_test_sources(features_pos_tests SOURCES pos/pos_history_screen_test.cpp
   LIBS kavori_feature_pos_history kavori_app_wiring SQLite::SQLite3)
+kavori_test_sources(features_pos_tests SOURCES pos/pos_analytics_chart_test.cpp LIBS kavori_feature_pos_history)

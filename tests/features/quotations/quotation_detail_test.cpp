@@ -303,8 +303,11 @@ TEST_F(QuotationDetailTest, DeleteAsksThenLeavesAndReactivationRestoresADeactiva
 
   ASSERT_TRUE(opened(QStringLiteral("qt-demo-4")));  // deleted: now deactivated
   EXPECT_EQ(badge(), "VOID");
-  QAbstractButton* reactivate = named(detail(), QStringLiteral("Reactivate Quotation"));
-  ASSERT_NE(reactivate, nullptr);
+  QAbstractButton* reactivate = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] {
+    reactivate = named(detail(), QStringLiteral("Reactivate Quotation"));
+    return reactivate != nullptr;
+  })) << "the deactivated quotation offers \"Reactivate Quotation\"";
   QTest::mouseClick(reactivate, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return overlayButton(QStringLiteral("Reactivate")) != nullptr; }));
   EXPECT_TRUE(overlayShows(

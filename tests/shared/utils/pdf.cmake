@@ -10,3 +10,6 @@ kavori_test_sources(shared_tests
 kavori_test_sources(shared_tests
   SOURCES utils/pdf/pdf_printing_test.cpp utils/pdf/pdf_test_tools.h
   LIBS kavori_pdf kavori_plugin_printing Qt6::PrintSupport)
+kavori_test_sources(shared_tests
+  SOURCES utils/pdf/list_report_test.cpp utils/pdf/pdf_test_tools.h
+  LIBS kavori_pdf_documents)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace sales_trend {
 
@@ -125,13 +124,13 @@ QList<ChartSalesData> dailyPoints(const QList<DashboardWeeklySalesModel>& daily,
   return out;
 }
 
-QList<ChartSeries> seriesList(bool restricted, bool showOutsource) {
-  QList<ChartSeries> out{{QStringLiteral("Revenue"), 0xFF38BDF8, &sales},
+QList<TrendSeries> seriesList(bool restricted, bool showOutsource) {
+  QList<TrendSeries> out{{QStringLiteral("Revenue"), 0xFF38BDF8, &sales},
                          {QStringLiteral("Collected"), 0xFF10B981, &receipts}};
   if (restricted) return out;
-  out.append(ChartSeries{QStringLiteral("Expenses"), 0xFFEF4444, &expenses});
-  if (showOutsource) out.append(ChartSeries{QStringLiteral("Outsource"), 0xFFA855F7, &outsource});
-  out.append(ChartSeries{QStringLiteral("Net Profit"), 0xFFF59E0B, &positiveProfit});
+  out.append(TrendSeries{QStringLiteral("Expenses"), 0xFFEF4444, &expenses});
+  if (showOutsource) out.append(TrendSeries{QStringLiteral("Outsource"), 0xFFA855F7, &outsource});
+  out.append(TrendSeries{QStringLiteral("Net Profit"), 0xFFF59E0B, &positiveProfit});
   return out;
 }
 
@@ -140,16 +139,16 @@ int effectiveTab(int storedTab, bool restricted, int seriesCount) {
   return storedTab < 0 || storedTab > seriesCount ? 0 : storedTab;
 }
 
-QList<ChartSeries> visibleSeries(const QList<ChartSeries>& all, int tab, bool restricted) {
+QList<TrendSeries> visibleSeries(const QList<TrendSeries>& all, int tab, bool restricted) {
   if (tab == 0 && !restricted) return all;
   if (tab < 1 || tab > all.size()) return all.mid(0, 1);
   return {all[tab - 1]};
 }
 
-double scaleMaximum(const QList<ChartSalesData>& points, const QList<ChartSeries>& visible) {
+double scaleMaximum(const QList<ChartSalesData>& points, const QList<TrendSeries>& visible) {
   double top = 1.0;
   for (const ChartSalesData& p : points) {
-    for (const ChartSeries& s : visible) {
+    for (const TrendSeries& s : visible) {
       const double v = s.valueOf(p);
       if (!std::isnan(v)) top = std::max(top, v);
     }
@@ -199,15 +198,10 @@ QString fmt(const QString& symbol, double value) {
   return symbol + QString::number(value, 'f', 0);
 }
 
-double xOf(int k, int n, double width) {
-  if (n < 2) return kLeft;
-  return kLeft + double(k) / double(n - 1) * (width - kLeft - kRight);
-}
+double xOf(int k, int n, double width) { return chartgeometry::pointX(k, n, kLeft, width - kLeft - kRight); }
 
 double yOf(double value, double maxValue, double height) {
-  const double bottom = height - kBottom;
-  if (!(maxValue > 0)) return bottom;
-  return bottom - value / maxValue * (height - kTop - kBottom);
+  return chartgeometry::valueY(value, maxValue, height - kBottom, height - kTop - kBottom);
 }
 
 double calculateTooltipLeft(int i, int n, double x, double width) {
@@ -217,57 +211,7 @@ double calculateTooltipLeft(int i, int n, double x, double width) {
 }
 
 std::optional<int> pointerIndex(double x, double width, int n) {
-  const double usable = width - kLeft - kRight;
-  if (usable <= 0 || n <= 1) return std::nullopt;
-  const double ratio = clampBetween((x - kLeft) / usable, 0, 1);
-  return static_cast<int>(std::floor(ratio * (n - 1) + 0.5));
-}
-
-QList<DistinctColumnPoint> distinctHeights(const QList<SeriesHeight>& heights) {
-  QList<DistinctColumnPoint> out;
-  for (const SeriesHeight& h : heights) {
-    auto close =
-        std::find_if(out.begin(), out.end(), [&h](const DistinctColumnPoint& p) { return std::abs(p.y - h.y) < 5; });
-    if (close == out.end()) {
-      out.append(DistinctColumnPoint{h.y, h.argb});
-    } else if (h.name == QLatin1String("Net Profit")) {
-      *close = DistinctColumnPoint{h.y, h.argb};
-    }
-  }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const DistinctColumnPoint& a, const DistinctColumnPoint& b) { return a.y < b.y; });
-  return out;
-}
-
-QList<double> anchorHeights(const QList<DistinctColumnPoint>& points) {
-  const qsizetype c = points.size();
-  QList<double> out;
-  for (qsizetype j = 0; j < c; ++j) {
-    if (c == 1) {
-      out.append(clampBetween(points[j].y, 37, 112));
-    } else if (c == 2) {
-      out.append(j == 0 ? 43 : 110);
-    } else {
-      out.append(39 + 71 * double(j) / double(c - 1));
-    }
-  }
-  return out;
-}
-
-DoughnutArcs doughnutArcs(double profit, double costs) {
-  DoughnutArcs arcs;
-  const double total = profit + costs;
-  if (total <= 0) return arcs;
-  constexpr double kTurn = 2 * std::numbers::pi;
-  const double gap = profit > 0 && costs > 0 ? 0.15 : 0;
-  const double start = -std::numbers::pi / 2 + gap / 2;
-  arcs.hasCost = costs > 0;
-  arcs.hasProfit = profit > 0;
-  arcs.costStart = start;
-  arcs.costSweep = clampBetween(costs / total * kTurn - gap, 0.01, kTurn);
-  arcs.profitStart = arcs.hasCost ? arcs.costStart + arcs.costSweep + 0.15 : start;
-  arcs.profitSweep = clampBetween(profit / total * kTurn - gap, 0.01, kTurn);
-  return arcs;
+  return chartgeometry::nearestPoint(x, kLeft, width - kLeft - kRight, n);
 }
 
 }  // namespace sales_trend

@@ -1,11 +1,13 @@
 #pragma once
 
 // The sales trend chart's data and geometry, free of widgets: the chart points
-// of each timeframe, the series, the scale, the date texts, and where the
-// painter puts points, grid labels, the hovered column, the tooltip and its
-// connectors. The painter and the pointer handling draw and hit-test with these.
+// of each timeframe, the series, the scale, the date texts, and where the chart
+// puts points, the hovered column and the tooltip (the chart kit's line view
+// draws them with the same geometry).
 
 #include "features/dashboard/data/models/dashboard_data_model.h"
+
+#include "shared/widgets/charts/chart_geometry.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,17 +20,17 @@ namespace sales_trend {
 enum class ChartTimeframe { daily, weekly, monthly };
 
 // One line of the chart. `argb` is an opaque colour (0xFFRRGGBB).
-struct ChartSeries {
+struct TrendSeries {
   QString name;
   quint32 argb = 0;
   double (*valueOf)(const ChartSalesData&) = nullptr;
 };
 
-// The plot insets of the chart, in logical pixels.
-inline constexpr double kLeft = 45;
-inline constexpr double kTop = 15;
-inline constexpr double kRight = 15;
-inline constexpr double kBottom = 25;
+// The plot insets of the chart, in logical pixels (the kit's line view's).
+inline constexpr double kLeft = chartgeometry::kLineLeft;
+inline constexpr double kTop = chartgeometry::kLineTop;
+inline constexpr double kRight = chartgeometry::kLineRight;
+inline constexpr double kBottom = chartgeometry::kLineBottom;
 inline constexpr double kTooltipWidth = 175;
 
 [[nodiscard]] QList<ChartSalesData> pointsOf(const QList<DashboardMonthlySalesModel>& monthly);
@@ -39,13 +41,13 @@ inline constexpr double kTooltipWidth = 175;
 
 // "Revenue", "Collected" when restricted (or an employee); else also "Expenses",
 // "Outsource" (with `showOutsource`) and "Net Profit".
-[[nodiscard]] QList<ChartSeries> seriesList(bool restricted, bool showOutsource);
+[[nodiscard]] QList<TrendSeries> seriesList(bool restricted, bool showOutsource);
 // The tab in effect: 1 when restricted; the stored tab, or 0 when it is out of
 // the list's range.
 [[nodiscard]] int effectiveTab(int storedTab, bool restricted, int seriesCount);
-[[nodiscard]] QList<ChartSeries> visibleSeries(const QList<ChartSeries>& all, int tab, bool restricted);
+[[nodiscard]] QList<TrendSeries> visibleSeries(const QList<TrendSeries>& all, int tab, bool restricted);
 // At least 1.0: the largest value of the visible series over the points.
-[[nodiscard]] double scaleMaximum(const QList<ChartSalesData>& points, const QList<ChartSeries>& visible);
+[[nodiscard]] double scaleMaximum(const QList<ChartSalesData>& points, const QList<TrendSeries>& visible);
 
 // "05 Jan 2025", "05 – 11 Jan 2025", "29 Dec – 04 Jan 2025"; without dates the
 // label's "month/day" week, a month's full name, or the label itself. `today`
@@ -67,33 +69,5 @@ inline constexpr double kTooltipWidth = 175;
 // The point under a pointer at x on a plot `width` wide; none when the plot has
 // no room or fewer than two points.
 [[nodiscard]] std::optional<int> pointerIndex(double x, double width, int n);
-
-// One distinct height at the hovered column.
-struct DistinctColumnPoint {
-  double y = 0;
-  quint32 argb = 0;
-};
-// The series' heights at the hovered column, those within 5 pixels merged
-// ("Net Profit" taking the merged place), top first.
-struct SeriesHeight {
-  QString name;
-  double y = 0;
-  quint32 argb = 0;
-};
-[[nodiscard]] QList<DistinctColumnPoint> distinctHeights(const QList<SeriesHeight>& heights);
-// Where each distinct height's connector meets the tooltip's edge.
-[[nodiscard]] QList<double> anchorHeights(const QList<DistinctColumnPoint>& points);
-
-// The doughnut's arcs, in radians, clockwise from three o'clock (twelve o'clock
-// is -pi/2).
-struct DoughnutArcs {
-  bool hasCost = false;
-  bool hasProfit = false;
-  double costStart = 0;
-  double costSweep = 0;
-  double profitStart = 0;
-  double profitSweep = 0;
-};
-[[nodiscard]] DoughnutArcs doughnutArcs(double profit, double costs);
 
 }  // namespace sales_trend

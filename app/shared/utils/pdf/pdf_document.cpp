@@ -491,6 +491,9 @@ struct Block {
   bool pageBreak = false;
   bool blank = false;
   int topIndex = 0;  // the body block it belongs to
+  // The block (a table's header row) that stands again above this one when it
+  // opens a page; -1: none.
+  int repeat = -1;
   std::vector<std::pair<double, double>> solid;
 };
 
@@ -499,7 +502,7 @@ struct Slice {
   double y, from, to;
 };
 
-void flatten(Layouter& l, const NodePtr& node, double width, int topIndex, std::vector<Block>& out) {
+void flatten(Layouter& l, const NodePtr& node, double width, int topIndex, int repeat, std::vector<Block>& out) {
   if (node->kind == Node::Kind::pageBreak) {
     Block b;
     b.pageBreak = true;
@@ -508,13 +511,18 @@ void flatten(Layouter& l, const NodePtr& node, double width, int topIndex, std::
     return;
   }
   if (node->kind == Node::Kind::column && node->breakable) {
-    for (const auto& c : node->children) flatten(l, c, width, topIndex, out);
+    for (size_t i = 0; i < node->children.size(); ++i) {
+      flatten(l, node->children[i], width, topIndex, repeat, out);
+      // The header row: the blocks after it repeat it.
+      if (i == 0 && node->repeatsFirst && !out.empty()) repeat = static_cast<int>(out.size()) - 1;
+    }
     return;
   }
   Block b;
   b.laid = l.layout(*node, width, true);
   b.blank = isBlank(*node);
   b.topIndex = topIndex;
+  b.repeat = repeat;
   collectSolid(b.laid, -b.laid.rect.top(), b.solid);
   out.push_back(std::move(b));
 }
@@ -522,7 +530,7 @@ void flatten(Layouter& l, const NodePtr& node, double width, int topIndex, std::
 struct Plan {
   std::vector<Block> blocks;
   std::vector<std::vector<Slice>> pages;
-  double footerHeight = 0;
+  double headerHeight = 0, footerHeight = 0;
   double contentWidth = 0, contentHeight = 0;
 };
 
@@ -531,18 +539,30 @@ Plan plan(const Document& doc, QPaintDevice* device, Layouter& l) {
   const QSizeF page = pageSizePoints(doc.pageSize);
   out.contentWidth = page.width() - doc.margins.left() - doc.margins.right();
   out.contentHeight = page.height() - doc.margins.top() - doc.margins.bottom();
+  // The header's and the footer's heights do not depend on the numbers they show.
+  if (doc.header) {
+    if (NodePtr h = doc.header(1, 1)) out.headerHeight = l.layout(*h, out.contentWidth, true).rect.height();
+  }
   if (doc.footer) {
-    // The footer's height does not depend on the numbers it shows.
     if (NodePtr f = doc.footer(1, 1)) out.footerHeight = l.layout(*f, out.contentWidth, true).rect.height();
   }
   for (size_t i = 0; i < doc.body.size(); ++i)
-    flatten(l, doc.body[i], out.contentWidth, static_cast<int>(i), out.blocks);
-  const double room = std::max(1.0, out.contentHeight - out.footerHeight);
+    flatten(l, doc.body[i], out.contentWidth, static_cast<int>(i), -1, out.blocks);
+  const double room = std::max(1.0, out.contentHeight - out.headerHeight - out.footerHeight);
   out.pages.emplace_back();
   double y = 0;
   auto newPage = [&] {
     out.pages.emplace_back();
     y = 0;
+  };
+  // A table's row opening a page below the first: its header row first.
+  auto repeatHeader = [&](const Block& b) {
+    if (b.repeat < 0 || out.pages.size() < 2 || !out.pages.back().empty()) return;
+    const Block& header = out.blocks[static_cast<size_t>(b.repeat)];
+    const double hh = header.laid.rect.height();
+    if (hh >= room - kEps) return;
+    out.pages.back().push_back({&header, 0, 0, hh});
+    y = hh;
   };
   for (const Block& b : out.blocks) {
     if (b.pageBreak) {
@@ -551,6 +571,7 @@ Plan plan(const Document& doc, QPaintDevice* device, Layouter& l) {
     }
     const double h = b.laid.rect.height();
     if (b.blank && y <= kEps && out.pages.size() > 1) continue;  // no gap at the top of a page
+    repeatHeader(b);
     if (y + h <= room + kEps) {
       out.pages.back().push_back({&b, y, 0, h});
       y += h;
@@ -562,17 +583,26 @@ Plan plan(const Document& doc, QPaintDevice* device, Layouter& l) {
     }
     if (h <= room + kEps) {
       newPage();
-      out.pages.back().push_back({&b, 0, 0, h});
-      y = h;
+      repeatHeader(b);
+      if (y > kEps && y + h > room + kEps) {
+        // The header and the row do not fit together: the row alone.
+        out.pages.back().clear();
+        y = 0;
+      }
+      out.pages.back().push_back({&b, y, 0, h});
+      y += h;
       continue;
     }
     // Taller than a page: cut between its lines.
     double from = 0;
     while (from < h - kEps) {
+      repeatHeader(b);
       const double limit = std::min(h, from + room - y);
       double cut = safeCut(b.solid, from, limit);
       if (cut <= from + kEps) {
-        if (y > kEps) {
+        const bool onlyHeader = b.repeat >= 0 && out.pages.back().size() == 1 &&
+                                out.pages.back().front().block == &out.blocks[static_cast<size_t>(b.repeat)];
+        if (y > kEps && !onlyHeader) {
           newPage();
           continue;
         }
@@ -665,19 +695,25 @@ QByteArray render(const Document& doc) {
       }
       painter.save();
       painter.scale(1 / kTextScale, 1 / kTextScale);
+      const double bodyTop = doc.margins.top() + p.headerHeight;
       for (const Slice& s : p.pages[pi]) {
         // The block's top at its place on the page, the part above the slice
         // lying above the body.
-        const QPointF origin(doc.margins.left(), doc.margins.top() + s.y - s.from - s.block->laid.rect.top());
+        const QPointF origin(doc.margins.left(), bodyTop + s.y - s.from - s.block->laid.rect.top());
         const double h = s.block->laid.rect.height();
         if (s.from > kEps || s.to < h - kEps) {
-          const QRectF band(0, doc.margins.top() + s.y, page.width(), s.to - s.from);
+          const QRectF band(0, bodyTop + s.y, page.width(), s.to - s.from);
           painter.save();
           painter.setClipRect(up(band));
           paintLaid(painter, s.block->laid, origin, band);
           painter.restore();
         } else {
           paintLaid(painter, s.block->laid, origin);
+        }
+      }
+      if (doc.header) {
+        if (NodePtr h = doc.header(pi + 1, count)) {
+          paintLaid(painter, l.layout(*h, p.contentWidth, true), QPointF(doc.margins.left(), doc.margins.top()));
         }
       }
       if (doc.footer) {

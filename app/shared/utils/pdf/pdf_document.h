@@ -44,6 +44,9 @@ struct Document {
   QString author;
   QString creator;
   std::vector<NodePtr> body;
+  // The header of a page: (page counted from 1, page count) -> block at the top
+  // of the content area, the body below it; none: no header.
+  std::function<NodePtr(int page, int count)> header;
   // The footer of a page: (page counted from 1, page count) -> block; none: no footer.
   std::function<NodePtr(int page, int count)> footer;
   // The background of a page, painted first, in points over the whole page.
@@ -63,7 +66,8 @@ QFuture<QByteArray> renderAsync(Document document);
 QThreadPool* renderPool();
 
 // How many pages the body takes and where each top-level block begins
-// (page from 1, y in points from the content top): what the layout decided.
+// (page from 1, y in points from the body's top, below the page header): what
+// the layout decided.
 struct Placement {
   int page = 0;
   double y = 0.0;

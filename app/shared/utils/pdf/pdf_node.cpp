@@ -29,6 +29,16 @@ NodePtr flowColumn(std::vector<NodePtr> children, Cross cross) {
   return n;
 }
 
+NodePtr table(NodePtr header, std::vector<NodePtr> rows) {
+  rows.insert(rows.begin(), std::move(header));
+  auto n = make(Node::Kind::column);
+  n->children = std::move(rows);
+  n->cross = Cross::stretch;
+  n->breakable = true;
+  n->repeatsFirst = true;
+  return n;
+}
+
 NodePtr row(std::vector<NodePtr> children, Main main, Cross cross) {
   auto n = make(Node::Kind::row);
   n->children = std::move(children);

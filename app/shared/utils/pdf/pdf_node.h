@@ -63,6 +63,9 @@ struct Node {
   // comes only between them. Any other node moves whole to the next page, or is
   // cut between its lines when it is taller than a page.
   bool breakable = false;
+  // A breakable column whose first child (a table's column titles) stands again
+  // at the top of every further page the column reaches.
+  bool repeatsFirst = false;
 
   // the share of a row's free width (0: as wide as its content)
   double flex = 0.0;
@@ -99,6 +102,9 @@ struct Node {
 NodePtr column(std::vector<NodePtr> children, Cross cross = Cross::start);
 // A column whose children may be placed on different pages.
 NodePtr flowColumn(std::vector<NodePtr> children, Cross cross = Cross::stretch);
+// A table: the header row, then the rows, which may be placed on different
+// pages; every page the rows reach after the first starts with the header again.
+NodePtr table(NodePtr header, std::vector<NodePtr> rows);
 NodePtr row(std::vector<NodePtr> children, Main main = Main::start, Cross cross = Cross::start);
 NodePtr wrap(std::vector<NodePtr> children, double spacing, double runSpacing, Main main = Main::start);
 NodePtr text(std::vector<Span> spans, TextAlign align = TextAlign::left);

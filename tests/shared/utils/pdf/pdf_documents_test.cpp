@@ -1,7 +1,10 @@
 // The invoice, quotation and repair-receipt PDFs, generated end to end through
-// OfflinePdfGenerator and read back with the PDF tools.
+// the document generator and read back with the PDF tools.
+
+#include "features/repairs/data/models/repair_model.h"
 
 #include "core/providers/sign_out_notice.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 #include "shared/utils/pdf/pdf_test_tools.h"
 #include "support/task_result.h"
@@ -56,8 +59,20 @@ QVariantMap invoice(int lines = 3) {
       {QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), QStringLiteral("Nimal Perera")}}}};
 }
 
+// The invoice or quotation of a detail map, as the share pages make it.
+QCoro::Task<QByteArray> generated(OfflinePdfGenerator& g, BusinessModel b, QVariantMap doc) {
+  const PdfKind<DocumentPdfView>& kind = PdfKinds::documentOfDetails(doc);
+  const DocumentPdfView view = DocumentPdfView::fromDetails(
+      doc, &kind == &PdfKinds::invoice ? QStringLiteral("invoiceNumber") : QStringLiteral("quotationNumber"));
+  co_return co_await g.generate(kind, b, view);
+}
+
 QByteArray generate(OfflinePdfGenerator& g, const BusinessModel& b, const QVariantMap& doc) {
-  return QCoro::waitFor(g.generateOfflinePdf(b, doc));
+  return QCoro::waitFor(generated(g, b, doc));
+}
+
+QByteArray repairPdf(OfflinePdfGenerator& g, const BusinessModel& b, const RepairModel& job, const QString& size) {
+  return QCoro::waitFor(g.generate(PdfKinds::repair, PdfKinds::repair.withPageSize(b, size), job));
 }
 
 QString save(const QByteArray& bytes, const QString& name, bool keep = false) {
@@ -267,7 +282,7 @@ TEST(DocumentPdf, BadInputFailsWithAClearMessage) {
   badRate.insert(QStringLiteral("exchangeRate"), QStringLiteral("300"));
   for (const auto& [doc, key] :
        {std::pair{textQuantity, "quantity"}, std::pair{notAList, "items"}, std::pair{badRate, "exchangeRate"}}) {
-    const auto result = tasktest::run(g.generateOfflinePdf(business(), doc));
+    const auto result = tasktest::run(generated(g, business(), doc));
     EXPECT_FALSE(result.value) << key;
     ASSERT_TRUE(result.error) << key;
     try {
@@ -306,8 +321,8 @@ TEST(DocumentPdf, KindsAndColours) {
       {{}, 50, QStringLiteral("Classic Blue")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OfflinePdfGenerator::resolveActivePdfSettings(b, c.doc).logoSize, c.logoSize);
-    EXPECT_EQ(OfflinePdfGenerator::resolveActiveTemplate(b, c.doc).name, c.templateName);
+    EXPECT_EQ(PdfKinds::ofDetails(c.doc).settingsOf(b).logoSize, c.logoSize);
+    EXPECT_EQ(PdfKinds::ofDetails(c.doc).templateOf(b).name, c.templateName);
   }
   const QColor fallback = OfflinePdfGenerator::parseHex(QStringLiteral("#12345"), QStringLiteral("1E3A8A"));
   EXPECT_EQ(fallback, QColor(0x1E, 0x3A, 0x8A));
@@ -391,7 +406,7 @@ TEST(DocumentPdf, WatermarkWidthFollowsThePage) {
         save(generate(g, b, invoice(1)), QStringLiteral("watermark-%1.pdf").arg(QString::fromLatin1(size)));
     EXPECT_NEAR(redWidth(path), width, 1.0) << size;
     RepairModel j = repairJob();
-    const QString repair = save(QCoro::waitFor(g.generateRepairPdf(b, j, QString::fromLatin1(size))),
+    const QString repair = save(repairPdf(g, b, j, QString::fromLatin1(size)),
                                 QStringLiteral("repair-watermark-%1.pdf").arg(QString::fromLatin1(size)));
     EXPECT_NEAR(redWidth(repair), width, 1.0) << size;
   }
@@ -415,8 +430,8 @@ TEST(DocumentPdf, RepairReceiptTexts) {
   OfflinePdfGenerator g;
   RepairModel j = repairJob();
   // No device: the billed parts are still listed.
-  const QString none = save(QCoro::waitFor(g.generateRepairPdf(business(), j, QStringLiteral("A4"))),
-                            QStringLiteral("repair-a4-no-device.pdf"), true);
+  const QString none =
+      save(repairPdf(g, business(), j, QStringLiteral("A4")), QStringLiteral("repair-a4-no-device.pdf"), true);
   const QString text = pdftest::pdftext(none);
   EXPECT_TRUE(text.contains(QStringLiteral("Additional Parts / Materials:")));
   EXPECT_TRUE(text.contains(QStringLiteral("- Battery (x2) - Rs. 3000.00 [S/N: B1, B2]"))) << text.toStdString();
@@ -432,14 +447,71 @@ TEST(DocumentPdf, RepairReceiptTexts) {
   phone.issueDescription = QStringLiteral("Cracked screen");
   j.items = {phone};
   j.customer->customerName = kSinhalaName;
-  const QString one = save(QCoro::waitFor(g.generateRepairPdf(business(), j, QStringLiteral("A5"))),
-                           QStringLiteral("repair-a5-sinhala.pdf"), true);
+  const QString one =
+      save(repairPdf(g, business(), j, QStringLiteral("A5")), QStringLiteral("repair-a5-sinhala.pdf"), true);
   EXPECT_TRUE(pdftest::pdfinfo(one).contains(QStringLiteral("420 x 595 pts")));
   const QString oneText = pdftest::pdftext(one);
   EXPECT_TRUE(oneText.contains(QStringLiteral("Parts / Materials:")));
   EXPECT_FALSE(oneText.contains(QStringLiteral("Additional Parts")));
   // The customer's Sinhala name brings the Sinhala font onto the receipt.
   EXPECT_TRUE(pdftest::pdffonts(one).contains(QStringLiteral("NotoSansSinhala")));
+}
+
+// One document of each kind on fixed inputs (no clock), kept to compare page
+// for page from one change of the generator to the next.
+TEST(DocumentPdf, EachKindOnFixedInputs) {
+  OfflinePdfGenerator g;
+  QVariantMap inv = invoice(24);
+  QVariantMap first = item(QStringLiteral("Phone case"), 3, 1500, 4275);
+  first.insert(QStringLiteral("description"), QStringLiteral("Clear, shock-proof"));
+  first.insert(QStringLiteral("discount"), 5.0);
+  first.insert(QStringLiteral("discountType"), QStringLiteral("percentage"));
+  first.insert(QStringLiteral("warrantyDuration"), QStringLiteral("6 Months"));
+  first.insert(QStringLiteral("serialNumbers"),
+               QVariantList{QVariantMap{{QStringLiteral("serials"), QStringList{QStringLiteral("SN-1")}}}});
+  QVariantList items = inv.value(QStringLiteral("items")).toList();
+  items.prepend(first);
+  inv.insert(QStringLiteral("items"), items);
+  inv.insert(QStringLiteral("dueDate"), QStringLiteral("2025-04-05T08:30:00Z"));
+  inv.insert(QStringLiteral("paymentMethod"), QStringLiteral("Cash"));
+  inv.insert(QStringLiteral("paidAmount"), 1000.0);
+  inv.insert(QStringLiteral("tax"), 120.0);
+  inv.insert(QStringLiteral("customerId"), QVariantMap{{QStringLiteral("customerName"), kSinhalaName},
+                                                       {QStringLiteral("phone"), QStringLiteral("0770000000")}});
+  QVariantMap quo = invoice(6);
+  quo.remove(QStringLiteral("invoiceNumber"));
+  quo.insert(QStringLiteral("quotationNumber"), QStringLiteral("QTN-0007"));
+  quo.insert(QStringLiteral("expiryDate"), QStringLiteral("2025-03-20T08:30:00Z"));
+  RepairModel j = repairJob();
+  j.createdAt = QDateTime(QDate(2025, 3, 5), QTime(9, 15), Qt::UTC);
+  j.expectedReturnDate = QDateTime(QDate(2025, 3, 12), QTime(0, 0), Qt::UTC);
+  j.status = QStringLiteral("in_progress");
+  RepairItemModel phone;
+  phone.id = QStringLiteral("d1");
+  phone.itemName = QStringLiteral("Phone");
+  phone.issueDescription = QStringLiteral("Cracked screen");
+  phone.cost = 4500;
+  j.items = {phone};
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int pages;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"kind-invoice-a4.pdf", generate(g, business(), inv), 2, "INV-0042"},
+      {"kind-quotation-a5.pdf",
+       generate(g, business([](PdfSettingsModel& s) { s.pageSize = QStringLiteral("A5"); }), quo), 1, "QTN-0007"},
+      {"kind-repair-a4.pdf", repairPdf(g, business(), j, QStringLiteral("A4")), 1, "Mar 05, 2025"},
+      {"kind-repair-a5.pdf", repairPdf(g, business(), j, QStringLiteral("A5")), 1, "Expected Return: 2025-03-12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = save(c.bytes, QString::fromLatin1(c.name));
+    pdftest::keepArtifact(path, QString::fromLatin1(c.name));
+    EXPECT_EQ(pages(path), c.pages);
+    EXPECT_TRUE(pdftest::pdftext(path).contains(QString::fromLatin1(c.text)));
+  }
 }
 
 }  // namespace

@@ -3,87 +3,117 @@
 #include "core/utils/currency_utils.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace EodReport {
 
 namespace {
 
-qint64 cents(double amount) { return CurrencyUtils::toCents(amount); }
+qint64 eodCents(double amount) { return CurrencyUtils::toCents(amount); }
 
-QString money(qint64 amountCents, const QString& symbol) {
+QString eodMoney(qint64 amountCents, const QString& symbol) {
   return CurrencyUtils::formatCurrency(CurrencyUtils::fromCents(amountCents), symbol);
 }
 
-qint64 cashTotalCents(const TodayDrawerModel& day) {
+qint64 eodCashTotalCents(const TodayDrawerModel& day) {
   const auto it = day.byMethod.constFind(QStringLiteral("Cash"));
-  return it == day.byMethod.constEnd() ? 0 : cents(it->total);
+  return it == day.byMethod.constEnd() ? 0 : eodCents(it->total);
 }
 
-qint64 expectedCents(const TodayDrawerModel& day) {
-  return (day.openingBalanceConfirmed ? cents(day.openingBalance) : 0) + cashTotalCents(day);
+qint64 eodExpectedCents(const TodayDrawerModel& day) {
+  return (day.openingBalanceConfirmed ? eodCents(day.openingBalance) : 0) + eodCashTotalCents(day);
+}
+
+// One counted note or the coins: its name, its count (none for coins) and its amount.
+struct EodCountedCash {
+  QString name;
+  std::optional<qint64> count;
+  qint64 amountCents = 0;
+};
+
+// The notes counted at least once, in their order, then the coins when counted.
+QList<EodCountedCash> eodCountedCash(const DrawerEODRecordModel& eod) {
+  QList<EodCountedCash> out;
+  for (const QString& note : kNotes) {
+    const auto count = static_cast<qint64>(std::trunc(eod.cashDenominations.value(note, 0)));
+    if (count > 0) out.append({note, count, note.toLongLong() * count * 100});
+  }
+  const double coins = eod.cashDenominations.value(QStringLiteral("Coins"), 0);
+  if (coins > 0) out.append({QStringLiteral("Coins"), std::nullopt, eodCents(coins)});
+  return out;
+}
+
+// The cash flow of the day, in its order: label and amount.
+QList<std::pair<QString, double>> eodCashflow(const TodayDrawerModel& day) {
+  return {{QStringLiteral("Opening Cash Balance"), day.openingBalance},
+          {QStringLiteral("Today's Cash Sales"), cashSales(day)},
+          {QStringLiteral("Float Top-ups (+)"), day.floatTopupTotal},
+          {QStringLiteral("Supplier Payments (GRN) (-)"), day.grnCashOut},
+          {QStringLiteral("Cash Expenses (-)"), day.expenseCashOut},
+          {QStringLiteral("Safe Drops (-)"), day.safeDropTotal},
+          {QStringLiteral("Misc Cash-Outs (-)"), day.miscCashOut}};
+}
+
+QString eodStatusText(const DrawerEODRecordModel& eod) {
+  return eod.isApproved ? QStringLiteral("APPROVED & LOCKED") : QStringLiteral("PENDING APPROVAL");
 }
 
 }  // namespace
 
-double expectedCash(const TodayDrawerModel& day) { return CurrencyUtils::fromCents(expectedCents(day)); }
+double expectedCash(const TodayDrawerModel& day) { return CurrencyUtils::fromCents(eodExpectedCents(day)); }
 
 double cashSales(const TodayDrawerModel& day) {
   const auto it = day.byMethod.constFind(QStringLiteral("Cash"));
   if (it == day.byMethod.constEnd()) return 0;
-  return CurrencyUtils::fromCents(cents(it->invoices) + cents(it->repairs) + cents(it->pos));
+  return CurrencyUtils::fromCents(eodCents(it->invoices) + eodCents(it->repairs) + eodCents(it->pos));
 }
 
 QStringList lines(const TodayDrawerModel& day, const QDate& date, const QString& symbol) {
   QStringList out;
   if (!day.eodRecord) return out;
   const DrawerEODRecordModel& eod = *day.eodRecord;
-  const auto m = [&symbol](double amount) { return money(cents(amount), symbol); };
+  const auto m = [&symbol](double amount) { return eodMoney(eodCents(amount), symbol); };
   out << QStringLiteral("--- DAILY CASH RECONCILIATION REPORT ---");
   out << QStringLiteral("Date: ") + date.toString(QStringLiteral("yyyy-MM-dd"));
-  out << QStringLiteral("Status: ") +
-             (eod.isApproved ? QStringLiteral("APPROVED & LOCKED") : QStringLiteral("PENDING APPROVAL"));
+  out << QStringLiteral("Status: ") + eodStatusText(eod);
   out << QStringLiteral("Reconciled By: ") + eod.savedBy;
   if (eod.isApproved) out << QStringLiteral("Approved By: ") + eod.approvedBy.value_or(QStringLiteral("System"));
   out << QString();
   out << QStringLiteral("CASHFLOW SUMMARY:");
-  out << QStringLiteral("- Opening Cash Balance: ") + m(day.openingBalance);
-  out << QStringLiteral("- Today's Cash Sales: ") + m(cashSales(day));
-  out << QStringLiteral("- Float Top-ups (+): ") + m(day.floatTopupTotal);
-  out << QStringLiteral("- Supplier Payments (GRN) (-): ") + m(day.grnCashOut);
-  out << QStringLiteral("- Cash Expenses (-): ") + m(day.expenseCashOut);
-  out << QStringLiteral("- Safe Drops (-): ") + m(day.safeDropTotal);
-  out << QStringLiteral("- Misc Cash-Outs (-): ") + m(day.miscCashOut);
+  for (const auto& [label, amount] : eodCashflow(day))
+    out << QStringLiteral("- ") + label + QStringLiteral(": ") + m(amount);
   out << QString(36, QLatin1Char('-'));
-  const qint64 expected = expectedCents(day);
-  const qint64 physical = cents(eod.physicalCount.value(QStringLiteral("Cash"), 0));
+  const qint64 expected = eodExpectedCents(day);
+  const qint64 physical = eodCents(eod.physicalCount.value(QStringLiteral("Cash"), 0));
   const qint64 variance = physical - expected;
-  out << QStringLiteral("Expected Cash EOD: ") + money(expected, symbol);
-  out << QStringLiteral("Physical Cash EOD: ") + money(physical, symbol);
+  out << QStringLiteral("Expected Cash EOD: ") + eodMoney(expected, symbol);
+  out << QStringLiteral("Physical Cash EOD: ") + eodMoney(physical, symbol);
   out << QStringLiteral("Cash Variance: ") +
              (variance == 0 ? QStringLiteral("Matched")
-                            : (variance > 0 ? QStringLiteral("+") : QString()) + money(variance, symbol));
+                            : (variance > 0 ? QStringLiteral("+") : QString()) + eodMoney(variance, symbol));
   out << QString();
   out << QStringLiteral("EOD COUNTS & VARIANCES:");
   for (const QString& method : kMethods) {
-    const qint64 methodExpected = method == QLatin1String("Cash") ? expected : cents(day.byMethod.value(method).total);
-    const qint64 saved = cents(eod.variance.value(method, 0));
+    const qint64 methodExpected =
+        method == QLatin1String("Cash") ? expected : eodCents(day.byMethod.value(method).total);
+    const qint64 saved = eodCents(eod.variance.value(method, 0));
     const QString varianceText =
-        saved == 0 ? QStringLiteral("0.00") : (saved > 0 ? QStringLiteral("+") : QString()) + money(saved, symbol);
+        saved == 0 ? QStringLiteral("0.00") : (saved > 0 ? QStringLiteral("+") : QString()) + eodMoney(saved, symbol);
     out << QStringLiteral("- ") + method + QStringLiteral(": Physical ") + m(eod.physicalCount.value(method, 0)) +
-               QStringLiteral(" (Expected ") + money(methodExpected, symbol) + QStringLiteral(", Var ") + varianceText +
-               QStringLiteral(")");
+               QStringLiteral(" (Expected ") + eodMoney(methodExpected, symbol) + QStringLiteral(", Var ") +
+               varianceText + QStringLiteral(")");
   }
-  if (!eod.cashDenominations.isEmpty()) {
+  // The heading only over counted notes or coins.
+  if (const QList<EodCountedCash> counted = eodCountedCash(eod); !counted.isEmpty()) {
     out << QString();
     out << QStringLiteral("CASH DENOMINATIONS:");
-    for (const QString& note : kNotes) {
-      const auto count = static_cast<qint64>(std::trunc(eod.cashDenominations.value(note, 0)));
-      if (count <= 0) continue;
-      out << QStringLiteral("- ") + note + QStringLiteral(": ") + QString::number(count) + QStringLiteral(" (") +
-                 money(note.toLongLong() * count * 100, symbol) + QStringLiteral(")");
+    for (const EodCountedCash& c : counted) {
+      out << QStringLiteral("- ") + c.name + QStringLiteral(": ") +
+                 (c.count ? QString::number(*c.count) + QStringLiteral(" (") + eodMoney(c.amountCents, symbol) +
+                                QStringLiteral(")")
+                          : eodMoney(c.amountCents, symbol));
     }
-    const double coins = eod.cashDenominations.value(QStringLiteral("Coins"), 0);
-    if (coins > 0) out << QStringLiteral("- Coins: ") + m(coins);
   }
   if (!eod.notes.isEmpty()) {
     out << QString();
@@ -97,5 +127,78 @@ QString build(const TodayDrawerModel& day, const QDate& date, const QString& sym
   for (const QString& line : lines(day, date, symbol)) text += line + QLatin1Char('\n');
   return text;
 }
+
+ListReport listReport(const TodayDrawerModel& day, const QDate& date, const QString& symbol,
+                      const QString& businessName, const QString& branchName) {
+  ListReport report;
+  report.title = QStringLiteral("Daily Cash Reconciliation Report");
+  report.businessName = businessName;
+  report.branchName = branchName;
+  report.currencySymbol = symbol;
+  if (!day.eodRecord) return report;
+  const DrawerEODRecordModel& eod = *day.eodRecord;
+  const auto amount = [](qint64 c) { return ListValue(CurrencyUtils::fromCents(c)); };
+  report.filters = {{QStringLiteral("Date"), date.toString(QStringLiteral("yyyy-MM-dd"))},
+                    {QStringLiteral("Status"), eodStatusText(eod)},
+                    {QStringLiteral("Reconciled By"), eod.savedBy}};
+  if (eod.isApproved)
+    report.filters.append({QStringLiteral("Approved By"), eod.approvedBy.value_or(QStringLiteral("System"))});
+
+  ListSection flow;
+  flow.heading = QStringLiteral("Cashflow Summary");
+  flow.columns = {ListColumn(QStringLiteral("Item"), ListColumnKind::text, 3),
+                  ListColumn(QStringLiteral("Amount"), ListColumnKind::money, 1)};
+  for (const auto& [label, value] : eodCashflow(day)) flow.rows.append({label, amount(eodCents(value))});
+  report.sections.append(flow);
+
+  const qint64 expected = eodExpectedCents(day);
+  const qint64 physical = eodCents(eod.physicalCount.value(QStringLiteral("Cash"), 0));
+  const qint64 variance = physical - expected;
+  ListSection position;
+  position.heading = QStringLiteral("Cash Position");
+  position.columns = {ListColumn(QStringLiteral("Expected Cash EOD"), ListColumnKind::money),
+                      ListColumn(QStringLiteral("Physical Cash EOD"), ListColumnKind::money),
+                      ListColumn(QStringLiteral("Cash Variance"), ListColumnKind::money)};
+  position.columns[2].signedAmount = true;
+  position.rows = {
+      {amount(expected), amount(physical), variance == 0 ? ListValue(QStringLiteral("Matched")) : amount(variance)}};
+  report.sections.append(position);
+
+  ListSection counts;
+  counts.heading = QStringLiteral("EOD Counts & Variances");
+  counts.columns = {ListColumn(QStringLiteral("Method"), ListColumnKind::text, 2),
+                    ListColumn(QStringLiteral("Physical"), ListColumnKind::money, 1),
+                    ListColumn(QStringLiteral("Expected"), ListColumnKind::money, 1),
+                    ListColumn(QStringLiteral("Variance"), ListColumnKind::money, 1)};
+  counts.columns[3].signedAmount = true;
+  for (const QString& method : kMethods) {
+    const qint64 methodExpected =
+        method == QLatin1String("Cash") ? expected : eodCents(day.byMethod.value(method).total);
+    counts.rows.append({method, amount(eodCents(eod.physicalCount.value(method, 0))), amount(methodExpected),
+                        amount(eodCents(eod.variance.value(method, 0)))});
+  }
+  report.sections.append(counts);
+
+  if (const QList<EodCountedCash> counted = eodCountedCash(eod); !counted.isEmpty()) {
+    ListSection notes;
+    notes.heading = QStringLiteral("Cash Denominations");
+    notes.columns = {ListColumn(QStringLiteral("Note"), ListColumnKind::text, 2),
+                     ListColumn(QStringLiteral("Count"), ListColumnKind::number, 1),
+                     ListColumn(QStringLiteral("Amount"), ListColumnKind::money, 1)};
+    qint64 pieces = 0;
+    qint64 total = 0;
+    for (const EodCountedCash& c : counted) {
+      notes.rows.append({c.name, c.count ? ListValue(double(*c.count)) : ListValue(), amount(c.amountCents)});
+      pieces += c.count.value_or(0);
+      total += c.amountCents;
+    }
+    notes.totals = {QStringLiteral("Total"), double(pieces), amount(total)};
+    report.sections.append(notes);
+  }
+  report.notes = eod.notes;
+  return report;
+}
+
+QString printJobName(const QDate& date) { return QStringLiteral("EOD_") + date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace EodReport

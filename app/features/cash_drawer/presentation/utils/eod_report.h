@@ -1,12 +1,16 @@
 #pragma once
 
-// The end-of-day report as plain text, for the clipboard and the printed
-// report: the day's status and sign-off, the cash flow, expected against
-// counted cash, the saved counts per payment method, the counted notes and the
-// notes. Built only from the day record, the date and the currency symbol;
-// every sum and difference is taken in whole cents.
+// The end-of-day report: the day's status and sign-off, the cash flow,
+// expected against counted cash, the saved counts per payment method, the
+// counted notes and the notes. As plain text for the clipboard, and as a list
+// report (tables) for printing, headed by the business and the branch. Built
+// only from the day record, the date, the currency symbol and the names; every
+// sum and difference is taken in whole cents. The counted notes are left out
+// when no note or coin was counted.
 
 #include "features/cash_drawer/data/models/drawer_model.h"
+
+#include "shared/utils/pdf/documents/list_report.h"
 
 #include <QDate>
 #include <QString>
@@ -27,7 +31,12 @@ inline const QStringList kNotes{QStringLiteral("5000"), QStringLiteral("1000"), 
 [[nodiscard]] double cashSales(const TodayDrawerModel& day);
 // The report's lines, each ending in a line feed; empty without a saved record.
 [[nodiscard]] QString build(const TodayDrawerModel& day, const QDate& date, const QString& currencySymbol);
-// The same lines, one list entry each (for the printed report).
+// The same lines, one list entry each.
 [[nodiscard]] QStringList lines(const TodayDrawerModel& day, const QDate& date, const QString& currencySymbol);
+// The printed report; no sections without a saved record.
+[[nodiscard]] ListReport listReport(const TodayDrawerModel& day, const QDate& date, const QString& currencySymbol,
+                                    const QString& businessName, const QString& branchName);
+// The print job's name for the day: "EOD_2025-05-07".
+[[nodiscard]] QString printJobName(const QDate& date);
 
 }  // namespace EodReport

@@ -1,8 +1,8 @@
 #include "features/cash_drawer/presentation/widgets/eod_reconciliation_card.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
 #include "features/cash_drawer/presentation/utils/eod_report.h"
-#include "features/cash_drawer/presentation/utils/eod_report_print.h"
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
 
 #include "core/errors/error_text.h"
@@ -19,6 +19,8 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/panel_parts.h"
 #include "printing/printing_plugin.h"
+#include "session/providers/branch_context_provider.h"
+#include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -633,23 +635,38 @@ void EODReconciliationCard::shareReport() {
 
 void EODReconciliationCard::printReport() {
   if (!m_data || !m_data->eodRecord || m_printing) return;
-  auto* printing = m_container.read(pluginRegistryProvider).get<PrintingApi>();
-  if (!printing) {
+  if (!m_container.read(pluginRegistryProvider).get<PrintingApi>()) {
     AppToast::showError(QStringLiteral("Printing is not available on this device."));
     return;
   }
-  const QDate date = m_container.read(drawerProvider).state().selectedDate.date();
-  QByteArray pdf;
-  try {
-    pdf = EodReport::printPdfBytes(*m_data, date, m_symbol);
-  } catch (const pdf::RenderError&) {
-    AppToast::showError(QStringLiteral("The EOD report could not be prepared for printing."));
-    return;
-  }
-  // One print dialog at a time; the button comes back when it is finished.
+  // One report at a time; the button comes back when the print dialog is finished.
   m_printing = true;
   render();
-  QPointer<EODReconciliationCard> self(this);
+  runDetached(runPrint(QPointer<EODReconciliationCard>(this)), "[EODReconciliationCard] print");
+}
+
+QCoro::Task<> EODReconciliationCard::runPrint(QPointer<EODReconciliationCard> self) {
+  const QDate date = self->m_container.read(drawerProvider).state().selectedDate.date();
+  const BusinessModel business = self->m_container.read(businessProvider).state().business.value_or(BusinessModel());
+  const QString branch = self->m_container.read(branchContextProvider).state().activeLocationName.value_or(QString());
+  const ListReport report = EodReport::listReport(*self->m_data, date, self->m_symbol, business.businessName, branch);
+  // The pages are laid out on the render worker; the page stays responsive.
+  OfflinePdfGenerator& generator = self->m_container.read(offlinePdfGeneratorProvider);
+  QByteArray pdf;
+  try {
+    pdf = co_await generator.generate(PdfKinds::listReport, business, report);
+  } catch (const std::exception&) {
+    pdf.clear();
+  }
+  if (!self) co_return;
+  auto* printing = self->m_container.read(pluginRegistryProvider).get<PrintingApi>();
+  if (pdf.isEmpty() || !printing) {
+    self->m_printing = false;
+    self->render();
+    AppToast::showError(pdf.isEmpty() ? QStringLiteral("The EOD report could not be prepared for printing.")
+                                      : QStringLiteral("Printing is not available on this device."));
+    co_return;
+  }
   printing->printPdf(pdf.toStdString(), EodReport::printJobName(date).toStdString(), [self](bool) {
     if (!self) return;
     self->m_printing = false;

@@ -79,6 +79,7 @@ class EODReconciliationCard : public QWidget {
   static QCoro::Task<> runSave(QPointer<EODReconciliationCard> self, DrawerAmountMap physical,
                                DrawerAmountMap denominations, QString notes, bool blind);
   static QCoro::Task<> runApprove(QPointer<EODReconciliationCard> self);
+  static QCoro::Task<> runPrint(QPointer<EODReconciliationCard> self);
   void build();
   void render();
   void renderSummary();

@@ -9,6 +9,8 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/payment_method_chip.h"
+#include "shared/widgets/charts/chart_frame.h"
+#include "shared/widgets/charts/donut_view.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -18,22 +20,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 constexpr const char* kMethods[] = {"Cash", "Card", "Cheque", "Bank Transfer", "Other"};
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-// An angle brought into [0, 2π).
-double wrapped(double angle) {
-  double a = std::fmod(angle, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  if (a >= kTwoPi) a = 0;
-  return a;
-}
-
 // One legend row: dot, method, amount over its share; a click (or Enter and
 // Space once focused) selects the slice.
 class LegendRow : public QWidget {
@@ -103,111 +92,6 @@ class LegendRow : public QWidget {
 
 }  // namespace
 
-// The S x S square: the ring, and the centre texts over its middle. The area
-// is 2 pixels larger on every side, where the selected slice's wider stroke
-// reaches past the square.
-class PaymentMethodDonutArea : public QWidget {
- public:
-  static constexpr int kBleed = 2;
-
-  explicit PaymentMethodDonutArea(PaymentMethodPieChart* chart) : QWidget(chart), m_chart(chart) {
-    setObjectName(QStringLiteral("paymentDonut"));
-    setAccessibleName(QStringLiteral("Revenue by payment method"));
-  }
-  void setSide(int side) {
-    m_side = side;
-    setFixedSize(side + 2 * kBleed, side + 2 * kBleed);
-    m_cache = {};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const PaymentMethodDonutChartPainter ring{m_chart->m_items, m_chart->m_total, m_chart->m_selected, m_chart->m_dark};
-    const Key key{ring.selectedIndex, static_cast<int>(ring.items.size()), ring.total, ring.isDark, m_side};
-    if (m_cache.isNull() || !(key == m_key)) {
-      const qreal dpr = devicePixelRatioF();
-      m_cache = QPixmap(QSize(width(), height()) * dpr);
-      m_cache.setDevicePixelRatio(dpr);
-      m_cache.fill(Qt::transparent);
-      QPainter cachePainter(&m_cache);
-      cachePainter.translate(kBleed, kBleed);
-      ring.paint(cachePainter, m_side);
-      m_key = key;
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_cache);
-    // Centre information.
-    p.translate(kBleed, kBleed);
-    const double side = m_side;
-    const QRectF inner(side * 0.2 + 4, side * 0.3, side * 0.6 - 8, side * 0.4);
-    QFont label = AppTextStyles::bodySmall(m_chart->m_dark, true).withWeight(700).withSize(10).font();
-    QFont amount = AppTextStyles::bodyMedium(m_chart->m_dark).withWeight(800).font();
-    const QFontMetrics lm(label);
-    const QFontMetrics am(amount);
-    const int w = static_cast<int>(inner.width());
-    p.setFont(label);
-    p.setPen(PanelParts::mutedText(m_chart->m_dark));
-    p.drawText(QRectF(inner.left(), side / 2 - lm.height() - 1, inner.width(), lm.height()), Qt::AlignCenter,
-               lm.elidedText(m_chart->centreLabel(), Qt::ElideRight, w));
-    p.setFont(amount);
-    p.setPen(PanelParts::strongText(m_chart->m_dark));
-    p.drawText(QRectF(inner.left(), side / 2 + 1, inner.width(), am.height()), Qt::AlignCenter,
-               am.elidedText(m_chart->centreAmount(), Qt::ElideRight, w));
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    const QPointF at = event->position() - QPointF(kBleed, kBleed);
-    m_chart->select(PaymentMethodPieChart::handleTap(at.x(), at.y(), m_side, m_chart->m_items, m_chart->m_selected));
-  }
-
- private:
-  struct Key {
-    int selected = -2;
-    int count = 0;
-    double total = 0;
-    bool dark = false;
-    int side = 0;
-    bool operator==(const Key& o) const {
-      return selected == o.selected && count == o.count && total == o.total && dark == o.dark && side == o.side;
-    }
-  };
-  PaymentMethodPieChart* m_chart;
-  int m_side = 0;
-  QPixmap m_cache;
-  Key m_key;
-};
-
-void PaymentMethodDonutChartPainter::paint(QPainter& painter, double side) const {
-  if (total <= 0) return;
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double r = side / 2;
-  const QPointF centre(r, r);
-  double start = 0;  // clockwise from 12 o'clock
-  for (int i = 0; i < items.size(); ++i) {
-    const PaymentMethodChartItem& item = items.at(i);
-    const double sweep = item.amount / total * kTwoPi;
-    double from = start;
-    double length = sweep;
-    if (sweep > 0.02) {
-      from += 0.01;
-      length -= 0.02;
-    }
-    start += sweep;
-    if (length <= 0) continue;
-    QColor color = item.color;
-    if (selectedIndex >= 0 && selectedIndex != i) color.setAlphaF(0.4);
-    const double width = 0.4 * r + (i == selectedIndex ? 4 : 0);
-    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const double ring = 0.8 * r;
-    const QRectF box(centre.x() - ring, centre.y() - ring, 2 * ring, 2 * ring);
-    // Qt: 0 at 3 o'clock, counter-clockwise positive, in 1/16 degree.
-    const double startDeg = 90.0 - from * 180.0 / std::numbers::pi;
-    const double spanDeg = -length * 180.0 / std::numbers::pi;
-    painter.drawArc(box, static_cast<int>(std::lround(startDeg * 16)), static_cast<int>(std::lround(spanDeg * 16)));
-  }
-}
-
 PaymentMethodPieChart::PaymentMethodPieChart(QMap<QString, double> amountsByMethod, QMap<QString, int> countsByMethod,
                                              QString currencySymbol, bool isDark, QWidget* parent)
     : QWidget(parent), m_symbol(std::move(currencySymbol)), m_dark(isDark) {
@@ -226,8 +110,15 @@ PaymentMethodPieChart::PaymentMethodPieChart(QMap<QString, double> amountsByMeth
   m_chartLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_chartArea);
   m_chartLayout->setContentsMargins(0, 4, 0, 0);
   m_chartLayout->setSpacing(16);
-  m_donut = new PaymentMethodDonutArea(this);
-  m_donut->setParent(m_chartArea);
+  auto slices = std::make_unique<DonutView>(DonutView::Shape::slices, 2);
+  slices->setCached(true);
+  m_ring = slices.get();
+  m_donut = new ChartFrame(std::move(slices), isDark, m_chartArea);
+  m_donut->setObjectName(QStringLiteral("paymentDonut"));
+  m_donut->setAccessibleName(QStringLiteral("Revenue by payment method"));
+  m_donut->setPointer(ChartFrame::Pointer::toggle);
+  m_donut->setValueText([this](double v) { return CurrencyUtils::formatCurrency(v, m_symbol); });
+  connect(m_donut, &ChartFrame::selectionChanged, this, [this](int index) { select(index); });
   m_legend = new QWidget(m_chartArea);
   auto* legendColumn = new QVBoxLayout(m_legend);
   legendColumn->setContentsMargins(0, 0, 0, 0);
@@ -277,22 +168,11 @@ double PaymentMethodPieChart::donutSide(double width) { return std::min(180.0, w
 
 int PaymentMethodPieChart::handleTap(double x, double y, double side, const QList<PaymentMethodChartItem>& slices,
                                      int selectedIndex) {
-  double total = 0;
-  for (const PaymentMethodChartItem& item : slices) total += item.amount;
-  if (total == 0 || slices.isEmpty()) return selectedIndex;
-  const double r = side / 2;
-  const double dx = x - r;
-  const double dy = y - r;
-  const double d = std::hypot(dx, dy);
-  if (d < 0.6 * r || d > r) return -1;
-  const double angle = wrapped(wrapped(std::atan2(dy, dx)) + std::numbers::pi / 2);
-  double start = 0;
-  for (int i = 0; i < slices.size(); ++i) {
-    const double sweep = slices.at(i).amount / total * kTwoPi;
-    if (angle >= start && angle < start + sweep) return i == selectedIndex ? -1 : i;
-    start += sweep;
-  }
-  return selectedIndex;
+  QList<double> amounts;
+  for (const PaymentMethodChartItem& item : slices) amounts.append(item.amount);
+  const std::optional<int> hit = DonutView::sliceAt(x, y, side, amounts);
+  if (!hit) return selectedIndex;
+  return *hit < 0 || *hit == selectedIndex ? -1 : *hit;
 }
 
 QString PaymentMethodPieChart::shareText(const PaymentMethodChartItem& item, double total) {
@@ -308,6 +188,7 @@ void PaymentMethodPieChart::setData(QMap<QString, double> amountsByMethod, QMap<
   const bool chart = m_total != 0 && !m_items.isEmpty();
   m_chartArea->setVisible(chart);
   m_empty->setVisible(!chart);
+  showSlices();
   rebuildLegend();
   relayout();
 }
@@ -315,8 +196,18 @@ void PaymentMethodPieChart::setData(QMap<QString, double> amountsByMethod, QMap<
 void PaymentMethodPieChart::select(int index) {
   if (index == m_selected) return;
   m_selected = index;
-  rebuildLegend();
+  m_donut->select(index);
+  m_ring->setCentre(centreLabel(), centreAmount());
   m_donut->update();
+  rebuildLegend();
+}
+
+void PaymentMethodPieChart::showSlices() {
+  QList<ChartSeries> slices;
+  for (const PaymentMethodChartItem& item : m_items) slices.append(ChartSeries{item.method, item.color, {item.amount}});
+  m_donut->setData({}, slices);
+  m_donut->select(m_selected);  // a selection beyond the new slices clears
+  m_ring->setCentre(centreLabel(), centreAmount());
 }
 
 QWidget* PaymentMethodPieChart::donut() const { return m_donut; }
@@ -343,6 +234,7 @@ void PaymentMethodPieChart::rebuildLegend() {
     column->addWidget(row);
     m_legendRows.push_back(row);
   }
+  // The ring first (its arrow keys walk the slices), then the legend rows.
   QWidget* previous = m_donut;
   for (QWidget* row : m_legendRows) {
     setTabOrder(previous, row);
@@ -353,7 +245,8 @@ void PaymentMethodPieChart::rebuildLegend() {
 void PaymentMethodPieChart::relayout() {
   const int available = std::max(0, width() - 36);  // the card's side margins
   const bool wide = available > 550;
-  m_donut->setSide(static_cast<int>(donutSide(available)));
+  m_side = static_cast<int>(donutSide(available));
+  m_donut->setFixedSize(m_side + 4, m_side + 4);
   if (wide == m_wide && m_chartLayout->count() > 0) return;
   m_wide = wide;
   while (m_chartLayout->count() > 0) delete m_chartLayout->takeAt(0);

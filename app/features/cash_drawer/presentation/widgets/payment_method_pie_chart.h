@@ -3,7 +3,7 @@
 // The day's receipts per payment method as a donut with a legend. A tap on a
 // slice or a legend row selects that method (its name and amount then stand in
 // the hole); a second tap, a tap in the hole or outside the ring clears it.
-// PaymentBreakdownSection puts the donut card beside (wide) or above the day's
+// The ring is the chart kit's donut. PaymentBreakdownSection puts the donut card beside (wide) or above the day's
 // receipt summary.
 
 #include "features/cash_drawer/data/models/drawer_model.h"
@@ -11,7 +11,6 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -26,18 +25,8 @@ struct PaymentMethodChartItem {
   QColor color;
 };
 
-// Paints the ring of the slices on a square of side S (the widget's own
-// painter code, kept apart so the tap rule and the drawing share one geometry).
-struct PaymentMethodDonutChartPainter {
-  QList<PaymentMethodChartItem> items;
-  double total = 0;
-  int selectedIndex = -1;
-  bool isDark = false;
-
-  void paint(QPainter& painter, double side) const;
-};
-
-class PaymentMethodDonutArea;
+class ChartFrame;
+class DonutView;
 
 class PaymentMethodPieChart : public QWidget {
  public:
@@ -67,6 +56,8 @@ class PaymentMethodPieChart : public QWidget {
   [[nodiscard]] int selectedIndex() const { return m_selected; }
   [[nodiscard]] const QList<PaymentMethodChartItem>& items() const { return m_items; }
   [[nodiscard]] double total() const { return m_total; }
+  // The ring (the kit's chart frame over a donut view), 2 pixels larger on every
+  // side than the donut's square for the selected slice's wider stroke.
   [[nodiscard]] QWidget* donut() const;
   [[nodiscard]] QLabel* emptyLabel() const { return m_emptyText; }
   [[nodiscard]] QLabel* hint() const { return m_hint; }
@@ -79,8 +70,8 @@ class PaymentMethodPieChart : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  friend class PaymentMethodDonutArea;
   void rebuildLegend();
+  void showSlices();
   void relayout();
 
   QString m_symbol;
@@ -91,7 +82,9 @@ class PaymentMethodPieChart : public QWidget {
   QLabel* m_hint = nullptr;
   QWidget* m_chartArea = nullptr;
   QBoxLayout* m_chartLayout = nullptr;
-  PaymentMethodDonutArea* m_donut = nullptr;
+  ChartFrame* m_donut = nullptr;
+  DonutView* m_ring = nullptr;
+  int m_side = 0;
   QWidget* m_legend = nullptr;
   QList<QWidget*> m_legendRows;
   QWidget* m_empty = nullptr;

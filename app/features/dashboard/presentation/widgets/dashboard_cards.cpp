@@ -3,7 +3,6 @@
 #include "features/dashboard/domain/dashboard_figures.h"
 #include "features/dashboard/domain/sales_trend.h"
 #include "features/dashboard/presentation/providers/chart_providers.h"
-#include "features/dashboard/presentation/widgets/chart_painters.h"
 #include "features/dashboard/presentation/widgets/dashboard_card_parts.h"
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
@@ -19,6 +18,9 @@
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pl_date_badge.h"
+#include "shared/widgets/charts/chart_frame.h"
+#include "shared/widgets/charts/donut_view.h"
+#include "shared/widgets/charts/stacked_bar_view.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -51,49 +53,28 @@ QLabel* infoMark(const QString& explanation, bool dark, QWidget* parent) {
 }
 
 // The bar of a share, 6 high, in the accent over a pale track.
-class ShareBar : public QWidget {
- public:
-  ShareBar(double fill, const QColor& accent, bool dark, QWidget* parent)
-      : QWidget(parent), m_fill(std::clamp(fill, 0.0, 1.0)), m_accent(accent), m_dark(dark) {
-    setFixedHeight(6);
-  }
+ChartFrame* shareBar(const QString& title, double fill, const QColor& accent, bool dark, QWidget* parent) {
+  auto view = std::make_unique<StackedBarView>(StackedBarView::Shape::pills, 3);
+  view->setTrack(dark ? ThemeColors::glow(31) : ThemeColors::Palette::kGray100);
+  auto* bar = new ChartFrame(std::move(view), dark, parent);
+  bar->setFixedHeight(6);
+  bar->setMaximum(1.0);
+  bar->setAccessibleName(title);
+  bar->setValueText([](double v) { return QString::number(v * 100, 'f', 0) + QStringLiteral("%"); });
+  bar->setData({title}, {ChartSeries{title, accent, {std::clamp(fill, 0.0, 1.0)}}});
+  return bar;
+}
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_dark ? ThemeColors::glow(31) : ThemeColors::Palette::kGray100);
-    p.drawRoundedRect(rect(), 3, 3);
-    p.setBrush(m_accent);
-    p.drawRoundedRect(QRectF(0, 0, width() * m_fill, height()), 3, 3);
-  }
-
- private:
-  double m_fill;
-  QColor m_accent;
-  bool m_dark;
-};
-
-// The doughnut with the net profit and the margin in its centre.
-class Doughnut : public QWidget {
- public:
-  Doughnut(double profit, double costs, bool dark, QWidget* parent) : QWidget(parent) {
-    m_painter.profit = profit;
-    m_painter.costs = costs;
-    m_painter.isDark = dark;
-    setFixedSize(130, 130);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    m_painter.paint(p, size());
-  }
-
- private:
-  DoughnutChartPainter m_painter;
-};
+// The ring of the month's profit against its costs.
+ChartFrame* doughnut(double profit, double costs, const QString& symbol, bool dark, QWidget* parent) {
+  auto* ring = new ChartFrame(std::make_unique<DonutView>(DonutView::Shape::arcs), dark, parent);
+  ring->setFixedSize(130, 130);
+  ring->setAccessibleName(QStringLiteral("Net profit against costs"));
+  ring->setValueText([symbol](double v) { return symbol + CurrencyNumExt::toCurrencyFormat(v); });
+  ring->setData({QStringLiteral("This month")}, {ChartSeries{QStringLiteral("Costs"), kRed, {costs}},
+                                                 ChartSeries{QStringLiteral("Net Profit"), kGreen, {profit}}});
+  return ring;
+}
 
 }  // namespace
 
@@ -168,7 +149,7 @@ MetricCard::MetricCard(const MetricCardOptions& o, QWidget* parent) : Card(o.isD
   if (o.progress) {
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    bar->addWidget(new ShareBar(*o.progress, o.accent, o.isDark, this), 1);
+    bar->addWidget(shareBar(o.title, *o.progress, o.accent, o.isDark, this), 1);
     QLabel* share = text(progressText(*o.progress), muted(o.isDark, 11, 700), this);
     share->setObjectName(QStringLiteral("progressText"));
     bar->addWidget(share);
@@ -394,8 +375,8 @@ ProfitLossCard::ProfitLossCard(AppRouter& router, const DashboardMetricsModel& m
   const double costs = m.thisMonthProductCost + m.thisMonthExpenses + m.thisMonthOutsourceCost;
   auto* row = new QBoxLayout(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   row->setSpacing(24);
-  auto* ring = new Doughnut(m.thisMonthNetProfit > 0 ? m.thisMonthNetProfit : 0,
-                            costs > 0 ? costs : m.thisMonthExpenses, isDark, this);
+  QWidget* ring = doughnut(m.thisMonthNetProfit > 0 ? m.thisMonthNetProfit : 0, costs > 0 ? costs : m.thisMonthExpenses,
+                           symbol, isDark, this);
   auto* centre = new QVBoxLayout(ring);
   centre->setAlignment(Qt::AlignCenter);
   centre->setSpacing(0);
@@ -487,9 +468,9 @@ class TrendContent : public QWidget {
     if (timeframe == ChartTimeframe::weekly) points = pointsOf(m_o.weeklySales);
     if (timeframe == ChartTimeframe::daily) points = dailyPoints(m_o.dailySales, QDateTime::currentDateTime());
     const bool dark = m_o.isDark;
-    const QList<ChartSeries> all = seriesList(m_o.restricted || m_o.isEmployee, m_o.showOutsource);
+    const QList<TrendSeries> all = seriesList(m_o.restricted || m_o.isEmployee, m_o.showOutsource);
     const int tab = effectiveTab(m_container.read(chartTabProvider).state(), m_o.restricted, int(all.size()));
-    const QList<ChartSeries> visible = visibleSeries(all, tab, m_o.restricted);
+    const QList<TrendSeries> visible = visibleSeries(all, tab, m_o.restricted);
     const QDate today = QDate::currentDate();
 
     auto* header = new QHBoxLayout;
@@ -551,7 +532,7 @@ class TrendContent : public QWidget {
       tabs->setContentsMargins(0, 0, 0, 0);
       tabs->setSpacing(8);
       QStringList names{QStringLiteral("All")};
-      for (const ChartSeries& s : seriesList(false, m_o.showOutsource)) names.append(s.name);
+      for (const TrendSeries& s : seriesList(false, m_o.showOutsource)) names.append(s.name);
       for (int i = 0; i < names.size(); ++i) {
         const bool current = i == tab;
         QPushButton* b = current ? PanelParts::filledButton(names[i], kBrand, tabRow)

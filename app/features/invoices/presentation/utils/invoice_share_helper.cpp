@@ -5,6 +5,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/services/time_sync_service.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QVariantList>
@@ -120,8 +121,9 @@ QCoro::Task<QByteArray> InvoiceShareHelper::buildPdf(QString pageSize) {
   if (!state.business) throw std::runtime_error("No active business profile loaded.");
   const InvoiceModel invoice = workingInvoice();
   const QVariantMap details = docDetails(invoice, m_customerDetails(invoice), TimeSyncService::instance().nowLocal());
-  const BusinessModel sized = OfflinePdfGenerator::withPageSize(*state.business, details, pageSize);
-  return m_container.read(offlinePdfGeneratorProvider).generateOfflinePdf(sized, details);
+  const BusinessModel sized = PdfKinds::invoice.withPageSize(*state.business, pageSize);
+  return m_container.read(offlinePdfGeneratorProvider)
+      .generate(PdfKinds::invoice, sized, DocumentPdfView::fromDetails(details, QStringLiteral("invoiceNumber")));
 }
 
 QCoro::Task<QString> InvoiceShareHelper::shareLink(QString id) {

@@ -20,6 +20,8 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "shared/widgets/charts/chart_frame.h"
+#include "shared/widgets/charts/stacked_bar_view.h"
 
 #include <QAbstractListModel>
 #include <QGridLayout>
@@ -185,36 +187,24 @@ class DayDelegate : public QStyledItemDelegate {
   bool m_dark;
 };
 
-// The margin share in green beside the cost share in grey.
-class RetentionBar : public QWidget {
- public:
-  RetentionBar(int marginWeight, int costWeight, bool isDark, QWidget* parent)
-      : QWidget(parent), m_margin(marginWeight), m_cost(costWeight), m_dark(isDark) {
-    setFixedHeight(12);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor track = PanelParts::mutedText(m_dark);
-    track.setAlphaF(0.12);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 6, 6);
-    p.setClipPath(clip);
-    p.fillRect(rect(), track);
-    const int total = m_margin + m_cost;
-    if (total <= 0) return;
-    const int green = width() * m_margin / total;
-    p.fillRect(QRect(0, 0, green, height()), kGreen);
-    p.fillRect(QRect(green, 0, width() - green, height()), m_cost > 0 ? kSlate : kGreen);
-  }
-
- private:
-  int m_margin;
-  int m_cost;
-  bool m_dark;
-};
+// The margin share in green beside the cost share in grey, in one rounded bar
+// 12 high.
+ChartFrame* retentionBar(int marginWeight, int costWeight, bool isDark, QWidget* parent) {
+  auto view = std::make_unique<StackedBarView>(StackedBarView::Shape::split, 6);
+  QColor track = PanelParts::mutedText(isDark);
+  track.setAlphaF(0.12);
+  view->setTrack(track);
+  auto* bar = new ChartFrame(std::move(view), isDark, parent);
+  bar->setFixedHeight(12);
+  bar->setAccessibleName(QStringLiteral("Revenue retention"));
+  bar->setValueText([marginWeight, costWeight](double v) {
+    const int total = marginWeight + costWeight;
+    return total > 0 ? QString::number(v * 100 / total, 'f', 1) + QStringLiteral("%") : QStringLiteral("0%");
+  });
+  bar->setData({}, {ChartSeries{QStringLiteral("Gross Profit"), kGreen, {double(marginWeight)}},
+                    ChartSeries{QStringLiteral("Cost of Goods"), kSlate, {double(costWeight)}}});
+  return bar;
+}
 
 }  // namespace
 
@@ -408,8 +398,8 @@ void LocationAnalyticsTab::render() {
   retained->setObjectName(QStringLiteral("retainedText"));
   titleRow->addWidget(retained);
   marginCol->addLayout(titleRow);
-  marginCol->addWidget(new RetentionBar(marginShare > 0 ? int(marginShare * 10) : 0,
-                                        costShare > 0 ? int(costShare * 10) : 0, m_dark, marginCard));
+  marginCol->addWidget(retentionBar(marginShare > 0 ? int(marginShare * 10) : 0,
+                                    costShare > 0 ? int(costShare * 10) : 0, m_dark, marginCard));
   auto* legend = new QHBoxLayout;
   legend->addWidget(
       LocationUi::text(QStringLiteral("■ Gross Profit (") + oneDecimal(marginShare) + QStringLiteral("%)"),

@@ -30,24 +30,18 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "shared/widgets/charts/bar_chart_view.h"
 
-#include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -212,20 +206,17 @@ QWidget* metricCard(const QString& captionText, const QString& value, const QStr
 // ---------------------------------------------------------------- trend chart
 
 PosAnalyticsTrendChart::PosAnalyticsTrendChart(QString symbol, bool isDark, QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_dark(isDark) {
+    : ChartFrame(std::make_unique<BarChartView>(
+                     BarChartView::Look{kBarWidth, 4, 6, QMarginsF(0, kHeight - 28 - kBarScale, 0, 28)}),
+                 isDark, parent),
+      m_symbol(std::move(symbol)) {
   setObjectName(QStringLiteral("posAnalyticsTrendChart"));
   setAccessibleName(QStringLiteral("Sales trend"));
   setFixedHeight(kHeight);
-  setMouseTracking(true);
-  m_animation = new QVariantAnimation(this);
-  m_animation->setDuration(300);
-  m_animation->setEasingCurve(QEasingCurve::OutCubic);
-  m_animation->setStartValue(0.0);
-  m_animation->setEndValue(1.0);
-  connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-    m_progress = v.toDouble();
-    update();
-  });
+  setPointer(Pointer::tooltip);
+  setLabels(Labels::inSlots);
+  setEmptyText(QStringLiteral("No trend data available for this range"));
+  setItemText([this](int bucket) { return tooltipOf(bucket); });
 }
 
 double PosAnalyticsTrendChart::barHeight(double revenue, double scale) {
@@ -233,28 +224,24 @@ double PosAnalyticsTrendChart::barHeight(double revenue, double scale) {
 }
 
 void PosAnalyticsTrendChart::setTrend(const QList<PosDailyMetric>& trend) {
-  QList<double> shown;
-  for (int i = 0; i < m_to.size(); ++i) shown << m_from.value(i, 4) + (m_to[i] - m_from.value(i, 4)) * m_progress;
   m_trend = trend;
   double scale = 0;
   for (const PosDailyMetric& m : trend) scale = std::max(scale, m.revenue);
-  if (scale <= 0) scale = 1000;
-  m_to.clear();
-  m_from.clear();
-  for (int i = 0; i < trend.size(); ++i) {
-    m_to << barHeight(trend[i].revenue, scale);
-    m_from << (i < shown.size() ? shown[i] : 4.0);
+  setMaximum(scale > 0 ? scale : 1000);
+  QStringList labels;
+  ChartSeries revenue{QStringLiteral("Revenue"), Tokens::light().brand, {}};
+  for (const PosDailyMetric& m : trend) {
+    labels << m.label;
+    revenue.values << m.revenue;
   }
-  m_progress = 0;
-  m_animation->stop();
-  m_animation->start();
-  QStringList parts;
-  for (int i = 0; i < trend.size(); ++i) parts << tooltipOf(i);
-  setAccessibleDescription(parts.join(QStringLiteral("; ")));
-  update();
+  setData(labels, {revenue});
 }
 
-QList<double> PosAnalyticsTrendChart::barHeights() const { return m_to; }
+QList<double> PosAnalyticsTrendChart::barHeights() const {
+  QList<double> out;
+  for (const double revenue : series().value(0).values) out << barHeight(revenue, maximum());
+  return out;
+}
 
 QString PosAnalyticsTrendChart::tooltipOf(int bucket) const {
   if (bucket < 0 || bucket >= m_trend.size()) return {};
@@ -262,58 +249,6 @@ QString PosAnalyticsTrendChart::tooltipOf(int bucket) const {
   return m.label + QStringLiteral(": ") + m_symbol + QStringLiteral(" ") +
          QLocale(QLocale::English).toString(std::round(m.revenue), 'f', 0) + QStringLiteral(" (") +
          QString::number(m.count) + QStringLiteral(" bills)");
-}
-
-QRect PosAnalyticsTrendChart::barRect(int bucket, double height) const {
-  const int n = std::max(1, static_cast<int>(m_trend.size()));
-  const double slot = width() / static_cast<double>(n);
-  const int bottom = kHeight - 28;
-  const int x = static_cast<int>(slot * bucket + slot / 2 - kBarWidth / 2.0);
-  return QRect(x, bottom - static_cast<int>(std::round(height)), kBarWidth, static_cast<int>(std::round(height)));
-}
-
-void PosAnalyticsTrendChart::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (m_trend.isEmpty()) {
-    p.setPen(PanelParts::mutedText(m_dark));
-    p.setFont(AppTextStyles::bodyMedium(m_dark, true).font());
-    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No trend data available for this range"));
-    return;
-  }
-  const int n = static_cast<int>(m_trend.size());
-  const double slot = width() / static_cast<double>(n);
-  const QFont small = AppTextStyles::bodySmall(m_dark, true).withSize(10).font();
-  const QFontMetrics fm(small);
-  for (int i = 0; i < n; ++i) {
-    const double h = m_from.value(i, 4) + (m_to.value(i, 4) - m_from.value(i, 4)) * m_progress;
-    const QRect bar = barRect(i, h);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(bar).adjusted(0, 0, 0, 6), 6, 6);
-    p.setClipRect(QRect(0, 0, width(), kHeight - 28));
-    p.fillPath(path, Tokens::light().brand);
-    p.setClipping(false);
-    p.setPen(PanelParts::mutedText(m_dark));
-    p.setFont(small);
-    const QRect labelRect(static_cast<int>(slot * i), kHeight - 24, static_cast<int>(slot), 18);
-    p.drawText(labelRect, Qt::AlignCenter, fm.elidedText(m_trend[i].label, Qt::ElideRight, labelRect.width() - 2));
-  }
-}
-
-bool PosAnalyticsTrendChart::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    for (int i = 0; i < m_trend.size(); ++i) {
-      const QRect bar = barRect(i, m_to.value(i, 4)).adjusted(-4, -4, 4, 4);
-      if (bar.contains(help->pos())) {
-        QToolTip::showText(help->globalPos(), tooltipOf(i), this);
-        return true;
-      }
-    }
-    QToolTip::hideText();
-    return true;
-  }
-  return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------- screen

@@ -10,6 +10,7 @@
 #include "features/pos/presentation/providers/pos_analytics_provider.h"
 
 #include "core/providers/provider.h"
+#include "shared/widgets/charts/chart_frame.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -25,11 +26,14 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QVariantAnimation;
 
-// The sales trend: one bar per bucket, heights against the largest revenue
-// (1000 when all are 0), at least 4 px, animating to new heights over 300 ms.
-class PosAnalyticsTrendChart : public QWidget {
+// The sales trend on the kit's bar view: one bar per bucket, heights against
+// the largest revenue (1000 when all are 0), at least 4 px, animating to new
+// heights over 300 ms; each bar's tooltip gives the bucket, its revenue and its
+// bills.
+class PosAnalyticsTrendChart : public ChartFrame {
+  Q_OBJECT
+
  public:
   static constexpr int kHeight = 210;
   static constexpr int kBarWidth = 24;
@@ -41,20 +45,9 @@ class PosAnalyticsTrendChart : public QWidget {
   [[nodiscard]] QString tooltipOf(int bucket) const;
   [[nodiscard]] static double barHeight(double revenue, double scale);
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  bool event(QEvent* event) override;
-
  private:
-  [[nodiscard]] QRect barRect(int bucket, double height) const;
-
   QString m_symbol;
-  bool m_dark;
   QList<PosDailyMetric> m_trend;
-  QList<double> m_from;
-  QList<double> m_to;
-  double m_progress = 1.0;
-  QVariantAnimation* m_animation = nullptr;
 };
 
 class PosAnalyticsScreen : public QWidget {

@@ -4,6 +4,7 @@
 #include "features/quotations/domain/repositories/quotation_repository.h"
 
 #include "core/providers/detached_task.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QVariantList>
@@ -108,8 +109,9 @@ QCoro::Task<QByteArray> QuotationShareHelper::buildPdf(QString pageSize) {
   const QVariantMap details = docDetails(quotation, m_customerDetails(quotation));
   // The chosen size goes into the quotation's own settings when the profile
   // has them, else into the general ones; the stored profile is not changed.
-  const BusinessModel sized = OfflinePdfGenerator::withPageSize(*state.business, details, pageSize);
-  return m_container.read(offlinePdfGeneratorProvider).generateOfflinePdf(sized, details);
+  const BusinessModel sized = PdfKinds::quotation.withPageSize(*state.business, pageSize);
+  return m_container.read(offlinePdfGeneratorProvider)
+      .generate(PdfKinds::quotation, sized, DocumentPdfView::fromDetails(details, QStringLiteral("quotationNumber")));
 }
 
 QCoro::Task<QString> QuotationShareHelper::shareLink(QString id) {

@@ -1,40 +1,37 @@
-// The invoice and quotation pages: the worker side of generateOfflinePdf.
+// The invoice and quotation pages: their registry entries and their layout
+// over the document's view (on the worker thread).
 
 #include "core/services/time_sync_service.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
-#include "shared/utils/pdf/documents/offline_pdf_generator.h"
+#include "shared/utils/pdf/documents/document_pdf_view.h"
+#include "shared/utils/pdf/documents/pdf_kind.h"
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
 #include "shared/utils/pdf/pdf_document.h"
 
-#include <QElapsedTimer>
-#include <QLoggingCategory>
-
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcPdfWorker, "kavori.pdf.worker")
+// The layout's parts, in a namespace of the file's own.
+namespace invoicepdf {
 
 using namespace pdfdoc;
 using pdf::Cross;
 using pdf::Main;
 using pdf::NodePtr;
 
-namespace {
-
 struct Invoice {
   Page p;
-  BusinessModel business;  // pdfSettings holds the document's settings
+  BusinessModel business;
   PdfTemplateModel tpl;
   PdfSettingsModel settings;
-  QVariantMap doc;  // converted copy
-  QVariantList items;
+  DocumentPdfView doc;  // converted copy
   bool isInvoice = true;
   QString number;
   QString issueDate;
   std::optional<QDateTime> dueDate;
   double grossSum = 0, itemDiscountSum = 0;
-  QImage logo, signature, watermark;
   Socials social;
+  QImage logo;
 };
 
 // ---- header
@@ -57,29 +54,22 @@ NodePtr buildPdfHeader(const Invoice& d) {
 
 // ---- client and payment
 
-QString returnText(const QVariantMap& doc) {
-  return textOf(doc.value(QStringLiteral("returnStatus"))).toLower() == QLatin1String("fully_returned")
+QString returnText(const DocumentPdfView& doc) {
+  return doc.returnStatus.value_or(QString()).toLower() == QLatin1String("fully_returned")
              ? QStringLiteral("Fully Returned")
              : QStringLiteral("Partially Returned");
 }
 
-bool hasReturn(const QVariantMap& doc) {
-  return has(doc, QStringLiteral("returnStatus")) &&
-         textOf(doc.value(QStringLiteral("returnStatus"))).toLower() != QLatin1String("none");
+bool hasReturn(const DocumentPdfView& doc) {
+  return doc.returnStatus && doc.returnStatus->toLower() != QLatin1String("none");
 }
 
 NodePtr buildPdfClientSection(const Invoice& d) {
   const Page& p = d.p;
-  const QVariant customerValue = d.doc.value(QStringLiteral("customerId"));
-  const QVariantMap customer =
-      customerValue.metaType().id() == QMetaType::QVariantMap ? customerValue.toMap() : QVariantMap();
-  const QString name = has(customer, QStringLiteral("customerName"))
-                           ? textOf(customer.value(QStringLiteral("customerName")))
-                           : QStringLiteral("Valued Client");
+  const QString name = d.doc.customerName.value_or(QStringLiteral("Valued Client"));
   std::vector<NodePtr> left{p.txt(QStringLiteral("BILLED TO:"), 9, true, p.primary, true), p.gap(3),
                             p.txt(name, 10, true, p.text)};
-  for (const char* key : {"email", "phone", "address"}) {
-    const QString value = textOf(customer.value(QString::fromLatin1(key)));
+  for (const QString& value : {d.doc.customerEmail, d.doc.customerPhone, d.doc.customerAddress}) {
     if (value.trimmed().isEmpty()) continue;
     left.push_back(p.gap(2));
     left.push_back(p.txt(value, 8, false, p.text));
@@ -115,13 +105,11 @@ NodePtr buildPdfPaymentDetailsColumn(const Invoice& d) {
   if (d.isInvoice && d.settings.showPaymentInfo) {
     col.push_back(p.txt(QStringLiteral("PAYMENT DETAILS"), 8, true, p.primary, true));
     col.push_back(p.gap(3));
-    const QString method = has(d.doc, QStringLiteral("paymentMethod"))
-                               ? textOf(d.doc.value(QStringLiteral("paymentMethod")))
-                               : QStringLiteral("N/A");
+    const QString method = d.doc.paymentMethod.value_or(QStringLiteral("N/A"));
     line(QStringLiteral("Method: "), method, false, p.text, p.text);
     col.push_back(p.gap(2));
-    line(QStringLiteral("Amount Paid: "), money(number(d.doc, QStringLiteral("paidAmount"))), false, p.text, p.text);
-    if (const auto refunded = optNumber(d.doc, QStringLiteral("totalRefunded")); refunded && *refunded > 0) {
+    line(QStringLiteral("Amount Paid: "), money(d.doc.paidAmount), false, p.text, p.text);
+    if (const auto refunded = d.doc.totalRefunded; refunded && *refunded > 0) {
       col.push_back(p.gap(2));
       line(QStringLiteral("Total Refunded: "), money(*refunded), false, ThemeColors::Palette::Vivid::kRed600,
            p.ink(ThemeColors::Palette::Vivid::kRed600));
@@ -131,7 +119,7 @@ NodePtr buildPdfPaymentDetailsColumn(const Invoice& d) {
       line(QStringLiteral("Return Status: "), returnText(d.doc), true, ThemeColors::Palette::Vivid::kOrange600,
            p.ink(ThemeColors::Palette::Vivid::kOrange600));
     }
-    if (const double balance = number(d.doc, QStringLiteral("balanceAmount")); balance != 0) {
+    if (const double balance = d.doc.balanceAmount; balance != 0) {
       col.push_back(p.gap(2));
       line(QStringLiteral("Balance Due: "), money(balance), true, p.primary, p.primary);
     }
@@ -168,58 +156,45 @@ NodePtr buildPdfItemsTable(const Invoice& d) {
   rows.push_back(pdf::rule(1 * p.s, p.fill(p.primary)));
   const QColor& red = ThemeColors::Palette::Vivid::kRed600;
   int index = 0;
-  for (const QVariant& value : d.items) {
+  for (const DocumentPdfLine& item : d.doc.lines) {
     ++index;
-    const QVariantMap item = value.toMap();
-    const double qty = number(item, QStringLiteral("quantity"));
-    const double unit = number(item, QStringLiteral("unitPrice"));
-    const double total = number(item, QStringLiteral("total"));
-    std::vector<NodePtr> desc{p.txt(textOf(item.value(QStringLiteral("title"))), 9, true, p.text)};
-    if (d.settings.showDescription && item.contains(QStringLiteral("description"))) {
-      desc.push_back(
-          p.txt(textOf(item.value(QStringLiteral("description"))), 8, false, ThemeColors::Palette::Vivid::kGrey600));
+    const double qty = item.quantity;
+    const double unit = item.unitPrice;
+    const double total = item.total.value_or(0);
+    std::vector<NodePtr> desc{p.txt(item.title, 9, true, p.text)};
+    if (d.settings.showDescription && item.description) {
+      desc.push_back(p.txt(*item.description, 8, false, ThemeColors::Palette::Vivid::kGrey600));
     }
-    const QString warranty = textOf(item.value(QStringLiteral("warrantyDuration")));
+    const QString& warranty = item.warrantyDuration;
     if (!warranty.trimmed().isEmpty()) {
       desc.push_back(p.txt(QStringLiteral("Warranty: ") + warranty, 8, true, p.primary, true));
     }
     if (d.isInvoice && d.settings.showSerialNumbers) {
       QStringList entries;
-      for (const QVariant& e : listOf(item, QStringLiteral("serialNumbers"))) {
-        const QVariantMap entry = e.toMap();
-        if (!entry.contains(QStringLiteral("serials"))) {
-          throw PdfInputError("Invalid value under \"serialNumbers\": an entry without \"serials\"");
-        }
-        QStringList serials;
-        for (const QVariant& s : listOf(entry, QStringLiteral("serials"))) serials << textOf(s);
-        entries << serials.join(QStringLiteral(" / "));
-      }
+      for (const QStringList& serials : item.serialNumbers) entries << serials.join(QStringLiteral(" / "));
       if (!entries.isEmpty()) {
         desc.push_back(
             p.txt(QStringLiteral("Serials: ") + entries.join(QStringLiteral(", ")), 8, true, p.primary, true));
       }
     }
-    if (const auto returned = optNumber(item, QStringLiteral("returnedQuantity")); returned && *returned > 0) {
+    if (const auto returned = item.returnedQuantity; returned && *returned > 0) {
       desc.push_back(
           p.txt(QStringLiteral("Returned Qty: ") + QString::number(static_cast<qint64>(std::trunc(*returned))), 8, true,
                 red));
     }
-    QStringList returnedSerials;
-    for (const QVariant& s : listOf(item, QStringLiteral("returnedSerials"))) returnedSerials << textOf(s);
-    if (!returnedSerials.isEmpty()) {
+    if (!item.returnedSerials.isEmpty()) {
       desc.push_back(
-          p.txt(QStringLiteral("Returned Serials: ") + returnedSerials.join(QStringLiteral(" / ")), 8, true, red));
+          p.txt(QStringLiteral("Returned Serials: ") + item.returnedSerials.join(QStringLiteral(" / ")), 8, true, red));
     }
-    if (const auto discount = optNumber(item, QStringLiteral("discount")); discount && *discount > 0) {
-      const bool fixed = textOf(item.value(QStringLiteral("discountType"))) == QLatin1String("fixed");
+    if (const auto discount = item.discount; discount && *discount > 0) {
+      const bool fixed = item.discountType.value_or(QString()) == QLatin1String("fixed");
       const QString line = fixed ? QStringLiteral("Discount: -") + p.symbol + grouped(*discount)
                                  : QStringLiteral("Discount: -") + QString::number(*discount, 'f', 1) +
                                        QStringLiteral("% (-") + p.symbol + grouped(qty * unit - total) +
                                        QStringLiteral(")");
       desc.push_back(p.txt(line, 8, true, red));
     }
-    const QVariant q = item.value(QStringLiteral("quantity"));
-    const QString qtyText = textOf(q);
+    const QString& qtyText = item.quantityText;
     rows.push_back(pdf::box(
         cells({p.txt(QString::number(index), 9, false, p.text), pdf::column(desc),
                p.txt(qtyText, 9, false, p.text, false, pdf::TextAlign::right),
@@ -252,48 +227,46 @@ NodePtr buildPdfTotalsColumn(const Invoice& d) {
     }
     col.push_back(p.gap(5));
   }
-  line(QStringLiteral("Subtotal: "), money(number(d.doc, QStringLiteral("subtotal"))), p.text);
-  const double discount = number(d.doc, QStringLiteral("discount"));
+  line(QStringLiteral("Subtotal: "), money(d.doc.subtotal), p.text);
+  const double discount = d.doc.discount;
   if (d.settings.showDocumentDiscount && discount > 0) {
     col.push_back(p.gap(5));
     QString label = QStringLiteral("Discount: ");
-    if (textOf(d.doc.value(QStringLiteral("discountType"))) == QLatin1String("percentage")) {
-      QString pct = pointZero(number(d.doc, QStringLiteral("discountPercentage")));
+    if (d.doc.discountType == QLatin1String("percentage")) {
+      QString pct = pointZero(d.doc.discountPercentage);
       if (pct.endsWith(QLatin1String(".0"))) pct.chop(2);
       label = QStringLiteral("Discount (") + pct + QStringLiteral("%): ");
     }
     line(label, QStringLiteral("-") + money(discount), p.text);
   }
-  if (const auto service = optNumber(d.doc, QStringLiteral("serviceCharge")); service && *service > 0.009) {
+  if (const auto service = d.doc.serviceCharge; service && *service > 0.009) {
     col.push_back(p.gap(5));
     line(QStringLiteral("Service Charge: "), QStringLiteral("+") + money(*service), p.text);
   }
-  if (const auto tax = optNumber(d.doc, QStringLiteral("tax")); d.settings.showTax && tax && *tax > 0.009) {
+  if (const auto tax = d.doc.tax; d.settings.showTax && tax && *tax > 0.009) {
     col.push_back(p.gap(5));
     line(QStringLiteral("Tax Amount: "), QStringLiteral("+") + money(*tax), p.text);
   }
   col.push_back(p.gap(5));
   col.push_back(pdf::row({pdf::bar(150 * p.s, 1 * p.s, p.fill(p.secondary))}, Main::end));
   col.push_back(p.gap(5));
-  line(QStringLiteral("Grand Total: "), money(number(d.doc, QStringLiteral("grandTotal"))), p.primary, true, 12, 10);
-  const QString foreign = textOf(d.doc.value(QStringLiteral("foreignCurrency")));
-  if (!foreign.isEmpty() && p.symbol == CurrencyUtils::getSymbol(d.business.currency) &&
-      has(d.doc, QStringLiteral("foreignGrandTotal"))) {
+  line(QStringLiteral("Grand Total: "), money(d.doc.grandTotal), p.primary, true, 12, 10);
+  const QString& foreign = d.doc.foreignCurrency;
+  if (!foreign.isEmpty() && p.symbol == CurrencyUtils::getSymbol(d.business.currency) && d.doc.foreignGrandTotal) {
     col.push_back(p.gap(5));
     line(QStringLiteral("Billing Total (") + foreign + QStringLiteral("): "),
-         CurrencyUtils::getSymbol(foreign) + QStringLiteral(" ") +
-             grouped(number(d.doc, QStringLiteral("foreignGrandTotal"))),
-         p.primary, true, 10, 10);
+         CurrencyUtils::getSymbol(foreign) + QStringLiteral(" ") + grouped(*d.doc.foreignGrandTotal), p.primary, true,
+         10, 10);
   }
   if (d.isInvoice) {
-    if (const auto refunded = optNumber(d.doc, QStringLiteral("totalRefunded")); refunded && *refunded > 0) {
+    if (const auto refunded = d.doc.totalRefunded; refunded && *refunded > 0) {
       col.push_back(p.gap(5));
       col.push_back(pdf::row(
           {p.txt(QStringLiteral("Total Refunded: "), 9, false, p.text, true), pdf::hspacer(20),
            p.txt(QStringLiteral("-") + money(*refunded), 9, false, p.ink(ThemeColors::Palette::Vivid::kRed600))},
           Main::end, Cross::center));
     }
-    if (const double balance = number(d.doc, QStringLiteral("balanceAmount")); balance != 0) {
+    if (const double balance = d.doc.balanceAmount; balance != 0) {
       col.push_back(p.gap(5));
       const QColor c =
           p.ink(balance > 0 ? ThemeColors::Palette::Vivid::kAmber700 : ThemeColors::Palette::Vivid::kGreen600);
@@ -307,101 +280,58 @@ NodePtr buildPdfTotalsColumn(const Invoice& d) {
 
 // ---- conversion
 
-void convert(Invoice& d, double rate) {
-  for (const char* key : {"subtotal", "tax", "serviceCharge", "discount", "grandTotal"}) {
-    d.doc.insert(QString::fromLatin1(key), number(d.doc, QString::fromLatin1(key)) / rate);
-  }
-  for (const char* key : {"paidAmount", "totalRefunded", "balanceAmount"}) {
-    if (d.doc.contains(QString::fromLatin1(key))) {
-      d.doc.insert(QString::fromLatin1(key), number(d.doc, QString::fromLatin1(key)) / rate);
-    }
-  }
-  QVariantList converted;
-  for (const QVariant& value : d.items) {
-    QVariantMap item = value.toMap();
-    const double qty = number(item, QStringLiteral("quantity"));
-    const double unit = number(item, QStringLiteral("unitPrice")) / rate;
-    item.insert(QStringLiteral("unitPrice"), unit);
-    const QString type = has(item, QStringLiteral("discountType")) ? textOf(item.value(QStringLiteral("discountType")))
-                                                                   : QStringLiteral("percentage");
+void convert(DocumentPdfView& doc, double rate) {
+  for (double* v : {&doc.subtotal, &doc.discount, &doc.grandTotal, &doc.paidAmount, &doc.balanceAmount}) *v /= rate;
+  doc.tax = doc.tax.value_or(0) / rate;
+  doc.serviceCharge = doc.serviceCharge.value_or(0) / rate;
+  if (doc.totalRefunded) *doc.totalRefunded /= rate;
+  for (DocumentPdfLine& item : doc.lines) {
+    const double qty = item.quantity;
+    const double unit = item.unitPrice / rate;
+    item.unitPrice = unit;
     double total = 0;
-    if (type == QLatin1String("fixed")) {
-      const double discount = number(item, QStringLiteral("discount")) / rate;
-      item.insert(QStringLiteral("discount"), discount);
+    if (item.discountType.value_or(QStringLiteral("percentage")) == QLatin1String("fixed")) {
+      const double discount = item.discount.value_or(0) / rate;
+      item.discount = discount;
       total = qty * unit - discount;
     } else {
-      total = qty * unit * (100 - number(item, QStringLiteral("discount"))) / 100;
+      total = qty * unit * (100 - item.discount.value_or(0)) / 100;
     }
     if (total < 0 && unit >= 0) total = 0;
-    item.insert(QStringLiteral("total"), round2(total));
-    converted.append(item);
+    item.total = round2(total);
   }
-  d.items = converted;
 }
 
-std::optional<PdfTemplateModel> templateOf(const std::optional<QJsonObject>& json) {
-  if (!json) return std::nullopt;
-  return PdfTemplateModel::fromJson(*json);
-}
-
-}  // namespace
-
-QByteArray OfflinePdfGenerator::buildPdfSync(const InvoicePdfRequest& request) {
-  QElapsedTimer clock;
-  clock.start();
-  qCDebug(lcPdfWorker).noquote() << "⏱️ [PdfWorker] START: 0ms";
+pdf::Document invoicePdfLayout(const PdfPageInput& input, const DocumentPdfView& view, bool isInvoice) {
   Invoice d;
-  d.doc = request.docDetails;
-  BusinessModel business = BusinessModel::fromJson(request.businessJson);
-  if (auto t = templateOf(request.pdfTemplateJson)) business.pdfTemplate = t;
-  if (auto t = templateOf(request.invoicePdfTemplateJson)) business.invoicePdfTemplate = t;
-  if (auto t = templateOf(request.quotationPdfTemplateJson)) business.quotationPdfTemplate = t;
-  if (auto t = templateOf(request.repairPdfTemplateJson)) business.repairPdfTemplate = t;
-  if (auto t = templateOf(request.bookingPdfTemplateJson)) business.bookingPdfTemplate = t;
-  d.settings = resolveActivePdfSettings(business, d.doc);
-  BusinessModel::Changes changes;
-  changes.pdfSettings = d.settings;
-  d.business = business.copyWith(changes);
-  d.tpl = resolveActiveTemplate(d.business, d.doc);
-  qCDebug(lcPdfWorker).noquote() << "⏱️ [PdfWorker] DESERIALIZE:" << clock.elapsed() << "ms";
+  d.doc = view;
+  d.business = input.business;
+  d.settings = input.settings;
+  d.tpl = input.pdfTemplate;
+  d.isInvoice = isInvoice;
 
   Page& p = d.p;
   chooseColours(p, d.tpl, d.settings.prePrintedMode);
-  chooseFonts(p, request.fonts, d.tpl);
+  chooseFonts(p, input.fonts, d.tpl);
   p.s = d.settings.pageSize == QLatin1String("A5") ? 0.72 : 1.0;
 
-  d.isInvoice = d.doc.contains(QStringLiteral("invoiceNumber"));
-  d.number = textOf(d.doc.value(d.isInvoice ? QStringLiteral("invoiceNumber") : QStringLiteral("quotationNumber")));
-  if (d.number.isEmpty()) d.number = QStringLiteral("N/A");
-  auto firstDate = [&](const char* a, const char* b) {
-    auto v = dateOf(d.doc.value(QString::fromLatin1(a)));
-    return v ? v : dateOf(d.doc.value(QString::fromLatin1(b)));
-  };
-  const auto issued = firstDate("issueDate", "createdAt");
-  d.issueDate = localDate(issued ? *issued : TimeSyncService::instance().nowLocal(), "MMM dd, yyyy hh:mm a");
-  d.dueDate = firstDate("dueDate", "expiryDate");
-  d.items = listOf(d.doc, QStringLiteral("items"));
+  d.number = d.doc.number.isEmpty() ? QStringLiteral("N/A") : d.doc.number;
+  d.issueDate =
+      localDate(d.doc.issueDate ? *d.doc.issueDate : TimeSyncService::instance().nowLocal(), "MMM dd, yyyy hh:mm a");
+  d.dueDate = d.doc.dueDate;
 
-  const QString foreign = textOf(d.doc.value(QStringLiteral("foreignCurrency")));
-  std::optional<double> rate;
-  if (!foreign.isEmpty()) rate = optNumber(d.doc, QStringLiteral("exchangeRate"));
-  const bool converted = rate && *rate > 0;
-  if (converted) convert(d, *rate);
+  const QString& foreign = d.doc.foreignCurrency;
+  const std::optional<double> rate = d.doc.exchangeRate;
+  const bool converted = !foreign.isEmpty() && rate && *rate > 0;
+  if (converted) convert(d.doc, *rate);
   p.symbol = CurrencyUtils::getSymbol(converted ? foreign : d.business.currency);
-  for (const QVariant& value : d.items) {
-    const QVariantMap item = value.toMap();
-    const double gross = number(item, QStringLiteral("quantity")) * number(item, QStringLiteral("unitPrice"));
+  for (const DocumentPdfLine& item : d.doc.lines) {
+    const double gross = item.quantity * item.unitPrice;
     d.grossSum += gross;
-    d.itemDiscountSum += gross - optNumber(item, QStringLiteral("total")).value_or(gross);
+    d.itemDiscountSum += gross - item.total.value_or(gross);
   }
-  d.logo = decode(request.logoBytes);
-  d.signature = decode(request.signatureBytes);
-  d.watermark = decode(request.watermarkBytes);
-  QMap<QString, QImage> icons;
-  for (auto it = request.socialIconBytes.cbegin(); it != request.socialIconBytes.cend(); ++it) {
-    icons.insert(it.key(), decode(it.value()));
-  }
-  d.social = socials(d.business, d.settings, icons);
+  d.logo = input.logo;
+  d.social = socials(d.business, d.settings, input.socialIcons);
 
   pdf::Document document;
   document.pageSize = QPageSize(p.s < 1 ? QPageSize::A5 : QPageSize::A4);
@@ -420,8 +350,8 @@ QByteArray OfflinePdfGenerator::buildPdfSync(const InvoicePdfRequest& request) {
   body.push_back(p.gap(20));
   body.push_back(
       pdf::row({buildPdfPaymentDetailsColumn(d), p.hgap(20), buildPdfTotalsColumn(d)}, Main::start, Cross::start));
-  const QString notes = textOf(d.doc.value(QStringLiteral("notes")));
-  if (d.settings.showNotes && has(d.doc, QStringLiteral("notes")) && !notes.trimmed().isEmpty()) {
+  const QString notes = d.doc.notes.value_or(QString());
+  if (d.settings.showNotes && d.doc.notes && !notes.trimmed().isEmpty()) {
     body.push_back(p.gap(20));
     body.push_back(pdf::column(
         {p.txt(QStringLiteral("Notes / Remarks:"), 10, true, p.primary), p.gap(4), p.txt(notes, 9, false, p.text)},
@@ -444,7 +374,7 @@ QByteArray OfflinePdfGenerator::buildPdfSync(const InvoicePdfRequest& request) {
                              s.showCompanyAddress || s.showCompanyEmail || anySocialShown(d.social));
   if (companyShown) body.push_back(buildCompanyBlock(p, d.business, s, d.social));
 
-  const QImage signature = s.showSignature ? d.signature : QImage();
+  const QImage signature = s.showSignature ? input.signature : QImage();
   const Page page = p;
   document.footer = [page, signature](int number, int count) {
     return pdf::column(
@@ -455,16 +385,29 @@ QByteArray OfflinePdfGenerator::buildPdfSync(const InvoicePdfRequest& request) {
          buildPdfBrandFooter(number, count, page.pre, page.s, page)},
         Cross::center);
   };
-  if (!d.watermark.isNull() && !s.prePrintedMode) {
-    const QImage watermark = d.watermark;
-    const double width = s.backgroundLogoSize * 0.6 * p.s;
-    const double opacity = s.backgroundLogoOpacity;
-    document.background = [watermark, width, opacity](QPainter& painter, const QRectF& rect, int, int) {
-      paintWatermark(painter, rect, watermark, width, opacity);
-    };
-  }
-  qCDebug(lcPdfWorker).noquote() << "⏱️ [PdfWorker] LAYOUT COMPLETE:" << clock.elapsed() << "ms";
-  QByteArray bytes = pdf::render(document);
-  qCDebug(lcPdfWorker).noquote() << "⏱️ [PdfWorker] DONE:" << clock.elapsed() << "ms";
-  return bytes;
+  document.background = watermarkBackground(input, p.s);
+  return document;
 }
+
+pdf::Document invoiceLayout(const PdfPageInput& input, const DocumentPdfView& view) {
+  return invoicePdfLayout(input, view, true);
+}
+pdf::Document quotationLayout(const PdfPageInput& input, const DocumentPdfView& view) {
+  return invoicePdfLayout(input, view, false);
+}
+void documentScan(const DocumentPdfView& view, ScriptScan& scripts) { view.scan(scripts); }
+
+}  // namespace invoicepdf
+
+namespace PdfKinds {
+
+const PdfKind<DocumentPdfView> invoice{
+    {"invoice", &BusinessModel::invoicePdfSettings, &BusinessModel::invoicePdfTemplate, true},
+    &invoicepdf::invoiceLayout,
+    &invoicepdf::documentScan};
+const PdfKind<DocumentPdfView> quotation{
+    {"quotation", &BusinessModel::quotationPdfSettings, &BusinessModel::quotationPdfTemplate, true},
+    &invoicepdf::quotationLayout,
+    &invoicepdf::documentScan};
+
+}  // namespace PdfKinds

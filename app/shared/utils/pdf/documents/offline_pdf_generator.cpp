@@ -5,6 +5,7 @@
 #include "core/services/business_logo_storage_service.h"
 #include "core/utils/json_reader.h"
 #include "shared/utils/pdf/documents/pdf_assets.h"
+#include "shared/utils/pdf/documents/pdf_section_kit.h"
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
 
@@ -53,11 +54,10 @@ struct WorkerResult {
   bool badInput = false;
 };
 
-template <class Request>
-WorkerResult guarded(QByteArray (*build)(const Request&), const Request& request) {
+WorkerResult runPdfRequest(PdfWorkerRequest request) {
   WorkerResult r;
   try {
-    r.bytes = build(request);
+    r.bytes = OfflinePdfGenerator::buildPdfSync(request);
   } catch (const PdfInputError& e) {
     r.error = QString::fromUtf8(e.what());
     r.badInput = true;
@@ -70,61 +70,18 @@ WorkerResult guarded(QByteArray (*build)(const Request&), const Request& request
   return r;
 }
 
-WorkerResult runInvoice(InvoicePdfRequest request) { return guarded(&OfflinePdfGenerator::buildPdfSync, request); }
-WorkerResult runRepair(RepairPdfRequest request) { return guarded(&OfflinePdfGenerator::buildRepairPdfSync, request); }
-
 QByteArray bytesOf(const WorkerResult& r) {
   if (r.badInput) throw PdfInputError(r.error.toStdString());
   if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
   return r.bytes;
 }
 
-enum class Kind { invoice, quotation, repair, booking, general };
-
-Kind kindOf(const QVariantMap& doc) {
-  if (doc.contains(QStringLiteral("invoiceNumber"))) return Kind::invoice;
-  if (doc.contains(QStringLiteral("quotationNumber"))) return Kind::quotation;
-  if (doc.contains(QStringLiteral("repairNumber"))) return Kind::repair;
-  if (doc.contains(QStringLiteral("appointmentNumber")) || doc.contains(QStringLiteral("bookingNumber"))) {
-    return Kind::booking;
-  }
-  return Kind::general;
+std::optional<PdfTemplateModel> workerTemplateOf(const std::optional<QJsonObject>& json) {
+  if (!json) return std::nullopt;
+  return PdfTemplateModel::fromJson(*json);
 }
 
 }  // namespace
-
-void ScriptScan::scan(const QString& text) {
-  for (const QChar c : text) {
-    const ushort u = c.unicode();
-    if (u >= 0x0D80 && u <= 0x0DFF) sinhala = true;
-    if (u >= 0x0B80 && u <= 0x0BFF) tamil = true;
-    if (done()) return;
-  }
-}
-
-void ScriptScan::scan(const QVariant& value) {
-  if (done()) return;
-  switch (value.metaType().id()) {
-    case QMetaType::QString:
-      scan(value.toString());
-      break;
-    case QMetaType::QVariantMap:
-      for (const QVariant& v : value.toMap()) {
-        scan(v);
-        if (done()) return;
-      }
-      break;
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-      for (const QVariant& v : value.toList()) {
-        scan(v);
-        if (done()) return;
-      }
-      break;
-    default:
-      break;
-  }
-}
 
 QColor OfflinePdfGenerator::parseHex(const QString& hex, const QString& fallback) {
   const QString clean = QString(hex).remove(QLatin1Char('#')).trimmed().toUpper();
@@ -135,73 +92,6 @@ QColor OfflinePdfGenerator::parseHex(const QString& hex, const QString& fallback
   if (ok && clean.size() == 8) return QColor::fromRgba(value);               // colour-literal: allowed (back end)
   return QColor::fromRgb(0xFF000000u |  // colour-literal: allowed (the template's default)
                          QString(fallback).remove(QLatin1Char('#')).toUInt(nullptr, 16));
-}
-
-PdfSettingsModel OfflinePdfGenerator::resolveActivePdfSettings(const BusinessModel& b, const QVariantMap& doc) {
-  switch (kindOf(doc)) {
-    case Kind::invoice:
-      return b.invoicePdfSettings.value_or(b.pdfSettings);
-    case Kind::quotation:
-      return b.quotationPdfSettings.value_or(b.pdfSettings);
-    case Kind::repair:
-      return b.repairPdfSettings.value_or(b.pdfSettings);
-    case Kind::booking:
-      return b.bookingPdfSettings.value_or(b.pdfSettings);
-    case Kind::general:
-      break;
-  }
-  return b.pdfSettings;
-}
-
-BusinessModel OfflinePdfGenerator::withPageSize(const BusinessModel& business, const QVariantMap& doc,
-                                                const QString& pageSize) {
-  BusinessModel out = business;
-  const auto sized = [&pageSize](std::optional<PdfSettingsModel>& own) {
-    if (!own) return false;
-    own->pageSize = pageSize;
-    return true;
-  };
-  bool done = false;
-  switch (kindOf(doc)) {
-    case Kind::invoice:
-      done = sized(out.invoicePdfSettings);
-      break;
-    case Kind::quotation:
-      done = sized(out.quotationPdfSettings);
-      break;
-    case Kind::repair:
-      done = sized(out.repairPdfSettings);
-      break;
-    case Kind::booking:
-      done = sized(out.bookingPdfSettings);
-      break;
-    case Kind::general:
-      break;
-  }
-  if (!done) out.pdfSettings.pageSize = pageSize;
-  return out;
-}
-
-PdfTemplateModel OfflinePdfGenerator::resolveActiveTemplate(const BusinessModel& b, const QVariantMap& doc) {
-  std::optional<PdfTemplateModel> own;
-  switch (kindOf(doc)) {
-    case Kind::invoice:
-      own = b.invoicePdfTemplate;
-      break;
-    case Kind::quotation:
-      own = b.quotationPdfTemplate;
-      break;
-    case Kind::repair:
-      own = b.repairPdfTemplate;
-      break;
-    case Kind::booking:
-      own = b.bookingPdfTemplate;
-      break;
-    case Kind::general:
-      break;
-  }
-  if (own) return *own;
-  return b.pdfTemplate.value_or(PdfTemplateModel::defaultTemplate());
 }
 
 QByteArray OfflinePdfGenerator::loadFontBytesCached(const QString& assetPath) {
@@ -251,8 +141,7 @@ PdfFontFamilies OfflinePdfGenerator::coreFamilies() {
   return fonts;
 }
 
-void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontFamilies& fonts,
-                                           const char* failureLine) {
+void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontFamilies& fonts, const char* kindName) {
   const QString family = tpl.fontFamily.toLower();
   for (const char* standard : {"times", "serif", "courier", "monospace"}) {
     if (family.contains(QLatin1String(standard))) return;
@@ -269,7 +158,10 @@ void OfflinePdfGenerator::templateFamilies(const PdfTemplateModel& tpl, PdfFontF
     fonts.templateRegular = pdf::PdfFonts::registerFont(regular, loadFontBytesCached(regular));
     fonts.templateBold = pdf::PdfFonts::registerFont(bold, loadFontBytesCached(bold));
   } catch (const std::exception& e) {
-    qCWarning(lcPdfGenerator).noquote() << QString::fromUtf8(failureLine) + QString::fromUtf8(e.what());
+    qCWarning(lcPdfGenerator).noquote() << QStringLiteral(
+                                               "⚠️ OfflinePdfGenerator: Failed to load template font for ") +
+                                               QString::fromLatin1(kindName) + QStringLiteral(": ") +
+                                               QString::fromUtf8(e.what());
     fonts.templateBold.reset();
   }
 }
@@ -357,13 +249,14 @@ QCoro::Task<std::optional<QByteArray>> OfflinePdfGenerator::fetchPdfImageBytes(s
   }
 }
 
-QCoro::Task<QByteArray> OfflinePdfGenerator::generateOfflinePdf(BusinessModel business, QVariantMap docDetails) {
+QCoro::Task<QByteArray> OfflinePdfGenerator::generateJob(BusinessModel business, PdfLayoutJob job) {
   co_await ensurePreWarmed();
+  const PdfKindInfo& kind = *job.kind;
   QElapsedTimer clock;
   clock.start();
-  qCDebug(lcPdfGenerator).noquote() << kTag + QStringLiteral("START: Starting offline PDF generation...");
-  ScriptScan scan;
-  scan.scan(QVariant(docDetails));
+  qCDebug(lcPdfGenerator).noquote() << kTag + QStringLiteral("START: Starting offline PDF generation (") +
+                                           QString::fromLatin1(kind.name) + QStringLiteral(")...");
+  ScriptScan scan = job.scripts;
   for (const QString& t : {business.businessName, business.email, business.phone, business.address, business.city,
                            business.province, business.country, business.paymentDetails.value_or(QString()),
                            business.termsAndConditions.value_or(QString())}) {
@@ -375,12 +268,7 @@ QCoro::Task<QByteArray> OfflinePdfGenerator::generateOfflinePdf(BusinessModel bu
                     .arg(scan.sinhala ? "true" : "false", scan.tamil ? "true" : "false");
   co_await yieldOnce();
   PdfFontFamilies fonts = coreFamilies();
-  qCDebug(lcPdfGenerator).noquote() << kTag +
-                                           QStringLiteral("CORE FONTS: Loaded core fonts in %1ms").arg(clock.elapsed());
-  const PdfTemplateModel tpl = resolveActiveTemplate(business, docDetails);
-  templateFamilies(tpl, fonts, "⚠️ OfflinePdfGenerator: Failed to load template font: ");
-  qCDebug(lcPdfGenerator).noquote()
-      << kTag + QStringLiteral("TEMPLATE FONTS: Loaded template fonts in %1ms").arg(clock.elapsed());
+  templateFamilies(kind.templateOf(business), fonts, kind.name);
   if (scan.sinhala) {
     fonts.sinhala = pdf::PdfFonts::registerFont(QString::fromLatin1(PdfAssets::kSinhala),
                                                 loadFontBytesCached(QString::fromLatin1(PdfAssets::kSinhala)));
@@ -389,39 +277,32 @@ QCoro::Task<QByteArray> OfflinePdfGenerator::generateOfflinePdf(BusinessModel bu
     fonts.tamil = pdf::PdfFonts::registerFont(QString::fromLatin1(PdfAssets::kTamil),
                                               loadFontBytesCached(QString::fromLatin1(PdfAssets::kTamil)));
   }
-  qCDebug(lcPdfGenerator).noquote()
-      << kTag + QStringLiteral("FALLBACK FONTS: Loaded fallback fonts in %1ms").arg(clock.elapsed());
+  qCDebug(lcPdfGenerator).noquote() << kTag + QStringLiteral("FONTS: Loaded fonts in %1ms").arg(clock.elapsed());
 
-  const PdfSettingsModel settings = resolveActivePdfSettings(business, docDetails);
-  InvoicePdfRequest request;
-  if (settings.showLogo)
-    request.logoBytes = (co_await fetchPdfImageBytes(business.logoUrl, 400, true)).value_or(QByteArray());
-  if (settings.showSignature) {
-    const bool isLogo = business.signature && business.signature == business.logoUrl;
-    request.signatureBytes = (co_await fetchPdfImageBytes(business.signature, 300, isLogo)).value_or(QByteArray());
-  }
-  if (settings.showBackgroundLogo) {
-    const bool custom = settings.useCustomWatermarkLogo && settings.watermarkLogo && !settings.watermarkLogo->isEmpty();
-    const auto address = custom ? settings.watermarkLogo : business.logoUrl;
-    request.watermarkBytes =
-        (co_await fetchPdfImageBytes(address, 500, !custom || address == business.logoUrl)).value_or(QByteArray());
-  }
-  for (const auto& [label, bytes] :
-       {std::pair{"Logo", &request.logoBytes}, std::pair{"Signature", &request.signatureBytes},
-        std::pair{"Watermark", &request.watermarkBytes}}) {
-    if (!bytes->isEmpty()) {
-      qCDebug(lcPdfGenerator).noquote() << kTag + QString::fromLatin1(label) + QStringLiteral(" Bytes Size: ") +
-                                               kb(bytes->size()) + QStringLiteral(" KB");
+  PdfWorkerRequest request;
+  if (kind.printsBusinessImages) {
+    const PdfSettingsModel settings = kind.settingsOf(business);
+    if (settings.showLogo)
+      request.logoBytes = (co_await fetchPdfImageBytes(business.logoUrl, 400, true)).value_or(QByteArray());
+    if (settings.showSignature) {
+      const bool isLogo = business.signature && business.signature == business.logoUrl;
+      request.signatureBytes = (co_await fetchPdfImageBytes(business.signature, 300, isLogo)).value_or(QByteArray());
     }
+    if (settings.showBackgroundLogo) {
+      const bool custom =
+          settings.useCustomWatermarkLogo && settings.watermarkLogo && !settings.watermarkLogo->isEmpty();
+      const auto address = custom ? settings.watermarkLogo : business.logoUrl;
+      request.watermarkBytes =
+          (co_await fetchPdfImageBytes(address, 500, !custom || address == business.logoUrl)).value_or(QByteArray());
+    }
+    request.socialIconBytes = socialIcons();
+    qCDebug(lcPdfGenerator).noquote()
+        << kTag + QStringLiteral("IMAGES: Fetched remote/local images in %1ms").arg(clock.elapsed());
   }
-  qCDebug(lcPdfGenerator).noquote()
-      << kTag + QStringLiteral("IMAGES: Fetched remote/local images in %1ms").arg(clock.elapsed());
-  request.socialIconBytes = socialIcons();
-  qCDebug(lcPdfGenerator).noquote()
-      << kTag + QStringLiteral("SOCIAL ICONS: Loaded social icons in %1ms").arg(clock.elapsed());
   co_await yieldOnce();
 
-  request.docDetails = docDetails;
+  request.kind = &kind;
+  request.layout = std::move(job.layout);
   request.businessJson = business.toJson().toQJson().toObject();
   request.pdfTemplateJson = templateJson(business.pdfTemplate);
   request.invoicePdfTemplateJson = templateJson(business.invoicePdfTemplate);
@@ -429,71 +310,35 @@ QCoro::Task<QByteArray> OfflinePdfGenerator::generateOfflinePdf(BusinessModel bu
   request.repairPdfTemplateJson = templateJson(business.repairPdfTemplate);
   request.bookingPdfTemplateJson = templateJson(business.bookingPdfTemplate);
   request.fonts = fonts;
-  qCDebug(lcPdfGenerator).noquote() << kTag + QStringLiteral("COMPUTE START: %1ms").arg(clock.elapsed());
   QElapsedTimer worker;
   worker.start();
-  const WorkerResult result = co_await QtConcurrent::run(pdf::renderPool(), &runInvoice, request);
+  const WorkerResult result = co_await QtConcurrent::run(pdf::renderPool(), &runPdfRequest, request);
   QByteArray bytes = bytesOf(result);
   qCDebug(lcPdfGenerator).noquote()
       << kTag + QStringLiteral("COMPUTE DONE: worker %1ms, total %2ms").arg(worker.elapsed()).arg(clock.elapsed());
   co_return bytes;
 }
 
-QCoro::Task<QByteArray> OfflinePdfGenerator::generateRepairPdf(BusinessModel business, RepairModel repair,
-                                                               QString pageSize) {
-  co_await ensurePreWarmed();
-  QElapsedTimer clock;
-  clock.start();
-  qCDebug(lcPdfGenerator).noquote() << kTag + QStringLiteral("START: Starting offline Repair PDF generation...");
-  PdfFontFamilies fonts = coreFamilies();
-  const PdfSettingsModel settings = business.repairPdfSettings.value_or(business.pdfSettings);
-  RepairPdfRequest request;
-  if (settings.showSignature) {
-    const bool isLogo = business.signature && business.signature == business.logoUrl;
-    request.signatureBytes = (co_await fetchPdfImageBytes(business.signature, 300, isLogo)).value_or(QByteArray());
+QByteArray OfflinePdfGenerator::buildPdfSync(const PdfWorkerRequest& request) {
+  // The profile as the worker reads it: its record, then the templates.
+  BusinessModel business = BusinessModel::fromJson(request.businessJson);
+  if (auto t = workerTemplateOf(request.pdfTemplateJson)) business.pdfTemplate = t;
+  if (auto t = workerTemplateOf(request.invoicePdfTemplateJson)) business.invoicePdfTemplate = t;
+  if (auto t = workerTemplateOf(request.quotationPdfTemplateJson)) business.quotationPdfTemplate = t;
+  if (auto t = workerTemplateOf(request.repairPdfTemplateJson)) business.repairPdfTemplate = t;
+  if (auto t = workerTemplateOf(request.bookingPdfTemplateJson)) business.bookingPdfTemplate = t;
+  PdfPageInput input;
+  input.settings = request.kind->settingsOf(business);
+  input.pdfTemplate = request.kind->templateOf(business);
+  input.business = std::move(business);
+  input.fonts = request.fonts;
+  input.logo = pdfdoc::decode(request.logoBytes);
+  input.signature = pdfdoc::decode(request.signatureBytes);
+  input.watermark = pdfdoc::decode(request.watermarkBytes);
+  for (auto it = request.socialIconBytes.cbegin(); it != request.socialIconBytes.cend(); ++it) {
+    input.socialIcons.insert(it.key(), pdfdoc::decode(it.value()));
   }
-  if (settings.showLogo)
-    request.logoBytes = (co_await fetchPdfImageBytes(business.logoUrl, 400, true)).value_or(QByteArray());
-  if (settings.showBackgroundLogo) {
-    const bool custom = settings.useCustomWatermarkLogo && settings.watermarkLogo && !settings.watermarkLogo->isEmpty();
-    const auto address = custom ? settings.watermarkLogo : business.logoUrl;
-    request.watermarkBytes =
-        (co_await fetchPdfImageBytes(address, 500, !custom || address == business.logoUrl)).value_or(QByteArray());
-  }
-  request.socialIconBytes = socialIcons();
-  const PdfTemplateModel tpl = business.repairPdfTemplate
-                                   ? *business.repairPdfTemplate
-                                   : business.pdfTemplate.value_or(PdfTemplateModel::defaultTemplate());
-  templateFamilies(tpl, fonts, "⚠️ OfflinePdfGenerator: Failed to load template font for repair: ");
-  // Customer names and notes may be in Sinhala or Tamil: the receipt scans the
-  // job's and the profile's texts as invoices do, and loads the fonts it finds.
-  const OrderedJson job = repair.toJson();
-  ScriptScan scan;
-  scan.scan(job.toQJson().toVariant());
-  for (const QString& t : {business.businessName, business.email, business.phone, business.address, business.city,
-                           business.province, business.country, business.paymentDetails.value_or(QString()),
-                           business.termsAndConditions.value_or(QString())}) {
-    scan.scan(t);
-  }
-  if (scan.sinhala) {
-    fonts.sinhala = pdf::PdfFonts::registerFont(QString::fromLatin1(PdfAssets::kSinhala),
-                                                loadFontBytesCached(QString::fromLatin1(PdfAssets::kSinhala)));
-  }
-  if (scan.tamil) {
-    fonts.tamil = pdf::PdfFonts::registerFont(QString::fromLatin1(PdfAssets::kTamil),
-                                              loadFontBytesCached(QString::fromLatin1(PdfAssets::kTamil)));
-  }
-  request.repairJson = job.toQJson().toObject();
-  request.businessJson = business.toJson().toQJson().toObject();
-  request.pageSize = pageSize;
-  request.pdfTemplateJson = templateJson(business.pdfTemplate);
-  request.repairPdfTemplateJson = templateJson(business.repairPdfTemplate);
-  request.fonts = fonts;
-  const WorkerResult result = co_await QtConcurrent::run(pdf::renderPool(), &runRepair, request);
-  QByteArray bytes = bytesOf(result);
-  qCDebug(lcPdfGenerator).noquote()
-      << kTag + QStringLiteral("DONE: Offline Repair PDF generation took %1ms").arg(clock.elapsed());
-  co_return bytes;
+  return pdf::render(request.layout(input));
 }
 
 const Provider<OfflinePdfGenerator> offlinePdfGeneratorProvider("offlinePdfGeneratorProvider",

@@ -4,6 +4,7 @@
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
+#include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
 #include <QPainter>
 
@@ -276,6 +277,16 @@ void paintWatermark(QPainter& painter, const QRectF& page, const QImage& image, 
   painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, image);
+}
+
+std::function<void(QPainter&, const QRectF&, int, int)> watermarkBackground(const PdfPageInput& input, double s) {
+  if (input.watermark.isNull() || input.settings.prePrintedMode) return {};
+  const QImage watermark = input.watermark;
+  const double width = input.settings.backgroundLogoSize * 0.6 * s;
+  const double opacity = input.settings.backgroundLogoOpacity;
+  return [watermark, width, opacity](QPainter& painter, const QRectF& rect, int, int) {
+    paintWatermark(painter, rect, watermark, width, opacity);
+  };
 }
 
 QImage decode(const QByteArray& bytes) { return bytes.isEmpty() ? QImage() : QImage::fromData(bytes); }

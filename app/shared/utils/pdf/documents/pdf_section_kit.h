@@ -5,7 +5,7 @@
 // map (a value of the wrong kind throws PdfInputError).
 
 #include "core/theme/theme_colors.h"
-#include "shared/utils/pdf/documents/offline_pdf_generator.h"
+#include "shared/utils/pdf/documents/pdf_kind.h"
 #include "shared/utils/pdf/pdf_node.h"
 
 #include <QDateTime>
@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace pdfdoc {
@@ -87,6 +88,9 @@ pdf::NodePtr buildPdfHeaderFrame(const Page& p, const BusinessModel& b, const Pd
                                  pdf::NodePtr title);
 // The watermark centred on the page, its width backgroundLogoSize × 0.6 × s.
 void paintWatermark(QPainter& painter, const QRectF& page, const QImage& image, double width, double opacity);
+// The page background of a document with the settings' watermark, at the
+// page's scale; none without a watermark or in pre-printed mode.
+std::function<void(QPainter&, const QRectF&, int, int)> watermarkBackground(const PdfPageInput& input, double s);
 
 QImage decode(const QByteArray& bytes);
 

@@ -1,20 +1,24 @@
-// The repair receipt page: the worker side of generateRepairPdf.
+// The repair receipt: its registry entry and its layout over the job (on the
+// worker thread).
+
+#include "features/repairs/data/models/repair_model.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/currency_utils.h"
-#include "shared/utils/pdf/documents/offline_pdf_generator.h"
+#include "shared/utils/pdf/documents/pdf_kind.h"
 #include "shared/utils/pdf/documents/pdf_section_kit.h"
 #include "shared/utils/pdf/pdf_document.h"
 
 #include <QSet>
 
+// The layout's parts, in a namespace of the file's own.
+namespace repairpdf {
+
 using namespace pdfdoc;
 using pdf::Cross;
 using pdf::Main;
 using pdf::NodePtr;
-
-namespace {
 
 constexpr double kMm = 72.0 / 25.4;
 
@@ -25,7 +29,7 @@ struct Repair {
   PdfTemplateModel tpl;
   RepairModel job;  // converted
   double grandTotalBefore = 0;
-  QImage logo, signature, watermark;
+  QImage logo, signature;
   Socials social;
 };
 
@@ -372,23 +376,17 @@ NodePtr buildPdfRepairTotalsSection(const Repair& d) {
                   Main::start, Cross::start);
 }
 
-}  // namespace
-
-QByteArray OfflinePdfGenerator::buildRepairPdfSync(const RepairPdfRequest& request) {
+pdf::Document repairLayout(const PdfPageInput& input, const RepairModel& job) {
   Repair d;
-  d.job = RepairModel::fromJson(request.repairJson);
-  BusinessModel business = BusinessModel::fromJson(request.businessJson);
-  if (request.pdfTemplateJson) business.pdfTemplate = PdfTemplateModel::fromJson(*request.pdfTemplateJson);
-  if (request.repairPdfTemplateJson)
-    business.repairPdfTemplate = PdfTemplateModel::fromJson(*request.repairPdfTemplateJson);
+  d.job = job;
+  const BusinessModel& business = input.business;
   d.business = business;
-  d.settings = business.repairPdfSettings.value_or(business.pdfSettings);
-  d.tpl = business.repairPdfTemplate ? *business.repairPdfTemplate
-                                     : business.pdfTemplate.value_or(PdfTemplateModel::defaultTemplate());
+  d.settings = input.settings;
+  d.tpl = input.pdfTemplate;
   Page& p = d.p;
-  p.s = request.pageSize == QLatin1String("A5") ? 0.72 : 1.0;
+  p.s = d.settings.pageSize == QLatin1String("A5") ? 0.72 : 1.0;
   chooseColours(p, d.tpl, d.settings.prePrintedMode);
-  chooseFonts(p, request.fonts, d.tpl);
+  chooseFonts(p, input.fonts, d.tpl);
 
   d.grandTotalBefore = d.job.grandTotal;
   const bool converted =
@@ -404,14 +402,9 @@ QByteArray OfflinePdfGenerator::buildRepairPdfSync(const RepairPdfRequest& reque
     }
   }
   p.symbol = CurrencyUtils::getSymbol(converted ? *d.job.foreignCurrency : business.currency);
-  d.logo = decode(request.logoBytes);
-  d.signature = decode(request.signatureBytes);
-  d.watermark = decode(request.watermarkBytes);
-  QMap<QString, QImage> icons;
-  for (auto it = request.socialIconBytes.cbegin(); it != request.socialIconBytes.cend(); ++it) {
-    icons.insert(it.key(), decode(it.value()));
-  }
-  d.social = socials(business, d.settings, icons);
+  d.logo = input.logo;
+  d.signature = input.signature;
+  d.social = socials(business, d.settings, input.socialIcons);
 
   pdf::Document document;
   document.pageSize = QPageSize(p.s < 1 ? QPageSize::A5 : QPageSize::A4);
@@ -449,13 +442,15 @@ QByteArray OfflinePdfGenerator::buildRepairPdfSync(const RepairPdfRequest& reque
     col.push_back(buildPdfBrandFooter(number, count, page.pre, page.s, page));
     return pdf::column(col, Cross::center);
   };
-  if (!d.watermark.isNull() && !s.prePrintedMode) {
-    const QImage watermark = d.watermark;
-    const double width = s.backgroundLogoSize * 0.6 * p.s;
-    const double opacity = s.backgroundLogoOpacity;
-    document.background = [watermark, width, opacity](QPainter& painter, const QRectF& rect, int, int) {
-      paintWatermark(painter, rect, watermark, width, opacity);
-    };
-  }
-  return pdf::render(document);
+  document.background = watermarkBackground(input, p.s);
+  return document;
 }
+
+void repairScan(const RepairModel& job, ScriptScan& scripts) { scripts.scan(job.toJson().toQJson().toVariant()); }
+
+}  // namespace repairpdf
+
+const PdfKind<RepairModel> PdfKinds::repair{
+    {"repair", &BusinessModel::repairPdfSettings, &BusinessModel::repairPdfTemplate, true},
+    &repairpdf::repairLayout,
+    &repairpdf::repairScan};
