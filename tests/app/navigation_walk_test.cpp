@@ -28,7 +28,7 @@ using posflow::visibleShell;
 const QString kMainBranch = QStringLiteral("64c000000000000000000001");
 
 // Until what the step started has come to rest on screen.
-void navigationWalkSettle(DemoPosFlow& flow) { testui::waitForRest(flow.root, 2000, false); }
+void navigationWalkSettle(DemoPosFlow& flow) { testui::waitForRest(flow.root, 2000); }
 
 QToolButton* headerButton(QWidget* screen, const QString& name) {
   for (auto* button : screen->findChildren<QToolButton*>()) {

@@ -30,7 +30,7 @@ struct Walk {
   }
   void resize(QSize size) const {
     flow.root->resize(size);
-    testui::waitForRest(flow.root, 1000, false);
+    testui::waitForRest(flow.root, 1000);
   }
   // Opens the location (when given) and checks what the window shows.
   void audit(const QString& name, const char* location = nullptr) {

@@ -101,7 +101,7 @@ class ShellScreenTest : public ::testing::Test {
 
   // Lets the window come to rest: what is posted is delivered and what moves
   // has stopped.
-  void settle() { testui::waitForRest(root.get(), 1000, false); }
+  void settle() { testui::waitForRest(root.get(), 1000); }
   // Keeps the event loop running for `ms`, whatever happens meanwhile.
   void settle(int ms) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();

@@ -121,6 +121,19 @@ TEST(Waits, AWindowIsAtRestOnceItsAnimationHasEndedAndNotLater) {
   clock.restart();
   EXPECT_TRUE(testui::waitForRest(&window, 5000));
   EXPECT_LT(clock.elapsed(), 900);
+
+  // Nor does one of a hidden widget (a page under the top one): it shows nothing.
+  auto* below = new QWidget(&window);
+  below->hide();
+  auto* unseen = new QVariantAnimation(below);
+  unseen->setDuration(3000);
+  unseen->setStartValue(0);
+  unseen->setEndValue(1);
+  unseen->start();
+  clock.restart();
+  EXPECT_TRUE(testui::waitForRest(&window, 5000));
+  EXPECT_LT(clock.elapsed(), 900);
+  EXPECT_EQ(unseen->state(), QAbstractAnimation::Running);
 }
 
 TEST(TextAudit, ATextIsJudgedOnWhatItIsPaintedOnNotOnANoticePassingOverIt) {

@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -45,11 +44,23 @@ void deliverWhatIsDue() {
   }
 }
 
-// Whether an animation runs under the window that ends (`endless` false) or
-// that never does (true: a turning ring, a busy bar; its total time is -1).
-bool animationRunsUnder(QWidget* window, bool endless) {
+// The widget an animation belongs to: its nearest widget ancestor.
+QWidget* animatedWidget(QAbstractAnimation* animation) {
+  for (QObject* o = animation->parent(); o; o = o->parent()) {
+    if (o->isWidgetType()) return static_cast<QWidget*>(o);
+  }
+  return nullptr;
+}
+
+// Whether an animation that ends runs under the window where it shows: one
+// that never ends (a turning ring, a busy bar; its total time is -1) and one of
+// a hidden widget (a page under the top one, a chip not shown yet) change
+// nothing the window shows once the others have ended.
+bool shownAnimationRunsUnder(QWidget* window) {
   for (QAbstractAnimation* a : window->findChildren<QAbstractAnimation*>()) {
-    if (a->state() == QAbstractAnimation::Running && (a->totalDuration() < 0) == endless) return true;
+    if (a->state() != QAbstractAnimation::Running || a->totalDuration() < 0) continue;
+    const QWidget* widget = animatedWidget(a);
+    if (!widget || widget->isVisible()) return true;
   }
   return false;
 }
@@ -76,49 +87,20 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs, std::sourc
   return true;
 }
 
-namespace {
-
-// waitForRest, keeping the last picture it took (null when it took none).
-bool restingPicture(QWidget* window, int limitMs, bool comparePictures, QImage& picture) {
+bool waitForRest(QWidget* window, int limitMs) {
   QElapsedTimer clock;
   clock.start();
-  picture = QImage();
-  if (!window) {
-    deliverWhatIsDue();
-    return true;
-  }
   while (true) {
     deliverWhatIsDue();
-    if (!animationRunsUnder(window, false)) {
-      // A turning ring changes every picture: the rest of the window is at rest
-      // once nothing else moves.
-      if (!comparePictures || animationRunsUnder(window, true)) return true;
-      QImage now = window->grab().toImage();
-      const bool same = !picture.isNull() && now == picture;
-      picture = std::move(now);
-      if (same) return true;
-    } else {
-      picture = QImage();
-    }
+    if (!window || !shownAnimationRunsUnder(window)) return true;
     if (clock.elapsed() >= limitMs) return false;
     waitForEventsOrTick(16);
   }
 }
 
-}  // namespace
-
-bool waitForRest(QWidget* window, int limitMs, bool comparePictures) {
-  QImage picture;
-  return restingPicture(window, limitMs, comparePictures, picture);
-}
-
 QString saveRestingScreenshot(QWidget* window, const QString& name, int limitMs) {
-  QImage picture;
-  const bool rested = restingPicture(window, limitMs, true, picture);
-  if (!rested || picture.isNull()) return saveScreenshot(window, name);
-  const QString path = QDir(testenv::artifactsDir()).filePath(name + QStringLiteral(".png"));
-  picture.save(path, "PNG", kScreenshotPngQuality);
-  return path;
+  waitForRest(window, limitMs);
+  return saveScreenshot(window, name);
 }
 
 void runFor(int ms) {

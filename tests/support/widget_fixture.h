@@ -21,11 +21,11 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000,
                std::source_location where = std::source_location::current());
 
-// Runs the event loop until the window is at rest, at most `limitMs`: no event
-// posted and waiting, no animation under it running (an endless one, such as a
-// turning ring, does not count), and, with `comparePictures`, two pictures of it
-// taken a frame apart alike. Returns whether it came to rest in time.
-bool waitForRest(QWidget* window, int limitMs = 1000, bool comparePictures = true);
+// Runs the event loop until the window is at rest, at most `limitMs`: nothing
+// posted or due waiting, and no animation running where the window shows it (an
+// endless one, such as a turning ring, and one of a hidden widget do not count).
+// Returns whether it came to rest in time.
+bool waitForRest(QWidget* window, int limitMs = 1000);
 
 // The window once at rest (waitForRest), saved as saveScreenshot does.
 QString saveRestingScreenshot(QWidget* window, const QString& name, int limitMs = 500);

@@ -161,7 +161,7 @@ class BusinessSetupScreenTest : public ::testing::Test {
 
   BusinessSetupScreen* screen() const { return dynamic_cast<BusinessSetupScreen*>(router->currentPage()); }
   // Until the step's slide and the stepper's animations have ended.
-  void settle() { testui::waitForRest(root.get(), 2000, false); }
+  void settle() { testui::waitForRest(root.get(), 2000); }
   void settle(int ms) { QTest::qWait(ms); }
   void shot(const QString& name) {
     testui::saveRestingScreenshot(root.get(), QStringLiteral("business_setup_") + name);

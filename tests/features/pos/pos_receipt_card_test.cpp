@@ -123,7 +123,7 @@ class ReceiptCardTest : public ::testing::Test {
     QTest::qWait(ms);
   }
   void shot(const QString& name) {
-    testui::waitForRest(root.get(), 1000, false);
+    testui::waitForRest(root.get(), 1000);
     // The window as tall as the card, so the whole card is in the picture.
     root->resize(root->width(), card()->height() + 32);
     testui::saveRestingScreenshot(root.get(), name);
