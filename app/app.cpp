@@ -94,7 +94,9 @@ TessaroApp::TessaroApp(ProviderContainer& container, const QWidget* firstView, Q
 }
 
 QCoro::Task<> TessaroApp::followWhenOpen(QPointer<TessaroApp> app, std::shared_ptr<PosHiveService> hive) {
+  // The wait holds no share of the store: a quit meanwhile closes it.
   QCoro::Task<> opening = hive->whenOpen();
+  hive.reset();
   co_await std::move(opening);
   if (!app) co_return;
   app->m_waitingForStore = false;

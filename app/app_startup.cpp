@@ -149,7 +149,7 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
   QCoro::Task<> logo = BusinessLogoStorageService::init();
   qDebug().noquote() << "[Startup] Cloud services are skipped on the desktop platform";
   // The store's worker reads the file while the first page is built and drawn.
-  const std::shared_ptr<PosHiveService> hive =
+  std::shared_ptr<PosHiveService> hive =
       options.openPosStore ? options.openPosStore() : PosHiveService::open(PosHiveService::defaultFolder());
   *openedStore = hive;
   co_await std::move(logo);
@@ -164,8 +164,12 @@ QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, Startu
   container.read(updateServiceProvider);
 
   // A store that cannot be opened replaces the root view with a page naming its file.
+  // The wait holds no share of the store: a quit meanwhile closes it with the root
+  // scope (and this wait then never ends).
   try {
     QCoro::Task<> opening = hive->whenOpen();
+    hive.reset();
+    openedStore.reset();
     co_await std::move(opening);
   } catch (const std::exception& e) {
     qWarning().noquote() << "[Startup] The POS local store could not be opened:" << e.what();

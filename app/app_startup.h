@@ -38,7 +38,8 @@ static_assert(!std::is_aggregate_v<StartupOptions>);
 // of the secure store, window control, the reachability watch, the logo cache,
 // then the root view TessaroApp under the root provider scope, while the POS local
 // store opens on its worker. Completes once the store is open (or its failure
-// page replaced the root view).
+// page replaced the root view); after a quit before that it never resumes, and
+// the store closes with the root scope.
 QCoro::Task<> startApplication(Engine* engine, QPointer<EngineView> view, StartupOptions options = {});
 
 // The root provider scope of the running application (none before start-up made it,

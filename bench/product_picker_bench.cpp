@@ -17,13 +17,13 @@
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/products/presentation/providers/product_provider.h"
-#include "features/products/presentation/widgets/select_product_bottom_sheet.h"
 
 #include "bench_size.h"
 #include "core/config/api_config.h"
 #include "core/providers/active_location_id.h"
 #include "core/storage/preferences.h"
 #include "core/storage/secure_storage_service.h"
+#include "pickers/select_product_bottom_sheet.h"
 #include "support/test_backend.h"
 
 #include <QApplication>

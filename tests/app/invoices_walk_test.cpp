@@ -24,7 +24,6 @@
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
-#include "features/products/presentation/widgets/select_product_bottom_sheet.h"
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/widgets/anchored_floating_list.h"
@@ -33,6 +32,7 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/pdf_page_size_sheet.h"
 #include "core/widgets/unsaved_changes_guard.h"
+#include "pickers/select_product_bottom_sheet.h"
 #include "pos_flow_support.h"
 #include "shared/utils/pdf/pdf_test_tools.h"
 #include "shared/widgets/export_actions_bottom_sheet.h"

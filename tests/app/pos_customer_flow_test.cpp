@@ -13,9 +13,11 @@
 #include "features/pos/presentation/widgets/pos_screen/cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid.h"
 
+#include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/app_search_bar.h"
 #include "pos_flow_support.h"
 
+#include <QAccessible>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
@@ -86,6 +88,62 @@ TEST(PosCustomerFlowTest, NimalPereraPickedInTheSheetIsTheCustomerOfTheCashSale)
   EXPECT_DOUBLE_EQ(body.value("amountTendered").toDouble(), 450);
   EXPECT_EQ(body.value("paymentMethod").toString(), "cash");
   ASSERT_TRUE(flow.at("/pos/main"));
+}
+
+TEST(PosCustomerFlowTest, TheCustomerFieldWorksByKeyboardAloneAndReadsAsAComboBoxWithAList) {
+  posflow::DemoPosFlow flow(QStringLiteral("pos-customer-keys"));
+  flow.openPosWithShift(QStringLiteral("5000"));
+  if (::testing::Test::HasFatalFailure()) return;
+  PosScreen* sale = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
+  flow.root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(flow.root));
+  PosCustomerDropdownField* field = sale->cartPanel()->customerField();
+  QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(field);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+  EXPECT_EQ(combo->text(QAccessible::Name), "Customer");
+  EXPECT_EQ(combo->text(QAccessible::Value), "Walk-in Customer (Default)");
+  EXPECT_TRUE(combo->state().collapsed);
+
+  // From the product search, Tab goes to the customer: the list opens with its
+  // search box taking the keys.
+  QLineEdit* productSearch = sale->grid()->searchBar()->lineEdit();
+  productSearch->setFocus();
+  ASSERT_TRUE(testui::waitUntil([&] { return productSearch->hasFocus(); }));
+  QTest::keyClick(productSearch, Qt::Key_Tab);
+  ASSERT_TRUE(testui::waitUntil([&] { return field->overlaySearch() && field->overlaySearch()->hasFocus(); }));
+  EXPECT_TRUE(combo->state().expanded);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Nimal"));
+  ASSERT_TRUE(testui::waitUntil([&] { return field->candidates()->names().contains("Nimal Perera"); }, 5000))
+      << field->candidates()->names().join(", ").toStdString();
+  const int rows = field->candidates()->rowCount();
+  const int nimal = static_cast<int>(field->candidates()->names().indexOf("Nimal Perera"));
+  for (int i = 0; i <= nimal; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+
+  // The list as assistive technology reads it: the customers, the one the keys
+  // are on selected.
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(field->overlay()->listView());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), "Customers");
+  ASSERT_EQ(list->childCount(), rows);
+  QAccessibleInterface* current = list->child(nimal);
+  ASSERT_NE(current, nullptr);
+  EXPECT_TRUE(current->text(QAccessible::Name).startsWith("Nimal Perera"))
+      << current->text(QAccessible::Name).toStdString();
+  EXPECT_TRUE(current->state().selected);
+  testui::saveScreenshot(flow.root, QStringLiteral("flow_pos_customer_keys"));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return !field->isOverlayOpen(); }));
+  CartNotifier& cart = flow.container->read(cartNotifierProvider);
+  ASSERT_TRUE(cart.state().customer);
+  EXPECT_EQ(cart.state().customer->serverId, "cust-demo-1");
+  EXPECT_TRUE(combo->text(QAccessible::Value).startsWith("Nimal Perera"))
+      << combo->text(QAccessible::Value).toStdString();
+  EXPECT_TRUE(combo->state().collapsed);
 }
 
 }  // namespace

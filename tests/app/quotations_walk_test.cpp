@@ -7,7 +7,6 @@
 #include "features/invoices/domain/repositories/invoice_repository.h"
 #include "features/invoices/presentation/widgets/customer_dropdown_selector.h"
 #include "features/invoices/presentation/widgets/invoice_step2_screen/add_item_card.h"
-#include "features/products/presentation/widgets/select_product_bottom_sheet.h"
 #include "features/quotations/presentation/screens/quotation_create_screen.h"
 #include "features/quotations/presentation/screens/quotation_detail_screen.h"
 #include "features/quotations/presentation/screens/quotation_step2_screen.h"
@@ -15,6 +14,7 @@
 
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "pickers/select_product_bottom_sheet.h"
 #include "pos_flow_support.h"
 #include "shared/widgets/live_totals_card.h"
 #include "shared/widgets/pricing_fields.h"

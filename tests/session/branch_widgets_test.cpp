@@ -1,5 +1,4 @@
 #include "features/auth/presentation/providers/auth_provider.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -11,6 +10,7 @@
 #include "session/providers/feature_gates.h"
 #include "session/widgets/branch_filter_chip.h"
 #include "session/widgets/branch_selector_bottom_sheet.h"
+#include "session/widgets/location_type_badge.h"
 #include "support/notice_recorder.h"
 #include "support/router_window.h"
 #include "support/test_auth.h"

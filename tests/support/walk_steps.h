@@ -4,9 +4,8 @@
 // typing into a text field and picking a product from the catalogue picker.
 // Header-only: it needs the app's widgets, which the support library does not link.
 
-#include "features/products/presentation/widgets/select_product_bottom_sheet.h"
-
 #include "core/widgets/custom_text_field.h"
+#include "pickers/select_product_bottom_sheet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

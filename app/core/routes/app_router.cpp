@@ -4,6 +4,7 @@
 #include "core/routes/route_matcher.h"
 #include "core/routes/router_error_page.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/keyboard_conventions.h"
 #include "core/widgets/unsaved_changes_guard.h"
 
 #include <QCoreApplication>
@@ -857,6 +858,7 @@ QWidget* AppRouter::createView(ProviderContainer& container, QWidget* parent) {
   if (d->view) return d->view;
   d->container = &container;
   d->view = new RouterView(this, parent);
+  KeyboardConventions::install();
   // Alt+Left, the mouse's back button and Escape on a pushed page go back.
   new BackRequestFilter(*this, d->view);
   if (d->config.navigatorKey) d->config.navigatorKey->attach(d->view);

@@ -19,6 +19,7 @@ ColorTokens themeTokensBuild(bool isDark) {
   t.success = QColor(0x10, 0xB9, 0x81);
   t.warning = QColor(0xF5, 0x9E, 0x0B);
   t.danger = QColor(0xEF, 0x44, 0x44);
+  t.isDark = isDark;
   return t;
 }
 

@@ -17,7 +17,11 @@
 //                  TextColors::error, which reads at 4.5:1)
 //
 // Brand, success, warning and danger are the same in both themes: code with no
-// theme at hand reads them from Tokens::light().
+// theme at hand reads them from Tokens::light(). `isDark` says which theme the
+// tokens are: Tokens::of(widget).isDark is how a widget asks for its theme.
+//
+// Corners and gaps come from the same place: Radius and Spacing below, in
+// logical pixels.
 
 #include <QColor>
 
@@ -33,7 +37,29 @@ struct ColorTokens {
   QColor success;
   QColor warning;
   QColor danger;
+  bool isDark = false;
 };
+
+// Corner radii, smallest to largest.
+namespace Radius {
+inline constexpr int tiny = 4;      // tags, bars, small marks
+inline constexpr int small = 6;     // chips, small buttons, tiles
+inline constexpr int field = 8;     // inputs and menus
+inline constexpr int control = 10;  // buttons, lists, drop-down panels
+inline constexpr int card = 12;     // cards and panels
+inline constexpr int large = 16;    // dialogs and sheets
+inline constexpr int pill = 999;    // fully rounded ends
+}  // namespace Radius
+
+// The gaps between and around things.
+namespace Spacing {
+inline constexpr int xs = 4;
+inline constexpr int sm = 8;
+inline constexpr int md = 12;
+inline constexpr int lg = 16;
+inline constexpr int xl = 24;
+inline constexpr int xxl = 32;
+}  // namespace Spacing
 
 namespace Tokens {
 

@@ -32,7 +32,12 @@ QWidget* FormUtils::scrollToFirstError(QWidget* context) {
   if (!context) return nullptr;
   QWidget* field = firstError(context);
   if (!field) return nullptr;
+  scrollIntoView(field);
+  return field;
+}
 
+void FormUtils::scrollIntoView(QWidget* field) {
+  if (!field) return;
   for (QWidget* p = field->parentWidget(); p; p = p->parentWidget()) {
     auto* area = qobject_cast<QScrollArea*>(p);
     if (!area || !area->widget()) continue;
@@ -48,7 +53,6 @@ QWidget* FormUtils::scrollToFirstError(QWidget* context) {
     animation->setEndValue(target);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
   }
-  return field;
 }
 
 QCoro::Task<> vibrateImpl() { co_return; }

@@ -16,6 +16,8 @@ struct FormUtils {
   // (400 ms, ease-in-out, resting 30 % down the visible area). Returns that
   // field, or none when no field is in error.
   static QWidget* scrollToFirstError(QWidget* context);
+  // Scrolls the field into view the same way.
+  static void scrollIntoView(QWidget* field);
 
   [[nodiscard]] static bool hasError(const QWidget* field);
 };

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/text_wrap.h"
 
 #include <QPainter>
@@ -158,9 +159,10 @@ void AppButton::paintEvent(QPaintEvent*) {
   }
 
   if (m_options.isLoading) {
-    const QRectF spinner((width() - kSpinner) / 2.0, (height() - kSpinner) / 2.0, kSpinner, kSpinner);
-    p.setPen(QPen(c.text, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(spinner, static_cast<int>(-m_angle * 16), 270 * 16);
+    // A 2.2 px pen round a ring of about kSpinner.
+    ProgressRing::Look look;
+    look.strokeDivisor = 10;
+    ProgressRing::paint(p, QRectF(rect()), kSpinner + 2, c.text, look, m_angle);
     return;
   }
 

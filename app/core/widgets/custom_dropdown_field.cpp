@@ -79,7 +79,10 @@ CustomDropdownFieldBase::CustomDropdownFieldBase(const QString& label, const std
   m_errorLabel = FieldBox::makeErrorLine(m_dark, this);
   column->addWidget(m_errorLabel);
 
-  connect(m_combo, &QComboBox::activated, this, [this](int index) { chosen(index); });
+  connect(m_combo, &QComboBox::activated, this, [this](int index) {
+    chosen(index);
+    emit edited();
+  });
   applyColors();
 }
 
@@ -112,7 +115,16 @@ void CustomDropdownFieldBase::setEntries(const std::vector<QString>& texts, int 
   m_combo->setCurrentIndex(selected);
 }
 
+void CustomDropdownFieldBase::selectIndex(int index) { m_combo->setCurrentIndex(index); }
+
+void CustomDropdownFieldBase::setKeepsErrorRoom(bool keeps) { m_keepsErrorRoom = keeps; }
+
 void CustomDropdownFieldBase::showError(std::optional<QString> error) {
+  if (m_keepsErrorRoom && error) {
+    QSizePolicy policy = m_errorLabel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_errorLabel->setSizePolicy(policy);
+  }
   m_error = std::move(error);
   m_box->setError(m_error.has_value());
   m_errorLabel->setText(m_error.value_or(QString()));

@@ -28,11 +28,18 @@ class CustomDropdownFieldBase : public QWidget {
   [[nodiscard]] int currentIndex() const;
   [[nodiscard]] std::optional<QString> errorText() const { return m_error; }
   [[nodiscard]] bool isDark() const { return m_dark; }
+  // As the text field's: an error line keeps its room once it has shown.
+  void setKeepsErrorRoom(bool keeps);
+
+ signals:
+  // The user chose an entry.
+  void edited();
 
  protected:
   CustomDropdownFieldBase(const QString& label, const std::optional<QString>& hintText, std::optional<bool> isDark,
                           QWidget* parent);
   void setEntries(const std::vector<QString>& texts, int selected);
+  void selectIndex(int index);
   void showError(std::optional<QString> error);
   virtual void chosen(int index) = 0;
   void showEvent(QShowEvent* event) override;
@@ -47,6 +54,7 @@ class CustomDropdownFieldBase : public QWidget {
   QComboBox* m_combo;
   QLabel* m_errorLabel;
   std::optional<QString> m_error;
+  bool m_keepsErrorRoom = false;
 };
 
 template <class T>
@@ -82,10 +90,24 @@ class CustomDropdownField : public CustomDropdownFieldBase {
   }
 
   [[nodiscard]] std::optional<T> value() const { return m_current; }
+  // Chooses the entry holding the value (none, or a value not listed: no entry);
+  // not an edit, onChanged is not called.
+  void setValue(const std::optional<T>& value) {
+    int selected = -1;
+    for (size_t i = 0; value && i < m_options.items.size(); ++i) {
+      if (m_options.items[i].value == *value) selected = static_cast<int>(i);
+    }
+    m_current = selected >= 0 ? value : std::nullopt;
+    selectIndex(selected);
+  }
 
   bool validate() {
-    showError(m_options.validator ? m_options.validator(m_current) : std::nullopt);
+    showError(check());
     return !errorText().has_value();
+  }
+  // The validator's answer for the choice, shown nowhere.
+  [[nodiscard]] std::optional<QString> check() const {
+    return m_options.validator ? m_options.validator(m_current) : std::nullopt;
   }
 
  protected:

@@ -174,7 +174,23 @@ void CustomTextField::setText(const QString& text) {
 void CustomTextField::onEdited(const QString& text) {
   if (m_options.onChanged) m_options.onChanged(text);
   emit textChanged(text);
+  emit edited(text);
   if (m_options.autovalidateMode != AutovalidateMode::disabled) validate();
+}
+
+std::optional<QString> CustomTextField::check() const {
+  return m_options.validator ? m_options.validator(text()) : std::nullopt;
+}
+
+void CustomTextField::setValidator(std::function<std::optional<QString>(const QString&)> validator) {
+  m_options.validator = std::move(validator);
+}
+
+void CustomTextField::setKeepsErrorRoom(bool keeps) {
+  QSizePolicy policy = m_errorLabel->sizePolicy();
+  policy.setRetainSizeWhenHidden(keeps && (m_errorLabel->isVisible() || policy.retainSizeWhenHidden()));
+  m_errorLabel->setSizePolicy(policy);
+  m_keepsErrorRoom = keeps;
 }
 
 bool CustomTextField::validate() {
@@ -186,6 +202,11 @@ void CustomTextField::showError(std::optional<QString> error) {
   m_error = std::move(error);
   m_box->setError(m_error.has_value());
   m_errorLabel->setText(m_error.value_or(QString()));
+  if (m_keepsErrorRoom && m_error) {
+    QSizePolicy policy = m_errorLabel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_errorLabel->setSizePolicy(policy);
+  }
   m_errorLabel->setVisible(m_error.has_value());
   input()->setAccessibleDescription(m_error.value_or(QString()));
 }

@@ -57,7 +57,14 @@ class CustomTextField : public QWidget {
   // Runs the validator and shows its error (if any) under the field; true when
   // there is none.
   bool validate();
+  // The validator's answer for the text, shown nowhere.
+  [[nodiscard]] std::optional<QString> check() const;
+  // Replaces the validator (the next validate() runs the new one).
+  void setValidator(std::function<std::optional<QString>(const QString&)> validator);
   [[nodiscard]] std::optional<QString> errorText() const { return m_error; }
+  // Once an error line has shown, its room stays while it is empty again, so
+  // the fields below do not move under the pointer as the text is corrected.
+  void setKeepsErrorRoom(bool keeps);
 
   [[nodiscard]] QLabel* caption() const { return m_caption; }
   [[nodiscard]] FieldBox* box() const { return m_box; }
@@ -70,6 +77,8 @@ class CustomTextField : public QWidget {
 
  signals:
   void textChanged(const QString& text);
+  // The user changed the text (not setText).
+  void edited(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,4 +98,5 @@ class CustomTextField : public QWidget {
   QLabel* m_errorLabel = nullptr;
   QWidget* m_scanner = nullptr;
   std::optional<QString> m_error;
+  bool m_keepsErrorRoom = false;
 };

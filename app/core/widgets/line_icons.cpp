@@ -15,6 +15,109 @@ QPen linePen(const QColor& color, double size) {
   return QPen(color, std::max(1.4, size / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+bool lineIconsOnPenGrid(LineIcon icon) {
+  switch (icon) {
+    case LineIcon::colorFilter:
+    case LineIcon::arrowLeft:
+    case LineIcon::arrowRight:
+    case LineIcon::floppyDisk:
+    case LineIcon::checkCircle:
+    case LineIcon::padlock:
+    case LineIcon::photo:
+    case LineIcon::signature:
+    case LineIcon::cloudUpload:
+    case LineIcon::hourglass:
+    case LineIcon::shieldSlash:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The icons drawn in a painter scaled to the 24-unit grid, with a two-unit pen.
+void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
+  switch (icon) {
+    case LineIcon::colorFilter:
+      p.drawEllipse(QPointF(12, 8.5), 5.5, 5.5);
+      p.drawEllipse(QPointF(8.5, 15), 5.5, 5.5);
+      p.drawEllipse(QPointF(15.5, 15), 5.5, 5.5);
+      break;
+    case LineIcon::arrowLeft:
+      p.drawLine(QPointF(19, 12), QPointF(5, 12));
+      p.drawPolyline(QPolygonF({QPointF(11, 6), QPointF(5, 12), QPointF(11, 18)}));
+      break;
+    case LineIcon::arrowRight:
+      p.drawLine(QPointF(5, 12), QPointF(19, 12));
+      p.drawPolyline(QPolygonF({QPointF(13, 6), QPointF(19, 12), QPointF(13, 18)}));
+      break;
+    case LineIcon::floppyDisk:
+      p.drawPolygon(
+          QPolygonF({QPointF(4, 3.5), QPointF(17, 3.5), QPointF(20.5, 7), QPointF(20.5, 20.5), QPointF(4, 20.5)}));
+      p.drawRect(QRectF(8, 3.5, 8, 5));
+      p.drawRect(QRectF(7.5, 13, 9.5, 7.5));
+      break;
+    case LineIcon::checkCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(11, 15.5), QPointF(16.5, 9)}));
+      break;
+    case LineIcon::padlock:
+      p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+      p.drawArc(QRectF(8, 3.5, 8, 10), 0, 180 * 16);
+      p.drawLine(QPointF(8, 8.5), QPointF(8, 11));
+      p.drawLine(QPointF(16, 8.5), QPointF(16, 11));
+      p.drawLine(QPointF(12, 15), QPointF(12, 17));
+      break;
+    case LineIcon::photo:
+      p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
+      p.drawEllipse(QPointF(8.5, 9.5), 1.8, 1.8);
+      p.drawPolyline(
+          QPolygonF({QPointF(3.5, 18), QPointF(9.5, 12.5), QPointF(13.5, 16), QPointF(16, 13.5), QPointF(20.5, 18)}));
+      break;
+    case LineIcon::signature: {
+      QPainterPath line;
+      line.moveTo(3, 16);
+      line.cubicTo(6, 6, 9, 4, 9.5, 8);
+      line.cubicTo(10, 12, 7, 17, 9, 17);
+      line.cubicTo(11, 17, 12, 12, 14, 12);
+      line.cubicTo(15.5, 12, 15, 16, 17, 16);
+      line.lineTo(21, 14);
+      p.drawPath(line);
+      p.drawLine(QPointF(3, 20.5), QPointF(21, 20.5));
+      break;
+    }
+    case LineIcon::cloudUpload: {
+      QPainterPath cloud;
+      cloud.moveTo(7, 18);
+      cloud.arcTo(QRectF(2, 10, 8, 8), 270, -180);
+      cloud.arcTo(QRectF(6, 4, 11, 11), 160, -150);
+      cloud.arcTo(QRectF(15, 9.5, 7, 8.5), 90, -180);
+      p.drawPath(cloud);
+      p.drawLine(QPointF(12, 20.5), QPointF(12, 12));
+      p.drawPolyline(QPolygonF({QPointF(9, 14.5), QPointF(12, 11.5), QPointF(15, 14.5)}));
+      break;
+    }
+    case LineIcon::hourglass:
+      p.drawLine(QPointF(6, 3), QPointF(18, 3));
+      p.drawLine(QPointF(6, 21), QPointF(18, 21));
+      p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 6), QPointF(12, 12), QPointF(7, 18), QPointF(7, 21)}));
+      p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
+      break;
+    case LineIcon::shieldSlash: {
+      QPainterPath shield;
+      shield.moveTo(12, 2.5);
+      shield.lineTo(19.5, 5.5);
+      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
+      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
+      shield.closeSubpath();
+      p.drawPath(shield);
+      p.drawLine(QPointF(3, 3), QPointF(21, 21));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColor& color) {
@@ -26,6 +129,15 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
   // The same on a 24-unit grid.
   const auto g = [&](double x, double y) { return at(x / 24.0, y / 24.0); };
   const double u = s / 24;
+  if (lineIconsOnPenGrid(icon)) {
+    p.translate(r.topLeft());
+    p.scale(s / 24.0, s / 24.0);
+    p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    lineIconsPaintOnPenGrid(p, icon);
+    p.restore();
+    return;
+  }
   p.setPen(linePen(color, s));
   p.setBrush(Qt::NoBrush);
   switch (icon) {
@@ -393,6 +505,8 @@ void LineIcons::paint(QPainter& p, LineIcon icon, const QRectF& box, const QColo
     case LineIcon::pause:
       p.drawLine(g(9, 5), g(9, 19));
       p.drawLine(g(15, 5), g(15, 19));
+      break;
+    default:  // drawn on the pen grid above
       break;
   }
   p.restore();

@@ -66,6 +66,18 @@ enum class LineIcon {
   grid,      // four squares
   keyboard,  // a keyboard with its keys
   pause,     // two bars
+  // Drawn with a two-unit pen on the 24-unit grid, as the business profile's pages show them.
+  colorFilter,  // three overlapping circles
+  arrowLeft,
+  arrowRight,
+  floppyDisk,
+  checkCircle,
+  padlock,
+  photo,
+  signature,
+  cloudUpload,
+  hourglass,
+  shieldSlash,
 };
 
 namespace LineIcons {

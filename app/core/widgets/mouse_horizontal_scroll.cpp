@@ -1,5 +1,7 @@
 #include "core/widgets/mouse_horizontal_scroll.h"
 
+#include "core/widgets/keyboard_conventions.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -55,7 +57,16 @@ void MouseHorizontalScroll::wheelEvent(QWheelEvent* event) {
   }
   QScrollBar* bar = horizontalScrollBar();
   const int target = std::clamp(bar->value() + delta, bar->minimum(), bar->maximum());
-  if (target != bar->value()) bar->setValue(target);
+  if (target == bar->value()) {
+    // At its end in that direction, or all in view: the page beneath scrolls.
+    if (KeyboardConventions::handWheelToPage(this, *event)) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+    return;
+  }
+  bar->setValue(target);
   event->accept();
 }
 

@@ -2,7 +2,8 @@
 
 // A sideways scroller for the desktop: the mouse wheel's vertical movement
 // scrolls it sideways (down towards the end, by the wheel's delta in logical
-// pixels, clamped at both ends, at once), and a mouse drag moves the content as
+// pixels, clamped at both ends, at once; at an end, or when the content fits, the
+// wheel goes on to the page beneath), and a mouse drag moves the content as
 // a touch drag would. A purely sideways wheel or trackpad movement is left to the
 // scroller's own handling. It starts at the content's start.
 

@@ -1,6 +1,7 @@
 #include "core/widgets/overlay_host.h"
 
 #include "core/widgets/accessible_adoption.h"
+#include "core/widgets/keyboard_conventions.h"
 #include "core/widgets/toast_card.h"
 
 #include <QAbstractSpinBox>
@@ -397,6 +398,7 @@ void overlay_detail::Completion::complete(std::any result) {
 
 OverlayHost::OverlayHost(QWidget* root) : QWidget(root), m_root(root) {
   setObjectName(QStringLiteral("overlayHost"));
+  KeyboardConventions::install();
   adopt(new OverlayHostAccessible(this));
   // The root's own interface (a stacked widget's lists only its pages) would
   // leave the host and the toasts out of the tree.

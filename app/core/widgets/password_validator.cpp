@@ -191,7 +191,13 @@ QList<bool> PasswordValidator::shownCriteria() const {
 int PasswordValidator::shownSegments() const { return filledSegments(levelOf(metCriteriaCount(m_password))); }
 
 void PasswordValidator::applyVisibility() {
-  // An empty password shows nothing and takes no space.
+  // An empty password shows nothing, and takes no space until it first showed.
+  if (!m_password.isEmpty() && !m_shownOnce && parentWidget()) {
+    m_shownOnce = true;
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+  }
   PanelParts::showWhen(this, !m_password.isEmpty());
 }
 
@@ -215,7 +221,9 @@ int PasswordValidator::layoutItems(int width, bool apply) const {
   return y + kItemHeight;
 }
 
-int PasswordValidator::heightForWidth(int width) const { return m_password.isEmpty() ? 0 : layoutItems(width, false); }
+int PasswordValidator::heightForWidth(int width) const {
+  return m_password.isEmpty() && !m_shownOnce ? 0 : layoutItems(width, false);
+}
 
 QSize PasswordValidator::sizeHint() const { return {360, heightForWidth(360)}; }
 

@@ -6,7 +6,8 @@
 // digit, and one of the twenty special symbols ! @ # $ % ^ & * ( ) , . ? : { } |
 // < > and the double quote. The display shows, under a new-password field, the
 // strength ("Weak", "Medium", "Strong") with a three-part bar and the checklist;
-// nothing at all while the password is empty.
+// nothing at all while the password is empty. Once shown it keeps its room when
+// the password is cleared, so the fields under it do not jump as it is retyped.
 
 #include <QColor>
 #include <QString>
@@ -60,6 +61,7 @@ class PasswordValidator : public QWidget {
   void applyVisibility();
 
   QString m_password;
+  bool m_shownOnce = false;
   bool m_dark;
   QLabel* m_caption;
   QList<CriterionItem*> m_items;

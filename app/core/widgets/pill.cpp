@@ -5,6 +5,9 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/panel_parts.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 Pill::Pill(const QString& text, const QColor& accent, QWidget* parent) : Pill(text, accent, Look(), parent) {}
 
 Pill::Pill(const QString& text, const QColor& accent, const Look& look, QWidget* parent)
@@ -46,4 +49,39 @@ void Pill::restyle() {
                     .arg(m_look.radius)
                     .arg(m_look.padding, font));
   m_styledDark = dark;
+}
+
+namespace {
+
+QFont pillTagFont(int fontSize) {
+  QFont f;
+  f.setPixelSize(fontSize);
+  f.setBold(true);
+  return f;
+}
+
+}  // namespace
+
+int Pill::tagWidth(const QString& text, int fontSize) {
+  return QFontMetrics(pillTagFont(fontSize)).horizontalAdvance(text) + 12;
+}
+
+int Pill::paintTag(QPainter& painter, int left, int centreY, const QString& text, const QColor& color, int fontSize) {
+  painter.save();
+  const QFont font = pillTagFont(fontSize);
+  const QFontMetrics fm(font);
+  const int width = fm.horizontalAdvance(text) + 12;
+  const int height = fm.height() + 4;
+  const QRectF box(left, centreY - height / 2.0, width, height);
+  QColor tint = color;
+  tint.setAlpha(36);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tint);
+  painter.drawRoundedRect(box, 5, 5);
+  painter.setPen(color);
+  painter.setFont(font);
+  painter.drawText(box, Qt::AlignCenter, text);
+  painter.restore();
+  return width;
 }

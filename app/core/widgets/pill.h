@@ -10,8 +10,17 @@
 #include <QLabel>
 #include <QString>
 
+class QPainter;
+
 class Pill : public QLabel {
  public:
+  // The painted form, for rows a delegate draws: the text in small bold letters
+  // of the colour on a light tint of it, its left edge at `left`, centred on
+  // `centreY`; returns its width.
+  static int paintTag(QPainter& painter, int left, int centreY, const QString& text, const QColor& color,
+                      int fontSize = 10);
+  [[nodiscard]] static int tagWidth(const QString& text, int fontSize = 10);
+
   struct Look {
     double fill = 0.12;                           // the tint's opacity
     int radius = 8;                               // px

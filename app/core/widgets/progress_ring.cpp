@@ -4,6 +4,7 @@
 #include "core/theme/theme_tokens.h"
 
 #include <QPainter>
+#include <QTime>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -40,19 +41,31 @@ void ProgressRing::hideEvent(QHideEvent* event) {
   m_turn->stop();
 }
 
-void ProgressRing::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void ProgressRing::paint(QPainter& p, const QRectF& box, int diameter, const QColor& color, const Look& look,
+                         double turnDegrees) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const double pen = std::max(2.0, m_diameter / m_look.strokeDivisor);
-  const double inset = m_look.fullInset ? pen : pen / 2;
-  const QRectF ring(width() / 2.0 - m_diameter / 2.0 + inset, height() / 2.0 - m_diameter / 2.0 + inset,
-                    m_diameter - 2 * inset, m_diameter - 2 * inset);
-  if (m_look.trackOpacity > 0) {
-    QColor track = m_color;
-    track.setAlphaF(static_cast<float>(m_look.trackOpacity));
+  const double pen = std::max(2.0, diameter / look.strokeDivisor);
+  const double inset = look.fullInset ? pen : pen / 2;
+  const QRectF ring(box.center().x() - diameter / 2.0 + inset, box.center().y() - diameter / 2.0 + inset,
+                    diameter - 2 * inset, diameter - 2 * inset);
+  if (look.trackOpacity > 0) {
+    QColor track = color;
+    track.setAlphaF(static_cast<float>(look.trackOpacity));
     p.setPen(QPen(track, pen));
     p.drawEllipse(ring);
   }
-  p.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
-  p.drawArc(ring, int(-m_turn->currentValue().toDouble() * 16), m_look.arcDegrees * 16);
+  p.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap));
+  p.drawArc(ring, int(-turnDegrees * 16), look.arcDegrees * 16);
+  p.restore();
+}
+
+double ProgressRing::turnNow(const Look& look) {
+  const int turn = std::max(1, look.turnMs);
+  return (QTime::currentTime().msecsSinceStartOfDay() % turn) * 360.0 / turn;
+}
+
+void ProgressRing::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paint(p, QRectF(rect()), m_diameter, m_color, m_look, m_turn->currentValue().toDouble());
 }

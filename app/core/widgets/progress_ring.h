@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
 class QVariantAnimation;
 
 class ProgressRing : public QWidget {
@@ -27,6 +29,13 @@ class ProgressRing : public QWidget {
   };
   // A short arc over a track of the same colour, a pen inside the edge.
   static Look trackedLook() { return {100, 0.15, 10, true, 1200}; }
+
+  // Paints one frame of the ring of that diameter centred in the box, turned
+  // by `turnDegrees` (the one ring drawer: list rows and painted views use it).
+  static void paint(QPainter& painter, const QRectF& box, int diameter, const QColor& color, const Look& look,
+                    double turnDegrees);
+  // The turn of a ring painted without a widget of its own, from the clock.
+  [[nodiscard]] static double turnNow(const Look& look);
 
   explicit ProgressRing(const QString& accessibleName, QWidget* parent = nullptr);
   ProgressRing(const QString& accessibleName, int diameter, const QColor& color, QWidget* parent = nullptr);

@@ -22,9 +22,7 @@ kavori_add_library(kavori_feature_business_setup GUI
   SOURCES
     ${_biz}/presentation/utils/setup_rules.h ${_biz}/presentation/utils/setup_rules.cpp
     ${_biz}/presentation/utils/image_file_picker.h ${_biz}/presentation/utils/image_file_picker.cpp
-    ${_biz}/presentation/widgets/setup_icons.h ${_biz}/presentation/widgets/setup_icons.cpp
     ${_biz}/presentation/widgets/setup_step.h ${_biz}/presentation/widgets/setup_step.cpp
-    ${_biz}/presentation/widgets/setup_form_kit.h ${_biz}/presentation/widgets/setup_form_kit.cpp
     ${_biz}/presentation/widgets/company_info_step_widget.h ${_biz}/presentation/widgets/company_info_step_widget.cpp
     ${_biz}/presentation/widgets/location_step_widget.h ${_biz}/presentation/widgets/location_step_widget.cpp
     ${_biz}/presentation/widgets/billing_step_widget.h ${_biz}/presentation/widgets/billing_step_widget.cpp

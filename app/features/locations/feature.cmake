@@ -9,7 +9,6 @@ kavori_add_library(kavori_feature_locations_data GUI
     ${_loc}/domain/location_repository.h
     ${_loc}/data/repositories/location_repository_impl.h ${_loc}/data/repositories/location_repository_impl.cpp
     ${_loc}/presentation/providers/locations_provider.h ${_loc}/presentation/providers/locations_provider.cpp
-    ${_loc}/presentation/widgets/location_type_badge.h ${_loc}/presentation/widgets/location_type_badge.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_locations_data)
 

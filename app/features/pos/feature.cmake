@@ -86,7 +86,7 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/screens/pos_held_orders_screen.h ${_sale}/screens/pos_held_orders_screen.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_pos_cart kavori_feature_products kavori_feature_business
     kavori_feature_auth kavori_feature_cash_drawer kavori_feature_pos_entry kavori_feature_pos_customer
-    kavori_feature_pos_checkout kavori_feature_products_screens kavori_feature_stock_transfers)
+    kavori_feature_pos_checkout kavori_feature_products_screens kavori_feature_stock_transfers kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_screen)
 
 # The point of sale's entry: the catalogue warm-up and the loading screen at "/pos",

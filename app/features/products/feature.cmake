@@ -27,16 +27,16 @@ kavori_add_library(kavori_feature_products
     ${_prod}/presentation/providers/category_provider.h ${_prod}/presentation/providers/category_provider.cpp
     ${_prod}/presentation/providers/category_items_provider.h
     ${_prod}/presentation/providers/category_items_provider.cpp
+    ${_prod}/presentation/utils/product_form_record.h ${_prod}/presentation/utils/product_form_record.cpp
+    ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
   LIBS kavori_core kavori_session kavori_feature_products_records kavori_feature_pos)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products)
 
-# The catalogue's screens and widgets: the category screens, the catalogue rows
-# and the pickers other features open through their provider seams.
+# The catalogue's screens: the category screens and the catalogue list and form
+# (their rows and the catalogue's pickers are the pickers library's).
 kavori_add_library(kavori_feature_products_screens GUI
   SOURCES
-    ${_prod}/presentation/widgets/catalogue_ui.h ${_prod}/presentation/widgets/catalogue_ui.cpp
     ${_prod}/presentation/widgets/category_page_states.h ${_prod}/presentation/widgets/category_page_states.cpp
-    ${_prod}/presentation/widgets/product_rows.h ${_prod}/presentation/widgets/product_rows.cpp
     ${_prod}/presentation/widgets/product_list_model.h ${_prod}/presentation/widgets/product_list_model.cpp
     ${_prod}/presentation/screens/products_screen.h ${_prod}/presentation/screens/products_screen.cpp
     ${_prod}/presentation/screens/product_create_screen.h ${_prod}/presentation/screens/product_create_screen.cpp
@@ -45,15 +45,8 @@ kavori_add_library(kavori_feature_products_screens GUI
     ${_prod}/presentation/screens/category_list_screen.h ${_prod}/presentation/screens/category_list_screen.cpp
     ${_prod}/presentation/screens/category_create_screen.h ${_prod}/presentation/screens/category_create_screen.cpp
     ${_prod}/presentation/screens/category_detail_screen.h ${_prod}/presentation/screens/category_detail_screen.cpp
-    ${_prod}/presentation/utils/price_input.h ${_prod}/presentation/utils/price_input.cpp
     ${_prod}/presentation/providers/product_picker.h
-    ${_prod}/presentation/widgets/select_product_bottom_sheet.h
-    ${_prod}/presentation/widgets/select_product_bottom_sheet.cpp
-    ${_prod}/presentation/utils/serial_selection.h ${_prod}/presentation/utils/serial_selection.cpp
     ${_prod}/presentation/providers/serial_picker.h
-    ${_prod}/presentation/widgets/serial_unit_list.h ${_prod}/presentation/widgets/serial_unit_list.cpp
-    ${_prod}/presentation/widgets/select_serial_bottom_sheet.h
-    ${_prod}/presentation/widgets/select_serial_bottom_sheet.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_products kavori_feature_business
-    kavori_feature_pos_entry)
+    kavori_feature_pos_entry kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_products_screens)

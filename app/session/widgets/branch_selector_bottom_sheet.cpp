@@ -1,7 +1,5 @@
 #include "session/widgets/branch_selector_bottom_sheet.h"
 
-#include "features/locations/presentation/widgets/location_type_badge.h"
-
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -11,6 +9,7 @@
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

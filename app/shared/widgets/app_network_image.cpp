@@ -5,13 +5,13 @@
 #include "core/services/business_logo_storage_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimerEvent>
 
 #include <chrono>
 
@@ -36,7 +36,11 @@ QCoro::Task<QByteArray> download(QString url) {
 
 }  // namespace
 
-AppNetworkImage::AppNetworkImage(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options)) {
+AppNetworkImage::AppNetworkImage(Options options, QWidget* parent)
+    : QWidget(parent),
+      m_options(std::move(options)),
+      m_ring(new ProgressRing(QStringLiteral("Loading image"), kRingSize, Tokens::light().brand, this)) {
+  m_ring->hide();
   if (m_options.width && m_options.height) setFixedSize(*m_options.width, *m_options.height);
   else if (m_options.width) setFixedWidth(*m_options.width);
   else if (m_options.height) setFixedHeight(*m_options.height);
@@ -67,7 +71,7 @@ void AppNetworkImage::start() {
   m_phase = Phase::loading;
   m_pixmap = QPixmap();
   delete m_fallback;
-  if (!m_spinTimer) m_spinTimer = startTimer(40);
+  m_ring->show();
   update();
   runDetached(load(QPointer<AppNetworkImage>(this), address, m_generation), "AppNetworkImage.load");
 }
@@ -91,10 +95,7 @@ QCoro::Task<> AppNetworkImage::load(QPointer<AppNetworkImage> self, QString addr
 }
 
 void AppNetworkImage::present(const std::optional<QByteArray>& bytes) {
-  if (m_spinTimer) {
-    killTimer(m_spinTimer);
-    m_spinTimer = 0;
-  }
+  m_ring->hide();
   QPixmap image;
   if (bytes && !bytes->isEmpty()) image.loadFromData(*bytes);
   if (!image.isNull()) {
@@ -115,6 +116,7 @@ void AppNetworkImage::present(const std::optional<QByteArray>& bytes) {
 }
 
 void AppNetworkImage::placeFallback() {
+  m_ring->move((width() - kRingSize) / 2, (height() - kRingSize) / 2);
   if (m_fallback) m_fallback->setGeometry(rect());
 }
 
@@ -128,22 +130,10 @@ void AppNetworkImage::resizeEvent(QResizeEvent* event) {
   placeFallback();
 }
 
-void AppNetworkImage::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != m_spinTimer) return QWidget::timerEvent(event);
-  m_angle = (m_angle + 12) % 360;
-  update();
-}
-
 void AppNetworkImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (m_phase == Phase::loading) {
-    const QRectF ring(width() / 2.0 - kRingSize / 2.0, height() / 2.0 - kRingSize / 2.0, kRingSize, kRingSize);
-    painter.setPen(QPen(Tokens::light().brand, 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring.adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
-    return;
-  }
   if (m_phase != Phase::image || m_pixmap.isNull()) return;
   const QSizeF source = m_pixmap.deviceIndependentSize();
   QSizeF target = source;

@@ -18,6 +18,8 @@
 
 enum class ImageFit { contain, cover, fill };
 
+class ProgressRing;
+
 class AppNetworkImage : public QWidget {
  public:
   // Makes the view shown when no image could be had (parented by the image view).
@@ -52,7 +54,6 @@ class AppNetworkImage : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
 
  private:
   static QCoro::Task<> load(QPointer<AppNetworkImage> self, QString address, int generation);
@@ -66,6 +67,5 @@ class AppNetworkImage : public QWidget {
   QPixmap m_pixmap;
   QPointer<QWidget> m_fallback;
   int m_generation = 0;
-  int m_spinTimer = 0;
-  int m_angle = 0;
+  ProgressRing* m_ring;
 };

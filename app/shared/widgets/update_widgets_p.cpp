@@ -12,12 +12,6 @@
 
 namespace update_widgets {
 
-bool isDark(const QWidget* widget) {
-  // The window's own palette: a card's palette carries its style sheet's
-  // background, which is refreshed only after the palette change arrives.
-  return widget->window()->palette().color(QPalette::Window).lightness() < 128;
-}
-
 void applyTextStyle(QWidget* label, const TextStyle& style) {
   label->setFont(style.font());
   setStyleSheetIfChanged(label, QStringLiteral("color: %1;").arg(style.color.name()));

@@ -15,9 +15,6 @@ class QResizeEvent;
 
 namespace update_widgets {
 
-// Whether the widget draws on a dark background (the theme's palette of its window).
-[[nodiscard]] bool isDark(const QWidget* widget);
-
 // Calls apply() when the palette or style of the widget or of its window
 // changed (the theme switch sets them on the window, and a child whose palette
 // a style sheet set is not told), and when the widget moves to another window.

@@ -1,15 +1,20 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/async_view.h"
+#include "core/widgets/busy_icon_button.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/progress_ring.h"
 #include "core/widgets/rounded_frame.h"
+#include "core/widgets/tap_frame.h"
 #include "widget_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -205,6 +210,81 @@ TEST(ProgressRingTest, TheTrackedLookDrawsItsTrackWhereTheArcIsNot) {
   EXPECT_GT(track, 0);
   EXPECT_LT(track, 80);  // a faint track, not the arc
   EXPECT_GT(leftAlpha(plain), 200);
+}
+
+TEST(TapFrameTest, TabReachesItAndReturnSpaceAndAClickTapIt) {
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* before = new QLineEdit(&page);
+  int taps = 0;
+  auto* frame = new TapFrame([&taps] { ++taps; }, &page);
+  frame->setFixedSize(120, 48);
+  frame->setAccessibleName(QStringLiteral("Open the branch"));
+  column->addWidget(before);
+  column->addWidget(frame);
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_TRUE(frame->hasFocus());
+  struct Case {
+    Qt::Key key;
+    int taps;
+  };
+  for (const Case& c : {Case{Qt::Key_Return, 1}, Case{Qt::Key_Enter, 2}, Case{Qt::Key_Space, 3}, Case{Qt::Key_A, 3}}) {
+    SCOPED_TRACE(c.key);
+    QTest::keyClick(frame, c.key);
+    EXPECT_EQ(taps, c.taps);
+  }
+  QTest::mouseClick(frame, Qt::LeftButton);
+  EXPECT_EQ(taps, 4);
+  // A press that ends outside the frame is no tap.
+  QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(200, 10));
+  EXPECT_EQ(taps, 4);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(frame)->text(QAccessible::Name), QStringLiteral("Open the branch"));
+}
+
+TEST(ElidedLabelTest, OnlyTheDrawingIsCutTheTextStaysWhole) {
+  const QString text = QStringLiteral("Dilani Jayasuriya, 14 Temple Road, Kandy");
+  ElidedLabel label(text);
+  label.resize(400, 20);
+  EXPECT_EQ(label.shownText(), text);
+  label.resize(90, 20);
+  EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026))) << label.shownText().toStdString();
+  EXPECT_LT(label.fontMetrics().horizontalAdvance(label.shownText()), 91);
+  EXPECT_EQ(label.text(), text);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), text);
+  // It asks for no width: a narrow row can hold it.
+  EXPECT_EQ(label.sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+}
+
+TEST(BusyIconButtonTest, TheRingStandsForTheIconWhileBusyAndTheBadgeOtherwise) {
+  for (const bool dark : {false, true}) {
+    BusyIconButton* button = nullptr;
+    std::unique_ptr<QWidget> host =
+        widgettest::themedHost(dark, QSize(120, 72), [&](QWidget* page, QVBoxLayout* column) {
+          button = new BusyIconButton(QStringLiteral("Sync offline bills"), LineIcon::swapArrows,
+                                      page->palette().text().color(), 40, 22, page);
+          column->addWidget(button);
+        });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    auto* ring = button->findChild<ProgressRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->isVisible());
+    button->setBadge(120);
+    EXPECT_EQ(button->property("badge").toInt(), 120);
+    widgettest::shoot(host.get(), QStringLiteral("busy_icon_button_badge"), dark);
+    button->setBusy(true);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(button->property("busy").toBool());
+    EXPECT_EQ(ring->geometry().center(), button->rect().center());
+    EXPECT_EQ(ring->accessibleName(), QStringLiteral("Sync offline bills, busy"));
+    widgettest::shoot(host.get(), QStringLiteral("busy_icon_button_busy"), dark);
+    button->setBusy(false);
+    EXPECT_FALSE(ring->isVisible());
+  }
 }
 
 }  // namespace

@@ -5,12 +5,9 @@ kavori_test_sources(features_products_tests
   SOURCES products/product_repository_test.cpp
   LIBS kavori_feature_products SQLite::SQLite3)
 kavori_test_sources(features_products_tests
-  SOURCES products/product_notifier_test.cpp products/category_notifier_test.cpp
+  SOURCES products/product_notifier_test.cpp products/category_notifier_test.cpp products/product_form_record_test.cpp
   LIBS kavori_feature_products SQLite::SQLite3)
 kavori_test_sources(features_products_tests
-  SOURCES products/category_screens_test.cpp products/product_picker_test.cpp products/serial_picker_test.cpp
-    products/products_screen_test.cpp products/product_form_test.cpp
+  SOURCES products/category_screens_test.cpp products/products_screen_test.cpp
+    products/product_form_test.cpp
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_products_screens)
-kavori_test_sources(features_products_tests
-  SOURCES products/product_rows_test.cpp
-  LIBS kavori_feature_products_screens)

@@ -109,6 +109,8 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 // Locations with their stock, employees, transfers and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
+// The supplier directory: the paged, searchable list (four active suppliers, one archived).
+void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
 // The invoices: twelve seeded for the demo customers, the paged and filtered

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  installVendorRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);

@@ -16,7 +16,6 @@
 #include "core/widgets/pin_retry_wait.h"
 
 #include <QAbstractButton>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,7 +30,6 @@
 #include <QVariantAnimation>
 
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -345,23 +343,9 @@ void AppLockScreen::onBackspace() {
 
 QCoro::Task<> AppLockScreen::verifyPin(QPointer<AppLockScreen> self, std::shared_ptr<SecurityNotifier> security,
                                        QString pin) {
-  // A wait that is still running (also one that began before a restart) refuses
-  // the try before the PIN is compared.
-  int wait = 0;
-  bool matches = false;
-  bool checked = false;
-  try {
-    wait = co_await security->pinRetryWaitSeconds();
-    if (wait == 0) {
-      matches = co_await security->verifyPin(pin);
-      checked = true;
-    }
-  } catch (const std::exception& e) {
-    qWarning().noquote() << "[AppLockScreen] The PIN could not be checked:" << e.what();
-  }
-  if (matches) {
+  const PinTry result = co_await security->tryPin(std::move(pin), QStringLiteral("[AppLockScreen]"));
+  if (result.matched) {
     security->unlock();
-    runDetached(security->resetWrongPins(), "[AppLockScreen] wrong-PIN reset");
     if (self) {
       self->m_verifying = false;
       self->m_pin.clear();
@@ -374,16 +358,8 @@ QCoro::Task<> AppLockScreen::verifyPin(QPointer<AppLockScreen> self, std::shared
   self->m_wrongPin = true;
   ++self->m_shakeCount;
   self->m_dots->shake();
-  if (wait > 0) self->m_wait->start(wait);
+  if (result.waitSeconds > 0) self->m_wait->start(result.waitSeconds);
   self->render();
-  if (!checked) co_return;  // no comparison took place: nothing to count
-  int next = 0;
-  try {
-    next = co_await security->recordWrongPin();
-  } catch (const std::exception& e) {
-    qWarning().noquote() << "[AppLockScreen] The wrong PIN could not be counted:" << e.what();
-  }
-  if (self && next > 0) self->m_wait->start(next);
 }
 
 void AppLockScreen::triggerBiometrics() {

@@ -15,6 +15,8 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form.h"
+#include "core/widgets/form_field.h"
 #include "core/widgets/password_validator.h"
 
 #include <QHBoxLayout>
@@ -74,6 +76,13 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
   col->addWidget(m_new);
   col->addWidget(m_checklist);
   col->addWidget(m_confirm);
+  // Checked together; once "Activate Account" was pressed every key checks both
+  // again (the confirmation follows the password), and Return in the
+  // confirmation activates.
+  m_form = new Form(content);
+  m_form->add(new TextFormField(m_new));
+  m_form->add(new TextFormField(m_confirm));
+  m_form->setOnSubmit([this] { submit(); });
   AppButtonOptions activate;
   activate.label = QStringLiteral("Activate Account");
   activate.height = 56;
@@ -105,9 +114,7 @@ FirstLoginPasswordScreen::FirstLoginPasswordScreen(ProviderContainer& container,
 
 void FirstLoginPasswordScreen::submit() {
   if (m_submitting) return;
-  const bool a = m_new->validate();
-  const bool b = m_confirm->validate();
-  if (!a || !b) return;
+  if (!m_form->validateAll()) return;
   m_submitting = true;
   m_activate->setLoading(true);
   runDetached(

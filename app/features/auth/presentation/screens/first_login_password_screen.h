@@ -10,6 +10,7 @@
 class AppButton;
 class AppRouter;
 class CustomTextField;
+class Form;
 class PasswordValidator;
 class QPushButton;
 
@@ -30,6 +31,7 @@ class FirstLoginPasswordScreen : public QWidget {
   AppRouter& m_router;
   CustomTextField* m_new = nullptr;
   CustomTextField* m_confirm = nullptr;
+  Form* m_form = nullptr;
   PasswordValidator* m_checklist = nullptr;
   AppButton* m_activate = nullptr;
   QPushButton* m_signOut = nullptr;

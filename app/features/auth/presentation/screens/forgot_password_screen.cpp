@@ -11,6 +11,9 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form.h"
+#include "core/widgets/form_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/password_validator.h"
 
@@ -26,9 +29,9 @@ namespace {
 const QColor& kResetGreen = Tokens::light().success;
 
 // The green check mark in a circle on a pale green disc.
-class DoneBadge : public QWidget {
+class ForgotDoneBadge : public QWidget {
  public:
-  explicit DoneBadge(QWidget* parent) : QWidget(parent) { setFixedSize(112, 112); }
+  explicit ForgotDoneBadge(QWidget* parent) : QWidget(parent) { setFixedSize(112, 112); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -45,7 +48,7 @@ class DoneBadge : public QWidget {
   }
 };
 
-QVBoxLayout* column(QWidget* box) {
+QVBoxLayout* forgotColumn(QWidget* box) {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
@@ -64,7 +67,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(ProviderContainer& container, AppRout
   m_frame = new AuthPageFrame(QStringLiteral("A new password in two short steps."), 480, 400, this);
   m_frame->setNarrowTopSpace(56);
   auto* content = new QWidget;
-  auto* stack = column(content);
+  auto* stack = forgotColumn(content);
   m_requestStep = buildRequestStep();
   m_resetStep = buildResetStep();
   m_doneStep = buildDoneStep();
@@ -106,7 +109,7 @@ QAbstractButton* ForgotPasswordScreen::backButton() const { return m_back; }
 
 QWidget* ForgotPasswordScreen::buildRequestStep() {
   auto* box = new QWidget;
-  auto* col = column(box);
+  auto* col = forgotColumn(box);
   col->addWidget(new BrandLogo(64, box), 0, Qt::AlignHCenter);
   col->addWidget(AuthText::stepBar(1, box));
   col->addWidget(AuthText::heading(QStringLiteral("Forgot Password?"), box));
@@ -119,13 +122,14 @@ QWidget* ForgotPasswordScreen::buildRequestStep() {
   email.keyboardType = KeyboardKind::email;
   email.autofillHints = {QStringLiteral("email")};
   email.isDark = false;
-  email.validator = [](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter your email address");
-    if (!AuthForm::isValidEmail(text)) return QStringLiteral("Please enter a valid email address");
-    return std::nullopt;
-  };
+  email.validator = FormValidators::email(QStringLiteral("Please enter your email address"),
+                                          QStringLiteral("Please enter a valid email address"));
   m_email = new CustomTextField(std::move(email), box);
   col->addWidget(m_email);
+  // Return in the address sends the code, as the button does.
+  m_requestForm = new Form(box);
+  m_requestForm->add(new TextFormField(m_email, FormFieldKind::email));
+  m_requestForm->setOnSubmit([this] { requestOtp(); });
   AppButtonOptions send;
   send.label = QStringLiteral("Send Code");
   send.fullWidth = true;
@@ -138,7 +142,7 @@ QWidget* ForgotPasswordScreen::buildRequestStep() {
 
 QWidget* ForgotPasswordScreen::buildResetStep() {
   auto* box = new QWidget;
-  auto* col = column(box);
+  auto* col = forgotColumn(box);
   col->addWidget(new BrandLogo(64, box), 0, Qt::AlignHCenter);
   col->addWidget(AuthText::stepBar(2, box));
   col->addWidget(AuthText::heading(QStringLiteral("Enter Code & Reset"), box));
@@ -160,6 +164,11 @@ QWidget* ForgotPasswordScreen::buildResetStep() {
   col->addWidget(m_newPassword);
   col->addWidget(m_checklist);
   col->addWidget(m_confirm);
+  // Return in the confirmation resets, as the button does.
+  m_resetForm = new Form(box);
+  m_resetForm->add(new TextFormField(m_newPassword));
+  m_resetForm->add(new TextFormField(m_confirm));
+  m_resetForm->setOnSubmit([this] { resetPassword(); });
   m_resend = new ResendCountdown(QStringLiteral("Resend Reset Code"), box);
   connect(m_resend, &ResendCountdown::resendRequested, this, [this] { resendOtp(); });
   col->addWidget(m_resend);
@@ -175,8 +184,8 @@ QWidget* ForgotPasswordScreen::buildResetStep() {
 
 QWidget* ForgotPasswordScreen::buildDoneStep() {
   auto* box = new QWidget;
-  auto* col = column(box);
-  col->addWidget(new DoneBadge(box), 0, Qt::AlignHCenter);
+  auto* col = forgotColumn(box);
+  col->addWidget(new ForgotDoneBadge(box), 0, Qt::AlignHCenter);
   col->addWidget(AuthText::heading(QStringLiteral("Password Reset Successful!"), box));
   col->addWidget(AuthText::muted(QStringLiteral("Your password has been successfully configured. You can now securely "
                                                 "sign in to your workspace using your new password."),
@@ -236,7 +245,7 @@ void ForgotPasswordScreen::goBack() {
 }
 
 void ForgotPasswordScreen::requestOtp() {
-  if (m_busy || !m_email->validate()) return;
+  if (m_busy || !m_requestForm->validateAll()) return;
   setBusy(true);
   runDetached(runRequest(QPointer<ForgotPasswordScreen>(this), m_email->text().trimmed(), false), "reset code");
 }
@@ -272,9 +281,7 @@ QCoro::Task<> ForgotPasswordScreen::runRequest(QPointer<ForgotPasswordScreen> se
 void ForgotPasswordScreen::resetPassword() {
   if (m_busy) return;
   // The form first: field errors come before the code check.
-  const bool passwordOk = m_newPassword->validate();
-  const bool confirmOk = m_confirm->validate();
-  if (!passwordOk || !confirmOk) return;
+  if (!m_resetForm->validateAll()) return;
   const QString code = m_code->code().trimmed();
   if (code.size() != 6) {
     AppToast::showWarning(QStringLiteral("Please enter the 6-digit OTP code"));

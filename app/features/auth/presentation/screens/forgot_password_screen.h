@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Form;
 class AppButton;
 class AppRouter;
 class AuthPageFrame;
@@ -70,6 +71,8 @@ class ForgotPasswordScreen : public QWidget {
   ProviderContainer& m_container;
   AppRouter& m_router;
   int m_step = 1;
+  Form* m_requestForm = nullptr;
+  Form* m_resetForm = nullptr;
   bool m_busy = false;
   AuthPageFrame* m_frame = nullptr;
   QWidget* m_bar = nullptr;

@@ -10,6 +10,8 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form.h"
+#include "core/widgets/form_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +72,10 @@ QWidget* LoginScreen::buildCredentials() {
       },
       box, &m_eye);
   col->addWidget(m_password);
+  m_form = new Form(box);
+  m_form->add(new TextFormField(m_identifier, FormFieldKind::email));
+  m_form->add(new TextFormField(m_password));
+  m_form->setOnSubmit([this] { submit(); });
 
   m_forgot = AuthText::link(LocalizationRefExtension::tr(m_container, QStringLiteral("forgot_password")), box);
   connect(m_forgot, &QPushButton::clicked, this,
@@ -137,9 +143,7 @@ void LoginScreen::showStep() {
 }
 
 void LoginScreen::submit() {
-  const bool idOk = m_identifier->validate();
-  const bool passwordOk = m_password->validate();
-  if (!idOk || !passwordOk) return;
+  if (!m_form->validateAll()) return;
   auto auth = m_container.readShared(authProvider);
   if (auth->state().status == AuthStatus::loading) return;
   runDetached(auth->login(AuthForm::credential(m_identifier->text()), AuthForm::credential(m_password->text())),

@@ -3,6 +3,7 @@
 // The sign-in page ("/login"): e-mail or phone and password, handed to the
 // session holder; the page then follows the session: home, the code step (here
 // in the wide layout, "/otp" otherwise), the suspended page, or an error toast.
+// Return in the password field signs in, as the button does.
 
 #include "core/providers/provider.h"
 
@@ -12,6 +13,7 @@ class AppButton;
 class AppRouter;
 class AuthPageFrame;
 class CustomTextField;
+class Form;
 class OtpCodeInput;
 class PasswordEye;
 class QLabel;
@@ -34,6 +36,8 @@ class LoginScreen : public QWidget {
   [[nodiscard]] ResendCountdown* resendLine() const { return m_resend; }
   [[nodiscard]] QPushButton* backToCredentialsButton() const { return m_back; }
   [[nodiscard]] AuthPageFrame* frame() const { return m_frame; }
+  // The credentials: checked together; Return in the password signs in.
+  [[nodiscard]] Form* form() const { return m_form; }
 
   void submit();
   void submitOtp();
@@ -54,6 +58,7 @@ class LoginScreen : public QWidget {
   QWidget* m_codeContent = nullptr;
   CustomTextField* m_identifier = nullptr;
   CustomTextField* m_password = nullptr;
+  Form* m_form = nullptr;
   PasswordEye* m_eye = nullptr;
   AppButton* m_signIn = nullptr;
   QPushButton* m_forgot = nullptr;

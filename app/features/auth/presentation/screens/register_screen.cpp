@@ -19,6 +19,9 @@
 #include "core/widgets/country_sheet.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form.h"
+#include "core/widgets/form_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/password_validator.h"
 
 #include <QComboBox>
@@ -36,23 +39,12 @@ namespace {
 
 using Validator = std::function<std::optional<QString>(const QString&)>;
 
-Validator requiredRule(const QString& message) {
-  return [message](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return message;
-    return std::nullopt;
-  };
+Validator registerEmailRule(const QString& requiredMessage) {
+  return FormValidators::email(requiredMessage, QStringLiteral("Enter a valid email address"));
 }
 
-Validator emailRule(const QString& requiredMessage) {
-  return [requiredMessage](const QString& text) -> std::optional<QString> {
-    if (text.trimmed().isEmpty()) return requiredMessage;
-    if (!AuthForm::isValidEmail(text)) return QStringLiteral("Enter a valid email address");
-    return std::nullopt;
-  };
-}
-
-CustomTextField* field(const QString& label, Validator validator, QWidget* parent,
-                       KeyboardKind keyboard = KeyboardKind::text, const QString& hint = {}) {
+CustomTextField* registerField(const QString& label, Validator validator, QWidget* parent,
+                               KeyboardKind keyboard = KeyboardKind::text, const QString& hint = {}) {
   CustomTextFieldOptions o;
   o.label = label;
   o.hintText = hint.isEmpty() ? label : hint;
@@ -63,7 +55,7 @@ CustomTextField* field(const QString& label, Validator validator, QWidget* paren
 }
 
 // Rows of one or two cells.
-QGridLayout* grid(QWidget* parent, bool twoColumns, const std::vector<std::pair<QWidget*, QWidget*>>& rows) {
+QGridLayout* registerGrid(QWidget* parent, bool twoColumns, const std::vector<std::pair<QWidget*, QWidget*>>& rows) {
   auto* g = new QGridLayout(parent);
   g->setContentsMargins(0, 0, 0, 0);
   g->setHorizontalSpacing(16);
@@ -128,18 +120,20 @@ RegisterScreen::~RegisterScreen() = default;
 QWidget* RegisterScreen::buildStep1() {
   auto* page = new QWidget;
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  fullName = field(QStringLiteral("Full Name"), requiredRule(QStringLiteral("Full name is required")), page);
-  personalEmail = field(QStringLiteral("Personal Email Address"), emailRule(QStringLiteral("Email is required")), page,
-                        KeyboardKind::email);
-  personalPhone = field(QStringLiteral("Personal Phone Number"),
-                        requiredRule(QStringLiteral("Phone number is required")), page, KeyboardKind::phone);
+  fullName = registerField(QStringLiteral("Full Name"),
+                           FormValidators::required(QStringLiteral("Full name is required")), page);
+  personalEmail = registerField(QStringLiteral("Personal Email Address"),
+                                registerEmailRule(QStringLiteral("Email is required")), page, KeyboardKind::email);
+  personalPhone =
+      registerField(QStringLiteral("Personal Phone Number"),
+                    FormValidators::required(QStringLiteral("Phone number is required")), page, KeyboardKind::phone);
   {
     CustomTextFieldOptions o;
     o.label = QStringLiteral("Date of Birth (yyyy-mm-dd)");
     o.hintText = QStringLiteral("yyyy-mm-dd");
     o.readOnly = true;
     o.isDark = false;
-    o.validator = requiredRule(QStringLiteral("Date of birth is required"));
+    o.validator = FormValidators::required(QStringLiteral("Date of birth is required"));
     o.onTap = [this] {
       std::optional<DateTimeRange> initial;
       const QDate current = QDate::fromString(dateOfBirth->text(), QStringLiteral("yyyy-MM-dd"));
@@ -193,20 +187,24 @@ QWidget* RegisterScreen::buildStep1() {
   connect(confirmPassword, &CustomTextField::textChanged, this, [this] { updatePasswordLines(); });
 
   auto* fields = new QWidget(page);
-  grid(fields, two,
-       {{fullName, personalEmail}, {personalPhone, dateOfBirth}, {gender, nullptr}, {passwordBox, confirmBox}});
+  registerGrid(fields, two,
+               {{fullName, personalEmail}, {personalPhone, dateOfBirth}, {gender, nullptr}, {passwordBox, confirmBox}});
   AppButtonOptions start;
   start.label = QStringLiteral("Get Started");
   start.fullWidth = true;
   start.isDark = false;
-  start.onPressed = [this] {
-    bool ok = true;
-    for (CustomTextField* f : {fullName, personalEmail, personalPhone, dateOfBirth, password, confirmPassword}) {
-      ok = f->validate() && ok;
-    }
-    ok = gender->validate() && ok;
-    if (ok) goToStep(2);
-  };
+  // The account's fields, checked together; Return in the confirmation goes on as the button does.
+  m_accountForm = new Form(page);
+  for (CustomTextField* f : {fullName, personalEmail, personalPhone, dateOfBirth}) {
+    m_accountForm->add(new TextFormField(f));
+  }
+  m_accountForm->add(new ChoiceFormField(gender, QStringLiteral("Gender")));
+  m_accountForm->add(new TextFormField(password));
+  m_accountForm->add(new TextFormField(confirmPassword));
+  m_accountForm->setOnSubmit([this] {
+    if (m_accountForm->validateAll()) goToStep(2);
+  });
+  start.onPressed = [this] { m_accountForm->submit(); };
   getStartedButton = new AppButton(std::move(start), page);
   auto* loginRow = new QWidget(page);
   auto* lr = new QHBoxLayout(loginRow);
@@ -232,8 +230,8 @@ QWidget* RegisterScreen::buildStep1() {
 QWidget* RegisterScreen::buildStep2() {
   auto* page = new QWidget;
   const bool two = ResponsiveExtensions::isTabletLandscape(this) || ResponsiveExtensions::isDesktop(this);
-  businessName =
-      field(QStringLiteral("Business / Company Name"), requiredRule(QStringLiteral("Business name is required")), page);
+  businessName = registerField(QStringLiteral("Business / Company Name"),
+                               FormValidators::required(QStringLiteral("Business name is required")), page);
   {
     CustomDropdownField<QString>::Options o;
     o.label = QStringLiteral("Business Category");
@@ -248,13 +246,15 @@ QWidget* RegisterScreen::buildStep2() {
     o.isDark = false;
     category = new CustomDropdownField<QString>(std::move(o), page);
   }
-  businessEmail =
-      field(QStringLiteral("Business Email Address"), emailRule(QStringLiteral("Business email is required")), page,
-            KeyboardKind::email, QStringLiteral("Business Email Address (e.g., accounts@yourshop.lk)"));
-  registrationNumber = field(QStringLiteral("Business Registration Number"),
-                             requiredRule(QStringLiteral("Registration reference is required")), page);
-  address = field(QStringLiteral("Workspace Address"), requiredRule(QStringLiteral("Address is required")), page);
-  city = field(QStringLiteral("City"), requiredRule(QStringLiteral("City is required")), page);
+  businessEmail = registerField(
+      QStringLiteral("Business Email Address"), registerEmailRule(QStringLiteral("Business email is required")), page,
+      KeyboardKind::email, QStringLiteral("Business Email Address (e.g., accounts@yourshop.lk)"));
+  registrationNumber =
+      registerField(QStringLiteral("Business Registration Number"),
+                    FormValidators::required(QStringLiteral("Registration reference is required")), page);
+  address = registerField(QStringLiteral("Workspace Address"),
+                          FormValidators::required(QStringLiteral("Address is required")), page);
+  city = registerField(QStringLiteral("City"), FormValidators::required(QStringLiteral("City is required")), page);
   m_provinceHolder = new QWidget(page);
   new QVBoxLayout(m_provinceHolder);
   m_provinceHolder->layout()->setContentsMargins(0, 0, 0, 0);
@@ -265,14 +265,22 @@ QWidget* RegisterScreen::buildStep2() {
     o.initialText = QStringLiteral("Sri Lanka");
     o.readOnly = true;
     o.isDark = false;
-    o.validator = requiredRule(QStringLiteral("Country is required"));
+    o.validator = FormValidators::required(QStringLiteral("Country is required"));
     o.onTap = [this] { selectCountry(); };
     country = new CustomTextField(std::move(o), page);
   }
+  // The business's fields in the order they are laid out; the province, rebuilt
+  // with the country, takes its place before the country.
+  m_businessForm = new Form(page);
+  for (CustomTextField* f : {businessName, businessEmail, registrationNumber, address, city, country}) {
+    m_businessForm->add(new TextFormField(f));
+  }
+  m_businessForm->setOnSubmit([this] { submitRegister(); });
   rebuildProvince();
   auto* fields = new QWidget(page);
-  grid(fields, two,
-       {{businessName, category}, {businessEmail, registrationNumber}, {address, city}, {m_provinceHolder, country}});
+  registerGrid(
+      fields, two,
+      {{businessName, category}, {businessEmail, registrationNumber}, {address, city}, {m_provinceHolder, country}});
 
   auto* buttons = new QWidget(page);
   auto* br = new QHBoxLayout(buttons);
@@ -357,16 +365,18 @@ void RegisterScreen::rebuildProvince() {
     };
     provinceChoice = new CustomDropdownField<QString>(std::move(o), m_provinceHolder);
     layout->addWidget(provinceChoice);
+    m_businessForm->insertField(new ChoiceFormField(provinceChoice, QStringLiteral("Province / State")), country);
   } else {
     CustomTextFieldOptions o;
     o.label = QStringLiteral("Province / State");
     o.hintText = QStringLiteral("Province / State");
     o.initialText = m_province;
     o.isDark = false;
-    o.validator = requiredRule(QStringLiteral("Province / State is required"));
+    o.validator = FormValidators::required(QStringLiteral("Province / State is required"));
     o.onChanged = [this](const QString& text) { m_province = text; };
     provinceText = new CustomTextField(std::move(o), m_provinceHolder);
     layout->addWidget(provinceText);
+    m_businessForm->insertField(new TextFormField(provinceText), country);
   }
 }
 
@@ -415,13 +425,7 @@ void RegisterScreen::goToStep(int step) {
 
 void RegisterScreen::submitRegister() {
   if (m_submitting) return;
-  bool ok = true;
-  for (CustomTextField* f : {businessName, businessEmail, registrationNumber, address, city, country}) {
-    ok = f->validate() && ok;
-  }
-  if (provinceChoice) ok = provinceChoice->validate() && ok;
-  if (provinceText) ok = provinceText->validate() && ok;
-  if (!ok) return;
+  if (!m_businessForm->validateAll()) return;
   m_submitting = true;
   createButton->setLoading(true);
   runDetached(runSubmit(QPointer<RegisterScreen>(this)), "registration");

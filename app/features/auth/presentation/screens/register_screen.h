@@ -17,6 +17,7 @@
 #include <optional>
 
 class AppButton;
+class Form;
 class AppRouter;
 class AuthPageFrame;
 class CustomTextField;
@@ -98,6 +99,8 @@ class RegisterScreen : public QWidget {
   QLabel* m_subtitle = nullptr;
   QWidget* m_stepBar = nullptr;
   QWidget* m_header = nullptr;
+  Form* m_accountForm = nullptr;
+  Form* m_businessForm = nullptr;
   int m_step = 1;
   bool m_submitting = false;
   QString m_province;

@@ -12,7 +12,9 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/password_validator.h"
+#include "core/widgets/wizard_frame.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -39,17 +41,13 @@ const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey300;
 const QColor& kMuted = ThemeColors::Palette::kSlate500;
 const QColor kInk = Tokens::light().text;
 
-QCoro::Task<> awaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
+QCoro::Task<> authAwaitPush(QCoro::Task<std::any> pushed) { co_await std::move(pushed); }
 
 }  // namespace
 
 namespace AuthForm {
 
-bool isValidEmail(const QString& text) {
-  // '-' and '.' sit at the end of the classes so they are literal characters.
-  static const QRegularExpression pattern(QStringLiteral(R"(^[\w.-]+@([\w-]+\.)+[\w-]{2,4}$)"));
-  return pattern.match(text.trimmed()).hasMatch();
-}
+bool isValidEmail(const QString& text) { return FormValidators::isEmail(text, FormValidators::EmailPattern::strict); }
 
 QString credential(const QString& text) { return text.trimmed(); }
 
@@ -58,7 +56,9 @@ bool isWide(const QWidget* context) {
          (ResponsiveExtensions::isTabletLandscape(context) || ResponsiveExtensions::isDesktop(context));
 }
 
-void push(AppRouter& router, const QString& location) { runDetached(awaitPush(router.push(location)), "auth push"); }
+void push(AppRouter& router, const QString& location) {
+  runDetached(authAwaitPush(router.push(location)), "auth push");
+}
 
 void submitCode(ProviderContainer& container, const QString& typed, bool warnWhenShort) {
   QString code = typed;
@@ -385,19 +385,9 @@ QPushButton* link(const QString& text, QWidget* parent, bool bold) {
 }
 
 QWidget* stepBar(int filled, QWidget* parent) {
-  auto* bar = new QWidget(parent);
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  for (int i = 1; i <= 3; ++i) {
-    auto* part = new QWidget(bar);
-    part->setFixedHeight(6);
-    part->setObjectName(QStringLiteral("stepBar%1").arg(i));
-    part->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                            .arg((i <= filled ? kFormBlue : ThemeColors::Palette::kSlate200).name()));
-    part->setAttribute(Qt::WA_StyledBackground);
-    layout->addWidget(part, 1);
-  }
+  // The wizard frame's bars: three, the first `filled` in the brand colour.
+  auto* bar = new WizardIndicator(WizardFrame::Indicator::bars, parent);
+  bar->setSteps({QString(), QString(), QString()}, filled - 1, {});
   return bar;
 }
 

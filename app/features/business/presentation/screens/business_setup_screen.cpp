@@ -26,6 +26,7 @@
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/smart_list_text_editing_controller.h"
 #include "core/widgets/text_wrap.h"
+#include "core/widgets/wizard_frame.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -41,37 +42,37 @@
 
 namespace {
 
-const QColor& kAmber = Tokens::light().warning;
+const QColor& kSetupAmber = Tokens::light().warning;
 const QColor& kSetupGreen = Tokens::light().success;
-const QColor& kRed = Tokens::light().danger;
+const QColor& kSetupRed = Tokens::light().danger;
 using Tokens::rgba;
 using Tokens::withAlpha;
 
-struct SectionLook {
+struct SetupSectionLook {
   const char* title;
   const char* subtitle;
-  SetupIcon icon;
+  LineIcon icon;
   QColor tint;
   QColor iconColor;
   const char* key;
 };
 
-const SectionLook& sectionOf(int step) {
-  static const SectionLook looks[] = {
-      {"Core company info", "Legal name, contact & registration", SetupIcon::house, ThemeColors::kBlueWash,
+const SetupSectionLook& setupSectionOf(int step) {
+  static const SetupSectionLook looks[] = {
+      {"Core company info", "Legal name, contact & registration", LineIcon::house, ThemeColors::kBlueWash,
        ThemeColors::kBlueInk, "company_info_step"},
-      {"Location", "Address, city & country", SetupIcon::locationPin, ThemeColors::kGreenWash, ThemeColors::kGreenInk,
+      {"Location", "Address, city & country", LineIcon::mapPin, ThemeColors::kGreenWash, ThemeColors::kGreenInk,
        "location_step"},
-      {"Billing defaults", "Currency, tax & payment terms", SetupIcon::document, ThemeColors::kVioletWash,
+      {"Billing defaults", "Currency, tax & payment terms", LineIcon::document, ThemeColors::kVioletWash,
        ThemeColors::kVioletInk, "billing_step"},
-      {"Visual branding", "Company logo & authorized signature", SetupIcon::colorFilter, ThemeColors::kAmberWash,
+      {"Visual branding", "Company logo & authorized signature", LineIcon::colorFilter, ThemeColors::kAmberWash,
        ThemeColors::kAmberInk, "branding_step"},
   };
   return looks[step];
 }
 
 // An icon in a round badge of its colour.
-QWidget* roundBadge(SetupIcon icon, const QColor& color, int size, QWidget* parent) {
+QWidget* setupRoundBadge(LineIcon icon, const QColor& color, int size, QWidget* parent) {
   auto* badge = new QFrame(parent);
   badge->setObjectName(QStringLiteral("setupRoundBadge"));
   badge->setFixedSize(size, size);
@@ -80,14 +81,15 @@ QWidget* roundBadge(SetupIcon icon, const QColor& color, int size, QWidget* pare
                            .arg(size / 2));
   auto* layout = new QHBoxLayout(badge);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new SetupIconView(icon, color, size / 2, badge), 0, Qt::AlignCenter);
+  layout->addWidget(new IconView(icon, color, size / 2, badge), 0, Qt::AlignCenter);
   return badge;
 }
 
 // A wrapped text of at most maxLines lines in its width, ended with an ellipsis.
-class ElidedText : public QLabel {
+class SetupElidedText : public QLabel {
  public:
-  ElidedText(QString text, int maxLines, QWidget* parent) : QLabel(parent), m_full(std::move(text)), m_max(maxLines) {
+  SetupElidedText(QString text, int maxLines, QWidget* parent)
+      : QLabel(parent), m_full(std::move(text)), m_max(maxLines) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -108,7 +110,7 @@ class ElidedText : public QLabel {
 };
 
 // The review dialog's content; closes itself with true on "Confirm & Save".
-QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, bool dark) {
+QWidget* setupReviewContent(const QList<SetupReviewRow>& rows, bool registration, bool dark) {
   auto* panel = new SurfacePanel(PanelParts::surface(dark), 20, false);
   panel->setObjectName(QStringLiteral("setupReviewDialog"));
   panel->setMinimumWidth(360);
@@ -118,7 +120,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
   column->setSpacing(14);
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
-  head->addWidget(roundBadge(SetupIcon::pencil, Tokens::light().brand, 40, panel));
+  head->addWidget(setupRoundBadge(LineIcon::pencil, Tokens::light().brand, 40, panel));
   auto* title = new QLabel(
       registration ? QStringLiteral("Confirm registration") : QStringLiteral("Review profile changes"), panel);
   title->setObjectName(QStringLiteral("setupReviewTitle"));
@@ -163,13 +165,13 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
     AppTextStyles::bodySmall(dark).withWeight(700).withColor(Tokens::light().brand).applyTo(label);
     cellLayout->addWidget(label);
     const int lines = row.label == QLatin1String("Terms & conditions") ? 4 : 2;
-    auto* newValue = new ElidedText(row.newValue, lines, cell);
+    auto* newValue = new SetupElidedText(row.newValue, lines, cell);
     newValue->setObjectName(QStringLiteral("setupReviewNew"));
     AppTextStyles::bodyMedium(dark).applyTo(newValue);
     if (row.oldValue) {
       auto* change = new QHBoxLayout;
       change->setSpacing(8);
-      auto* oldValue = new ElidedText(*row.oldValue, lines, cell);
+      auto* oldValue = new SetupElidedText(*row.oldValue, lines, cell);
       oldValue->setObjectName(QStringLiteral("setupReviewOld"));
       TextStyle struck = AppTextStyles::bodyMedium(dark, true).withColor(ThemeColors::kGrey);
       struck.applyTo(oldValue);
@@ -177,7 +179,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
       f.setStrikeOut(true);
       oldValue->setFont(f);
       change->addWidget(oldValue, 1);
-      change->addWidget(new SetupIconView(SetupIcon::arrowRight, kSetupGreen, 16, cell), 0, Qt::AlignVCenter);
+      change->addWidget(new IconView(LineIcon::arrowRight, kSetupGreen, 16, cell), 0, Qt::AlignVCenter);
       change->addWidget(newValue, 1);
       cellLayout->addLayout(change);
     } else {
@@ -206,7 +208,7 @@ QWidget* reviewContent(const QList<SetupReviewRow>& rows, bool registration, boo
 
 // Puts `next` into the slot in place of what it held (removed once control is
 // back in the event loop: it may be the sender of the event being handled).
-void replaceIn(QWidget* slot, QWidget* next) {
+void setupReplaceIn(QWidget* slot, QWidget* next) {
   auto* layout = static_cast<QVBoxLayout*>(slot->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (QWidget* old = item->widget()) {
@@ -218,13 +220,29 @@ void replaceIn(QWidget* slot, QWidget* next) {
   if (next) layout->addWidget(next);
 }
 
-QWidget* emptySlot(QWidget* parent) {
+QWidget* setupEmptySlot(QWidget* parent) {
   auto* slot = new QWidget(parent);
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   return slot;
 }
+
+// One step of the setup in the wizard: its section card, built each time the
+// step is shown; complete as the page's values say; "next" checks its form.
+class BusinessSetupStepPage final : public WizardPage {
+ public:
+  BusinessSetupStepPage(QWidget* card, std::function<bool()> complete, std::function<bool()> next)
+      : m_card(card), m_complete(std::move(complete)), m_next(std::move(next)) {}
+  [[nodiscard]] QWidget* widget() override { return m_card; }
+  [[nodiscard]] bool isComplete() const override { return m_complete(); }
+  bool next() override { return m_next(); }
+
+ private:
+  QWidget* m_card;
+  std::function<bool()> m_complete;
+  std::function<bool()> m_next;
+};
 
 }  // namespace
 
@@ -373,10 +391,8 @@ void BusinessSetupScreen::onStepTapped(int target) {
     showStep(target);
     return;
   }
-  if (!validateCurrentForm()) return;
-  const SetupCompletion done = completionMap();
-  if (target > 1 && !done[1]) return;
-  if (target > 2 && !done[2]) return;
+  // Forward: the shown step's form must pass and every step in between be complete.
+  if (!m_wizard || !m_wizard->canGoTo(target)) return;
   showStep(target);
 }
 
@@ -409,7 +425,7 @@ QCoro::Task<> BusinessSetupScreen::showChangesDialog(QPointer<BusinessSetupScree
   const std::optional<BusinessModel> business = self->m_container.read(businessProvider).state().business;
   const QList<SetupReviewRow> rows = SetupRules::reviewRows(self->m_values, business);
   if (rows.isEmpty()) co_return;
-  QWidget* content = reviewContent(rows, !business, ThemeBrightness::isDark(self));
+  QWidget* content = setupReviewContent(rows, !business, ThemeBrightness::isDark(self));
   OverlayOptions options;
   options.title = business ? QStringLiteral("Review profile changes") : QStringLiteral("Confirm registration");
   options.barrierDismissible = true;
@@ -472,10 +488,22 @@ void BusinessSetupScreen::buildPage() {
   const bool narrow = ResponsiveUtils::getDeviceType(this) == DeviceType::mobile;
   auto* inner = new QWidget;
   inner->setObjectName(QStringLiteral("setupPage"));
-  m_bannerSlot = emptySlot(inner);
-  m_stepperSlot = emptySlot(inner);
-  m_contentSlot = emptySlot(inner);
-  m_barSlot = emptySlot(inner);
+  m_bannerSlot = setupEmptySlot(inner);
+  m_stepperSlot = setupEmptySlot(inner);
+  m_contentSlot = setupEmptySlot(inner);
+  m_barSlot = setupEmptySlot(inner);
+  // The steps: the wizard holds the shown one's card (built again for each showing).
+  m_wizard = new WizardFrame(WizardFrame::Indicator::none, m_contentSlot);
+  m_wizard->setSpacing(0);
+  m_contentSlot->layout()->addWidget(m_wizard);
+  for (int step = 0; step < SetupSteps::kCount; ++step) {
+    m_wizard->addStep(SetupSteps::at(step).name, [this, step]() -> WizardPage* {
+      return new BusinessSetupStepPage(
+          buildStepContent(), [this, step] { return completionMap()[static_cast<size_t>(step)]; },
+          [this] { return validateCurrentForm(); });
+    });
+  }
+  m_wizard->setCompletion([this](int step) { return completionMap()[static_cast<size_t>(step)]; });
   if (narrow) {
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 16, 0, 24);
@@ -520,18 +548,18 @@ void BusinessSetupScreen::buildPage() {
 }
 
 QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
-  QColor color = kAmber;
-  SetupIcon icon = SetupIcon::hourglass;
+  QColor color = kSetupAmber;
+  LineIcon icon = LineIcon::hourglass;
   QString title = QStringLiteral("Pending verification");
   QString text = QStringLiteral("Your registration is awaiting review by our platform team.");
   if (business.status == QLatin1String("approved")) {
     color = kSetupGreen;
-    icon = SetupIcon::checkCircle;
+    icon = LineIcon::checkCircle;
     title = QStringLiteral("Profile approved");
     text = QStringLiteral("Your business is verified — invoices & quotations are fully enabled.");
   } else if (business.status == QLatin1String("rejected")) {
-    color = kRed;
-    icon = SetupIcon::shieldSlash;
+    color = kSetupRed;
+    icon = LineIcon::shieldSlash;
     title = QStringLiteral("Profile rejected");
     text =
         business.rejectionReason.value_or(QStringLiteral("Company verification failed. Please review and resubmit."));
@@ -545,7 +573,7 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
   auto* row = new QHBoxLayout(banner);
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(14);
-  row->addWidget(roundBadge(icon, color, 40, banner), 0, Qt::AlignTop);
+  row->addWidget(setupRoundBadge(icon, color, 40, banner), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* heading = new QLabel(title, banner);
@@ -566,7 +594,7 @@ QWidget* BusinessSetupScreen::buildStatusBanner(const BusinessModel& business) {
 }
 
 QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
-  const SectionLook& look = sectionOf(step);
+  const SetupSectionLook& look = setupSectionOf(step);
   const bool dark = ThemeBrightness::isDark(this);
   auto* card = new QFrame;
   card->setObjectName(QString::fromLatin1(look.key));
@@ -586,7 +614,7 @@ QWidget* BusinessSetupScreen::buildSectionCard(int step, QWidget* form) {
       QStringLiteral("#setupSectionTile { background: %1; border-radius: 10px; }").arg(look.tint.name()));
   auto* tileLayout = new QHBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
-  tileLayout->addWidget(new SetupIconView(look.icon, look.iconColor, 20, tile), 0, Qt::AlignCenter);
+  tileLayout->addWidget(new IconView(look.icon, look.iconColor, 20, tile), 0, Qt::AlignCenter);
   header->addWidget(tile);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -683,7 +711,7 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
     back.variant = AppButtonVariant::outline;
     back.isDark = dark;
     back.paintIcon = [](QPainter& p, const QRectF& box, const QColor& c) {
-      SetupIcons::paint(p, SetupIcon::arrowLeft, box, c);
+      LineIcons::paint(p, LineIcon::arrowLeft, box, c);
     };
     back.fullWidth = true;
     backButton = new AppButton(std::move(back), bar);
@@ -695,9 +723,9 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
   primary.label = getPrimaryLabel();
   primary.variant = AppButtonVariant::primary;
   primary.isDark = dark;
-  const SetupIcon icon =
-      m_step < 2 ? SetupIcon::arrowRight : (m_step == 2 ? SetupIcon::floppyDisk : SetupIcon::checkCircle);
-  primary.paintIcon = [icon](QPainter& p, const QRectF& box, const QColor& c) { SetupIcons::paint(p, icon, box, c); };
+  const LineIcon icon =
+      m_step < 2 ? LineIcon::arrowRight : (m_step == 2 ? LineIcon::floppyDisk : LineIcon::checkCircle);
+  primary.paintIcon = [icon](QPainter& p, const QRectF& box, const QColor& c) { LineIcons::paint(p, icon, box, c); };
   primary.fullWidth = true;
   primaryButton = new AppButton(std::move(primary), bar);
   row->addWidget(primaryButton, 2);
@@ -710,7 +738,7 @@ QWidget* BusinessSetupScreen::buildStickyBottomBar() {
 void BusinessSetupScreen::placeBanner() {
   const std::optional<BusinessModel>& business = m_container.read(businessProvider).state().business;
   if (!business) {
-    if (m_bannerShown) replaceIn(m_bannerSlot, nullptr);
+    if (m_bannerShown) setupReplaceIn(m_bannerSlot, nullptr);
     m_bannerShown = false;
     statusBanner = nullptr;
     m_bannerSlot->hide();
@@ -721,7 +749,7 @@ void BusinessSetupScreen::placeBanner() {
   m_bannerSlot->show();
   if (same) return;
   statusBanner = buildStatusBanner(*business);
-  replaceIn(m_bannerSlot, statusBanner);
+  setupReplaceIn(m_bannerSlot, statusBanner);
   m_bannerFor = business;
   m_bannerShown = true;
 }
@@ -735,7 +763,7 @@ void BusinessSetupScreen::placeStepper() {
   stepper = new SetupProgressStepper(
       m_step, now.completion, [this](int target) { onStepTapped(target); }, narrow ? Qt::Horizontal : Qt::Vertical,
       ThemeBrightness::isDark(this), before);
-  replaceIn(m_stepperSlot, stepper);
+  setupReplaceIn(m_stepperSlot, stepper);
   m_stepperShown = now;
 }
 
@@ -754,8 +782,12 @@ void BusinessSetupScreen::placeContent() {
   }
   if (m_contentShown == now && stepContent) return;
   const bool stepChanged = !m_contentShown || m_contentShown->step != m_step;
-  stepContent = buildStepContent();
-  replaceIn(m_contentSlot, stepContent);
+  if (m_wizard->currentIndex() != m_step) {
+    m_wizard->showStep(m_step);
+  } else {
+    m_wizard->rebuildCurrent();
+  }
+  stepContent = m_wizard->currentPage()->widget();
   m_contentShown = now;
   if (!stepChanged) return;
   // A new step fades in while sliding up from 5 % of its height.
@@ -786,7 +818,7 @@ void BusinessSetupScreen::placeBottomBar() {
   const bool submitting = isSubmitting();
   const QString label = getPrimaryLabel();
   if (!primaryButton || primaryButton->options().label != label || (m_step > 0) != (backButton != nullptr)) {
-    replaceIn(m_barSlot, buildStickyBottomBar());
+    setupReplaceIn(m_barSlot, buildStickyBottomBar());
   }
   // While submitting the button keeps its colour and shows the ring; a loading
   // button ignores taps (and the action checks once more).

@@ -34,6 +34,7 @@ class QScrollArea;
 class QVBoxLayout;
 class SetupProgressStepper;
 class SmartListTextEditingController;
+class WizardFrame;
 
 class BusinessSetupScreen : public QWidget {
  public:
@@ -117,6 +118,7 @@ class BusinessSetupScreen : public QWidget {
   QWidget* m_bannerSlot = nullptr;
   QWidget* m_stepperSlot = nullptr;
   QWidget* m_contentSlot = nullptr;
+  WizardFrame* m_wizard = nullptr;
   QWidget* m_barSlot = nullptr;
   QPointer<QWidget> m_watchedWindow;
   // What the parts on screen were built for, so a refresh rebuilds only what changed.

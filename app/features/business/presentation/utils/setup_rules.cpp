@@ -1,10 +1,7 @@
 #include "features/business/presentation/utils/setup_rules.h"
 
 #include "core/utils/currency_utils.h"
-
-#include <QRegularExpression>
-
-#include <cmath>
+#include "core/widgets/form_validators.h"
 
 namespace {
 
@@ -15,19 +12,10 @@ QString orNone(const QString& text) { return text.isEmpty() ? kNone : text; }
 }  // namespace
 
 bool SetupRules::isValidEmail(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
-  return pattern.match(text.trimmed()).hasMatch();
+  return FormValidators::isEmail(text, FormValidators::EmailPattern::loose);
 }
 
-std::optional<double> SetupRules::readTaxRate(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-  const QString trimmed = text.trimmed();
-  if (!number.match(trimmed).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const double value = trimmed.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<double> SetupRules::readTaxRate(const QString& text) { return FormValidators::readNumber(text); }
 
 BusinessSetupValues SetupRules::valuesOf(const BusinessModel& p) {
   BusinessSetupValues v;

@@ -1,11 +1,13 @@
 #include "features/business/presentation/widgets/billing_step_widget.h"
 
 #include "features/business/presentation/utils/setup_rules.h"
-#include "features/business/presentation/widgets/setup_form_kit.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/form.h"
+#include "core/widgets/form_field.h"
+#include "core/widgets/form_validators.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QComboBox>
@@ -13,18 +15,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using namespace SetupFormKit;
-
 namespace {
 
-std::optional<QString> taxRateRule(const QString& text) {
-  if (text.trimmed().isEmpty()) return QStringLiteral("Tax rate is required");
-  // A text that is not a number is refused here rather than sent as 0.
-  if (!SetupRules::readTaxRate(text)) return QStringLiteral("Enter a valid tax rate");
-  return std::nullopt;
-}
-
-QLabel* note(const QString& text, bool isDark, QWidget* parent) {
+QLabel* billingNote(const QString& text, bool isDark, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   AppTextStyles::bodySmall(isDark, true).applyTo(label);
@@ -73,9 +66,18 @@ BillingStepWidget::BillingStepWidget(Inputs in, QWidget* parent) : QWidget(paren
     currency = new CustomDropdownField<QString>(std::move(o), this);
     currency->comboBox()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
-  taxRate =
-      boundField({QStringLiteral("Default tax rate (%)"), QStringLiteral("10"), KeyboardKind::decimal, taxRateRule},
-                 in.values.taxRate, in.onChanged, dark, this);
+  {
+    // A text that is not a number is refused here rather than sent as 0.
+    TextFormField::Options o;
+    o.label = QStringLiteral("Default tax rate (%)");
+    o.hint = QStringLiteral("10");
+    o.kind = FormFieldKind::number;
+    o.validator =
+        FormValidators::number(QStringLiteral("Tax rate is required"), QStringLiteral("Enter a valid tax rate"));
+    o.isDark = dark;
+    m_form = new Form(this);
+    taxRate = m_form->add(TextFormField::over(in.values.taxRate, std::move(o), in.onChanged, this))->input();
+  }
 
   const auto changed = in.onChanged;
   SmartTermsEditor::Params terms;
@@ -108,20 +110,20 @@ BillingStepWidget::BillingStepWidget(Inputs in, QWidget* parent) : QWidget(paren
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(fieldGrid({currency, taxRate}, parent ? parent : this, this));
+  column->addWidget(Form::responsiveGrid({currency, taxRate}, parent ? parent : this, this));
   column->addSpacing(24);
   column->addWidget(buildFieldDivider(QStringLiteral("Terms & conditions"), dark));
   column->addSpacing(16);
   column->addWidget(termsEditor);
   column->addSpacing(8);
-  column->addWidget(note(QStringLiteral("Printed at the bottom of every invoice & quotation."), dark, this));
+  column->addWidget(billingNote(QStringLiteral("Printed at the bottom of every invoice & quotation."), dark, this));
   column->addSpacing(24);
   column->addWidget(buildFieldDivider(QStringLiteral("Payment details"), dark));
   column->addSpacing(16);
   column->addWidget(paymentEditor);
   column->addSpacing(8);
-  column->addWidget(
-      note(QStringLiteral("Add your bank account, routing details, or alternative payment instructions."), dark, this));
+  column->addWidget(billingNote(
+      QStringLiteral("Add your bank account, routing details, or alternative payment instructions."), dark, this));
 }
 
 QWidget* BillingStepWidget::buildFieldDivider(const QString& caption, bool isDark) {
@@ -138,4 +140,4 @@ QWidget* BillingStepWidget::buildFieldDivider(const QString& caption, bool isDar
   return row;
 }
 
-bool BillingStepWidget::validate() { return taxRate->validate(); }
+bool BillingStepWidget::validate() { return m_form->validateAll(); }

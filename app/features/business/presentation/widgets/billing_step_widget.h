@@ -13,6 +13,7 @@
 #include <functional>
 
 class CustomTextField;
+class Form;
 class SmartListTextEditingController;
 struct BusinessSetupValues;
 template <class T>
@@ -46,4 +47,6 @@ class BillingStepWidget : public QWidget {
 
  private:
   QWidget* buildFieldDivider(const QString& caption, bool isDark);
+
+  Form* m_form = nullptr;
 };

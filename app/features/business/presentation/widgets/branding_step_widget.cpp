@@ -22,17 +22,17 @@ using Tokens::rgba;
 using Tokens::withAlpha;
 
 // A grey icon centred in the space it is given.
-QWidget* centredIcon(SetupIcon icon, int size, QWidget* parent) {
+QWidget* centredIcon(LineIcon icon, int size, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new SetupIconView(icon, kGrey, size, box), 0, Qt::AlignCenter);
+  layout->addWidget(new IconView(icon, kGrey, size, box), 0, Qt::AlignCenter);
   return box;
 }
 
 }  // namespace
 
-SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std::optional<QString>& address,
+SetupUploadCard::SetupUploadCard(const QString& title, LineIcon icon, const std::optional<QString>& address,
                                  bool isSubmitting, bool isDark, std::function<void()> onTap, QWidget* parent)
     : QFrame(parent),
       m_hasImage(address && !address->isEmpty()),
@@ -70,7 +70,7 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
     AppNetworkImage::Options o;
     o.address = address;
     o.fit = ImageFit::contain;
-    o.fallback = [](QWidget* p) { return centredIcon(SetupIcon::photo, 40, p); };
+    o.fallback = [](QWidget* p) { return centredIcon(LineIcon::photo, 40, p); };
     m_preview = new AppNetworkImage(std::move(o), previewBox);
     inside->addWidget(m_preview);
   } else {
@@ -82,7 +82,7 @@ SetupUploadCard::SetupUploadCard(const QString& title, SetupIcon icon, const std
   actionRow->setSpacing(6);
   actionRow->addStretch();
   actionRow->addWidget(
-      new SetupIconView(m_hasImage ? SetupIcon::refresh : SetupIcon::cloudUpload, Tokens::light().brand, 18, this));
+      new IconView(m_hasImage ? LineIcon::refresh : LineIcon::cloudUpload, Tokens::light().brand, 18, this));
   m_action = new QLabel(m_hasImage ? QStringLiteral("Replace") : QStringLiteral("Upload"), this);
   AppTextStyles::bodyMedium(isDark).withWeight(600).withColor(Tokens::light().brand).applyTo(m_action);
   actionRow->addWidget(m_action);
@@ -122,14 +122,14 @@ BrandingStepWidget::BrandingStepWidget(Inputs inputs, QWidget* parent) : QWidget
   AppTextStyles::bodySmall(m_inputs.isDark, true).applyTo(note);
   column->addWidget(note);
   column->addSpacing(20);
-  column->addWidget(buildUploadCard(QStringLiteral("Brand logo"), SetupIcon::photo, m_inputs.business->logoUrl, true));
+  column->addWidget(buildUploadCard(QStringLiteral("Brand logo"), LineIcon::photo, m_inputs.business->logoUrl, true));
   column->addSpacing(16);
   column->addWidget(
-      buildUploadCard(QStringLiteral("Signature"), SetupIcon::signature, m_inputs.business->signature, false));
+      buildUploadCard(QStringLiteral("Signature"), LineIcon::signature, m_inputs.business->signature, false));
 }
 
-QWidget* BrandingStepWidget::buildUploadCard(const QString& title, SetupIcon icon,
-                                             const std::optional<QString>& address, bool logo) {
+QWidget* BrandingStepWidget::buildUploadCard(const QString& title, LineIcon icon, const std::optional<QString>& address,
+                                             bool logo) {
   auto* card = new SetupUploadCard(
       title, icon, address, m_inputs.isSubmitting, m_inputs.isDark, [this, logo] { handleImageSelection(logo); }, this);
   (logo ? logoCard : signatureCard) = card;
@@ -148,7 +148,7 @@ QWidget* BrandingStepWidget::buildBrandingLockNotice() {
                            .arg(rgba(withAlpha(Tokens::light().brand, 0.1))));
   auto* badgeLayout = new QHBoxLayout(badge);
   badgeLayout->setContentsMargins(0, 0, 0, 0);
-  badgeLayout->addWidget(new SetupIconView(SetupIcon::padlock, Tokens::light().brand, 30, badge), 0, Qt::AlignCenter);
+  badgeLayout->addWidget(new IconView(LineIcon::padlock, Tokens::light().brand, 30, badge), 0, Qt::AlignCenter);
   column->addWidget(badge, 0, Qt::AlignHCenter);
   auto* title = new QLabel(QStringLiteral("Branding is Locked"), box);
   AppTextStyles::h3(m_inputs.isDark).applyTo(title);

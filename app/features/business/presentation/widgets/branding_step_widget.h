@@ -6,7 +6,8 @@
 // warning. While the page submits, the cards show a ring and ignore taps.
 
 #include "features/business/data/models/business_model.h"
-#include "features/business/presentation/widgets/setup_icons.h"
+
+#include "core/widgets/line_icons.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -24,7 +25,7 @@ class QLabel;
 // "Replace". The whole card is the tap target.
 class SetupUploadCard : public QFrame {
  public:
-  SetupUploadCard(const QString& title, SetupIcon icon, const std::optional<QString>& address, bool isSubmitting,
+  SetupUploadCard(const QString& title, LineIcon icon, const std::optional<QString>& address, bool isSubmitting,
                   bool isDark, std::function<void()> onTap, QWidget* parent = nullptr);
 
   [[nodiscard]] bool hasImage() const { return m_hasImage; }
@@ -67,7 +68,7 @@ class BrandingStepWidget : public QWidget {
   QWidget* lockNotice = nullptr;
 
  private:
-  QWidget* buildUploadCard(const QString& title, SetupIcon icon, const std::optional<QString>& address, bool logo);
+  QWidget* buildUploadCard(const QString& title, LineIcon icon, const std::optional<QString>& address, bool logo);
   QWidget* buildBrandingLockNotice();
   void handleImageSelection(bool logo);
   static QCoro::Task<> pickAndHandOver(QPointer<BrandingStepWidget> self, PickImage pick, bool logo);

@@ -2,7 +2,8 @@
 
 // The Company step of the business setup: the six company fields, then the five
 // optional social media links. The texts belong to the page; every edit calls
-// onChanged once. The fields check themselves only when validate() is called.
+// onChanged once. The fields are checked together when validate() is called,
+// and from then on as they are typed.
 
 #include <QList>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class CustomTextField;
+class Form;
 struct BusinessSetupValues;
 
 class CompanyInfoStepWidget : public QWidget {
@@ -33,5 +35,5 @@ class CompanyInfoStepWidget : public QWidget {
   CustomTextField* whatsapp = nullptr;
 
  private:
-  QList<CustomTextField*> m_fields;
+  Form* m_form;
 };

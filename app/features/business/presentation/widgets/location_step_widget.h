@@ -9,6 +9,7 @@
 #include <functional>
 
 class CustomTextField;
+class Form;
 struct BusinessSetupValues;
 
 class LocationStepWidget : public QWidget {
@@ -24,5 +25,5 @@ class LocationStepWidget : public QWidget {
   CustomTextField* country = nullptr;
 
  private:
-  QList<CustomTextField*> m_fields;
+  Form* m_form;
 };

@@ -30,7 +30,7 @@ QColor connectorGrey(bool dark) { return dark ? Tokens::dark().border : kGreyLig
 // The marker of one step: a 38 px circle whose look changes over 250 ms.
 class StepDot : public QWidget {
  public:
-  StepDot(SetupProgressStepper::DotLook from, SetupProgressStepper::DotLook look, SetupIcon icon, QWidget* parent)
+  StepDot(SetupProgressStepper::DotLook from, SetupProgressStepper::DotLook look, LineIcon icon, QWidget* parent)
       : QWidget(parent), m_icon(icon), m_look(std::move(look)), m_from(std::move(from)) {
     setFixedSize(38, 38);
     setCursor(Qt::PointingHandCursor);
@@ -61,11 +61,11 @@ class StepDot : public QWidget {
     const double inset = width / 2.0 + 0.5;
     p.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     const QRectF iconBox(10, 10, 18, 18);
-    SetupIcons::paint(p, m_look.checkMark ? SetupIcon::check : m_icon, iconBox, m_look.iconColor);
+    LineIcons::paint(p, m_look.checkMark ? LineIcon::check : m_icon, iconBox, m_look.iconColor);
   }
 
  private:
-  SetupIcon m_icon;
+  LineIcon m_icon;
   SetupProgressStepper::DotLook m_look;
   SetupProgressStepper::DotLook m_from;
   double m_t = 0.0;

@@ -5,8 +5,9 @@
 // (markers joined by lines, names below). It shows the page's current step and
 // completion and reports taps; it never changes the step itself.
 
-#include "features/business/presentation/widgets/setup_icons.h"
 #include "features/business/presentation/widgets/setup_step.h"
+
+#include "core/widgets/line_icons.h"
 
 #include <QColor>
 #include <QList>

@@ -2,10 +2,10 @@
 
 const std::array<SetupStepInfo, SetupSteps::kCount>& SetupSteps::all() {
   static const std::array<SetupStepInfo, kCount> steps = {{
-      {SetupStep::company, QStringLiteral("Company"), SetupIcon::building},
-      {SetupStep::location, QStringLiteral("Location"), SetupIcon::locationPin},
-      {SetupStep::billing, QStringLiteral("Billing"), SetupIcon::document},
-      {SetupStep::branding, QStringLiteral("Branding"), SetupIcon::colorFilter},
+      {SetupStep::company, QStringLiteral("Company"), LineIcon::building},
+      {SetupStep::location, QStringLiteral("Location"), LineIcon::mapPin},
+      {SetupStep::billing, QStringLiteral("Billing"), LineIcon::document},
+      {SetupStep::branding, QStringLiteral("Branding"), LineIcon::colorFilter},
   }};
   return steps;
 }

@@ -3,7 +3,7 @@
 // The four steps of the business setup, in their order, with the name and icon
 // the stepper shows.
 
-#include "features/business/presentation/widgets/setup_icons.h"
+#include "core/widgets/line_icons.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ enum class SetupStep { company = 0, location = 1, billing = 2, branding = 3 };
 struct SetupStepInfo {
   SetupStep step;
   QString name;
-  SetupIcon icon;
+  LineIcon icon;
 };
 
 namespace SetupSteps {

@@ -9,18 +9,27 @@
 
 namespace {
 
-QString failureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)); }
+QString customerFailureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)); }
+
+// One page of the directory; a full page says more may follow.
+QCoro::Task<CustomerListHolder::Page> customerPageOf(std::shared_ptr<CustomerRepository> repository, QString search,
+                                                     int page) {
+  CustomerListHolder::Page out;
+  out.records = co_await repository->getCustomers(page, CustomerNotifier::kPageSize, std::move(search));
+  out.more = out.records.size() == CustomerNotifier::kPageSize;
+  co_return out;
+}
 
 // A fresh state after a change the back end made: the given list, the search
 // and paging back to their start.
-CustomerState changedState(QList<CustomerModel> customers) {
+CustomerState customerChangedState(QList<CustomerModel> customers) {
   CustomerState s;
   s.customers = std::move(customers);
   s.status = CustomerStatus::success;
   return s;
 }
 
-OrderedJson editBody(const CustomerValues& v) {
+OrderedJson customerEditBody(const CustomerValues& v) {
   OrderedJson o = OrderedJson::object();
   o.insert(QStringLiteral("customerName"), v.customerName);
   o.insert(QStringLiteral("email"), v.email);
@@ -56,69 +65,33 @@ CustomerNotifier::CustomerNotifier(std::shared_ptr<CustomerRepository> repositor
 
 CustomerNotifier::~CustomerNotifier() = default;
 
-QCoro::Task<> CustomerNotifier::fetchCustomers(QString search) {
-  const OperationGuard latest = guard(m_listRequests);
-  const auto repository = m_repository;
-  CustomerState::Changes start;
-  start.status = CustomerStatus::loading;
-  start.search = search;
-  start.page = 1;
-  start.hasMore = true;
-  start.isLoadingMore = false;
-  setState(state().copyWith(start));
-  try {
-    QCoro::Task<QList<CustomerModel>> request = repository->getCustomers(1, kPageSize, search);
-    QList<CustomerModel> page = co_await std::move(request);
-    if (latest.lost()) co_return;
-    CustomerState::Changes done;
-    done.hasMore = page.size() == kPageSize;
-    done.customers = std::move(page);
-    done.status = CustomerStatus::loaded;
-    setState(state().copyWith(done));
-  } catch (const std::exception& e) {
-    if (latest.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = failureText(e);
-    setState(state().copyWith(failed));
-  }
+QCoro::Task<> CustomerNotifier::fetchCustomers(QString search) { co_await loadFirstPage(std::move(search)); }
+
+QCoro::Task<> CustomerNotifier::fetchNextCustomers() { co_await loadNextPage(); }
+
+QCoro::Task<CustomerListHolder::Page> CustomerNotifier::loadPage(QString search, int page) {
+  return customerPageOf(m_repository, std::move(search), page);
 }
 
-QCoro::Task<> CustomerNotifier::fetchNextCustomers() {
-  const CustomerState& now = state();
-  if (now.isLoadingMore || now.status == CustomerStatus::loading || !now.hasMore) co_return;
-  const OperationGuard latest = guard(m_listRequests);
-  const auto repository = m_repository;
-  const int page = now.page + 1;
-  const QString search = now.search;
+QString CustomerNotifier::failureText(const std::exception& failure) const { return customerFailureText(failure); }
+
+void CustomerNotifier::markSubmitting() {
   CustomerState::Changes start;
-  start.isLoadingMore = true;
+  start.status = CustomerStatus::submitting;
   setState(state().copyWith(start));
-  try {
-    QCoro::Task<QList<CustomerModel>> request = repository->getCustomers(page, kPageSize, search);
-    QList<CustomerModel> more = co_await std::move(request);
-    if (latest.lost()) co_return;
-    CustomerState::Changes done;
-    done.hasMore = more.size() == kPageSize;
-    done.customers = state().customers + more;
-    done.page = page;
-    done.isLoadingMore = false;
-    setState(state().copyWith(done));
-  } catch (const std::exception& e) {
-    if (latest.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.isLoadingMore = false;
-    failed.errorMessage = failureText(e);
-    setState(state().copyWith(failed));
-  }
+}
+
+void CustomerNotifier::markFailed(const std::exception& failure) {
+  CustomerState::Changes failed;
+  failed.status = CustomerStatus::error;
+  failed.errorMessage = customerFailureText(failure);
+  setState(state().copyWith(failed));
 }
 
 QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  CustomerState::Changes start;
-  start.status = CustomerStatus::submitting;
-  setState(state().copyWith(start));
+  markSubmitting();
   CustomerModel customer;
   customer.customerName = values.customerName;
   customer.email = values.email;
@@ -137,30 +110,24 @@ QCoro::Task<> CustomerNotifier::addCustomer(CustomerValues values) {
     CustomerModel created = co_await std::move(request);
     if (alive.lost()) co_return;
     // A list reply still under way belongs to the list before this change.
-    m_listRequests.supersede();
+    supersedeListReplies();
     QList<CustomerModel> list{std::move(created)};
     list += state().customers;
-    setState(changedState(std::move(list)));
+    setState(customerChangedState(std::move(list)));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = failureText(e);
-    setState(state().copyWith(failed));
+    if (!alive.lost()) markFailed(e);
   }
 }
 
 QCoro::Task<> CustomerNotifier::editCustomer(QString id, CustomerValues values) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  CustomerState::Changes start;
-  start.status = CustomerStatus::submitting;
-  setState(state().copyWith(start));
+  markSubmitting();
   try {
-    QCoro::Task<CustomerModel> request = repository->updateCustomer(id, editBody(values));
+    QCoro::Task<CustomerModel> request = repository->updateCustomer(id, customerEditBody(values));
     const CustomerModel updated = co_await std::move(request);
     if (alive.lost()) co_return;
-    m_listRequests.supersede();
+    supersedeListReplies();
     QList<CustomerModel> list = state().customers;
     for (CustomerModel& held : list) {
       if (held.id != id) continue;
@@ -171,36 +138,26 @@ QCoro::Task<> CustomerNotifier::editCustomer(QString id, CustomerValues values) 
       if (updated.invoiceCount == 0) kept.invoiceCount = held.invoiceCount;
       held = updated.copyWith(kept);
     }
-    setState(changedState(std::move(list)));
+    setState(customerChangedState(std::move(list)));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = failureText(e);
-    setState(state().copyWith(failed));
+    if (!alive.lost()) markFailed(e);
   }
 }
 
 QCoro::Task<> CustomerNotifier::removeCustomer(QString id) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  CustomerState::Changes start;
-  start.status = CustomerStatus::submitting;
-  setState(state().copyWith(start));
+  markSubmitting();
   try {
     QCoro::Task<> request = repository->deleteCustomer(id);
     co_await std::move(request);
     if (alive.lost()) co_return;
-    m_listRequests.supersede();
+    supersedeListReplies();
     QList<CustomerModel> list = state().customers;
     list.removeIf([&id](const CustomerModel& c) { return c.id == id; });
-    setState(changedState(std::move(list)));
+    setState(customerChangedState(std::move(list)));
   } catch (const std::exception& e) {
-    if (alive.lost()) co_return;
-    CustomerState::Changes failed;
-    failed.status = CustomerStatus::error;
-    failed.errorMessage = failureText(e);
-    setState(state().copyWith(failed));
+    if (!alive.lost()) markFailed(e);
   }
 }
 
@@ -213,7 +170,7 @@ std::optional<CustomerModel> CustomerNotifier::find(const QString& id) const {
 
 void CustomerNotifier::reset() {
   dropOperations();
-  m_listRequests.supersede();
+  supersedeListReplies();
   setState(CustomerState{});
 }
 

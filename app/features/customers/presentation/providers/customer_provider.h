@@ -11,6 +11,7 @@
 
 #include "features/customers/data/models/customer_model.h"
 
+#include "core/providers/paged_list_holder.h"
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
@@ -66,7 +67,10 @@ struct CustomerValues {
   std::optional<VipPreferencesModel> vipPreferences;
 };
 
-class CustomerNotifier : public StateNotifier<CustomerState> {
+// The paging of the list: the search is its filter.
+using CustomerListHolder = PagedListHolder<CustomerModel, QString, CustomerState, &CustomerState::customers>;
+
+class CustomerNotifier : public CustomerListHolder {
  public:
   // Customers per list request.
   static constexpr int kPageSize = 500;
@@ -92,9 +96,18 @@ class CustomerNotifier : public StateNotifier<CustomerState> {
   // Back to the initial state (sign-out); replies still running are dropped.
   void reset();
 
+ protected:
+  QCoro::Task<Page> loadPage(QString search, int page) override;
+  void setFilters(CustomerState& state, const QString& search) const override { state.search = search; }
+  [[nodiscard]] QString filtersOf(const CustomerState& state) const override { return state.search; }
+  [[nodiscard]] QString failureText(const std::exception& failure) const override;
+
  private:
+  // A write is under way; a write failed with this.
+  void markSubmitting();
+  void markFailed(const std::exception& failure);
+
   std::shared_ptr<CustomerRepository> m_repository;
-  LatestRequest m_listRequests;
 };
 
 // Auto-disposed: created at the first watch or read, disposed when nothing

@@ -37,9 +37,6 @@
 
 namespace {
 
-// Pixels before the end of the list at which the next page is asked for.
-constexpr int kPagingReach = 200;
-
 QCoro::Task<> openPage(AppRouter* router, QString path) {
   QCoro::Task<std::any> page = router->push(std::move(path));
   co_await std::move(page);
@@ -48,7 +45,7 @@ QCoro::Task<> openPage(AppRouter* router, QString path) {
 }  // namespace
 
 CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router) {
+    : RecordListScreen(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("customersScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
   m_allowed = container.read(featureProvider(QStringLiteral("customers")));
@@ -110,16 +107,12 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
   m_model = new CustomerListModel(this);
   m_delegate = new CustomerRowDelegate(this);
   m_view = new QListView(m_list);
-  m_view->setObjectName(QStringLiteral("customerList"));
-  m_view->setAccessibleName(QStringLiteral("Clients"));
-  m_view->setModel(m_model);
-  m_view->setItemDelegate(m_delegate);
-  setUpCardList(m_view);
-  m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  setUpRecordList(m_view, QStringLiteral("customerList"), QStringLiteral("Clients"), m_model, m_delegate, [this] {
+    runDetached(m_container.read(customerProvider).fetchNextCustomers(), "CustomersScreen.next");
+  });
   m_view->setUniformItemSizes(false);
   connect(m_view, &QListView::clicked, this, &CustomersScreen::openCustomer);
   connect(m_view, &QListView::activated, this, &CustomersScreen::openCustomer);
-  connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &CustomersScreen::onScrolled);
   listCol->addWidget(m_view, 1);
   m_body->setContentPage(m_list);
   layout->addWidget(m_body, 1);
@@ -156,17 +149,8 @@ CustomersScreen::CustomersScreen(ProviderContainer& container, AppRouter& router
 CustomersScreen::~CustomersScreen() = default;
 
 void CustomersScreen::buildDenied() {
-  CustomAppBarOptions bar;
-  bar.title = QStringLiteral("Access Denied");
-  m_appBar = new CustomAppBar(m_container, bar, this);
-  layout()->addWidget(m_appBar);
-  auto* lock = new CustomerUi::Padlock(TextColors::error(m_dark), 64);
-  auto* heading =
-      PanelParts::label(QStringLiteral("Access Denied"), AppTextStyles::h2(m_dark), nullptr, Qt::AlignCenter);
-  auto* line = PanelParts::label(QStringLiteral("You do not have permission to view customer directory."),
-                                 AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  m_denied = CentredColumn::build(this, {lock, heading, line});
-  layout()->addWidget(m_denied);
+  buildDeniedPage(m_container, new CustomerUi::Padlock(TextColors::error(m_dark), 64),
+                  QStringLiteral("You do not have permission to view customer directory."), m_dark);
 }
 
 QWidget* CustomersScreen::newClientButton() const {
@@ -190,7 +174,7 @@ QString CustomersScreen::shownBody() const {
 }
 
 void CustomersScreen::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  RecordListScreen::showEvent(event);
   placeFab();
   if (m_started) return;
   m_started = true;
@@ -200,13 +184,7 @@ void CustomersScreen::showEvent(QShowEvent* event) {
 
 void CustomersScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_allowed) {
-    const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
-    if (wide != m_wide) {
-      m_wide = wide;
-      applyForm();
-    }
-  }
+  if (m_allowed && widthChangesForm(m_wide)) applyForm();
   placeFab();
 }
 
@@ -237,12 +215,6 @@ void CustomersScreen::openCustomer(const QModelIndex& index) {
   if (!index.isValid() || m_model->isLoadingRow(index.row())) return;
   const CustomerModel customer = m_model->customerAt(index.row());
   m_router.go(QStringLiteral("/customers/") + customer.id, std::any(customer));
-}
-
-void CustomersScreen::onScrolled(int value) {
-  QScrollBar* bar = m_view->verticalScrollBar();
-  if (value < bar->maximum() - kPagingReach) return;
-  runDetached(m_container.read(customerProvider).fetchNextCustomers(), "CustomersScreen.next");
 }
 
 void CustomersScreen::render() {

@@ -6,6 +6,7 @@
 // opens the customer's page; "New Client" opens the add form.
 
 #include "core/providers/provider.h"
+#include "core/widgets/record_list_screen.h"
 
 #include <QString>
 #include <QWidget>
@@ -23,7 +24,7 @@ class QListView;
 class QPushButton;
 class QModelIndex;
 
-class CustomersScreen : public QWidget {
+class CustomersScreen : public RecordListScreen {
   Q_OBJECT
 
  public:
@@ -51,7 +52,6 @@ class CustomersScreen : public QWidget {
   void render();
   void fetch(const QString& search);
   void openCustomer(const QModelIndex& index);
-  void onScrolled(int value);
   void placeFab();
   void applyForm();
 
@@ -76,5 +76,4 @@ class CustomersScreen : public QWidget {
   CustomerListModel* m_model = nullptr;
   CustomerRowDelegate* m_delegate = nullptr;
   PermissionGate* m_fabGate = nullptr;
-  QWidget* m_denied = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/theme/text_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QAbstractItemView>
@@ -20,7 +21,6 @@ constexpr int kNumberSlot = 52;
 constexpr int kCardGap = 12;
 constexpr int kCardPadding = 16;
 constexpr int kLine = 22;
-constexpr int kLoadingRowHeight = 56;
 constexpr int kBottomSpace = 88;
 
 enum class Glyph { phone, mail, chat, pin };
@@ -418,7 +418,7 @@ QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
   const auto* model = qobject_cast<const CustomerListModel*>(index.model());
   // The last row keeps room below it, so the floating button covers no entry.
   const int tail = model && index.row() == model->rowCount() - 1 ? kBottomSpace : 0;
-  if (!model || model->isLoadingRow(index.row())) return {width, kLoadingRowHeight + tail};
+  if (!model || model->isLoadingRow(index.row())) return {width, LoadingMoreRow::kHeight + tail};
   if (m_wide) return {width, CustomerTableRow::kHeight + tail};
   return {width, CustomerCard::height(model->customerAt(index.row()), m_style.showInvoices) + tail};
 }
@@ -431,12 +431,7 @@ void CustomerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   QStyleOptionViewItem shown = option;
   if (index.row() == model->rowCount() - 1) shown.rect.setHeight(option.rect.height() - kBottomSpace);
   if (model->isLoadingRow(index.row())) {
-    // The paging indicator: a ring with its leading quarter in the brand colour.
-    const QRectF ring(shown.rect.center().x() - 11, shown.rect.center().y() - 11, 22, 22);
-    p->setPen(QPen(PanelParts::neutralBorder(m_style.isDark), 3));
-    p->drawEllipse(ring);
-    p->setPen(QPen(Tokens::light().brand, 3, Qt::SolidLine, Qt::RoundCap));
-    p->drawArc(ring, 90 * 16, -100 * 16);
+    LoadingMoreRow::paint(*p, shown.rect, Tokens::light().brand);
   } else {
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const bool focused = option.state.testFlag(QStyle::State_HasFocus);

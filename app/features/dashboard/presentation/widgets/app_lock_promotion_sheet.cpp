@@ -9,20 +9,15 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
-#include "core/utils/app_toast.h"
 #include "core/utils/clock.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/pin_pad.h"
-#include "core/widgets/pin_setup_keys.h"
+#include "core/widgets/pin_sheet.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <exception>
 
 namespace {
 
@@ -59,15 +54,9 @@ class OfferSheet : public SurfacePanel {
   }
 };
 
-// The PIN sheet's result is not needed: it reports by itself.
-QCoro::Task<> awaitSheet(QCoro::Task<std::optional<bool>> sheet) { (void)co_await std::move(sheet); }
-
-void showSubtitle(QLabel* label, const QString& text, bool error, bool dark) {
-  label->setText(text);
-  TextStyle style =
-      error ? AppTextStyles::bodyMedium(dark).withColor(kRed).withWeight(700) : AppTextStyles::bodyMedium(dark, true);
-  style.applyTo(label);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name()));
+QCoro::Task<> appLockOfferStorePin(std::shared_ptr<SecurityNotifier> security, QString pin) {
+  co_await security->setPin(std::move(pin));
+  co_await security->markPrompted();
 }
 
 }  // namespace
@@ -107,84 +96,11 @@ QCoro::Task<> AppLockPromotionSheet::show(QPointer<QWidget> screen, ProviderCont
   const std::shared_ptr<SecurityNotifier> security = container->readShared(securityProvider);
   runDetached(security->markPrompted(), "[AppLockPromotionSheet] prompted");
   if (!enable.value_or(false)) co_return;
-  OverlayOptions pinOptions;
-  pinOptions.title = QStringLiteral("Set a PIN Code");
-  runDetached(awaitSheet(OverlayHost::showBottomSheet<bool>(screen, new DashboardPinSetupBottomSheet(*container, dark),
-                                                            pinOptions)),
-              "[AppLockPromotionSheet] PIN sheet");
-}
-
-DashboardPinSetupBottomSheet::DashboardPinSetupBottomSheet(ProviderContainer& container, bool isDark, QWidget* parent)
-    : SurfacePanel(PanelParts::surface(isDark), 24, true, parent),
-      m_security(container.readShared(securityProvider)),
-      m_dark(isDark) {
-  setObjectName(QStringLiteral("dashboardPinSetupSheet"));
-  setFocusPolicy(Qt::StrongFocus);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 12, 24, 24);
-  column->setSpacing(8);
-  column->addWidget(new DragHandle(isDark, this), 0, Qt::AlignHCenter);
-  QColor tint = kBrand;
-  tint.setAlphaF(0.12);
-  column->addWidget(new IconBadge(LineIcon::check, kBrand, tint, 56, 26, true, this), 0, Qt::AlignHCenter);
-  m_title = PanelParts::label(QString(), AppTextStyles::h3(isDark), this, Qt::AlignCenter);
-  m_title->setObjectName(QStringLiteral("pinSetupTitle"));
-  m_subtitle = PanelParts::label(QString(), AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignCenter, true);
-  m_subtitle->setObjectName(QStringLiteral("pinSetupSubtitle"));
-  m_dots = new PinDotsRow(14, 12, 16, this);
-  PinPadOptions options;
-  options.keySize = 60;
-  options.columnSpacing = 40;
-  options.namePrefix = QStringLiteral("dashboardPin");
-  m_pad = new PinPad(options, this);
-  m_pad->setDark(isDark);
-  column->addWidget(m_title);
-  column->addWidget(m_subtitle);
-  column->addSpacing(16);
-  column->addWidget(m_dots, 0, Qt::AlignHCenter);
-  column->addSpacing(16);
-  column->addWidget(m_pad, 0, Qt::AlignHCenter);
   // The offer counts as made once a PIN is stored from it.
-  m_keys = new PinSetupKeys(
-      m_pad, m_dots, [security = m_security](QString pin) { return storePin(security, pin); }, this);
-  m_keys->changed = [this] { render(); };
-  m_keys->saved = [this] {
-    if (!OverlayHost::dismiss(this)) return;
-    AppToast::showSuccess(QStringLiteral("App Lock enabled successfully!"));
-  };
-  render();
-}
-
-DashboardPinSetupBottomSheet::~DashboardPinSetupBottomSheet() = default;
-
-const PinSetupEntry& DashboardPinSetupBottomSheet::entry() const { return m_keys->entry(); }
-
-QCoro::Task<> DashboardPinSetupBottomSheet::storePin(std::shared_ptr<SecurityNotifier> security, QString pin) {
-  co_await security->setPin(pin);
-  co_await security->markPrompted();
-}
-
-void DashboardPinSetupBottomSheet::render() {
-  const PinSetupEntry& entry = m_keys->entry();
-  const bool step1 = entry.step() == 1;
-  m_title->setText(step1 ? QStringLiteral("Set a PIN Code") : QStringLiteral("Confirm your PIN"));
-  if (!entry.error().isEmpty()) {
-    showSubtitle(m_subtitle, entry.error(), true, m_dark);
-  } else {
-    showSubtitle(m_subtitle,
-                 step1 ? QStringLiteral("Create a secure 4-digit code")
-                       : QStringLiteral("Re-enter your 4-digit code to confirm"),
-                 false, m_dark);
-  }
-  setAccessibleName(m_title->text());
-  setAccessibleDescription(m_subtitle->text());
-  m_dots->set(static_cast<int>(entry.current().size()), !entry.error().isEmpty(), m_dark);
-}
-
-void DashboardPinSetupBottomSheet::keyPressEvent(QKeyEvent* event) {
-  if (m_keys->handleKey(event->key())) {
-    event->accept();
-    return;
-  }
-  SurfacePanel::keyPressEvent(event);
+  PinSetupBottomSheet::Options pin;
+  pin.save = [security](QString code) { return appLockOfferStorePin(security, std::move(code)); };
+  pin.savedText = QStringLiteral("App Lock enabled successfully!");
+  pin.objectName = QStringLiteral("dashboardPinSetupSheet");
+  pin.keyPrefix = QStringLiteral("dashboardPin");
+  (new PinSetupBottomSheet(*container, std::move(pin)))->open(screen);
 }

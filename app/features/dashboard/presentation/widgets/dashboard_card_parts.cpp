@@ -3,6 +3,7 @@
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QPainter>
@@ -36,29 +37,9 @@ QLabel* text(const QString& s, const TextStyle& style, QWidget* parent, bool wra
   return PanelParts::label(s, style, parent, Qt::AlignLeft | Qt::AlignVCenter, wrap);
 }
 
-namespace {
-
-// Draws its text cut with an ellipsis to the width it is given.
-class ElidedLabel : public QLabel {
- public:
-  ElidedLabel(const QString& s, QWidget* parent) : QLabel(s, parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setToolTip(s);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    const QRect r = contentsRect();
-    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-  }
-};
-
-}  // namespace
-
 QLabel* elidedText(const QString& s, const TextStyle& style, QWidget* parent) {
   auto* label = new ElidedLabel(s, parent);
+  label->setToolTip(s);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   style.applyTo(label);
   return label;

@@ -9,7 +9,6 @@
 #include "features/locations/presentation/widgets/location_staff_list.h"
 #include "features/locations/presentation/widgets/location_stock_table.h"
 #include "features/locations/presentation/widgets/location_transfers_tab.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
@@ -31,7 +30,9 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/tap_frame.h"
 #include "session/providers/active_branch_id.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -456,7 +457,7 @@ QWidget* LocationDetailScreen::buildKpis(const LocationModel& location) {
   grid->setSpacing(12);
   for (int i = 0; i < 4; ++i) {
     const auto& c = cards[i];
-    auto* card = LocationUi::tapCard(QStringLiteral("kpiCard"), m_dark, c.onTap, holder);
+    auto* card = TapFrame::card(QStringLiteral("kpiCard"), m_dark, c.onTap, holder);
     card->setAccessibleName(wide ? c.title : c.narrowTitle);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
@@ -564,7 +565,7 @@ QWidget* LocationDetailScreen::buildOverview(const LocationModel& location) {
   int i = 0;
   for (const auto& [label, path, icon] : links) {
     const QString to = path;
-    auto* tile = new LocationUi::TapFrame([this, to] { LocationUi::openPage(m_router, to); });
+    auto* tile = new TapFrame([this, to] { LocationUi::openPage(m_router, to); });
     tile->setParent(tilesCard);
     tile->setObjectName(QStringLiteral("quickTile"));
     tile->setAccessibleName(label);

@@ -2,7 +2,6 @@
 
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/providers/locations_provider.h"
-#include "features/locations/presentation/widgets/location_type_badge.h"
 #include "features/locations/presentation/widgets/location_ui.h"
 
 #include "core/errors/error_text.h"
@@ -26,12 +25,15 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/keyed_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/tap_frame.h"
 #include "session/providers/active_branch_id.h"
+#include "session/widgets/location_type_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,7 +274,7 @@ LocationsListScreen::LocationsListScreen(ProviderContainer& container, AppRouter
                                           {QStringLiteral("Stock Units"), 2}},
                                          m_dark, 48, content);
   contentColumn->addWidget(m_tableHeader);
-  m_rows = new LocationUi::KeyedColumn(8, content);
+  m_rows = new KeyedColumn(8, content);
   contentColumn->addWidget(m_rows);
   contentColumn->addStretch();
   m_states->setContentPage(content);
@@ -458,7 +460,7 @@ QWidget* LocationsListScreen::menuButton(const QString& id, bool inTable) {
 
 QWidget* LocationsListScreen::buildCard(const LocationModel& location, bool isActive) {
   const QString id = location.id;
-  auto* card = new LocationUi::TapFrame([this, id] { viewLocation(id); }, nullptr);
+  auto* card = new TapFrame([this, id] { viewLocation(id); }, nullptr);
   card->setObjectName(QStringLiteral("locationCard"));
   card->setAttribute(Qt::WA_StyledBackground);
   card->setStyleSheet(QStringLiteral("#locationCard { background: %1; border: %2px solid %3; border-radius: 14px; }")
@@ -652,7 +654,7 @@ void LocationsListScreen::renderContent() {
   const bool held = !state.locations.isEmpty();
   const AsyncView::State shownState =
       AsyncView::decide(state.isLoading, held, state.errorMessage && !held, shown.isEmpty());
-  QList<LocationUi::KeyedColumn::Row> rows;
+  QList<KeyedColumn::Row> rows;
   if (shownState == AsyncView::State::content) {
     for (int i = 0; i < shown.size(); ++i) {
       const LocationModel& l = shown.at(i);

@@ -23,9 +23,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 struct LocationModel;
-namespace LocationUi {
 class KeyedColumn;
-}
 
 class LocationsListScreen : public QWidget {
   Q_OBJECT
@@ -85,6 +83,6 @@ class LocationsListScreen : public QWidget {
   // The empty page's form on screen: "none" or "no match".
   QString m_emptyForm;
   QWidget* m_tableHeader = nullptr;
-  LocationUi::KeyedColumn* m_rows = nullptr;
+  KeyedColumn* m_rows = nullptr;
   QPushButton* m_fab = nullptr;
 };

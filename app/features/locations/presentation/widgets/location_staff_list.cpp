@@ -11,8 +11,10 @@
 #include "core/utils/url_launcher.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/card.h"
+#include "core/widgets/keyed_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,9 +61,9 @@ LocationStaffList::LocationStaffList(ProviderContainer& container, AppRouter& ro
   add.onPressed = [this] { openForm(QStringLiteral("/employees/create"), {}); };
   headerRow->addWidget(new AppButton(std::move(add), header));
   col->addWidget(header);
-  m_state = new LocationUi::KeyedColumn(12, this);
+  m_state = new KeyedColumn(12, this);
   col->addWidget(m_state);
-  m_cards = new LocationUi::KeyedColumn(12, this);
+  m_cards = new KeyedColumn(12, this);
   col->addWidget(m_cards);
   m_employees = container.listen(employeesProvider, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
   render();
@@ -95,8 +97,8 @@ void LocationStaffList::render() {
   }
   m_count->setText(QStringLiteral("Assigned Team Members (") + QString::number(here.size()) + QLatin1Char(')'));
 
-  QList<LocationUi::KeyedColumn::Row> state;
-  QList<LocationUi::KeyedColumn::Row> cards;
+  QList<KeyedColumn::Row> state;
+  QList<KeyedColumn::Row> cards;
   if (value.isLoading() && here.isEmpty()) {
     state.append({QStringLiteral("loading"), {}, [] { return LocationUi::centredSpinner(30, nullptr); }});
   } else if (value.hasError()) {
@@ -147,7 +149,7 @@ QWidget* LocationStaffList::buildCard(const EmployeeModel& e) {
   const bool home = e.branchId == m_locationId;
   const QColor tone = home ? kLocationStaffListBlue : kLocationStaffListIndigo;
   const QString id = e.id;
-  auto* card = LocationUi::tapCard(
+  auto* card = TapFrame::card(
       QStringLiteral("staffCard"), m_dark, [this, id] { openEdit(id); }, nullptr);
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(14, 12, 8, 12);

@@ -15,9 +15,7 @@
 class AppRouter;
 class QLabel;
 struct EmployeeModel;
-namespace LocationUi {
 class KeyedColumn;
-}
 
 class LocationStaffList : public QWidget {
   Q_OBJECT
@@ -42,6 +40,6 @@ class LocationStaffList : public QWidget {
   bool m_dark;
   Subscription m_employees;
   QLabel* m_count = nullptr;
-  LocationUi::KeyedColumn* m_state = nullptr;
-  LocationUi::KeyedColumn* m_cards = nullptr;
+  KeyedColumn* m_state = nullptr;
+  KeyedColumn* m_cards = nullptr;
 };

@@ -14,8 +14,10 @@
 #include "core/utils/app_date_utils.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/card.h"
+#include "core/widgets/keyed_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/tap_frame.h"
 #include "core/widgets/transfer_status_badge.h"
 #include "session/providers/feature_gates.h"
 
@@ -87,9 +89,9 @@ LocationTransfersTab::LocationTransfersTab(ProviderContainer& container, AppRout
   m_start = new AppButton(std::move(start), header);
   headerRow->addWidget(m_start);
   col->addWidget(header);
-  m_state = new LocationUi::KeyedColumn(10, this);
+  m_state = new KeyedColumn(10, this);
   col->addWidget(m_state);
-  m_cards = new LocationUi::KeyedColumn(10, this);
+  m_cards = new KeyedColumn(10, this);
   col->addWidget(m_cards);
 
   const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
@@ -117,8 +119,8 @@ void LocationTransfersTab::render() {
 
   const AsyncValue<QList<StockTransferModel>>& now = m_container.read(locationTransfersProvider(m_location.id)).state();
   if (!now.isLoading()) m_shown->last = now;
-  QList<LocationUi::KeyedColumn::Row> state;
-  QList<LocationUi::KeyedColumn::Row> cards;
+  QList<KeyedColumn::Row> state;
+  QList<KeyedColumn::Row> cards;
   if (!m_shown->last) {
     state.append({QStringLiteral("loading"), {}, [] { return LocationUi::centredSpinner(40, nullptr); }});
   } else if (m_shown->last->hasError()) {
@@ -159,7 +161,7 @@ QWidget* LocationTransfersTab::buildEmpty() {
 QWidget* LocationTransfersTab::buildCard(const StockTransferModel& t) {
   const bool outgoing = t.fromLocationId == m_location.id;
   const QString id = t.id;
-  auto* card = LocationUi::tapCard(
+  auto* card = TapFrame::card(
       QStringLiteral("transferCard"), m_dark, [this, id] { openTransfer(id); }, nullptr);
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(14, 12, 14, 12);

@@ -17,9 +17,7 @@ class AppButton;
 class AppRouter;
 struct StockTransferModel;
 struct UserModel;
-namespace LocationUi {
 class KeyedColumn;
-}
 
 class LocationTransfersTab : public QWidget {
   Q_OBJECT
@@ -50,8 +48,8 @@ class LocationTransfersTab : public QWidget {
   Subscription m_transfers;
   Subscription m_auth;
   AppButton* m_start = nullptr;
-  LocationUi::KeyedColumn* m_state = nullptr;
-  LocationUi::KeyedColumn* m_cards = nullptr;
+  KeyedColumn* m_state = nullptr;
+  KeyedColumn* m_cards = nullptr;
   struct Shown;
   std::shared_ptr<Shown> m_shown;  // the last result, kept on screen while a reload runs
 };

@@ -162,65 +162,6 @@ void GlyphView::paintEvent(QPaintEvent*) {
   GlyphButton::paintGlyph(p, m_glyph, QRectF(rect()), m_color);
 }
 
-TapFrame::TapFrame(std::function<void()> onTap, QWidget* parent) : QFrame(parent), m_onTap(std::move(onTap)) {
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TapFrame::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-}
-
-TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> onTap, QWidget* parent) {
-  auto* card = new TapFrame(std::move(onTap));
-  card->setParent(parent);
-  card->setObjectName(objectName);
-  card->setAttribute(Qt::WA_StyledBackground);
-  card->setStyleSheet(Card::styleSheet(isDark, Card::Look{.objectName = objectName}));
-  return card;
-}
-
-KeyedColumn::KeyedColumn(int spacing, QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this)) {
-  m_column->setContentsMargins(0, 0, 0, 0);
-  m_column->setSpacing(spacing);
-}
-
-void KeyedColumn::setSpacing(int spacing) { m_column->setSpacing(spacing); }
-
-QWidget* KeyedColumn::widgetOf(const QString& key) const { return m_kept.value(key).widget.data(); }
-
-void KeyedColumn::sync(const QList<Row>& rows) {
-  QHash<QString, Kept> gone = std::exchange(m_kept, {});
-  QList<QWidget*> dropped;
-  QList<QWidget*> order;
-  order.reserve(rows.size());
-  for (const Row& row : rows) {
-    Kept kept = gone.take(row.key);
-    if (!kept.widget || kept.look != row.look) {
-      if (kept.widget) dropped.append(kept.widget);
-      kept = Kept{row.build(), row.look};
-    }
-    order.append(kept.widget);
-    m_kept.insert(row.key, kept);
-  }
-  for (const Kept& kept : std::as_const(gone)) {
-    if (kept.widget) dropped.append(kept.widget);
-  }
-  for (QWidget* widget : std::as_const(dropped)) {
-    m_column->removeWidget(widget);
-    widget->hide();
-    widget->setParent(nullptr);  // out of the page's children at once
-    widget->deleteLater();
-  }
-  for (int i = 0; i < order.size(); ++i) {
-    QLayoutItem* at = m_column->itemAt(i);
-    if (at && at->widget() == order[i]) continue;
-    m_column->removeWidget(order[i]);
-    m_column->insertWidget(i, order[i]);
-    order[i]->show();
-  }
-  setVisible(!order.isEmpty());
-}
-
 namespace {
 
 QCoro::Task<> pushPage(AppRouter* router, QString location, std::any extra) {

@@ -34,49 +34,6 @@ QString currencyCode(ProviderContainer& container);
 // The amount in the business currency ("Rs. 1,234.50", "-Rs. 300.00").
 QString money(ProviderContainer& container, double amount);
 
-// A panel that runs its action when clicked.
-class TapFrame : public QFrame {
- public:
-  explicit TapFrame(std::function<void()> onTap, QWidget* parent = nullptr);
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  std::function<void()> m_onTap;
-};
-
-// A rounded card on the page's surface with the neutral border, named `objectName`
-// for its style sheet, that runs `onTap` when clicked.
-TapFrame* tapCard(const QString& objectName, bool isDark, std::function<void()> onTap, QWidget* parent);
-
-// A column of widgets kept per record id. sync() keeps a record's widget while
-// its look (every text and mark it shows) is the same, builds one for a new or
-// changed record, drops the widget of a record that went and moves only the
-// widgets out of place, so a change touches only what changed. A dropped
-// widget goes after the current event: its own button may be the one clicked.
-class KeyedColumn : public QWidget {
- public:
-  struct Row {
-    QString key;
-    QString look;
-    std::function<QWidget*()> build;
-  };
-  explicit KeyedColumn(int spacing, QWidget* parent = nullptr);
-  void sync(const QList<Row>& rows);
-  void setSpacing(int spacing);
-  [[nodiscard]] QWidget* widgetOf(const QString& key) const;
-  [[nodiscard]] int count() const { return int(m_kept.size()); }
-
- private:
-  struct Kept {
-    QPointer<QWidget> widget;
-    QString look;
-  };
-  QVBoxLayout* m_column;
-  QHash<QString, Kept> m_kept;
-};
-
 // Puts the page above the current one, without waiting for it to close.
 void openPage(AppRouter& router, const QString& location, std::any extra = {});
 

@@ -6,6 +6,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/progress_ring.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -67,10 +68,10 @@ void NavigationBusinessAvatar::paintEvent(QPaintEvent*) {
       p.drawPixmap(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled), m_logo);
       p.restore();
     } else {
-      // The small progress mark while the logo loads.
-      p.setPen(QPen(Tokens::light().brand, 2, Qt::SolidLine, Qt::RoundCap));
-      const double r = width() / 6.0;
-      p.drawArc(QRectF(width() / 2.0 - r, height() / 2.0 - r, 2 * r, 2 * r), 90 * 16, 270 * 16);
+      // The small progress mark while the logo loads (a 2 px pen).
+      ProgressRing::Look look;
+      look.strokeDivisor = 1000;
+      ProgressRing::paint(p, QRectF(rect()), qRound(width() / 3.0) + 2, Tokens::light().brand, look, -90);
     }
     p.setPen(QPen(ThemeColors::line(m_dark), 1));
     p.setBrush(Qt::NoBrush);

@@ -89,12 +89,15 @@ bool PosCacheNotifier::isOffline() const {
 
 QCoro::Task<> PosCacheNotifier::warmCache(bool forceRefresh) {
   const OperationGuard alive = guard();
-  const std::shared_ptr<PosHiveService> opening = m_ref.readShared(posHiveProvider);
+  std::shared_ptr<PosHiveService> opening = m_ref.readShared(posHiveProvider);
   if (!opening->isOpen()) {
-    // Start-up draws its first page while the store opens: the POS entry waits here.
+    // Start-up draws its first page while the store opens: the POS entry waits
+    // here, holding no share of the store (a quit meanwhile closes it).
     QCoro::Task<> open = opening->whenOpen();
+    opening.reset();
     co_await std::move(open);
     if (alive.lost()) co_return;
+    opening = m_ref.readShared(posHiveProvider);
   }
   PosHiveService& hive = *opening;
   const auto& user = m_ref.read(authProvider).state().user;

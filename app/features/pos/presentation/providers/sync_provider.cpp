@@ -494,8 +494,8 @@ class SaleQueueUnsentSales final : public UnsentSales {
 
   QCoro::Task<int> drainBeforeSignOut() override {
     // The queue is in the POS store, which may still be opening.
-    const std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
-    QCoro::Task<> opening = hive->whenOpen();
+    // The wait holds no share of the store (a quit meanwhile closes it).
+    QCoro::Task<> opening = m_ref.readShared(posHiveProvider)->whenOpen();
     co_await std::move(opening);
     std::shared_ptr<SyncNotifier> sync = m_ref.readShared(syncNotifierProvider);
     // A run in progress may have started before the last sale was queued:

@@ -37,6 +37,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "core/widgets/busy_icon_button.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -98,73 +99,6 @@ QToolButton* headerAction(LineIcon icon, const QString& tooltip, QWidget* parent
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
-
-// A header action whose icon gives way to a spinning ring while its work runs.
-class BusyIconButton final : public AppIconButton {
- public:
-  using AppIconButton::AppIconButton;
-
-  // An amber count in the top right corner while not busy; 0 shows none.
-  void setBadge(int count) {
-    if (count == m_badge) return;
-    m_badge = count;
-    setProperty("badge", count);
-    update();
-  }
-
-  void setBusy(bool busy) {
-    if (busy == m_busy) return;
-    m_busy = busy;
-    setProperty("busy", busy);
-    if (busy) {
-      m_timer = startTimer(40);
-    } else if (m_timer != 0) {
-      killTimer(m_timer);
-      m_timer = 0;
-    }
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!m_busy) {
-      AppIconButton::paintEvent(event);
-      if (m_badge > 0) {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QString text = m_badge > 99 ? QStringLiteral("99+") : QString::number(m_badge);
-        QFont font = p.font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        p.setFont(font);
-        const int w = std::max(16, QFontMetrics(font).horizontalAdvance(text) + 8);
-        const QRectF badge(width() - w - 1, 1, w, 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Tokens::of(this).warning);
-        p.drawRoundedRect(badge, 8, 8);
-        p.setPen(ThemeColors::kOnAccent);
-        p.drawText(badge, Qt::AlignCenter, text);
-      }
-      return;
-    }
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(iconColor(), 2.2, Qt::SolidLine, Qt::RoundCap));
-    const QRectF ring((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18);
-    p.drawArc(ring, -m_angle * 16, 270 * 16);
-  }
-  void timerEvent(QTimerEvent* event) override {
-    if (event->timerId() != m_timer) return AppIconButton::timerEvent(event);
-    m_angle = (m_angle + 30) % 360;
-    update();
-  }
-
- private:
-  bool m_busy = false;
-  int m_badge = 0;
-  int m_timer = 0;
-  int m_angle = 0;
-};
 
 // The header's row of key caps with their labels, painted: as many pairs as
 // the header leaves room for, from the left. No focus; a click opens the cheat

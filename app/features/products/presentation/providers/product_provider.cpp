@@ -32,25 +32,44 @@ ProductState ProductState::copyWith(const Changes& c) const {
 
 namespace {
 
-const std::optional<QString> kNoError{};
+const std::optional<QString> kProductNoError{};
 
-ProductPageQuery pageQuery(const ProductState& s, int page) {
+ProductPageQuery productPageQuery(const ProductFilters& f, int page) {
   return ProductPageQuery{.page = page,
                           .limit = ProductNotifier::kPageSize,
-                          .search = s.search,
-                          .type = s.type,
-                          .categoryId = s.categoryId,
-                          .stockStatus = s.stockStatus,
-                          .isWeighted = s.isWeighted,
-                          .hasDiscount = s.hasDiscount,
-                          .locationId = s.locationId,
-                          .isActive = s.activeStatus,
+                          .search = f.search,
+                          .type = f.type,
+                          .categoryId = f.categoryId,
+                          .stockStatus = f.stockStatus,
+                          .isWeighted = f.isWeighted,
+                          .hasDiscount = f.hasDiscount,
+                          .locationId = f.locationId,
+                          .isActive = f.activeStatus,
                           .forceRemote = true};
+}
+
+// One page of the catalogue. A full first page is followed by more when the
+// reply's page count or total says so; a full next page when the total (the
+// reply's, else the one known) is not yet reached, or is unknown.
+QCoro::Task<ProductListHolder::Page> productPageOf(std::shared_ptr<ProductRepository> repository,
+                                                   ProductFilters filters, int page, qsizetype held, int knownTotal) {
+  ProductPaginationResult reply = co_await repository->getProductsPaginated(productPageQuery(filters, page));
+  ProductListHolder::Page out;
+  const bool full = reply.items.size() == ProductNotifier::kPageSize;
+  out.total = reply.totalCount;
+  if (page == 1) {
+    out.more = full && (reply.currentPage < reply.pageCount || ProductNotifier::kPageSize < reply.totalCount);
+  } else {
+    const int total = reply.totalCount > 0 ? reply.totalCount : knownTotal;
+    out.more = full && (total == 0 || held + reply.items.size() < total);
+  }
+  out.records = std::move(reply.items);
+  co_return out;
 }
 
 // The partial body of an edit: "isActive" always, after "type"; a cash discount
 // also goes under "discount" (and its type under "discountType").
-OrderedJson editBody(bool isActive, const ProductEdit& e) {
+OrderedJson productEditBody(bool isActive, const ProductEdit& e) {
   OrderedJson b = OrderedJson::object();
   const auto add = [&b](const char* key, const auto& value) {
     if (value) b.insert(QLatin1String(key), OrderedJson(*value));
@@ -121,7 +140,7 @@ ProductModel newProductOf(const NewProduct& v) {
   return p;
 }
 
-QList<ProductModel> replaced(QList<ProductModel> list, const ProductModel& item) {
+QList<ProductModel> productsReplaced(QList<ProductModel> list, const ProductModel& item) {
   for (ProductModel& p : list) {
     if (p.id == item.id) p = item;
   }
@@ -142,59 +161,50 @@ void ProductNotifier::failed(const std::exception& e) {
   setState(state().copyWith({.status = ProductStatus::error, .errorMessage = errorTextOf(e)}));
 }
 
-QCoro::Task<> ProductNotifier::fetchProducts(ProductFilters f) {
-  const OperationGuard alive = guard(m_listRequests);
-  ProductState next = state();
-  next.status = ProductStatus::loading;
-  next.errorMessage.reset();
-  next.search = f.search;
-  next.type = f.type;
-  next.categoryId = f.categoryId;
-  next.stockStatus = f.stockStatus;
-  next.isWeighted = f.isWeighted;
-  next.hasDiscount = f.hasDiscount;
-  next.locationId = f.locationId;
-  next.activeStatus = f.activeStatus;
-  next.page = 1;
-  next.hasMore = true;
-  next.isLoadingMore = false;
-  next.total = 0;
-  setState(next);
-  const auto repository = m_repository;
-  try {
-    ProductPaginationResult page = co_await repository->getProductsPaginated(pageQuery(next, 1));
-    if (alive.lost()) co_return;
-    const bool full = page.items.size() == kPageSize;
-    const bool more = full && (page.currentPage < page.pageCount || kPageSize < page.totalCount);
-    setState(state().copyWith({.products = std::move(page.items),
-                               .status = ProductStatus::loaded,
-                               .hasMore = more,
-                               .total = page.totalCount}));
-  } catch (const std::exception& e) {
-    if (!alive.lost()) failed(e);
-  }
+QCoro::Task<> ProductNotifier::fetchProducts(ProductFilters f) { co_await loadFirstPage(std::move(f)); }
+
+QCoro::Task<> ProductNotifier::fetchNextProducts() { co_await loadNextPage(); }
+
+QCoro::Task<ProductListHolder::Page> ProductNotifier::loadPage(ProductFilters filters, int page) {
+  // A next page counts against what is held and the total known so far.
+  const qsizetype held = page == 1 ? 0 : state().products.size();
+  const int knownTotal = page == 1 ? 0 : state().total;
+  return productPageOf(m_repository, std::move(filters), page, held, knownTotal);
 }
 
-QCoro::Task<> ProductNotifier::fetchNextProducts() {
-  const ProductState& s = state();
-  if (s.isLoadingMore || s.status == ProductStatus::loading || !s.hasMore) co_return;
-  const OperationGuard alive = guard(m_listRequests);
-  setState(state().copyWith({.errorMessage = kNoError, .isLoadingMore = true}));
-  const int requested = state().page + 1;
-  const auto repository = m_repository;
-  try {
-    ProductPaginationResult page = co_await repository->getProductsPaginated(pageQuery(state(), requested));
-    if (alive.lost()) co_return;
-    QList<ProductModel> list = state().products;
-    const bool full = page.items.size() == kPageSize;
-    list.append(page.items);
-    const int total = page.totalCount > 0 ? page.totalCount : state().total;
-    const bool more = full && (total == 0 || list.size() < total);
-    setState(state().copyWith(
-        {.products = std::move(list), .page = requested, .hasMore = more, .isLoadingMore = false, .total = total}));
-  } catch (const std::exception& e) {
-    if (!alive.lost()) setState(state().copyWith({.errorMessage = errorTextOf(e), .isLoadingMore = false}));
-  }
+void ProductNotifier::setFilters(ProductState& s, const ProductFilters& f) const {
+  s.search = f.search;
+  s.type = f.type;
+  s.categoryId = f.categoryId;
+  s.stockStatus = f.stockStatus;
+  s.isWeighted = f.isWeighted;
+  s.hasDiscount = f.hasDiscount;
+  s.locationId = f.locationId;
+  s.activeStatus = f.activeStatus;
+}
+
+ProductFilters ProductNotifier::filtersOf(const ProductState& s) const {
+  ProductFilters f;
+  f.search = s.search;
+  f.type = s.type;
+  f.categoryId = s.categoryId;
+  f.stockStatus = s.stockStatus;
+  f.isWeighted = s.isWeighted;
+  f.hasDiscount = s.hasDiscount;
+  f.locationId = s.locationId;
+  f.activeStatus = s.activeStatus;
+  return f;
+}
+
+void ProductNotifier::firstPageStarting(ProductState& s) const {
+  s.errorMessage.reset();
+  s.total = 0;
+}
+
+void ProductNotifier::nextPageStarting(ProductState& s) const { s.errorMessage.reset(); }
+
+void ProductNotifier::pageLanded(ProductState& s, const Page& page, bool first) const {
+  if (first || page.total > 0) s.total = page.total;
 }
 
 QCoro::Task<> ProductNotifier::fetchProductById(QString id) {
@@ -206,7 +216,7 @@ QCoro::Task<> ProductNotifier::fetchProductById(QString id) {
     QList<ProductModel> list = state().products;
     const bool held = std::any_of(list.begin(), list.end(), [&](const ProductModel& p) { return p.id == item.id; });
     if (held) {
-      list = replaced(std::move(list), item);
+      list = productsReplaced(std::move(list), item);
     } else {
       list.append(item);
     }
@@ -219,7 +229,7 @@ QCoro::Task<> ProductNotifier::fetchProductById(QString id) {
 
 QCoro::Task<std::optional<ProductModel>> ProductNotifier::addProduct(NewProduct values) {
   const OperationGuard alive = guard();
-  setState(state().copyWith({.status = ProductStatus::submitting, .errorMessage = kNoError}));
+  setState(state().copyWith({.status = ProductStatus::submitting, .errorMessage = kProductNoError}));
   const auto repository = m_repository;
   try {
     ProductModel created = co_await repository->createProduct(newProductOf(values));
@@ -238,12 +248,13 @@ QCoro::Task<std::optional<ProductModel>> ProductNotifier::addProduct(NewProduct 
 
 QCoro::Task<bool> ProductNotifier::editProduct(QString id, bool isActive, ProductEdit edit) {
   const OperationGuard alive = guard();
-  setState(state().copyWith({.status = ProductStatus::submitting, .errorMessage = kNoError}));
+  setState(state().copyWith({.status = ProductStatus::submitting, .errorMessage = kProductNoError}));
   const auto repository = m_repository;
   try {
-    ProductModel updated = co_await repository->updateProduct(id, editBody(isActive, edit));
+    ProductModel updated = co_await repository->updateProduct(id, productEditBody(isActive, edit));
     if (!alive.lost()) {
-      setState(state().copyWith({.products = replaced(state().products, updated), .status = ProductStatus::success}));
+      setState(state().copyWith(
+          {.products = productsReplaced(state().products, updated), .status = ProductStatus::success}));
     }
     co_return true;
   } catch (const std::exception& e) {
@@ -254,7 +265,7 @@ QCoro::Task<bool> ProductNotifier::editProduct(QString id, bool isActive, Produc
 
 QCoro::Task<> ProductNotifier::removeProduct(QString id) {
   const OperationGuard alive = guard();
-  setState(state().copyWith({.status = ProductStatus::submitting, .errorMessage = kNoError}));
+  setState(state().copyWith({.status = ProductStatus::submitting, .errorMessage = kProductNoError}));
   const auto repository = m_repository;
   try {
     co_await repository->deleteProduct(id);
@@ -297,12 +308,12 @@ QCoro::Task<NextPluCode> ProductNotifier::getNextPluCode() {
 }
 
 void ProductNotifier::resetStatus() {
-  setState(state().copyWith({.status = ProductStatus::loaded, .errorMessage = kNoError}));
+  setState(state().copyWith({.status = ProductStatus::loaded, .errorMessage = kProductNoError}));
 }
 
 void ProductNotifier::reset() {
   dropOperations();
-  m_listRequests.supersede();
+  supersedeListReplies();
   setState(ProductState{});
 }
 

@@ -9,6 +9,7 @@
 
 #include "features/products/data/models/product_model.h"
 
+#include "core/providers/paged_list_holder.h"
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
@@ -149,7 +150,10 @@ struct NextPluCode {
   QString errorMessage{};
 };
 
-class ProductNotifier : public StateNotifier<ProductState> {
+// The paging of the list, under the filters of a fetch.
+using ProductListHolder = PagedListHolder<ProductModel, ProductFilters, ProductState, &ProductState::products>;
+
+class ProductNotifier : public ProductListHolder {
  public:
   static constexpr int kPageSize = 20;
 
@@ -179,11 +183,19 @@ class ProductNotifier : public StateNotifier<ProductState> {
   // The error text of a failure: every "ApiException:" removed, nothing trimmed.
   [[nodiscard]] static QString errorTextOf(const std::exception& failure);
 
+ protected:
+  QCoro::Task<Page> loadPage(ProductFilters filters, int page) override;
+  void setFilters(ProductState& state, const ProductFilters& filters) const override;
+  [[nodiscard]] ProductFilters filtersOf(const ProductState& state) const override;
+  [[nodiscard]] QString failureText(const std::exception& failure) const override { return errorTextOf(failure); }
+  void firstPageStarting(ProductState& state) const override;
+  void nextPageStarting(ProductState& state) const override;
+  void pageLanded(ProductState& state, const Page& page, bool first) const override;
+
  private:
   void failed(const std::exception& e);
 
   std::shared_ptr<ProductRepository> m_repository;
-  LatestRequest m_listRequests;
 };
 
 extern const Provider<ProductNotifier> productProvider;

@@ -2,7 +2,6 @@
 
 #include "features/products/data/models/category_model.h"
 #include "features/products/presentation/providers/category_provider.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
 #include "features/products/presentation/widgets/category_page_states.h"
 
 #include "core/errors/error_text.h"
@@ -128,11 +127,11 @@ void CategoryCreateScreen::buildForm() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(16);
   col->addWidget(
-      CatalogueUi::text(isEditing() ? QStringLiteral("Update Category Details") : QStringLiteral("Add a New Category"),
-                        AppTextStyles::h2(m_dark), column, true));
-  col->addWidget(CatalogueUi::text(QStringLiteral("Define the structure of your product and service catalog by "
+      PanelParts::label(isEditing() ? QStringLiteral("Update Category Details") : QStringLiteral("Add a New Category"),
+                        AppTextStyles::h2(m_dark), column, Qt::AlignLeft, true));
+  col->addWidget(PanelParts::label(QStringLiteral("Define the structure of your product and service catalog by "
                                                   "managing business categories."),
-                                   AppTextStyles::bodyMedium(m_dark, true), column, true));
+                                   AppTextStyles::bodyMedium(m_dark, true), column, Qt::AlignLeft, true));
   col->addSpacing(8);
   m_name =
       field(QStringLiteral("Category Name (Required)"), QStringLiteral("e.g. Hardware, Consultancies, Office Supplies"),

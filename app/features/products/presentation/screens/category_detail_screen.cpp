@@ -5,7 +5,6 @@
 #include "features/products/data/models/product_model.h"
 #include "features/products/presentation/providers/category_items_provider.h"
 #include "features/products/presentation/providers/category_provider.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
 #include "features/products/presentation/widgets/category_page_states.h"
 
 #include "core/errors/error_text.h"
@@ -14,6 +13,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
@@ -125,7 +125,7 @@ class CategoryItemDelegate : public QStyledItemDelegate {
     p->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect;
     if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
-      QColor hover = CatalogueUi::kBlue;
+      QColor hover = ThemeColors::Palette::kBrand;
       hover.setAlpha(option.state & QStyle::State_HasFocus ? 28 : 14);
       p->fillRect(row, hover);
     }
@@ -134,7 +134,7 @@ class CategoryItemDelegate : public QStyledItemDelegate {
 
     const bool isProduct = index.data(IsProductRole).toBool();
     const QRect tile(row.left() + 12, row.center().y() - 18, 36, 36);
-    QColor tint = isProduct ? CatalogueUi::kBlue : CatalogueUi::kPurple;
+    QColor tint = isProduct ? ThemeColors::Palette::kBrand : ThemeColors::Palette::kViolet500;
     const QColor mark = tint;
     tint.setAlpha(28);
     p->setPen(Qt::NoPen);
@@ -192,18 +192,18 @@ class DeleteCategoryDialog : public QWidget {
     col->setSpacing(12);
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(new IconView(LineIcon::warning, CatalogueUi::kRed, 22, this));
-    head->addWidget(CatalogueUi::text(QStringLiteral("Delete Category"), AppTextStyles::h3(isDark), this), 1);
+    head->addWidget(new IconView(LineIcon::warning, ThemeColors::Palette::kRed500, 22, this));
+    head->addWidget(PanelParts::label(QStringLiteral("Delete Category"), AppTextStyles::h3(isDark), this), 1);
     col->addLayout(head);
-    col->addWidget(CatalogueUi::text(
+    col->addWidget(PanelParts::label(
         QStringLiteral("Are you sure you want to delete the category \"") + name +
             QStringLiteral("\"? Products/services assigned to this category will not be deleted but will fallback to "
                            "\"None\"."),
-        AppTextStyles::bodyMedium(isDark, true), this, true));
+        AppTextStyles::bodyMedium(isDark, true), this, Qt::AlignLeft, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
-    m_delete = PanelParts::filledButton(QStringLiteral("Delete"), CatalogueUi::kRed, this);
+    m_delete = PanelParts::filledButton(QStringLiteral("Delete"), ThemeColors::Palette::kRed500, this);
     connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     connect(m_delete, &QPushButton::clicked, this,
             [this] { runDetached(run(this, m_categories, m_id), "CategoryDetail.delete"); });
@@ -343,8 +343,8 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   auto* countCol = new QVBoxLayout;
   countCol->setSpacing(2);
   countCol->addWidget(
-      CatalogueUi::text(QStringLiteral("Items Count"), AppTextStyles::bodySmall(m_dark, true), summary));
-  m_count = CatalogueUi::text(QStringLiteral("…"), AppTextStyles::h2(m_dark), summary);
+      PanelParts::label(QStringLiteral("Items Count"), AppTextStyles::bodySmall(m_dark, true), summary));
+  m_count = PanelParts::label(QStringLiteral("…"), AppTextStyles::h2(m_dark), summary);
   m_count->setObjectName(QStringLiteral("itemsCount"));
   countCol->addWidget(m_count);
   top->addLayout(countCol, 1);
@@ -357,13 +357,13 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   detailsCol->setContentsMargins(0, 0, 0, 0);
   detailsCol->setSpacing(6);
   detailsCol->addWidget(PanelParts::divider(m_dark, m_detailsBox));
-  m_code = CatalogueUi::text(QString(), AppTextStyles::bodyMedium(m_dark), m_detailsBox, true);
-  m_description = CatalogueUi::text(QString(), AppTextStyles::bodyMedium(m_dark), m_detailsBox, true);
+  m_code = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), m_detailsBox, Qt::AlignLeft, true);
+  m_description = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark), m_detailsBox, Qt::AlignLeft, true);
   detailsCol->addWidget(m_code);
   detailsCol->addWidget(m_description);
   summaryCol->addWidget(m_detailsBox);
   contentCol->addWidget(summary);
-  contentCol->addWidget(CatalogueUi::text(QStringLiteral("Products & Services in this Category"),
+  contentCol->addWidget(PanelParts::label(QStringLiteral("Products & Services in this Category"),
                                           AppTextStyles::bodyLarge(m_dark).withWeight(700), m_content));
 
   AsyncView::Options itemStates;
@@ -403,7 +403,7 @@ CategoryDetailScreen::CategoryDetailScreen(ProviderContainer& container, AppRout
   connect(m_items, &QListView::activated, this, open);
   m_itemsBody->setContentPage(m_items);
   contentCol->addWidget(m_itemsBody, 1);
-  m_moreNote = CatalogueUi::text(QString(), AppTextStyles::bodySmall(m_dark, true), m_content);
+  m_moreNote = PanelParts::label(QString(), AppTextStyles::bodySmall(m_dark, true), m_content);
   contentCol->addWidget(m_moreNote);
   m_body->setContentPage(m_content);
 
@@ -456,8 +456,8 @@ void CategoryDetailScreen::render() {
           return edit;
         },
         [self]() -> QWidget* {
-          auto* remove =
-              new AppIconButton(QStringLiteral("Delete Category"), LineIcon::trash, CatalogueUi::kRed, 40, 22);
+          auto* remove = new AppIconButton(QStringLiteral("Delete Category"), LineIcon::trash,
+                                           ThemeColors::Palette::kRed500, 40, 22);
           QObject::connect(remove, &QToolButton::clicked, remove, [self] {
             if (self) self->confirmDelete();
           });
@@ -466,7 +466,7 @@ void CategoryDetailScreen::render() {
     });
     m_appBar->setOptions(bar);
   }
-  const QColor badgeColor = c.isActive ? CatalogueUi::kGreen : CatalogueUi::kRed;
+  const QColor badgeColor = c.isActive ? ThemeColors::Palette::kGreen600 : ThemeColors::Palette::kRed500;
   QColor tint = badgeColor;
   tint.setAlpha(36);
   m_badge->setText(c.isActive ? QStringLiteral("Active Category") : QStringLiteral("Inactive"));

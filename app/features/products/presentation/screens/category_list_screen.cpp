@@ -3,7 +3,6 @@
 #include "features/products/data/models/category_model.h"
 #include "features/products/presentation/providers/category_items_provider.h"
 #include "features/products/presentation/providers/category_provider.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
 
 #include "core/errors/error_text.h"
 #include "core/providers/detached_task.h"
@@ -11,6 +10,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/app_floating_button.h"
 #include "core/widgets/app_search_bar.h"
@@ -19,6 +19,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/pill.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -57,19 +58,19 @@ class CategoryRowDelegate : public QStyledItemDelegate {
     const QRect card = option.rect.adjusted(0, 0, 0, -kRowGap);
     const bool focused = option.state & QStyle::State_HasFocus;
     const bool hovered = option.state & QStyle::State_MouseOver;
-    p->setPen(QPen(focused ? CatalogueUi::kBlue : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
+    p->setPen(QPen(focused ? ThemeColors::Palette::kBrand : PanelParts::neutralBorder(m_dark), focused ? 2 : 1));
     QColor fill = PanelParts::surface(m_dark);
     if (hovered) fill = fill.darker(m_dark ? 80 : 103);
     p->setBrush(fill);
     p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
     const QRect tile(card.left() + 14, card.center().y() - 20, 40, 40);
-    QColor tint = CatalogueUi::kBlue;
+    QColor tint = ThemeColors::Palette::kBrand;
     tint.setAlpha(30);
     p->setPen(Qt::NoPen);
     p->setBrush(tint);
     p->drawRoundedRect(tile, 10, 10);
-    LineIcons::paint(*p, LineIcon::layers, QRectF(tile).adjusted(10, 10, -10, -10), CatalogueUi::kBlue);
+    LineIcons::paint(*p, LineIcon::layers, QRectF(tile).adjusted(10, 10, -10, -10), ThemeColors::Palette::kBrand);
 
     const QRect chevron(card.right() - 34, card.center().y() - 10, 20, 20);
     LineIcons::paint(*p, LineIcon::chevronRight, chevron, PanelParts::mutedText(m_dark));
@@ -85,7 +86,7 @@ class CategoryRowDelegate : public QStyledItemDelegate {
 
     const bool active = index.data(CategoryActiveRole).toBool();
     const QString badge = active ? QStringLiteral("Active") : QStringLiteral("Inactive");
-    const int badgeWidth = CatalogueUi::badgeWidth(badge);
+    const int badgeWidth = Pill::tagWidth(badge);
     const int nameLeft = tile.right() + 14;
     const int nameRoom = std::max(0, countBox.left() - 16 - badgeWidth - 8 - nameLeft);
     QFont nameFont = option.font;
@@ -97,8 +98,8 @@ class CategoryRowDelegate : public QStyledItemDelegate {
     p->setPen(PanelParts::strongText(m_dark));
     const int nameWidth = nm.horizontalAdvance(name);
     p->drawText(QRect(nameLeft, card.top(), nameWidth + 2, card.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
-    CatalogueUi::paintBadge(*p, nameLeft + nameWidth + 8, card.center().y(), badge,
-                            active ? CatalogueUi::kGreen : CatalogueUi::kRed);
+    Pill::paintTag(*p, nameLeft + nameWidth + 8, card.center().y(), badge,
+                   active ? ThemeColors::Palette::kGreen600 : ThemeColors::Palette::kRed500);
     p->restore();
   }
 

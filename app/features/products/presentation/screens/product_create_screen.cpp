@@ -736,129 +736,55 @@ void ProductCreateScreen::submitForm() {
   runDetached(save(QPointer<ProductCreateScreen>(this)), "ProductForm.save");
 }
 
+ProductFormInput ProductCreateScreen::formInput() const {
+  ProductFormInput f;
+  f.record = m_record;
+  f.type = m_type;
+  f.typeChosen = m_typeChosen;
+  f.scaleShown = scaleAvailable();
+  f.serviceChargeShown = serviceChargeGranted();
+  f.warrantyShown = warrantyAvailable();
+  f.discountsShown = m_container.read(featureProvider(QStringLiteral("product_discounts")));
+  f.name = m_name->text();
+  f.sku = m_sku->text();
+  f.barcode = m_barcode->text();
+  f.priceText = m_price->text();
+  f.description = m_desc->text();
+  f.trackingMethod = m_trackingMethod;
+  f.unitText = m_unit->text();
+  f.reorderText = m_reorder->text();
+  f.categoryId = m_categoryId;
+  f.warrantyText = m_warrantyText->text();
+  f.isWeighted = m_isWeighted;
+  f.pluText = m_plu->text();
+  f.hasServiceCharge = m_hasServiceCharge;
+  f.serviceChargeText = m_serviceCharge->text();
+  const DiscountValues& dv = m_discount->values();
+  f.cashDiscountText = dv.cashText;
+  f.cashDiscountType = dv.cashType;
+  f.cardDiscountText = dv.cardText;
+  f.cardDiscountType = dv.cardType;
+  f.ingredientUnit = m_ingredientUnit;
+  f.recipeLines = m_lines;
+  f.preparationText = m_preparation->text();
+  f.isActive = m_isActive;
+  return f;
+}
+
 QCoro::Task<> ProductCreateScreen::save(QPointer<ProductCreateScreen> self) {
   if (!self) co_return;
   ProductCreateScreen& s = *self;
-  const std::optional<ProductModel>& rec = s.m_record;
-  const auto number = [](const QString& t) { return ProductFormRules::decimal(t).value_or(0.0); };
-  // A recipe or ingredient shown as a product (module off) keeps its type
-  // unless the user picked another tile.
-  QString type = s.m_type;
-  if (rec && !s.m_typeChosen && (rec->isRecipe() || rec->isIngredient()) && type == QLatin1String("product"))
-    type = rec->type;
-  const bool ingredient = type == QLatin1String("ingredient");
-  const bool recipe = type == QLatin1String("recipe");
-  const bool scale = s.scaleAvailable();
-  const bool charge = s.serviceChargeGranted();
-
-  const QString name = s.m_name->text().trimmed();
-  const QString sku = s.m_sku->text().trimmed().toUpper();
-  const QString barcode = s.m_barcode->text().trimmed();
-  const double price = ingredient ? 0.0 : number(s.m_price->text());
-  const QString tracking = type == QLatin1String("service") ? QStringLiteral("NONE") : s.m_trackingMethod;
-  const IngredientUnit unitOf = s.m_ingredientUnit;
-  const QString unit = ingredient ? unitOf.storageUnit : s.m_unit->text().trimmed();
-  const double reorder = number(s.m_reorder->text());
-  const QString warranty =
-      s.warrantyAvailable() ? s.m_warrantyText->text().trimmed() : (rec ? rec->warrantyDuration : QString());
-  // Hidden blocks keep the record's values: the scale without the scale, the
-  // service charge without its module.
-  const bool weighted = scale ? s.m_isWeighted : (rec ? rec->isWeighted : false);
-  const QString plu = scale ? (weighted ? s.m_plu->text().trimmed() : QString()) : (rec ? rec->pluCode : QString());
-  const bool hasCharge = charge ? s.m_hasServiceCharge : (rec ? rec->hasServiceCharge : false);
-  const double chargePercent =
-      charge ? (hasCharge ? number(s.m_serviceCharge->text()) : 0.0) : (rec ? rec->serviceChargePercentage : 0.0);
-  // A recipe shown as a product (module off) keeps its lines: they were never shown to change.
-  const QList<RecipeIngredient> lines = recipe ? s.m_lines : QList<RecipeIngredient>{};
-  const int preparation = recipe ? s.m_preparation->text().trimmed().toInt() : (rec ? rec->preparationTimeMinutes : 0);
-
-  // With the right to set discounts the section's values; without it the item's.
-  struct Discounts {
-    double discount = 0, cashDiscount = 0, cardDiscount = 0;
-    QString discountType = QStringLiteral("fixed"), cashDiscountType = QStringLiteral("fixed"),
-            cardDiscountType = QStringLiteral("fixed");
-  } d;
-  const auto orFixed = [](const QString& t) { return t.isEmpty() ? QStringLiteral("fixed") : t; };
-  if (s.m_container.read(featureProvider(QStringLiteral("product_discounts")))) {
-    const DiscountValues& dv = s.m_discount->values();
-    d.cashDiscount = number(dv.cashText);
-    d.cashDiscountType = dv.cashType;
-    d.cardDiscount = number(dv.cardText);
-    d.cardDiscountType = dv.cardType;
-    d.discount = d.cashDiscount > 0 ? d.cashDiscount : (rec ? rec->discount : 0.0);
-    d.discountType = dv.cashType;
-  } else if (rec) {
-    d.discount = rec->discount;
-    d.discountType = orFixed(rec->discountType);
-    d.cashDiscount = rec->cashDiscount;
-    d.cashDiscountType = orFixed(rec->cashDiscountType);
-    d.cardDiscount = rec->cardDiscount;
-    d.cardDiscountType = orFixed(rec->cardDiscountType);
-  }
-
+  const ProductFormInput form = s.formInput();
   ProductNotifier& notifier = s.m_container.read(productProvider);
   bool done = false;
   std::optional<ProductModel> created;
   if (!s.isEdit()) {
-    NewProduct v;
-    v.name = name;
-    v.sku = sku;
-    v.barcode = barcode;
-    v.price = price;
-    v.type = type;
-    v.description = s.m_desc->text().trimmed();
-    v.trackingMethod = tracking;
-    v.measurementUnit = unit;
-    v.reorderPoint = reorder;
-    v.categoryId = s.m_categoryId.value_or(QString());
-    v.warrantyDuration = warranty;
-    v.hasServiceCharge = hasCharge;
-    v.serviceChargePercentage = chargePercent;
-    v.discount = d.discount;
-    v.discountType = d.discountType;
-    v.cashDiscount = d.cashDiscount;
-    v.cashDiscountType = d.cashDiscountType;
-    v.cardDiscount = d.cardDiscount;
-    v.cardDiscountType = d.cardDiscountType;
-    if (ingredient) v.ingredientUnit = unitOf;
-    v.isWeighted = weighted;
-    v.pluCode = plu;
-    v.isActive = s.m_isActive;
-    v.recipeIngredients = lines;
-    v.preparationTimeMinutes = preparation;
-    QCoro::Task<std::optional<ProductModel>> request = notifier.addProduct(std::move(v));
+    QCoro::Task<std::optional<ProductModel>> request = notifier.addProduct(ProductFormRecord::newProduct(form));
     created = co_await std::move(request);
     done = created.has_value();
   } else {
-    ProductEdit e;
-    e.name = name;
-    e.sku = sku;
-    e.barcode = barcode;
-    e.price = price;
-    e.type = type;
-    e.description = s.m_desc->text().trimmed();
-    e.trackingMethod = tracking;
-    e.measurementUnit = unit;
-    e.reorderPoint = reorder;
-    // A cleared category is sent as none, so the item leaves it.
-    e.category = s.m_categoryId && !s.m_categoryId->isEmpty() ? s.m_categoryId : std::optional<QString>();
-    e.warrantyDuration = warranty;
-    e.hasServiceCharge = hasCharge;
-    e.serviceChargePercentage = chargePercent;
-    e.discount = d.discount;
-    e.discountType = d.discountType;
-    e.cashDiscount = d.cashDiscount;
-    e.cashDiscountType = d.cashDiscountType;
-    e.cardDiscount = d.cardDiscount;
-    e.cardDiscountType = d.cardDiscountType;
-    if (ingredient) e.ingredientUnit = unitOf;
-    e.isWeighted = weighted;
-    e.pluCode = plu;
-    e.recipeIngredients = lines;
-    e.preparationTimeMinutes = preparation;
     const QString id = *s.m_productId;
-    const bool active = s.m_isActive;
-    QCoro::Task<bool> request = notifier.editProduct(id, active, std::move(e));
+    QCoro::Task<bool> request = notifier.editProduct(id, form.isActive, ProductFormRecord::edit(form));
     done = co_await std::move(request);
   }
   if (!self || !done) co_return;

@@ -35,6 +35,7 @@ class ServiceChargeSection;
 class TrackingSelectorField;
 class UnsavedChangesGuard;
 class WarrantySection;
+struct ProductFormInput;
 
 class ProductCreateScreen : public QWidget {
   Q_OBJECT
@@ -86,6 +87,8 @@ class ProductCreateScreen : public QWidget {
   static QCoro::Task<> loadById(QPointer<ProductCreateScreen> self, QString id);
   static QCoro::Task<> fetchNextPlu(QPointer<ProductCreateScreen> self);
   static QCoro::Task<> save(QPointer<ProductCreateScreen> self);
+  // What the form holds now, for the record it saves.
+  [[nodiscard]] ProductFormInput formInput() const;
   static QCoro::Task<> loadIngredients(QPointer<ProductCreateScreen> self);
   void buildForm();
   void fill(const ProductModel& record);

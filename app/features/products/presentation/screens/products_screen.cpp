@@ -5,7 +5,6 @@
 #include "features/pos/presentation/providers/pos_cache_notifier.h"
 #include "features/products/presentation/providers/category_provider.h"
 #include "features/products/presentation/providers/product_provider.h"
-#include "features/products/presentation/widgets/catalogue_ui.h"
 #include "features/products/presentation/widgets/product_list_model.h"
 
 #include "core/providers/detached_task.h"
@@ -51,7 +50,6 @@
 namespace {
 
 // Pixels before the end of the list at which the next page is asked for.
-constexpr int kPagingReach = 200;
 constexpr int kMaxContentWidth = 1920;
 
 const QString kBarcodeTip = QStringLiteral("25\u00D715mm Barcode Print Center & Ingestion");
@@ -179,7 +177,7 @@ void ProductsScreenFilters::toggleWeighted() {
 }
 
 ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
-    : QWidget(parent), m_container(container), m_router(router) {
+    : RecordListScreen(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("productsScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
   m_allowed = container.read(featureProvider(QStringLiteral("products")));
@@ -286,18 +284,13 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_model = new ProductListModel(this);
   m_delegate = new ProductRowDelegate(this);
   m_view = new ProductListView(m_list);
-  m_view->setObjectName(QStringLiteral("productList"));
-  m_view->setAccessibleName(QStringLiteral("Catalog items"));
-  m_view->setModel(m_model);
-  m_view->setItemDelegate(m_delegate);
-  setUpCardList(m_view);
-  m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  setUpRecordList(m_view, QStringLiteral("productList"), QStringLiteral("Catalog items"), m_model, m_delegate, [this] {
+    runDetached(m_container.read(productProvider).fetchNextProducts(), "ProductsScreen.next");
+  });
   m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_view->setUniformItemSizes(false);
-  m_view->viewport()->installEventFilter(this);
   connect(m_view, &QListView::clicked, this, &ProductsScreen::openProduct);
   connect(m_view, &QListView::activated, this, &ProductsScreen::openProduct);
-  connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProductsScreen::onScrolled);
   new ProductRowSwipe(
       m_view, m_delegate,
       [this](int row) { return m_delegate->look().canDelete && row >= 0 && !m_model->isProgressRow(row); },
@@ -345,16 +338,8 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
 ProductsScreen::~ProductsScreen() = default;
 
 void ProductsScreen::buildDenied() {
-  CustomAppBarOptions bar;
-  bar.title = QStringLiteral("Access Denied");
-  m_appBar = new CustomAppBar(m_container, bar, this);
-  layout()->addWidget(m_appBar);
-  auto* heading =
-      PanelParts::label(QStringLiteral("Access Denied"), AppTextStyles::h2(m_dark), nullptr, Qt::AlignCenter);
-  auto* line = PanelParts::label(QStringLiteral("You do not have permission to view products catalog."),
-                                 AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
-  layout()->addWidget(
-      CentredColumn::build(this, {new IconView(LineIcon::warning, TextColors::error(m_dark), 64), heading, line}));
+  buildDeniedPage(m_container, new IconView(LineIcon::warning, TextColors::error(m_dark), 64),
+                  QStringLiteral("You do not have permission to view products catalog."), m_dark);
 }
 
 QString ProductsScreen::shownBody() const {
@@ -473,44 +458,44 @@ void ProductsScreen::rebuildChips() {
   const ProductsScreenFilters& f = m_filters;
   toggle(QStringLiteral("All Items"), !f.active(), [](ProductsScreenFilters& n) { n.clear(); });
 
-  AppDropdownFilterChip<QString>::Options status;
-  status.label = QStringLiteral("Status");
-  status.isActive = f.activeStatus != QLatin1String("all");
-  status.valueLabel = activeStatusText(f.activeStatus);
-  status.isDark = m_dark;
-  for (const QString& v : {QStringLiteral("all"), QStringLiteral("true"), QStringLiteral("false")})
-    status.items.emplace_back(v, activeStatusText(v));
-  status.selectedValue = f.activeStatus;
-  status.onSelected = [this](const QString& value) {
-    ProductsScreenFilters next = m_filters;
-    next.activeStatus = value;
-    changeFilters(next);
+  // A chip that opens its list; the choice changes one filter.
+  const auto dropdown = [&](const QString& label, bool active, const QString& valueLabel,
+                            std::vector<std::pair<QString, QString>> items, const QString& selected,
+                            std::function<void(ProductsScreenFilters&, const QString&)> change) {
+    AppDropdownFilterChip<QString>::Options o;
+    o.label = label;
+    o.isActive = active;
+    o.valueLabel = valueLabel;
+    o.isDark = m_dark;
+    o.items = std::move(items);
+    o.selectedValue = selected;
+    o.onSelected = [this, change = std::move(change)](const QString& value) {
+      ProductsScreenFilters next = m_filters;
+      change(next, value);
+      changeFilters(next);
+    };
+    auto* chip = new AppDropdownFilterChip<QString>(std::move(o), m_chipRow);
+    tag(chip, label);
+    m_chipLayout->addWidget(chip);
   };
-  auto* statusChip = new AppDropdownFilterChip<QString>(std::move(status), m_chipRow);
-  tag(statusChip, QStringLiteral("Status"));
-  m_chipLayout->addWidget(statusChip);
+
+  std::vector<std::pair<QString, QString>> statuses;
+  for (const QString& v : {QStringLiteral("all"), QStringLiteral("true"), QStringLiteral("false")})
+    statuses.emplace_back(v, activeStatusText(v));
+  dropdown(QStringLiteral("Status"), f.activeStatus != QLatin1String("all"), activeStatusText(f.activeStatus),
+           std::move(statuses), f.activeStatus,
+           [](ProductsScreenFilters& n, const QString& value) { n.activeStatus = value; });
 
   const QList<CategoryModel>& categories = m_container.read(categoryProvider).state().categories;
   if (!categories.isEmpty()) {
-    AppDropdownFilterChip<QString>::Options category;
-    category.label = QStringLiteral("Category");
-    category.isActive = !f.categoryId.isEmpty();
-    category.valueLabel = QStringLiteral("All");
+    QString shown = QStringLiteral("All");
+    std::vector<std::pair<QString, QString>> items{{QString(), QStringLiteral("All Categories")}};
     for (const CategoryModel& c : categories) {
-      if (c.id == f.categoryId) category.valueLabel = c.name;
+      if (c.id == f.categoryId) shown = c.name;
+      items.emplace_back(c.id, c.name);
     }
-    category.isDark = m_dark;
-    category.items.emplace_back(QString(), QStringLiteral("All Categories"));
-    for (const CategoryModel& c : categories) category.items.emplace_back(c.id, c.name);
-    category.selectedValue = f.categoryId;
-    category.onSelected = [this](const QString& value) {
-      ProductsScreenFilters next = m_filters;
-      next.categoryId = value;
-      changeFilters(next);
-    };
-    auto* categoryChip = new AppDropdownFilterChip<QString>(std::move(category), m_chipRow);
-    tag(categoryChip, QStringLiteral("Category"));
-    m_chipLayout->addWidget(categoryChip);
+    dropdown(QStringLiteral("Category"), !f.categoryId.isEmpty(), shown, std::move(items), f.categoryId,
+             [](ProductsScreenFilters& n, const QString& value) { n.categoryId = value; });
   }
 
   toggle(QStringLiteral("Products"), f.type == QLatin1String("product"),
@@ -560,7 +545,7 @@ void ProductsScreen::changeFilters(const ProductsScreenFilters& next) {
   applyFilters();
 }
 
-void ProductsScreen::applyFilters() {
+ProductFilters ProductsScreen::shownFilters() const {
   ProductFilters f;
   f.search = m_container.read(productProvider).state().search;
   f.type = m_filters.type;
@@ -569,7 +554,11 @@ void ProductsScreen::applyFilters() {
   f.isWeighted = m_filters.isWeighted;
   f.hasDiscount = m_filters.hasDiscount;
   f.activeStatus = m_filters.activeStatus;
-  runDetached(m_container.read(productProvider).fetchProducts(f), "ProductsScreen.filters");
+  return f;
+}
+
+void ProductsScreen::applyFilters() {
+  runDetached(m_container.read(productProvider).fetchProducts(shownFilters()), "ProductsScreen.filters");
 }
 
 void ProductsScreen::search(const QString& text) {
@@ -633,14 +622,7 @@ QCoro::Task<> runRefresh(QPointer<ProductsScreen> screen, ProviderContainer* con
 
 void ProductsScreen::refresh() {
   if (m_refreshing) return;
-  ProductFilters f;
-  f.search = m_container.read(productProvider).state().search;
-  f.type = m_filters.type;
-  f.categoryId = m_filters.categoryId;
-  f.stockStatus = m_filters.stockStatus;
-  f.isWeighted = m_filters.isWeighted;
-  f.hasDiscount = m_filters.hasDiscount;
-  f.activeStatus = m_filters.activeStatus;
+  const ProductFilters f = shownFilters();
   QPointer<ProductsScreen> self(this);
   runDetached(runRefresh(self, &m_container, f,
                          [self](bool on) {
@@ -659,31 +641,10 @@ void ProductsScreen::openProduct(const QModelIndex& index) {
   runDetached(openPage(&m_router, QStringLiteral("/products/") + product.id, std::any(product)), "ProductsScreen.open");
 }
 
-void ProductsScreen::onScrolled(int value) {
-  QScrollBar* bar = m_view->verticalScrollBar();
-  if (value < bar->maximum() - kPagingReach) return;
-  runDetached(m_container.read(productProvider).fetchNextProducts(), "ProductsScreen.next");
-}
-
 void ProductsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_allowed) {
-    const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
-    if (wide != m_wide) {
-      m_wide = wide;
-      applyForm();
-    }
-  }
+  if (m_allowed && widthChangesForm(m_wide)) applyForm();
   placeFabs();
-}
-
-bool ProductsScreen::eventFilter(QObject* watched, QEvent* event) {
-  // A list that does not fill its area cannot scroll: a wheel turn near the end
-  // still asks for the next page.
-  if (m_view && watched == m_view->viewport() && event->type() == QEvent::Wheel) {
-    QTimer::singleShot(0, this, [this] { onScrolled(m_view->verticalScrollBar()->value()); });
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void ProductsScreen::applyForm() {

@@ -8,6 +8,7 @@
 // refreshes the point of sale's copy of the catalogue.
 
 #include "core/providers/provider.h"
+#include "core/widgets/record_list_screen.h"
 
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,7 @@ class CustomAppBar;
 class ProductListModel;
 class ProductRowDelegate;
 class PermissionGate;
+struct ProductFilters;
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -53,7 +55,7 @@ struct ProductsScreenFilters {
   friend bool operator==(const ProductsScreenFilters&, const ProductsScreenFilters&) = default;
 };
 
-class ProductsScreen : public QWidget {
+class ProductsScreen : public RecordListScreen {
   Q_OBJECT
 
  public:
@@ -80,18 +82,18 @@ class ProductsScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildDenied();
   void render();
   void rebuildChips();
   void rebuildAppBar();
+  // The list's filters as the chips and the search show them.
+  [[nodiscard]] ProductFilters shownFilters() const;
   void applyFilters();
   void search(const QString& text);
   void clearForEmpty();
   void changeFilters(const ProductsScreenFilters& next);
-  void onScrolled(int value);
   void openProduct(const QModelIndex& index);
   void applyForm();
   void placeFabs();

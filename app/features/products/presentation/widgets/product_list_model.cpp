@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/loading_more_row.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kProgressRowHeight = 56;
 constexpr int kDragStart = 8;
 
 }  // namespace
@@ -125,7 +125,7 @@ void ProductRowDelegate::setLook(ProductRowLook look) {
 QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const int width = std::max(1, option.rect.width());
   const auto* model = static_cast<const ProductListModel*>(index.model());
-  if (model->isProgressRow(index.row())) return {width, kProgressRowHeight};
+  if (model->isProgressRow(index.row())) return {width, LoadingMoreRow::kHeight};
   // A long list measures every row it holds whenever rows come or go: a row's
   // height comes from its fields, and only a card's wrapped description is
   // measured, once per width while the text stays the same.
@@ -147,12 +147,7 @@ QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.data(ProductListModel::ProgressRowRole).toBool()) {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF ring(option.rect.center().x() - 12, option.rect.center().y() - 12, 24, 24);
-    painter->setPen(QPen(Tokens::light().brand, 3, Qt::SolidLine, Qt::RoundCap));
-    painter->drawArc(ring, 90 * 16, -270 * 16);
-    painter->restore();
+    LoadingMoreRow::paint(*painter, option.rect, Tokens::light().brand);
     return;
   }
   const ProductRowInput input = inputFor(m_look, index);

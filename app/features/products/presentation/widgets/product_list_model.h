@@ -11,7 +11,8 @@
 // catalogue total when above 0, else the number of held items.
 
 #include "features/products/data/models/product_model.h"
-#include "features/products/presentation/widgets/product_rows.h"
+
+#include "pickers/product_rows.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -203,6 +203,30 @@ QCoro::Task<> SecurityNotifier::resetWrongPins() {
   co_await storage->remove(kLastWrongPinAt);
 }
 
+QCoro::Task<PinTry> SecurityNotifier::tryPin(QString pin, QString tag) {
+  PinTry result;
+  try {
+    result.waitSeconds = co_await pinRetryWaitSeconds();
+    if (result.waitSeconds == 0) {
+      result.matched = co_await verifyPin(pin);
+      result.compared = true;
+    }
+  } catch (const std::exception& e) {
+    qWarning().noquote() << tag << "The PIN could not be checked:" << e.what();
+  }
+  if (result.matched) {
+    runDetached(resetWrongPins(), "[SecurityProvider] wrong-PIN reset");
+    co_return result;
+  }
+  if (!result.compared) co_return result;
+  try {
+    result.waitSeconds = co_await recordWrongPin();
+  } catch (const std::exception& e) {
+    qWarning().noquote() << tag << "The wrong PIN could not be counted:" << e.what();
+  }
+  co_return result;
+}
+
 const Provider<SecurityNotifier> securityProvider("securityProvider", [](Ref& ref) {
   auto notifier = std::make_shared<SecurityNotifier>(ref.readShared(secureStorageProvider),
                                                      ref.read(pluginRegistryProvider).get<UserVerificationApi>());

@@ -27,6 +27,15 @@
 class SecureStorageService;
 class UserVerificationApi;
 
+// One try of a PIN: whether it was compared at all (a wait running or a store
+// that cannot be read compares nothing), whether it matched, and the wait now
+// running (the one that refused it, or the one this miss began; 0: none).
+struct PinTry {
+  bool compared = false;
+  bool matched = false;
+  int waitSeconds = 0;
+};
+
 class SecurityNotifier : public StateNotifier<SecurityState> {
  public:
   // The current instant (UTC); the server-corrected clock by default.
@@ -69,6 +78,11 @@ class SecurityNotifier : public StateNotifier<SecurityState> {
   QCoro::Task<int> recordWrongPin();
   // Forgets the wrong PINs (after a right one).
   QCoro::Task<> resetWrongPins();
+  // Tries a PIN as the lock screen and the check sheet do: a wait still running
+  // refuses it before the comparison, a right one forgets the wrong PINs, a
+  // wrong one is counted. Never fails: a store that cannot be read is logged
+  // under the tag and answers an uncompared try.
+  QCoro::Task<PinTry> tryPin(QString pin, QString tag);
 
   static constexpr const char* kBiometricReason = "Scan biometrics to unlock the application";
 

@@ -18,6 +18,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/custom_text_field.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
@@ -112,31 +113,6 @@ class InfoIcon : public QWidget {
     p.drawLine(QPointF(10, 9), QPointF(10, 14));
     p.drawPoint(QPointF(10, 6));
   }
-};
-
-// A one-line text cut with an ellipsis at the label's width.
-class ElidedLabel : public QLabel {
- public:
-  explicit ElidedLabel(QWidget* parent) : QLabel(parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  void setFullText(const QString& text) {
-    m_full = text;
-    setAccessibleName(text);
-    refit();
-  }
-  [[nodiscard]] const QString& fullText() const { return m_full; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    refit();
-  }
-
- private:
-  void refit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
-  QString m_full;
 };
 
 // A framed area that acts as a button: a click, Space or Enter presses it.
@@ -249,8 +225,9 @@ class TicketRow : public PressableFrame {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
-    subject = new ElidedLabel(this);
+    subject = new ElidedLabel(QString(), this);
     subject->setObjectName(QStringLiteral("rowSubject"));
+    subject->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(subject);
     auto* pills = new QHBoxLayout();
     pills->setSpacing(8);
@@ -266,7 +243,7 @@ class TicketRow : public PressableFrame {
     TextStyle style = AppTextStyles::bodyMedium(dark);
     style.weight = selected ? QFont::Bold : QFont::DemiBold;
     supportTicketsScreenStyleLabel(subject, style);
-    subject->setFullText(t.subject);
+    subject->setText(t.subject);
     setPill(priority, t.priority.toUpper(), SupportTicketsScreen::priorityColor(t.priority), 0.30);
     setPill(status, t.status.toUpper(), SupportTicketsScreen::statusColor(t.status), 0.30);
     const QColor fill =
@@ -742,7 +719,7 @@ QStringList SupportTicketsScreen::shownSubjects() const {
   QStringList out;
   for (QWidget* w : m_shownOrder) {
     if (auto* card = dynamic_cast<TicketCard*>(w)) out << card->subject->text();
-    if (auto* row = dynamic_cast<TicketRow*>(w)) out << row->subject->fullText();
+    if (auto* row = dynamic_cast<TicketRow*>(w)) out << row->subject->text();
   }
   return out;
 }

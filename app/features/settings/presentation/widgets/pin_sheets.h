@@ -1,7 +1,7 @@
 #pragma once
 
-// The two PIN sheets of the settings: PinSetupBottomSheet asks for a new PIN
-// twice and stores it through the app-lock holder (which switches the lock on);
+// The two PIN sheets of the settings: the setup sheet asks for a new PIN twice
+// and stores it through the app-lock holder (which switches the lock on);
 // PinVerifyBottomSheet asks for the current PIN and then runs its opener's
 // follow-up. Both take digits from their own keypad (and the number keys).
 //
@@ -10,8 +10,7 @@
 // long, so the sheet is no way round the lock screen's limit.
 
 #include "core/providers/provider.h"
-#include "core/utils/pin_setup_entry.h"
-#include "core/widgets/panel_parts.h"
+#include "core/widgets/pin_sheet.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -22,44 +21,10 @@
 
 class PinDotsRow;
 class PinPad;
+class PinSheetIcon;
 class QLabel;
 class PinRetryWait;
-class PinSetupKeys;
 class SecurityNotifier;
-
-namespace pinsheet {
-class SheetIcon;
-}
-
-class PinSetupBottomSheet : public SurfacePanel {
-  Q_OBJECT
-
- public:
-  PinSetupBottomSheet(ProviderContainer& container, bool isChangingPin, QWidget* parent = nullptr);
-  ~PinSetupBottomSheet() override;
-
-  [[nodiscard]] const PinSetupEntry& entry() const;
-  [[nodiscard]] PinPad* pad() const { return m_pad; }
-  [[nodiscard]] PinDotsRow* dots() const { return m_dots; }
-  [[nodiscard]] QLabel* titleLabel() const { return m_title; }
-  [[nodiscard]] QLabel* subtitleLabel() const { return m_subtitle; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  void render();
-
-  ProviderContainer& m_container;
-  std::shared_ptr<SecurityNotifier> m_security;
-  bool m_isChangingPin;
-  bool m_dark;
-  PinSetupKeys* m_keys = nullptr;
-  QLabel* m_title = nullptr;
-  QLabel* m_subtitle = nullptr;
-  PinDotsRow* m_dots = nullptr;
-  PinPad* m_pad = nullptr;
-};
 
 class PinVerifyBottomSheet : public SurfacePanel {
   Q_OBJECT
@@ -95,7 +60,7 @@ class PinVerifyBottomSheet : public SurfacePanel {
   bool m_error = false;
   bool m_checking = false;
   int m_shakeCount = 0;
-  pinsheet::SheetIcon* m_icon = nullptr;
+  PinSheetIcon* m_icon = nullptr;
   QLabel* m_title = nullptr;
   QLabel* m_subtitle = nullptr;
   PinDotsRow* m_dots = nullptr;

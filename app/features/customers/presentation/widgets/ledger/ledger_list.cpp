@@ -4,6 +4,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QPainter>
@@ -119,7 +120,7 @@ QString LedgerCardDelegate::amountText(double amount) const {
 }
 
 QSize LedgerCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) return {option.rect.width(), 16 + 24 + 16};
+  if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) return {option.rect.width(), LoadingMoreRow::kHeight};
   if (m_kind == LedgerPageKind::calendar) return {option.rect.width(), 64 + kGap};
   const auto* model = static_cast<const LedgerEntryModel*>(index.model());
   const LedgerEntry& e = model->entryAt(index.row());
@@ -135,11 +136,7 @@ void LedgerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (index.data(LedgerEntryModel::ProgressRowRole).toBool()) {
-    // A small turning ring (24 px, stroke 2.5) centred with 16 px above and below.
-    const QRectF ring(option.rect.center().x() - 12, option.rect.top() + 16, 24, 24);
-    p.setPen(QPen(kLedgerListAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
-    const int start = (QTime::currentTime().msecsSinceStartOfDay() / 4) % 360;
-    p.drawArc(ring.adjusted(1.25, 1.25, -1.25, -1.25), -start * 16, 270 * 16);
+    LoadingMoreRow::paint(p, option.rect, kLedgerListAccent);
     p.restore();
     return;
   }

@@ -12,11 +12,13 @@
 #include "core/providers/detached_task.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/accessible_adoption.h"
 #include "core/widgets/anchored_floating_list.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +55,28 @@ QPushButton* listRow(const QString& text, bool dark, bool bold, const QColor& co
   return b;
 }
 
+// Read as a combo box: the customer (or the walk-in text) its value, expanded
+// while the suggestion list is open.
+class PosCustomerFieldAccessible : public QAccessibleWidget {
+ public:
+  explicit PosCustomerFieldAccessible(PosCustomerDropdownField* field)
+      : QAccessibleWidget(field, QAccessible::ComboBox) {}
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return field()->text();
+    return QAccessibleWidget::text(t);
+  }
+  [[nodiscard]] QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = field()->isOverlayOpen();
+    state.collapsed = !state.expanded;
+    return state;
+  }
+
+ private:
+  [[nodiscard]] PosCustomerDropdownField* field() const { return static_cast<PosCustomerDropdownField*>(widget()); }
+};
+
 }  // namespace
 
 PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container, bool useModalPicker, QWidget* parent)
@@ -67,6 +91,7 @@ PosCustomerDropdownField::PosCustomerDropdownField(ProviderContainer& container,
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   setAccessibleName(QStringLiteral("Customer"));
+  AccessibleAdoption::adopt(new PosCustomerFieldAccessible(this));
   setMinimumHeight(kPosCustomerDropdownFieldHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_clear->setObjectName(QStringLiteral("posCustomerClear"));
@@ -133,6 +158,8 @@ void PosCustomerDropdownField::refreshText() {
   m_text = text;
   m_hasCustomer = has;
   setAccessibleDescription(m_text);
+  QAccessibleValueChangeEvent changed(this, m_text);
+  QAccessible::updateAccessibility(&changed);
   m_clear->setVisible(has);
   m_clear->setIcon(LineIcons::icon(LineIcon::close, PanelParts::mutedText(PanelParts::isDark(this)), 16));
   update();

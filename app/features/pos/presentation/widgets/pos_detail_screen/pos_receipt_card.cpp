@@ -14,6 +14,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -78,29 +79,6 @@ QFrame* chip(const QString& text, std::optional<LineIcon> icon, const QColor& co
   if (textLabel) *textLabel = label;
   return frame;
 }
-
-// One line of text, cut with an ellipsis when its room is too narrow.
-class ElidedLabel final : public QLabel {
- public:
-  ElidedLabel(const QString& text, const TextStyle& style, QWidget* parent) : QLabel(text, parent) {
-    style.applyTo(this);
-    m_colour = style.color;
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setMinimumWidth(40);
-    setFixedHeight(fontMetrics().height() + 2);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(m_colour);
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-  }
-
- private:
-  QColor m_colour;
-};
 
 // A box in a faint fill with a thin border, for the customer, payment and audit blocks.
 QFrame* box(bool dark, QWidget* parent, const QColor& fill, const QColor& edge) {
@@ -518,7 +496,11 @@ void PosReceiptCard::buildLayout() {
     part->addWidget(posReceiptCardCaption(title, dark, who));
     TextStyle style = AppTextStyles::bodyMedium(dark);
     style.weight = 700;
-    auto* text = new ElidedLabel(value, style, who);
+    auto* text = new ElidedLabel(value, who);
+    style.applyTo(text);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    text->setMinimumWidth(40);
+    text->setFixedHeight(text->fontMetrics().height() + 2);
     text->setToolTip(value);
     part->addWidget(text);
     return std::pair{part, text};

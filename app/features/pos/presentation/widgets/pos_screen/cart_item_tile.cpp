@@ -6,7 +6,6 @@
 #include "features/pos/presentation/utils/pos_rate_text.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 #include "features/products/presentation/providers/product_lookup_providers.h"
-#include "features/products/presentation/providers/serial_picker.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
 #include "core/providers/detached_task.h"
@@ -18,6 +17,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/segmented_control.h"
+#include "pickers/select_serial_bottom_sheet.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -816,7 +816,7 @@ QCoro::Task<> pickSerials(QPointer<QWidget> context, ProviderContainer* containe
                           SerialTextsRequest request) {
   if (!context) co_return;
   QCoro::Task<std::optional<QStringList>> open =
-      container->read(serialPickerProvider).showSerials(context, *container, std::move(request));
+      SelectSerialBottomSheet::showSerials(context, *container, std::move(request));
   const std::optional<QStringList> chosen = co_await std::move(open);
   // The line is found again by its id: one removed meanwhile is left alone.
   if (chosen) container->read(cartNotifierProvider).updateItemSerials(lineId, *chosen);

@@ -127,28 +127,6 @@ ProductSectionHeader::ProductSectionHeader(const QString& title, LineIcon icon, 
   row->addWidget(rule, 1, Qt::AlignVCenter);
 }
 
-namespace ProductFormRules {
-
-std::optional<QString> pluError(const QString& text, const QString& storedPlu) {
-  const QString plu = text.trimmed();
-  if (plu.isEmpty()) return QStringLiteral("PLU code is required for scale products");
-  static const QRegularExpression four(QStringLiteral("^\\d{4}$"));
-  if (four.match(plu).hasMatch()) return std::nullopt;
-  // A stored 5-digit code left as it was still saves (it can be typed at the till).
-  static const QRegularExpression five(QStringLiteral("^\\d{5}$"));
-  if (plu == storedPlu.trimmed() && five.match(plu).hasMatch()) return std::nullopt;
-  return QStringLiteral("PLU code must be 4 digits (e.g. 0101)");
-}
-
-std::optional<double> decimal(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-  const QString t = text.trimmed();
-  if (!pattern.match(t).hasMatch()) return std::nullopt;
-  return t.toDouble();
-}
-
-}  // namespace ProductFormRules
-
 ServiceChargeSection::ServiceChargeSection(bool hasServiceCharge, std::function<void(bool)> onServiceChargeChanged,
                                            CustomTextField* percentageField, bool isDark, QWidget* parent)
     : QWidget(parent), m_field(percentageField) {

@@ -11,6 +11,8 @@
 //  - TrackingSelectorField: how stock is counted, its unit and reorder level.
 //  - WarrantySection: the free-text warranty with its templates.
 
+#include "features/products/presentation/utils/product_form_record.h"
+
 #include "core/providers/provider.h"
 #include "core/widgets/line_icons.h"
 
@@ -37,15 +39,6 @@ class ProductSectionHeader : public QWidget {
  public:
   ProductSectionHeader(const QString& title, LineIcon icon, bool isDark, QWidget* parent = nullptr);
 };
-
-namespace ProductFormRules {
-// The scale's label code has room for 4 PLU digits: "PLU code is required for
-// scale products" when empty, "PLU code must be 4 digits (e.g. 0101)" otherwise
-// unless the text is the stored 5-digit code left as it was.
-[[nodiscard]] std::optional<QString> pluError(const QString& text, const QString& storedPlu);
-// A text is a number here when it reads as a decimal with a point (no comma).
-[[nodiscard]] std::optional<double> decimal(const QString& text);
-}  // namespace ProductFormRules
 
 class ServiceChargeSection : public QWidget {
  public:
