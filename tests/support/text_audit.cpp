@@ -194,7 +194,14 @@ QColor mostFrequent(const QImage& picture, const QRect& area) {
   const QRect inside = area.intersected(picture.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[line[x] | 0xFF000000u];
+    // A run of one colour is counted at once: most of an area is its background.
+    for (int x = inside.left(); x <= inside.right();) {
+      const QRgb px = line[x] | 0xFF000000u;
+      int end = x + 1;
+      while (end <= inside.right() && (line[end] | 0xFF000000u) == px) ++end;
+      counts[px] += end - x;
+      x = end;
+    }
   }
   QRgb best = 0xFFFFFFFFu;
   int bestCount = -1;

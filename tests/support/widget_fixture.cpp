@@ -9,8 +9,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +26,19 @@ namespace {
 // screenshots, 28 ms a picture against 42 ms at Qt's default level, the files
 // about a third larger.
 constexpr int kScreenshotPngQuality = 80;
+
+// Screenshots are encoded and written on one thread beside the test (in the
+// order they were taken, so a name saved twice ends as its later picture): the
+// test goes on while the PNG is compressed.
+QThreadPool& screenshotWriter() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    p->setExpiryTimeout(-1);
+    return p;
+  }();
+  return *pool;
+}
 
 // One pass of the event loop that sleeps until something happens (a reply, a
 // timer, a posted event) or `ms` has passed, so a wait neither spins nor misses
@@ -69,9 +84,15 @@ bool shownAnimationRunsUnder(QWidget* window) {
 
 QString saveScreenshot(QWidget* widget, const QString& name) {
   const QString path = QDir(testenv::artifactsDir()).filePath(name + QStringLiteral(".png"));
-  widget->grab().save(path, "PNG", kScreenshotPngQuality);
+  QImage picture = widget->grab().toImage();
+  screenshotWriter().start([picture = std::move(picture), path] {
+    if (!picture.save(path, "PNG", kScreenshotPngQuality))
+      std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+  });
   return path;
 }
+
+void finishScreenshots() { screenshotWriter().waitForDone(); }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs, std::source_location where) {
   QDeadlineTimer deadline(timeoutMs);

@@ -13,8 +13,11 @@ class QImage;
 namespace testui {
 
 // Saves what the widget shows as a PNG under the build folder's test-artifacts and
-// returns the file's path.
+// returns the file's path. The picture is taken at once and written beside the
+// test: the file is complete after finishScreenshots (the test program's end
+// waits for it).
 QString saveScreenshot(QWidget* widget, const QString& name);
+void finishScreenshots();
 
 // Runs the event loop until the condition holds or the time is up; returns the
 // condition. A wait that gives up says so on stderr, with the line that waited.

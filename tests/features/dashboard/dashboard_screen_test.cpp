@@ -16,6 +16,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unread_notifications_source.h"
+#include "session/providers/branch_context_provider.h"
 #include "shared/widgets/startup_update_dialog.h"
 #include "support/dev_backend/demo_store.h"
 #include "support/manual_clock.h"
@@ -520,10 +521,12 @@ TEST_F(DashboardScreenTest, AnEmployeeWithoutTheFinancialsSeesRevenueOnlyAndToda
       EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("COGS: ")))
           << label->text().toStdString();
     }
-    // The chart as drawn once the figures have come.
+    // The chart as drawn once the figures have come, those of the employee's
+    // branch too (its choice, once the locations arrive, loads them again).
     ASSERT_TRUE(testui::waitUntil([&] {
       auto* drawn = testui::findOnPage<InteractiveLineChart>(screen());
-      return loaded() && drawn && drawn->pointCount() > 0;
+      return container->read(branchContextProvider).state().currentLocationId.has_value() && loaded() && drawn &&
+             drawn->pointCount() > 0;
     }));
     settle();
     auto* chart = testui::findOnPage<InteractiveLineChart>(screen());
