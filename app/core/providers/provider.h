@@ -227,6 +227,10 @@ class ProviderContainer {
   // How many times the provider's instance was built in this container.
   [[nodiscard]] int buildCount(const ProviderBase& provider) const;
 
+  // Expires with the container. A coroutine that holds the container across an
+  // await checks it before it reads the container again.
+  [[nodiscard]] std::weak_ptr<const void> lifetime() const { return m_impl; }
+
  private:
   friend class Ref;
   std::shared_ptr<void> instanceOf(const ProviderBase& provider);

@@ -7,11 +7,13 @@
 #include "support/task_result.h"
 
 #include <QJsonArray>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -133,6 +135,31 @@ TEST(ShiftGate, AnOvertakenAnswerIsAskedAgainNotTakenForAClosedShift) {
   tasktest::awaitTask(std::move(newer));
   EXPECT_EQ(gPrompt.calls, 0);
   EXPECT_TRUE(ShiftGate::hasOpenShift(*env.container));
+}
+
+// The scope closes (a sign-out, the window shut) while the shift's answer is on
+// its way: the gate ends without reading the closed scope again.
+TEST(ShiftGate, AScopeClosedWhileTheAnswerIsOnItsWayEndsTheGate) {
+  gPrompt = {.answer = true};
+  auto env = std::make_unique<drawer_test::DrawerEnv>(QStringLiteral("business_owner"), true,
+                                                      std::vector<Override>{shiftStartPromptProvider.overrideWithValue(
+                                                          std::make_shared<ShiftStartPrompt>(&fakePrompt))});
+  env->container->read(businessProvider).updateBusinessState(business(true));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  env->backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [released](const RecordedRequest&) {
+    released.wait_for(std::chrono::seconds(30));
+    return ScriptedResponse::data(QJsonObject{{"hasActiveShift", false}});
+  });
+  QWidget page;
+  page.show();
+  QCoro::Task<bool> gate = ShiftGate::ensureOpenShift(&page, *env->container, ShiftGate::Refresh::always);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return env->backend.count("GET", "/api/v1/dashboard/drawer/shift/current") == 1; }, 10000));
+  env->container.reset();
+  release.set_value();
+  EXPECT_FALSE(tasktest::awaitTask(std::move(gate)));
+  EXPECT_EQ(gPrompt.calls, 0);
 }
 
 }  // namespace

@@ -31,12 +31,17 @@ QCoro::Task<bool> ShiftGate::ensureOpenShift(QPointer<QWidget> context, Provider
   if (!isModuleOn(container)) co_return true;
   ProviderContainer* c = &container;
   if (refresh == Refresh::whenNotOpen && hasOpenShift(*c)) co_return true;
+  // The scope may close while the answer is on its way (the cashier signs out,
+  // the window closes): then nobody is left to sell, and the scope is not read again.
+  const std::weak_ptr<const void> scope = c->lifetime();
   // A fetch overtaken by a newer one (the sale screen's own refresh, a branch
   // change) leaves the state as it was: ask again rather than offer to start a
   // shift that may well be open.
   for (int attempt = 0; attempt < 3; ++attempt) {
     QCoro::Task<bool> fetch = c->read(drawerProvider).refreshCurrentShift(activeBranch(*c));
-    if (co_await std::move(fetch)) break;
+    const bool answered = co_await std::move(fetch);
+    if (scope.expired()) co_return false;
+    if (answered) break;
   }
   if (hasOpenShift(*c)) co_return true;
   if (!context || !context->isVisible()) co_return false;
