@@ -5,6 +5,7 @@
 #include "features/pos/presentation/providers/sync_provider.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/localization_notifier.h"
@@ -150,7 +151,7 @@ void TessaroApp::build() {
   layout->setSpacing(0);
   layout->addWidget(m_overlay);
 
-  m_idle = new IdleWatcher(this, idleTimeAtStart(), this);
+  m_idle = new IdleWatcher(this, idleTimeAtStart(), m_container.readShared(clockProvider), this);
   m_idle->setIdleAction(IdleUpdate::action(m_container));
   applyTheme();
 }

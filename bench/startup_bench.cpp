@@ -3,8 +3,9 @@
 // window size started the same way, in turns, in the same run. The host maps its
 // window only once the app module has drawn its first frame, so the X server's
 // map notice of a top-level window is the first frame for both. Each process's
-// resident memory is read 5 s after its start. Prints every run, the medians and
-// their ratios.
+// resident memory is read 5 s after its start (1 s in the suite's tiny run, with
+// KAVORI_BENCH_SMOKE set: every step is gone through, no figure is quoted).
+// Prints every run, the medians and their ratios.
 //
 //   startup_bench <tessaro_app> <empty_widgets_window> [runs]   (needs an X display)
 // bench/startup_bench.sh installs the build and runs it under Xvfb.
@@ -28,6 +29,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// When each process's resident memory is read, in seconds after its start.
+int residentAfterSeconds() { return std::getenv("KAVORI_BENCH_SMOKE") ? 1 : 5; }
 
 // One start: milliseconds until a top-level window is mapped (negative after
 // 30 s), that window's size, and the process's resident memory 5 s after its start.
@@ -91,7 +95,7 @@ Start start(xcb_connection_t* connection, const std::vector<std::string>& comman
     }
   }
   if (out.ms >= 0) {
-    std::this_thread::sleep_until(begun + std::chrono::seconds(5));
+    std::this_thread::sleep_until(begun + std::chrono::seconds(residentAfterSeconds()));
     out.rssMb = residentMbOf(pid);
   }
   kill(pid, SIGTERM);
@@ -138,15 +142,16 @@ int main(int argc, char** argv) {
     emptyMs.push_back(e.ms);
     appRss.push_back(a.rssMb);
     emptyRss.push_back(e.rssMb);
-    std::printf("run %d: tessaro_app %.1f ms (%dx%d, %.1f MB at 5 s), empty window %.1f ms (%dx%d, %.1f MB at 5 s)\n",
-                i + 1, a.ms, a.width, a.height, a.rssMb, e.ms, e.width, e.height, e.rssMb);
+    std::printf("run %d: tessaro_app %.1f ms (%dx%d, %.1f MB at %d s), empty window %.1f ms (%dx%d, %.1f MB at %d s)\n",
+                i + 1, a.ms, a.width, a.height, a.rssMb, residentAfterSeconds(), e.ms, e.width, e.height, e.rssMb,
+                residentAfterSeconds());
   }
   xcb_disconnect(connection);
   const auto failed = [](const std::vector<double>& v) {
     return std::any_of(v.begin(), v.end(), [](double x) { return x < 0; });
   };
   if (failed(appMs) || failed(emptyMs) || failed(appRss) || failed(emptyRss)) {
-    std::fprintf(stderr, "a program showed no window within 30 s, or ended before 5 s\n");
+    std::fprintf(stderr, "a program showed no window within 30 s, or ended before %d s\n", residentAfterSeconds());
     return 1;
   }
   const double a = median(appMs);
@@ -155,7 +160,7 @@ int main(int argc, char** argv) {
   const double re = median(emptyRss);
   std::printf("median over %d runs: first frame tessaro_app %.1f ms, empty window %.1f ms, ratio %.2f\n", runs, a, e,
               a / e);
-  std::printf("median over %d runs: resident at 5 s tessaro_app %.1f MB, empty window %.1f MB, ratio %.2f\n", runs, ra,
-              re, ra / re);
+  std::printf("median over %d runs: resident at %d s tessaro_app %.1f MB, empty window %.1f MB, ratio %.2f\n", runs,
+              residentAfterSeconds(), ra, re, ra / re);
   return 0;
 }

@@ -36,6 +36,9 @@ KEYWORDS = {
 }
 
 
+_INTERESTING = re.compile(r"[/\"']")
+
+
 def strip(text):
     """The text with comments, string and character literals blanked out (their
     places kept as spaces, line breaks kept) so positions map to the same lines."""
@@ -69,8 +72,12 @@ def strip(text):
             out.append(c + re.sub(r"[^\n]", " ", text[i + 1:j - 1]) + c if j - i >= 2 else text[i:j])
             i = j
         else:
-            out.append(c)
-            i += 1
+            # Plain code up to the next character that may start a comment or a
+            # literal is copied as it stands.
+            m = _INTERESTING.search(text, i + 1)
+            j = n if m is None else m.start()
+            out.append(text[i:j])
+            i = j
     return "".join(out)
 
 

@@ -43,9 +43,15 @@ class AuthFlowTest : public ::testing::Test {
   }
   ~AuthFlowTest() override { close(); }
 
-  void start(QSize size = {1440, 900}) {
-    container = std::make_unique<ProviderContainer>(
-        std::vector<Override>{secureStorageServiceProvider.overrideWithValue(store)});
+  // The splash at its own pace where a test looks at it (`splashPace`), else
+  // quicker: the test only goes past it.
+  void start(QSize size = {1440, 900}, bool splashPace = false) {
+    std::vector<Override> bindings{secureStorageServiceProvider.overrideWithValue(store)};
+    if (!splashPace) {
+      bindings.push_back(splashPacingProvider.overrideWithValue(
+          std::make_shared<SplashPacing>(SplashPacing{.step = std::chrono::milliseconds(1), .handOver = {}})));
+    }
+    container = std::make_unique<ProviderContainer>(std::move(bindings));
     firstView.resize(size);
     root = new TessaroApp(*container, &firstView);
     root->resize(size);
@@ -94,7 +100,7 @@ class AuthFlowTest : public ::testing::Test {
 };
 
 TEST_F(AuthFlowTest, SplashWelcomeSignInRestartAndSignOut) {
-  start();
+  start({1440, 900}, true);
   ASSERT_NE(page<SplashScreen>(), nullptr);
   ASSERT_TRUE(at("/welcome"));
   page<WelcomeScreen>()->entrance()->finish();

@@ -27,9 +27,8 @@ using posflow::visibleShell;
 
 const QString kMainBranch = QStringLiteral("64c000000000000000000001");
 
-void settle(int ms = 200) {
-  testui::waitUntil([] { return false; }, ms);
-}
+// Until what the step started has come to rest on screen.
+void navigationWalkSettle(DemoPosFlow& flow) { testui::waitForRest(flow.root, 2000); }
 
 QToolButton* headerButton(QWidget* screen, const QString& name) {
   for (auto* button : screen->findChildren<QToolButton*>()) {
@@ -72,7 +71,7 @@ void pressBack(DemoPosFlow& flow, BackBy how) {
       QTest::mouseClick(page, Qt::BackButton, Qt::NoModifier, QPoint(10, 10));
       break;
   }
-  settle();
+  navigationWalkSettle(flow);
 }
 
 // Where Alt+Left leads from each page the menus open (the app bar's parent
@@ -117,7 +116,7 @@ const QMap<QString, QString>& backTargets() {
 QStringList walkTheMenu(DemoPosFlow& flow, const QMap<QString, QString>& backOverride = {}) {
   AppRouter& router = flow.root->router();
   router.go(QStringLiteral("/"));
-  settle();
+  navigationWalkSettle(flow);
   NavigationMenuSections* menu = visibleMenu(flow);
   if (!menu) {
     ADD_FAILURE() << "no menu on home";
@@ -130,7 +129,7 @@ QStringList walkTheMenu(DemoPosFlow& flow, const QMap<QString, QString>& backOve
   for (const QString& label : labels) {
     SCOPED_TRACE(label.toStdString());
     router.go(QStringLiteral("/"));
-    settle();
+    navigationWalkSettle(flow);
     NavigationDrawerItem* item = entryNamed(flow, label);
     if (!item) {
       ADD_FAILURE() << "entry gone from the menu";
@@ -140,7 +139,7 @@ QStringList walkTheMenu(DemoPosFlow& flow, const QMap<QString, QString>& backOve
     QTest::mouseClick(item, Qt::LeftButton);
     // The point of sale's entry passes its loading screen first.
     testui::waitUntil([&] { return router.location() != QLatin1String("/pos"); }, 15000);
-    settle();
+    navigationWalkSettle(flow);
     const QString at = router.location();
     landed << at;
     SCOPED_TRACE(at.toStdString());
@@ -172,7 +171,7 @@ QStringList walkTheMenu(DemoPosFlow& flow, const QMap<QString, QString>& backOve
         continue;
       }
       QTest::mouseClick(home, Qt::LeftButton);
-      settle();
+      navigationWalkSettle(flow);
       EXPECT_EQ(router.location(), QStringLiteral("/"));
     }
   }
@@ -184,7 +183,7 @@ QStringList walkTheMenu(DemoPosFlow& flow, const QMap<QString, QString>& backOve
 void bellAndBack(DemoPosFlow& flow) {
   AppRouter& router = flow.root->router();
   router.go(QStringLiteral("/"));
-  settle();
+  navigationWalkSettle(flow);
   QAbstractButton* bell = nullptr;
   for (auto* button : flow.root->findChildren<QAbstractButton*>(QStringLiteral("notificationsBell"))) {
     if (button->isVisible()) bell = button;
@@ -211,22 +210,21 @@ void salesHistoryAndBack(DemoPosFlow& flow, BackBy how, const QString& screensho
   QToolButton* history = headerButton(sale, QStringLiteral("Sales History"));
   ASSERT_NE(history, nullptr);
   QTest::mouseClick(history, Qt::LeftButton);
-  settle();
+  navigationWalkSettle(flow);
   EXPECT_EQ(router.location(), QStringLiteral("/pos/history"));
   EXPECT_NE(flow.currentPage<PosHistoryScreen>(), nullptr);
   // The pushed page builds its app bar as it comes up.
   QAbstractButton* back = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (back = BackNavigation::shownBackButton(router)) != nullptr; }, 5000));
   if (!screenshot.isEmpty()) {
-    settle(300);
-    testui::saveScreenshot(flow.root, screenshot + QStringLiteral("_wide"));
+    testui::saveRestingScreenshot(flow.root, screenshot + QStringLiteral("_wide"));
     const QSize wide = flow.root->size();
     flow.root->resize(420, 800);
     // The narrow app bar and its back button come with the layout pass.
     EXPECT_TRUE(testui::waitUntil([&] { return BackNavigation::shownBackButton(router) != nullptr; }, 10000));
-    testui::saveScreenshot(flow.root, screenshot + QStringLiteral("_narrow"));
+    testui::saveRestingScreenshot(flow.root, screenshot + QStringLiteral("_narrow"));
     flow.root->resize(wide);
-    settle(400);
+    navigationWalkSettle(flow);
   }
   pressBack(flow, how);
   EXPECT_EQ(router.location(), QStringLiteral("/pos/main"));
@@ -249,7 +247,7 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
   auto* chip = sale->findChild<QAbstractButton*>(QStringLiteral("shiftChip"));
   ASSERT_NE(chip, nullptr);
   QTest::mouseClick(chip, Qt::LeftButton);
-  settle();
+  navigationWalkSettle(flow);
   EXPECT_EQ(router.location(), QStringLiteral("/cash-drawer"));
   expectInsideTheShell(flow);
   pressBack(flow, BackBy::altLeft);
@@ -258,7 +256,7 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
   QToolButton* settings = headerButton(flow.currentPage<PosScreen>(), QStringLiteral("Settings"));
   ASSERT_NE(settings, nullptr);
   QTest::mouseClick(settings, Qt::LeftButton);
-  settle();
+  navigationWalkSettle(flow);
   EXPECT_EQ(router.location(), QStringLiteral("/settings"));
   expectInsideTheShell(flow);
   pressBack(flow, BackBy::mouse);
@@ -268,7 +266,7 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
   QToolButton* dashboard = headerButton(flow.currentPage<PosScreen>(), QStringLiteral("Back to Dashboard"));
   ASSERT_NE(dashboard, nullptr);
   QTest::mouseClick(dashboard, Qt::LeftButton);
-  settle();
+  navigationWalkSettle(flow);
   EXPECT_EQ(router.location(), QStringLiteral("/"));
 
   bellAndBack(flow);
@@ -297,13 +295,12 @@ TEST(NavigationWalkTest, EveryMenuEntryAndHeaderActionOfTheOwnerHasAWayBack) {
       },
       10000);
   ASSERT_NE(menuButton, nullptr);
-  testui::saveScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_menu_narrow"));
+  testui::saveRestingScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_menu_narrow"));
   QTest::mouseClick(menuButton, Qt::LeftButton);
-  settle(300);
   MainNavigationShell* shell = visibleShell(flow);
   ASSERT_NE(shell, nullptr);
-  EXPECT_TRUE(shell->isDrawerOpen());
-  testui::saveScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_drawer_narrow"));
+  EXPECT_TRUE(testui::waitUntil([&] { return shell->isDrawerOpen(); }));
+  testui::saveRestingScreenshot(flow.root, QStringLiteral("navigation_unavailable_in_shell_drawer_narrow"));
 }
 
 TEST(NavigationWalkTest, TheDemoCashierSellsAtMainBranchAndEveryEntryHasAWayBack) {

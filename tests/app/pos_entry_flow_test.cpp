@@ -19,8 +19,7 @@ TEST(PosEntryFlowTest, AnOwnerStartsAShiftAndReachesTheSaleScreen) {
   ASSERT_TRUE(testui::waitUntil([&] { return (screen = flow.root->findChild<PosScreen*>()) != nullptr; }));
   // The warm-up filled the local catalogue from the demo back end: the grid lists it.
   ASSERT_TRUE(testui::waitUntil([&] { return screen->grid()->view()->model()->rowCount() > 0; }, 15000));
-  testui::waitUntil([] { return false; }, 300);
-  testui::saveScreenshot(flow.root, QStringLiteral("flow_pos_main_wide"));
+  testui::saveRestingScreenshot(flow.root, QStringLiteral("flow_pos_main_wide"));
 }
 
 }  // namespace

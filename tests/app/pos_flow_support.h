@@ -6,6 +6,7 @@
 // starts a shift with the float the dialog is given).
 
 #include "features/auth/presentation/screens/login_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
 #include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
 #include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
@@ -73,7 +74,11 @@ class DemoPosFlow {
     // The home page's app-lock offer counts as made: the walks go on past home
     // without a sheet over it (the dashboard's own tests look at the offer).
     if (lockOfferMade) QCoro::waitFor(store->saveAppLockPrompted());
-    // Bound as start-up binds them; a test's own bindings come last and win.
+    // Bound as start-up binds them, the splash quicker (the walks go past it;
+    // its own pace is the auth flow's to look at); a test's own bindings come
+    // last and win.
+    extra.insert(extra.begin(), splashPacingProvider.overrideWithValue(std::make_shared<SplashPacing>(
+                                    SplashPacing{.step = std::chrono::milliseconds(1), .handOver = {}})));
     container = testscope::rootContainer(store, hive, std::move(extra));
     root = new TessaroApp(*container, &firstView);
     root->resize(1366, 768);

@@ -30,7 +30,7 @@ struct Walk {
   }
   void resize(QSize size) const {
     flow.root->resize(size);
-    QTest::qWait(50);
+    testui::waitForRest(flow.root, 1000);
   }
   // Opens the location (when given) and checks what the window shows.
   void audit(const QString& name, const char* location = nullptr) {
@@ -38,13 +38,14 @@ struct Walk {
       flow.root->router().go(QString::fromLatin1(location));
       EXPECT_TRUE(flow.at(location)) << location;
     }
-    QTest::qWait(350);  // page transitions and fades
     const QString where = QStringLiteral("%1_%2x%3_%4")
                               .arg(name)
                               .arg(flow.root->width())
                               .arg(flow.root->height())
                               .arg(dark ? "dark" : "light");
-    testui::saveScreenshot(flow.root, QStringLiteral("audit_") + where);
+    // What a user reads: the page once its transitions and fades have ended and
+    // what it loads beside it (a badge's count) is painted.
+    testui::saveRestingScreenshot(flow.root, QStringLiteral("audit_") + where, 3000);
     for (const textaudit::Finding& f : textaudit::clippedTexts(flow.root)) {
       findings << where + QStringLiteral(": cut: ") + f.widget + QStringLiteral(" ") + f.problem;
     }

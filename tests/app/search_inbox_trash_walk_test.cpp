@@ -28,9 +28,7 @@ namespace {
 
 using posflow::DemoPosFlow;
 
-void searchInboxTrashWalkSettle(int ms = 200) {
-  testui::waitUntil([] { return false; }, ms);
-}
+void searchInboxTrashWalkSettle(int ms = 200) { testui::runFor(ms); }
 
 QString searchInboxTrashWalkToast() { return testui::toastText(); }
 

@@ -1,5 +1,6 @@
 #include "shell/widgets/idle_watcher.h"
 
+#include "support/manual_clock.h"
 #include "support/widget_fixture.h"
 
 #include <QLineEdit>
@@ -19,13 +20,14 @@ class IdleWatcherTest : public ::testing::Test {
     (new QVBoxLayout(&view))->addWidget(field);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    watcher = std::make_unique<IdleWatcher>(&view, 500ms);
+    watcher = std::make_unique<IdleWatcher>(&view, 500ms, clock);
     watcher->setIdleAction([this]() -> QCoro::Task<> {
       ++actions;
       co_return;
     });
   }
 
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   QWidget view;
   QLineEdit* field;
   std::unique_ptr<IdleWatcher> watcher;
@@ -33,28 +35,35 @@ class IdleWatcherTest : public ::testing::Test {
 };
 
 TEST_F(IdleWatcherTest, OneActionPerIdlePeriod) {
-  ASSERT_TRUE(testui::waitUntil([&] { return actions == 1; }, 2000));
-  QTest::qWait(1100);
+  clock->advance(499ms);
+  EXPECT_EQ(actions, 0);
+  clock->advance(1ms);
+  EXPECT_EQ(actions, 1);
+  clock->advance(1100ms);
   EXPECT_EQ(actions, 1);  // no new period without input
   EXPECT_FALSE(watcher->isTiming());
   QTest::mouseMove(&view, QPoint(10, 10));
   EXPECT_TRUE(watcher->isTiming());
-  EXPECT_TRUE(testui::waitUntil([&] { return actions == 2; }, 2000));
+  clock->advance(500ms);
+  EXPECT_EQ(actions, 2);
 }
 
 TEST_F(IdleWatcherTest, InputRestartsThePeriodAndStillReachesItsTarget) {
   field->setFocus();
   for (int i = 0; i < 6; ++i) {
-    QTest::qWait(100);
+    clock->advance(400ms);
     QTest::keyClick(field, Qt::Key_A);
   }
   for (int i = 0; i < 6; ++i) {
-    QTest::qWait(100);
+    clock->advance(400ms);
     QTest::mouseMove(&view, QPoint(20 + i, 20));
   }
-  EXPECT_EQ(actions, 0);  // 1.2 s of input, never 500 ms without
+  EXPECT_EQ(actions, 0);  // 4.8 s of input, never 500 ms without
   EXPECT_EQ(field->text(), QStringLiteral("aaaaaa"));
-  EXPECT_TRUE(testui::waitUntil([&] { return actions == 1; }, 2000));
+  clock->advance(499ms);
+  EXPECT_EQ(actions, 0);
+  clock->advance(1ms);
+  EXPECT_EQ(actions, 1);
 }
 
 }  // namespace

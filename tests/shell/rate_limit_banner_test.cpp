@@ -2,10 +2,12 @@
 
 #include "shell/widgets/rate_limit_banner.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/services/rate_limit_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_tokens.h"
+#include "support/manual_clock.h"
 #include "support/task_result.h"
 #include "support/widget_fixture.h"
 
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class RateLimitBannerTest : public ::testing::Test {
  protected:
@@ -47,7 +51,9 @@ class RateLimitBannerTest : public ::testing::Test {
     return n;
   }
 
-  ProviderContainer container;
+  // The countdown's seconds pass when the test moves them.
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  ProviderContainer container{{clockProvider.overrideWithValue(clock)}};
   std::unique_ptr<QWidget> page;
   RateLimitBanner* banner = nullptr;
 };
@@ -66,12 +72,16 @@ TEST_F(RateLimitBannerTest, TheLimitedFormCountsDownAndGoesAway) {
   EXPECT_TRUE(banner->closeButton()->isHidden());
   EXPECT_EQ(banner->geometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(banner->width(), page->width());
-  EXPECT_TRUE(testui::waitUntil([&] { return banner->text().contains(QStringLiteral(" 59s...")); }, 1500));
+  clock->advance(1000ms);
+  EXPECT_TRUE(testui::waitForValue(
+      "the banner's text", [&] { return banner->text(); },
+      QStringLiteral("Server busy. Safe auto-retrying in 59s...")));
 
   QStringList shown;
   const Subscription watch = container.listen(rateLimitServiceProvider, [&] { shown << banner->text(); });
   service().setRateLimited(3);
-  ASSERT_TRUE(testui::waitUntil([&] { return banner->isHidden(); }, 4500));
+  clock->advance(3000ms);
+  ASSERT_TRUE(testui::waitUntil([&] { return banner->isHidden(); }));
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Server busy. Safe auto-retrying in 3s..."),
                                 QStringLiteral("Server busy. Safe auto-retrying in 2s..."),
                                 QStringLiteral("Server busy. Safe auto-retrying in 1s..."), QString()}));
@@ -98,12 +108,11 @@ TEST_F(RateLimitBannerTest, ScreenshotsOfBothFormsOverAPage) {
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     const QColor danger = Tokens::of(dark).danger;
     service().setRateLimited(60);
-    QTest::qWait(350);  // the 300 ms colour change
-    testui::saveScreenshot(page.get(), QStringLiteral("rate_limit_banner_limited_%1").arg(theme));
+    // Once the 300 ms colour change has ended.
+    testui::saveRestingScreenshot(page.get(), QStringLiteral("rate_limit_banner_limited_%1").arg(theme));
     EXPECT_GT(pixelsOf(danger), 40) << theme.toStdString();
     service().setWarning(3);
-    QTest::qWait(350);
-    testui::saveScreenshot(page.get(), QStringLiteral("rate_limit_banner_warning_%1").arg(theme));
+    testui::saveRestingScreenshot(page.get(), QStringLiteral("rate_limit_banner_warning_%1").arg(theme));
     EXPECT_EQ(pixelsOf(danger), 0) << theme.toStdString();
     EXPECT_GT(banner->height(), 40);
     service().clear();

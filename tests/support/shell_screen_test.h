@@ -11,12 +11,14 @@
 // Header-only: a test program that uses it links kavori_app_wiring, and
 // kavori_demo_backend when it serves the demo.
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/app_toast.h"
+#include "core/utils/clock.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/branch_context_provider.h"
@@ -57,14 +59,16 @@ class ShellScreenTest : public ::testing::Test {
     stop();
     auto prefs = freshPreferences();
     if (!rememberedBranch.isEmpty()) (void)prefs->setLastSelectedBranchId(rememberedBranch);
-    container = Bindings()
-                    .preferences(prefs)
-                    .secureStore(secureStore())
-                    .plugins(std::make_shared<PluginRegistry>())
-                    .signedIn(session)
-                    .multiBranch(multiBranch)
-                    .add(extraOverrides)
-                    .container();
+    container =
+        Bindings()
+            .preferences(prefs)
+            .secureStore(secureStore())
+            .plugins(std::make_shared<PluginRegistry>())
+            .signedIn(session)
+            .multiBranch(multiBranch)
+            .add(clock ? std::vector<Override>{clockProvider.overrideWithValue(clock)} : std::vector<Override>{})
+            .add(extraOverrides)
+            .container();
     if (beforeView) beforeView(*container);
     if (dark) QCoro::waitFor(container->read(themeProvider).setThemeMode(ThemeMode::dark));
     if (afterTheme) afterTheme(*container);
@@ -95,7 +99,11 @@ class ShellScreenTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  void settle(int ms = 50) {
+  // Lets the window come to rest: what is posted is delivered and what moves
+  // has stopped.
+  void settle() { testui::waitForRest(root.get(), 1000); }
+  // Keeps the event loop running for `ms`, whatever happens meanwhile.
+  void settle(int ms) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     QTest::qWait(ms);
   }
@@ -127,10 +135,8 @@ class ShellScreenTest : public ::testing::Test {
   }
   std::vector<RecordedRequest> gets(const std::string& path) const { return backend.requestsTo("GET", path); }
 
-  void shot(const QString& name) {
-    settle(200);
-    testui::saveScreenshot(root.get(), name);
-  }
+  // The window once at rest, saved under the name.
+  void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), name); }
 
   // The settings of the next open().
   AuthState session = signedIn(demoUser());
@@ -141,6 +147,8 @@ class ShellScreenTest : public ::testing::Test {
   bool followBranches = true;
   // Whether `snacks` is the root snack-bar host.
   bool recordSnackBars = false;
+  // The clock of each new container (a test's ManualClock); the steady one when null.
+  std::shared_ptr<Clock> clock;
   // Bound in each new container too, after the fixture's own.
   std::vector<Override> extraOverrides;
   // Run on each new container: before the theme is set, and after it.

@@ -1,5 +1,7 @@
 #include "support/test_backend.h"
 
+#include "support/reply_gate.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,6 +162,33 @@ ScriptedResponse ScriptedResponse::hugeMessage(int status, std::size_t messageBy
   return r;
 }
 
+void ReplyGate::open() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+  }
+  m_opened.notify_all();
+}
+
+bool ReplyGate::isOpen() const {
+  std::lock_guard lock(m_mutex);
+  return m_open;
+}
+
+int ReplyGate::held() const {
+  std::lock_guard lock(m_mutex);
+  return m_held;
+}
+
+void ReplyGate::pass() {
+  std::unique_lock lock(m_mutex);
+  ++m_held;
+  // A gate a test forgot to open lets its reply go in the end: the test fails on
+  // its own assertions instead of hanging its server's thread.
+  m_opened.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+  --m_held;
+}
+
 struct TestBackend::Impl {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
@@ -167,7 +196,8 @@ struct TestBackend::Impl {
   mutable std::mutex mutex;
   std::vector<Route> routes;
   std::vector<RecordedRequest> requests;
-  std::multiset<int> busyClientPorts;  // client ports of the requests being served
+  std::multiset<int> busyClientPorts;                 // client ports of the requests being served
+  std::vector<std::shared_ptr<ReplyGate>> heldGates;  // gates a reply waits behind now
 
   void handle(const httplib::Request& req, httplib::Response& res) {
     RecordedRequest rec;
@@ -200,6 +230,15 @@ struct TestBackend::Impl {
 
     ScriptedResponse out = handler ? handler(rec) : ScriptedResponse::message(404, QStringLiteral("Route not found"));
     if (out.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMs));
+    if (out.gate) {
+      {
+        std::lock_guard lock(mutex);
+        heldGates.push_back(out.gate);
+      }
+      out.gate->pass();
+      std::lock_guard lock(mutex);
+      heldGates.erase(std::find(heldGates.begin(), heldGates.end(), out.gate));
+    }
     res.status = out.status;
     for (const auto& [k, v] : out.headers) res.set_header(k, v);
     if (out.stream && out.streamLength == 0) {
@@ -256,6 +295,11 @@ struct TestBackend::Impl {
 
   void shutdown() {
     if (server) {
+      // A held reply goes now: stopping waits for the threads that serve.
+      {
+        std::lock_guard lock(mutex);
+        for (const auto& gate : heldGates) gate->open();
+      }
       server->stop();
       std::lock_guard lock(mutex);
       endIdleConnectionsOn(port, busyClientPorts);

@@ -40,12 +40,19 @@ struct RecordedRequest {
   [[nodiscard]] QJsonValue json() const;  // the body parsed as JSON (Undefined when not JSON)
 };
 
+// A gate a reply can be held behind (support/reply_gate.h).
+class ReplyGate;
+
 struct ScriptedResponse {
   int status = 200;
   std::string body;
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
+  // Sent after this time: for a test about time itself (a client's time limit);
+  // a test that only needs a reply to come later holds it behind a gate.
   int delayMs = 0;
+  // Sent once the gate opens (after delayMs, when both are set): see ReplyGate.
+  std::shared_ptr<ReplyGate> gate;
   // A body made while it is sent, in place of `body`: `streamLength` bytes are
   // announced ("Content-Length") and stream(offset) gives the next piece. An empty
   // piece closes the connection there, before the announced end. With a

@@ -1,8 +1,10 @@
 // The scripted back end itself: stopping it ends the connections clients keep open
-// at once, without cutting off a reply that is still being written.
+// at once, without cutting off a reply that is still being written; a gated reply
+// waits for the test.
 
 #include "support/test_backend.h"
 
+#include "support/reply_gate.h"
 #include "support/widget_fixture.h"
 
 #include <QElapsedTimer>
@@ -58,6 +60,45 @@ TEST(TestBackendTest, StopLetsAReplyInFlightFinishWhole) {
   ASSERT_TRUE(testui::waitUntil([&] { return reply->isFinished(); }));
   EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
   EXPECT_EQ(reply->readAll(), body);
+}
+
+TEST(TestBackendTest, AGatedReplyWaitsUntilTheTestOpensTheGateOrTheBackEndStops) {
+  TestBackend backend;
+  const std::shared_ptr<ReplyGate> gate = ReplyGate::make();
+  backend.on("GET", "/held", [gate](const RecordedRequest&) {
+    ScriptedResponse reply = ScriptedResponse::json(200, QJsonObject{{"late", true}});
+    reply.gate = gate;
+    return reply;
+  });
+  QNetworkAccessManager network;
+  std::unique_ptr<QNetworkReply> first(network.get(QNetworkRequest(QUrl(backend.baseUrl() + "/held"))));
+  std::unique_ptr<QNetworkReply> second(network.get(QNetworkRequest(QUrl(backend.baseUrl() + "/held"))));
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 2; }));
+  testui::runFor(300);
+  EXPECT_FALSE(first->isFinished());
+  EXPECT_FALSE(second->isFinished());
+
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return first->isFinished() && second->isFinished(); }));
+  EXPECT_EQ(first->readAll(), QByteArray(R"({"late":true})"));
+  EXPECT_EQ(gate->held(), 0);
+  // Open, the gate holds nothing more.
+  EXPECT_EQ(fetch(network, backend.baseUrl() + "/held").first, 200);
+
+  // A reply held when the back end stops goes out at once: stopping does not hang.
+  const std::shared_ptr<ReplyGate> closed = ReplyGate::make();
+  backend.on("GET", "/never", [closed](const RecordedRequest&) {
+    ScriptedResponse reply = ScriptedResponse::json(200, QJsonObject{});
+    reply.gate = closed;
+    return reply;
+  });
+  std::unique_ptr<QNetworkReply> stuck(network.get(QNetworkRequest(QUrl(backend.baseUrl() + "/never"))));
+  ASSERT_TRUE(testui::waitUntil([&] { return closed->held() == 1; }));
+  QElapsedTimer clock;
+  clock.start();
+  backend.stop();
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(closed->isOpen());
 }
 
 }  // namespace

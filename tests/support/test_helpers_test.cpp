@@ -1,15 +1,24 @@
 // The helpers every test leans on: a task that never ends fails its test at once,
-// naming what was awaited, and Qt values print as text in failure messages.
+// naming what was awaited; a wait that gives up names what it waited for; a
+// window's rest waits for its animations and no longer; a test's clock moves only
+// when told; and Qt values print as text in failure messages.
 
+#include "support/manual_clock.h"
 #include "support/task_result.h"
+#include "support/text_audit.h"
+#include "support/widget_fixture.h"
 
+#include <QAccessibleWidget>
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLabel>
 #include <QObject>
+#include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +71,169 @@ TEST(QtPrinters, FailureMessagesShowQtValuesAsText) {
   EXPECT_EQ(testing::PrintToString(QJsonValue()), "null");
   EXPECT_EQ(testing::PrintToString(QJsonValue(QJsonValue::Undefined)), "undefined");
   EXPECT_EQ(testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}), "{ \"a\", \"b\" }");
+}
+
+TEST(Waits, AWaitThatGivesUpNamesWhatItWaitedForAndTheValueItSaw) {
+  int count = 2;
+  const ::testing::AssertionResult result = testui::waitForValue(
+      "the badge's count", [&] { return count; }, 3, 50);
+  EXPECT_FALSE(result);
+  EXPECT_STREQ(result.message(), "waited 50 ms for the badge's count to be 3; it was 2");
+  EXPECT_TRUE(testui::waitForValue(
+      "the badge's count", [&] { return ++count; }, 4, 50));
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(testui::waitUntil([] { return false; }, 20));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("test_helpers_test.cpp:"), std::string::npos) << said;
+  EXPECT_NE(said.find("gave up after 20 ms"), std::string::npos) << said;
+}
+
+TEST(Waits, AWindowIsAtRestOnceItsAnimationHasEndedAndNotLater) {
+  QWidget window;
+  window.resize(200, 100);
+  auto* label = new QLabel(QStringLiteral("still"), &window);
+  window.show();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(testui::waitForRest(&window));
+  EXPECT_LT(clock.elapsed(), 900);
+
+  // A fade of 300 ms: at rest only once it has run out.
+  auto* fade = new QVariantAnimation(&window);
+  fade->setDuration(300);
+  fade->setStartValue(0);
+  fade->setEndValue(150);
+  QObject::connect(fade, &QVariantAnimation::valueChanged, label,
+                   [label](const QVariant& v) { label->move(v.toInt(), 0); });
+  fade->start();
+  EXPECT_TRUE(testui::waitForRest(&window, 5000));
+  EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(label->x(), 150);
+
+  // An endless one (a turning ring) does not keep the window from resting.
+  auto* ring = new QVariantAnimation(&window);
+  ring->setDuration(900);
+  ring->setLoopCount(-1);
+  ring->setStartValue(0);
+  ring->setEndValue(360);
+  ring->start();
+  clock.restart();
+  EXPECT_TRUE(testui::waitForRest(&window, 5000));
+  EXPECT_LT(clock.elapsed(), 900);
+
+  // Nor does one of a hidden widget (a page under the top one): it shows nothing.
+  auto* below = new QWidget(&window);
+  below->hide();
+  auto* unseen = new QVariantAnimation(below);
+  unseen->setDuration(3000);
+  unseen->setStartValue(0);
+  unseen->setEndValue(1);
+  unseen->start();
+  clock.restart();
+  EXPECT_TRUE(testui::waitForRest(&window, 5000));
+  EXPECT_LT(clock.elapsed(), 900);
+  EXPECT_EQ(unseen->state(), QAbstractAnimation::Running);
+}
+
+TEST(TextAudit, ATextIsJudgedOnWhatItIsPaintedOnNotOnANoticePassingOverIt) {
+  QWidget window;
+  window.resize(300, 120);
+  window.setStyleSheet(QStringLiteral("QWidget#page { background: #ffffff; }"));
+  auto* page = new QWidget(&window);
+  page->setObjectName(QStringLiteral("page"));
+  page->setAttribute(Qt::WA_StyledBackground);
+  page->setGeometry(window.rect());
+  auto* faint = new QLabel(QStringLiteral("faint"), page);
+  faint->setStyleSheet(QStringLiteral("color: #dddddd;"));
+  faint->setGeometry(10, 10, 80, 24);
+  // A notice (an alert to assistive technology) with a readable text of its own.
+  auto* notice = new QLabel(QStringLiteral("Saved"), &window);
+  notice->setStyleSheet(QStringLiteral("background: #ffffff; color: #202020;"));
+  notice->setGeometry(200, 60, 80, 30);
+  QAccessible::registerAccessibleInterface(new QAccessibleWidget(notice, QAccessible::AlertMessage));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  const auto findings = [&] {
+    QStringList out;
+    for (const textaudit::Finding& f : textaudit::lowContrastTexts(&window)) out << f.widget;
+    return out;
+  };
+  EXPECT_EQ(findings(), QStringList{QStringLiteral("QLabel \"faint\"")});
+  // The notice over part of the faint text: left out while it lies there.
+  notice->move(40, 5);
+  notice->raise();
+  EXPECT_TRUE(findings().isEmpty());
+  // A faint notice is a finding of its own.
+  notice->setStyleSheet(QStringLiteral("background: #ffffff; color: #eeeeee;"));
+  EXPECT_EQ(findings(), QStringList{QStringLiteral("QLabel \"Saved\"")});
+}
+
+TEST(ManualClockTest, TimersFireInTheOrderOfTheirTimeOnlyWhenTheTestMovesTime) {
+  ManualClock clock;
+  QStringList fired;
+  std::unique_ptr<ClockTimer> late = clock.timer([&] { fired << QStringLiteral("late@%1").arg(clock.nowMs()); });
+  std::unique_ptr<ClockTimer> early = clock.timer([&] { fired << QStringLiteral("early@%1").arg(clock.nowMs()); });
+  std::unique_ptr<ClockTimer> dropped = clock.timer([&] { fired << QStringLiteral("dropped"); });
+  late->start(std::chrono::milliseconds(300));
+  early->start(std::chrono::milliseconds(100));
+  dropped->start(std::chrono::milliseconds(50));
+  dropped.reset();
+  EXPECT_EQ(clock.runningTimers(), 2);
+  EXPECT_EQ(clock.nextDueMs(), 100);
+  testui::runFor(20);
+  EXPECT_TRUE(fired.isEmpty());  // real time passing moves nothing
+
+  clock.advance(std::chrono::milliseconds(99));
+  EXPECT_TRUE(fired.isEmpty());
+  clock.advance(std::chrono::milliseconds(250));
+  EXPECT_EQ(fired, (QStringList{QStringLiteral("early@100"), QStringLiteral("late@300")}));
+  EXPECT_EQ(clock.nowMs(), 349);
+  EXPECT_EQ(clock.runningTimers(), 0);
+
+  // A restarted timer counts from the new start; a stopped one never fires.
+  early->start(std::chrono::milliseconds(100));
+  clock.advance(std::chrono::milliseconds(60));
+  early->start(std::chrono::milliseconds(100));
+  clock.advance(std::chrono::milliseconds(60));
+  EXPECT_EQ(fired.size(), 2);
+  clock.advance(std::chrono::milliseconds(40));
+  EXPECT_EQ(fired.last(), QStringLiteral("early@509"));
+  late->start(std::chrono::milliseconds(10));
+  late->stop();
+  clock.advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(fired.size(), 3);
+}
+
+QCoro::Task<> sleepThenMark(std::shared_ptr<Clock> clock, bool* woke) {
+  co_await clock->sleep(std::chrono::milliseconds(1500));
+  *woke = true;
+}
+
+TEST(ManualClockTest, ASleepOnTheClockEndsWhenTheTestHasMovedTimePastIt) {
+  const auto clock = std::make_shared<ManualClock>();
+  bool woke = false;
+  QCoro::Task<> sleeping = sleepThenMark(clock, &woke);
+  EXPECT_EQ(clock->runningTimers(), 1);
+  clock->advance(std::chrono::milliseconds(1499));
+  EXPECT_FALSE(woke);
+  clock->advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(woke);
+  EXPECT_TRUE(sleeping.isReady());
+
+  // The steady clock sleeps in real time.
+  bool steadyWoke = false;
+  QElapsedTimer real;
+  real.start();
+  tasktest::awaitTask(
+      [](std::shared_ptr<Clock> steady, bool* mark) -> QCoro::Task<> {
+        co_await steady->sleep(std::chrono::milliseconds(30));
+        *mark = true;
+      }(Clock::steady(), &steadyWoke),
+      "the steady clock's sleep");
+  EXPECT_TRUE(steadyWoke);
+  EXPECT_GE(real.elapsed(), 29);
 }
 
 }  // namespace

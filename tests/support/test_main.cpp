@@ -5,6 +5,8 @@
 // so no test can touch a real user folder, parallel test processes never share
 // files, and no test sees what an earlier one left on disk.
 
+#include "support/widget_fixture.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest(processRoot + "/tmp"));
 
   const int rc = RUN_ALL_TESTS();
+  testui::finishScreenshots();
   if (!keepHomes()) {
     std::error_code ec;
     std::filesystem::remove_all(processRoot, ec);

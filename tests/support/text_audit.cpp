@@ -1,6 +1,7 @@
 #include "support/text_audit.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QHash>
@@ -193,7 +194,14 @@ QColor mostFrequent(const QImage& picture, const QRect& area) {
   const QRect inside = area.intersected(picture.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[line[x] | 0xFF000000u];
+    // A run of one colour is counted at once: most of an area is its background.
+    for (int x = inside.left(); x <= inside.right();) {
+      const QRgb px = line[x] | 0xFF000000u;
+      int end = x + 1;
+      while (end <= inside.right() && (line[end] | 0xFF000000u) == px) ++end;
+      counts[px] += end - x;
+      x = end;
+    }
   }
   QRgb best = 0xFFFFFFFFu;
   int bestCount = -1;
@@ -275,6 +283,30 @@ QRect areaIn(const QImage& picture, const QWidget* widget, qreal ratio) {
   return device.intersected(picture.rect());
 }
 
+// The notices shown over the window's pages (toasts: alerts to assistive
+// technology), which lie above every text of the page beneath.
+QList<QWidget*> shownAlerts(QWidget* window) {
+  QList<QWidget*> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (face && face->role() == QAccessible::AlertMessage) out.append(w);
+  }
+  return out;
+}
+
+// Whether a notice lies over part of a text. Such a text is not judged there: its
+// colours are the notice's for as long as it passes over it (a notice's own
+// texts are judged on the notice).
+bool underANotice(const QRect& area, const QWidget* text, const QList<QWidget*>& alerts, const QImage& picture,
+                  qreal ratio) {
+  for (QWidget* alert : alerts) {
+    if (alert == text || alert->isAncestorOf(text)) continue;
+    if (areaIn(picture, alert, ratio).intersects(area)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QList<Finding> clippedTexts(QWidget* root) {
@@ -307,10 +339,11 @@ QList<Finding> lowContrastTexts(QWidget* root, double minimum) {
   QList<Finding> out;
   const QImage picture = windowPicture(root);
   const qreal ratio = root->window()->devicePixelRatioF();
+  const QList<QWidget*> alerts = shownAlerts(root->window());
   forEachText(root, [&](QWidget* w, const QString& text) {
     if (!w->isEnabled()) return;  // a disabled control's text is exempt
     const QRect area = areaIn(picture, w, ratio);
-    if (area.isEmpty()) return;
+    if (area.isEmpty() || underANotice(area, w, alerts, picture, ratio)) return;
     const QColor background = mostFrequent(picture, area);
     const QColor foreground =
         paintedText(picture, area, background, over(w->palette().color(w->foregroundRole()), background));

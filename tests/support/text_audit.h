@@ -13,7 +13,9 @@
 // - lowContrastTexts: every visible, enabled label or stock button whose text
 //   colour (as painted: its palette's, or its style sheet's or rich text's) has a contrast
 //   ratio below the minimum against the colour behind it, read from the window's
-//   rendering (the most frequent colour in the widget's area).
+//   rendering (the most frequent colour in the widget's area). A text a notice
+//   (a toast) lies over is left out while it does: what shows there is the
+//   notice's colours; the notice's own texts are judged.
 //
 // A finding names the widget by its class, object name and text, so a failure
 // message says which text to look at.

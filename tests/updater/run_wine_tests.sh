@@ -83,6 +83,25 @@ check "digest mismatch: result line" same_text "$dir/updates/last-update-result.
   '{"success":false,"rolledBack":false,"exitCode":23,"reason":"sha256_mismatch"}'
 check "digest mismatch: installer not run, host not started" absent "$dir/setup.exe.args" "$dir/app.exe.args"
 
+# 4. The new version ends after 2 s and a matching previous installer is
+#    handed over: it is installed, the host started again, 1067 recorded.
+#    Started now and checked after case 3: the two wait out their hosts at
+#    the same time.
+dir4=$(case_dir rollback)
+W4=$(windows_path "$dir4")
+cp "$installer" "$dir4/previous setup.exe"
+printf 'previous release' >>"$dir4/previous setup.exe"
+echo "end 2000" >"$dir4/app.exe.mode"
+sha=$(sha256sum "$dir4/setup.exe" | cut -c1-64)
+previous_sha=$(sha256sum "$dir4/previous setup.exe" | cut -c1-64)
+(
+  run_helper --parent-pid 0 --installer "$W4\\setup.exe" --sha256 "$sha" --app "$W4\\app.exe" \
+    --result "$W4\\updates\\last-update-result.json" \
+    --rollback-installer "$W4\\previous setup.exe" --rollback-sha256 "$previous_sha"
+  echo "$rc $took_ms" >"$work/rollback.outcome"
+) &
+rollback_run=$!
+
 # 3. Success: the digest given in upper case, the installer ends with 3010
 #    (done, restart required), the host stays up; the result folder does not
 #    exist yet and the installer's log lands in it.
@@ -104,18 +123,10 @@ check "success: installer log beside the result file" [ -s "$dir/new folder/upda
 check "success: host started once with --post-update" [ "$(cut -f2- "$dir/app.exe.args")" == "--post-update" ]
 check "success: judged for 10 s" [ "$took_ms" -ge 10000 ]
 
-# 4. The new version ends after 2 s and a matching previous installer is
-#    handed over: it is installed, the host started again, 1067 recorded.
-dir=$(case_dir rollback)
-W=$(windows_path "$dir")
-cp "$installer" "$dir/previous setup.exe"
-printf 'previous release' >>"$dir/previous setup.exe"
-echo "end 2000" >"$dir/app.exe.mode"
-sha=$(sha256sum "$dir/setup.exe" | cut -c1-64)
-previous_sha=$(sha256sum "$dir/previous setup.exe" | cut -c1-64)
-run_helper --parent-pid 0 --installer "$W\\setup.exe" --sha256 "$sha" --app "$W\\app.exe" \
-  --result "$W\\updates\\last-update-result.json" \
-  --rollback-installer "$W\\previous setup.exe" --rollback-sha256 "$previous_sha"
+# 4., checked: the rollback run started before case 3.
+wait "$rollback_run"
+read -r rc took_ms <"$work/rollback.outcome"
+dir=$dir4
 echo "rollback run took $took_ms ms"
 check "rollback: exit status is the low byte of 1067 (got $rc)" [ "$rc" -eq $((1067 & 255)) ]
 check "rollback: result line" same_text "$dir/updates/last-update-result.json" \

@@ -157,7 +157,7 @@ TEST_F(RouterSessionTest, RefreshSignalTellsOncePerNewStateOfEachHolder) {
   container->read(businessProvider).updateBusinessState(profile);
   EXPECT_GT(refreshes, afterLanguage);
 
-  testui::waitUntil([] { return false; }, 100);
+  testui::runFor(100);
   EXPECT_EQ(refreshes, states);
 }
 

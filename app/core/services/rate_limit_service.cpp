@@ -1,20 +1,24 @@
 #include "core/services/rate_limit_service.h"
 
-#include <QTimer>
+#include "core/providers/clock_provider.h"
+#include "core/utils/clock.h"
 
-RateLimitService::RateLimitService() = default;
+namespace {
+
+constexpr std::chrono::milliseconds kRateLimitTick{1000};
+
+}  // namespace
+
+RateLimitService::RateLimitService(std::shared_ptr<Clock> clock)
+    : m_clock(std::move(clock)), m_countdown(m_clock->timer([this] { tick(); })) {}
 
 RateLimitService::~RateLimitService() { dispose(); }
 
 void RateLimitService::setWarning(int remaining) { setState(RateLimitState{RateLimitStatus::warning, remaining, 0}); }
 
 void RateLimitService::setRateLimited(int seconds) {
-  dispose();
+  m_countdown->start(kRateLimitTick);
   setState(RateLimitState{RateLimitStatus::limited, 0, seconds});
-  m_countdown = std::make_unique<QTimer>();
-  m_countdown->setInterval(1000);
-  QObject::connect(m_countdown.get(), &QTimer::timeout, m_countdown.get(), [this] { tick(); });
-  m_countdown->start();
 }
 
 void RateLimitService::clear() {
@@ -22,28 +26,23 @@ void RateLimitService::clear() {
   setState(RateLimitState{});
 }
 
-void RateLimitService::dispose() {
-  if (!m_countdown) return;
-  m_countdown->stop();
-  // The timer may be the one whose tick runs now: delete it once that is over.
-  m_countdown.release()->deleteLater();
-}
+void RateLimitService::dispose() { m_countdown->stop(); }
 
-bool RateLimitService::isCountingDown() const { return m_countdown && m_countdown->isActive(); }
+bool RateLimitService::isCountingDown() const { return m_countdown->isActive(); }
 
 void RateLimitService::tick() {
   const RateLimitState current = state();
-  if (current.status != RateLimitStatus::limited) {
-    dispose();
-    return;
-  }
+  // Anything else than the countdown meanwhile (a warning) ends it.
+  if (current.status != RateLimitStatus::limited) return;
   if (current.retryAfterSeconds > 1) {
+    // The next second first: a listener may clear or restart the countdown.
+    m_countdown->start(kRateLimitTick);
     setState(RateLimitState{RateLimitStatus::limited, 0, current.retryAfterSeconds - 1});
     return;
   }
-  dispose();
   clear();
 }
 
-const Provider<RateLimitService> rateLimitServiceProvider("rateLimitServiceProvider",
-                                                          [](Ref&) { return std::make_shared<RateLimitService>(); });
+const Provider<RateLimitService> rateLimitServiceProvider("rateLimitServiceProvider", [](Ref& ref) {
+  return std::make_shared<RateLimitService>(ref.readShared(clockProvider));
+});

@@ -2,13 +2,15 @@
 
 // The server's rate limiting as the application sees it: a warning while few
 // requests are left in the server's window, and a countdown while requests are
-// refused. The rate-limit banner shows this state.
+// refused, on the given clock (clockProvider's). The rate-limit banner shows
+// this state.
 
 #include "core/providers/provider.h"
 
 #include <memory>
 
-class QTimer;
+class Clock;
+class ClockTimer;
 
 enum class RateLimitStatus { none, warning, limited };
 
@@ -22,7 +24,7 @@ struct RateLimitState {
 
 class RateLimitService : public StateNotifier<RateLimitState> {
  public:
-  RateLimitService();
+  explicit RateLimitService(std::shared_ptr<Clock> clock);
   ~RateLimitService() override;
 
   void setWarning(int remaining);
@@ -37,7 +39,8 @@ class RateLimitService : public StateNotifier<RateLimitState> {
  private:
   void tick();
 
-  std::unique_ptr<QTimer> m_countdown;
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_countdown;  // one tick a second while limited
 };
 
 extern const Provider<RateLimitService> rateLimitServiceProvider;

@@ -4,6 +4,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/badge_colors.h"
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/responsive_utils.h"
@@ -150,11 +151,11 @@ void CustomAppBar::rebuild() {
     auto* badge = new QLabel(bell);
     badge->setObjectName(QStringLiteral("notificationBadge"));
     badge->setAlignment(Qt::AlignCenter);
-    QFont f = AppTextStyles::bodySmall(false).withSize(10).withWeight(700).font();
+    QFont f = AppTextStyles::bodySmall(dark).withSize(10).withWeight(700).font();
     badge->setFont(f);
     badge->setStyleSheet(QStringLiteral("QLabel#notificationBadge { background: %1; color: %2;"
                                         " border-radius: 8px; padding: 0 4px; }")
-                             .arg(Tokens::light().brand.name(), ThemeColors::kOnAccent.name()));
+                             .arg(BadgeColors::fill(dark).name(), BadgeColors::text(dark).name()));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bell = bell;
     m_badge = badge;

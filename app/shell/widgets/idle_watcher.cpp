@@ -1,16 +1,15 @@
 #include "shell/widgets/idle_watcher.h"
 
 #include "core/providers/detached_task.h"
+#include "core/utils/clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
-IdleWatcher::IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, QObject* parent)
-    : QObject(parent), m_view(view), m_idleTime(idleTime), m_timer(new QTimer(this)) {
-  m_timer->setSingleShot(true);
-  connect(m_timer, &QTimer::timeout, this, &IdleWatcher::onIdle);
+IdleWatcher::IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, const std::shared_ptr<Clock>& clock,
+                         QObject* parent)
+    : QObject(parent), m_view(view), m_idleTime(idleTime), m_timer(clock->timer([this] { onIdle(); })) {
   QCoreApplication::instance()->installEventFilter(this);
   restart();
 }

@@ -4,7 +4,8 @@
 // and every pointer press, move, hover or wheel event over the watched view,
 // restarts a one-shot timer of the idle time; when it runs out the idle action
 // runs once (one action per idle period: the next input starts a new period).
-// Events are only looked at, never taken: they still reach their targets.
+// Events are only looked at, never taken: they still reach their targets. The
+// period is timed on the given clock (clockProvider's in the app).
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,8 +13,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
-class QTimer;
+class Clock;
+class ClockTimer;
 class QWidget;
 
 class IdleWatcher : public QObject {
@@ -22,7 +25,8 @@ class IdleWatcher : public QObject {
  public:
   using IdleAction = std::function<QCoro::Task<>()>;
 
-  IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, QObject* parent = nullptr);
+  IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, const std::shared_ptr<Clock>& clock,
+              QObject* parent = nullptr);
   ~IdleWatcher() override;
 
   // What runs when the idle time is up; none by default. While one run is still
@@ -46,7 +50,7 @@ class IdleWatcher : public QObject {
 
   QPointer<QWidget> m_view;
   std::chrono::milliseconds m_idleTime;
-  QTimer* m_timer;
+  std::unique_ptr<ClockTimer> m_timer;
   IdleAction m_action;
   bool m_busy = false;
   int m_expiries = 0;

@@ -261,7 +261,7 @@ TEST_F(AppRouterTest, RefreshSignalAloneMovesTheUserOffADeepPage) {
   // Nothing changed: a refresh leaves the stacks as they are.
   const QStringList before = stacks();
   refresh->fire();
-  testui::waitUntil([] { return false; }, 50);
+  testui::runFor(50);
   EXPECT_EQ(stacks(), before);
 
   // Several changes in one turn make one re-run of the redirect.

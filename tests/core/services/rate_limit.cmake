@@ -1,1 +1,1 @@
-kavori_test_sources(core_tests SOURCES services/rate_limit_service_test.cpp LIBS kavori_core)
+kavori_test_sources(core_tests SOURCES services/rate_limit_service_test.cpp LIBS kavori_core kavori_test_clock)

@@ -233,6 +233,7 @@ TEST_F(AppToastTest, ScreenshotsOfASamplePageInBothThemesWithAToast) {
     const QString path = testui::saveScreenshot(
         page.get(), dark ? QStringLiteral("theme_dark_with_toast") : QStringLiteral("theme_light_with_toast"));
     EXPECT_FALSE(path.isEmpty());
+    testui::finishScreenshots();
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     // The page background is the theme's scaffold colour.

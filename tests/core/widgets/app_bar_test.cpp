@@ -7,6 +7,7 @@
 #include "core/widgets/unread_notifications_source.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "support/router_window.h"
+#include "support/text_audit.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
@@ -438,7 +439,12 @@ TEST_F(AppBarTest, ScreenshotsInBothThemes) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->backgroundColor(), dark ? QColor(0x20, 0x20, 0x21) : QColor(Qt::white));
     EXPECT_NE(findButton(bar, QStringLiteral("Back")), nullptr);
-    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("notificationBadge"))->text(), QStringLiteral("3"));
+    auto* badge = bar->findChild<QLabel*>(QStringLiteral("notificationBadge"));
+    EXPECT_EQ(badge->text(), QStringLiteral("3"));
+    // The count reads well clear of 4.5:1 in either theme, so a notice's shadow
+    // or a fade passing over it leaves it legible.
+    const QList<textaudit::Finding> findings = textaudit::lowContrastTexts(badge, 6.5);
+    EXPECT_TRUE(findings.isEmpty()) << textaudit::describe(findings).toStdString();
     QTest::mouseMove(view, QPoint(view->width() - 1, view->height() - 1));
     widgettest::shoot(view, QStringLiteral("custom_app_bar"), dark);
   }

@@ -3,6 +3,7 @@
 
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/auth/presentation/screens/login_screen.h"
+#include "features/auth/presentation/screens/splash_screen.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/business/presentation/screens/business_setup_screen.h"
 #include "features/business/presentation/widgets/billing_step_widget.h"
@@ -53,8 +54,11 @@ class BusinessSetupDemoTest : public ::testing::Test {
     registry = std::make_shared<PluginRegistry>();
     dialog = std::make_shared<FakeFileOpenDialog>();
     registry->add(FileOpenDialogApi::kRegistrarName, dialog);
+    // The splash at a quick pace: the test only goes past it.
     container = std::make_unique<ProviderContainer>(std::vector<Override>{
-        secureStorageServiceProvider.overrideWithValue(store), pluginRegistryProvider.overrideWithValue(registry)});
+        secureStorageServiceProvider.overrideWithValue(store), pluginRegistryProvider.overrideWithValue(registry),
+        splashPacingProvider.overrideWithValue(
+            std::make_shared<SplashPacing>(SplashPacing{.step = std::chrono::milliseconds(1), .handOver = {}}))});
     firstView.resize(1280, 900);
     root = new TessaroApp(*container, &firstView);
     root->resize(1280, 900);

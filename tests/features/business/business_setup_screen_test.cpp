@@ -160,10 +160,11 @@ class BusinessSetupScreenTest : public ::testing::Test {
   }
 
   BusinessSetupScreen* screen() const { return dynamic_cast<BusinessSetupScreen*>(router->currentPage()); }
-  void settle(int ms = 420) { QTest::qWait(ms); }
+  // Until the step's slide and the stepper's animations have ended.
+  void settle() { testui::waitForRest(root.get(), 2000); }
+  void settle(int ms) { QTest::qWait(ms); }
   void shot(const QString& name) {
-    settle(300);
-    testui::saveScreenshot(root.get(), QStringLiteral("business_setup_") + name);
+    testui::saveRestingScreenshot(root.get(), QStringLiteral("business_setup_") + name);
   }
   void resizeTo(int width) {
     root->resize(width, root->height());
@@ -387,6 +388,10 @@ TEST_F(BusinessSetupScreenTest, RefusedRegistrationKeepsEverythingTypedAndCanBeS
   press(screen()->primaryButton);
   QTest::mouseClick(dialogButton(QStringLiteral("Confirm & Save")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return holder().state().status == BusinessStatus::error; }));
+  // The screen's own answer to the refusal comes after the holder's.
+  ASSERT_TRUE(testui::waitForValue(
+      "the toast", [&] { return toast(); }, QStringLiteral("Default tax rate must be between 0 and 100")));
+  ASSERT_TRUE(testui::waitUntil([&] { return !screen()->primaryButton->isLoading(); }));
   settle();
   EXPECT_EQ(toast(), "Default tax rate must be between 0 and 100");
   EXPECT_EQ(toastType(), ToastType::error);

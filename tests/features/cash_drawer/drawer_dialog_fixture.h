@@ -58,13 +58,8 @@ struct DialogWindow {
     QTest::mouseClick(layer ? layer : host, Qt::LeftButton, {},
                       layer ? layer->mapFrom(host, QPoint(4, 4)) : QPoint(4, 4));
   }
-  static void settle(int ms = 120) {
-    testui::waitUntil([] { return false; }, ms);
-  }
-  void shot(const QString& name) const {
-    settle();
-    testui::saveScreenshot(root.get(), name);
-  }
+  static void settle(int ms = 120) { testui::runFor(ms); }
+  void shot(const QString& name) const { testui::saveRestingScreenshot(root.get(), name); }
 };
 
 inline QString toast() { return testui::toastText(); }

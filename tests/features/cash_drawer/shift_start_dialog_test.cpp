@@ -58,13 +58,8 @@ class ShiftStartDialogTest : public ::testing::Test {
   ShiftStartDialogState* dialog() const {
     return host ? dynamic_cast<ShiftStartDialogState*>(host->topContent()) : nullptr;
   }
-  void settle() {
-    testui::waitUntil([] { return false; }, 150);
-  }
-  void shot(const QString& name) {
-    settle();
-    testui::saveScreenshot(root.get(), name);
-  }
+  void settle() { testui::runFor(150); }
+  void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), name); }
   static QString toast() { return testui::toastText(); }
   static void type(QLineEdit* field, const QString& text) {
     field->clear();

@@ -17,6 +17,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "customer_ledger_fixture.h"
+#include "support/manual_clock.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -219,23 +220,29 @@ TEST_F(CustomerLedgerTest, QuotationsRevealFiveRowsPerSecond) {
     quotations->records << e;
   }
   plug({quotations});
+  const auto time = std::make_shared<ManualClock>();
+  clock = time;
   ASSERT_TRUE(openCustomer(kCustomer));
   auto* page = tab<LedgerDocumentPage>(QStringLiteral("quotations"));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->shownIds().size(), 5);
-  // Five rows do not fill the list: its end is in view, and after a second five more show.
+  // Five rows do not fill the list: its end is in view, and a second later five more show.
   ASSERT_TRUE(testui::waitUntil([&] { return page->isLoadingMore(); }, 2000));
   shot(QStringLiteral("customer_ledger_quotations_loading"));
+  time->advance(std::chrono::milliseconds(LedgerDocumentPage::kRevealDelayMs - 1));
   EXPECT_EQ(page->shownIds().size(), 5);
-  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 10; }, 2500));
+  time->advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 10; }));
   EXPECT_FALSE(page->isLoadingMore());
   QScrollBar* bar = page->listView()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);  // ten rows overflow: the next step waits for a scroll
-  QTest::qWait(1300);
+  settle();
+  time->advance(std::chrono::milliseconds(LedgerDocumentPage::kRevealDelayMs + 300));
   EXPECT_EQ(page->shownIds().size(), 10);
   bar->setValue(bar->maximum());
   EXPECT_TRUE(page->isLoadingMore());
-  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 12; }, 2500));
+  time->advance(std::chrono::milliseconds(LedgerDocumentPage::kRevealDelayMs));
+  ASSERT_TRUE(testui::waitUntil([&] { return page->shownIds().size() == 12; }));
   bar->setValue(bar->maximum());
   EXPECT_FALSE(page->isLoadingMore());
 

@@ -3,7 +3,7 @@ kavori_test_sources(features_customers_tests
   LIBS kavori_feature_customers_records)
 kavori_test_sources(features_customers_tests
   SOURCES customers/customers_screen_test.cpp customers/customer_form_test.cpp customers/customer_detail_test.cpp customers/customer_ledger_test.cpp
-  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_customers)
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_customers kavori_test_clock)
 kavori_test_sources(features_customers_tests
   SOURCES customers/customer_metrics_test.cpp
   LIBS kavori_feature_customers)

@@ -6,6 +6,7 @@
 
 #include "features/dashboard/presentation/providers/chart_providers.h"
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
+#include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
 #include "features/dashboard/presentation/widgets/interactive_line_chart.h"
 
 #include "../customers/customers_screen_fixture.h"
@@ -15,8 +16,11 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unread_notifications_source.h"
+#include "session/providers/branch_context_provider.h"
 #include "shared/widgets/startup_update_dialog.h"
 #include "support/dev_backend/demo_store.h"
+#include "support/manual_clock.h"
+#include "support/reply_gate.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -72,13 +76,20 @@ class DashboardScreenTest : public customerstest::CustomersScreenTest {
     installDrawerRoutes(backend, demo);
     installCashAccountRoutes(backend, demo);
     installDashboardRoutes(backend, demo);
+    // Time stands still for the app-lock offer unless a test moves it.
+    freshClock();
   }
 
   void open(int width = 1440, int height = 900, bool dark = false) {
+    // The business profile before the page: the shell then has none to load
+    // beside it, which would redraw the page after it has come to rest.
+    beforeView = [this](ProviderContainer& c) {
+      QCoro::waitFor(c.read(businessProvider).loadCachedBusiness(session.user->businessId));
+    };
     start(QStringLiteral("/"), width, height, dark);
+    beforeView = nullptr;
     // The app-lock offer only where a test looks at it.
     if (!offerLock) QCoro::waitFor(container->read(secureStorageProvider).saveAppLockPrompted());
-    QCoro::waitFor(container->read(businessProvider).loadCachedBusiness(session.user->businessId));
     // A window first shown narrow gets the shell's narrow form on its next resize.
     root->resize(width, height);
     settle();
@@ -119,6 +130,19 @@ class DashboardScreenTest : public customerstest::CustomersScreenTest {
   OverlayHost* overlay() const { return root->findChild<OverlayHost*>(); }
 
   bool offerLock = false;
+  // A clock of the test's own for the next containers: the offer's delay passes
+  // when the test says.
+  std::shared_ptr<ManualClock> freshClock() {
+    auto time = std::make_shared<ManualClock>();
+    clock = time;
+    return time;
+  }
+  // The offer's delay has begun: its timer runs on the clock.
+  static bool offerDelayBegun(const ManualClock& time) {
+    return testui::waitUntil([&] { return time.runningTimers() == 1; }, 8000);
+  }
+  // How long a test looks for an offer that must not come once its delay has passed.
+  static constexpr int kNoOfferWithinMs = 500;
   std::shared_ptr<ShownUpdateService> updates;
   std::vector<RecordedRequest> loads() const { return backend.requestsTo("GET", "/api/v1/dashboard"); }
   bool loaded() const {
@@ -177,15 +201,18 @@ TEST_F(DashboardScreenTest, TheWideFormStartsAt960) {
 }
 
 TEST_F(DashboardScreenTest, LoadingThenTheErrorViewAndRetryReloadsOnlyTheFigures) {
-  backend.on("GET", "/api/v1/dashboard", [](const RecordedRequest&) {
+  const std::shared_ptr<ReplyGate> gate = ReplyGate::make();
+  backend.on("GET", "/api/v1/dashboard", [gate](const RecordedRequest&) {
     ScriptedResponse out = ScriptedResponse::json(500, QJsonObject{});
-    out.delayMs = 1500;
+    out.gate = gate;
     return out;
   });
   open();
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() >= 1; }));
   ASSERT_EQ(container->read(dashboardProvider).state().status, DashboardStatus::loading);
   EXPECT_EQ(shownText(QStringLiteral("Total Sales (This Month)")), nullptr);
   shot("dashboard-loading-1440-light");
+  gate->open();
   ASSERT_TRUE(waitForText(QStringLiteral("Unable to Load Dashboard Data")));
   const std::optional<QString> failure = container->read(dashboardProvider).state().errorMessage;
   ASSERT_TRUE(failure.has_value());
@@ -285,9 +312,15 @@ TEST_F(DashboardScreenTest, TheBellCountsUnreadAndTheChartFollowsThePointer) {
 
 TEST_F(DashboardScreenTest, TheAppLockOfferComesOnceAfterTheDelayAndLeadsToThePinSheet) {
   offerLock = true;
+  const std::shared_ptr<ManualClock> time = freshClock();
   open();
+  // The offer waits out its delay on the scope's clock, and not a millisecond less.
+  ASSERT_TRUE(offerDelayBegun(*time));
+  time->advance(std::chrono::milliseconds(AppLockPromotionSheet::kDelayMs - 1));
+  settle();
   EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
-  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") != nullptr; }, 4000));
+  time->advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") != nullptr; }, 8000));
   shot("dashboard-offer-1440-light");
   clickNamed(shownSheet("appLockOfferSheet"), QStringLiteral("enableAppLock"));
   ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("dashboardPinSetupSheet") != nullptr; }));
@@ -312,8 +345,11 @@ TEST_F(DashboardScreenTest, TheAppLockOfferComesOnceAfterTheDelayAndLeadsToThePi
 
 TEST_F(DashboardScreenTest, ASkippedOfferIsNeverMadeAgainAndLeavingInTimeMakesNone) {
   offerLock = true;
+  std::shared_ptr<ManualClock> time = freshClock();
   open(375, 812, true);
-  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") != nullptr; }, 4000));
+  ASSERT_TRUE(offerDelayBegun(*time));
+  time->advance(std::chrono::milliseconds(AppLockPromotionSheet::kDelayMs));
+  ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") != nullptr; }, 8000));
   shot("dashboard-offer-375-dark");
   clickNamed(shownSheet("appLockOfferSheet"), QStringLiteral("skipAppLock"));
   ASSERT_TRUE(testui::waitUntil([&] { return shownSheet("appLockOfferSheet") == nullptr; }));
@@ -324,28 +360,37 @@ TEST_F(DashboardScreenTest, ASkippedOfferIsNeverMadeAgainAndLeavingInTimeMakesNo
   {
     DashboardScreen again(*container, *router, root.get());
     again.show();
-    settle(2000);
+    ASSERT_TRUE(offerDelayBegun(*time));
+    time->advance(std::chrono::milliseconds(AppLockPromotionSheet::kDelayMs));
+    testui::runFor(kNoOfferWithinMs);
     EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
   }
 
   // A fresh store, but the dashboard left within the delay: no offer either.
+  time = freshClock();
   start(QStringLiteral("/customers"), 1440, 900);
   {
     DashboardScreen leaving(*container, *router, root.get());
     leaving.show();
-    settle(300);
+    ASSERT_TRUE(offerDelayBegun(*time));
+    time->advance(std::chrono::milliseconds(AppLockPromotionSheet::kDelayMs - 300));
   }
-  settle(2000);
+  time->advance(std::chrono::milliseconds(300));
+  testui::runFor(kNoOfferWithinMs);
   EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
 
   // A fresh store, the home page kept but covered by a pushed page within the
   // delay: no offer over that page.
+  time = freshClock();
   start(QStringLiteral("/"), 1440, 900);
   QPointer<DashboardScreen> home = screen();
   ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(offerDelayBegun(*time));
   std::optional<QCoro::Task<std::any>> pushed;
   pushed.emplace(router->push(QStringLiteral("/customers")));
-  settle(2000);
+  settle();
+  time->advance(std::chrono::milliseconds(AppLockPromotionSheet::kDelayMs));
+  testui::runFor(kNoOfferWithinMs);
   ASSERT_TRUE(home && !home->isVisible()) << "the home page stays alive under the pushed page";
   EXPECT_EQ(shownSheet("appLockOfferSheet"), nullptr);
 }
@@ -373,13 +418,14 @@ TEST_F(DashboardScreenTest, TheBellReadsNinePlusFromTenAndOpensTheNotifications)
 TEST_F(DashboardScreenTest, AReleaseKnownAtStartIsOfferedOnceTheFirstLoadHasEndedEvenAFailedOne) {
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "the first load fails" : "the first load succeeds");
-    // The first load takes its time, then fails or brings a month's figures.
-    backend.on("GET", "/api/v1/dashboard", [fails](const RecordedRequest&) {
+    // The first load is held until the test lets it end, then fails or brings a
+    // month's figures.
+    const std::shared_ptr<ReplyGate> gate = ReplyGate::make();
+    backend.on("GET", "/api/v1/dashboard", [fails, gate](const RecordedRequest&) {
       ScriptedResponse out =
           fails ? ScriptedResponse::json(500, QJsonObject{})
                 : ScriptedResponse::data(QJsonObject{{"metrics", QJsonObject{{"thisMonthRevenue", 125000}}}});
-      // Long enough that a loaded machine still opens the screen well before it ends.
-      out.delayMs = 2500;
+      out.gate = gate;
       return out;
     });
     extraOverrides.clear();
@@ -391,9 +437,11 @@ TEST_F(DashboardScreenTest, AReleaseKnownAtStartIsOfferedOnceTheFirstLoadHasEnde
       open();
     }
     // While the first load runs, the offer waits.
+    ASSERT_TRUE(testui::waitUntil([&] { return gate->held() >= 1; }));
     ASSERT_EQ(container->read(dashboardProvider).state().status, DashboardStatus::loading);
-    settle(400);
+    testui::runFor(400);
     EXPECT_EQ(shownUpdateDialogs(), 0);
+    gate->open();
     ASSERT_TRUE(testui::waitUntil([&] { return shownUpdateDialogs() == 1; }, 8000));
     EXPECT_NE(container->read(dashboardProvider).state().status, DashboardStatus::loading);
     EXPECT_EQ(updateTitle(), "New Update Available");
@@ -473,6 +521,14 @@ TEST_F(DashboardScreenTest, AnEmployeeWithoutTheFinancialsSeesRevenueOnlyAndToda
       EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("COGS: ")))
           << label->text().toStdString();
     }
+    // The chart as drawn once the figures have come, those of the employee's
+    // branch too (its choice, once the locations arrive, loads them again).
+    ASSERT_TRUE(testui::waitUntil([&] {
+      auto* drawn = testui::findOnPage<InteractiveLineChart>(screen());
+      return container->read(branchContextProvider).state().currentLocationId.has_value() && loaded() && drawn &&
+             drawn->pointCount() > 0;
+    }));
+    settle();
     auto* chart = testui::findOnPage<InteractiveLineChart>(screen());
     ASSERT_NE(chart, nullptr);
     chart->handlePointer(chart->width() - 20, chart->width());

@@ -4,12 +4,14 @@
 #include "features/dashboard/data/models/global_search_result_model.h"
 #include "features/dashboard/presentation/providers/search_provider.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/sign_out_notice.h"
 #include "core/utils/json_reader.h"
+#include "support/manual_clock.h"
+#include "support/reply_gate.h"
 #include "support/test_scope.h"
 #include "support/widget_fixture.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,6 +96,8 @@ TEST(GlobalSearchResultModelTest, GroupsAreReadOrFailTheReply) {
   EXPECT_THROW((void)GlobalSearchResultModel::fromJson(QJsonObject{{"vendors", QJsonArray{1}}}), JsonReadError);
 }
 
+using namespace std::chrono_literals;
+
 class SearchNotifierTest : public ::testing::Test {
  protected:
   SearchNotifierTest() {
@@ -102,33 +106,42 @@ class SearchNotifierTest : public ::testing::Test {
   SearchNotifier& notifier() { return env.container->read(searchProvider); }
   const SearchState& state() { return notifier().state(); }
   std::vector<RecordedRequest> searches() const { return env.backend.requestsTo("GET", "/api/v1/dashboard/search"); }
-  // Each query is answered with one expense titled after it, after the delay.
-  void answer(std::function<int(const QString&)> delayOf = {}) {
-    env.backend.on("GET", "/api/v1/dashboard/search", [delayOf](const RecordedRequest& request) {
+  // Each query is answered with one expense titled after it; a reply `held`
+  // says to hold (its query and how many times it was asked) waits behind `gate`.
+  void answer(std::function<bool(const QString&, int)> held = {}, std::shared_ptr<ReplyGate> gate = {}) {
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    env.backend.on("GET", "/api/v1/dashboard/search", [held, gate, asked](const RecordedRequest& request) {
       const QString q = request.param("q");
-      ScriptedResponse r = ScriptedResponse::data(QJsonObject{{"expenses", QJsonArray{QJsonObject{{"title", q}}}}});
-      r.delayMs = delayOf ? delayOf(q) : 0;
+      const int n = q == QLatin1String("ab") ? ++*asked : 0;
+      ScriptedResponse r =
+          ScriptedResponse::data(QJsonObject{{"expenses", QJsonArray{QJsonObject{{"title", q + suffix(n)}}}}});
+      if (held && held(q, n)) r.gate = gate;
       return r;
     });
   }
+  static QString suffix(int n) { return n > 1 ? QString::number(n) : QString(); }
+  // The pause ends: the search goes out.
+  void endThePause() { clock->advance(std::chrono::milliseconds(SearchNotifier::kDebounceMs)); }
   QString shownTitle() {
     return state().results && !state().results->expenses.isEmpty() ? state().results->expenses[0].title : QString();
   }
 
-  testscope::BackendScope env{QStringLiteral("search-store")};
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  testscope::BackendScope env{QStringLiteral("search-store"), {clockProvider.overrideWithValue(clock)}};
   Subscription m_watch;
 };
 
 TEST_F(SearchNotifierTest, KeysWithinThePauseSendOneRequestForTheWholeText) {
   answer();
-  QElapsedTimer clock;
   notifier().onQueryChanged(QStringLiteral("a"));
   EXPECT_EQ(state().status, SearchStatus::loading);
-  QTest::qWait(200);
-  clock.start();
+  clock->advance(200ms);
   notifier().onQueryChanged(QStringLiteral("ab"));
+  clock->advance(349ms);
+  EXPECT_EQ(state().status, SearchStatus::loading);
+  EXPECT_EQ(clock->runningTimers(), 1) << "the pause starts again with each key";
+  clock->advance(1ms);
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == SearchStatus::loaded; }));
-  EXPECT_GE(clock.elapsed(), 340);
   ASSERT_EQ(searches().size(), 1U);
   EXPECT_EQ(searches()[0].query, "q=ab");
   EXPECT_EQ(shownTitle(), "ab");
@@ -138,9 +151,11 @@ TEST_F(SearchNotifierTest, KeysWithinThePauseSendOneRequestForTheWholeText) {
   EXPECT_EQ(state().status, SearchStatus::initial);
   EXPECT_EQ(state().query, "");
   EXPECT_FALSE(state().results.has_value());
-  QTest::qWait(450);
+  EXPECT_EQ(clock->runningTimers(), 0);
+  clock->advance(450ms);
   EXPECT_EQ(searches().size(), 1U);
   notifier().onQueryChanged(QStringLiteral(" tea "));
+  endThePause();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == SearchStatus::loaded; }));
   EXPECT_EQ(searches().back().param("q"), " tea ");
   EXPECT_EQ(state().query, " tea ");
@@ -148,40 +163,43 @@ TEST_F(SearchNotifierTest, KeysWithinThePauseSendOneRequestForTheWholeText) {
 
 TEST_F(SearchNotifierTest, OnlyTheLatestRequestApplies) {
   // "ab" is answered after "abc": its reply is dropped.
-  answer([](const QString& q) { return q == QLatin1String("ab") ? 900 : 50; });
+  auto late = ReplyGate::make();
+  answer([](const QString& q, int) { return q == QLatin1String("ab"); }, late);
   notifier().onQueryChanged(QStringLiteral("ab"));
-  QTest::qWait(450);
+  endThePause();
+  ASSERT_TRUE(testui::waitForValue(
+      "held replies", [&] { return late->held(); }, 1));
   notifier().onQueryChanged(QStringLiteral("abc"));
+  endThePause();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == SearchStatus::loaded; }));
   EXPECT_EQ(shownTitle(), "abc");
-  QTest::qWait(700);
+  late->open();
+  testui::runFor(200);
   EXPECT_EQ(shownTitle(), "abc");
 
   // "ab", "abc", "ab": the first "ab" reply comes last and is still dropped,
   // though its text equals the field's again.
-  answer([](const QString& q) { return q == QLatin1String("ab") ? 900 : 50; });
-  std::atomic<int> abCount{0};
-  env.backend.on("GET", "/api/v1/dashboard/search", [&abCount](const RecordedRequest& request) {
-    const QString q = request.param("q");
-    const int n = q == QLatin1String("ab") ? ++abCount : 0;
-    ScriptedResponse r =
-        ScriptedResponse::data(QJsonObject{{"expenses", QJsonArray{QJsonObject{{"title", q + QString::number(n)}}}}});
-    r.delayMs = n == 1 ? 1200 : 50;
-    return r;
-  });
+  auto first = ReplyGate::make();
+  answer([](const QString& q, int n) { return q == QLatin1String("ab") && n == 1; }, first);
   notifier().onQueryChanged(QStringLiteral("ab"));
-  QTest::qWait(400);
+  endThePause();
+  ASSERT_TRUE(testui::waitForValue(
+      "held replies", [&] { return first->held(); }, 1));
   notifier().onQueryChanged(QStringLiteral("abc"));
-  QTest::qWait(400);
+  endThePause();
   notifier().onQueryChanged(QStringLiteral("ab"));
-  ASSERT_TRUE(testui::waitUntil([&] { return shownTitle() == QLatin1String("ab2"); }));
-  QTest::qWait(900);
+  endThePause();
+  ASSERT_TRUE(testui::waitForValue(
+      "the title shown", [&] { return shownTitle(); }, QStringLiteral("ab2")));
+  first->open();
+  testui::runFor(200);
   EXPECT_EQ(shownTitle(), "ab2");
 }
 
 TEST_F(SearchNotifierTest, FailuresNullDataAndSignOut) {
   env.backend.onJson("GET", "/api/v1/dashboard/search", 500, QJsonObject{{"message", "Search is down"}});
   notifier().onQueryChanged(QStringLiteral("tea"));
+  endThePause();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == SearchStatus::error; }));
   ASSERT_TRUE(state().errorMessage.has_value());
   EXPECT_TRUE(state().errorMessage->contains(QStringLiteral("Search is down")));
@@ -189,6 +207,7 @@ TEST_F(SearchNotifierTest, FailuresNullDataAndSignOut) {
 
   env.backend.onJson("GET", "/api/v1/dashboard/search", 200, QJsonObject{{"data", QJsonValue::Null}});
   notifier().onQueryChanged(QStringLiteral("teas"));
+  endThePause();
   ASSERT_TRUE(testui::waitUntil([&] { return state().status == SearchStatus::loaded; }));
   EXPECT_TRUE(state().results->isEmpty());
 
@@ -198,7 +217,7 @@ TEST_F(SearchNotifierTest, FailuresNullDataAndSignOut) {
   env.container->read(signOutNoticeProvider).signedOut();
   EXPECT_EQ(state().status, SearchStatus::initial);
   EXPECT_FALSE(state().results.has_value());
-  QTest::qWait(500);
+  clock->advance(500ms);
   EXPECT_EQ(searches().size(), before);
 }
 

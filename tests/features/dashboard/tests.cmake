@@ -5,4 +5,4 @@ kavori_test_sources(features_dashboard_tests
 kavori_test_sources(features_dashboard_tests
   SOURCES dashboard/dashboard_screen_test.cpp dashboard/quick_actions_test.cpp
     dashboard/dashboard_activity_cards_test.cpp dashboard/global_search_screen_test.cpp dashboard/dashboard_charts_test.cpp
-  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_dashboard_screens)
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_dashboard_screens kavori_test_clock)

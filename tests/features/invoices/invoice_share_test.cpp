@@ -76,6 +76,10 @@ class InvoiceShareTest : public InvoiceScreensTest {
   ExportActionsBottomSheet* sheetOf(const QString& id, int width = 1440, bool dark = false) {
     start(QStringLiteral("/invoices/") + id, width, width >= 1000 ? 900 : 812, dark);
     if (!testui::waitUntil([&] { return preview() != nullptr; })) return nullptr;
+    // Sharing reads the business's profile, which loads beside the page.
+    if (!testui::waitUntil([&] { return container->read(businessProvider).state().business.has_value(); })) {
+      return nullptr;
+    }
     return exportSheet(preview());
   }
 };
@@ -184,6 +188,8 @@ TEST_F(InvoiceShareTest, AnUnsavedInvoiceRefusesTheLinkAndThePrintButSharesItsPd
   runDetached(DocumentShareCore::exportPdf(core), "test");
   EXPECT_TRUE(toastSays(QStringLiteral("Please save this invoice as a draft first to export PDF!")));
   EXPECT_EQ(top(), nullptr);
+  // The PDF is laid out for the business's profile, which loads beside the page.
+  ASSERT_TRUE(testui::waitUntil([&] { return container->read(businessProvider).state().business.has_value(); }));
   runDetached(DocumentShareCore::shareOfflinePdf(core), "test");
   ASSERT_TRUE(pageSize(QStringLiteral("A4")));
   ASSERT_TRUE(testui::waitUntil([&] { return !sharing->shares.empty(); }, 20000));

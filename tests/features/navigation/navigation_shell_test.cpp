@@ -315,6 +315,11 @@ TEST_F(NavigationShellTest, TheWorkshopInboxSelectsOnlyItsEntry) {
 
 TEST_F(NavigationShellTest, TheBranchBadgeFollowsTheBranchContext) {
   start(owner(), true, NavigationBranchState{.currentLocationId = std::nullopt, .isMultiBranchView = true});
+  // The sidebar's header is built again once the profile has come, badge and all
+  // (a switcher open over the old badge would close with it).
+  ASSERT_TRUE(testui::waitForValue(
+      "the sidebar's business name", [&] { return shell()->sidebar()->titleLabel()->text(); },
+      QStringLiteral("Perera Stores")));
   settle();
   const auto badge = [&] { return shell()->sidebar()->branchIndicator(); };
   ASSERT_TRUE(badge()->isVisible());

@@ -13,6 +13,7 @@
 #include "features/pos/presentation/widgets/pos_screen/product_tile.h"
 
 #include "pos_screen_fixture.h"
+#include "support/reply_gate.h"
 
 #include <QListView>
 
@@ -199,20 +200,23 @@ TEST_F(PosFocusedTest, SuggestionsListLocalMatchesNewestFirstInTheCategory) {
 
 TEST_F(PosFocusedTest, ALocalMissAsksTheServerOncePerQuery) {
   start(QSize(1366, 768));
-  fx->backend.on("GET", "/api/v1/products", [](const RecordedRequest& r) {
+  // The server's answer to the first search waits while the panel says it asks.
+  const std::shared_ptr<ReplyGate> asking = ReplyGate::make();
+  fx->backend.on("GET", "/api/v1/products", [asking](const RecordedRequest& r) {
     ScriptedResponse reply = ScriptedResponse::data(QJsonArray{});
     if (r.param("search") == "fanta") {
       reply = ScriptedResponse::data(QJsonArray{QJsonObject{
           {"_id", "srv-fanta"}, {"name", "Fanta Orange 1L"}, {"sellingPrice", 330}, {"productType", "product"}}});
+      reply.gate = asking;
     }
     if (r.param("search") == "broken") reply = ScriptedResponse::message(500, "Search is down");
-    reply.delayMs = 300;
     return reply;
   });
   fx->container->read(posLayoutProvider).toggleLayoutMode();
   ASSERT_TRUE(testui::waitUntil([&] { return panel() != nullptr && entry()->hasFocus(); }));
   QTest::keyClicks(entry(), "Fanta");
   ASSERT_TRUE(testui::waitUntil([&] { return panel()->suggestionMessage() == "Searching server for \"fanta\"..."; }));
+  asking->open();
   ASSERT_TRUE(
       testui::waitUntil([&] { return panel()->suggestionList()->model()->keys() == QStringList{"srv-fanta"}; }, 4000));
   EXPECT_EQ(fx->backend.requestsTo("GET", "/api/v1/products").size(), 1u);

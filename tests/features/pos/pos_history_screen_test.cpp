@@ -90,8 +90,10 @@ QJsonObject storedSale(const QString& id, const QString& number, const QString& 
 class PosHistoryScreenTest : public ::testing::Test {
  protected:
   PosHistoryScreenTest() : output(std::make_shared<PosHistoryScreenRecordingReceiptOutput>()), env(overrides(output)) {
+    // The queue's first run, on the next turn of the event loop, is over before
+    // the tests look (the one the network's report arms waits for the clock).
     SyncNotifier& sync = env.container->read(syncNotifierProvider);
-    QTest::qWait(900);
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
     scaffoldMessengerKey.attach(&snackBars);
   }
@@ -152,10 +154,7 @@ class PosHistoryScreenTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     QTest::qWait(ms);
   }
-  void shot(const QString& name) {
-    settle(200);
-    testui::saveScreenshot(root.get(), name);
-  }
+  void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), name); }
   PosHistoryScreen* history() {
     PosHistoryScreen* s = nullptr;
     EXPECT_TRUE(testui::waitUntil([&] { return (s = page<PosHistoryScreen>()) != nullptr; }));

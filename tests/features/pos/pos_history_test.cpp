@@ -14,6 +14,7 @@
 #include "core/providers/detached_task.h"
 #include "session/providers/branch_context_provider.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTest>
 #include <QUrl>
@@ -58,9 +59,10 @@ QJsonObject serverSale(int n, const QString& method = QStringLiteral("cash"), co
 class PosHistoryTest : public ::testing::Test {
  protected:
   explicit PosHistoryTest(std::vector<Override> extra = {}) : env(std::move(extra)) {
-    // The queue's first run is over before the tests look.
+    // The queue's first run, on the next turn of the event loop, is over before
+    // the tests look (the one the network's report arms waits for the clock).
     SyncNotifier& sync = env.container->read(syncNotifierProvider);
-    QTest::qWait(900);
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(testui::waitUntil([&] { return !sync.isRunning(); }));
   }
 

@@ -82,10 +82,7 @@ class PosLoadingScreenTest : public ::testing::Test {
   bool at(const QString& location) {
     return testui::waitUntil([&] { return router->location() == location; });
   }
-  void shot(const QString& name) {
-    testui::waitUntil([] { return false; }, 150);
-    testui::saveScreenshot(root.get(), name);
-  }
+  void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), name); }
 
   std::shared_ptr<PosHiveService> hive;
   std::shared_ptr<PluginRegistry> plugins;
@@ -156,7 +153,7 @@ TEST_F(PosLoadingScreenTest, SkippingTwiceWhileTheDownloadRunsProceedsOnce) {
   // The download ends meanwhile (failed on the other routes): still one dialog.
   ASSERT_TRUE(
       testui::waitUntil([&] { return !env->container->read(posCacheNotifierProvider).state().isWarming; }, 8000));
-  testui::waitUntil([] { return false; }, 200);
+  testui::runFor(200);
   EXPECT_EQ(host->count(), 1);
   EXPECT_EQ(screen()->proceedCount(), 1);
 }

@@ -123,11 +123,10 @@ class ReceiptCardTest : public ::testing::Test {
     QTest::qWait(ms);
   }
   void shot(const QString& name) {
-    settle(150);
+    testui::waitForRest(root.get(), 1000);
     // The window as tall as the card, so the whole card is in the picture.
     root->resize(root->width(), card()->height() + 32);
-    settle(100);
-    testui::saveScreenshot(root.get(), name);
+    testui::saveRestingScreenshot(root.get(), name);
   }
   static QString toast() { return testui::toastText(); }
 

@@ -112,10 +112,12 @@ class PosScreenTest : public ::testing::Test {
     testui::routerView(*router, *fx->container, fx->page);
     fx->root->show();
     ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
-    // The screen's start-up shift check has its answer before a test can end
-    // (a short test would otherwise drop the container under it).
-    if (testui::waitUntil([&] { return fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current") > 0; },
-                          2000)) {
+    // The start-up shift check of a screen the user may use has its answer
+    // before a test can end (a short test would otherwise drop the container
+    // under it); a closed screen, or one without the drawer, makes none.
+    if (screen()->accessGranted() && ShiftGate::isModuleOn(*fx->container)) {
+      ASSERT_TRUE(testui::waitUntil(
+          [&] { return fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current") > 0; }, 8000));
       testui::waitUntil([&] { return fx->container->read(drawerProvider).state().currentShift.has_value(); }, 3000);
     }
     QTest::qWait(30);

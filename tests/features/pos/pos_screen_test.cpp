@@ -139,7 +139,7 @@ TEST_F(PosScreenTest, AScanOnACardBecomesTheNewestCartLineWithItsNotice) {
   ASSERT_TRUE(testui::waitUntil([&] { return !labelsWithText(s, "1) Coca Cola 1L").isEmpty(); }));
   EXPECT_EQ(s->cartPanel()->totalsLabels(), (QStringList{"Subtotal", "Tax (8.25%)", "TOTAL"}));
   EXPECT_EQ(s->cartPanel()->totalText("TOTAL"), "Rs. 378.88");
-  QTest::qWait(350);
+  testui::waitForRest(fx->root.get(), 2000);
   testui::saveScreenshot(fx->root.get(), "pos_screen_light_1366x768");
 }
 
@@ -242,7 +242,7 @@ TEST_F(PosScreenTest, TheLineDialogsFollowTheThemeAndMarkTheChosenMode) {
     const std::string theme = dark ? "dark" : "light";
     const auto checkDialog = [&](const char* name) {
       ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; })) << name;
-      QTest::qWait(400);  // the dialog's fade-in
+      testui::waitForRest(fx->root.get(), 2000);  // the dialog's fade-in
       QWidget* panel = fx->overlays->topPanel();
       QLabel* title = panel->findChildren<QLabel*>().value(0);
       ASSERT_NE(title, nullptr);
@@ -309,14 +309,14 @@ TEST_F(PosScreenTest, ScreenshotsDarkAndNarrow) {
     for (const QSize size : {QSize(1366, 768), QSize(500, 800)}) {
       start(size, signedIn("business_owner"), business(), dark);
       cart().addProduct(PosProduct::fromJson(fx->hive->productsBox().get("cola")->toObject()));
-      QTest::qWait(350);
+      testui::waitForRest(fx->root.get(), 2000);
       testui::saveScreenshot(
           fx->root.get(),
           QStringLiteral("pos_screen_%1_%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height()));
       if (size.width() < 600) {
         QTest::mouseClick(screen()->viewCartButton(), Qt::LeftButton);
         ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
-        QTest::qWait(400);
+        testui::waitForRest(fx->root.get(), 2000);
         testui::saveScreenshot(fx->root.get(), QStringLiteral("pos_screen_%1_cart_sheet").arg(dark ? "dark" : "light"));
       }
       TearDown();
@@ -345,7 +345,7 @@ TEST_F(PosScreenTest, ScreenshotsOfTheCustomerFieldAndSheet) {
       if (size.width() < 600) {
         QTest::mouseClick(screen()->viewCartButton(), Qt::LeftButton);
         ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == 1; }));
-        QTest::qWait(400);
+        testui::waitForRest(fx->root.get(), 2000);
         panel = dynamic_cast<CartPanel*>(fx->overlays->topContent());
         if (!panel) panel = fx->overlays->topContent()->findChild<CartPanel*>();
       } else {
@@ -358,7 +358,7 @@ TEST_F(PosScreenTest, ScreenshotsOfTheCustomerFieldAndSheet) {
       const int before = fx->overlays->count();
       QTest::mouseClick(field, Qt::LeftButton);
       ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == before + 1; }));
-      QTest::qWait(400);
+      testui::waitForRest(fx->root.get(), 2000);
       testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_sheet"));
       auto* sheet = dynamic_cast<PosCustomerPickerModal*>(fx->overlays->topContent());
       ASSERT_NE(sheet, nullptr);
@@ -366,7 +366,7 @@ TEST_F(PosScreenTest, ScreenshotsOfTheCustomerFieldAndSheet) {
       QListView* view = sheet->listView();
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(sheet->candidates()->index(0)).center());
       ASSERT_TRUE(testui::waitUntil([&] { return fx->overlays->count() == before; }));
-      QTest::qWait(100);
+      testui::waitForRest(fx->root.get(), 2000);
       EXPECT_EQ(field->text(), "Dilani Jayasuriya (+94771234563)");
       testui::saveScreenshot(fx->root.get(), name + QStringLiteral("_chosen"));
       TearDown();

@@ -9,8 +9,10 @@
 #include "features/pos/data/local/pos_sale_queue.h"
 #include "features/products/products_test_support.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/services/network_service.h"
 #include "core/utils/global_keys.h"
+#include "support/manual_clock.h"
 #include "support/pos_sales_server.h"
 #include "support/scripted_reachability.h"
 #include "support/task_result.h"
@@ -45,13 +47,23 @@ struct PosEnv : testscope::StoreScope {
 };
 
 // A signed-in owner of business "b1" over the point of sale's sale routes, with
-// a network status the test sets.
+// a network status the test sets and a clock it moves (the upload 800 ms after
+// the network returns waits until the test moves the time past it).
 struct SignedInPosEnv : PosEnv {
   PosSalesServer server{backend};
   std::shared_ptr<testenv::ScriptedChecker> network = std::make_shared<testenv::ScriptedChecker>();
+  std::shared_ptr<ManualClock> clock;
 
   explicit SignedInPosEnv(std::vector<Override> extra = {}, const QString& hiveFolder = {})
-      : PosEnv(std::move(extra), hiveFolder) {
+      : SignedInPosEnv(std::make_shared<ManualClock>(), std::move(extra), hiveFolder) {}
+
+ private:
+  static std::vector<Override> withClock(const std::shared_ptr<ManualClock>& clock, std::vector<Override> extra) {
+    extra.insert(extra.begin(), clockProvider.overrideWithValue(clock));
+    return extra;
+  }
+  SignedInPosEnv(std::shared_ptr<ManualClock> manual, std::vector<Override> extra, const QString& hiveFolder)
+      : PosEnv(withClock(manual, std::move(extra)), hiveFolder), clock(std::move(manual)) {
     NetworkService::instance().initialize(scaffoldMessengerKey, network);
     network->report(true);
     testscope::storeSession(*storage);
@@ -59,6 +71,7 @@ struct SignedInPosEnv : PosEnv {
     EXPECT_TRUE(testui::waitUntil([&] { return auth.state().status == AuthStatus::authenticated; }, 10000));
   }
 
+ public:
   // A new sale of the checkout, recorded in the queue.
   RecordedOfflineSale queueSale(const QString& localId, const QString& location = QStringLiteral("B1"),
                                 double total = 100) {

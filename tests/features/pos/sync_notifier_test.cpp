@@ -7,7 +7,6 @@
 #include "core/providers/detached_task.h"
 #include "session/providers/active_branch_id.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -68,13 +67,13 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
       syncNotifierProvider, [&](const SyncState& before, const SyncState& after) {
         if (!before.isSyncing && after.isSyncing) ++runs;
       });
-  QElapsedTimer clock;
-  clock.start();
   env.network->report(true);
-  QTest::qWait(500);
+  env.clock->advance(std::chrono::milliseconds(500));
   env.network->report(true);
+  env.clock->advance(std::chrono::milliseconds(SyncNotifier::kReconnectDelayMs - 1));
+  EXPECT_EQ(runs, 0) << "the second report starts the 800 ms again";
+  env.clock->advance(std::chrono::milliseconds(1));
   ASSERT_TRUE(testui::waitUntil([&] { return env.queue().isEmpty() && !s.isRunning(); }, 10000));
-  EXPECT_GE(clock.elapsed(), 1300);
   EXPECT_EQ(runs, 1);
 
   const auto batches = env.backend.requestsTo("POST", "/api/v1/pos-sales/sync-batch");
@@ -98,7 +97,8 @@ TEST_F(SyncNotifierTest, OfflineSalesNumberOnAndGoUpInOneBatchAfterTheNetworkRet
   EXPECT_FALSE(s.state().lastError.has_value());
   // A report of no network arms nothing.
   env.network->report(false);
-  QTest::qWait(900);
+  EXPECT_EQ(env.clock->runningTimers(), 0);
+  env.clock->advance(std::chrono::milliseconds(900));
   EXPECT_EQ(runs, 1);
 }
 
@@ -229,6 +229,7 @@ TEST(SyncNotifierStart, ResetsStuckEntriesCountsAndSendsOnlyTheSignedInBusinesss
   EXPECT_EQ(s.state().heldForOtherBusiness, 1);
 
   env.network->report(true);
+  env.clock->advance(std::chrono::milliseconds(SyncNotifier::kReconnectDelayMs));
   ASSERT_TRUE(testui::waitUntil([&] { return env.server.saleCount() == 3 && !s.isRunning(); }, 10000));
   EXPECT_EQ(env.queue().keys(), (QStringList{"D", "E"}));  // another business's sale and a synced one stay
   EXPECT_EQ(env.server.requestsCarrying("D"), 0);

@@ -1,4 +1,4 @@
-kavori_test_sources(features_pos_tests SOURCES pos/pos_hive_service_test.cpp LIBS kavori_feature_pos)
+kavori_test_sources(features_pos_tests SOURCES pos/pos_hive_service_test.cpp LIBS kavori_feature_pos kavori_test_clock)
 kavori_test_sources(features_pos_tests SOURCES pos/pos_product_test.cpp pos/pos_local_fields_test.cpp
   LIBS kavori_feature_pos)
 kavori_test_sources(features_pos_tests

@@ -259,7 +259,7 @@ TEST_F(ProductFormTest, NoWarrantyStartsClosedAndBackAfterTypingAsksFirst) {
     return keep != nullptr;
   }));
   keep->click();
-  settle(300);
+  settle();
   ASSERT_NE(form(), nullptr);
   EXPECT_EQ(form()->nameField()->text(), "Half typed");
 }
@@ -287,7 +287,7 @@ TEST_F(ProductFormTest, EachTypeInBothFormsAndThemes) {
     // Every section open: the discounts and the warranty (the scale is on).
     form()->discountSection()->header()->click();
     form()->warrantySection()->setExpanded(true);
-    settle(300);
+    settle();
     EXPECT_TRUE(form()->discountSection()->isExpanded());
     shotWithPage(QStringLiteral("product_form_product_") + look.name);
     ASSERT_NE(form()->typeTile(QStringLiteral("service")), nullptr);
@@ -302,7 +302,7 @@ TEST_F(ProductFormTest, EachTypeInBothFormsAndThemes) {
     ASSERT_NE(form()->typeTile(QStringLiteral("recipe")), nullptr);
     form()->typeTile(QStringLiteral("recipe"))->click();
     ASSERT_TRUE(testui::waitUntil([&] { return form()->recipeSection()->isVisibleTo(form()); }));
-    settle(300);
+    settle();
     shotWithPage(QStringLiteral("product_form_recipe_") + look.name);
     form()->typeTile(QStringLiteral("ingredient"))->click();
     ASSERT_TRUE(testui::waitUntil([&] { return form()->ingredientSection()->isVisibleTo(form()); }));

@@ -9,6 +9,7 @@
 #include "catalogue_screen_fixture.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/overlay_host.h"
+#include "support/reply_gate.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -18,7 +19,6 @@
 #include <QSignalSpy>
 
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -28,7 +28,8 @@ using namespace cataloguetest;
 struct NumberedCatalogue {
   std::mutex mutex;
   QJsonArray items;
-  int delayMs = 0;
+  // While set, the list's replies wait behind it (a loading state to look at).
+  std::shared_ptr<ReplyGate> gate;
   bool failing = false;
 };
 
@@ -61,12 +62,6 @@ class ProductsScreenTest : public CatalogueScreenTest {
                                   {"isActive", true}});
     }
     backend.on("GET", "/api/v1/products", [d](const RecordedRequest& r) {
-      int delay = 0;
-      {
-        std::lock_guard lock(d->mutex);
-        delay = d->delayMs;
-      }
-      if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
       std::lock_guard lock(d->mutex);
       if (d->failing) return ScriptedResponse::message(500, QStringLiteral("Catalog service unavailable"));
       const int limit = r.param("limit").isEmpty() ? 20 : r.param("limit").toInt();
@@ -75,8 +70,10 @@ class ProductsScreenTest : public CatalogueScreenTest {
       for (int i = (page - 1) * limit; i < std::min<int>(page * limit, d->items.size()); ++i)
         docs.append(d->items.at(i));
       const int pages = std::max(1, int((d->items.size() + limit - 1) / limit));
-      return ScriptedResponse::data(
+      ScriptedResponse reply = ScriptedResponse::data(
           QJsonObject{{"docs", docs}, {"total", d->items.size()}, {"page", page}, {"pages", pages}, {"limit", limit}});
+      reply.gate = d->gate;
+      return reply;
     });
     backend.on("DELETE", "/api/v1/products/:id", [d](const RecordedRequest& r) {
       std::lock_guard lock(d->mutex);
@@ -87,10 +84,19 @@ class ProductsScreenTest : public CatalogueScreenTest {
       return ScriptedResponse::json(200, QJsonObject{{"success", true}});
     });
   }
-  void setBackend(int delayMs, bool failing) {
+  void setBackend(bool failing) {
     std::lock_guard lock(numbered->mutex);
-    numbered->delayMs = delayMs;
     numbered->failing = failing;
+  }
+  // The list's replies wait until releaseReplies.
+  void holdReplies() {
+    std::lock_guard lock(numbered->mutex);
+    numbered->gate = ReplyGate::make();
+  }
+  void releaseReplies() {
+    std::lock_guard lock(numbered->mutex);
+    if (numbered->gate) numbered->gate->open();
+    numbered->gate.reset();
   }
 
   bool listed() {
@@ -249,23 +255,25 @@ TEST_F(ProductsScreenTest, StatesInBothFormsAndThemes) {
   for (const Look& look : {Look{1440, 900, false, "wide_light"}, Look{1440, 900, true, "wide_dark"},
                            Look{375, 812, false, "narrow_light"}, Look{500, 900, true, "narrow_dark"}}) {
     SCOPED_TRACE(look.name);
-    setBackend(1500, false);
+    setBackend(false);
+    holdReplies();
     start(QStringLiteral("/products"), look.width, look.height, look.dark);
     ASSERT_TRUE(showing("loading"));
     ASSERT_NE(screen()->action(QStringLiteral("Refresh Products Catalog")), nullptr);
     EXPECT_FALSE(screen()->action(QStringLiteral("Refresh Products Catalog"))->isEnabled());
     shot(QStringLiteral("products_loading_") + look.name);
+    releaseReplies();
     ASSERT_TRUE(showing("empty"));
     EXPECT_TRUE(waitForText(QStringLiteral("No Products or Services Saved")));
     EXPECT_EQ(shownText(QStringLiteral("Clear All Filters")), nullptr);
     shot(QStringLiteral("products_empty_") + look.name);
 
-    setBackend(0, true);
+    setBackend(true);
     tap(screen()->chip(QStringLiteral("Products")));
     ASSERT_TRUE(showing("error"));
     EXPECT_TRUE(waitForText(QStringLiteral("Catalog service unavailable")));
     shot(QStringLiteral("products_error_") + look.name);
-    setBackend(0, false);
+    setBackend(false);
     {
       std::lock_guard lock(numbered->mutex);
       for (int i = 0; i < 6; ++i) {
@@ -307,7 +315,7 @@ TEST_F(ProductsScreenTest, RefreshReportsAFailedLoadAndAWarmUpThatFellBack) {
   ASSERT_NE(appNavigatorKey.overlayHost(), nullptr);
   appNavigatorKey.overlayHost()->installEventFilter(&toasts);
   // The list load fails: no success is claimed.
-  setBackend(0, true);
+  setBackend(true);
   tap(screen()->action(QStringLiteral("Refresh Products Catalog")));
   ASSERT_TRUE(testui::waitUntil([&] { return toasts.seen.contains(QStringLiteral("Catalog service unavailable")); }))
       << toasts.seen.join(QLatin1Char('|')).toStdString();
@@ -315,7 +323,7 @@ TEST_F(ProductsScreenTest, RefreshReportsAFailedLoadAndAWarmUpThatFellBack) {
 
   // The list loads, the catalogue download fails on its customers: the stored
   // copy stays, and the toast says so.
-  setBackend(0, false);
+  setBackend(false);
   backend.on("GET", "/api/v1/customers", [](const RecordedRequest&) {
     return ScriptedResponse::message(503, QStringLiteral("Customers are unavailable"));
   });

@@ -17,6 +17,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "support/overlay_probe.h"
+#include "support/reply_gate.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -214,15 +215,17 @@ TEST_F(QuotationsScreenTest, NothingFoundErrorWithRetryLoadingAndEmpty) {
   QTest::mouseClick(screen()->clearFiltersButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownIds().size() == 8; }));
 
-  // A failing list shows its message; "Retry" loads again.
+  // A failing list shows its message; "Retry" loads again (its reply held while
+  // the loading state is looked at).
   auto failing = std::make_shared<std::atomic<bool>>(true);
-  backend.on("GET", "/api/v1/quotations", [failing](const RecordedRequest&) {
-    if (*failing) return ScriptedResponse::message(500, QStringLiteral("Quotations are resting"));
-    ScriptedResponse slow = ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{}}});
-    slow.delayMs = 600;
-    return slow;
-  });
   for (const bool dark : {false, true}) {
+    const std::shared_ptr<ReplyGate> gate = ReplyGate::make();
+    backend.on("GET", "/api/v1/quotations", [failing, gate](const RecordedRequest&) {
+      if (*failing) return ScriptedResponse::message(500, QStringLiteral("Quotations are resting"));
+      ScriptedResponse held = ScriptedResponse::data(QJsonObject{{"docs", QJsonArray{}}});
+      held.gate = gate;
+      return held;
+    });
     *failing = true;
     start(QStringLiteral("/documents?tab=quotations"), 500, 900, dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -235,6 +238,7 @@ TEST_F(QuotationsScreenTest, NothingFoundErrorWithRetryLoadingAndEmpty) {
     QTest::mouseClick(screen()->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownBody() == QLatin1String("loading"); }));
     shot(QStringLiteral("quotations_loading_narrow_") + theme);
+    gate->open();
     ASSERT_TRUE(
         testui::waitUntil([&] { return screen()->emptyHeading() == QLatin1String("No quotations drafted yet"); }));
     EXPECT_EQ(screen()->emptyText(), QStringLiteral("Tap \"New Quotation\" to draft your first client quotation"));

@@ -60,10 +60,7 @@ class SettingsScreenFixture : public ::testing::Test {
   }
 
   // The window once the page has settled, saved under the prefix and the name.
-  void shot(const QString& name) {
-    QTest::qWait(300);
-    testui::saveScreenshot(root.get(), m_shotPrefix + name);
-  }
+  void shot(const QString& name) { testui::saveRestingScreenshot(root.get(), m_shotPrefix + name); }
   static QString toast() { return testui::toastText(); }
 
   TestBackend backend;

@@ -1,1 +1,1 @@
-kavori_test_sources(shared_tests SOURCES widgets/update_views_test.cpp LIBS kavori_shell)
+kavori_test_sources(shared_tests SOURCES widgets/update_views_test.cpp LIBS kavori_shell kavori_test_clock)

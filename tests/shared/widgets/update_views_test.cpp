@@ -12,6 +12,7 @@
 #include "shared/widgets/update_section.h"
 #include "shell/widgets/idle_update_action.h"
 #include "shell/widgets/idle_watcher.h"
+#include "support/manual_clock.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
 #include "support/update_server.h"
@@ -458,18 +459,24 @@ TEST_F(UpdateViewsTest, AMajorReleaseOpensInTheBrowserFromBothViews) {
 TEST_F(UpdateViewsTest, IdlenessDownloadsChecksOrWaitsByThePhase) {
   m_server.offer(m_release);
   m_root->show();
-  IdleWatcher watcher(m_root.get(), std::chrono::milliseconds(100));
+  auto clock = std::make_shared<ManualClock>();
+  IdleWatcher watcher(m_root.get(), std::chrono::milliseconds(100), clock);
   watcher.setIdleAction(IdleUpdate::action(*m_container));
-  watcher.restart();
+  const auto idle = [&] {
+    watcher.restart();
+    clock->advance(std::chrono::milliseconds(100));
+  };
 
   // idle: a check, which downloads an automatic release by itself.
+  idle();
   ASSERT_TRUE(testui::waitUntil([&] { return m_service->state().phase == UpdatePhase::readyToInstall; }));
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
   EXPECT_EQ(m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe"), 1);
 
   // readyToInstall: nothing to do.
-  watcher.restart();
-  QTest::qWait(300);
+  idle();
+  EXPECT_EQ(watcher.idleExpiries(), 2);
+  testui::runFor(200);
   EXPECT_EQ(m_backend.count("GET", "/api/v1/app-updates/check"), 1);
   EXPECT_EQ(m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe"), 1);
 
@@ -478,7 +485,7 @@ TEST_F(UpdateViewsTest, IdlenessDownloadsChecksOrWaitsByThePhase) {
   paused.phase = UpdatePhase::paused;
   m_service->show(paused);
   QFile::remove(*paused.downloadedPath);
-  watcher.restart();
+  idle();
   ASSERT_TRUE(testui::waitUntil([&] { return m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe") == 2; }));
   ASSERT_TRUE(testui::waitUntil([&] { return m_service->state().phase == UpdatePhase::readyToInstall; }));
 
@@ -487,8 +494,9 @@ TEST_F(UpdateViewsTest, IdlenessDownloadsChecksOrWaitsByThePhase) {
   offeredAgain.phase = UpdatePhase::updateAvailable;
   m_service->show(offeredAgain);
   m_service->setAutoDownloadEnabled(false);
-  watcher.restart();
-  QTest::qWait(300);
+  idle();
+  EXPECT_EQ(watcher.idleExpiries(), 4);
+  testui::runFor(200);
   EXPECT_EQ(m_backend.count("GET", "/downloads/kavori-setup-1.0.28.exe"), 2);
   EXPECT_EQ(m_service->state().phase, UpdatePhase::updateAvailable);
 }

@@ -99,6 +99,9 @@ void SplashScreen::paintWater(QPainter& p, const QSizeF& size, double prog, doub
              Tokens::withAlpha(ThemeColors::kOnAccent, 0.10));
 }
 
+const Provider<SplashPacing> splashPacingProvider("splashPacingProvider",
+                                                  [](Ref&) { return std::make_shared<SplashPacing>(); });
+
 SplashScreen::SplashScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
   m_stopwatch.start();
@@ -176,7 +179,7 @@ QCoro::Task<> SplashScreen::updateProgress(QPointer<SplashScreen> self, int step
   anim->stop();
   anim->setStartValue(self->m_progress);
   anim->setEndValue(target);
-  anim->setDuration(380);
+  anim->setDuration(static_cast<int>(self->m_container.read(splashPacingProvider).step.count()));
   anim->setEasingCurve(QEasingCurve::InOutSine);
   anim->start();
   co_await qCoro(anim, &QAbstractAnimation::finished);
@@ -232,7 +235,7 @@ void SplashScreen::onTick() {
         [](QPointer<SplashScreen> self) -> QCoro::Task<> {
           co_await updateProgress(self, 6, 1.0);
           if (!self) co_return;
-          co_await QCoro::sleepFor(std::chrono::milliseconds(120));
+          co_await QCoro::sleepFor(self->m_container.read(splashPacingProvider).handOver);
           if (!self) co_return;
           qInfo().noquote() << "\u26A1 Splash ready in " << self->m_stopwatch.elapsed() << "ms";
           self->m_router.go(QStringLiteral("/"));

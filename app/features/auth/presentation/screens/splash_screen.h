@@ -12,10 +12,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 class AppRouter;
 class QLabel;
 class QTimer;
 class QVariantAnimation;
+
+// How the splash paces its progress: the time each of its steps takes to fill
+// and the pause at 100 % before it hands over. A test that starts the whole app
+// only to go past the splash may bind a quicker pace.
+struct SplashPacing {
+  std::chrono::milliseconds step{380};
+  std::chrono::milliseconds handOver{120};
+};
+extern const Provider<SplashPacing> splashPacingProvider;
 
 class SplashScreen : public QWidget {
  public:

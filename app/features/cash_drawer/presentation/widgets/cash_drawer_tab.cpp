@@ -274,6 +274,7 @@ QPushButton* CashDrawerTab::retryButton() const {
 
 void CashDrawerTab::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (m_contentStale) render();
   if (m_started) return;
   m_started = true;
   // The first frame loads the day of the holder's date for the active branch.
@@ -326,6 +327,12 @@ void CashDrawerTab::render() {
     renderStatus();
     return;
   }
+  // A tab the user has left keeps its last content until it shows again.
+  if (m_started && !isVisible()) {
+    m_contentStale = true;
+    return;
+  }
+  m_contentStale = false;
   renderContent();
 }
 

@@ -138,6 +138,9 @@ class CashDrawerTab : public QWidget {
   bool m_wide = false;
   bool m_started = false;
   bool m_renderPending = false;
+  // The day changed while the tab was hidden: its content is built again once
+  // the tab shows.
+  bool m_contentStale = false;
   bool m_refreshing = false;
   int m_pullStartY = -1;
   int m_pullDistance = 0;

@@ -3,10 +3,10 @@
 #include "features/dashboard/domain/dashboard_repository.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
-
-#include <QTimer>
+#include "core/utils/clock.h"
 
 #include <exception>
 
@@ -21,13 +21,9 @@ SearchState SearchState::copyWith(SearchStatus nextStatus, std::optional<QString
   return s;
 }
 
-SearchNotifier::SearchNotifier(std::shared_ptr<DashboardRepository> repository)
-    : m_repository(std::move(repository)), m_timer(std::make_unique<QTimer>()) {
-  m_timer->setSingleShot(true);
-  m_timer->setInterval(kDebounceMs);
-  QObject::connect(m_timer.get(), &QTimer::timeout,
-                   [this] { runDetached(performSearch(m_pending), "[SearchNotifier] search"); });
-}
+SearchNotifier::SearchNotifier(std::shared_ptr<DashboardRepository> repository, const std::shared_ptr<Clock>& clock)
+    : m_repository(std::move(repository)),
+      m_timer(clock->timer([this] { runDetached(performSearch(m_pending), "[SearchNotifier] search"); })) {}
 
 // The timer goes with the holder: a pause still running sends nothing.
 SearchNotifier::~SearchNotifier() = default;
@@ -41,7 +37,7 @@ void SearchNotifier::onQueryChanged(const QString& text) {
   }
   setState(state().copyWith(SearchStatus::loading, text));
   m_pending = text;
-  m_timer->start();
+  m_timer->start(std::chrono::milliseconds(kDebounceMs));
 }
 
 QCoro::Task<> SearchNotifier::performSearch(QString text) {
@@ -81,7 +77,8 @@ void SearchNotifier::reset() {
 const Provider<SearchNotifier> searchProvider(
     "searchProvider",
     [](Ref& ref) {
-      auto held = std::make_shared<SearchNotifier>(ref.readShared(dashboardRepositoryProvider));
+      auto held =
+          std::make_shared<SearchNotifier>(ref.readShared(dashboardRepositoryProvider), ref.readShared(clockProvider));
       SearchNotifier* raw = held.get();
       // Nothing the previous user searched stays after a sign-out.
       ref.listen(signOutNoticeProvider, [raw] { raw->reset(); });

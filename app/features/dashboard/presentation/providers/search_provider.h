@@ -1,9 +1,9 @@
 #pragma once
 
 // The global search's state: the text as typed, the last accepted reply and the
-// failure of the current text. One 350 ms pause after the last change, then one
-// request; only the reply (or failure) of the latest request for the text now
-// in the field applies.
+// failure of the current text. One 350 ms pause after the last change (on the
+// scope's clock), then one request; only the reply (or failure) of the latest
+// request for the text now in the field applies.
 
 #include "features/dashboard/data/models/global_search_result_model.h"
 
@@ -15,8 +15,9 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+class ClockTimer;
 class DashboardRepository;
-class QTimer;
 
 enum class SearchStatus { initial, loading, loaded, error };
 
@@ -36,7 +37,7 @@ class SearchNotifier : public StateNotifier<SearchState> {
  public:
   static constexpr int kDebounceMs = 350;
 
-  explicit SearchNotifier(std::shared_ptr<DashboardRepository> repository);
+  SearchNotifier(std::shared_ptr<DashboardRepository> repository, const std::shared_ptr<Clock>& clock);
   ~SearchNotifier() override;
 
   // The whole text of a search field after each change. A blank text resets the
@@ -52,7 +53,7 @@ class SearchNotifier : public StateNotifier<SearchState> {
                            QString text);
 
   std::shared_ptr<DashboardRepository> m_repository;
-  std::unique_ptr<QTimer> m_timer;
+  std::unique_ptr<ClockTimer> m_timer;
   QString m_pending;
   LatestRequest m_requests;
 };

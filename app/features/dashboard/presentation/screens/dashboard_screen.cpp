@@ -333,6 +333,7 @@ void DashboardScreen::updateBell() {
 
 void DashboardScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (m_bodyStale) render();
   if (m_started) return;
   m_started = true;
   // After the first frame: a signed-in user's loads; a signed-out one waits for
@@ -423,6 +424,14 @@ void DashboardScreen::render() {
     }
     return;
   }
+  // A page the user has left (a pushed page or another menu entry lies over it)
+  // keeps its last body until it shows again: rebuilding what nobody sees on
+  // every change would cost each page above it.
+  if (m_started && !isVisible()) {
+    m_bodyStale = true;
+    return;
+  }
+  m_bodyStale = false;
   renderBody();
   m_states->showContent();
 }

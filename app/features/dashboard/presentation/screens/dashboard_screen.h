@@ -96,4 +96,7 @@ class DashboardScreen : public QWidget {
   bool m_started = false;
   bool m_wasAuthenticated = false;
   bool m_renderPending = false;
+  // The figures changed while the page was hidden under another one: their body
+  // is built again once the page shows.
+  bool m_bodyStale = false;
 };

@@ -3,15 +3,16 @@
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/settings/presentation/providers/security_provider.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/storage/secure_storage_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/utils/clock.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pin_sheet.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,7 +62,8 @@ QCoro::Task<> appLockOfferStorePin(std::shared_ptr<SecurityNotifier> security, Q
 }  // namespace
 
 QCoro::Task<> AppLockPromotionSheet::checkAndPrompt(QPointer<QWidget> screen, ProviderContainer* container) {
-  co_await QCoro::sleepFor(std::chrono::milliseconds(kDelayMs));
+  const std::shared_ptr<Clock> clock = container->readShared(clockProvider);
+  co_await clock->sleep(std::chrono::milliseconds(kDelayMs));
   if (!screen) co_return;
   const std::shared_ptr<SecureStorageService> storage = container->readShared(secureStorageProvider);
   {

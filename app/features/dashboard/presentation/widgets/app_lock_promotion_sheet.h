@@ -14,7 +14,7 @@ class QWidget;
 
 struct AppLockPromotionSheet {
   static constexpr int kDelayMs = 1500;
-  // Waits 1500 ms, then offers the lock unless the screen has gone, the lock is
+  // Waits 1500 ms on the scope's clock (clockProvider), then offers the lock unless the screen has gone, the lock is
   // set up (stored or in memory) or the offer was made before.
   static QCoro::Task<> checkAndPrompt(QPointer<QWidget> screen, ProviderContainer* container);
   // Opens the offer; completes when it has closed (and the PIN sheet, if chosen,

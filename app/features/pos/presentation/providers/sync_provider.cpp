@@ -9,9 +9,11 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_text.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/unsent_sales.h"
 #include "core/services/network_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/json_reader.h"
 #include "session/providers/active_branch_id.h"
 
@@ -178,13 +180,12 @@ SyncState SyncState::copyWith(const Changes& c) const {
   return s;
 }
 
-SyncNotifier::SyncNotifier(Ref ref) : m_ref(std::move(ref)), m_debounce(std::make_unique<QTimer>()) {
+SyncNotifier::SyncNotifier(Ref ref)
+    : m_ref(std::move(ref)), m_clock(m_ref.readShared(clockProvider)), m_debounce(m_clock->timer([this] {
+        runDetached(drainQueue(false), "[SyncNotifier] drain after the network returned");
+      })) {
   const Session session = sessionOf(m_ref);
   if (session.signedIn) m_business = session.businessId;
-  m_debounce->setSingleShot(true);
-  m_debounce->setInterval(kReconnectDelayMs);
-  QObject::connect(m_debounce.get(), &QTimer::timeout,
-                   [this] { runDetached(drainQueue(false), "[SyncNotifier] drain after the network returned"); });
 }
 
 SyncNotifier::~SyncNotifier() { dispose(); }
@@ -206,7 +207,7 @@ void SyncNotifier::initConnectivityListener() {
 void SyncNotifier::onNetworkReport(bool connected) {
   // No connection leaves an armed timer armed; a connection (re)arms it.
   if (!connected) return;
-  m_debounce->start();
+  m_debounce->start(std::chrono::milliseconds(kReconnectDelayMs));
 }
 
 void SyncNotifier::publishCounts(std::optional<QString> lastError, bool setLastError) {

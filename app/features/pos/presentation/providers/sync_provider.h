@@ -33,7 +33,8 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
+class Clock;
+class ClockTimer;
 
 // A sale the server refused.
 struct RejectedSale {
@@ -105,7 +106,8 @@ class SyncNotifier : public StateNotifier<SyncState> {
   Ref m_ref;
   bool m_running = false;
   int m_networkListener = 0;
-  std::unique_ptr<QTimer> m_debounce;
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_debounce;
   std::optional<QString> m_business;  // the business signed in when last looked
 };
 

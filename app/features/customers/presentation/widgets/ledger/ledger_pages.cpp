@@ -3,12 +3,14 @@
 #include "features/customers/presentation/providers/customer_provider.h"
 #include "features/customers/presentation/widgets/ledger/ledger_list.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/clock.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
@@ -189,10 +191,9 @@ LedgerDocumentPage::LedgerDocumentPage(std::shared_ptr<CustomerLedgerKind> kind,
     runDetached(openFlow(QPointer<LedgerDocumentPage>(this), m_model->entryAt(index.row())), "LedgerDocumentPage.open");
   });
   connect(m_list, &QAbstractItemView::clicked, m_list, &QAbstractItemView::activated);
-  m_revealTimer = new QTimer(this);
-  m_revealTimer->setSingleShot(true);
-  m_revealTimer->setInterval(1000);
-  connect(m_revealTimer, &QTimer::timeout, this, [this] {
+  // The next rows come a second after the end of the list came into view, on the
+  // scope's clock.
+  m_revealTimer = container.read(clockProvider).timer([this] {
     m_visible += m_kind->spec().revealStep;
     m_loadingMore = false;
     refresh();
@@ -262,7 +263,7 @@ void LedgerDocumentPage::onScroll() {
   m_loadingMore = true;
   m_model->setProgressRow(true);
   m_spin->start();
-  m_revealTimer->start();
+  m_revealTimer->start(std::chrono::milliseconds(kRevealDelayMs));
 }
 
 void LedgerDocumentPage::showEvent(QShowEvent* event) {

@@ -12,10 +12,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class AppDateRangeChip;
 class AppFilterChip;
 class AppRouter;
 class AppSearchBar;
+class ClockTimer;
 class IconView;
 class LedgerCardDelegate;
 class LedgerEntryModel;
@@ -49,6 +52,9 @@ class LedgerDocumentPage : public QWidget {
   Q_OBJECT
 
  public:
+  // How long the next rows of a revealing kind take once the list's end is in view.
+  static constexpr int kRevealDelayMs = 1000;
+
   LedgerDocumentPage(std::shared_ptr<CustomerLedgerKind> kind, ProviderContainer& container, AppRouter& router,
                      bool isDark, QWidget* parent = nullptr);
   ~LedgerDocumentPage() override;
@@ -109,7 +115,7 @@ class LedgerDocumentPage : public QWidget {
   LedgerCardDelegate* m_delegate = nullptr;
   QWidget* m_empty = nullptr;
   QLabel* m_emptyText = nullptr;
-  QTimer* m_revealTimer = nullptr;
+  std::unique_ptr<ClockTimer> m_revealTimer;
   QTimer* m_spin = nullptr;
 };
 
