@@ -40,6 +40,10 @@ QPushButton* overlayButton(const DemoPosFlow& flow, const QString& name) {
 
 // Picks a category (or "None / Clear Category") through the form's picker sheet.
 void pickCategory(const DemoPosFlow& flow, ProductCreateScreen* form, const QString& name) {
+  // The sheet lists the categories the form has when it opens: the list comes
+  // from the back end after the form is on screen.
+  ASSERT_TRUE(testui::waitUntil([&] { return !form->categoryField()->knownCategories().isEmpty(); }, 15000))
+      << "the form's category list never came";
   QTest::mouseClick(form->categoryField()->box(), Qt::LeftButton);
   QPushButton* row = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (row = overlayButton(flow, name)) != nullptr; }));

@@ -82,6 +82,8 @@ class CategorySelectorField : public QWidget {
   // is), else "Select Category".
   void update(const std::optional<QString>& selectedId, const QList<CategoryModel>& categories);
   [[nodiscard]] QPushButton* box() const { return m_box; }
+  // The categories the sheet lists when it opens (empty until the list came).
+  [[nodiscard]] const QList<CategoryModel>& knownCategories() const { return m_categories; }
   [[nodiscard]] static QString shownText(const std::optional<QString>& selectedId,
                                          const QList<CategoryModel>& categories);
   void openPicker();
