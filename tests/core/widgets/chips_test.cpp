@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,8 +24,14 @@ TEST(AppFilterChipTest, TapReportsAndSelectionFadesOver180Ms) {
   EXPECT_EQ(chip.currentColors().fill, QColor(0xF5, 0xF5, 0xF5));
   EXPECT_EQ(chip.currentColors().content, QColor(0x0F, 0x17, 0x2A));
   chip.setSelected(true);
-  QTest::qWait(60);
+  // Halfway through the fade, held there: a loaded machine may skip frames.
+  auto* fade = chip.findChild<QVariantAnimation*>();
+  ASSERT_NE(fade, nullptr);
+  ASSERT_EQ(fade->duration(), FilterChipBase::kFadeMs);
+  fade->pause();
+  fade->setCurrentTime(FilterChipBase::kFadeMs / 2);
   const QColor midway = chip.currentColors().fill;
+  fade->resume();
   EXPECT_NE(midway, QColor(0xF5, 0xF5, 0xF5));
   EXPECT_NE(midway, QColor(0x10, 0x70, 0xC5));
   EXPECT_TRUE(testui::waitUntil([&] { return chip.currentColors().fill == QColor(0x10, 0x70, 0xC5); }, 1000));
