@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -40,9 +42,16 @@ TEST(TimeSyncServiceTest, OffsetFollowsTheServerClockCorrectedByHalfTheRoundTrip
   sync();
 
   // The server stamped its time ~200 ms before the reply left: half the round trip
-  // brings the estimate back near +2 minutes.
-  EXPECT_NEAR(double(clock.offsetMs()), 120000.0 - 100.0, 150.0);
-  EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().addSecs(120).msecsTo(clock.now())), -100.0, 200.0);
+  // brings the estimate back near +2 minutes. The transport's own time beyond those
+  // 200 ms (long on a loaded machine) moves the estimate by at most half of it.
+  ASSERT_FALSE(log.messages().empty());
+  const QRegularExpression rttPattern(QStringLiteral("RTT: (\\d+)ms"));
+  const QRegularExpressionMatch rtt = rttPattern.match(log.messages().back());
+  ASSERT_TRUE(rtt.hasMatch()) << log.messages().back().toStdString();
+  const double transportSlack = std::max(0.0, rtt.captured(1).toDouble() - 200.0) / 2.0;
+  EXPECT_NEAR(double(clock.offsetMs()), 120000.0 - 100.0, 150.0 + transportSlack);
+  EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().addSecs(120).msecsTo(clock.now())), -100.0,
+              200.0 + transportSlack);
   EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
   EXPECT_EQ(clock.nowLocal().timeSpec(), Qt::LocalTime);
   EXPECT_EQ(backend.requestsTo("GET", "/api/v1/auth/time").at(0).hasHeader("authorization"), false);
