@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
+#include "core/utils/clock.h"
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/field_box.h"
 #include "core/widgets/mobile_scanner_sheet.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -30,7 +30,8 @@ AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
       m_options(std::move(options)),
       m_dark(ThemeBrightness::resolve(m_options.isDark, parent)),
       m_edit(new QLineEdit(this)),
-      m_timer(new QTimer(this)),
+      m_clock(m_options.clock ? m_options.clock : Clock::steady()),
+      m_timer(m_clock->timer([this] { onTimer(); })),
       m_lastReported(m_options.initialQuery),
       m_initialQuery(m_options.initialQuery) {
   setObjectName(QStringLiteral("appSearchBar"));
@@ -77,15 +78,14 @@ AppSearchBar::AppSearchBar(AppSearchBarOptions options, QWidget* parent)
     row->addWidget(m_scanner);
   }
 
-  m_timer->setSingleShot(true);
-  m_timer->setTimerType(Qt::PreciseTimer);
-  connect(m_timer, &QTimer::timeout, this, &AppSearchBar::onTimer);
   connect(m_edit, &QLineEdit::textEdited, this, &AppSearchBar::onTyped);
   connect(m_edit, &QLineEdit::textChanged, this, &AppSearchBar::onTextChanged);
   connect(m_edit, &QLineEdit::returnPressed, this, &AppSearchBar::submit);
   connect(m_clear, &QToolButton::clicked, this, &AppSearchBar::clear);
   refresh();
 }
+
+AppSearchBar::~AppSearchBar() = default;
 
 QString AppSearchBar::text() const { return m_edit->text(); }
 

@@ -12,10 +12,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class Clock;
+class ClockTimer;
 class QLineEdit;
-class QTimer;
 class QValidator;
 class AppIconButton;
 
@@ -29,6 +31,7 @@ struct AppSearchBarOptions {
   int minLength = 3;
   QValidator* inputFormatter = nullptr;  // taken over by the bar
   std::optional<bool> isDark{};
+  std::shared_ptr<Clock> clock{};  // the pause is timed on it; none: the steady clock
 };
 
 class AppSearchBar : public QWidget {
@@ -36,6 +39,7 @@ class AppSearchBar : public QWidget {
 
  public:
   explicit AppSearchBar(AppSearchBarOptions options, QWidget* parent = nullptr);
+  ~AppSearchBar() override;
 
   [[nodiscard]] QLineEdit* lineEdit() const { return m_edit; }
   [[nodiscard]] QString text() const;
@@ -71,7 +75,8 @@ class AppSearchBar : public QWidget {
   AppSearchBarOptions m_options;
   bool m_dark;
   QLineEdit* m_edit;
-  QTimer* m_timer;
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_timer;
   AppIconButton* m_clear;
   QWidget* m_trailing = nullptr;
   QWidget* m_scanner = nullptr;

@@ -1,9 +1,9 @@
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
+#include "support/manual_clock.h"
 #include "widget_test_support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,12 +13,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // A search bar with the list screens' settings (400 ms, at least 3 characters)
-// unless told otherwise; records every report with the time since the last key.
+// unless told otherwise, timed on a clock the test moves; records every report
+// with the time since the last key.
 struct SearchFixture {
   std::vector<QString> reports;
   std::vector<qint64> reportedAfterMs;
   std::vector<QString> submitted;
-  QElapsedTimer sinceKey;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  qint64 lastKeyAtMs = 0;
   std::unique_ptr<AppSearchBar> bar;
 
   explicit SearchFixture(std::chrono::milliseconds debounce = 400ms, int minLength = 3, bool withSubmit = false) {
@@ -28,8 +30,9 @@ struct SearchFixture {
     o.minLength = minLength;
     o.onSearch = [this](const QString& q) {
       reports.push_back(q);
-      reportedAfterMs.push_back(sinceKey.elapsed());
+      reportedAfterMs.push_back(clock->nowMs() - lastKeyAtMs);
     };
+    o.clock = clock;
     if (withSubmit) o.onSubmitted = [this](const QString& t) { submitted.push_back(t); };
     bar = std::make_unique<AppSearchBar>(o);
     bar->show();
@@ -39,80 +42,85 @@ struct SearchFixture {
   void type(const QString& text, int gapMs = 0) {
     for (QChar c : text) {
       QTest::keyClick(bar->lineEdit(), c.toLatin1());
-      sinceKey.restart();
-      if (gapMs) QTest::qWait(gapMs);
+      lastKeyAtMs = clock->nowMs();
+      if (gapMs) wait(std::chrono::milliseconds(gapMs));
     }
   }
   void backspace(int times) {
     for (int i = 0; i < times; ++i) {
-      sinceKey.restart();
+      lastKeyAtMs = clock->nowMs();
       QTest::keyClick(bar->lineEdit(), Qt::Key_Backspace);
     }
   }
+  void wait(std::chrono::milliseconds by) { clock->advance(by); }
 };
 
 TEST(AppSearchBarTest, ReportsOnce400MsAfterTheLastKey) {
   SearchFixture f;
   f.type(QStringLiteral("nim"), 100);  // keys 100 ms apart; the wait after the last one counts too
   EXPECT_TRUE(f.reports.empty());
-  EXPECT_TRUE(testui::waitUntil([&] { return !f.reports.empty(); }, 2000));
-  QTest::qWait(500);
+  f.wait(299ms);
+  EXPECT_TRUE(f.reports.empty());
+  f.wait(1ms);
+  f.wait(500ms);
   ASSERT_EQ(f.reports, std::vector<QString>{QStringLiteral("nim")});
-  EXPECT_GE(f.reportedAfterMs[0], 395);
-  EXPECT_LT(f.reportedAfterMs[0], 600);
+  EXPECT_EQ(f.reportedAfterMs[0], 400);
 }
 
 TEST(AppSearchBarTest, TwoCharactersReportNothingAndEmptyingThenReportsNothingEither) {
   SearchFixture f;
   f.type(QStringLiteral("ni"));
-  QTest::qWait(600);
+  f.wait(600ms);
   EXPECT_TRUE(f.reports.empty());
   f.backspace(2);
-  QTest::qWait(50);
+  f.wait(50ms);
   EXPECT_TRUE(f.reports.empty());  // nothing had been reported
 }
 
 TEST(AppSearchBarTest, EmptyingAfterAReportSendsTheEmptyTextAtOnceAndOnce) {
   SearchFixture f;
   f.type(QStringLiteral("nimal"));
-  ASSERT_TRUE(testui::waitUntil([&] { return f.reports.size() == 1; }, 2000));
+  f.wait(400ms);
+  ASSERT_EQ(f.reports.size(), 1u);
   f.backspace(4);  // "n": too short, no report; the last query stays in force
-  QTest::qWait(450);
+  f.wait(450ms);
   EXPECT_EQ(f.reports.size(), 1u);
   f.backspace(1);
   // At once: no event-loop turn, no wait.
   ASSERT_EQ(f.reports.size(), 2u);
   EXPECT_EQ(f.reports[1], QString());
-  EXPECT_LT(f.reportedAfterMs[1], 50);
-  QTest::qWait(450);
+  EXPECT_EQ(f.reportedAfterMs[1], 0);
+  f.wait(450ms);
   EXPECT_EQ(f.reports.size(), 2u);
 }
 
 TEST(AppSearchBarTest, SameQueryIsNotReportedTwice) {
   SearchFixture f;
   f.type(QStringLiteral("abc"));
-  ASSERT_TRUE(testui::waitUntil([&] { return f.reports.size() == 1; }, 2000));
+  f.wait(400ms);
+  ASSERT_EQ(f.reports.size(), 1u);
   f.type(QStringLiteral(" "));  // trims to the reported query
-  QTest::qWait(500);
+  f.wait(500ms);
   EXPECT_EQ(f.reports.size(), 1u);
   f.type(QStringLiteral("d"));
-  ASSERT_TRUE(testui::waitUntil([&] { return f.reports.size() == 2; }, 2000));
+  f.wait(400ms);
+  ASSERT_EQ(f.reports.size(), 2u);
   EXPECT_EQ(f.reports[1], QStringLiteral("abc d"));
 }
 
 TEST(AppSearchBarTest, ZeroDelayReportsOnTheNextTurnAndStillHonoursTheMinimum) {
   SearchFixture f(0ms, 3);
   f.type(QStringLiteral("ab"));
-  QApplication::processEvents();
+  f.wait(0ms);
   EXPECT_TRUE(f.reports.empty());
   f.type(QStringLiteral("c"));
   EXPECT_TRUE(f.reports.empty());  // not synchronously
-  QApplication::processEvents();
+  f.wait(0ms);
   EXPECT_EQ(f.reports, std::vector<QString>{QStringLiteral("abc")});
 
   SearchFixture any(0ms, 0);
   any.type(QStringLiteral("x"));
-  QApplication::processEvents();
+  any.wait(0ms);
   EXPECT_EQ(any.reports, std::vector<QString>{QStringLiteral("x")});
 }
 
@@ -128,7 +136,7 @@ TEST(AppSearchBarTest, ClearButtonReportsOnlyWhenThereWasSomethingToClear) {
   EXPECT_EQ(f.reports, std::vector<QString>{QString()});
   EXPECT_TRUE(f.bar->text().isEmpty());
   EXPECT_FALSE(f.bar->hasPendingReport());
-  QTest::qWait(450);
+  f.wait(450ms);
   EXPECT_EQ(f.reports.size(), 1u);
 }
 
@@ -137,7 +145,7 @@ TEST(AppSearchBarTest, ActionKeySubmitsUntrimmedWithoutSearching) {
   f.type(QStringLiteral("abc "));
   QTest::keyClick(f.bar->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(f.submitted, std::vector<QString>{QStringLiteral("abc ")});
-  QTest::qWait(500);
+  f.wait(500ms);
   EXPECT_TRUE(f.reports.empty());
   EXPECT_EQ(f.bar->lastReportedQuery(), QStringLiteral("abc"));
 }
@@ -145,17 +153,19 @@ TEST(AppSearchBarTest, ActionKeySubmitsUntrimmedWithoutSearching) {
 TEST(AppSearchBarTest, PageSetTextAndNewInitialQuery) {
   SearchFixture f;
   f.type(QStringLiteral("abc"));
-  ASSERT_TRUE(testui::waitUntil([&] { return f.reports.size() == 1; }, 2000));
+  f.wait(400ms);
+  ASSERT_EQ(f.reports.size(), 1u);
   f.bar->setText(QString());  // the page empties its controller
   EXPECT_EQ(f.reports, (std::vector<QString>{QStringLiteral("abc"), QString()}));
   f.bar->setInitialQuery(QStringLiteral("kamala"));  // filters reset to a query: shown, not reported
   EXPECT_EQ(f.bar->text(), QStringLiteral("kamala"));
   EXPECT_EQ(f.bar->lastReportedQuery(), QStringLiteral("kamala"));
-  QTest::qWait(450);
+  f.wait(450ms);
   EXPECT_EQ(f.reports.size(), 2u);
   // A scanned code is handled like typing.
   f.bar->applyScannedCode(QStringLiteral(" 4791234567890 "));
-  ASSERT_TRUE(testui::waitUntil([&] { return f.reports.size() == 3; }, 2000));
+  f.wait(400ms);
+  ASSERT_EQ(f.reports.size(), 3u);
   EXPECT_EQ(f.reports[2], QStringLiteral("4791234567890"));
 }
 
