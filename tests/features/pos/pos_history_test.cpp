@@ -148,7 +148,7 @@ TEST_F(PosHistoryTest, OfflineTheQueuedSalesShowAlone) {
   open();
   EXPECT_EQ(state().sales.size(), 2);
   EXPECT_FALSE(state().hasMore);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_EQ(state().status, PosHistoryStatus::error);
   env.backend.start();
 }
 
