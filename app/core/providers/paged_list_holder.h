@@ -8,8 +8,9 @@
 //
 // Of overlapping list requests only the latest applies its reply: a reply to
 // older filters is dropped, and a next page of older filters never lands on a
-// newer list. A change of a record made elsewhere (create, edit, delete) calls
-// supersedeListReplies(): the replies still under way belong to the list before it.
+// newer list. A failed first page keeps the list held, which is no first page
+// of the filters now set: no next page is asked for until a first page lands. A change of a record made elsewhere
+// (create, edit, delete) calls supersedeListReplies(): the replies still under way belong to the list before it.
 //
 // `State` holds the records under `Records` and the paging by these names:
 // `status` (an enum with loading, loaded and error), `errorMessage` (optional
@@ -99,6 +100,7 @@ class PagedListHolder : public StateNotifier<State> {
       State next = this->state();
       next.status = Status::error;
       next.errorMessage = failureText(e);
+      next.hasMore = false;
       pageFailed(next, true);
       this->setState(std::move(next));
     }
