@@ -8,13 +8,15 @@
 //
 // Of overlapping list requests only the latest applies its reply: a reply to
 // older filters is dropped, and a next page of older filters never lands on a
-// newer list. A change of a record made elsewhere (create, edit, delete) calls
-// supersedeListReplies(): the replies still under way belong to the list before it.
+// newer list. A failed first page keeps the list held, which is no first page
+// of the filters now set: no next page is asked for until a first page lands. A change of a record made elsewhere
+// (create, edit, delete) calls supersedeListReplies(): the replies still under way belong to the list before it.
 //
 // `State` holds the records under `Records` and the paging by these names:
 // `status` (an enum with loading, loaded and error), `errorMessage` (optional
 // text), `page`, `hasMore`, `isLoadingMore`. The kind loads a page, keeps its
-// filters in the state, and may add to what a page's start and landing change.
+// filters in the state, and may add to what a page's start, landing and failure
+// change, and to the work a first page's reply asks for before it is shown.
 
 #include "core/providers/listenable.h"
 
@@ -47,13 +49,25 @@ class PagedListHolder : public StateNotifier<State> {
   virtual void setFilters(State& state, const Filters& filters) const = 0;
   [[nodiscard]] virtual Filters filtersOf(const State& state) const = 0;
   [[nodiscard]] virtual QString failureText(const std::exception& failure) const = 0;
-  // What else a first page's or a next page's start resets, and what a landed page sets.
+  // What else a first page's or a next page's start resets, what a landed page
+  // sets (its records already in the state) and what a failed page leaves.
   virtual void firstPageStarting(State& state) const { (void)state; }
   virtual void nextPageStarting(State& state) const { (void)state; }
   virtual void pageLanded(State& state, const Page& page, bool first) const {
     (void)state;
     (void)page;
     (void)first;
+  }
+  virtual void pageFailed(State& state, bool first) const {
+    (void)state;
+    (void)first;
+  }
+  // Work the latest first page's reply asks for before it is shown (a local
+  // store brought in line with it). It must not touch the holder once it waits;
+  // the reply is dropped when a newer request came meanwhile.
+  virtual QCoro::Task<> firstPageArriving(const Page& page) {
+    (void)page;
+    co_return;
   }
 
   // Page 1 under the filters, replacing the list once it arrives; a failure
@@ -72,10 +86,13 @@ class PagedListHolder : public StateNotifier<State> {
       QCoro::Task<Page> request = loadPage(std::move(filters), 1);
       Page page = co_await std::move(request);
       if (latest.lost()) co_return;
+      QCoro::Task<> arriving = firstPageArriving(page);
+      co_await std::move(arriving);
+      if (latest.lost()) co_return;
       State next = this->state();
-      pageLanded(next, page, true);
       next.hasMore = page.more;
-      next.*Records = std::move(page.records);
+      next.*Records = page.records;
+      pageLanded(next, page, true);
       next.status = Status::loaded;
       this->setState(std::move(next));
     } catch (const std::exception& e) {
@@ -83,6 +100,8 @@ class PagedListHolder : public StateNotifier<State> {
       State next = this->state();
       next.status = Status::error;
       next.errorMessage = failureText(e);
+      next.hasMore = false;
+      pageFailed(next, true);
       this->setState(std::move(next));
     }
   }
@@ -103,17 +122,18 @@ class PagedListHolder : public StateNotifier<State> {
       Page page = co_await std::move(request);
       if (latest.lost()) co_return;
       State next = this->state();
-      pageLanded(next, page, false);
       next.hasMore = page.more;
       next.*Records += page.records;
       next.page = requested;
       next.isLoadingMore = false;
+      pageLanded(next, page, false);
       this->setState(std::move(next));
     } catch (const std::exception& e) {
       if (latest.lost()) co_return;
       State next = this->state();
       next.isLoadingMore = false;
       next.errorMessage = failureText(e);
+      pageFailed(next, false);
       this->setState(std::move(next));
     }
   }

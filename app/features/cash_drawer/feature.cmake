@@ -21,7 +21,7 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer_records)
 kavori_add_library(kavori_feature_cash_drawer GUI
   SOURCES
     ${_drawer}/presentation/providers/drawer_provider.h ${_drawer}/presentation/providers/drawer_provider.cpp
-    ${_drawer}/presentation/providers/shift_start_prompt.h ${_drawer}/presentation/providers/shift_start_prompt.cpp
+    ${_drawer}/presentation/providers/shift_start_dialog_args.h ${_drawer}/presentation/providers/shift_start_dialog_args.cpp
     ${_drawer}/presentation/providers/shift_gate.h ${_drawer}/presentation/providers/shift_gate.cpp
     ${_drawer}/presentation/widgets/shift_start_dialog.h ${_drawer}/presentation/widgets/shift_start_dialog.cpp
     ${_drawer}/presentation/widgets/variance_indicator_widget.h

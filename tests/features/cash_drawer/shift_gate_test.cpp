@@ -1,9 +1,10 @@
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
 
 #include "features/business/presentation/providers/business_provider.h"
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
 
+#include "core/widgets/overlay_host.h"
 #include "drawer_test_support.h"
+#include "shift_dialog_answers.h"
 #include "support/task_result.h"
 
 #include <QJsonArray>
@@ -19,20 +20,9 @@
 
 namespace {
 
-// The shift start dialog as the gate sees it: how often it opened, with what,
-// and the answer the case chose.
-struct PromptLog {
-  int calls = 0;
-  bool answer = false;
-  ShiftStartDialogArgs last{};
-};
-PromptLog gPrompt;
+using drawer_test::ShiftDialogAnswers;
 
-QCoro::Task<bool> fakePrompt(QWidget*, ProviderContainer&, ShiftStartDialogArgs args) {
-  ++gPrompt.calls;
-  gPrompt.last = std::move(args);
-  co_return gPrompt.answer;
-}
+const std::string kShiftGateCurrent = "/api/v1/dashboard/drawer/shift/current";
 
 BusinessModel business(bool drawerModule) {
   BusinessModel b;
@@ -74,38 +64,48 @@ TEST(ShiftGate, AsksForTheShiftOnlyWhenNeededAndOffersToStartOne) {
        true, true, true, 1, 1},
   };
   for (const auto& c : cases) {
-    gPrompt = {.answer = c.answer};
-    drawer_test::DrawerEnv env(
-        QStringLiteral("business_owner"), true,
-        {shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakePrompt))});
+    drawer_test::DrawerEnv env(QStringLiteral("business_owner"), true);
     env.container->read(businessProvider).updateBusinessState(business(c.module));
     std::mutex mutex;
     QJsonObject shift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}}}};
     int status = 200;
-    env.backend.on("GET", "/api/v1/dashboard/drawer/shift/current", [&](const RecordedRequest&) {
+    env.backend.on("GET", kShiftGateCurrent, [&](const RecordedRequest&) {
       std::lock_guard lock(mutex);
       return status == 200 ? ScriptedResponse::data(shift) : ScriptedResponse::message(status, "Server error");
     });
+    env.backend.onJson("GET", "/api/v1/dashboard/drawer/today", 200, QJsonObject{{"data", QJsonObject{}}});
+    env.backend.onJson("POST", "/api/v1/dashboard/drawer/shift/start", 200, QJsonObject{{"data", QJsonObject{}}});
     if (c.known == Known::openShift) {
       tasktest::awaitTask(env.drawer().fetchCurrentShift(QStringLiteral("L1")));
       ASSERT_TRUE(ShiftGate::hasOpenShift(*env.container)) << c.name;
     }
-    const int before = env.backend.count("GET", "/api/v1/dashboard/drawer/shift/current");
+    const int before = env.backend.count("GET", kShiftGateCurrent);
     {
       std::lock_guard lock(mutex);
       status = c.backendStatus;
       shift = QJsonObject{{"hasActiveShift", c.backendOpen}, {"suggestedOpeningBalance", 2500}};
     }
     QWidget page;
+    page.resize(900, 700);
+    auto* host = new OverlayHost(&page);
     if (c.visible) page.show();
+    ShiftDialogAnswers dialogs(host, c.answer ? ShiftDialogAnswers::Answer::start : ShiftDialogAnswers::Answer::cancel);
+    // The gate's own asking, before the dialog (which may refresh in turn) opens.
+    dialogs.probe = [&] { return env.backend.count("GET", kShiftGateCurrent) - before; };
     const bool passed = tasktest::awaitTask(ShiftGate::ensureOpenShift(&page, *env.container, c.refresh));
+    const int fetched =
+        dialogs.opened > 0 ? dialogs.probedWhenOpened : env.backend.count("GET", kShiftGateCurrent) - before;
     EXPECT_EQ(passed, c.passes) << c.name;
-    EXPECT_EQ(env.backend.count("GET", "/api/v1/dashboard/drawer/shift/current") - before, c.fetches) << c.name;
-    EXPECT_EQ(gPrompt.calls, c.prompts) << c.name;
-    if (gPrompt.calls > 0 && c.backendStatus == 200) {
-      EXPECT_DOUBLE_EQ(gPrompt.last.suggestedFloat, 2500) << c.name;
-      EXPECT_EQ(gPrompt.last.locationId, std::optional<QString>(QStringLiteral("L1"))) << c.name;
-      EXPECT_EQ(gPrompt.last.currencySymbol, "Rs.") << c.name;
+    EXPECT_EQ(fetched, c.fetches) << c.name;
+    EXPECT_EQ(dialogs.opened, c.prompts) << c.name;
+    if (dialogs.opened > 0 && c.backendStatus == 200) {
+      EXPECT_DOUBLE_EQ(dialogs.suggestedFloat, 2500) << c.name;
+      EXPECT_EQ(dialogs.currencySymbol, "Rs.") << c.name;
+    }
+    const auto starts = env.backend.requestsTo("POST", "/api/v1/dashboard/drawer/shift/start");
+    ASSERT_EQ(starts.size(), dialogs.opened > 0 && c.answer ? 1U : 0U) << c.name;
+    if (!starts.empty()) {
+      EXPECT_EQ(starts[0].json()["locationId"].toString(), "L1") << c.name;
     }
   }
 }
@@ -114,10 +114,7 @@ TEST(ShiftGate, AsksForTheShiftOnlyWhenNeededAndOffersToStartOne) {
 // too: the gate's answer, overtaken, is dropped, and the gate must not take the
 // state it left behind (no shift known yet) for a closed shift.
 TEST(ShiftGate, AnOvertakenAnswerIsAskedAgainNotTakenForAClosedShift) {
-  gPrompt = {.answer = false};
-  drawer_test::DrawerEnv env(
-      QStringLiteral("business_owner"), true,
-      {shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakePrompt))});
+  drawer_test::DrawerEnv env(QStringLiteral("business_owner"), true);
   env.container->read(businessProvider).updateBusinessState(business(true));
   // The newer request's answer comes late, so the gate's own, overtaken, is
   // the first to land.
@@ -127,23 +124,21 @@ TEST(ShiftGate, AnOvertakenAnswerIsAskedAgainNotTakenForAClosedShift) {
     return ScriptedResponse::data(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}}}});
   });
   QWidget page;
+  ShiftDialogAnswers dialogs(new OverlayHost(&page), ShiftDialogAnswers::Answer::cancel);
   page.show();
   ASSERT_FALSE(ShiftGate::hasOpenShift(*env.container));
   QCoro::Task<bool> gate = ShiftGate::ensureOpenShift(&page, *env.container, ShiftGate::Refresh::always);
   QCoro::Task<> newer = env.drawer().fetchCurrentShift(QStringLiteral("L1"));
   EXPECT_TRUE(tasktest::awaitTask(std::move(gate)));
   tasktest::awaitTask(std::move(newer));
-  EXPECT_EQ(gPrompt.calls, 0);
+  EXPECT_EQ(dialogs.opened, 0);
   EXPECT_TRUE(ShiftGate::hasOpenShift(*env.container));
 }
 
 // The scope closes (a sign-out, the window shut) while the shift's answer is on
 // its way: the gate ends without reading the closed scope again.
 TEST(ShiftGate, AScopeClosedWhileTheAnswerIsOnItsWayEndsTheGate) {
-  gPrompt = {.answer = true};
-  auto env = std::make_unique<drawer_test::DrawerEnv>(QStringLiteral("business_owner"), true,
-                                                      std::vector<Override>{shiftStartPromptProvider.overrideWithValue(
-                                                          std::make_shared<ShiftStartPrompt>(&fakePrompt))});
+  auto env = std::make_unique<drawer_test::DrawerEnv>(QStringLiteral("business_owner"), true);
   env->container->read(businessProvider).updateBusinessState(business(true));
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -152,6 +147,7 @@ TEST(ShiftGate, AScopeClosedWhileTheAnswerIsOnItsWayEndsTheGate) {
     return ScriptedResponse::data(QJsonObject{{"hasActiveShift", false}});
   });
   QWidget page;
+  ShiftDialogAnswers dialogs(new OverlayHost(&page), ShiftDialogAnswers::Answer::start);
   page.show();
   QCoro::Task<bool> gate = ShiftGate::ensureOpenShift(&page, *env->container, ShiftGate::Refresh::always);
   ASSERT_TRUE(
@@ -159,7 +155,7 @@ TEST(ShiftGate, AScopeClosedWhileTheAnswerIsOnItsWayEndsTheGate) {
   env->container.reset();
   release.set_value();
   EXPECT_FALSE(tasktest::awaitTask(std::move(gate)));
-  EXPECT_EQ(gPrompt.calls, 0);
+  EXPECT_EQ(dialogs.opened, 0);
 }
 
 }  // namespace

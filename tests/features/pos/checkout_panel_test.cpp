@@ -8,7 +8,7 @@
 #include "features/auth/presentation/providers/auth_state.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/shift_dialog_answers.h"
 #include "features/pos/cart_test_support.h"
 #include "features/pos/data/models/pos_sale_model.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
@@ -47,7 +47,6 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -84,27 +83,7 @@ BusinessModel business(std::optional<QJsonObject> modules = std::nullopt, double
   return b;
 }
 
-// The shift start dialog, as the flow sees it: how often it was opened, with
-// what, and the answer the test chose.
-struct ShiftPromptLog {
-  int calls = 0;
-  bool answer = false;
-  ShiftStartDialogArgs last{};
-  // When set, the dialog stays open until this answers (and answers with it).
-  std::optional<QFuture<bool>> held{};
-};
-ShiftPromptLog gShiftPrompt;
-
-QCoro::Task<bool> fakeShiftPrompt(QWidget*, ProviderContainer&, ShiftStartDialogArgs args) {
-  ++gShiftPrompt.calls;
-  gShiftPrompt.last = std::move(args);
-  if (gShiftPrompt.held) {
-    const QFuture<bool> held = *gShiftPrompt.held;
-    const bool answer = co_await held;
-    co_return answer;
-  }
-  co_return gShiftPrompt.answer;
-}
+using drawer_test::ShiftDialogAnswers;
 
 // A receipt printer that records what it was asked; its print dialog can fail.
 class RecordingReceiptOutput final : public PosReceiptOutput {
@@ -134,8 +113,8 @@ class RecordingReceiptOutput final : public PosReceiptOutput {
 
 class CheckoutPanelTest : public ::testing::Test {
  protected:
-  void SetUp() override { gShiftPrompt = {}; }
   void TearDown() override {
+    shiftDialogs.reset();
     if (fx) fx->root.reset();
     router.reset();
     server.reset();
@@ -149,8 +128,7 @@ class CheckoutPanelTest : public ::testing::Test {
     std::vector<Override> overrides{
         preferencesProvider.overrideWithValue(
             std::make_shared<Preferences>(testenv::makeDir(QStringLiteral("prefs")) + QStringLiteral("/p.ini"))),
-        authProvider.overrideWith([](Ref& ref) { return std::make_shared<TestAuth>(ref, signedIn()); }),
-        shiftStartPromptProvider.overrideWithValue(std::make_shared<ShiftStartPrompt>(&fakeShiftPrompt))};
+        authProvider.overrideWith([](Ref& ref) { return std::make_shared<TestAuth>(ref, signedIn()); })};
     if (withPrinter) {
       printer = std::make_shared<RecordingReceiptOutput>();
       overrides.push_back(posReceiptOutputProvider.overrideWithValue(
@@ -186,6 +164,9 @@ class CheckoutPanelTest : public ::testing::Test {
       out.delayMs = shiftDelayMs;
       return out;
     });
+    // The shift start dialog, cancelled unless a case answers otherwise; its start is accepted.
+    fx->backend.onJson("POST", "/api/v1/dashboard/drawer/shift/start", 200, QJsonObject{{"data", QJsonObject{}}});
+    shiftDialogs = std::make_unique<ShiftDialogAnswers>(fx->overlays, ShiftDialogAnswers::Answer::cancel);
     fx->backend.on("GET", "/api/v1/cash-accounts/banks", [this](const RecordedRequest&) {
       std::lock_guard lock(mutex);
       return ScriptedResponse::data(banks);
@@ -256,6 +237,7 @@ class CheckoutPanelTest : public ::testing::Test {
   std::unique_ptr<cart_test::HeldCheckout> held;
   std::mutex mutex;
   int shiftDelayMs = 0;
+  std::unique_ptr<ShiftDialogAnswers> shiftDialogs;
   QJsonObject backendShift{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s1"}, {"shiftNumber", 1}}}};
   QJsonArray banks;
 };
@@ -490,11 +472,11 @@ TEST_F(CheckoutPanelTest, TheShiftGateOpensTheDialogOnlyWhenNeeded) {
   addLines();
   cart().setPaymentMethod(QStringLiteral("card"));
   QTest::mouseClick(panel->printButton(), Qt::LeftButton);
-  ASSERT_TRUE(testui::waitUntil([&] { return gShiftPrompt.calls == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return shiftDialogs->opened == 1; }));
   QTest::qWait(50);
   EXPECT_EQ(posts(), 0);
-  EXPECT_DOUBLE_EQ(gShiftPrompt.last.suggestedFloat, 5000);
-  EXPECT_EQ(gShiftPrompt.last.currencySymbol, "Rs.");
+  EXPECT_DOUBLE_EQ(shiftDialogs->suggestedFloat, 5000);
+  EXPECT_EQ(shiftDialogs->currencySymbol, "Rs.");
   EXPECT_EQ(cart().state().items.size(), 2);
   EXPECT_DOUBLE_EQ(cart().state().amountTendered, 1750);
   EXPECT_TRUE(panel->printButton()->isEnabled());
@@ -503,12 +485,11 @@ TEST_F(CheckoutPanelTest, TheShiftGateOpensTheDialogOnlyWhenNeeded) {
   setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s2"}}}});
   QTest::mouseClick(panel->printButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
-  EXPECT_EQ(gShiftPrompt.calls, 1);
+  EXPECT_EQ(shiftDialogs->opened, 1);
   EXPECT_EQ(posts(), 1);
   TearDown();
 
   // Without the cash drawer module there is no shift check at all.
-  gShiftPrompt = {};
   start(business(QJsonObject{{"module_cash_drawer", false}}));
   setShift(QJsonObject{{"hasActiveShift", false}});
   showPanel();
@@ -517,7 +498,7 @@ TEST_F(CheckoutPanelTest, TheShiftGateOpensTheDialogOnlyWhenNeeded) {
   QTest::keyClick(panel->cashField()->lineEdit(), Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
   EXPECT_EQ(fx->backend.count("GET", "/api/v1/dashboard/drawer/shift/current"), 0);
-  EXPECT_EQ(gShiftPrompt.calls, 0);
+  EXPECT_EQ(shiftDialogs->opened, 0);
 }
 
 TEST_F(CheckoutPanelTest, ARefusedSaleIsReportedOrSentToTheShiftDialog) {
@@ -536,14 +517,13 @@ TEST_F(CheckoutPanelTest, ARefusedSaleIsReportedOrSentToTheShiftDialog) {
     ASSERT_TRUE(testui::waitUntil([&] { return !panel->isCheckoutBusy() && posts() == 1; })) << c.message;
     QTest::qWait(50);
     EXPECT_EQ(posts(), 1) << c.message;  // never sent again by itself
-    EXPECT_EQ(gShiftPrompt.calls, c.prompts) << c.message;
+    EXPECT_EQ(shiftDialogs->opened, c.prompts) << c.message;
     EXPECT_EQ(fx->snackBars.texts(), c.snack.isEmpty() ? QStringList{} : QStringList{c.snack}) << c.message;
     EXPECT_EQ(fx->overlays->count(), 0) << c.message;  // the progress notice closed
     EXPECT_EQ(cart().state().items.size(), 2) << c.message;
     EXPECT_EQ(completed, 0);
     EXPECT_TRUE(printer->built.empty());
     TearDown();
-    gShiftPrompt = {};
   }
 }
 
@@ -599,9 +579,7 @@ TEST_F(CheckoutPanelTest, ASecondPressDuringTheShiftCheckStartsNothing) {
   showPanel();
   addLines();
   cart().setAmountTendered(2000);
-  QPromise<bool> answer;
-  answer.start();
-  gShiftPrompt.held = answer.future();
+  shiftDialogs->answer = ShiftDialogAnswers::Answer::hold;
   const auto pressAgain = [&] {
     QTest::mouseClick(panel->printButton(), Qt::LeftButton);
     runDetached(panel->handleCheckout(true), "test.again");
@@ -613,19 +591,21 @@ TEST_F(CheckoutPanelTest, ASecondPressDuringTheShiftCheckStartsNothing) {
   QTest::mouseClick(panel->printButton(), Qt::LeftButton);
   EXPECT_TRUE(cart().isCheckoutBusy());
   EXPECT_FALSE(panel->printButton()->isEnabled());
+  shiftDialogs->probe = fetches;
   pressAgain();  // during the shift fetch
-  ASSERT_TRUE(testui::waitUntil([&] { return gShiftPrompt.calls == 1; }));
-  EXPECT_EQ(fetches(), 1);
+  ASSERT_TRUE(testui::waitUntil([&] { return shiftDialogs->opened == 1; }));
+  EXPECT_EQ(shiftDialogs->probedWhenOpened, 1);
+  // The dialog, with no float to offer, asks for the shift once itself.
+  ASSERT_TRUE(testui::waitUntil([&] { return fetches() == 2; }));
   pressAgain();  // while the shift dialog is open
   QTest::qWait(100);
-  EXPECT_EQ(fetches(), 1);
-  EXPECT_EQ(gShiftPrompt.calls, 1);
+  EXPECT_EQ(fetches(), 2);
+  EXPECT_EQ(shiftDialogs->opened, 1);
   EXPECT_EQ(posts(), 0);
   EXPECT_EQ(cart().state().items.size(), 2);
 
   setShift(QJsonObject{{"hasActiveShift", true}, {"shift", QJsonObject{{"_id", "s2"}}}});
-  answer.addResult(true);
-  answer.finish();
+  shiftDialogs->give(ShiftDialogAnswers::Answer::start);
   ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
   QTest::qWait(100);
   EXPECT_EQ(posts(), 1);
@@ -729,7 +709,6 @@ TEST_F(CheckoutPanelTest, TheFlowAnswersATypedResultOrAFailureKind) {
     held.reset();
     ASSERT_TRUE(testui::waitUntil([&] { return !cart().isCheckoutBusy(); })) << c.name;
     TearDown();
-    gShiftPrompt = {};
   }
 }
 
@@ -747,7 +726,7 @@ TEST_F(CheckoutPanelTest, APrintFailureAfterTheSaleIsAWarningAndFreesTheFocus) {
   ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }));
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
   EXPECT_EQ(postest::toastText(), "Receipt could not be printed: Printer offline");
-  EXPECT_EQ(gShiftPrompt.calls, 0);
+  EXPECT_EQ(shiftDialogs->opened, 0);
   EXPECT_FALSE(focus.isSuspended);
   EXPECT_EQ(posts(), 1);
 }

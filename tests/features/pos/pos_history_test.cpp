@@ -148,8 +148,36 @@ TEST_F(PosHistoryTest, OfflineTheQueuedSalesShowAlone) {
   open();
   EXPECT_EQ(state().sales.size(), 2);
   EXPECT_FALSE(state().hasMore);
-  EXPECT_FALSE(state().isLoading);
+  EXPECT_EQ(state().status, PosHistoryStatus::error);
   env.backend.start();
+}
+
+// A reload that fails keeps the sales shown, but they are no first page of the
+// filters now set: scrolling asks for no next page until a reload lands.
+TEST_F(PosHistoryTest, AFailedReloadAsksForNoNextPageOfTheListItKept) {
+  QJsonArray docs;
+  for (int i = 0; i < PosHistoryNotifier::kPageSize; ++i) docs.append(serverSale(i));
+  const QJsonObject full{{"data", QJsonObject{{"docs", docs}}}};
+  env.backend.onJson("GET", "/api/v1/pos-sales", 200, full);
+  PosHistoryNotifier& history = open();
+  ASSERT_TRUE(state().hasMore);
+  env.backend.onJson("GET", "/api/v1/pos-sales", 500, QJsonObject{{"success", false}, {"message", "Server error"}});
+  PosHistoryFilters search;
+  search.searchQuery = QStringLiteral("POS-00");
+  awaitTask(history.applyFilters(search));
+  EXPECT_EQ(state().status, PosHistoryStatus::error);
+  EXPECT_EQ(state().sales.size(), PosHistoryNotifier::kPageSize);
+  EXPECT_FALSE(state().hasMore);
+  env.backend.clearRequests();
+  awaitTask(history.loadMore());
+  EXPECT_TRUE(env.backend.requestsTo("GET", "/api/v1/pos-sales").empty());
+
+  env.backend.onJson("GET", "/api/v1/pos-sales", 200, full);
+  awaitTask(history.refresh());
+  EXPECT_EQ(state().status, PosHistoryStatus::loaded);
+  EXPECT_TRUE(state().hasMore);
+  awaitTask(history.loadMore());
+  EXPECT_EQ(env.backend.requestsTo("GET", "/api/v1/pos-sales").back().param("page"), "2");
 }
 
 TEST_F(PosHistoryTest, TheOlderOfTwoLoadsAnsweringLastChangesNothing) {

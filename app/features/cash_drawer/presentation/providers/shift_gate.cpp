@@ -2,7 +2,8 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/presentation/providers/shift_start_dialog_args.h"
+#include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
 
 #include "core/utils/currency_utils.h"
 #include "session/providers/active_branch_id.h"
@@ -56,7 +57,7 @@ QCoro::Task<bool> ShiftGate::promptShiftStart(QPointer<QWidget> context, Provide
   ShiftStartDialogArgs args = ShiftStartDialogArgs::fromDrawer(
       c->read(drawerProvider).state(), CurrencyUtils::getSymbol(c->read(businessProvider).state().currencyCode()),
       activeBranch(*c));
-  QCoro::Task<bool> shown = c->read(shiftStartPromptProvider).show(context.data(), *c, std::move(args));
+  QCoro::Task<bool> shown = ShiftStartDialog::show(context.data(), *c, std::move(args));
   const bool started = co_await std::move(shown);
   co_return started&& context;
 }

@@ -7,7 +7,7 @@
 // drawer state and the business profile while open. An in-window overlay that a
 // click outside does not close; its result is awaited.
 
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/presentation/providers/shift_start_dialog_args.h"
 
 #include "core/providers/provider.h"
 #include "core/widgets/panel_parts.h"

@@ -63,8 +63,6 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
   states.errorObjectName = QStringLiteral("inboxError");
   states.retryObjectName = QStringLiteral("inboxRetry");
   m_body = new AsyncView(std::move(states), this);
-  m_loading = m_body->loadingPage();
-  m_error = m_body->errorPage();
   m_errorText = m_body->errorLabel();
 
   m_empty = CentredColumn::build(
@@ -104,11 +102,8 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, AppRouter
 NotificationsScreen::~NotificationsScreen() = default;
 
 QString NotificationsScreen::shownBody() const {
-  QWidget* current = m_body->currentWidget();
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_error) return QStringLiteral("error");
-  if (current == m_empty) return QStringLiteral("empty");
-  return QStringLiteral("list");
+  const QString state = m_body->stateName();
+  return state == QLatin1String("content") ? QStringLiteral("list") : state;
 }
 
 int NotificationsScreen::columns() const { return m_delegate->columns(); }

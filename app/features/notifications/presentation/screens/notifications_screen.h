@@ -47,8 +47,6 @@ class NotificationsScreen : public QWidget {
   bool m_started = false;
   Subscription m_notifications;
   AsyncView* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;
   QWidget* m_empty = nullptr;
   QWidget* m_list = nullptr;

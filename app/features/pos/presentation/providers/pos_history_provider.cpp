@@ -6,6 +6,7 @@
 #include "features/pos/domain/services/pos_sale_number_helper.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
@@ -86,12 +87,42 @@ QCoro::Task<QList<PosSaleModel>> productSales(Ref ref, QString productId) {
   co_return co_await ref.watch(posRepositoryProvider).fetchPosSales(query);
 }
 
+// One page of the back end's sales under the query; a full page says more may follow.
+QCoro::Task<PosHistoryListHolder::Page> salesPage(PosRepository& repository, PosSalesQuery query) {
+  const QString payment = query.paymentMethod;
+  const QList<PosSaleModel> fetched = co_await repository.fetchPosSales(query);
+  PosHistoryListHolder::Page out;
+  out.records = keepPayment(fetched, payment);
+  out.more = fetched.size() >= PosHistoryNotifier::kPageSize;
+  co_return out;
+}
+
+// The queue's entries the page holds (by local id or id) leave the queue.
+QCoro::Task<> dropHeldFromQueue(std::shared_ptr<PosHiveService> hive, std::shared_ptr<SyncNotifier> sync,
+                                QList<PosSaleModel> page) {
+  QSet<QString> ids;
+  QSet<QString> localIds;
+  for (const PosSaleModel& s : page) {
+    ids.insert(s.id);
+    if (s.localId && !s.localId->isEmpty()) localIds.insert(*s.localId);
+  }
+  LocalCollection& box = hive->unSyncedInvoicesBox();
+  QStringList leaving;
+  for (const auto& [key, value] : box.entries()) {
+    if (!value.isObject()) continue;
+    const QString localId = pos_sale_json::textOf(value.toObject().value(QStringLiteral("localId"))).value_or(key);
+    if (localIds.contains(localId) || ids.contains(localId)) leaving.append(key);
+  }
+  for (const QString& key : leaving) co_await box.remove(key);
+  if (!leaving.isEmpty()) sync->initPendingCount();
+}
+
 }  // namespace
 
 PosHistoryState PosHistoryState::copyWith(const Changes& c) const {
   PosHistoryState s = *this;
   if (c.sales) s.sales = *c.sales;
-  if (c.isLoading) s.isLoading = *c.isLoading;
+  if (c.status) s.status = *c.status;
   if (c.searchQuery) s.searchQuery = *c.searchQuery;
   if (c.dateFrom) s.dateFrom = *c.dateFrom;
   if (c.dateTo) s.dateTo = *c.dateTo;
@@ -105,7 +136,8 @@ PosHistoryState PosHistoryState::copyWith(const Changes& c) const {
   return s;
 }
 
-PosHistoryNotifier::PosHistoryNotifier(Ref ref) : StateNotifier(initialState(ref)), m_ref(std::move(ref)) {
+PosHistoryNotifier::PosHistoryNotifier(Ref ref) : m_ref(std::move(ref)) {
+  setState(initialState(m_ref));
   try {
     m_lastBranchId = m_ref.read(branchContextProvider).state().currentLocationId;
   } catch (const std::exception&) {
@@ -114,7 +146,7 @@ PosHistoryNotifier::PosHistoryNotifier(Ref ref) : StateNotifier(initialState(ref
 }
 
 void PosHistoryNotifier::start() {
-  runDetached(fetchSales(false), "PosHistory.fetch");
+  runDetached(fetchSales(), "PosHistory.fetch");
   const SyncState& sync = m_ref.read(syncNotifierProvider).state();
   m_syncSeen = true;
   m_lastSyncing = sync.isSyncing;
@@ -220,106 +252,54 @@ QList<PosSaleModel> PosHistoryNotifier::getUnsyncedSales() const {
   return out;
 }
 
-QCoro::Task<> PosHistoryNotifier::fetchSales(bool silent) {
-  if (!silent && state().sales.isEmpty()) {
-    PosHistoryState::Changes c;
-    c.isLoading = true;
-    c.page = 1;
-    c.hasMore = true;
-    setState(state().copyWith(c));
-  }
-  // A next page still on its way belongs to the list this load replaces.
-  m_nextPages.supersede();
-  m_firstPageRunning = true;
-  OperationGuard guard = this->guard(m_firstPages);
-  QList<PosSaleModel> queued = getUnsyncedSales();
-  co_await runFirstPage(this, guard, state(), std::move(queued));
+QCoro::Task<> PosHistoryNotifier::fetchSales() { co_await loadFirstPage(filtersOf(state())); }
+
+QCoro::Task<> PosHistoryNotifier::loadMore() { co_await loadNextPage(); }
+
+QCoro::Task<PosHistoryListHolder::Page> PosHistoryNotifier::loadPage(PosSalesQuery filters, int page) {
+  // The queue as it stands when the first page is asked for (read before the
+  // reply: the holder is not touched once the request waits).
+  if (page == 1) m_queued = getUnsyncedSales();
+  filters.page = page;
+  QCoro::Task<Page> request = salesPage(m_ref.read(posRepositoryProvider), std::move(filters));
+  co_return co_await std::move(request);
 }
 
-QCoro::Task<> PosHistoryNotifier::runFirstPage(PosHistoryNotifier* self, OperationGuard guard, PosHistoryState filters,
-                                               QList<PosSaleModel> queued) {
-  try {
-    PosRepository& repository = self->m_ref.read(posRepositoryProvider);
-    const QList<PosSaleModel> fetched = co_await repository.fetchPosSales(queryOf(filters, 1));
-    if (guard.lost()) co_return;
-    const QList<PosSaleModel> page = keepPayment(fetched, filters.paymentMethod);
-    std::shared_ptr<PosHiveService> hive = self->m_ref.readShared(posHiveProvider);
-    if (!page.isEmpty()) {
-      runDetached(PosSaleNumberHelper::recordConfirmedSaleNumber(*hive, page.first().saleNumber),
-                  "PosHistory.recordNumber");
-    }
-    QSet<QString> ids;
-    QSet<QString> localIds;
-    for (const PosSaleModel& s : page) {
-      ids.insert(s.id);
-      if (s.localId && !s.localId->isEmpty()) localIds.insert(*s.localId);
-    }
-    // The entries the back end holds leave the queue (only for the reply applied).
-    LocalCollection& box = hive->unSyncedInvoicesBox();
-    QStringList leaving;
-    for (const auto& [key, value] : box.entries()) {
-      if (!value.isObject()) continue;
-      const QString localId = pos_sale_json::textOf(value.toObject().value(QStringLiteral("localId"))).value_or(key);
-      if (localIds.contains(localId) || ids.contains(localId)) leaving.append(key);
-    }
-    for (const QString& key : leaving) {
-      co_await box.remove(key);
-      if (guard.lost()) co_return;
-    }
-    if (!leaving.isEmpty()) self->m_ref.read(syncNotifierProvider).initPendingCount();
-
-    PosHistoryState::Changes c;
-    c.sales = mergeWithPage(queued, page);
-    c.isLoading = false;
-    c.page = 1;
-    c.hasMore = fetched.size() >= kPageSize;
-    c.isLoadingMore = false;
-    self->m_firstPageRunning = false;
-    self->setState(self->state().copyWith(c));
-  } catch (const std::exception& e) {
-    if (guard.lost()) co_return;
-    qWarning().noquote() << "[PosHistory] first page failed:" << e.what();
-    self->m_firstPageRunning = false;
-    PosHistoryState::Changes c;
-    c.isLoading = false;
-    c.isLoadingMore = false;
-    if (!queued.isEmpty()) {
-      c.sales = queued;
-      c.hasMore = false;
-    }
-    self->setState(self->state().copyWith(c));
-  }
+void PosHistoryNotifier::setFilters(PosHistoryState& s, const PosSalesQuery& q) const {
+  s.sortBy = q.sortBy;
+  s.searchQuery = q.search;
+  s.dateFrom = q.dateFrom;
+  s.dateTo = q.dateTo;
+  s.paymentMethod = q.paymentMethod;
+  s.locationId = q.locationId;
 }
 
-QCoro::Task<> PosHistoryNotifier::loadMore() {
-  const PosHistoryState& s = state();
-  if (s.isLoadingMore || !s.hasMore || m_firstPageRunning) co_return;
-  PosHistoryState::Changes c;
-  c.isLoadingMore = true;
-  setState(state().copyWith(c));
-  OperationGuard guard = this->guard(m_nextPages);
-  co_await runNextPage(this, guard, state());
+PosSalesQuery PosHistoryNotifier::filtersOf(const PosHistoryState& s) const { return queryOf(s, s.page); }
+
+QString PosHistoryNotifier::failureText(const std::exception& failure) const {
+  qWarning().noquote() << "[PosHistory] page failed:" << failure.what();
+  return ErrorText::withoutApiPrefix(ErrorText::of(failure));
 }
 
-QCoro::Task<> PosHistoryNotifier::runNextPage(PosHistoryNotifier* self, OperationGuard guard, PosHistoryState filters) {
-  const int page = filters.page + 1;
-  try {
-    PosRepository& repository = self->m_ref.read(posRepositoryProvider);
-    const QList<PosSaleModel> fetched = co_await repository.fetchPosSales(queryOf(filters, page));
-    if (guard.lost()) co_return;
-    PosHistoryState::Changes c;
-    c.sales = self->state().sales + keepPayment(fetched, filters.paymentMethod);
-    c.isLoadingMore = false;
-    c.page = page;
-    c.hasMore = fetched.size() >= kPageSize;
-    self->setState(self->state().copyWith(c));
-  } catch (const std::exception& e) {
-    if (guard.lost()) co_return;
-    qWarning().noquote() << "[PosHistory] next page failed:" << e.what();
-    PosHistoryState::Changes c;
-    c.isLoadingMore = false;
-    self->setState(self->state().copyWith(c));
+void PosHistoryNotifier::pageLanded(PosHistoryState& s, const Page& page, bool first) const {
+  if (first) s.sales = mergeWithPage(m_queued, page.records);
+}
+
+void PosHistoryNotifier::pageFailed(PosHistoryState& s, bool first) const {
+  if (!first || m_queued.isEmpty()) return;
+  s.sales = m_queued;
+  s.hasMore = false;
+}
+
+QCoro::Task<> PosHistoryNotifier::firstPageArriving(const Page& page) {
+  std::shared_ptr<PosHiveService> hive = m_ref.readShared(posHiveProvider);
+  std::shared_ptr<SyncNotifier> sync = m_ref.readShared(syncNotifierProvider);
+  if (!page.records.isEmpty()) {
+    runDetached(PosSaleNumberHelper::recordConfirmedSaleNumber(*hive, page.records.first().saleNumber),
+                "PosHistory.recordNumber");
   }
+  QCoro::Task<> leaving = dropHeldFromQueue(std::move(hive), std::move(sync), page.records);
+  co_await std::move(leaving);
 }
 
 QCoro::Task<> PosHistoryNotifier::applyFilters(PosHistoryFilters f) {
@@ -330,7 +310,7 @@ QCoro::Task<> PosHistoryNotifier::applyFilters(PosHistoryFilters f) {
   const QString sortBy = f.sortBy.value_or(s.sortBy);
   const QString paymentMethod = f.paymentMethod.value_or(s.paymentMethod);
   if (searchQuery == s.searchQuery && dateFrom == s.dateFrom && dateTo == s.dateTo && sortBy == s.sortBy &&
-      paymentMethod == s.paymentMethod && !s.sales.isEmpty() && !s.isLoading) {
+      paymentMethod == s.paymentMethod && !s.sales.isEmpty() && s.status != PosHistoryStatus::loading) {
     co_return;
   }
   PosHistoryState::Changes c;
@@ -340,7 +320,7 @@ QCoro::Task<> PosHistoryNotifier::applyFilters(PosHistoryFilters f) {
   c.sortBy = sortBy;
   c.paymentMethod = paymentMethod;
   setState(state().copyWith(c));
-  co_await fetchSales(false);
+  co_await fetchSales();
 }
 
 QCoro::Task<> PosHistoryNotifier::setLocationFilter(std::optional<QString> locationId) {
@@ -349,10 +329,10 @@ QCoro::Task<> PosHistoryNotifier::setLocationFilter(std::optional<QString> locat
   c.locationId = locationId;
   c.clearLocationId = !locationId.has_value();
   setState(state().copyWith(c));
-  co_await fetchSales(false);
+  co_await fetchSales();
 }
 
-QCoro::Task<> PosHistoryNotifier::refresh() { co_await fetchSales(true); }
+QCoro::Task<> PosHistoryNotifier::refresh() { co_await fetchSales(); }
 
 void PosHistoryNotifier::onSyncChanged() {
   const SyncState& now = m_ref.read(syncNotifierProvider).state();
@@ -360,7 +340,7 @@ void PosHistoryNotifier::onSyncChanged() {
   m_syncSeen = true;
   m_lastPending = now.pendingCount;
   m_lastSyncing = now.isSyncing;
-  if (reload) runDetached(fetchSales(true), "PosHistory.syncReload");
+  if (reload) runDetached(fetchSales(), "PosHistory.syncReload");
 }
 
 void PosHistoryNotifier::onBranchChanged() {
@@ -374,7 +354,7 @@ void PosHistoryNotifier::onBranchChanged() {
     c.clearLocationId = true;
   }
   setState(state().copyWith(c));
-  runDetached(fetchSales(false), "PosHistory.branchReload");
+  runDetached(fetchSales(), "PosHistory.branchReload");
 }
 
 const Provider<PosHistoryNotifier> posHistoryProvider(

@@ -11,10 +11,14 @@
 //
 // Overlapping first-page loads (a filter, a branch switch, the queue listener,
 // a pull) are settled by the latest: an older reply that arrives later is
-// dropped, and so is a next page started before that reload.
+// dropped, and so is a next page started before that reload (the paged list
+// holder's rules). A failed first page ends in status error with its text and
+// lists the queued sales alone when there are any.
 
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/pos/data/repositories/pos_repository.h"
 
+#include "core/providers/paged_list_holder.h"
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
@@ -28,11 +32,14 @@
 class PosHiveService;
 struct BranchContextState;
 
+enum class PosHistoryStatus { initial, loading, loaded, error };
+
 struct PosHistoryState {
   // The listed sales: the matching queued sales first, then the back end's pages.
   QList<PosSaleModel> sales;
-  // A first-page load runs while the list is empty.
-  bool isLoading = false;
+  // loading while a first page is on its way (the list held stays shown).
+  PosHistoryStatus status = PosHistoryStatus::initial;
+  std::optional<QString> errorMessage;
   QString searchQuery;
   // Local ISO 8601 date-times with milliseconds and no zone; empty: no bound.
   QString dateFrom;
@@ -49,7 +56,7 @@ struct PosHistoryState {
 
   struct Changes {
     std::optional<QList<PosSaleModel>> sales{};
-    std::optional<bool> isLoading{};
+    std::optional<PosHistoryStatus> status{};
     std::optional<QString> searchQuery{};
     std::optional<QString> dateFrom{};
     std::optional<QString> dateTo{};
@@ -78,7 +85,10 @@ struct PosHistoryFilters {
 };
 static_assert(!std::is_aggregate_v<PosHistoryFilters>);
 
-class PosHistoryNotifier : public StateNotifier<PosHistoryState> {
+// The paging of the history: the sales query (without its page) is its filter.
+using PosHistoryListHolder = PagedListHolder<PosSaleModel, PosSalesQuery, PosHistoryState, &PosHistoryState::sales>;
+
+class PosHistoryNotifier : public PosHistoryListHolder {
  public:
   static constexpr int kPageSize = 50;
 
@@ -90,8 +100,9 @@ class PosHistoryNotifier : public StateNotifier<PosHistoryState> {
   // listeners of the queue's upload state and of the active branch.
   void start();
 
-  // The first page with the current filters, the queue merged in. Never fails.
-  QCoro::Task<> fetchSales(bool silent = false);
+  // The first page with the current filters, the queue merged in; the list held
+  // stays shown until it lands. Never fails.
+  QCoro::Task<> fetchSales();
   // The next page; nothing while one loads, while a first page loads or when
   // no page is left. Never fails.
   QCoro::Task<> loadMore();
@@ -102,7 +113,7 @@ class PosHistoryNotifier : public StateNotifier<PosHistoryState> {
   QCoro::Task<> refresh();
 
   // The latest first-page load has not finished.
-  [[nodiscard]] bool isLoadingFirstPage() const { return m_firstPageRunning; }
+  [[nodiscard]] bool isLoadingFirstPage() const { return state().status == PosHistoryStatus::loading; }
 
   // The queued sales that match the branch and the filters, newest first.
   [[nodiscard]] QList<PosSaleModel> getUnsyncedSales() const;
@@ -134,16 +145,22 @@ class PosHistoryNotifier : public StateNotifier<PosHistoryState> {
   void onSyncChanged();
   void onBranchChanged();
 
- private:
-  static QCoro::Task<> runFirstPage(PosHistoryNotifier* self, OperationGuard guard, PosHistoryState filters,
-                                    QList<PosSaleModel> queued);
-  static QCoro::Task<> runNextPage(PosHistoryNotifier* self, OperationGuard guard, PosHistoryState filters);
+ protected:
+  QCoro::Task<Page> loadPage(PosSalesQuery filters, int page) override;
+  void setFilters(PosHistoryState& state, const PosSalesQuery& filters) const override;
+  [[nodiscard]] PosSalesQuery filtersOf(const PosHistoryState& state) const override;
+  [[nodiscard]] QString failureText(const std::exception& failure) const override;
+  // The queued sales the latest first page started with go in front of it, or
+  // stand alone when it failed.
+  void pageLanded(PosHistoryState& state, const Page& page, bool first) const override;
+  void pageFailed(PosHistoryState& state, bool first) const override;
+  // The queue's entries the back end's first page holds leave the queue.
+  QCoro::Task<> firstPageArriving(const Page& page) override;
 
+ private:
   Ref m_ref;
-  LatestRequest m_firstPages;
-  LatestRequest m_nextPages;
-  // The latest first-page load has not finished.
-  bool m_firstPageRunning = false;
+  // The matching queued sales when the latest first page was asked for.
+  QList<PosSaleModel> m_queued;
   bool m_syncSeen = false;
   bool m_lastSyncing = false;
   int m_lastPending = 0;

@@ -25,6 +25,7 @@
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/async_view.h"
+#include "core/widgets/busy_icon_button.h"
 #include "core/widgets/card_list.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -55,56 +56,6 @@ namespace {
 
 // Pixels before the end of the list at which the next page is asked for.
 constexpr int kPagingReach = 200;
-
-// The sync action: its icon with the amber count of queued sales, or a
-// progress arc while an upload runs (then disabled).
-class SyncActionButton : public AppIconButton {
- public:
-  SyncActionButton(const QColor& color, QWidget* parent = nullptr)
-      : AppIconButton(QStringLiteral("Sync offline bills"), LineIcon::refresh, color, 40, 22, parent) {}
-
-  void show(int pending, bool syncing) {
-    m_pending = pending;
-    m_syncing = syncing;
-    setEnabled(!syncing);
-    const QString tip = pending == 0 ? QStringLiteral("Sync offline bills")
-                                     : QStringLiteral("Sync %1 offline bill(s) now").arg(pending);
-    setToolTip(tip);
-    setAccessibleName(tip);
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!m_syncing) {
-      AppIconButton::paintEvent(event);
-    } else {
-      QPainter p(this);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(iconColor(), 2.5, Qt::SolidLine, Qt::RoundCap));
-      p.drawArc(QRectF(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18), 90 * 16, -270 * 16);
-    }
-    if (m_pending < 1 || m_syncing) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QString text = m_pending > 99 ? QStringLiteral("99+") : QString::number(m_pending);
-    QFont f = font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    const int w = std::max(16, QFontMetrics(f).horizontalAdvance(text) + 8);
-    const QRectF badge(width() - w - 1, 1, w, 16);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AccentColors::kAmber);
-    p.drawRoundedRect(badge, 8, 8);
-    p.setFont(f);
-    p.setPen(Tokens::light().text);
-    p.drawText(badge, Qt::AlignCenter, text);
-  }
-
- private:
-  int m_pending = 0;
-  bool m_syncing = false;
-};
 
 QCoro::Task<> pushLocation(AppRouter* router, QString location) {
   auto pushed = router->push(std::move(location));
@@ -334,7 +285,7 @@ void PosHistoryScreen::buildAppBar() {
   bar.leading = PosPageParts::backButton(&m_router, QStringLiteral("/analytics?tab=pl"), iconColor);
   std::vector<AppBarWidgetBuilder> actions;
   actions.emplace_back([self, iconColor]() -> QWidget* {
-    auto* button = new SyncActionButton(iconColor);
+    auto* button = new BusyIconButton(QStringLiteral("Sync offline bills"), LineIcon::refresh, iconColor, 40, 22);
     QObject::connect(button, &QAbstractButton::clicked, button, [self] {
       if (self) self->startSync();
     });
@@ -494,16 +445,25 @@ void PosHistoryScreen::render() {
     m_view->setCurrentIndex(m_model->index(1, 0));
     m_delegate->setFocusSlot(0);
   }
-  // The holder keeps no error: loading while nothing is held, then the sales or
-  // the empty page.
-  m_body->showState(AsyncView::decide(s.isLoading, !s.sales.isEmpty(), false, s.sales.isEmpty()));
+  // Loading while nothing is held, then the sales or the empty page.
+  m_body->showState(
+      AsyncView::decide(s.status == PosHistoryStatus::loading, !s.sales.isEmpty(), false, s.sales.isEmpty()));
   renderSync();
 }
 
 void PosHistoryScreen::renderSync() {
   if (!m_syncButton) return;
   const SyncState& sync = m_container.read(syncNotifierProvider).state();
-  static_cast<SyncActionButton*>(m_syncButton.data())->show(sync.pendingCount, sync.isSyncing);
+  // The arrows give way to the ring while an upload runs; the amber count of the
+  // bills waiting otherwise.
+  auto* button = static_cast<BusyIconButton*>(m_syncButton.data());
+  button->setEnabled(!sync.isSyncing);
+  button->setBusy(sync.isSyncing);
+  button->setBadge(sync.pendingCount);
+  const QString tip = sync.pendingCount == 0 ? QStringLiteral("Sync offline bills")
+                                             : QStringLiteral("Sync %1 offline bill(s) now").arg(sync.pendingCount);
+  button->setToolTip(tip);
+  button->setAccessibleName(tip);
 }
 
 void PosHistoryScreen::onScrolled(int value) {
@@ -581,7 +541,7 @@ QCoro::Task<> PosHistoryScreen::syncFlow(QPointer<PosHistoryScreen> self, Provid
   const int pending = container->read(syncNotifierProvider).state().pendingCount;
   if (pending == 0) {
     AppToast::show(QStringLiteral("All offline bills are already synced"));
-    co_await container->read(posHistoryProvider).fetchSales(false);
+    co_await container->read(posHistoryProvider).fetchSales();
     co_return;
   }
   AppToast::show(QStringLiteral("Syncing %1 offline bill(s)...").arg(pending));
@@ -592,7 +552,7 @@ QCoro::Task<> PosHistoryScreen::syncFlow(QPointer<PosHistoryScreen> self, Provid
     qWarning().noquote() << "[PosHistoryScreen] sync failed:" << e.what();
   }
   if (!self) co_return;
-  co_await container->read(posHistoryProvider).fetchSales(false);
+  co_await container->read(posHistoryProvider).fetchSales();
   if (!self) co_return;
   const SyncState& after = container->read(syncNotifierProvider).state();
   // Refused sales stay in the queue with the server's answer on their cards;

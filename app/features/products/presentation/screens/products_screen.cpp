@@ -261,9 +261,6 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   states.errorObjectName = QStringLiteral("productsError");
   states.onRetry = [this] { applyFilters(); };
   m_body = new AsyncView(std::move(states), content);
-  m_loading = m_body->loadingPage();
-  m_error = m_body->errorPage();
-  m_errorText = m_body->errorLabel();
 
   m_emptyIcon = new IconView(LineIcon::archive, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
@@ -273,7 +270,7 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_clearAll->setMinimumHeight(40);
   connect(m_clearAll, &QPushButton::clicked, this, [this] { clearForEmpty(); });
   m_empty = CentredColumn::build(m_body, {m_emptyIcon, m_emptyHeading, m_emptyLine, m_clearAll});
-  m_body->addWidget(m_empty);
+  m_body->setEmptyPage(m_empty);
 
   m_list = new QWidget(m_body);
   auto* listCol = new QVBoxLayout(m_list);
@@ -298,7 +295,7 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
         if (row >= 0 && row < m_model->productCount()) showDeleteConfirmation(m_model->productAt(row));
       });
   listCol->addWidget(m_view, 1);
-  m_body->addWidget(m_list);
+  m_body->setContentPage(m_list);
   col->addWidget(m_body, 1);
 
   // The two floating buttons side by side.
@@ -344,11 +341,8 @@ void ProductsScreen::buildDenied() {
 
 QString ProductsScreen::shownBody() const {
   if (!m_allowed) return QStringLiteral("denied");
-  QWidget* current = m_body->currentWidget();
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_error) return QStringLiteral("error");
-  if (current == m_empty) return QStringLiteral("empty");
-  return QStringLiteral("list");
+  const QString state = m_body->stateName();
+  return state == QLatin1String("content") ? QStringLiteral("list") : state;
 }
 
 QPushButton* ProductsScreen::action(const QString& tooltip) const {
@@ -717,11 +711,10 @@ void ProductsScreen::render() {
   m_view->viewport()->update();
 
   if (state.status == ProductStatus::loading) {
-    m_body->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else if (state.status == ProductStatus::error) {
     const QString error = state.errorMessage.value_or(QString()).trimmed();
-    m_errorText->setText(error.isEmpty() ? QStringLiteral("Something went wrong while loading catalog.") : error);
-    m_body->setCurrentWidget(m_error);
+    m_body->showError(error.isEmpty() ? QStringLiteral("Something went wrong while loading catalog.") : error);
   } else if (state.products.isEmpty()) {
     const bool matching = m_filters.narrowing() || !state.search.isEmpty();
     static_cast<IconView*>(m_emptyIcon)->setIcon(matching ? LineIcon::search : LineIcon::archive);
@@ -732,9 +725,9 @@ void ProductsScreen::render() {
             ? QStringLiteral("Try adjusting or clearing your filters to see more catalog items.")
             : QStringLiteral("Pre-define items so you can quickly pull them when creating invoices and quotations."));
     PanelParts::showWhen(m_clearAll, matching);
-    m_body->setCurrentWidget(m_empty);
+    m_body->showEmpty();
   } else {
-    m_body->setCurrentWidget(m_list);
+    m_body->showContent();
   }
   placeFabs();
 }

@@ -122,9 +122,6 @@ class ProductsScreen : public RecordListScreen {
   QWidget* m_chipRow = nullptr;
   QHBoxLayout* m_chipLayout = nullptr;
   AsyncView* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
-  QLabel* m_errorText = nullptr;
   QWidget* m_empty = nullptr;
   QWidget* m_emptyIcon = nullptr;
   QLabel* m_emptyHeading = nullptr;

@@ -183,8 +183,6 @@ TrashBinScreen::TrashBinScreen(ProviderContainer& container, AppRouter& router, 
   states.errorObjectName = QStringLiteral("trashError");
   states.retryObjectName = QStringLiteral("trashRetry");
   m_body = new AsyncView(std::move(states), page);
-  m_loading = m_body->loadingPage();
-  m_error = m_body->errorPage();
   m_errorText = m_body->errorLabel();
 
   QColor tint = Tokens::light().success;
@@ -271,11 +269,8 @@ void TrashBinScreen::buildDenied() {
 
 QString TrashBinScreen::shownBody() const {
   if (!m_allowed) return QStringLiteral("denied");
-  QWidget* current = m_body->currentWidget();
-  if (current == m_loading) return QStringLiteral("loading");
-  if (current == m_error) return QStringLiteral("error");
-  if (current == m_empty) return QStringLiteral("empty");
-  return QStringLiteral("list");
+  const QString state = m_body->stateName();
+  return state == QLatin1String("content") ? QStringLiteral("list") : state;
 }
 
 QString TrashBinScreen::errorText() const { return m_errorText ? m_errorText->text() : QString(); }

@@ -76,8 +76,6 @@ class TrashBinScreen : public QWidget {
   QStringList m_chipLabels;
   QLabel* m_warning = nullptr;
   AsyncView* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QWidget* m_error = nullptr;
   QLabel* m_errorText = nullptr;
   QWidget* m_empty = nullptr;
   QWidget* m_list = nullptr;

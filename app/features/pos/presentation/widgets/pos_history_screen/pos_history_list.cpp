@@ -8,6 +8,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/loading_more_row.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QDateTime>
@@ -33,7 +34,6 @@ constexpr int kBadgeHeight = 20;
 constexpr int kPillHeight = 26;
 constexpr int kHeaderPad = 12;
 constexpr int kHeaderTop = 8;
-constexpr int kLoadingRow = 56;
 constexpr int kErrorLine = 16;
 
 QFont fontOf(TextStyle style) { return style.font(); }
@@ -327,7 +327,7 @@ QSize PosHistoryListDelegate::sizeHint(const QStyleOptionViewItem&, const QModel
     case PosHistoryListModel::RowKind::header:
       return {m_width, headerHeight(m_model->groups().at(row.group))};
     case PosHistoryListModel::RowKind::loadingMore:
-      return {m_width, kLoadingRow};
+      return {m_width, LoadingMoreRow::kHeight};
     case PosHistoryListModel::RowKind::cards: {
       int tallest = 0;
       for (int slot = 0; slot < row.sales.size(); ++slot) {
@@ -400,12 +400,9 @@ void PosHistoryListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     case PosHistoryListModel::RowKind::header:
       paintHeader(painter, option.rect, m_model->groups().at(row.group));
       break;
-    case PosHistoryListModel::RowKind::loadingMore: {
-      const QRect ring(option.rect.center().x() - 12, option.rect.center().y() - 12, 24, 24);
-      painter->setPen(QPen(Tokens::light().brand, 3, Qt::SolidLine, Qt::RoundCap));
-      painter->drawArc(ring, 90 * 16, -270 * 16);
+    case PosHistoryListModel::RowKind::loadingMore:
+      LoadingMoreRow::paint(*painter, option.rect, Tokens::light().brand);
       break;
-    }
     case PosHistoryListModel::RowKind::cards: {
       const bool current = option.state & QStyle::State_HasFocus;
       for (int slot = 0; slot < row.sales.size(); ++slot) {

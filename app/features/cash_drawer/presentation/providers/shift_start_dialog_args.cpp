@@ -1,7 +1,6 @@
-#include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
+#include "features/cash_drawer/presentation/providers/shift_start_dialog_args.h"
 
 #include "features/cash_drawer/presentation/providers/drawer_provider.h"
-#include "features/cash_drawer/presentation/widgets/shift_start_dialog.h"
 
 ShiftStartDialogArgs ShiftStartDialogArgs::fromDrawer(const DrawerState& drawer, QString currencySymbol,
                                                       std::optional<QString> locationId) {
@@ -16,7 +15,3 @@ ShiftStartDialogArgs ShiftStartDialogArgs::fromDrawer(const DrawerState& drawer,
   }
   return args;
 }
-
-const Provider<ShiftStartPrompt> shiftStartPromptProvider("shiftStartPromptProvider", [](Ref&) {
-  return std::make_shared<ShiftStartPrompt>(&ShiftStartDialog::show);
-});
