@@ -164,8 +164,13 @@ TEST(PosHistoryWalk, TodaysSalesFilterSearchReprintAnalyticsAndAnOfflineSale) {
   ASSERT_TRUE(settled(flow, history));
   ASSERT_FALSE(shown(history).isEmpty());
   EXPECT_EQ(shown(history).first(), offlineNumber);
-  const PosSaleModel& first = history->listModel()->saleAt(history->listModel()->rowAt(1), 0);
-  EXPECT_EQ(PosHistorySaleText::badgeText(PosHistorySaleText::badgeOf(first)), QStringLiteral("NOT SYNCED"));
+  // The queue tries the upload at once: "SYNCING" until that attempt has failed.
+  const auto firstBadge = [&] {
+    const PosSaleModel& first = history->listModel()->saleAt(history->listModel()->rowAt(1), 0);
+    return PosHistorySaleText::badgeText(PosHistorySaleText::badgeOf(first));
+  };
+  EXPECT_TRUE(testui::waitUntil([&] { return firstBadge() == QStringLiteral("NOT SYNCED"); }))
+      << "the first sale's badge: " << firstBadge().toStdString();
   testui::saveScreenshot(flow.root, QStringLiteral("walk_pos_history_offline"));
 
   // Back up, the sync button uploads it: listed once, without a badge.

@@ -14,6 +14,7 @@
 #include "features/settings/presentation/screens/support_tickets_screen.h"
 #include "features/settings/presentation/widgets/pin_sheets.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/pin_pad.h"
 #include "core/widgets/toast_card.h"
@@ -25,6 +26,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -82,10 +85,13 @@ TEST(SettingsWalk, TheOwnerLocksUnlocksAddsARateSendsATicketAndSignsOut) {
   ASSERT_TRUE(testui::waitUntil([&] { return hub->lockSwitch()->isChecked(); }));
 
   // Five seconds away: the lock screen; 1234 unlocks.
+  // The time away runs on a clock the walk moves on.
   auto* lock = flow.root->findChild<AppLockOverlay*>();
   ASSERT_NE(lock, nullptr);
+  auto now = std::make_shared<QDateTime>(TimeSyncService::instance().nowLocal());
+  lock->setClock([now] { return *now; });
   lock->handleLifecycle(AppLifecycleState::paused);
-  QTest::qWait(5000);
+  *now = now->addSecs(5);
   lock->handleLifecycle(AppLifecycleState::resumed);
   ASSERT_TRUE(testui::waitUntil([&] { return lock->lockScreen() != nullptr; }));
   AppLockScreen* lockScreen = lock->lockScreen();

@@ -67,17 +67,30 @@ QWidget* animatedWidget(QAbstractAnimation* animation) {
   return nullptr;
 }
 
-// Whether an animation that ends runs under the window where it shows: one
+// The first animation that ends and runs under the window where it shows: one
 // that never ends (a turning ring, a busy bar; its total time is -1) and one of
 // a hidden widget (a page under the top one, a chip not shown yet) change
 // nothing the window shows once the others have ended.
-bool shownAnimationRunsUnder(QWidget* window) {
+QAbstractAnimation* shownAnimationUnder(QWidget* window) {
   for (QAbstractAnimation* a : window->findChildren<QAbstractAnimation*>()) {
     if (a->state() != QAbstractAnimation::Running || a->totalDuration() < 0) continue;
     const QWidget* widget = animatedWidget(a);
-    if (!widget || widget->isVisible()) return true;
+    if (!widget || widget->isVisible()) return a;
   }
-  return false;
+  return nullptr;
+}
+
+// What an animation is, for a wait that gives up on it: its class and name, the
+// widget it moves, and how far it has run.
+QString describeAnimation(QAbstractAnimation* a) {
+  const QWidget* widget = animatedWidget(a);
+  return QStringLiteral("%1 \"%2\" of %3 \"%4\" at %5 of %6 ms (loop %7)")
+      .arg(QString::fromLatin1(a->metaObject()->className()), a->objectName(),
+           widget ? QString::fromLatin1(widget->metaObject()->className()) : QStringLiteral("no widget"),
+           widget ? widget->objectName() : QString())
+      .arg(a->currentTime())
+      .arg(a->totalDuration())
+      .arg(a->currentLoop());
 }
 
 }  // namespace
@@ -113,8 +126,13 @@ bool waitForRest(QWidget* window, int limitMs) {
   clock.start();
   while (true) {
     deliverWhatIsDue();
-    if (!window || !shownAnimationRunsUnder(window)) return true;
-    if (clock.elapsed() >= limitMs) return false;
+    QAbstractAnimation* running = window ? shownAnimationUnder(window) : nullptr;
+    if (!running) return true;
+    if (clock.elapsed() >= limitMs) {
+      std::fprintf(stderr, "waitForRest gave up after %d ms: still running: %s\n", limitMs,
+                   qPrintable(describeAnimation(running)));
+      return false;
+    }
     waitForEventsOrTick(16);
   }
 }

@@ -29,9 +29,9 @@ std::optional<AppLifecycleState> lifecycleOf(Qt::ApplicationState state) {
 }  // namespace
 
 AppLockOverlay::AppLockOverlay(ProviderContainer& container, QWidget* child, Clock clock, QWidget* parent)
-    : QWidget(parent), m_container(container), m_child(child), m_clock(std::move(clock)) {
+    : QWidget(parent), m_container(container), m_child(child) {
   setObjectName(QStringLiteral("appLockOverlay"));
-  if (!m_clock) m_clock = [] { return TimeSyncService::instance().nowLocal(); };
+  setClock(std::move(clock));
   if (m_child) m_child->setParent(this);
 
   m_securityWatch = container.listen(securityProvider, [this] { updateDisplay(); });
@@ -50,6 +50,10 @@ bool AppLockOverlay::isSignedIn(const AuthState& auth) {
   if (!auth.user) return false;
   return auth.status == AuthStatus::authenticated || auth.status == AuthStatus::passwordChangeRequired ||
          auth.status == AuthStatus::suspended;
+}
+
+void AppLockOverlay::setClock(Clock clock) {
+  m_clock = clock ? std::move(clock) : Clock([] { return TimeSyncService::instance().nowLocal(); });
 }
 
 void AppLockOverlay::handleLifecycle(AppLifecycleState state) {

@@ -40,6 +40,9 @@ class AppLockOverlay : public QWidget {
 
   // One life-cycle notice (the platform's application-state changes arrive here).
   void handleLifecycle(AppLifecycleState state);
+  // Measures the time away on `clock` from now on (the server-corrected clock
+  // when empty): a whole-app run moves time on instead of waiting it out.
+  void setClock(Clock clock);
 
   [[nodiscard]] static bool isSignedIn(const AuthState& auth);
 

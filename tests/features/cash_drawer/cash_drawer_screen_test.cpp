@@ -13,13 +13,13 @@
 
 #include "core/widgets/fit_list_view.h"
 #include "drawer_screen_fixture.h"
+#include "support/reply_gate.h"
 
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -65,15 +65,23 @@ QStringList queryOf(const RecordedRequest& r) {
 }
 
 TEST_F(DrawerScreenTest, WithoutADayShowsTheSpinnerTheErrorWithRetryAndTheEmptyText) {
-  // The first load waits a moment: the spinner stands meanwhile; then it fails.
-  backend.on("GET", "/api/v1/dashboard/drawer/today", [](const RecordedRequest&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    return ScriptedResponse::message(500, QStringLiteral("Drawer service is down"));
+  // The first load's reply waits behind a gate: the spinner stands meanwhile;
+  // then it fails.
+  const auto gate = ReplyGate::make();
+  backend.on("GET", "/api/v1/dashboard/drawer/today", [gate](const RecordedRequest&) {
+    ScriptedResponse down = ScriptedResponse::message(500, QStringLiteral("Drawer service is down"));
+    down.gate = gate;
+    return down;
   });
+  const auto shown = [&] { return tab() ? tab()->shownState().toStdString() : std::string("no tab"); };
   start();
-  ASSERT_TRUE(testui::waitUntil([&] { return tab() && tab()->shownState() == QLatin1String("spinner"); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() >= 1; })) << "replies held: " << gate->held();
+  ASSERT_TRUE(testui::waitUntil([&] { return tab() && tab()->shownState() == QLatin1String("spinner"); }))
+      << "the tab shows: " << shown();
   shot("cash_drawer_loading");
-  ASSERT_TRUE(testui::waitUntil([&] { return tab()->shownState() == QLatin1String("error"); }, 8000));
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return tab()->shownState() == QLatin1String("error"); }, 8000))
+      << "the tab shows: " << shown();
   EXPECT_EQ(tab()->messageLabel()->text(), "Drawer service is down");
   ASSERT_NE(tab()->retryButton(), nullptr);
   EXPECT_EQ(tab()->retryButton()->text(), "Retry");

@@ -173,8 +173,9 @@ TEST_F(ProductsScreenTest, FirstOpeningAsksAllStatusesNumbersDownAndDeletesAfter
   tap(sheetButton(QStringLiteral("Yes, Delete")));
   ASSERT_TRUE(testui::waitUntil([&] { return toastText() == QLatin1String("Item 2 deleted successfully."); }));
   EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/products/n2").size(), 1u);
-  // The list is drawn again on the turn after the change that the toast follows.
-  ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->productCount() == 19; }));
+  // The list drops the row once the deletion has been answered (the toast may come first).
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->productCount() == 19; }))
+      << "rows listed: " << screen()->listModel()->productCount();
   EXPECT_EQ(rowNumbers().front(), 56);
   EXPECT_EQ(rowNumbers().back(), 38);
   EXPECT_EQ(removed.count(), 1);
