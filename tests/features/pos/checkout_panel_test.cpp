@@ -45,6 +45,8 @@
 #include <QComboBox>
 #include <QCoroFuture>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -831,6 +833,84 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       TearDown();
     }
   }
+}
+
+// Every key the checkout page shows acts on it, through the sale screen's key
+// map, from whatever control has the focus; and every key caption the page
+// shows is one it handles.
+TEST_F(CheckoutPanelTest, TheKeysThePageShowsActOnIt) {
+  start(business(std::nullopt, 0));
+  showPage();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void()> before;
+    std::function<bool()> done;
+    const char* what;
+  };
+  const Case cases[] = {
+      {Qt::Key_F3, Qt::NoModifier, [] {}, [&] { return panel->discountCard()->field()->hasFocus(); }, "F3 discount"},
+      {Qt::Key_F4, Qt::NoModifier, [&] { panel->discountCard()->field()->setFocus(); },
+       [&] { return panel->cashField()->lineEdit()->hasFocus(); }, "F4 cash received"},
+      {Qt::Key_F6, Qt::NoModifier, [] {}, [&] { return cart().state().paymentMethod == QLatin1String("card"); },
+       "F6 card"},
+      {Qt::Key_F5, Qt::NoModifier, [] {}, [&] { return cart().state().paymentMethod == QLatin1String("cash"); },
+       "F5 cash"},
+      {Qt::Key_F7, Qt::NoModifier, [] {}, [&] { return !cart().state().discountsEnabled; }, "F7 discounts off"},
+      {Qt::Key_F7, Qt::NoModifier, [] {}, [&] { return cart().state().discountsEnabled; }, "F7 discounts on"},
+      {Qt::Key_F8, Qt::NoModifier, [&] { cart().setPaymentMethod(QStringLiteral("card")); },
+       [&] {
+         return cart().state().paymentMethod == QLatin1String("cash") &&
+                cart().state().amountTendered == cart().state().grandTotal();
+       },
+       "F8 exact cash"},
+      {Qt::Key_F11, Qt::NoModifier, [] {}, [&] { return printer->kicks.size() == 1u; }, "F11 drawer"},
+      {Qt::Key_F12, Qt::NoModifier, [] {}, [&] { return posts() == 1; }, "F12 pay"},
+      {Qt::Key_Return, Qt::ControlModifier,
+       [&] {
+         // Back on the page after the sale, with a new cart paid in full.
+         addLines();
+         router->go(QStringLiteral("/pos/checkout"));
+         ASSERT_TRUE(testui::waitUntil([&] { return page() != nullptr && page()->isVisible(); }));
+         panel = page()->panel();
+         cart().setAmountTendered(5000);
+       },
+       [&] { return posts() == 2; }, "Ctrl+Enter pay"},
+  };
+  addLines();
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->discountCard() != nullptr; }));
+  for (const Case& c : cases) {
+    c.before();
+    if (::testing::Test::HasFatalFailure()) return;
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : page();
+    QTest::keyClick(focused, c.key, c.modifiers);
+    EXPECT_TRUE(testui::waitUntil(c.done, 10000)) << c.what;
+  }
+
+  // The captions: each key a control of the page shows is one the page handles.
+  start(business(std::nullopt, 0));
+  showPage();
+  addLines();
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->discountCard() != nullptr; }));
+  const QRegularExpression caption(QStringLiteral("\\bF(\\d{1,2})\\b"));
+  QStringList seen;
+  for (QWidget* w : page()->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page())) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    for (auto it = caption.globalMatch(text); it.hasNext();) {
+      const int number = it.next().captured(1).toInt();
+      const QKeyEvent press(QEvent::KeyPress, Qt::Key_F1 + number - 1, Qt::NoModifier);
+      EXPECT_TRUE(CheckoutScreen::isPageKey(press)) << "F" << number << " shown in \"" << text.toStdString() << "\"";
+      seen << QStringLiteral("F%1").arg(number);
+    }
+  }
+  for (const char* shown : {"F3", "F4", "F5", "F6", "F8", "F11", "F12"}) {
+    EXPECT_TRUE(seen.contains(QLatin1String(shown))) << shown;
+  }
+  // And no "&&" in what the page shows or names.
+  EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(page())), QString());
 }
 
 // On a laptop screen the whole payment panel is in view without scrolling: each

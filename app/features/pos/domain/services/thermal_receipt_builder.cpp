@@ -169,7 +169,8 @@ QString ThermalReceiptBuilder::formatCashierDisplayName(const QString& name) {
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double kContentPaddingPt = 4.0 * kPointsPerMm;
+constexpr double kContentPaddingPt = ThermalReceiptBuilder::kEndMarginMm * kPointsPerMm;
+constexpr double kSidePaddingPt = ThermalReceiptBuilder::kSideMarginMm * kPointsPerMm;
 const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey700;
 const QStringList kDefaultFamilies{QStringLiteral("Liberation Sans")};
 
@@ -375,7 +376,9 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
     type.sinhalaFamily = !bold.isEmpty() ? bold : regular;
     type.sinhala = !type.sinhalaFamily.isEmpty();
   }
-  const double width = kPageWidthMm * kPointsPerMm;
+  const double pageWidth = kPageWidthMm * kPointsPerMm;
+  // The lines' width: the page inside its side margins.
+  const double width = pageWidth - 2 * kSidePaddingPt;
   const QString cashier = formatCashierDisplayName(p.cashierName);
   const QString customer = formatCustomerDisplayName(p.customerName);
   const double itemDiscounts = itemDiscountsOf(p);
@@ -555,22 +558,23 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
     body.push_back(pdf::text(QStringLiteral("Powered by Kavori"), type.plain(6, false, kGrey), pdf::TextAlign::center));
   }
 
-  const pdf::NodePtr content = pdf::box(pdf::column(std::move(body), pdf::Cross::stretch),
-                                        QMarginsF(0, kContentPaddingPt, 0, kContentPaddingPt));
+  const pdf::NodePtr content =
+      pdf::box(pdf::column(std::move(body), pdf::Cross::stretch),
+               QMarginsF(kSidePaddingPt, kContentPaddingPt, kSidePaddingPt, kContentPaddingPt));
 
-  // The page is as long as the estimate, or as the laid-out content when that
-  // is longer (the larger Sinhala type, a long name wrapped past its counted lines).
-  const double estimated = estimateHeightMm(p) * kPointsPerMm;
+  // The page is exactly as long as the laid-out content with its margins: no
+  // blank strip after the last line, nothing cut (the larger Sinhala type, a
+  // long name wrapped past what an estimate would count).
   pdf::Document measure;
-  measure.pageSize = QPageSize(QSizeF(width, 100000), QPageSize::Point, QString(), QPageSize::ExactMatch);
+  measure.pageSize = QPageSize(QSizeF(pageWidth, 100000), QPageSize::Point, QString(), QPageSize::ExactMatch);
   measure.body = {content};
   const pdf::Pagination laidOut = pdf::paginate(measure);
-  double needed = 0.0;
+  double needed = estimateHeightMm(p) * kPointsPerMm;
   if (!laidOut.blocks.empty() && !laidOut.blocks[0].empty()) needed = laidOut.blocks[0][0].height;
 
   pdf::Document document;
-  document.pageSize = QPageSize(QSizeF(width, std::max(estimated, std::ceil(needed))), QPageSize::Point, QString(),
-                                QPageSize::ExactMatch);
+  document.pageSize =
+      QPageSize(QSizeF(pageWidth, std::ceil(needed)), QPageSize::Point, QString(), QPageSize::ExactMatch);
   document.title = QStringLiteral("Receipt ") + p.saleNumber;
   document.body = {content};
   return pdf::render(document);

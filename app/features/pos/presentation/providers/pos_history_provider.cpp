@@ -6,6 +6,7 @@
 #include "features/pos/domain/services/pos_sale_number_helper.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 
+#include "core/errors/error_text.h"
 #include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
@@ -101,6 +102,7 @@ PosHistoryState PosHistoryState::copyWith(const Changes& c) const {
   if (c.hasMore) s.hasMore = *c.hasMore;
   if (c.isLoadingMore) s.isLoadingMore = *c.isLoadingMore;
   if (c.locationId) s.locationId = *c.locationId;
+  if (c.loadError) s.loadError = *c.loadError;
   if (c.clearLocationId) s.locationId.reset();
   return s;
 }
@@ -271,6 +273,7 @@ QCoro::Task<> PosHistoryNotifier::runFirstPage(PosHistoryNotifier* self, Operati
     PosHistoryState::Changes c;
     c.sales = mergeWithPage(queued, page);
     c.isLoading = false;
+    c.loadError = QString();
     c.page = 1;
     c.hasMore = fetched.size() >= kPageSize;
     c.isLoadingMore = false;
@@ -287,6 +290,10 @@ QCoro::Task<> PosHistoryNotifier::runFirstPage(PosHistoryNotifier* self, Operati
       c.sales = queued;
       c.hasMore = false;
     }
+    // With nothing to list the failure is said, never shown as an empty list.
+    const bool nothingListed = queued.isEmpty() && self->state().sales.isEmpty();
+    c.loadError = nothingListed ? ErrorText::withoutTypePrefixes(QString::fromUtf8(e.what())) : QString();
+    if (nothingListed && c.loadError->isEmpty()) c.loadError = QStringLiteral("Could not load sales");
     self->setState(self->state().copyWith(c));
   }
 }

@@ -46,6 +46,9 @@ struct PosHistoryState {
   bool isLoadingMore = false;
   // The branch filter sent to the back end.
   std::optional<QString> locationId;
+  // Why the last first-page load failed while nothing was listed; empty when it
+  // did not fail (the list then shows the error with "Retry", not its empty page).
+  QString loadError;
 
   struct Changes {
     std::optional<QList<PosSaleModel>> sales{};
@@ -59,6 +62,7 @@ struct PosHistoryState {
     std::optional<bool> hasMore{};
     std::optional<bool> isLoadingMore{};
     std::optional<QString> locationId{};
+    std::optional<QString> loadError{};
     // No branch filter, whatever locationId says.
     bool clearLocationId = false;
   };

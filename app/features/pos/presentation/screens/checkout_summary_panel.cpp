@@ -405,7 +405,8 @@ QWidget* CheckoutSummaryPanel::buildActions() {
              ThemeColors::argb(ThemeColors::kMidGrey, 200), Tokens::css(ThemeColors::kDeepFocus));
   };
   m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, ThemeColors::kOnAccent, 18),
-                                 QStringLiteral("Save && Open Drawer"));
+                                 PanelParts::shownText(QStringLiteral("Save & Open Drawer")));
+  m_openDrawer->setAccessibleName(QStringLiteral("Save & Open Drawer"));
   m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
   m_openDrawer->setMinimumHeight(kActionHeight);
   m_openDrawer->setStyleSheet(filled(kDrawerTeal));

@@ -20,7 +20,7 @@
 #include "features/pos/presentation/widgets/pos_screen/focused_cart_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/held_carts_panel.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_batch_price_dialog.h"
-#include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
+#include "features/pos/presentation/utils/pos_key_dispatcher.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_key_map.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_screen_parts.h"
 #include "features/pos/presentation/widgets/pos_screen/pos_shortcuts_dialog.h"

@@ -5,9 +5,12 @@
 // the local catalogue (model/view: one model row per filtered product, cards
 // painted by ProductTile). A click on a card adds the product (a weighed one
 // asks for its weight, one with several prices opens the picker); a long press
-// or a right click opens the picker. Enter in the search field, and a typed scale
-// code, go through the same code lookup as the scanner. The search field keeps
-// the keyboard focus so that a wedge scanner always types into it.
+// or a right click opens the picker. Enter in the search field adds the product
+// when the typed name leaves one card on the grid; any other text, and a typed
+// scale code, go through the same code lookup as the scanner. Down moves from
+// the field into the cards (arrows walk them, Return picks one, Escape goes
+// back). The search field otherwise keeps the keyboard focus so that a wedge
+// scanner always types into it.
 
 #include "features/pos/presentation/widgets/pos_screen/pos_sale_actions.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid_model.h"
@@ -19,6 +22,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <optional>
 
 class AppIconButton;
 class AppSearchBar;
@@ -71,6 +75,13 @@ class ProductGrid final : public QWidget {
   void layoutGrid();
   void onSearch(const QString& text);
   void onSubmitted(const QString& text);
+  // Down in the search field: the focus goes to the current card (the first
+  // when none is); false when no card is shown.
+  bool enterCards();
+  // The product of the one card the grid shows for the text when its name holds
+  // the text (and the text is no code the scanner knows); none otherwise.
+  [[nodiscard]] std::optional<PosProduct> soleNameMatch(const QString& text) const;
+  void pickProduct(const PosProduct& product);
   void refocusLater();
   [[nodiscard]] bool isCurrentRoute() const;
   void queueSnack(const SnackBar& bar);
