@@ -292,10 +292,14 @@ TEST_F(EodCardTest, ASavedDayShowsVariancesThatAddUp) {
     day.insert("drawerDate", d.date);
     serveDay(day);
     tab()->loadDate(date);
+    // Until the card shows this day's count.
+    const QString countedCash = CurrencyUtils::formatCurrency(
+        day.value("eodRecord").toObject().value("physicalCount").toObject().value("Cash").toDouble(), "Rs.");
     ASSERT_TRUE(testui::waitUntil([&] {
       return card() && card()->isVisible() && !card()->isEditing() &&
              container->read(drawerProvider).state().selectedDate.date() == date &&
-             container->read(drawerProvider).state().status == DrawerStatus::loaded;
+             container->read(drawerProvider).state().status == DrawerStatus::loaded &&
+             card()->cellText("Cash", "Physical") == countedCash;
     })) << d.date;
     EODReconciliationCard* eod = card();
     for (const QString& method : EodReport::kMethods) {

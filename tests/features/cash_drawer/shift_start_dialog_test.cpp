@@ -159,10 +159,11 @@ TEST_F(ShiftStartDialogTest, WhatTheCountedFloatReadsAs) {
     const char* shown;           // what the field then holds
     std::optional<double> sent;  // none: refused, nothing sent
   };
+  // The refused ones last: a dialog left open answers when the next one opens.
   const Case cases[] = {
-      {"1,500", "1,500", 1500}, {"1,500.50", "1,500.50", 1500.5}, {"", "", 0},
-      {" 250 ", "250", 250},    {"5000.00abc", "5000.00", 5000},  {"15,00", "15,00", std::nullopt},
-      {"-5", "5", 5},           {"12.345", "12.34", 12.34},       {"1.2.3", "1.23", 1.23},
+      {"1,500", "1,500", 1500},   {"1,500.50", "1,500.50", 1500.5}, {"", "", 0},
+      {" 250 ", "250", 250},      {"5000.00abc", "5000.00", 5000},  {"-5", "5", 5},
+      {"12.345", "12.34", 12.34}, {"1.2.3", "1.23", 1.23},          {"15,00", "15,00", std::nullopt},
   };
   for (const Case& c : cases) {
     open({});

@@ -874,11 +874,14 @@ TEST_F(CheckoutPanelTest, TheKeysThePageShowsActOnIt) {
          ASSERT_TRUE(testui::waitUntil([&] { return page() != nullptr && page()->isVisible(); }));
          panel = page()->panel();
          cart().setAmountTendered(5000);
+         ASSERT_TRUE(testui::waitUntil([&] { return panel->cashField()->lineEdit()->hasFocus(); }));
        },
        [&] { return posts() == 2; }, "Ctrl+Enter pay"},
   };
   addLines();
   ASSERT_TRUE(testui::waitUntil([&] { return panel->discountCard() != nullptr; }));
+  // The page opens with the cash field focused (after its first frame).
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->cashField()->lineEdit()->hasFocus(); }));
   for (const Case& c : cases) {
     c.before();
     if (::testing::Test::HasFatalFailure()) return;
@@ -899,6 +902,8 @@ TEST_F(CheckoutPanelTest, TheKeysThePageShowsActOnIt) {
     QString text;
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    // The method buttons paint their key badges.
+    if (auto* method = qobject_cast<PosPaymentMethodButton*>(w)) text = method->shortcutLabel().value_or(QString());
     for (auto it = caption.globalMatch(text); it.hasNext();) {
       const int number = it.next().captured(1).toInt();
       const QKeyEvent press(QEvent::KeyPress, Qt::Key_F1 + number - 1, Qt::NoModifier);

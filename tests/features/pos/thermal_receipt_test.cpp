@@ -27,7 +27,8 @@ ReceiptParams plainReceipt() {
   ReceiptParams p;
   p.storeName = QStringLiteral("DEMO SHOPS");
   p.saleNumber = QStringLiteral("POS-0041");
-  p.dateTime = QDateTime(QDate(2026, 1, 5), QTime(21, 30));
+  // 9:30 PM in Sri Lanka.
+  p.dateTime = QDateTime(QDate(2026, 1, 5), QTime(16, 0), Qt::UTC);
   p.printedAt = p.dateTime;
   p.cashierName = QStringLiteral("Nimal Perera");
   p.customerName = ThermalReceiptBuilder::kWalkInCustomer;
@@ -70,7 +71,8 @@ TEST(ThermalReceiptTest, PlainReceiptIsOne70MillimetrePage) {
                                "Customer: Walk-in Customer",
                                "ITEM",
                                "ORIGINAL",
-                               "OUR PRICE",
+                               "OUR",
+                               "PRICE",
                                "QTY",
                                "TOTAL",
                                "1) Tea",
@@ -245,12 +247,12 @@ struct ReceiptWords {
 ReceiptWords receiptWords(const QString& pdf) {
   ReceiptWords out;
   const QString boxes = pdftest::pdftextBbox(pdf);
-  const QRegularExpression page(QStringLiteral(R"(<page width="([0-9.]+)" height="([0-9.]+)")"));
+  const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re"));
   const QRegularExpressionMatch pm = page.match(boxes);
   out.pageWidth = pm.captured(1).toDouble();
   out.pageHeight = pm.captured(2).toDouble();
   const QRegularExpression word(
-      QStringLiteral(R"(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)"));
+      QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)re"));
   for (auto it = word.globalMatch(boxes); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     out.left = std::min(out.left, m.captured(1).toDouble());
@@ -287,7 +289,8 @@ TEST(ThermalReceiptTest, EveryLineInsideTheMarginsAndThePageEndsWithTheLastLine)
           QStringLiteral("Colombo Main Branch"), QStringLiteral("Perera Brothers Trading Company"), cart,
           QStringLiteral("Nimal Perera"), QStringLiteral("011 222 3333"), QStringLiteral("Rs. "),
           QStringLiteral("POS-0041"), std::nullopt, std::nullopt, options,
-          QStringLiteral("No. 12, Galle Road, Colombo 03"), std::nullopt, QDateTime(QDate(2026, 4, 5), QTime(9, 30))));
+          QStringLiteral("No. 12, Galle Road, Colombo 03"), std::nullopt,
+          QDateTime(QDate(2026, 4, 5), QTime(4, 0), Qt::UTC)));
       const QString name = QStringLiteral("receipt-%1-%2").arg(sinhala ? "sinhala" : "english").arg(lines);
       const QString path = pdftest::save(bytes, name + QStringLiteral(".pdf"));
       const ReceiptWords w = receiptWords(path);
@@ -321,7 +324,7 @@ TEST(ThermalReceiptTest, SinhalaModePrintsWithTheBuiltLegacyFont) {
   const QByteArray bytes = QCoro::waitFor(ThermalReceiptBuilder::buildReceipt(
       std::nullopt, QStringLiteral("Demo Shop"), cart, QStringLiteral("Nimal"), QStringLiteral("011 222 3333"),
       QStringLiteral("Rs "), QStringLiteral("POS-0043"), std::nullopt, std::nullopt, options, QString(), std::nullopt,
-      QDateTime(QDate(2026, 4, 5), QTime(9, 30))));
+      QDateTime(QDate(2026, 4, 5), QTime(4, 0), Qt::UTC)));
   const QString path = pdftest::save(bytes, QStringLiteral("receipt-sinhala.pdf"));
   pdftest::keepArtifact(path, QStringLiteral("receipt-sinhala.pdf"));
   EXPECT_TRUE(pdftest::pdffonts(path).contains(QStringLiteral("KavoriLegacySinhalaBold")));

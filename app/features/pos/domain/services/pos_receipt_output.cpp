@@ -24,7 +24,8 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
   a.saleNumber = std::move(saleNumber);
   if (business) {
     a.logoUrl = business->logoUrl;
-    a.termsAndConditions = business->termsAndConditions;
+    // The business's terms are its invoices' (payment within so many days): a
+    // paid receipt prints the return policy of its own options instead.
     a.settings = business->posPdfSettings;
     a.taxNumber = business->taxNumber;
   }

@@ -4,6 +4,7 @@
 #include "features/pos/domain/services/sinhala_fm_converter.h"
 
 #include "core/services/business_logo_storage_service.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/theme_colors.h"
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
@@ -256,7 +257,8 @@ const char* const kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 pdf::NodePtr dateRow(const ReceiptType& type, const QDateTime& when, double size, QColor color = ThemeColors::kBlack) {
-  const QDateTime local = when.toLocalTime();
+  // Sri Lanka's wall clock, whatever the machine's zone.
+  const QDateTime local = TimeSyncService::toSriLanka(when.toUTC());
   const QDate d = local.date();
   const QTime t = local.time();
   int hour = t.hour() % 12;

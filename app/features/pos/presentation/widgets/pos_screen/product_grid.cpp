@@ -306,10 +306,21 @@ void ProductGrid::showEvent(QShowEvent* event) {
   // Built before it was placed: the theme it is shown in decides the cards' look.
   applyTheme();
   layoutGrid();
-  // After the first frame the search field takes the focus.
-  QTimer::singleShot(0, this, [this] {
-    if (isVisible() && isCurrentRoute()) m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
-  });
+  // After the first frame the search field takes the focus; while a dialog
+  // still closes above the screen (the shift start's), as soon as it has gone.
+  m_firstFocusTries = kFirstFocusTries;
+  QTimer::singleShot(0, this, [this] { takeFirstFocus(); });
+}
+
+void ProductGrid::takeFirstFocus() {
+  if (!isVisible() || m_firstFocusTries <= 0) return;
+  if (m_search->lineEdit()->hasFocus() || m_view->hasFocus()) return;
+  if (isCurrentRoute() && !BarcodeScannerWrapper::editableTextHasFocus()) {
+    m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  --m_firstFocusTries;
+  QTimer::singleShot(kRefocusMs, this, [this] { takeFirstFocus(); });
 }
 
 bool ProductGrid::isCurrentRoute() const {

@@ -38,6 +38,8 @@ class ProductGrid final : public QWidget {
  public:
   static constexpr int kSearchDebounceMs = 400;
   static constexpr int kRefocusMs = 100;
+  // How often the first focus is tried again while a dialog above closes.
+  static constexpr int kFirstFocusTries = 30;
   static constexpr int kStockWarningMs = 2000;
   static constexpr int kNegativeStockNoticeMs = 1000;
 
@@ -83,6 +85,7 @@ class ProductGrid final : public QWidget {
   [[nodiscard]] std::optional<PosProduct> soleNameMatch(const QString& text) const;
   void pickProduct(const PosProduct& product);
   void refocusLater();
+  void takeFirstFocus();
   [[nodiscard]] bool isCurrentRoute() const;
   void queueSnack(const SnackBar& bar);
   void showNextSnack();
@@ -106,6 +109,7 @@ class ProductGrid final : public QWidget {
   QTimer* m_snackTimer = nullptr;
   QTimer* m_hold = nullptr;
   int m_holdRow = -1;
+  int m_firstFocusTries = 0;
   bool m_holdFired = false;
   std::deque<SnackBar> m_snacks;
   Subscription m_productsSub;
