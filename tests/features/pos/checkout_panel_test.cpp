@@ -11,6 +11,7 @@
 #include "features/cash_drawer/presentation/providers/shift_start_prompt.h"
 #include "features/pos/cart_test_support.h"
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/pos/domain/services/cash_drawer_service.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/checkout_flow.h"
@@ -115,6 +116,11 @@ class RecordingReceiptOutput final : public PosReceiptOutput {
     kicks.push_back(showToast);
     co_return;
   }
+  // The sale's kick: silent, and whether the drawer opened.
+  QCoro::Task<bool> openDrawer() override {
+    kicks.push_back(false);
+    co_return !drawerShut;
+  }
   QCoro::Task<QByteArray> buildReceipt(ReceiptArguments arguments) override {
     built.push_back(std::move(arguments));
     co_return QByteArrayLiteral("%PDF-1.4 receipt");
@@ -127,6 +133,7 @@ class RecordingReceiptOutput final : public PosReceiptOutput {
     co_return;
   }
   std::vector<bool> kicks;
+  bool drawerShut = false;  // the drawer does not open
   std::vector<ReceiptArguments> built;
   QStringList jobs;
   QString failPrint;
@@ -780,6 +787,25 @@ TEST_F(CheckoutPanelTest, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   pdftest::raster(pdf, 1, 203, &png);
   EXPECT_EQ(pdftest::zbar(png), QStringLiteral("CODE-128:POS-0042"));
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
+}
+
+// "Save & Open Drawer" whose drawer stays shut (no printer to take the pulse):
+// once the receipt is done the cashier is told, after the sale's own message.
+TEST_F(CheckoutPanelTest, ADrawerThatStaysShutIsSaidAfterTheReceipt) {
+  start(business(QJsonObject{{"module_cash_drawer", false}}));
+  showPanel();
+  addLines();
+  cart().setAmountTendered(1750);
+  printer->drawerShut = true;
+  QTest::mouseClick(panel->openDrawerButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }, 10000));
+  EXPECT_EQ(printer->jobs.size(), 1);
+  EXPECT_EQ(printer->kicks, std::vector<bool>{false});
+  ASSERT_TRUE(testui::waitUntil([] { return postest::toastText() == CashDrawerService::kFailedText; }))
+      << postest::toastText().toStdString();
+  ASSERT_EQ(fx->snackBars.shown.size(), 1u);
+  EXPECT_TRUE(fx->snackBars.shown[0].text.endsWith(" created successfully!"))
+      << fx->snackBars.shown[0].text.toStdString();
 }
 
 TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
