@@ -169,6 +169,10 @@ TEST(PosKeyboardWalkTest, ASaleByNameAndTheCardsByArrowKeys) {
   PosScreen* sale = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (sale = flow.currentPage<PosScreen>()) != nullptr; }));
   ASSERT_TRUE(testui::waitUntil([&] { return sale->grid()->view()->model()->rowCount() > 0; }, 15000));
+  // The offscreen platform hands the activation to the shift's toast: the
+  // window takes it back, as a window manager keeps it.
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root));
   QLineEdit* search = sale->grid()->searchBar()->lineEdit();
   ASSERT_TRUE(testui::waitUntil([&] { return search->hasFocus(); }, 5000));
   CartNotifier& cart = flow.container->read(cartNotifierProvider);

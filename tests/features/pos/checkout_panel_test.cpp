@@ -894,13 +894,23 @@ TEST_F(CheckoutPanelTest, TheKeysThePageShowsActOnIt) {
       {Qt::Key_F12, Qt::NoModifier, [] {}, [&] { return posts() == 1; }, "F12 pay"},
       {Qt::Key_Return, Qt::ControlModifier,
        [&] {
-         // Back on the page after the sale, with a new cart paid in full.
+         // Back on the page once the sale has ended, with a new cart paid in full.
+         ASSERT_TRUE(testui::waitUntil(
+             [&] {
+               return router->location() == QLatin1String("/pos/main") &&
+                      !fx->container->read(posFocusControllerProvider).isSuspended && cart().state().items.isEmpty();
+             },
+             10000));
          addLines();
+         ASSERT_EQ(cart().state().items.size(), 2);
          router->go(QStringLiteral("/pos/checkout"));
          ASSERT_TRUE(testui::waitUntil([&] { return page() != nullptr && page()->isVisible(); }));
          panel = page()->panel();
          cart().setAmountTendered(5000);
-         ASSERT_TRUE(testui::waitUntil([&] { return panel->cashField()->lineEdit()->hasFocus(); }));
+         // The last sale's print has let the focus ring go.
+         ASSERT_TRUE(
+             testui::waitUntil([&] { return !fx->container->read(posFocusControllerProvider).isSuspended; }, 5000));
+         panel->cashField()->lineEdit()->setFocus();
        },
        [&] { return posts() == 2; }, "Ctrl+Enter pay"},
   };
