@@ -16,6 +16,7 @@
 struct PosSalesServer::Shared {
   mutable std::mutex mutex;
   QJsonArray sales;  // oldest first
+  std::function<QJsonObject(const RecordedRequest&)> seller;
   QJsonArray businessDays;
   std::map<Route, std::deque<PosScriptedReply>> scripts;
   std::map<Route, int> requests;
@@ -33,6 +34,15 @@ struct PosSalesServer::Shared {
       if (sales[i].toObject().value(QStringLiteral("_id")).toString() == id) return i;
     }
     return -1;
+  }
+
+  // The signed-in user who sends the sale is its seller ("createdBy").
+  void stampSeller(QJsonObject& payload, const RecordedRequest& request) const {
+    if (!seller || payload.contains(QStringLiteral("createdBy"))) return;
+    const QJsonObject user = seller(request);
+    if (user.isEmpty()) return;
+    payload.insert(QStringLiteral("createdBy"), QJsonObject{{"_id", user.value(QStringLiteral("_id"))},
+                                                            {"fullName", user.value(QStringLiteral("fullName"))}});
   }
 
   // The stored sale for the payload: the one with its local id, or a new one.
@@ -155,7 +165,8 @@ PosSalesServer::PosSalesServer(TestBackend& backend) : d(std::make_shared<Shared
     if (!d) return ScriptedResponse::message(503, QStringLiteral("gone"));
     std::lock_guard lock(d->mutex);
     ++d->requests[Route::create];
-    const QJsonObject payload = r.json().toObject();
+    QJsonObject payload = r.json().toObject();
+    d->stampSeller(payload, r);
     QString localId = r.header("idempotency-key");
     if (localId.isEmpty()) localId = payload.value(QStringLiteral("localId")).toString();
     ++d->carried[localId];
@@ -184,7 +195,8 @@ PosSalesServer::PosSalesServer(TestBackend& backend) : d(std::make_shared<Shared
     if (script && !script->storeFirst) return failure(*script);
     QJsonArray synced;
     for (const QJsonValue& p : payloads) {
-      const QJsonObject payload = p.toObject();
+      QJsonObject payload = p.toObject();
+      d->stampSeller(payload, r);
       bool repeated = false;
       const QJsonObject sale = d->store(payload, payload.value(QStringLiteral("localId")).toString(), &repeated);
       synced.append(QJsonObject{{"localId", sale.value(QStringLiteral("localId"))},
@@ -316,6 +328,11 @@ std::function<QJsonArray()> PosSalesServer::salesReader() const {
     std::lock_guard lock(shared->mutex);
     return shared->sales;
   };
+}
+
+void PosSalesServer::setSeller(std::function<QJsonObject(const RecordedRequest&)> seller) {
+  std::lock_guard lock(d->mutex);
+  d->seller = std::move(seller);
 }
 
 void PosSalesServer::setNextNumber(int number) {

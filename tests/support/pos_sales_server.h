@@ -29,6 +29,7 @@
 #include <string>
 
 class TestBackend;
+struct RecordedRequest;
 
 struct PosScriptedReply {
   int status = 500;
@@ -62,6 +63,10 @@ class PosSalesServer {
   [[nodiscard]] int requestCount(Route route) const;
   // Requests of the route whose payload (or batch element) carries the local id.
   [[nodiscard]] int requestsCarrying(const QString& localId) const;
+
+  // Who sends a sale: the user whose "_id" and "fullName" a new sale records as
+  // its "createdBy" (none set, or an empty answer: nothing recorded).
+  void setSeller(std::function<QJsonObject(const RecordedRequest&)> seller);
 
   // The number the next new sale gets ("POS-0041" for 41).
   void setNextNumber(int number);

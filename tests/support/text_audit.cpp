@@ -357,6 +357,29 @@ QList<Finding> lowContrastTexts(QWidget* root, double minimum) {
   return out;
 }
 
+QList<Finding> doubledAmpersands(QWidget* root) {
+  QList<Finding> out;
+  if (!root) return out;
+  QList<QWidget*> widgets{root};
+  widgets += root->findChildren<QWidget*>();
+  const QLatin1String twice("&&");
+  for (QWidget* w : widgets) {
+    if (!w->isVisible()) continue;
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      // A label with a buddy reads "&" marks as a button does.
+      shown = label->buddy() ? shownButtonText(label->text()) : label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      shown = shownButtonText(button->text());
+    }
+    QString name;
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w)) name = face->text(QAccessible::Name);
+    if (shown.contains(twice)) out.append({nameOf(w, shown), QStringLiteral("shows \"&&\"")});
+    if (name.contains(twice)) out.append({nameOf(w, name), QStringLiteral("is named \"&&\" to assistive technology")});
+  }
+  return out;
+}
+
 QString describe(const QList<Finding>& findings) {
   QStringList lines;
   for (const Finding& f : findings) lines << f.widget + QStringLiteral(": ") + f.problem;

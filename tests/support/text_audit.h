@@ -43,6 +43,12 @@ struct Finding {
 [[nodiscard]] QColor backgroundBehind(QWidget* widget);
 [[nodiscard]] QList<Finding> lowContrastTexts(QWidget* root, double minimum = 4.5);
 
+// Every visible widget below root whose shown text (a label's as it stands, a
+// button's with its shortcut marks read) or whose name to assistive technology
+// holds "&&": an ampersand escaped twice, which a person or a screen reader
+// then meets as two.
+[[nodiscard]] QList<Finding> doubledAmpersands(QWidget* root);
+
 // One line per finding, for a failure message.
 [[nodiscard]] QString describe(const QList<Finding>& findings);
 

@@ -40,6 +40,8 @@ kavori_add_library(kavori_feature_pos_cart GUI
     ${_pos}/presentation/providers/pos_focus_controller.h ${_pos}/presentation/providers/pos_focus_controller.cpp
     ${_pos}/presentation/providers/pos_layout_provider.h ${_pos}/presentation/providers/pos_layout_provider.cpp
     ${_pos}/presentation/utils/pos_rate_text.h ${_pos}/presentation/utils/pos_rate_text.cpp
+    ${_pos}/presentation/utils/pos_key_dispatcher.h ${_pos}/presentation/utils/pos_key_dispatcher.cpp
+    ${_pos}/presentation/utils/pos_payment_keys.h ${_pos}/presentation/utils/pos_payment_keys.cpp
   LIBS kavori_core kavori_session kavori_feature_pos kavori_feature_products kavori_feature_auth
        kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_pos_cart)
@@ -67,7 +69,6 @@ kavori_add_library(kavori_feature_pos_screen GUI
     ${_sale}/providers/product_grid_providers.h ${_sale}/providers/product_grid_providers.cpp
     ${_sale}/widgets/pos_screen/pos_sale_actions.h
     ${_sale}/widgets/pos_screen/pos_screen_parts.h ${_sale}/widgets/pos_screen/pos_screen_parts.cpp
-    ${_sale}/widgets/pos_screen/pos_key_dispatcher.h ${_sale}/widgets/pos_screen/pos_key_dispatcher.cpp
     ${_sale}/widgets/pos_screen/pos_key_map.h ${_sale}/widgets/pos_screen/pos_key_map.cpp
     ${_sale}/widgets/pos_screen/pos_shortcuts_dialog.h ${_sale}/widgets/pos_screen/pos_shortcuts_dialog.cpp
     ${_sale}/widgets/pos_screen/held_carts_panel.h ${_sale}/widgets/pos_screen/held_carts_panel.cpp

@@ -136,6 +136,37 @@ TEST_F(DrawerScreenTest, AnEmployeeSettlesWithTheBannerAndTheReceiptsOnlyAndHasN
   EXPECT_EQ(transactions->emptyLabel()->text(), "No transactions recorded by you on this date.");
 }
 
+// The demo back end records each sale's seller on its drawer transaction: the
+// cashier's own sale is in "Your transactions today", the owner's is not.
+TEST_F(DrawerScreenTest, TheCashierSeesTheSalesTheyRecordedAtTheTill) {
+  const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+  const auto sale = [&](const char* number, double total, std::optional<const char*> seller) {
+    QJsonObject s{{"_id", QString::fromLatin1(number)},
+                  {"saleNumber", QString::fromLatin1(number)},
+                  {"grandTotal", total},
+                  {"paymentMethod", "cash"},
+                  {"createdAt", now},
+                  {"locationId", kMain}};
+    if (seller) s.insert("createdBy", QJsonObject{{"fullName", QString::fromLatin1(*seller)}});
+    return s;
+  };
+  const QJsonArray sales{sale("POS-0041", 310, "Kasun Silva"), sale("POS-0042", 450, std::nullopt)};
+  demo.posSales = [sales] { return sales; };
+  start(QStringLiteral("employee"));
+  ASSERT_TRUE(loaded());
+  QTest::mouseClick(tab()->switcher()->chip(QStringLiteral("live")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return tab()->section() == QLatin1String("live"); }));
+  settle();
+  auto* transactions = testui::findOnPage<DrawerTransactionsCard>(tab()->body());
+  ASSERT_NE(transactions, nullptr);
+  ASSERT_EQ(transactions->model()->rowCount(), 1);
+  EXPECT_TRUE(transactions->emptyLabel()->isHidden());
+  const QString row =
+      transactions->model()->data(transactions->model()->index(0, 0), Qt::AccessibleTextRole).toString();
+  EXPECT_TRUE(row.contains(QStringLiteral("POS-0041")) || row.contains(QStringLiteral("310"))) << row.toStdString();
+  shot("cash_drawer_employee_own_sale");
+}
+
 TEST_F(DrawerScreenTest, AnOwnerGetsTheBranchOverviewOnlyWithTwoSummaries) {
   serveDay(dayWith());
   serveSummaries(QJsonArray{QJsonObject{{"locationId", kMain},

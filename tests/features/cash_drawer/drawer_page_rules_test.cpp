@@ -304,7 +304,11 @@ TEST(EodReportTest, ApprovalVarianceAndNotes) {
   EXPECT_EQ(lines.at(2), "Status: APPROVED & LOCKED");
   EXPECT_EQ(lines.at(4), "Approved By: System");
   EXPECT_TRUE(lines.contains("Cash Variance: +$ 25.00"));
-  EXPECT_TRUE(lines.contains("- Card: Physical $ 0.00 (Expected $ 0.00, Var -$ 3.00)"));
+  // Each row's variance is its count less its expected amount; the record's own figure (-3 on card,
+  // counted against nothing) is not what the report shows.
+  EXPECT_TRUE(lines.contains("- Cash: Physical $ 1,025.30 (Expected $ 1,000.30, Var +$ 25.00)"))
+      << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("- Card: Physical $ 0.00 (Expected $ 0.00, Var 0.00)"));
   EXPECT_FALSE(lines.contains("CASH DENOMINATIONS:"));
   EXPECT_EQ(lines.at(lines.size() - 2), "");
   EXPECT_EQ(lines.last(), "Notes: Till short");

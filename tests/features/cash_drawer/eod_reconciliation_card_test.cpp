@@ -11,9 +11,12 @@
 #include "features/cash_drawer/presentation/utils/eod_report.h"
 #include "features/cash_drawer/presentation/widgets/cash_drawer_section_switcher.h"
 
+#include "core/utils/currency_utils.h"
 #include "drawer_screen_fixture.h"
 #include "session/providers/branch_context_provider.h"
+#include "support/text_audit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
@@ -25,6 +28,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+#include <variant>
 
 namespace {
 
@@ -151,6 +158,52 @@ TEST_F(EodCardTest, ABlindCountShowsNoExpectationAndStartsEmpty) {
   EXPECT_TRUE(lastEodBody().value("wasBlindCount").toBool());
 }
 
+// While a blind count is typed no figure on the page gives away what the
+// drawer should hold: no visible text anywhere on the page (the receipt totals,
+// the method breakdown and its chart, the shift banner, the transactions) holds
+// the cash received or the cash expected; after the save they come back.
+TEST_F(EodCardTest, ABlindCountKeepsTheWholePageBlind) {
+  serveDay(QJsonDocument::fromJson(R"({
+      "drawerDate": "2025-05-07", "openingBalance": 5000, "openingBalanceConfirmed": true,
+      "totalReceivedToday": 11175,
+      "byMethod": {"Cash": {"pos": 11175, "total": 11175, "count": 3}},
+      "transactions": [{"type": "pos", "documentNumber": "POS-0040", "customerName": "Walk-in Customer",
+                        "amountReceived": 11175, "paymentMethod": "cash", "recordedBy": "Demo Owner"}]})")
+               .object());
+  for (const char* section : {"", "settle"}) {
+    start();
+    ASSERT_TRUE(loaded());
+    if (*section) tab()->selectSection(QString::fromLatin1(section));
+    ASSERT_TRUE(testui::waitUntil([&] { return card() && card()->isVisible(); })) << section;
+    const auto shownFigures = [&] {
+      QStringList out;
+      for (QWidget* w : tab()->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(tab())) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        text += QLatin1Char(' ') + w->accessibleName() + QLatin1Char(' ') + w->accessibleDescription();
+        for (const char* figure : {"11,175", "16,175", "11175", "16175"}) {
+          if (text.contains(QLatin1String(figure))) out << text.simplified();
+        }
+      }
+      return out;
+    };
+    ASSERT_FALSE(shownFigures().isEmpty()) << section << ": the received cash is on the page before the count";
+    EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(tab())), QString()) << section;
+    QTest::mouseClick(card()->blindSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(card()->isBlindCount());
+    EXPECT_EQ(shownFigures(), QStringList()) << section;
+    cardShot(QStringLiteral("cash_drawer_eod_blind_page_%1light").arg(*section ? "settle_" : ""));
+    type(card()->physicalEntry("Cash"), "16000");
+    EXPECT_EQ(shownFigures(), QStringList()) << section;
+    QTest::mouseClick(card()->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        testui::waitUntil([&] { return toast() == QLatin1String("EOD drawer reconciliation saved successfully!"); }));
+    ASSERT_TRUE(testui::waitUntil([&] { return !shownFigures().isEmpty(); })) << section;
+  }
+}
+
 TEST_F(EodCardTest, LeavingBlindModeBringsBackThePreFill) {
   open();
   EODReconciliationCard* eod = card();
@@ -194,6 +247,102 @@ TEST_F(EodCardTest, AReloadOfTheSameDayKeepsTypedCountsAnotherDateStartsAfresh) 
   tab()->loadDate(container->read(drawerProvider).state().selectedDate.date().addDays(-1));
   ASSERT_TRUE(testui::waitUntil([&] { return eod->physicalEntry("Cash")->text() == QLatin1String("5000.00"); }));
   EXPECT_EQ(eod->physicalEntry("Cheque")->text(), "");
+}
+
+// A saved day shows one set of figures: each row's variance is its counted
+// amount minus the expected amount beside it (the record's own variances were
+// taken by the back end and may leave the opening float out), the total row is
+// the sum of the rows, and the printed report and the shared text carry the
+// same figures as the page.
+TEST_F(EodCardTest, ASavedDayShowsVariancesThatAddUp) {
+  struct Day {
+    const char* date;
+    const char* json;                     // the day record the back end answers with
+    std::map<QString, QString> variance;  // shown per method; the rest "-"
+    const char* total;
+  };
+  const Day days[] = {
+      {"2025-05-05",
+       R"({"openingBalance": 5000, "openingBalanceConfirmed": true,
+           "byMethod": {"Cash": {"pos": 3000, "total": 3000}, "Card": {"pos": 1500, "total": 1500}},
+           "eodRecord": {"savedBy": "Demo Owner", "physicalCount": {"Cash": 8000, "Card": 1500},
+                         "variance": {"Cash": 5000, "Card": 0}, "isApproved": false}})",
+       {},
+       "-"},
+      {"2025-05-06",
+       R"({"openingBalance": 5000, "openingBalanceConfirmed": true,
+           "byMethod": {"Cash": {"pos": 11175, "total": 11175}},
+           "eodRecord": {"savedBy": "Demo Owner", "physicalCount": {"Cash": 6400},
+                         "variance": {"Cash": -4775}, "isApproved": false}})",
+       {{"Cash", "-Rs. 9,775.00"}},
+       "-Rs. 9,775.00"},
+      {"2025-05-07",
+       R"({"openingBalance": 0, "openingBalanceConfirmed": true,
+           "byMethod": {"Cash": {"pos": 2000, "total": 2000}, "Cheque": {"invoices": 500, "total": 500}},
+           "eodRecord": {"savedBy": "Demo Owner", "physicalCount": {"Cash": 2100, "Cheque": 450, "Other": 50.25},
+                         "variance": {"Cash": 0}, "isApproved": true, "approvedBy": "Demo Owner"}})",
+       {{"Cash", "+Rs. 100.00"}, {"Cheque", "-Rs. 50.00"}, {"Other", "+Rs. 50.25"}},
+       "+Rs. 100.25"},
+  };
+  start();
+  ASSERT_TRUE(loaded());
+  for (const Day& d : days) {
+    const QDate date = QDate::fromString(QString::fromLatin1(d.date), Qt::ISODate);
+    QJsonObject day = QJsonDocument::fromJson(d.json).object();
+    day.insert("drawerDate", d.date);
+    serveDay(day);
+    tab()->loadDate(date);
+    // Until the card shows this day's count.
+    const QString countedCash = CurrencyUtils::formatCurrency(
+        day.value("eodRecord").toObject().value("physicalCount").toObject().value("Cash").toDouble(), "Rs.");
+    ASSERT_TRUE(testui::waitUntil([&] {
+      return card() && card()->isVisible() && !card()->isEditing() &&
+             container->read(drawerProvider).state().selectedDate.date() == date &&
+             container->read(drawerProvider).state().status == DrawerStatus::loaded &&
+             card()->cellText("Cash", "Physical") == countedCash;
+    })) << d.date;
+    EODReconciliationCard* eod = card();
+    for (const QString& method : EodReport::kMethods) {
+      const auto it = d.variance.find(method);
+      EXPECT_EQ(eod->cellText(method, "Variance"), it == d.variance.end() ? QStringLiteral("-") : it->second)
+          << d.date << " " << method.toStdString();
+    }
+    EXPECT_EQ(eod->cellText("Total", "Variance"), QString::fromUtf8(d.total)) << d.date;
+    EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(tab())), QString()) << d.date;
+
+    // The printed tables: the counts section's rows and totals as the page shows them.
+    const TodayDrawerModel& shown = *container->read(drawerProvider).state().data;
+    const ListReport report = EodReport::listReport(shown, date, QStringLiteral("Rs."), QString(), QString());
+    const ListSection* counts = nullptr;
+    for (const ListSection& section : report.sections) {
+      if (section.heading == QLatin1String("EOD Counts & Variances")) counts = &section;
+    }
+    ASSERT_NE(counts, nullptr) << d.date;
+    const auto money = [](const ListValue& v) {
+      return std::holds_alternative<double>(v) ? std::get<double>(v) : std::nan("");
+    };
+    const auto signedMoney = [](double amount) {
+      if (std::abs(amount) < 0.005) return QStringLiteral("-");
+      return (amount > 0 ? QStringLiteral("+") : QString()) + CurrencyUtils::formatCurrency(amount, "Rs.");
+    };
+    for (const QList<ListValue>& row : counts->rows) {
+      const QString method = std::get<QString>(row.at(0));
+      EXPECT_EQ(CurrencyUtils::formatCurrency(money(row.at(1)), "Rs."), eod->cellText(method, "Physical")) << d.date;
+      EXPECT_EQ(CurrencyUtils::formatCurrency(money(row.at(2)), "Rs."), eod->cellText(method, "Expected")) << d.date;
+      EXPECT_EQ(signedMoney(money(row.at(3))), eod->cellText(method, "Variance")) << d.date;
+    }
+    ASSERT_EQ(counts->totals.size(), 4) << d.date;
+    EXPECT_EQ(CurrencyUtils::formatCurrency(money(counts->totals.at(1)), "Rs."), eod->cellText("Total", "Physical"));
+    EXPECT_EQ(CurrencyUtils::formatCurrency(money(counts->totals.at(2)), "Rs."), eod->cellText("Total", "Expected"));
+    EXPECT_EQ(signedMoney(money(counts->totals.at(3))), eod->cellText("Total", "Variance")) << d.date;
+    // The shared text: the cash line's variance is the page's.
+    const QString text = EodReport::build(shown, date, QStringLiteral("Rs."));
+    const QString cash = eod->cellText("Cash", "Variance");
+    EXPECT_TRUE(text.contains(QStringLiteral("Var ") + (cash == QLatin1String("-") ? QStringLiteral("0.00") : cash)))
+        << d.date << "\n"
+        << text.toStdString();
+  }
+  cardShot("cash_drawer_eod_saved_figures_light");
 }
 
 // The text pdftotext reads back from PDF bytes, one entry per non-empty line.

@@ -88,8 +88,10 @@ TEST_F(ShiftStartDialogTest, SuggestionFillsTheFieldWithoutAskingAgain) {
   EXPECT_EQ(env.backend.count("GET", kShiftStartDialogDrawer + "/shift/current"), 0);
   shot("shift_start_dialog_suggested");
 
-  type(dialog()->totalField(), "1500.001");
-  EXPECT_TRUE(dialog()->varianceLabel()->text().startsWith("⚠ Opening Overage: +Rs. 0.00"));
+  // The field takes money only: a third decimal and letters are not typed.
+  type(dialog()->totalField(), "1500.001abc");
+  EXPECT_EQ(dialog()->totalField()->text(), "1500.00");
+  EXPECT_EQ(dialog()->varianceLabel()->text(), "✔ Count matches handover float exactly.");
   type(dialog()->totalField(), "1000");
   EXPECT_EQ(dialog()->varianceLabel()->text(), "⚠ Opening Shortage: -Rs. 500.00 (Discrepancy logged)");
   shot("shift_start_dialog_shortage");
@@ -153,18 +155,22 @@ TEST_F(ShiftStartDialogTest, AnotherCashiersShiftBlocksTheStart) {
 
 TEST_F(ShiftStartDialogTest, WhatTheCountedFloatReadsAs) {
   struct Case {
-    const char* text;
+    const char* text;            // typed
+    const char* shown;           // what the field then holds
     std::optional<double> sent;  // none: refused, nothing sent
   };
+  // The refused ones last: a dialog left open answers when the next one opens.
   const Case cases[] = {
-      {"1,500", 1500},         {"1,500.50", 1500.5}, {"", 0}, {" 250 ", 250}, {"abc", std::nullopt},
-      {"15,00", std::nullopt}, {"-5", std::nullopt},
+      {"1,500", "1,500", 1500},   {"1,500.50", "1,500.50", 1500.5}, {"", "", 0},
+      {" 250 ", "250", 250},      {"5000.00abc", "5000.00", 5000},  {"-5", "5", 5},
+      {"12.345", "12.34", 12.34}, {"1.2.3", "1.23", 1.23},          {"15,00", "15,00", std::nullopt},
   };
   for (const Case& c : cases) {
     open({});
     settle();
     env.backend.clearRequests();
     type(dialog()->totalField(), QString::fromUtf8(c.text));
+    EXPECT_EQ(dialog()->totalField()->text(), QString::fromUtf8(c.shown)) << c.text;
     confirm();
     if (c.sent) {
       ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); })) << c.text;
@@ -177,6 +183,36 @@ TEST_F(ShiftStartDialogTest, WhatTheCountedFloatReadsAs) {
       EXPECT_EQ(env.backend.count("POST", kShiftStartDialogDrawer + "/shift/start"), 0) << c.text;
       EXPECT_TRUE(dialog()) << c.text;
     }
+  }
+}
+
+// The field opens holding the handed-over float: the count the cashier types
+// replaces it (the dialog's own focus, Tab back into it, a click), never joins
+// its end, and the shift opens with what was typed.
+TEST_F(ShiftStartDialogTest, TheTypedCountReplacesTheHandedOverFloat) {
+  for (const char* how : {"opening", "tab", "click"}) {
+    open({.suggestedFloat = 5000});
+    settle();
+    env.backend.clearRequests();
+    QLineEdit* field = dialog()->totalField();
+    ASSERT_EQ(field->text(), "5000.00");
+    if (QLatin1String(how) == QLatin1String("tab")) {
+      QTest::keyClick(root->focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(root->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (QLatin1String(how) == QLatin1String("click")) {
+      QTest::keyClick(root->focusWidget(), Qt::Key_Tab);
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+      settle();
+    }
+    ASSERT_EQ(root->focusWidget(), field) << how;
+    QTest::keyClicks(field, QStringLiteral("4800"));
+    EXPECT_EQ(field->text(), "4800") << how;
+    EXPECT_EQ(dialog()->varianceLabel()->text(), "⚠ Opening Shortage: -Rs. 200.00 (Discrepancy logged)") << how;
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(testui::waitUntil([&] { return result.has_value(); })) << how;
+    const auto sent = env.backend.requestsTo("POST", kShiftStartDialogDrawer + "/shift/start");
+    ASSERT_EQ(sent.size(), 1u) << how;
+    EXPECT_EQ(sent.front().json().toObject().value("openingBalance").toDouble(), 4800) << how;
   }
 }
 
@@ -283,7 +319,7 @@ TEST_F(ShiftStartDialogTest, AKeyboardOnlyShiftStart) {
   for (int i = 0; i < 20 && focused() != d->totalField(); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_EQ(focused(), d->totalField());
   press(Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(focused(), QStringLiteral("abc"));
+  QTest::keyClicks(focused(), QStringLiteral("15,00"));
   press(Qt::Key_Return);
   settle();
   EXPECT_EQ(toast(), "Please enter a valid opening balance");

@@ -11,6 +11,7 @@
 #include "features/cash_drawer/shift_dialog_answers.h"
 #include "features/pos/cart_test_support.h"
 #include "features/pos/data/models/pos_sale_model.h"
+#include "features/pos/domain/services/cash_drawer_service.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/checkout_flow.h"
@@ -45,6 +46,8 @@
 #include <QComboBox>
 #include <QCoroFuture>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -92,6 +95,11 @@ class RecordingReceiptOutput final : public PosReceiptOutput {
     kicks.push_back(showToast);
     co_return;
   }
+  // The sale's kick: silent, and whether the drawer opened.
+  QCoro::Task<bool> openDrawer() override {
+    kicks.push_back(false);
+    co_return !drawerShut;
+  }
   QCoro::Task<QByteArray> buildReceipt(ReceiptArguments arguments) override {
     built.push_back(std::move(arguments));
     co_return QByteArrayLiteral("%PDF-1.4 receipt");
@@ -104,6 +112,7 @@ class RecordingReceiptOutput final : public PosReceiptOutput {
     co_return;
   }
   std::vector<bool> kicks;
+  bool drawerShut = false;  // the drawer does not open
   std::vector<ReceiptArguments> built;
   QStringList jobs;
   QString failPrint;
@@ -759,6 +768,25 @@ TEST_F(CheckoutPanelTest, SaveAndOpenDrawerKicksTheDrawerAndPrintsTheReceipt) {
   EXPECT_EQ(fx->snackBars.texts(), QStringList{"Bill #POS-0042 created successfully!"});
 }
 
+// "Save & Open Drawer" whose drawer stays shut (no printer to take the pulse):
+// once the receipt is done the cashier is told, after the sale's own message.
+TEST_F(CheckoutPanelTest, ADrawerThatStaysShutIsSaidAfterTheReceipt) {
+  start(business(QJsonObject{{"module_cash_drawer", false}}));
+  showPanel();
+  addLines();
+  cart().setAmountTendered(1750);
+  printer->drawerShut = true;
+  QTest::mouseClick(panel->openDrawerButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return completed == 1; }, 10000));
+  EXPECT_EQ(printer->jobs.size(), 1);
+  EXPECT_EQ(printer->kicks, std::vector<bool>{false});
+  ASSERT_TRUE(testui::waitUntil([] { return postest::toastText() == CashDrawerService::kFailedText; }))
+      << postest::toastText().toStdString();
+  ASSERT_EQ(fx->snackBars.shown.size(), 1u);
+  EXPECT_TRUE(fx->snackBars.shown[0].text.endsWith(" created successfully!"))
+      << fx->snackBars.shown[0].text.toStdString();
+}
+
 TEST_F(CheckoutPanelTest, AnOfflineSaleIsSavedWithItsLocalNumber) {
   start(business(QJsonObject{{"module_cash_drawer", false}}));
   showPanel();
@@ -810,6 +838,99 @@ TEST_F(CheckoutPanelTest, ThePageShowsTheBillBesideThePanelAndF7SwitchesDiscount
       TearDown();
     }
   }
+}
+
+// Every key the checkout page shows acts on it, through the sale screen's key
+// map, from whatever control has the focus; and every key caption the page
+// shows is one it handles.
+TEST_F(CheckoutPanelTest, TheKeysThePageShowsActOnIt) {
+  start(business(std::nullopt, 0));
+  showPage();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void()> before;
+    std::function<bool()> done;
+    const char* what;
+  };
+  const Case cases[] = {
+      {Qt::Key_F3, Qt::NoModifier, [] {}, [&] { return panel->discountCard()->field()->hasFocus(); }, "F3 discount"},
+      {Qt::Key_F4, Qt::NoModifier, [&] { panel->discountCard()->field()->setFocus(); },
+       [&] { return panel->cashField()->lineEdit()->hasFocus(); }, "F4 cash received"},
+      {Qt::Key_F6, Qt::NoModifier, [] {}, [&] { return cart().state().paymentMethod == QLatin1String("card"); },
+       "F6 card"},
+      {Qt::Key_F5, Qt::NoModifier, [] {}, [&] { return cart().state().paymentMethod == QLatin1String("cash"); },
+       "F5 cash"},
+      {Qt::Key_F7, Qt::NoModifier, [] {}, [&] { return !cart().state().discountsEnabled; }, "F7 discounts off"},
+      {Qt::Key_F7, Qt::NoModifier, [] {}, [&] { return cart().state().discountsEnabled; }, "F7 discounts on"},
+      {Qt::Key_F8, Qt::NoModifier, [&] { cart().setPaymentMethod(QStringLiteral("card")); },
+       [&] {
+         return cart().state().paymentMethod == QLatin1String("cash") &&
+                cart().state().amountTendered == cart().state().grandTotal();
+       },
+       "F8 exact cash"},
+      {Qt::Key_F11, Qt::NoModifier, [] {}, [&] { return printer->kicks.size() == 1u; }, "F11 drawer"},
+      {Qt::Key_F12, Qt::NoModifier, [] {}, [&] { return posts() == 1; }, "F12 pay"},
+      {Qt::Key_Return, Qt::ControlModifier,
+       [&] {
+         // Back on the page once the sale has ended, with a new cart paid in full.
+         ASSERT_TRUE(testui::waitUntil(
+             [&] {
+               return router->location() == QLatin1String("/pos/main") &&
+                      !fx->container->read(posFocusControllerProvider).isSuspended && cart().state().items.isEmpty();
+             },
+             10000));
+         addLines();
+         ASSERT_EQ(cart().state().items.size(), 2);
+         router->go(QStringLiteral("/pos/checkout"));
+         ASSERT_TRUE(testui::waitUntil([&] { return page() != nullptr && page()->isVisible(); }));
+         panel = page()->panel();
+         cart().setAmountTendered(5000);
+         // The last sale's print has let the focus ring go.
+         ASSERT_TRUE(
+             testui::waitUntil([&] { return !fx->container->read(posFocusControllerProvider).isSuspended; }, 5000));
+         panel->cashField()->lineEdit()->setFocus();
+       },
+       [&] { return posts() == 2; }, "Ctrl+Enter pay"},
+  };
+  addLines();
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->discountCard() != nullptr; }));
+  // The page opens with the cash field focused (after its first frame).
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->cashField()->lineEdit()->hasFocus(); }));
+  for (const Case& c : cases) {
+    c.before();
+    if (::testing::Test::HasFatalFailure()) return;
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : page();
+    QTest::keyClick(focused, c.key, c.modifiers);
+    EXPECT_TRUE(testui::waitUntil(c.done, 10000)) << c.what;
+  }
+
+  // The captions: each key a control of the page shows is one the page handles.
+  start(business(std::nullopt, 0));
+  showPage();
+  addLines();
+  ASSERT_TRUE(testui::waitUntil([&] { return panel->discountCard() != nullptr; }));
+  const QRegularExpression caption(QStringLiteral("\\bF(\\d{1,2})\\b"));
+  QStringList seen;
+  for (QWidget* w : page()->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page())) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    // The method buttons paint their key badges.
+    if (auto* method = qobject_cast<PosPaymentMethodButton*>(w)) text = method->shortcutLabel().value_or(QString());
+    for (auto it = caption.globalMatch(text); it.hasNext();) {
+      const int number = it.next().captured(1).toInt();
+      const QKeyEvent press(QEvent::KeyPress, Qt::Key_F1 + number - 1, Qt::NoModifier);
+      EXPECT_TRUE(CheckoutScreen::isPageKey(press)) << "F" << number << " shown in \"" << text.toStdString() << "\"";
+      seen << QStringLiteral("F%1").arg(number);
+    }
+  }
+  for (const char* shown : {"F3", "F4", "F5", "F6", "F8", "F11", "F12"}) {
+    EXPECT_TRUE(seen.contains(QLatin1String(shown))) << shown;
+  }
+  // And no "&&" in what the page shows or names.
+  EXPECT_EQ(textaudit::describe(textaudit::doubledAmpersands(page())), QString());
 }
 
 // On a laptop screen the whole payment panel is in view without scrolling: each

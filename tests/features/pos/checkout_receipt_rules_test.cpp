@@ -13,6 +13,7 @@ BusinessModel checkoutReceiptRulesBusiness(const char* phone, const char* addres
   b.address = QString::fromUtf8(address);
   b.taxNumber = QStringLiteral("TIN-9");
   b.logoUrl = QStringLiteral("https://cdn.example/logo.png");
+  b.termsAndConditions = QStringLiteral("All payments should be made within 14 days.");
   return b;
 }
 
@@ -62,6 +63,8 @@ TEST(ReceiptArgumentsTest, BranchPhoneAndAddressFollowTheMultiBranchSetting) {
     EXPECT_EQ(a.taxNumber, "TIN-9");
     EXPECT_EQ(a.logoUrl, "https://cdn.example/logo.png");
     EXPECT_DOUBLE_EQ(a.cart.amountTendered, 700);
+    // The invoice terms stay off the receipt.
+    EXPECT_FALSE(a.termsAndConditions) << c.name;
   }
 }
 

@@ -29,6 +29,7 @@
 #include "support/router_window.h"
 #include "wiring/routes/unavailable_route.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
@@ -37,6 +38,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -227,19 +233,24 @@ PosSaleModel posHistoryScreenListed(const QString& id, const QDateTime& at, cons
   return s;
 }
 
+// The instant of a Sri Lanka wall-clock time (UTC+5:30).
+QDateTime posHistorySriLanka(const QDate& date, const QTime& time) {
+  return QDateTime(date, time, Qt::UTC).addSecs(-(5 * 3600 + 1800));
+}
+
 TEST(PosHistoryGroups, HeadersCountBillsAndSumTheTakings) {
-  const QDateTime now(QDate(2025, 12, 20), QTime(12, 0));
+  const QDateTime now = posHistorySriLanka(QDate(2025, 12, 20), QTime(12, 0));
   // A business day past midnight.
   const QList<DaySalesGroup> overnight =
-      DaySalesGroup::groupSalesByDay({posHistoryScreenListed("a", QDateTime(QDate(2025, 12, 14), QTime(1, 0)), "cash",
-                                                             10, false, QStringLiteral("bd1")),
-                                      posHistoryScreenListed("b", QDateTime(QDate(2025, 12, 13), QTime(22, 0)), "cash",
-                                                             10, false, QStringLiteral("bd1"))});
+      DaySalesGroup::groupSalesByDay({posHistoryScreenListed("a", posHistorySriLanka(QDate(2025, 12, 14), QTime(1, 0)),
+                                                             "cash", 10, false, QStringLiteral("bd1")),
+                                      posHistoryScreenListed("b", posHistorySriLanka(QDate(2025, 12, 13), QTime(22, 0)),
+                                                             "cash", 10, false, QStringLiteral("bd1"))});
   ASSERT_EQ(overnight.size(), 1);
   EXPECT_EQ(PosHistoryDayHeader::label(overnight.first(), now), QStringLiteral("Business Day • 13 Dec – 14 Dec 2025"));
   EXPECT_TRUE(PosHistoryDayHeader::timeLine(overnight.first()).startsWith(QStringLiteral("Calculated from ")));
 
-  const QDateTime day(QDate(2025, 12, 18), QTime(10, 0));
+  const QDateTime day = posHistorySriLanka(QDate(2025, 12, 18), QTime(10, 0));
   const QList<DaySalesGroup> mixed = DaySalesGroup::groupSalesByDay(
       {posHistoryScreenListed("c", day, "card", 500), posHistoryScreenListed("d", day.addSecs(60), "cash", 300, true)});
   EXPECT_EQ(PosHistoryDayHeader::billsText(mixed.first()), QStringLiteral("2 bills"));
@@ -261,6 +272,36 @@ TEST(PosHistoryGroups, HeadersCountBillsAndSumTheTakings) {
   ASSERT_EQ(pills.size(), 4);
   EXPECT_TRUE(pills[2].text.startsWith(QStringLiteral("Pay Later (1): ")));
   EXPECT_TRUE(pills[3].text.startsWith(QStringLiteral("Total (3): ")));
+}
+
+// The history reads Sri Lanka time whatever the machine's zone: a sale at
+// 19:20 UTC on 4 January is 12:50 AM on 5 January on its card and in its day's
+// header, under UTC and under New York time alike.
+TEST(PosHistoryGroups, TimesAreSriLankaTimeInEveryMachineZone) {
+  const QByteArray before = qgetenv("TZ");
+  const auto setZone = [](const QByteArray& zone) {
+    if (zone.isEmpty()) {
+      qunsetenv("TZ");
+    } else {
+      qputenv("TZ", zone);
+    }
+    tzset();
+  };
+  const QDateTime sold(QDate(2026, 1, 4), QTime(19, 20), Qt::UTC);
+  for (const char* zone : {"UTC", "America/New_York"}) {
+    setZone(zone);
+    const QList<DaySalesGroup> groups =
+        DaySalesGroup::groupSalesByDay({posHistoryScreenListed("POS-0040", sold, "cash", 310)});
+    ASSERT_EQ(groups.size(), 1) << zone;
+    EXPECT_EQ(PosHistorySaleText::timeText(sold), QStringLiteral("05 Jan 2026, 12:50 AM")) << zone;
+    EXPECT_EQ(PosHistorySaleText::timeText(sold.toLocalTime()), QStringLiteral("05 Jan 2026, 12:50 AM")) << zone;
+    EXPECT_EQ(PosHistoryDayHeader::label(groups.first(), QDateTime(QDate(2026, 1, 5), QTime(4, 0), Qt::UTC)),
+              QStringLiteral("Today \u2022 5 Jan 2026"))
+        << zone;
+    EXPECT_EQ(PosHistoryDayHeader::timeLine(groups.first()), QStringLiteral("Calculated at 05 Jan 2026, 12:50 AM"))
+        << zone;
+  }
+  setZone(before);
 }
 
 TEST(PosHistoryGroups, FiveSalesAtNineHundredMakeRowsOfThreeNumberedFromTheEarliest) {
@@ -309,10 +350,19 @@ TEST(PosHistoryBadges, QueueStatesShowOnTheCard) {
   EXPECT_EQ(PosHistorySaleText::badgeOf(s), SaleBadge::conflict);
   s.isVoided = true;
   EXPECT_EQ(PosHistorySaleText::badgeOf(s), SaleBadge::voided);
-  s.paymentMethod = QStringLiteral("credit");
-  EXPECT_EQ(PosHistorySaleText::paymentBadge(s), QStringLiteral("PAY LATER"));
-  s.paymentMethod = QStringLiteral("pay_later");
-  EXPECT_EQ(PosHistorySaleText::paymentBadge(s), QStringLiteral("PAY_LATER"));
+  // One label for a method, whichever wire spelling it came in.
+  for (const auto& [wire, badge] :
+       std::vector<std::pair<const char*, const char*>>{{"credit", "PAY LATER"},
+                                                        {"pay_later", "PAY LATER"},
+                                                        {"PAY_LATER", "PAY LATER"},
+                                                        {"cash", "CASH"},
+                                                        {"Card", "CARD"},
+                                                        {"bank_transfer", "BANK TRANSFER"}}) {
+    s.paymentMethod = QString::fromLatin1(wire);
+    EXPECT_EQ(PosHistorySaleText::paymentBadge(s), QString::fromLatin1(badge)) << wire;
+  }
+  EXPECT_EQ(PosHistoryScreen::getPaymentMethodLabel(QStringLiteral("PAY_LATER")), QStringLiteral("Pay Later"));
+  EXPECT_EQ(PosHistoryScreen::getPaymentMethodLabel(QString()), QStringLiteral("All"));
 }
 
 // ---------------------------------------------------------------- history screen
@@ -346,6 +396,39 @@ TEST_F(PosHistoryScreenTest, LoadingShowsTheRingUntilTheFirstPage) {
   ASSERT_TRUE(testui::waitUntil([&] { return (s = page<PosHistoryScreen>()) != nullptr; }));
   EXPECT_EQ(s->shownBody(), QStringLiteral("loading"));
   shot(QStringLiteral("pos_history_loading_light_1440"));
+  ASSERT_TRUE(testui::waitUntil([&] { return s->shownBody() == QLatin1String("empty"); }, 8000));
+}
+
+// A first load that fails with nothing to list says so and offers "Retry"; it
+// is never the empty page ("No POS Sales Found"), which would tell the cashier
+// that there are no sales. "Retry" loads again.
+TEST_F(PosHistoryScreenTest, AFailedFirstLoadShowsTheErrorWithRetryNotTheEmptyPage) {
+  std::atomic<bool> down{true};
+  env.backend.on("GET", "/api/v1/pos-sales", [&down](const RecordedRequest&) {
+    if (down) return ScriptedResponse::message(503, QStringLiteral("Service unavailable"));
+    return ScriptedResponse::data(QJsonArray{});
+  });
+  show(QStringLiteral("/pos/history"));
+  PosHistoryScreen* s = history();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(testui::waitUntil([&] { return s->shownBody() == QLatin1String("error"); }, 8000))
+      << s->shownBody().toStdString();
+  auto* retry = s->findChild<QAbstractButton*>(QStringLiteral("posHistoryRetry"));
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(retry->isVisible());
+  auto* error = s->findChild<QLabel*>(QStringLiteral("posHistoryError"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_FALSE(error->text().isEmpty());
+  for (QLabel* label : s->findChildren<QLabel*>()) {
+    if (label->isVisible()) {
+      EXPECT_NE(label->text(), QStringLiteral("No POS Sales Found"));
+    }
+  }
+  shot(QStringLiteral("pos_history_error_light_1440"));
+  down = false;
+  retry->setFocus();
+  QTest::keyClick(retry, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return s->shownBody() == QLatin1String("empty"); }, 8000));
 }
 

@@ -4,8 +4,8 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/providers/pos_layout_provider.h"
+#include "features/pos/presentation/utils/pos_key_dispatcher.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
-#include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
 
 #include "core/storage/preferences.h"
 #include "pos_screen_test_support.h"

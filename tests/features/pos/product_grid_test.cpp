@@ -267,11 +267,21 @@ TEST_F(ProductGridTest, ATypedScaleCodeIsAddedAfterThePauseAndEnterIsACodeLookup
   EXPECT_EQ(codes.size(), 1);
   field->clear();
 
+  // A name that leaves one card adds that card's product, as a click would,
+  // before the search's pause; no code lookup.
   QTest::keyClicks(field, "cola");
   QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(added, QStringList{"colax1"});
+  EXPECT_EQ(codes.size(), 1);
+  EXPECT_TRUE(field->text().isEmpty());
+  EXPECT_TRUE(field->hasFocus());
+
+  // A text of two cards ("co": Coca Cola and Glucose) stays a code lookup.
+  QTest::keyClicks(field, "co");
+  QTest::keyClick(field, Qt::Key_Return);
   ASSERT_TRUE(testui::waitUntil([&] { return codes.size() == 2; }));
-  EXPECT_EQ(codes.last(), "cola");
-  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "Product or barcode not found: cola"; }));
+  EXPECT_EQ(codes.last(), "co");
+  ASSERT_TRUE(testui::waitUntil([&] { return postest::toastText() == "Product or barcode not found: co"; }));
   EXPECT_TRUE(field->hasFocus());
   // The pending search was cancelled: the grid still lists everything.
   QTest::qWait(ProductGrid::kSearchDebounceMs + 100);

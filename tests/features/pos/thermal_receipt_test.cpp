@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 ReceiptItem thermalReceiptLine(const QString& name, double quantity = 1, double price = 100) {
@@ -25,7 +27,8 @@ ReceiptParams plainReceipt() {
   ReceiptParams p;
   p.storeName = QStringLiteral("DEMO SHOPS");
   p.saleNumber = QStringLiteral("POS-0041");
-  p.dateTime = QDateTime(QDate(2026, 1, 5), QTime(21, 30));
+  // 9:30 PM in Sri Lanka.
+  p.dateTime = QDateTime(QDate(2026, 1, 5), QTime(16, 0), Qt::UTC);
   p.printedAt = p.dateTime;
   p.cashierName = QStringLiteral("Nimal Perera");
   p.customerName = ThermalReceiptBuilder::kWalkInCustomer;
@@ -54,12 +57,12 @@ double pageHeight(const QString& pdf) {
   return size.match(pdftest::pdfinfo(pdf)).captured(2).toDouble();
 }
 
-TEST(ThermalReceiptTest, PlainReceiptIsOne70MillimetrePageOfTheEstimate) {
+TEST(ThermalReceiptTest, PlainReceiptIsOne70MillimetrePage) {
   const ReceiptParams p = plainReceipt();
   EXPECT_DOUBLE_EQ(ThermalReceiptBuilder::estimateHeightMm(p), 179.0);
   const Printed out = print(p, QStringLiteral("receipt-plain"));
   const QString info = pdftest::pdfinfo(out.pdf);
-  EXPECT_TRUE(info.contains(QStringLiteral("198 x 507 pts"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("198 x \\d+ pts")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
   for (const char* expected : {"DEMO SHOPS",
                                "Receipt No: POS-0041",
@@ -68,7 +71,8 @@ TEST(ThermalReceiptTest, PlainReceiptIsOne70MillimetrePageOfTheEstimate) {
                                "Customer: Walk-in Customer",
                                "ITEM",
                                "ORIGINAL",
-                               "OUR PRICE",
+                               "OUR",
+                               "PRICE",
                                "QTY",
                                "TOTAL",
                                "1) Tea",
@@ -233,6 +237,79 @@ namespace {
 
 // The receipt in Sinhala mode, through the calling side, which loads the two
 // built legacy fonts from the program's assets.
+// Where the words of a receipt lie on its page (pdftotext's boxes, in points).
+struct ReceiptWords {
+  double pageWidth = 0;
+  double pageHeight = 0;
+  double left = 1e9, right = 0, bottom = 0;
+  int count = 0;
+};
+ReceiptWords receiptWords(const QString& pdf) {
+  ReceiptWords out;
+  const QString boxes = pdftest::pdftextBbox(pdf);
+  const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re"));
+  const QRegularExpressionMatch pm = page.match(boxes);
+  out.pageWidth = pm.captured(1).toDouble();
+  out.pageHeight = pm.captured(2).toDouble();
+  const QRegularExpression word(
+      QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)re"));
+  for (auto it = word.globalMatch(boxes); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out.left = std::min(out.left, m.captured(1).toDouble());
+    out.right = std::max(out.right, m.captured(3).toDouble());
+    out.bottom = std::max(out.bottom, m.captured(4).toDouble());
+    ++out.count;
+  }
+  return out;
+}
+
+// Short and long receipts, in English and in Sinhala: every word lies inside the
+// side margins, and the page ends with the last line and the bottom margin (no
+// blank strip, nothing cut).
+TEST(ThermalReceiptTest, EveryLineInsideTheMarginsAndThePageEndsWithTheLastLine) {
+  const double mm = 72.0 / 25.4;
+  const double side = ThermalReceiptBuilder::kSideMarginMm * mm;
+  const double end = ThermalReceiptBuilder::kEndMarginMm * mm;
+  for (const bool sinhala : {false, true}) {
+    for (const int lines : {1, 14}) {
+      CartState cart;
+      for (int i = 0; i < lines; ++i) {
+        CartItem item;
+        item.product.serverId = QStringLiteral("p%1").arg(i);
+        item.product.name = sinhala ? QString::fromUtf16(u"\u0DAD\u0DDA \u0D9A\u0DDC\u0DC5") + QString::number(i)
+                                    : QStringLiteral("Basmati Rice Premium Long Grain 5kg %1").arg(i);
+        item.quantity = 2;
+        item.unitPrice = 1250.5;
+        cart.items.append(item);
+      }
+      cart.amountTendered = 100000;
+      PosPdfSettingsModel options;
+      options.enableSinhalaText = sinhala;
+      const QByteArray bytes = QCoro::waitFor(ThermalReceiptBuilder::buildReceipt(
+          QStringLiteral("Colombo Main Branch"), QStringLiteral("Perera Brothers Trading Company"), cart,
+          QStringLiteral("Nimal Perera"), QStringLiteral("011 222 3333"), QStringLiteral("Rs. "),
+          QStringLiteral("POS-0041"), std::nullopt, std::nullopt, options,
+          QStringLiteral("No. 12, Galle Road, Colombo 03"), std::nullopt,
+          QDateTime(QDate(2026, 4, 5), QTime(4, 0), Qt::UTC)));
+      const QString name = QStringLiteral("receipt-%1-%2").arg(sinhala ? "sinhala" : "english").arg(lines);
+      const QString path = pdftest::save(bytes, name + QStringLiteral(".pdf"));
+      const ReceiptWords w = receiptWords(path);
+      const std::string what = name.toStdString();
+      ASSERT_GT(w.count, 20) << what;
+      EXPECT_NEAR(w.pageWidth, 198, 0.5) << what;
+      EXPECT_GE(w.left, side - 0.5) << what;
+      EXPECT_LE(w.right, w.pageWidth - side + 0.5) << what;
+      // Below the last word only the bottom margin (and the line's own descent).
+      EXPECT_GE(w.pageHeight - w.bottom, end - 0.5) << what;
+      EXPECT_LE(w.pageHeight - w.bottom, end + 6) << what;
+      EXPECT_TRUE(pdftest::pdfinfo(path).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << what;
+      QString png;
+      pdftest::raster(path, 1, 203, &png);
+      pdftest::keepArtifact(png, name + QStringLiteral("-203dpi.png"));
+    }
+  }
+}
+
 TEST(ThermalReceiptTest, SinhalaModePrintsWithTheBuiltLegacyFont) {
   CartState cart;
   CartItem tea;
@@ -247,7 +324,7 @@ TEST(ThermalReceiptTest, SinhalaModePrintsWithTheBuiltLegacyFont) {
   const QByteArray bytes = QCoro::waitFor(ThermalReceiptBuilder::buildReceipt(
       std::nullopt, QStringLiteral("Demo Shop"), cart, QStringLiteral("Nimal"), QStringLiteral("011 222 3333"),
       QStringLiteral("Rs "), QStringLiteral("POS-0043"), std::nullopt, std::nullopt, options, QString(), std::nullopt,
-      QDateTime(QDate(2026, 4, 5), QTime(9, 30))));
+      QDateTime(QDate(2026, 4, 5), QTime(4, 0), Qt::UTC)));
   const QString path = pdftest::save(bytes, QStringLiteral("receipt-sinhala.pdf"));
   pdftest::keepArtifact(path, QStringLiteral("receipt-sinhala.pdf"));
   EXPECT_TRUE(pdftest::pdffonts(path).contains(QStringLiteral("KavoriLegacySinhalaBold")));

@@ -149,6 +149,12 @@ struct DayMoney {
   double received = 0;
 };
 
+// Who recorded a sale at the till: its seller, the demo owner for the seeded bills.
+QString sellerOf(const QJsonObject& sale) {
+  const QString name = sale.value("createdBy").toObject().value("fullName").toString();
+  return name.isEmpty() ? QStringLiteral("Demo Owner") : name;
+}
+
 DayMoney moneyOf(const BranchDrawer& drawer, const DemoStore& store, const QString& branch, const QString& date) {
   DayMoney out;
   std::map<QString, std::pair<qint64, int>> perMethod;  // cents, count
@@ -173,7 +179,7 @@ DayMoney moneyOf(const BranchDrawer& drawer, const DemoStore& store, const QStri
                                           {"customerName", customer},
                                           {"amountReceived", amount},
                                           {"paymentMethod", sale.value("paymentMethod").toString()},
-                                          {"recordedBy", "Demo Owner"},
+                                          {"recordedBy", sellerOf(sale)},
                                           {"isDeferred", false},
                                           {"paymentReceivedDate", sale.value("createdAt")}});
     }
@@ -200,24 +206,29 @@ DayMoney moneyOf(const BranchDrawer& drawer, const DemoStore& store, const QStri
   return out;
 }
 
+// The day's opening float: the one its first shift counted, open or closed.
+double dayOpening(const BranchDrawer& drawer) {
+  if (!drawer.closedShifts.isEmpty()) return drawer.closedShifts.first().toObject().value("openingBalance").toDouble();
+  return drawer.openShift.value("openingBalance").toDouble();
+}
+
 QJsonObject dayOf(const BranchDrawer& drawer, const DemoStore& store, const QString& branch, const QString& date) {
   QJsonArray shifts = drawer.closedShifts;
   if (!drawer.openShift.isEmpty()) shifts.append(liveShift(drawer, store, branch));
   const DayMoney money = moneyOf(drawer, store, branch, date);
-  QJsonObject day{
-      {"drawerDate", date},
-      {"totalReceivedToday", money.received},
-      {"byMethod", money.byMethod},
-      {"transactions", money.transactions},
-      {"deferredTransactions", QJsonArray{}},
-      {"suggestedOpeningBalance", drawer.lastHandover},
-      {"openingBalance", shifts.isEmpty() ? 0.0 : shifts.first().toObject().value("openingBalance").toDouble()},
-      {"openingBalanceConfirmed", !shifts.isEmpty()},
-      {"safeDropTotal", eventTotal(drawer, "safe_drop")},
-      {"floatTopupTotal", eventTotal(drawer, "float_topup")},
-      {"miscCashOut", eventTotal(drawer, "misc")},
-      {"drawerEvents", drawer.events},
-      {"shiftsToday", shifts}};
+  QJsonObject day{{"drawerDate", date},
+                  {"totalReceivedToday", money.received},
+                  {"byMethod", money.byMethod},
+                  {"transactions", money.transactions},
+                  {"deferredTransactions", QJsonArray{}},
+                  {"suggestedOpeningBalance", drawer.lastHandover},
+                  {"openingBalance", dayOpening(drawer)},
+                  {"openingBalanceConfirmed", !shifts.isEmpty()},
+                  {"safeDropTotal", eventTotal(drawer, "safe_drop")},
+                  {"floatTopupTotal", eventTotal(drawer, "float_topup")},
+                  {"miscCashOut", eventTotal(drawer, "misc")},
+                  {"drawerEvents", drawer.events},
+                  {"shiftsToday", shifts}};
   if (!drawer.eodRecord.isEmpty()) day.insert("eodRecord", drawer.eodRecord);
   return day;
 }
@@ -395,7 +406,8 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     const QString branch = branchOf(r);
     const QString date = body.value("drawerDate").toString().isEmpty() ? today() : body.value("drawerDate").toString();
     // Counted minus expected per method, in whole cents, as the page works it
-    // out: the cash expected is the opening float and the cash received.
+    // out: the cash expected is the day's opening float (its shifts open or
+    // closed) and the cash received.
     const BranchDrawer& d = state->branches[branch];
     const QJsonObject byMethod = moneyOf(d, *shop, branch, date).byMethod;
     const QJsonObject counted = body.value("physicalCount").toObject();
@@ -403,7 +415,7 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     for (auto it = counted.begin(); it != counted.end(); ++it) {
       qint64 expectedCents = std::llround(byMethod.value(it.key()).toObject().value("total").toDouble() * 100);
       if (it.key() == QLatin1String("Cash")) {
-        expectedCents += std::llround(d.openShift.value("openingBalance").toDouble() * 100);
+        expectedCents += std::llround(dayOpening(d) * 100);
       }
       variance.insert(it.key(), static_cast<double>(std::llround(it.value().toDouble() * 100) - expectedCents) / 100);
     }

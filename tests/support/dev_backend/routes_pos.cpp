@@ -109,6 +109,7 @@ std::unique_ptr<PosSalesServer> installPosRoutes(TestBackend& backend, DemoStore
   // The demo shop has sold 40 bills already: the next is "POS-0041".
   server->setNextNumber(41);
   store.posSales = server->salesReader();
+  server->setSeller([&store](const RecordedRequest& r) { return store.caller ? store.caller(r) : QJsonObject{}; });
   QString branch;
   QString branchName;
   {

@@ -25,6 +25,19 @@ qint64 eodExpectedCents(const TodayDrawerModel& day) {
   return (day.openingBalanceConfirmed ? eodCents(day.openingBalance) : 0) + eodCashTotalCents(day);
 }
 
+qint64 eodMethodExpectedCents(const TodayDrawerModel& day, const QString& method) {
+  return method == QLatin1String("Cash") ? eodExpectedCents(day) : eodCents(day.byMethod.value(method).total);
+}
+
+qint64 eodCountedCents(const TodayDrawerModel& day, const QString& method) {
+  return day.eodRecord ? eodCents(day.eodRecord->physicalCount.value(method, 0)) : 0;
+}
+
+qint64 eodVarianceCents(const TodayDrawerModel& day, const QString& method) {
+  if (!day.eodRecord) return 0;
+  return eodCountedCents(day, method) - eodMethodExpectedCents(day, method);
+}
+
 // One counted note or the coins: its name, its count (none for coins) and its amount.
 struct EodCountedCash {
   QString name;
@@ -63,6 +76,14 @@ QString eodStatusText(const DrawerEODRecordModel& eod) {
 
 double expectedCash(const TodayDrawerModel& day) { return CurrencyUtils::fromCents(eodExpectedCents(day)); }
 
+double expectedFor(const TodayDrawerModel& day, const QString& method) {
+  return CurrencyUtils::fromCents(eodMethodExpectedCents(day, method));
+}
+
+double savedVariance(const TodayDrawerModel& day, const QString& method) {
+  return CurrencyUtils::fromCents(eodVarianceCents(day, method));
+}
+
 double cashSales(const TodayDrawerModel& day) {
   const auto it = day.byMethod.constFind(QStringLiteral("Cash"));
   if (it == day.byMethod.constEnd()) return 0;
@@ -95,9 +116,8 @@ QStringList lines(const TodayDrawerModel& day, const QDate& date, const QString&
   out << QString();
   out << QStringLiteral("EOD COUNTS & VARIANCES:");
   for (const QString& method : kMethods) {
-    const qint64 methodExpected =
-        method == QLatin1String("Cash") ? expected : eodCents(day.byMethod.value(method).total);
-    const qint64 saved = eodCents(eod.variance.value(method, 0));
+    const qint64 methodExpected = eodMethodExpectedCents(day, method);
+    const qint64 saved = eodVarianceCents(day, method);
     const QString varianceText =
         saved == 0 ? QStringLiteral("0.00") : (saved > 0 ? QStringLiteral("+") : QString()) + eodMoney(saved, symbol);
     out << QStringLiteral("- ") + method + QStringLiteral(": Physical ") + m(eod.physicalCount.value(method, 0)) +
@@ -171,12 +191,17 @@ ListReport listReport(const TodayDrawerModel& day, const QDate& date, const QStr
                     ListColumn(QStringLiteral("Expected"), ListColumnKind::money, 1),
                     ListColumn(QStringLiteral("Variance"), ListColumnKind::money, 1)};
   counts.columns[3].signedAmount = true;
+  qint64 countedTotal = 0;
+  qint64 expectedTotal = 0;
   for (const QString& method : kMethods) {
-    const qint64 methodExpected =
-        method == QLatin1String("Cash") ? expected : eodCents(day.byMethod.value(method).total);
-    counts.rows.append({method, amount(eodCents(eod.physicalCount.value(method, 0))), amount(methodExpected),
-                        amount(eodCents(eod.variance.value(method, 0)))});
+    const qint64 methodExpected = eodMethodExpectedCents(day, method);
+    const qint64 counted = eodCountedCents(day, method);
+    counts.rows.append({method, amount(counted), amount(methodExpected), amount(counted - methodExpected)});
+    countedTotal += counted;
+    expectedTotal += methodExpected;
   }
+  counts.totals = {QStringLiteral("Total"), amount(countedTotal), amount(expectedTotal),
+                   amount(countedTotal - expectedTotal)};
   report.sections.append(counts);
 
   if (const QList<EodCountedCash> counted = eodCountedCash(eod); !counted.isEmpty()) {

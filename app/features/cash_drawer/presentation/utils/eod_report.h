@@ -27,6 +27,15 @@ inline const QStringList kNotes{QStringLiteral("5000"), QStringLiteral("1000"), 
 
 // The opening float (once confirmed) plus the "Cash" receipts' total.
 [[nodiscard]] double expectedCash(const TodayDrawerModel& day);
+// What the drawer should hold for the method: the expected cash for "Cash",
+// the method's total otherwise.
+[[nodiscard]] double expectedFor(const TodayDrawerModel& day, const QString& method);
+// The saved record's variance for the method, as the figures shown beside it
+// give it: the counted amount minus expectedFor (0 without a record). The
+// record's own variance is not shown: it may have been taken against another
+// expected amount (one without the opening float) and would disagree with the
+// row it stands in.
+[[nodiscard]] double savedVariance(const TodayDrawerModel& day, const QString& method);
 // The cash taken for invoices, repair jobs and point-of-sale sales.
 [[nodiscard]] double cashSales(const TodayDrawerModel& day);
 // The report's lines, each ending in a line feed; empty without a saved record.

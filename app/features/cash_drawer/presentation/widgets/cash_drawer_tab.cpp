@@ -408,6 +408,7 @@ QWidget* CashDrawerTab::buildCard(DrawerCard card, QWidget* parent) {
     case DrawerCard::eodReconciliation:
       if (!m_eod) {
         m_eod = new EODReconciliationCard(m_container, symbol, m_dark, parent);
+        m_eod->onBlindCountingChanged = [this] { applyBlindCount(); };
       } else {
         m_eod->setParent(parent);
       }
@@ -452,7 +453,9 @@ void CashDrawerTab::renderContent() {
     m_branchCard = buildBranchCard(m_page);
     column->addWidget(m_branchCard);
     if (owner && state.branchSummaries && state.branchSummaries->size() >= 2) {
-      column->addWidget(new BranchDrawersOverviewCard(m_container, *state.branchSummaries, symbol, m_dark, m_page));
+      auto* overview = new BranchDrawersOverviewCard(m_container, *state.branchSummaries, symbol, m_dark, m_page);
+      overview->setProperty(kRevealsCashProperty, true);
+      column->addWidget(overview);
     }
   }
   auto* header = new QHBoxLayout;
@@ -494,6 +497,7 @@ void CashDrawerTab::renderContent() {
     col->setSpacing(16);
     for (DrawerCard card : cards) {
       if (QWidget* w = buildCard(card, host)) {
+        w->setProperty(kCardProperty, static_cast<int>(card));
         col->addWidget(w);
         m_shownCards.push_back(card);
       }
@@ -520,4 +524,38 @@ void CashDrawerTab::renderContent() {
   column->addStretch(1);
   m_scroll->setWidget(m_page);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
+  applyBlindCount();
+}
+
+bool CashDrawerTab::revealsCash(DrawerCard card) {
+  switch (card) {
+    case DrawerCard::activeShiftBanner:
+    case DrawerCard::shiftList:
+    case DrawerCard::paymentBreakdown:
+    case DrawerCard::transactions:
+    case DrawerCard::dailyReceiptSummary:
+    case DrawerCard::deferredTransactions:
+      return true;
+    case DrawerCard::drawerEvents:
+    case DrawerCard::eodReconciliation:
+    case DrawerCard::pendingCheques:
+      return false;
+  }
+  return false;
+}
+
+void CashDrawerTab::applyBlindCount() {
+  if (!m_page) return;
+  const bool blind = m_eod && m_eod->parent() && m_eod->isBlindCounting();
+  if (blind == m_blindShown && m_blindApplied == m_page) return;
+  m_blindShown = blind;
+  m_blindApplied = m_page;
+  // While the cash is counted blind, the cards that show what was received or
+  // is expected step aside; the count's own card stays.
+  for (QWidget* w : m_page->findChildren<QWidget*>()) {
+    const QVariant card = w->property(kCardProperty);
+    const bool reveals = (card.isValid() && revealsCash(static_cast<DrawerCard>(card.toInt()))) ||
+                         w->property(kRevealsCashProperty).toBool();
+    if (reveals) w->setVisible(!blind);
+  }
 }

@@ -119,6 +119,10 @@ class CashDrawerTab : public QWidget {
   [[nodiscard]] double bodyWidth() const;
   void scheduleRender();
   void render();
+  // Hides the cards that show received or expected cash while a blind count is
+  // typed, and brings them back after.
+  void applyBlindCount();
+  [[nodiscard]] static bool revealsCash(DrawerCard card);
   void renderStatus();
   void renderContent();
   QWidget* buildCard(DrawerCard card, QWidget* parent);
@@ -160,4 +164,8 @@ class CashDrawerTab : public QWidget {
   QList<DrawerCard> m_shownCards;
   // Kept across rebuilds, so counts being typed survive a reload of the same day.
   QPointer<EODReconciliationCard> m_eod;
+  static constexpr const char* kCardProperty = "drawerCard";
+  static constexpr const char* kRevealsCashProperty = "drawerRevealsCash";
+  bool m_blindShown = false;
+  QPointer<QWidget> m_blindApplied;
 };

@@ -105,8 +105,7 @@ void EODReconciliationCard::setData(TodayDrawerModel data, QString currencySymbo
 
 double EODReconciliationCard::expected(const QString& method) const {
   if (!m_data) return 0;
-  if (method == QLatin1String("Cash")) return EodReport::expectedCash(*m_data);
-  return m_data->byMethod.value(method).total;
+  return EodReport::expectedFor(*m_data, method);
 }
 
 double EODReconciliationCard::physical(const QString& method) const { return decimalOf(m_physical.value(method)); }
@@ -384,7 +383,7 @@ void EODReconciliationCard::build() {
     initFields();
     render();
   });
-  m_submit = PanelParts::filledButton(QStringLiteral("Save && Reconcile"), Tokens::light().brand, m_notesBlock);
+  m_submit = PanelParts::filledButton(QStringLiteral("Save & Reconcile"), Tokens::light().brand, m_notesBlock);
   m_submit->setObjectName(QStringLiteral("eodSubmit"));
   connect(m_submit, &QPushButton::clicked, this, [this] { submitEOD(); });
   buttons->addWidget(m_cancel, 1);
@@ -407,7 +406,7 @@ void EODReconciliationCard::build() {
       QStringLiteral("Ensure all physical counts and variances are verified. Confirming EOD will lock this record and "
                      "prevent any subsequent edits or cash float changes for this date."),
       AppTextStyles::bodySmall(m_dark, true), m_approveBlock, Qt::AlignLeft, true));
-  m_approve = PanelParts::filledButton(QStringLiteral("Confirm && Lock EOD"), Tokens::light().success, m_approveBlock);
+  m_approve = PanelParts::filledButton(QStringLiteral("Confirm & Lock EOD"), Tokens::light().success, m_approveBlock);
   m_approve->setObjectName(QStringLiteral("eodApprove"));
   connect(m_approve, &QPushButton::clicked, this, [this] { approveEOD(); });
   approveColumn->addWidget(m_approve);
@@ -488,7 +487,7 @@ void EODReconciliationCard::renderTable() {
     physicalCell->setText(CurrencyUtils::formatCurrency(record ? record->physicalCount.value(method, 0) : 0, m_symbol));
     const double variance = m_editing ? CurrencyUtils::fromCents(eodReconciliationCardCents(physical(method)) -
                                                                  eodReconciliationCardCents(expected(method)))
-                                      : (record ? record->variance.value(method, 0) : 0);
+                                      : (m_data ? EodReport::savedVariance(*m_data, method) : 0);
     QLabel* varianceCell = m_cells.value(method + QStringLiteral("|Variance"));
     varianceCell->setText(signedText(variance, m_symbol));
     varianceCell->setStyleSheet(QStringLiteral("color: %1;").arg(signedColor(variance, m_dark).name()));
@@ -526,6 +525,11 @@ void EODReconciliationCard::renderRecorded() {
 }
 
 void EODReconciliationCard::render() {
+  renderCard();
+  if (onBlindCountingChanged) onBlindCountingChanged();
+}
+
+void EODReconciliationCard::renderCard() {
   // Nothing at all until the day's opening float is confirmed.
   const bool confirmed = m_data && m_data->openingBalanceConfirmed;
   PanelParts::showWhen(this, confirmed);
@@ -555,9 +559,11 @@ void EODReconciliationCard::render() {
   m_notesBlock->setVisible(m_editing);
   m_notes->setReadOnly(!m_editing);
   m_cancel->setVisible(record.has_value());
-  m_submit->setText(m_busy   ? QStringLiteral("Saving…")
-                    : record ? QStringLiteral("Update Reconciliation")
-                             : QStringLiteral("Save && Reconcile"));
+  const QString submitText = m_busy   ? QStringLiteral("Saving…")
+                             : record ? QStringLiteral("Update Reconciliation")
+                                      : QStringLiteral("Save & Reconcile");
+  m_submit->setText(PanelParts::shownText(submitText));
+  m_submit->setAccessibleName(submitText);
   m_submit->setEnabled(!m_busy);
   m_approveBlock->setVisible(!m_editing && record && !approved);
   m_approve->setEnabled(!m_busy);

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -56,6 +58,13 @@ class EODReconciliationCard : public QWidget {
 
   [[nodiscard]] bool isEditing() const { return m_editing; }
   [[nodiscard]] bool isBlindCount() const { return m_blind; }
+  // A blind count is being typed: the page around the card shows no figure of
+  // the expected or received cash until it is saved or left.
+  [[nodiscard]] bool isBlindCounting() const {
+    return m_data && m_data->openingBalanceConfirmed && m_editing && m_blind;
+  }
+  // Told whenever isBlindCounting may have changed.
+  std::function<void()> onBlindCountingChanged{};
   [[nodiscard]] bool isBusy() const { return m_busy; }
   [[nodiscard]] QLineEdit* physicalEntry(const QString& method) const { return m_physical.value(method); }
   [[nodiscard]] QLineEdit* denominationEntry(const QString& note) const { return m_denominations.value(note); }
@@ -82,6 +91,7 @@ class EODReconciliationCard : public QWidget {
   static QCoro::Task<> runPrint(QPointer<EODReconciliationCard> self);
   void build();
   void render();
+  void renderCard();
   void renderSummary();
   void renderTable();
   void renderSignOff();

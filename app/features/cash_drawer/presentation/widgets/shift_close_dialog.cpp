@@ -705,6 +705,7 @@ void ShiftCloseDialogState::render() {
   tint(m_dayBox, dayColor, m_closeBusinessDay ? 0.1 : 0.2, m_closeBusinessDay ? 0.5 : 1.0);
   m_dayIcon->setText(m_closeBusinessDay ? QStringLiteral("☾") : QStringLiteral("⇄"));
 
+  QString confirmText;
   if (m_custody) {
     for (int i = 0; i < m_pages.size(); ++i) PanelParts::showWhen(m_pages.at(i), i == m_step);
     for (int i = 0; i < m_badgeCircles.size(); ++i) {
@@ -734,17 +735,17 @@ void ShiftCloseDialogState::render() {
     m_back->setEnabled(!m_submitting);
     PanelParts::showWhen(m_continue, m_step < 2);
     PanelParts::showWhen(m_confirm, m_step == 2);
-    m_confirm->setText(PanelParts::shownText(m_submitting ? QStringLiteral("Closing Shift...")
-                                                          : QStringLiteral("Confirm & Close Shift")));
+    confirmText = m_submitting ? QStringLiteral("Closing Shift...") : QStringLiteral("Confirm & Close Shift");
   } else {
     PanelParts::showWhen(m_cash, !m_useDenominations);
     PanelParts::showWhen(m_bills, m_useDenominations);
     m_billsToggle->setText(m_useDenominations ? QStringLiteral("Direct Amount") : QStringLiteral("Count by Bills"));
     m_billsToggle->setAccessibleName(m_billsToggle->text());
-    m_confirm->setText(PanelParts::shownText(m_submitting ? QStringLiteral("Closing Shift...")
-                                                          : QStringLiteral("Confirm Close & Handover")));
+    confirmText = m_submitting ? QStringLiteral("Closing Shift...") : QStringLiteral("Confirm Close & Handover");
   }
-  m_confirm->setAccessibleName(m_confirm->text());
+  // Shown with its ampersand escaped; named as a person reads it.
+  m_confirm->setText(PanelParts::shownText(confirmText));
+  m_confirm->setAccessibleName(confirmText);
   m_confirm->setEnabled(!m_submitting);
   updateTabChain();
   // The body grows with its content up to the dialog's height, then scrolls.

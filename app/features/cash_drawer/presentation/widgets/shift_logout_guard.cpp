@@ -46,7 +46,7 @@ ActiveShiftOpenDialog::ActiveShiftOpenDialog(int shiftNumber, bool isDark)
   buttons->addStretch(1);
   m_stay = PanelParts::textButton(QStringLiteral("Cancel / Stay Logged In"), PanelParts::strongText(isDark), this);
   m_stay->setObjectName(QStringLiteral("activeShiftOpenStay"));
-  m_reconcile = PanelParts::filledButton(QStringLiteral("Reconcile && Close Shift"), Tokens::light().brand, this);
+  m_reconcile = PanelParts::filledButton(QStringLiteral("Reconcile & Close Shift"), Tokens::light().brand, this);
   m_reconcile->setObjectName(QStringLiteral("activeShiftOpenReconcile"));
   m_reconcile->setIcon(LineIcons::icon(LineIcon::check, ThemeColors::kOnAccent, 16));
   buttons->addWidget(m_stay);

@@ -12,6 +12,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/json_reader.h"
+#include "core/widgets/money_input.h"
 #include "core/widgets/multi_line_tab.h"
 #include "core/widgets/overlay_host.h"
 #include "session/providers/active_branch_id.h"
@@ -238,7 +239,9 @@ void ShiftStartDialogState::build() {
   m_total = new QLineEdit(body);
   m_total->setObjectName(QStringLiteral("shiftStartTotal"));
   m_total->setPlaceholderText(QStringLiteral("0.00"));
-  m_total->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  // Money only; the handed-over amount is selected when the field takes the
+  // focus, so the count typed replaces it.
+  MoneyInput::apply(m_total, /*allowGrouping=*/true);
   if (m_args.suggestedFloat > 0) m_total->setText(amountText(m_args.suggestedFloat));
   m_totalLabel->setBuddy(m_total);  // the field's accessible name
   connect(m_total, &QLineEdit::textChanged, this, [this] { rebuild(); });
@@ -374,7 +377,8 @@ void ShiftStartDialogState::rebuild() {
   m_floatAmount->setText(CurrencyUtils::formatCurrency(suggestion, symbol));
   m_totalLabel->setText(QStringLiteral("Actual Counted Float (") + symbol + QLatin1Char(')'));
 
-  PanelParts::showWhen(m_variance, suggestion > 0);
+  // A count that does not read as an amount gives no variance.
+  PanelParts::showWhen(m_variance, suggestion > 0 && readAmount(m_total->text()).has_value());
   const double variance = openingVariance();
   if (variance == 0) {
     m_variance->setText(QStringLiteral("✔ Count matches handover float exactly."));
@@ -423,7 +427,10 @@ QCoro::Task<> ShiftStartDialogState::refreshAfterOpening(QPointer<ShiftStartDial
   const QString text = self->m_total->text();
   if (!text.isEmpty() && text != QLatin1String("0.00") && text != QLatin1String("0")) co_return;
   const double suggestion = self->effectiveSuggestedFloat();
-  if (suggestion > 0) self->m_total->setText(amountText(suggestion));
+  if (suggestion > 0) {
+    self->m_total->setText(amountText(suggestion));
+    if (self->m_total->hasFocus()) self->m_total->selectAll();
+  }
 }
 
 QCoro::Task<> ShiftStartDialogState::submit(QPointer<ShiftStartDialogState> self, ProviderContainer* container) {

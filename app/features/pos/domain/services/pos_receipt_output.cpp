@@ -24,7 +24,8 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
   a.saleNumber = std::move(saleNumber);
   if (business) {
     a.logoUrl = business->logoUrl;
-    a.termsAndConditions = business->termsAndConditions;
+    // The business's terms are its invoices' (payment within so many days): a
+    // paid receipt prints the return policy of its own options instead.
     a.settings = business->posPdfSettings;
     a.taxNumber = business->taxNumber;
   }
@@ -51,6 +52,12 @@ ReceiptArguments ReceiptArguments::forSale(const BusinessModel* business, const 
   return a;
 }
 
+QCoro::Task<bool> PosReceiptOutput::openDrawer() {
+  QCoro::Task<> opening = triggerDrawer(false);
+  co_await std::move(opening);
+  co_return true;
+}
+
 namespace {
 
 // The thermal receipt through the printing plug-in: the drawer pulse as a raw
@@ -62,6 +69,11 @@ class ThermalReceiptOutput : public PosReceiptOutput {
 
   QCoro::Task<> triggerDrawer(bool showToast) override {
     co_await CashDrawerService::triggerDrawer(printing(), showToast);
+  }
+
+  QCoro::Task<bool> openDrawer() override {
+    QCoro::Task<bool> opening = CashDrawerService::openDrawer(printing());
+    co_return co_await std::move(opening);
   }
 
   QCoro::Task<QByteArray> buildReceipt(ReceiptArguments a) override {

@@ -60,6 +60,9 @@ class PosReceiptOutput {
   // Opens the cash drawer; with showToast, tells the cashier whether it opened.
   // Never fails.
   virtual QCoro::Task<> triggerDrawer(bool showToast) = 0;
+  // Opens the cash drawer without a word; true when the pulse reached the
+  // printer. By default triggerDrawer without its message, counted as opened.
+  virtual QCoro::Task<bool> openDrawer();
   // The receipt as the bytes of a one-page PDF.
   virtual QCoro::Task<QByteArray> buildReceipt(ReceiptArguments arguments) = 0;
   // Shows the system print dialog for the PDF; completes when it is finished

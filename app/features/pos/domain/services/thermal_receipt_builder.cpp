@@ -4,6 +4,7 @@
 #include "features/pos/domain/services/sinhala_fm_converter.h"
 
 #include "core/services/business_logo_storage_service.h"
+#include "core/services/time_sync_service.h"
 #include "core/theme/theme_colors.h"
 #include "shared/utils/pdf/pdf_document.h"
 #include "shared/utils/pdf/pdf_fonts.h"
@@ -169,7 +170,8 @@ QString ThermalReceiptBuilder::formatCashierDisplayName(const QString& name) {
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double kContentPaddingPt = 4.0 * kPointsPerMm;
+constexpr double kContentPaddingPt = ThermalReceiptBuilder::kEndMarginMm * kPointsPerMm;
+constexpr double kSidePaddingPt = ThermalReceiptBuilder::kSideMarginMm * kPointsPerMm;
 const QColor& kGrey = ThemeColors::Palette::Vivid::kGrey700;
 const QStringList kDefaultFamilies{QStringLiteral("Liberation Sans")};
 
@@ -255,7 +257,8 @@ const char* const kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 pdf::NodePtr dateRow(const ReceiptType& type, const QDateTime& when, double size, QColor color = ThemeColors::kBlack) {
-  const QDateTime local = when.toLocalTime();
+  // Sri Lanka's wall clock, whatever the machine's zone.
+  const QDateTime local = TimeSyncService::toSriLanka(when.toUTC());
   const QDate d = local.date();
   const QTime t = local.time();
   int hour = t.hour() % 12;
@@ -375,7 +378,9 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
     type.sinhalaFamily = !bold.isEmpty() ? bold : regular;
     type.sinhala = !type.sinhalaFamily.isEmpty();
   }
-  const double width = kPageWidthMm * kPointsPerMm;
+  const double pageWidth = kPageWidthMm * kPointsPerMm;
+  // The lines' width: the page inside its side margins.
+  const double width = pageWidth - 2 * kSidePaddingPt;
   const QString cashier = formatCashierDisplayName(p.cashierName);
   const QString customer = formatCustomerDisplayName(p.customerName);
   const double itemDiscounts = itemDiscountsOf(p);
@@ -555,22 +560,23 @@ QByteArray ThermalReceiptBuilder::generateReceipt(const ReceiptParams& p) {
     body.push_back(pdf::text(QStringLiteral("Powered by Kavori"), type.plain(6, false, kGrey), pdf::TextAlign::center));
   }
 
-  const pdf::NodePtr content = pdf::box(pdf::column(std::move(body), pdf::Cross::stretch),
-                                        QMarginsF(0, kContentPaddingPt, 0, kContentPaddingPt));
+  const pdf::NodePtr content =
+      pdf::box(pdf::column(std::move(body), pdf::Cross::stretch),
+               QMarginsF(kSidePaddingPt, kContentPaddingPt, kSidePaddingPt, kContentPaddingPt));
 
-  // The page is as long as the estimate, or as the laid-out content when that
-  // is longer (the larger Sinhala type, a long name wrapped past its counted lines).
-  const double estimated = estimateHeightMm(p) * kPointsPerMm;
+  // The page is exactly as long as the laid-out content with its margins: no
+  // blank strip after the last line, nothing cut (the larger Sinhala type, a
+  // long name wrapped past what an estimate would count).
   pdf::Document measure;
-  measure.pageSize = QPageSize(QSizeF(width, 100000), QPageSize::Point, QString(), QPageSize::ExactMatch);
+  measure.pageSize = QPageSize(QSizeF(pageWidth, 100000), QPageSize::Point, QString(), QPageSize::ExactMatch);
   measure.body = {content};
   const pdf::Pagination laidOut = pdf::paginate(measure);
-  double needed = 0.0;
+  double needed = estimateHeightMm(p) * kPointsPerMm;
   if (!laidOut.blocks.empty() && !laidOut.blocks[0].empty()) needed = laidOut.blocks[0][0].height;
 
   pdf::Document document;
-  document.pageSize = QPageSize(QSizeF(width, std::max(estimated, std::ceil(needed))), QPageSize::Point, QString(),
-                                QPageSize::ExactMatch);
+  document.pageSize =
+      QPageSize(QSizeF(pageWidth, std::ceil(needed)), QPageSize::Point, QString(), QPageSize::ExactMatch);
   document.title = QStringLiteral("Receipt ") + p.saleNumber;
   document.body = {content};
   return pdf::render(document);

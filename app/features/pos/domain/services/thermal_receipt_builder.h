@@ -87,6 +87,12 @@ class ThermalReceiptBuilder {
   static inline const QString kDefaultReturnPolicy = QStringLiteral("Exchange within 7 days with receipt.");
   static inline const QString kWalkInCustomer = QStringLiteral("Walk-in Customer");
   static constexpr double kPageWidthMm = 70.0;
+  // The margin on either side: an 80 mm roll prints about 72 mm of its width,
+  // centred, so a 70 mm page with 4 mm each side keeps every line well inside
+  // what the head reaches (62 mm of text).
+  static constexpr double kSideMarginMm = 4.0;
+  // The margin above the first line and below the last.
+  static constexpr double kEndMarginMm = 4.0;
 
   // Gathers the logo, the fonts and the cart's figures on the calling side and
   // lays the receipt out on the document worker; the PDF bytes of one page.
@@ -106,7 +112,8 @@ class ThermalReceiptBuilder {
                                                    const std::optional<ReceiptFigures>& figures);
   // The worker's layout: the PDF bytes. Throws pdf::RenderError when the writer fails.
   [[nodiscard]] static QByteArray generateReceipt(const ReceiptParams& params);
-  // The page height the content is expected to need, in mm.
+  // The page height the content is expected to need, in mm (a first guess; the
+  // page itself is as long as the laid-out content and its margins).
   [[nodiscard]] static double estimateHeightMm(const ReceiptParams& params);
   // 8, 7.5, 2.25.
   [[nodiscard]] static QString formatTaxRate(double rate);

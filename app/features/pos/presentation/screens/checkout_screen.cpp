@@ -5,6 +5,8 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/screens/checkout_summary_panel.h"
+#include "features/pos/presentation/utils/pos_key_dispatcher.h"
+#include "features/pos/presentation/utils/pos_payment_keys.h"
 #include "features/pos/presentation/widgets/checkout_screen/pos_bill_preview_card.h"
 
 #include "core/routes/app_router.h"
@@ -12,12 +14,13 @@
 #include "core/widgets/app_bar_config.h"
 #include "core/widgets/app_bar_leading.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/overlay_host.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -67,13 +70,9 @@ CheckoutScreen::CheckoutScreen(ProviderContainer& container, AppRouter* router, 
   m_body->setObjectName(QStringLiteral("checkoutBody"));
   column->addWidget(m_body, 1);
 
-  // F7 only: the sale screen's keys are not bound on this page.
-  auto* discounts = new QShortcut(QKeySequence(Qt::Key_F7), this);
-  discounts->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(discounts, &QShortcut::activated, this, [this] {
-    CartNotifier& cart = m_container.read(cartNotifierProvider);
-    cart.setDiscountsEnabled(!cart.state().discountsEnabled);
-  });
+  // The keys the page shows, through the payment keys of the sale screen's map.
+  m_dispatcher = new PosKeyDispatcher(this);
+  m_dispatcher->addHandler(PosKeyDispatcher::keyMapOrder, [this](const QKeyEvent& event) { return handleKey(event); });
 
   m_cartSub = container.listen(cartNotifierProvider, [this] { refresh(); });
   m_businessSub = container.listen(businessProvider, [this] { refresh(); });
@@ -82,6 +81,37 @@ CheckoutScreen::CheckoutScreen(ProviderContainer& container, AppRouter* router, 
 }
 
 CheckoutScreen::~CheckoutScreen() = default;
+
+bool CheckoutScreen::isPageKey(const QKeyEvent& event) {
+  const int key = event.key();
+  const bool ctrl = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  switch (key) {
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+      return true;
+    default:
+      // Ctrl+Enter pays from anywhere; Enter on the print button presses it.
+      return ctrl && enter;
+  }
+}
+
+bool CheckoutScreen::handleKey(const QKeyEvent& event) {
+  if (!isVisible() || !isPageKey(event)) return false;
+  // A dialog or sheet above the page gets its keys undisturbed.
+  const OverlayHost* host = OverlayHost::of(this);
+  if (host && host->count() > 0) return false;
+  QPointer<CheckoutSummaryPanel> panel(m_panel);
+  return pos_keys::handlePaymentKey(event, m_container, [panel] {
+    if (panel) panel->manualDrawerButton()->click();
+  });
+}
 
 void CheckoutScreen::goBack() {
   if (!m_router) return;

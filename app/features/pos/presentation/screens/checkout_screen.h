@@ -1,15 +1,20 @@
 #pragma once
 
 // The checkout page at "/pos/checkout": the bill preview beside the payment
-// panel (one above the other below 600 logical pixels of width). F7 switches
-// the cart's discounts on and off; no other key is bound here. A completed sale
-// goes back to the sale screen. A cash sale opens with the cash field focused.
+// panel (one above the other below 600 logical pixels of width). The keys the
+// page shows act here as on the sale screen, through the same key map: F3 the
+// bill discount, F4 the cash received, F5 cash, F6 card, F7 the discounts on
+// and off, F8 exact cash, F11 the drawer, F12 and Ctrl+Enter pay. A completed
+// sale goes back to the sale screen. A cash sale opens with the cash field
+// focused.
 
 #include "core/providers/provider.h"
 
 #include <QWidget>
 
 class AppRouter;
+class PosKeyDispatcher;
+class QKeyEvent;
 class CheckoutSummaryPanel;
 class PosBillPreviewCard;
 class QBoxLayout;
@@ -27,6 +32,9 @@ class CheckoutScreen final : public QWidget {
   [[nodiscard]] PosBillPreviewCard* preview() const { return m_preview; }
   [[nodiscard]] bool isNarrow() const { return m_narrow; }
 
+  // The keys this page acts on (the ones it shows).
+  [[nodiscard]] static bool isPageKey(const QKeyEvent& event);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // The first showing puts the cursor in the cash field for a cash sale, so the
@@ -35,11 +43,13 @@ class CheckoutScreen final : public QWidget {
 
  private:
   void goBack();
+  bool handleKey(const QKeyEvent& event);
   void refresh();
   void applyLayout();
 
   ProviderContainer& m_container;
   AppRouter* m_router;
+  PosKeyDispatcher* m_dispatcher = nullptr;
   Subscription m_cartSub;
   Subscription m_businessSub;
   QWidget* m_body = nullptr;

@@ -5,6 +5,7 @@
 #include "features/cash_drawer/presentation/providers/cash_account_provider.h"
 #include "features/cash_drawer/presentation/providers/shift_gate.h"
 #include "features/pos/domain/models/cart_state.h"
+#include "features/pos/domain/services/cash_drawer_service.h"
 #include "features/pos/domain/services/checkout_rules.h"
 #include "features/pos/domain/services/pos_receipt_output.h"
 #include "features/pos/presentation/providers/cart_notifier.h"
@@ -405,7 +406,8 @@ QWidget* CheckoutSummaryPanel::buildActions() {
              ThemeColors::argb(ThemeColors::kMidGrey, 200), Tokens::css(ThemeColors::kDeepFocus));
   };
   m_openDrawer = new QPushButton(LineIcons::icon(LineIcon::archive, ThemeColors::kOnAccent, 18),
-                                 QStringLiteral("Save && Open Drawer"));
+                                 PanelParts::shownText(QStringLiteral("Save & Open Drawer")));
+  m_openDrawer->setAccessibleName(QStringLiteral("Save & Open Drawer"));
   m_openDrawer->setObjectName(QStringLiteral("saveAndOpenDrawer"));
   m_openDrawer->setMinimumHeight(kActionHeight);
   m_openDrawer->setStyleSheet(filled(kDrawerTeal));
@@ -769,6 +771,15 @@ bool CheckoutSummaryPanel::onScreen() const { return isVisible(); }
 
 bool CheckoutSummaryPanel::isCheckoutBusy() const { return m_container.read(cartNotifierProvider).isCheckoutBusy(); }
 
+QCoro::Task<> CheckoutSummaryPanel::kickDrawer(std::shared_ptr<PosReceiptOutput> output,
+                                               std::shared_ptr<DrawerKick> kick) {
+  QCoro::Task<bool> opening = output->openDrawer();
+  kick->opened = co_await std::move(opening);
+  kick->done = true;
+  // A drawer that stayed shut is said, after the receipt's own messages.
+  if (kick->receiptDone && !kick->opened) AppToast::showWarning(CashDrawerService::kFailedText);
+}
+
 QCoro::Task<> CheckoutSummaryPanel::handleCheckout(bool openDrawer) {
   return runCheckout(QPointer<CheckoutSummaryPanel>(this), &m_container, openDrawer);
 }
@@ -836,8 +847,10 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
   const std::shared_ptr<PosReceiptOutput> output = c->read(posReceiptOutputProvider).output;
   const std::shared_ptr<PosFocusController> focus = c->readShared(posFocusControllerProvider);
   std::optional<QString> receiptFailure;
+  const auto kick = std::make_shared<DrawerKick>();
   if (output) {
-    if (openDrawer) runDetached(output->triggerDrawer(false), "pos.checkout.drawerKick");
+    // The drawer opens at once; whether it did is said once the receipt is done.
+    if (openDrawer) runDetached(kickDrawer(output, kick), "pos.checkout.drawerKick");
     bool suspended = false;
     try {
       const BranchContextState& branch = c->read(branchContextProvider).state();
@@ -884,6 +897,8 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
     showSnackBar(number + QStringLiteral(" saved offline (Not Synced)"), kOfflineAmber, QStringLiteral("cloud-off"));
   }
   if (receiptFailure) AppToast::showWarning(QStringLiteral("Receipt could not be printed: ") + *receiptFailure);
+  kick->receiptDone = true;
+  if (kick->done && !kick->opened) AppToast::showWarning(CashDrawerService::kFailedText);
 
   // The focus goes back to the product search a moment after the message, also
   // when this panel has gone meanwhile.

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PosBillDiscountCard;
@@ -32,6 +33,7 @@ class PosCashReceivedTextField;
 class PosChangeBreakdownCard;
 class PosNumberPad;
 class PosPaymentMethodButton;
+class PosReceiptOutput;
 class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
@@ -101,7 +103,15 @@ class CheckoutSummaryPanel final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // A drawer kick of one sale: whether it has ended and opened the drawer, and
+  // whether the receipt's messages have been shown.
+  struct DrawerKick {
+    bool done = false;
+    bool opened = false;
+    bool receiptDone = false;
+  };
   static QCoro::Task<> runCheckout(QPointer<CheckoutSummaryPanel> self, ProviderContainer* container, bool openDrawer);
+  static QCoro::Task<> kickDrawer(std::shared_ptr<PosReceiptOutput> output, std::shared_ptr<DrawerKick> kick);
 
   QWidget* buildContent();
   QWidget* buildTotalRow();

@@ -5,6 +5,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/pos_history_provider.h"
 #include "features/pos/presentation/providers/sync_provider.h"
+#include "features/pos/presentation/widgets/pos_history_screen/day_sales_group.h"
 #include "features/pos/presentation/widgets/pos_history_screen/pos_history_list.h"
 #include "features/pos/presentation/widgets/pos_history_screen/pos_history_sale_card.h"
 #include "features/pos/presentation/widgets/pos_history_screen/pos_page_parts.h"
@@ -204,6 +205,11 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   states.isDark = m_dark;
   states.loadingName = QStringLiteral("Loading sales");
   states.ringDiameter = 40;
+  states.errorObjectName = QStringLiteral("posHistoryError");
+  states.retryObjectName = QStringLiteral("posHistoryRetry");
+  states.onRetry = [self] {
+    if (self) runDetached(self->m_container.read(posHistoryProvider).fetchSales(false), "pos.history.retry");
+  };
   m_body = new AsyncView(std::move(states), content);
   TextStyle heading = AppTextStyles::h3(m_dark);
   m_empty = CentredColumn::build(
@@ -312,11 +318,10 @@ void PosHistoryScreen::buildAppBar() {
 }
 
 QString PosHistoryScreen::getPaymentMethodLabel(const QString& value) {
-  const QString v = value.toLower();
-  if (v == QLatin1String("cash")) return QStringLiteral("Cash");
-  if (v == QLatin1String("card")) return QStringLiteral("Card");
-  if (v == QLatin1String("credit") || v == QLatin1String("pay_later")) return QStringLiteral("Pay Later");
-  return QStringLiteral("All");
+  const QString label = PosHistorySaleText::paymentLabel(value);
+  return label == QLatin1String("Cash") || label == QLatin1String("Card") || label == QLatin1String("Pay Later")
+             ? label
+             : QStringLiteral("All");
 }
 
 QString PosHistoryScreen::sortLabel(const QString& value) {
@@ -412,6 +417,7 @@ QString PosHistoryScreen::shownBody() const {
   const std::optional<AsyncView::State> state = m_body->state();
   if (state == AsyncView::State::loading) return QStringLiteral("loading");
   if (state == AsyncView::State::empty) return QStringLiteral("empty");
+  if (state == AsyncView::State::error) return QStringLiteral("error");
   return QStringLiteral("list");
 }
 
@@ -445,9 +451,13 @@ void PosHistoryScreen::render() {
     m_view->setCurrentIndex(m_model->index(1, 0));
     m_delegate->setFocusSlot(0);
   }
-  // Loading while nothing is held, then the sales or the empty page.
+  // Loading while nothing is held, then the sales, the failure of a first load
+  // that left nothing to list (with "Retry"), or the empty page.
+  const bool failed = s.status == PosHistoryStatus::error && s.sales.isEmpty();
+  QString failure = s.errorMessage.value_or(QString());
+  if (failed && failure.isEmpty()) failure = QStringLiteral("Could not load sales");
   m_body->showState(
-      AsyncView::decide(s.status == PosHistoryStatus::loading, !s.sales.isEmpty(), false, s.sales.isEmpty()));
+      AsyncView::decide(s.status == PosHistoryStatus::loading, !s.sales.isEmpty(), failed, s.sales.isEmpty()), failure);
   renderSync();
 }
 

@@ -41,7 +41,7 @@ class PosHistoryScreen : public QWidget {
                    QWidget* parent = nullptr);
   ~PosHistoryScreen() override;
 
-  // "loading", "empty" or "list".
+  // "loading", "error", "empty" or "list".
   [[nodiscard]] QString shownBody() const;
   [[nodiscard]] QString activePreset() const { return m_activePreset; }
   [[nodiscard]] QListView* listView() const { return m_view; }

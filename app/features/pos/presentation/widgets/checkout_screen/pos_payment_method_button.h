@@ -23,6 +23,8 @@ class PosPaymentMethodButton final : public QAbstractButton {
 
   [[nodiscard]] bool isSelectedMethod() const { return m_selected; }
   [[nodiscard]] const QString& methodKey() const { return m_methodKey; }
+  // The key badge it paints ("F5"), if any.
+  [[nodiscard]] const std::optional<QString>& shortcutLabel() const { return m_shortcutLabel; }
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] QSize minimumSizeHint() const override;

@@ -1,18 +1,21 @@
 #include "features/pos/presentation/widgets/pos_history_screen/day_sales_group.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/currency_utils.h"
 
 #include <QLocale>
 #include <QMap>
-#include <QTimeZone>
 
 #include <algorithm>
 
 namespace {
 
+// Sri Lanka's wall clock for an instant, whatever the machine's zone.
+QDateTime wallClock(const QDateTime& time) { return time.isValid() ? TimeSyncService::toSriLanka(time.toUTC()) : time; }
+
 QString localText(const QDateTime& time, const char* pattern) {
-  return QLocale(QLocale::English).toString(time.toLocalTime(), QString::fromLatin1(pattern));
+  return QLocale(QLocale::English).toString(wallClock(time), QString::fromLatin1(pattern));
 }
 
 QString methodOf(const PosSaleModel& sale) { return sale.paymentMethod.trimmed().toLower(); }
@@ -28,15 +31,13 @@ QList<DaySalesGroup> DaySalesGroup::groupSalesByDay(const QList<PosSaleModel>& s
   QList<QDateTime> localTimes;
   groupOf.reserve(sales.size());
   localTimes.reserve(sales.size());
-  // The device's zone, looked up once: converting each sale to local time on its
-  // own asks the C library for the zone again (a file check per sale).
-  const QTimeZone zone = QTimeZone::systemTimeZone();
+  // Kept as instants (UTC); the day key is the Sri Lanka day of each.
   for (const PosSaleModel& sale : sales) {
-    const QDateTime at = zone.isValid() ? sale.issueDate.toTimeZone(zone) : sale.issueDate.toLocalTime();
+    const QDateTime at = sale.issueDate.toUTC();
     localTimes.append(at);
     const QString key = sale.businessDayId && !sale.businessDayId->isEmpty()
                             ? QStringLiteral("bday_") + *sale.businessDayId
-                            : at.date().toString(Qt::ISODate);
+                            : wallClock(at).date().toString(Qt::ISODate);
     auto it = indexOfKey.find(key);
     if (it == indexOfKey.end()) {
       it = indexOfKey.insert(key, static_cast<int>(sizes.size()));
@@ -89,7 +90,7 @@ QHash<QString, int> DaySalesGroup::dayNumbers() const {
 
 namespace PosHistoryDayHeader {
 
-bool isSameDay(const QDateTime& a, const QDateTime& b) { return a.toLocalTime().date() == b.toLocalTime().date(); }
+bool isSameDay(const QDateTime& a, const QDateTime& b) { return wallClock(a).date() == wallClock(b).date(); }
 
 QString label(const DaySalesGroup& group, const QDateTime& now) {
   if (!isSameDay(group.firstSaleAt, group.lastSaleAt)) {
@@ -181,10 +182,19 @@ QString badgeText(SaleBadge badge) {
   return {};
 }
 
-QString paymentBadge(const PosSaleModel& sale) {
-  if (sale.paymentMethod == QLatin1String("credit")) return QStringLiteral("PAY LATER");
-  return sale.paymentMethod.toUpper();
+QString paymentLabel(const QString& method) {
+  const QString v = method.trimmed().toLower();
+  if (v == QLatin1String("cash")) return QStringLiteral("Cash");
+  if (v == QLatin1String("card")) return QStringLiteral("Card");
+  if (v == QLatin1String("credit") || v == QLatin1String("pay_later") || v == QLatin1String("pay later") ||
+      v == QLatin1String("later")) {
+    return QStringLiteral("Pay Later");
+  }
+  QString other = method.trimmed();
+  return other.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
+
+QString paymentBadge(const PosSaleModel& sale) { return paymentLabel(sale.paymentMethod).toUpper(); }
 
 QString itemsText(const PosSaleModel& sale) {
   const auto n = sale.items.size();
@@ -193,7 +203,7 @@ QString itemsText(const PosSaleModel& sale) {
 
 QString timeText(const QDateTime& time) {
   return QLocale(QLocale::English)
-      .toString(time.toLocalTime(), AppDateUtils::qtPattern(QString::fromLatin1(AppDateUtils::kDateTimePattern)));
+      .toString(wallClock(time), AppDateUtils::qtPattern(QString::fromLatin1(AppDateUtils::kDateTimePattern)));
 }
 
 }  // namespace PosHistorySaleText

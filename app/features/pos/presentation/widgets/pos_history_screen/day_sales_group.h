@@ -63,11 +63,16 @@ namespace PosHistorySaleText {
 
 [[nodiscard]] SaleBadge badgeOf(const PosSaleModel& sale);
 [[nodiscard]] QString badgeText(SaleBadge badge);
-// "PAY LATER" for "credit", else the method upper-cased.
+// The one label of a payment method as a person reads it, whichever wire
+// spelling it came in: "Cash", "Card", "Pay Later" ("credit", "pay_later",
+// "PAY_LATER", "later"), another method with its underscores as spaces; empty
+// for none.
+[[nodiscard]] QString paymentLabel(const QString& method);
+// The label upper-cased: "PAY LATER".
 [[nodiscard]] QString paymentBadge(const PosSaleModel& sale);
 // "1 item", "3 items".
 [[nodiscard]] QString itemsText(const PosSaleModel& sale);
-// "dd MMM yyyy, hh:mm a" in local time.
+// "dd MMM yyyy, hh:mm a" in Sri Lanka time, whatever the machine's zone.
 [[nodiscard]] QString timeText(const QDateTime& time);
 // A sale whose upload met a conflict on the back end.
 [[nodiscard]] bool hasConflict(const PosSaleModel& sale);

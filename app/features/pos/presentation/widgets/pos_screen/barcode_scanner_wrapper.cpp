@@ -1,6 +1,6 @@
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
 
-#include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
+#include "features/pos/presentation/utils/pos_key_dispatcher.h"
 
 #include "core/providers/detached_task.h"
 #include "core/utils/global_keys.h"

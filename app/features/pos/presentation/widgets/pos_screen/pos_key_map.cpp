@@ -3,6 +3,7 @@
 #include "features/pos/presentation/providers/cart_notifier.h"
 #include "features/pos/presentation/providers/pos_focus_controller.h"
 #include "features/pos/presentation/providers/product_grid_providers.h"
+#include "features/pos/presentation/utils/pos_payment_keys.h"
 #include "features/pos/presentation/widgets/pos_screen/barcode_scanner_wrapper.h"
 
 #include <QKeyEvent>
@@ -53,7 +54,6 @@ bool handle(const QKeyEvent& event, ProviderContainer& container, const PosKeyMa
   CartNotifier& cart = container.read(cartNotifierProvider);
   const int key = event.key();
   const bool ctrl = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   const auto is = [&](int fKey, int ctrlKey = 0) { return key == fKey || (ctrl && ctrlKey != 0 && key == ctrlKey); };
 
   if (is(Qt::Key_F1, Qt::Key_K)) {
@@ -64,40 +64,13 @@ bool handle(const QKeyEvent& event, ProviderContainer& container, const PosKeyMa
     focus.focusCustomer();
     return true;
   }
-  if (is(Qt::Key_F3, Qt::Key_D)) {
-    focus.focusDiscount();
-    return true;
-  }
-  if (is(Qt::Key_F4, Qt::Key_P)) {
-    focus.focusCash();
-    return true;
-  }
-  if (key == Qt::Key_F5 || key == Qt::Key_F6) {
-    cart.setPaymentMethod(key == Qt::Key_F5 ? QStringLiteral("cash") : QStringLiteral("card"));
-    return true;
-  }
-  if (key == Qt::Key_F7) {
-    cart.setDiscountsEnabled(!cart.state().discountsEnabled);
-    return true;
-  }
-  if (key == Qt::Key_F8) {
-    // Exact cash: the total once the lines are priced for cash.
-    cart.setPaymentMethod(QStringLiteral("cash"));
-    cart.setAmountTendered(cart.state().grandTotal());
-    return true;
-  }
-  if (key == Qt::Key_F9 || key == Qt::Key_F10 || is(Qt::Key_F11, Qt::Key_O)) {
+  if (key == Qt::Key_F9 || key == Qt::Key_F10) {
     focus.closeAllOverlays();
-    const std::function<void()>& open = key == Qt::Key_F9    ? actions.openHeldCarts
-                                        : key == Qt::Key_F10 ? actions.openShortcuts
-                                                             : actions.kickDrawer;
+    const std::function<void()>& open = key == Qt::Key_F9 ? actions.openHeldCarts : actions.openShortcuts;
     if (open) open();
     return true;
   }
-  if (key == Qt::Key_F12 || (ctrl && enter) || (enter && focus.hasFocus(PosFocusTarget::checkout))) {
-    focus.triggerCheckout();
-    return true;
-  }
+  if (handlePaymentKey(event, container, actions.kickDrawer)) return true;
   switch (quantityStep(event, ctrl, container, focus)) {
     case Step::increase:
       return cart.incrementLastItemQty();

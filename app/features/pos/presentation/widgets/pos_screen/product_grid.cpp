@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDoubleValidator>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -74,6 +77,11 @@ class ProductGridView final : public QListView {
     setFocusPolicy(Qt::ClickFocus);
   }
 
+  // Return or Enter on the current card picks it (as a click does); Escape goes
+  // back to the search field.
+  std::function<void(int row)> onPick;
+  std::function<void()> onLeave;
+
   void setCompact(bool compact) {
     m_maxWidth = compact ? 155 : 180;
     m_spacing = compact ? 8 : 12;
@@ -101,6 +109,29 @@ class ProductGridView final : public QListView {
   // Characters typed while a card has the focus are a scanner's, not a jump to a
   // product by name (which would read every product of a large catalogue).
   void keyboardSearch(const QString&) override {}
+
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (currentIndex().isValid() && onPick) {
+          onPick(currentIndex().row());
+          event->accept();
+          return;
+        }
+        break;
+      case Qt::Key_Escape:
+        if (onLeave) {
+          onLeave();
+          event->accept();
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+  }
 
  private:
   int m_maxWidth = 180;
@@ -166,6 +197,8 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   m_view->setModel(m_model);
   m_view->setItemDelegate(m_tile);
   m_view->viewport()->installEventFilter(this);
+  view->onPick = [this](int row) { tapProduct(row); };
+  view->onLeave = [this] { m_search->lineEdit()->setFocus(Qt::ShortcutFocusReason); };
   connect(m_view, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (m_holdFired) return;
     tapProduct(index.row());
@@ -178,6 +211,8 @@ ProductGrid::ProductGrid(ProviderContainer& container, PosSaleActions actions, Q
   m_refocus->setInterval(kRefocusMs);
   connect(m_refocus, &QTimer::timeout, this, [this] {
     if (!isVisible() || m_search->lineEdit()->hasFocus() || !isCurrentRoute()) return;
+    // The cashier walks the cards by keys: the focus stays with them.
+    if (m_view->hasFocus()) return;
     if (BarcodeScannerWrapper::editableTextHasFocus()) return;
     m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
   });
@@ -271,10 +306,21 @@ void ProductGrid::showEvent(QShowEvent* event) {
   // Built before it was placed: the theme it is shown in decides the cards' look.
   applyTheme();
   layoutGrid();
-  // After the first frame the search field takes the focus.
-  QTimer::singleShot(0, this, [this] {
-    if (isVisible() && isCurrentRoute()) m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
-  });
+  // After the first frame the search field takes the focus; while a dialog
+  // still closes above the screen (the shift start's), as soon as it has gone.
+  m_firstFocusTries = kFirstFocusTries;
+  QTimer::singleShot(0, this, [this] { takeFirstFocus(); });
+}
+
+void ProductGrid::takeFirstFocus() {
+  if (!isVisible() || m_firstFocusTries <= 0) return;
+  if (m_search->lineEdit()->hasFocus() || m_view->hasFocus()) return;
+  if (isCurrentRoute() && !BarcodeScannerWrapper::editableTextHasFocus()) {
+    m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  --m_firstFocusTries;
+  QTimer::singleShot(kRefocusMs, this, [this] { takeFirstFocus(); });
 }
 
 bool ProductGrid::isCurrentRoute() const {
@@ -291,6 +337,10 @@ void ProductGrid::refocusLater() {
 bool ProductGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_search->lineEdit() && event->type() == QEvent::FocusOut) {
     refocusLater();
+  } else if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+             !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+    return enterCards();
   } else if (watched == m_view->viewport()) {
     switch (event->type()) {
       case QEvent::MouseButtonPress: {
@@ -341,9 +391,42 @@ void ProductGrid::onSearch(const QString& text) {
   }
 }
 
+bool ProductGrid::enterCards() {
+  // What the field holds is what the cards show, pending debounce or not.
+  const QString typed = m_search->lineEdit()->text().trimmed();
+  if (typed != m_container.read(searchQueryProvider).state()) m_container.read(searchQueryProvider).set(typed);
+  if (m_area->currentWidget() != m_view || m_model->rowCount() == 0) return false;
+  if (!m_view->currentIndex().isValid()) m_view->setCurrentIndex(m_model->index(0, 0));
+  m_view->setFocus(Qt::TabFocusReason);
+  return true;
+}
+
+std::optional<PosProduct> ProductGrid::soleNameMatch(const QString& text) const {
+  // A code the scanner would match is a code, whatever the names hold.
+  if (isTypedScaleCode(text)) return std::nullopt;
+  const PosProductIndex& index = m_container.read(posProductIndexProvider);
+  if (!index.exactMatches(text).isEmpty()) return std::nullopt;
+  // The cards the grid shows for this text, pending debounce or not.
+  const QStringList keys = index.gridMatches(m_container.read(selectedCategoryProvider).state(), text);
+  if (keys.size() != 1) return std::nullopt;
+  const auto stored = m_container.read(posHiveProvider).productsBox().get(keys.first());
+  PosProduct product = PosProduct::fromJson(stored ? stored->toObject() : QJsonObject());
+  if (product.serverId.isEmpty()) product.serverId = keys.first();
+  if (!product.name.toLower().contains(text.trimmed().toLower())) return std::nullopt;
+  return product;
+}
+
 void ProductGrid::onSubmitted(const QString& text) {
   const QString code = text.trimmed();
   if (code.isEmpty()) return;
+  // A name that leaves one card on the grid adds that card's product, as a
+  // click on it would; everything else is a code lookup.
+  if (const std::optional<PosProduct> product = soleNameMatch(code)) {
+    m_search->setText(QString());
+    m_container.read(searchQueryProvider).set(QString());
+    pickProduct(*product);
+    return;
+  }
   runDetached(handleBarcodeScan(code), "pos.grid.scan");
 }
 
@@ -377,7 +460,10 @@ QCoro::Task<> ProductGrid::handleBarcodeScan(QString code) {
 
 void ProductGrid::tapProduct(int row) {
   if (row < 0 || row >= m_model->rowCount()) return;
-  const PosProduct product = m_model->productAt(row);
+  pickProduct(m_model->productAt(row));
+}
+
+void ProductGrid::pickProduct(const PosProduct& product) {
   if (product.isWeighted) {
     showScaleWeightDialog(product);
   } else if (product.hasMultiplePrices()) {

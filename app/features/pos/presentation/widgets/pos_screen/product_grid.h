@@ -5,9 +5,12 @@
 // the local catalogue (model/view: one model row per filtered product, cards
 // painted by ProductTile). A click on a card adds the product (a weighed one
 // asks for its weight, one with several prices opens the picker); a long press
-// or a right click opens the picker. Enter in the search field, and a typed scale
-// code, go through the same code lookup as the scanner. The search field keeps
-// the keyboard focus so that a wedge scanner always types into it.
+// or a right click opens the picker. Enter in the search field adds the product
+// when the typed name leaves one card on the grid; any other text, and a typed
+// scale code, go through the same code lookup as the scanner. Down moves from
+// the field into the cards (arrows walk them, Return picks one, Escape goes
+// back). The search field otherwise keeps the keyboard focus so that a wedge
+// scanner always types into it.
 
 #include "features/pos/presentation/widgets/pos_screen/pos_sale_actions.h"
 #include "features/pos/presentation/widgets/pos_screen/product_grid_model.h"
@@ -19,6 +22,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <optional>
 
 class AppIconButton;
 class AppSearchBar;
@@ -34,6 +38,8 @@ class ProductGrid final : public QWidget {
  public:
   static constexpr int kSearchDebounceMs = 400;
   static constexpr int kRefocusMs = 100;
+  // How often the first focus is tried again while a dialog above closes.
+  static constexpr int kFirstFocusTries = 30;
   static constexpr int kStockWarningMs = 2000;
   static constexpr int kNegativeStockNoticeMs = 1000;
 
@@ -71,7 +77,15 @@ class ProductGrid final : public QWidget {
   void layoutGrid();
   void onSearch(const QString& text);
   void onSubmitted(const QString& text);
+  // Down in the search field: the focus goes to the current card (the first
+  // when none is); false when no card is shown.
+  bool enterCards();
+  // The product of the one card the grid shows for the text when its name holds
+  // the text (and the text is no code the scanner knows); none otherwise.
+  [[nodiscard]] std::optional<PosProduct> soleNameMatch(const QString& text) const;
+  void pickProduct(const PosProduct& product);
   void refocusLater();
+  void takeFirstFocus();
   [[nodiscard]] bool isCurrentRoute() const;
   void queueSnack(const SnackBar& bar);
   void showNextSnack();
@@ -95,6 +109,7 @@ class ProductGrid final : public QWidget {
   QTimer* m_snackTimer = nullptr;
   QTimer* m_hold = nullptr;
   int m_holdRow = -1;
+  int m_firstFocusTries = 0;
   bool m_holdFired = false;
   std::deque<SnackBar> m_snacks;
   Subscription m_productsSub;

@@ -77,7 +77,17 @@ int ProductGridModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ProductGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_keys.size()) return {};
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return productAt(index.row()).name;
+  if (role == Qt::DisplayRole) return productAt(index.row()).name;
+  if (role == Qt::AccessibleTextRole) {
+    // What the card shows a person: the name, the price line and the stock.
+    const PosProduct product = productAt(index.row());
+    QStringList parts{product.name, pos_tile::priceRangeText(product, m_currency)};
+    if (product.productType == QLatin1String("product")) {
+      parts << pos_tile::stockChipText(product.currentStock, pos_tile::stockUnit(product),
+                                       pos_tile::isOutOfStock(product), pos_tile::isLowStock(product));
+    }
+    return parts.join(QStringLiteral(", "));
+  }
   if (role != ProductTile::kTileRole) return {};
   ProductTileData tile;
   tile.product = productAt(index.row());

@@ -1,4 +1,4 @@
-#include "features/pos/presentation/widgets/pos_screen/pos_key_dispatcher.h"
+#include "features/pos/presentation/utils/pos_key_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
