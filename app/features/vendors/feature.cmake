@@ -10,3 +10,12 @@ kavori_add_library(kavori_feature_vendors_records
     ${_vendor}/presentation/providers/vendor_provider.h ${_vendor}/presentation/providers/vendor_provider.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_vendors_records)
+
+kavori_add_library(kavori_feature_vendors GUI
+  SOURCES
+    ${_vendor}/presentation/utils/vendor_directory.h ${_vendor}/presentation/utils/vendor_directory.cpp
+    ${_vendor}/presentation/widgets/vendor_list_model.h ${_vendor}/presentation/widgets/vendor_list_model.cpp
+    ${_vendor}/presentation/screens/vendors_screen.h ${_vendor}/presentation/screens/vendors_screen.cpp
+    ${_vendor}/presentation/screens/vendor_create_screen.h ${_vendor}/presentation/screens/vendor_create_screen.cpp
+  LIBS kavori_core kavori_feature_vendors_records kavori_session kavori_feature_business)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_vendors)
