@@ -122,8 +122,11 @@ void VendorCreateScreen::buildForm() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page's own background shows through, in either theme.
+  scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("vendorFormPage"));
+  page->setAutoFillBackground(false);
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(20, 24, 20, 24);
   auto* column = new QWidget(page);
@@ -179,7 +182,13 @@ void VendorCreateScreen::buildForm() {
   m_save = new AppButton(std::move(save), column);
   col->addWidget(m_save);
   col->addStretch();
-  outer->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+  // At most 800 pixels wide, centred at the top.
+  auto* centred = new QHBoxLayout;
+  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  centred->addStretch(1);
+  centred->addWidget(column, 100);
+  centred->addStretch(1);
+  outer->addLayout(centred);
   outer->addStretch();
   scroll->setWidget(page);
   m_body->setContentPage(scroll);

@@ -22,6 +22,7 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
+#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
@@ -34,7 +35,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -216,15 +216,7 @@ VendorsScreen::VendorsScreen(ProviderContainer& container, AppRouter& router, QW
 VendorsScreen::~VendorsScreen() = default;
 
 QWidget* VendorsScreen::buildFilterBar() {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFixedHeight(52);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* bar = new QWidget;
-  bar->setAutoFillBackground(false);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 4, 0, 4);
   row->setSpacing(8);
@@ -254,7 +246,9 @@ QWidget* VendorsScreen::buildFilterBar() {
   m_payable->setObjectName(QStringLiteral("totalPayable"));
   row->addWidget(m_payable);
   row->addStretch();
-  scroll->setWidget(bar);
+  // The wheel and a drag move the row sideways; no bar of its own under the chips.
+  auto* scroll = new MouseHorizontalScroll(bar);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return scroll;
 }
 

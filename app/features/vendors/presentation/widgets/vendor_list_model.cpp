@@ -63,7 +63,7 @@ int paintAmberChip(QPainter& p, const QString& text, const QRect& cell, bool wit
   f.setWeight(QFont::Bold);
   const QFontMetrics fm(f);
   const int icon = withIcon ? 18 : 0;
-  const int w = std::min(cell.width(), fm.horizontalAdvance(text) + 20 + icon);
+  const int w = std::min(cell.width(), fm.horizontalAdvance(text) + 26 + icon);
   const QRect box(cell.right() - w + 1, cell.center().y() - 13, w, 26);
   QColor tint = Tokens::light().warning;
   tint.setAlphaF(isDark ? 0.22 : 0.16);
@@ -74,7 +74,7 @@ int paintAmberChip(QPainter& p, const QString& text, const QRect& cell, bool wit
   if (withIcon) LineIcons::paint(p, LineIcon::warning, QRectF(box.left() + 9, box.center().y() - 6.5, 13, 13), ink);
   p.setFont(f);
   p.setPen(ink);
-  p.drawText(box.adjusted(10 + icon, 0, -10, 0), Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, w - 20 - icon));
+  p.drawText(box.adjusted(10 + icon, 0, -8, 0), Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, w - 18 - icon));
   return box.left();
 }
 
