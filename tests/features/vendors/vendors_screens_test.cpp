@@ -18,6 +18,7 @@
 #include "core/widgets/toast_card.h"
 #include "pickers/select_vendor_bottom_sheet.h"
 #include "session/providers/feature_gates.h"
+#include "support/accessibility_tree.h"
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
 
@@ -499,6 +500,69 @@ TEST_F(VendorsScreenTest, AnEditOpenedByIdLoadsTheSupplierBeforeAnythingCanBeSav
   EXPECT_EQ(backend.count("PUT", "/api/v1/vendors/gone"), 0);
 }
 
+// By keys and on the accessibility tree: the list opens a supplier with Return,
+// Delete on a card asks the removal, the sheets are dialogs with named buttons
+// and close with Escape, the form's fields are named and Tab walks them.
+TEST_F(VendorsScreenTest, KeysAndTheAccessibilityTreeReachEveryControl) {
+  start(QStringLiteral("/vendors"), 500, 900);
+  ASSERT_TRUE(listed());
+  using testui::findNode;
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    EXPECT_NE(findNode(tree, QAccessible::EditableText, QStringLiteral("Search suppliers")), nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::Button, QStringLiteral("New Supplier")), nullptr);
+  }
+  QListView* view = screen()->listView();
+  view->setFocus();
+  view->setCurrentIndex(screen()->listModel()->index(0));
+  QTest::keyClick(view, Qt::Key_Delete);
+  ASSERT_TRUE(testui::waitUntil([&] { return button(QStringLiteral("Yes, Remove")) != nullptr; }));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    const testui::AccessibleNode* dialog = findNode(tree, QAccessible::Dialog, QStringLiteral("Remove Supplier"));
+    ASSERT_NE(dialog, nullptr);
+    for (const char* name : {"Cancel", "Yes, Remove"}) {
+      const testui::AccessibleNode* node = findNode(tree, QAccessible::Button, QString::fromUtf8(name));
+      ASSERT_NE(node, nullptr) << name;
+      EXPECT_GT(node->depth, dialog->depth);
+    }
+  }
+  QTest::keyClick(button(QStringLiteral("Cancel")), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), button(QStringLiteral("Yes, Remove")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return button(QStringLiteral("Yes, Remove")) == nullptr; }));
+  EXPECT_EQ(backend.count("DELETE", "/api/v1/vendors/vend-demo-1"), 0);
+
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/vendors/vend-demo-1"); }));
+
+  start(QStringLiteral("/vendors/create"), 1366, 768);
+  ASSERT_TRUE(testui::waitUntil([&] { return form() != nullptr; }));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    for (const char* name : {"Supplier / Company Name *", "Contact Person (Optional)", "Phone Number (Optional)",
+                             "Email Address (Optional)"}) {
+      EXPECT_NE(findNode(tree, QAccessible::EditableText, QString::fromUtf8(name)), nullptr) << name;
+    }
+  }
+  form()->nameField()->lineEdit()->setFocus();
+  QTest::keyClick(form()->nameField()->lineEdit(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form()->contactField()->lineEdit());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form()->phoneField()->lineEdit());
+
+  runDetached(SelectVendorBottomSheet::show(router->currentPage(), *container, {}), "test.picker");
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<SelectVendorBottomSheet>() != nullptr; }));
+  {
+    const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+    EXPECT_NE(findNode(tree, QAccessible::Dialog, QStringLiteral("Select Vendor")), nullptr);
+    EXPECT_NE(findNode(tree, QAccessible::Button, QStringLiteral("Close")), nullptr);
+  }
+  QTest::keyClick(overlay<SelectVendorBottomSheet>()->searchBar()->lineEdit(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<SelectVendorBottomSheet>() == nullptr; }));
+}
+
 class VendorPickerTest : public VendorsScreenTest {
  protected:
   SelectVendorBottomSheet* sheet() const { return overlay<SelectVendorBottomSheet>(); }
@@ -577,6 +641,7 @@ TEST_F(VendorsScreenTest, WalkThroughAddRemoveAndTheTrashBinsEdit) {
   start(QStringLiteral("/home"));
   push(QStringLiteral("/vendors"));
   ASSERT_TRUE(listed());
+  EXPECT_EQ(vendorGets().size(), 1u);  // one page-1 request per opening
   EXPECT_EQ(chipTexts().first(), "All (45)");
   type(screen()->searchBar()->lineEdit(), QStringLiteral("tech"));
   ASSERT_TRUE(testui::waitUntil([&] { return shownNames() == QStringList({"TechFix Labs"}); }));

@@ -209,6 +209,13 @@ void VendorCreateScreen::layoutPair() {
   m_pair->addWidget(m_phone, paired ? 0 : 1, paired ? 1 : 0);
   m_pair->setColumnStretch(0, 1);
   m_pair->setColumnStretch(1, paired ? 1 : 0);
+  // Tab follows the form's order, whichever way the pair stands.
+  QWidget* previous = m_name->input();
+  for (CustomTextField* f : {m_contact, m_phone, m_email, m_address}) {
+    setTabOrder(previous, f->input());
+    previous = f->input();
+  }
+  setTabOrder(previous, m_save);
 }
 
 void VendorCreateScreen::resizeEvent(QResizeEvent* event) {
