@@ -226,6 +226,9 @@ TEST_F(VendorNotifierTest, ChangesSendTheirBodiesAndAdjustTheHeldList) {
   EXPECT_EQ(notifier().state().vendors.size(), 2);
   EXPECT_EQ(notifier().state().totalVendorsCount, 2);
   for (int i = 0; i < 3; ++i) awaitTask(notifier().removeVendor("unknown"));
+  // An id is one path segment whatever it holds.
+  awaitTask(notifier().removeVendor("a?x"));
+  EXPECT_EQ(env.backend.count("DELETE", "/api/v1/vendors/a?x"), 1);
   EXPECT_EQ(notifier().state().vendors.size(), 2);
   EXPECT_EQ(notifier().state().totalVendorsCount, 0);
 
