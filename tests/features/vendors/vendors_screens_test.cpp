@@ -1,6 +1,7 @@
 // The supplier directory, form and picker sheet as the router shows them,
 // against the demo back end (45 seeded suppliers) or a scripted list.
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/vendors/presentation/providers/vendor_provider.h"
 #include "features/vendors/presentation/screens/vendor_create_screen.h"
 #include "features/vendors/presentation/screens/vendors_screen.h"
@@ -307,6 +308,19 @@ TEST_F(VendorsScreenTest, SortChipAndRowNumbersFollowTheShownList) {
   EXPECT_EQ(shownNames(), QStringList({"", "Echo", "Foxtrot", "Golf"}));
   EXPECT_EQ(numbers(), QList<int>({4, 3, 2, 1}));
   shot(QStringLiteral("vendors_sorted_settled_wide_light"));
+}
+
+TEST_F(VendorsScreenTest, WithoutABusinessProfileAmountsShowRupees) {
+  for (const char* path : {"/api/v1/business/profile/me", "/api/v1/business/:id"}) {
+    backend.on("GET", path,
+               [](const RecordedRequest&) { return ScriptedResponse::message(404, QStringLiteral("No business")); });
+  }
+  start();
+  ASSERT_TRUE(listed());
+  EXPECT_FALSE(container->read(businessProvider).state().business.has_value());
+  EXPECT_EQ(screen()->currencySymbol(), "Rs.");
+  EXPECT_TRUE(screen()->payableBadge()->text().startsWith(QLatin1String("Total Payable: Rs.")));
+  EXPECT_EQ(screen()->rowDelegate()->style().symbol, "Rs.");
 }
 
 TEST_F(VendorsScreenTest, SearchesFromThreeCharactersAndAtOnceWhenCleared) {
