@@ -75,9 +75,10 @@ QCoro::Task<QList<CustomerModel>> recordPickerClients(std::shared_ptr<CustomerRe
 }
 
 QCoro::Task<QList<VendorModel>> recordPickerSuppliers(std::shared_ptr<VendorRepository> repository, QString query) {
-  QList<VendorModel> page = co_await repository->getVendors(1, kRecordPickerPage, std::move(query));
-  page.removeIf([](const VendorModel& vendor) { return !vendor.isActive; });
-  co_return page;
+  QCoro::Task<VendorPaginationResult> request = repository->getVendors(1, std::move(query));
+  VendorPaginationResult page = co_await std::move(request);
+  page.vendors.removeIf([](const VendorModel& vendor) { return !vendor.isActive; });
+  co_return page.vendors;
 }
 
 QCoro::Task<QList<LocationModel>> recordPickerLocations(std::shared_ptr<LocationRepository> repository) {

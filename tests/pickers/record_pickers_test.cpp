@@ -64,7 +64,7 @@ TEST(RecordPickers, EachKindListsItsActiveRecordsForTheTextAndTheKeysPickOne) {
        pickerOf(&RecordPickers::supplierPicker),
        "Kamala",
        {"Ceylon Packaging"},
-       "vendor-ceylon-2"},
+       "vend-packaging"},
       {"an archived supplier is not offered",
        pickerOf(&RecordPickers::supplierPicker),
        "Harbour",

@@ -12,6 +12,9 @@
 // of the filters now set: no next page is asked for until a first page lands. A change of a record made elsewhere
 // (create, edit, delete) calls supersedeListReplies(): the replies still under way belong to the list before it.
 //
+// A kind whose replies carry more than the records (the directory's totals)
+// names that as `Extra`; each page holds it as its reply gave it.
+//
 // `State` holds the records under `Records` and the paging by these names:
 // `status` (an enum with loading, loaded and error), `errorMessage` (optional
 // text), `page`, `hasMore`, `isLoadingMore`. The kind loads a page, keeps its
@@ -26,8 +29,9 @@
 
 #include <exception>
 #include <utility>
+#include <variant>
 
-template <class R, class Filters, class State, QList<R> State::*Records>
+template <class R, class Filters, class State, QList<R> State::*Records, class Extra = std::monostate>
 class PagedListHolder : public StateNotifier<State> {
  public:
   // One page as the back end answered it.
@@ -36,6 +40,7 @@ class PagedListHolder : public StateNotifier<State> {
     QList<R> records;
     int total = 0;      // the records under the filters, 0 when the reply does not say
     bool more = false;  // further pages follow (the kind reads its reply)
+    Extra extra{};
   };
 
  protected:

@@ -1,10 +1,21 @@
-# Vendors: the supplier (and repair partner) record and its repository, below the
-# pickers; the supplier screens come later over them.
+# Vendors: the supplier (and repair partner) record, its repository and the
+# shared supplier list (no widgets: the goods received notes, repairs, cheques
+# and warranties link them); above them, the supplier screens.
 set(_vendor "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_vendors_records
   SOURCES
     ${_vendor}/data/models/vendor_model.h ${_vendor}/data/models/vendor_model.cpp
     ${_vendor}/domain/vendor_repository.h
     ${_vendor}/data/repositories/vendor_repository_impl.h ${_vendor}/data/repositories/vendor_repository_impl.cpp
+    ${_vendor}/presentation/providers/vendor_provider.h ${_vendor}/presentation/providers/vendor_provider.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_vendors_records)
+
+kavori_add_library(kavori_feature_vendors GUI
+  SOURCES
+    ${_vendor}/presentation/utils/vendor_directory.h ${_vendor}/presentation/utils/vendor_directory.cpp
+    ${_vendor}/presentation/widgets/vendor_list_model.h ${_vendor}/presentation/widgets/vendor_list_model.cpp
+    ${_vendor}/presentation/screens/vendors_screen.h ${_vendor}/presentation/screens/vendors_screen.cpp
+    ${_vendor}/presentation/screens/vendor_create_screen.h ${_vendor}/presentation/screens/vendor_create_screen.cpp
+  LIBS kavori_core kavori_feature_vendors_records kavori_session kavori_feature_business)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_vendors)

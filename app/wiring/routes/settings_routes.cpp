@@ -15,6 +15,9 @@
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
 #include "features/trash/presentation/screens/trash_screen.h"
+#include "features/vendors/data/models/vendor_model.h"
+#include "features/vendors/presentation/screens/vendor_create_screen.h"
+#include "features/vendors/presentation/screens/vendors_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -34,6 +37,11 @@ bool returnCreatedOf(const RouteState& state) {
 
 std::optional<CustomerModel> passedCustomer(const RouteState& state) {
   if (const CustomerModel* customer = state.extraAs<CustomerModel>()) return *customer;
+  return std::nullopt;
+}
+
+std::optional<VendorModel> passedVendor(const RouteState& state) {
+  if (const VendorModel* vendor = state.extraAs<VendorModel>()) return *vendor;
   return std::nullopt;
 }
 
@@ -127,9 +135,15 @@ RouteList getSettingsBranchRoutes() {
   }));
 
   // Suppliers.
-  routes.push_back(unavailableRoute("/vendors", "Suppliers"));
-  routes.push_back(unavailableRoute("/vendors/create", "New Supplier"));
-  routes.push_back(unavailableRoute("/vendors/edit/:id", "Edit Supplier"));
+  routes.push_back(AppRoute(QStringLiteral("/vendors"),
+                            [](const PageContext& c) -> QWidget* { return new VendorsScreen(c.container, c.router); }));
+  routes.push_back(AppRoute(QStringLiteral("/vendors/create"), [](const PageContext& c) -> QWidget* {
+    return new VendorCreateScreen(c.container, c.router, std::nullopt, std::nullopt, returnCreatedOf(c.state));
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/vendors/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new VendorCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                  passedVendor(c.state), false);
+  }));
   routes.push_back(unavailableRoute("/vendors/:id", "Supplier Details"));
 
   // Expenses.

@@ -46,6 +46,13 @@ struct DemoStore {
   // out) and returns it, as POST "/api/v1/invoices" does (set by
   // installInvoiceRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QJsonObject& body)> createInvoice;
+  // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
+  // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
+  // without `mutex` held.
+  std::function<void(const QJsonObject& item)> addToTrash;
+  // Brings the deleted supplier of the id back into the directory; false when
+  // there is none (set by installVendorRoutes). Called without `mutex` held.
+  std::function<bool(const QString& id)> restoreVendor;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -109,7 +116,9 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 // Locations with their stock, employees, transfers and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
-// The supplier directory: the paged, searchable list (four active suppliers, one archived).
+// The supplier directory: 45 suppliers (three archived), the paged, searchable
+// list with its totals, one supplier's detail, create, update and delete (into
+// the trash bin, from which a restore brings it back).
 void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);

@@ -1,5 +1,6 @@
 // The demo back end's trash bin: soft-deleted records of six kinds, listed
-// newest first, restored or purged by type and id (404 for an unknown one).
+// newest first, restored or purged by type and id (404 for an unknown one); a
+// supplier deleted in the directory joins them, and a restored one goes back.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -80,15 +81,23 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store) {
     std::scoped_lock lock(s->mutex);
     return ScriptedResponse::data(data->items);
   });
-  const auto act = [s, data](const char* done) {
-    return [s, data, done](const RecordedRequest& request) {
+  store.addToTrash = [s, data](const QJsonObject& item) {
+    std::scoped_lock lock(s->mutex);
+    data->items.prepend(item);
+  };
+  const auto act = [s, data](const char* done, bool restore) {
+    return [s, data, done, restore](const RecordedRequest& request) {
       const QString type = QString::fromStdString(request.pathParams.at("type"));
       const QString id = QString::fromStdString(request.pathParams.at("id"));
-      std::scoped_lock lock(s->mutex);
-      if (!take(*data, type, id)) return ScriptedResponse::message(404, QStringLiteral("Record not found in trash"));
+      {
+        std::scoped_lock lock(s->mutex);
+        if (!take(*data, type, id)) return ScriptedResponse::message(404, QStringLiteral("Record not found in trash"));
+      }
+      // A restored supplier is back in the directory.
+      if (restore && type == QLatin1String("vendor") && s->restoreVendor) s->restoreVendor(id);
       return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", done}});
     };
   };
-  backend.on("POST", "/api/v1/trash/restore/:type/:id", act("Record restored"));
-  backend.on("DELETE", "/api/v1/trash/permanent/:type/:id", act("Record permanently deleted"));
+  backend.on("POST", "/api/v1/trash/restore/:type/:id", act("Record restored", true));
+  backend.on("DELETE", "/api/v1/trash/permanent/:type/:id", act("Record permanently deleted", false));
 }

@@ -1,5 +1,8 @@
-// The demo back end's supplier directory: five suppliers (one archived), the
-// paged list searched by name, contact person or phone.
+// The demo back end's supplier directory: 45 suppliers, newest first ("Demo
+// Supplies" the newest, "TechFix Labs" the repair partner, three archived, one
+// without a name, one with only a phone), paged by 20 and searched by name,
+// contact person or phone with the directory's totals; create, update and
+// delete, a deleted supplier going to the trash bin and coming back from it.
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -8,26 +11,58 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-QJsonObject demoVendor(const char* id, const char* name, const char* contact, const char* phone, double balance,
-                       bool active) {
+QJsonObject demoVendor(const QString& id, const QString& name, const QString& contact, const QString& phone,
+                       double balance, bool active = true, const QString& address = QStringLiteral("Colombo")) {
   return QJsonObject{{"_id", id},
                      {"name", name},
                      {"contactPerson", contact},
                      {"email", QString()},
                      {"phone", phone},
-                     {"address", "Colombo"},
+                     {"address", address},
                      {"isActive", active},
                      {"creditPeriodDays", 30},
                      {"creditLimit", 500000},
                      {"currentBalance", balance},
-                     {"totalPurchases", balance * 4},
-                     {"totalPaid", balance * 3}};
+                     {"totalPurchases", std::max(0.0, balance) * 4},
+                     {"totalPaid", std::max(0.0, balance) * 3}};
 }
 
-bool demoVendorMatches(const QJsonObject& vendor, const QString& search) {
+struct VendorData {
+  QJsonArray active;   // newest first
+  QJsonArray deleted;  // in the trash bin
+};
+
+void seedVendors(VendorData& d) {
+  d.active = QJsonArray{
+      demoVendor("vend-demo-1", "Demo Supplies", "Sunil", "011 234 5678", 12500),
+      demoVendor("vend-techfix", "TechFix Labs", "Ruwan Fernando", "0759 876 543", 4800, true, "Kandy Road, Kadawatha"),
+      demoVendor("vend-lanka-tea", "Lanka Tea Traders", "Nimal Perera", "0771 234 567", 125000),
+      demoVendor("vend-packaging", "Ceylon Packaging", "Kamala Silva", "0712 345 678", 0.001),
+      demoVendor("vend-returns", "Island Electronics", "Dinesh Kumar", "0719 876 543", -250),
+      demoVendor("vend-spice", "Kandy Spice Mills", "Sunil Jayasuriya", "0814 567 890", 8750.5, true, "Kandy"),
+      demoVendor("vend-old-harbour", "Old Harbour Supplies", "Priya Dias", "0112 223 334", 0, false),
+      demoVendor("vend-unnamed", "", "Chaminda", "0777 000 111", 0),
+      demoVendor("vend-phone-only", "Galle Fish Market", "", "0912 233 445", 0, true, ""),
+  };
+  const char* towns[] = {"Negombo", "Matara", "Jaffna", "Kurunegala", "Badulla", "Ratnapura", "Anuradhapura"};
+  for (int i = 1; d.active.size() < 45; ++i) {
+    const QString n = QString::number(i);
+    const bool archived = i == 11 || i == 23;
+    const double balance = i % 3 == 0 ? 1500.0 * i : 0;
+    d.active.append(demoVendor(QStringLiteral("vend-") + n.rightJustified(3, QLatin1Char('0')),
+                               QStringLiteral("Wholesale Depot ") + n, QStringLiteral("Manager ") + n,
+                               QStringLiteral("070 100 ") + n.rightJustified(4, QLatin1Char('0')), balance, !archived,
+                               QString::fromLatin1(towns[i % 7])));
+  }
+  d.deleted =
+      QJsonArray{demoVendor("trash-vend-1", "Lanka Wholesale Traders", "Saman", "0112 456 789", 0, true, "Colombo 10")};
+}
+
+bool vendorMatches(const QJsonObject& vendor, const QString& search) {
   if (search.isEmpty()) return true;
   for (const char* key : {"name", "contactPerson", "phone"}) {
     if (vendor.value(QLatin1String(key)).toString().contains(search, Qt::CaseInsensitive)) return true;
@@ -35,28 +70,144 @@ bool demoVendorMatches(const QJsonObject& vendor, const QString& search) {
   return false;
 }
 
+int vendorIndex(const QJsonArray& list, const QString& id) {
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (list.at(i).toObject().value("_id").toString() == id) return int(i);
+  }
+  return -1;
+}
+
+bool nameTaken(const QJsonArray& list, const QString& name, const QString& exceptId) {
+  for (const QJsonValue& v : list) {
+    const QJsonObject o = v.toObject();
+    if (o.value("_id").toString() != exceptId &&
+        o.value("name").toString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QJsonObject vendorPage(const QJsonArray& active, const RecordedRequest& request) {
+  const int page = std::max(1, request.param("page").toInt());
+  const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
+  const QString search = request.param("search").trimmed();
+  QJsonArray found;
+  double payable = 0;
+  int outstanding = 0;
+  for (const QJsonValue& v : active) {
+    if (!vendorMatches(v.toObject(), search)) continue;
+    found.append(v);
+    const double balance = v.toObject().value("currentBalance").toDouble();
+    if (balance > 0.001) {
+      payable += balance;
+      ++outstanding;
+    }
+  }
+  QJsonArray docs;
+  for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(found.at(i));
+  const int count = int(found.size());
+  return QJsonObject{{"docs", docs},
+                     {"totalDocs", count},
+                     {"totalVendorsCount", count},
+                     {"totalPayable", payable},
+                     {"outstandingVendorsCount", outstanding},
+                     {"settledVendorsCount", count - outstanding},
+                     {"page", page},
+                     {"totalPages", std::max(1, (count + limit - 1) / limit)}};
+}
+
 }  // namespace
 
 void installVendorRoutes(TestBackend& backend, DemoStore& store) {
-  Q_UNUSED(store);
-  const QJsonArray vendors{
-      demoVendor("vendor-lanka-1", "Lanka Tea Traders", "Nimal Perera", "0771234567", 125000, true),
-      demoVendor("vendor-ceylon-2", "Ceylon Packaging", "Kamala Silva", "0712345678", 42000, true),
-      demoVendor("vendor-island-3", "Island Electronics", "Ruwan Fernando", "0759876543", 0, true),
-      demoVendor("vendor-kandy-4", "Kandy Spice Mills", "Sunil Jayasuriya", "0814567890", 8750.5, true),
-      demoVendor("vendor-old-5", "Old Harbour Supplies", "Priya Dias", "0112223334", 0, false)};
-  backend.on("GET", "/api/v1/vendors", [vendors](const RecordedRequest& request) {
-    const int page = std::max(1, request.param("page").toInt());
-    const int limit = request.param("limit").toInt() > 0 ? request.param("limit").toInt() : 20;
-    const QString search = request.param("search").trimmed();
-    QJsonArray found;
-    for (const QJsonValue& v : vendors) {
-      if (demoVendorMatches(v.toObject(), search)) found.append(v);
+  DemoStore* s = &store;
+  auto data = std::make_shared<VendorData>();
+  seedVendors(*data);
+
+  store.restoreVendor = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    const int at = vendorIndex(data->deleted, id);
+    if (at < 0) return false;
+    data->active.prepend(data->deleted.at(at));
+    data->deleted.removeAt(at);
+    return true;
+  };
+
+  backend.on("GET", "/api/v1/vendors", [s, data](const RecordedRequest& request) {
+    std::scoped_lock lock(s->mutex);
+    return ScriptedResponse::data(vendorPage(data->active, request));
+  });
+  backend.on("GET", "/api/v1/vendors/:id/detail", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    QJsonObject vendor;
+    for (const QJsonArray* list : {&data->active, &data->deleted}) {
+      const int at = vendorIndex(*list, id);
+      if (at >= 0) vendor = list->at(at).toObject();
     }
-    QJsonArray docs;
-    for (int i = (page - 1) * limit; i < found.size() && i < page * limit; ++i) docs.append(found.at(i));
-    const int pages = (static_cast<int>(found.size()) + limit - 1) / limit;
+    if (vendor.isEmpty()) return ScriptedResponse::message(404, QStringLiteral("Vendor not found"));
     return ScriptedResponse::data(
-        QJsonObject{{"docs", docs}, {"total", found.size()}, {"page", page}, {"pages", std::max(1, pages)}});
+        QJsonObject{{"vendor", vendor}, {"metrics", QJsonObject{}}, {"grns", QJsonArray{}}, {"repairs", QJsonArray{}}});
+  });
+  backend.on("POST", "/api/v1/vendors", [s, data](const RecordedRequest& request) {
+    const QJsonObject body = request.json().toObject();
+    const QString name = body.value("name").toString().trimmed();
+    if (name.isEmpty()) return ScriptedResponse::message(400, QStringLiteral("Vendor name is required"));
+    std::scoped_lock lock(s->mutex);
+    if (nameTaken(data->active, name, QString())) {
+      return ScriptedResponse::message(409, QStringLiteral("Supplier already exists"));
+    }
+    const QJsonObject created = demoVendor(demoNewId(), name, body.value("contactPerson").toString(),
+                                           body.value("phone").toString(), 0, true, body.value("address").toString());
+    QJsonObject withEmail = created;
+    withEmail["email"] = body.value("email").toString();
+    data->active.prepend(withEmail);
+    return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", withEmail}});
+  });
+  backend.on("PUT", "/api/v1/vendors/:id", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    const QJsonObject body = request.json().toObject();
+    std::scoped_lock lock(s->mutex);
+    // A supplier in the trash bin may be edited too (the bin opens its form).
+    QJsonArray* list = &data->active;
+    int at = vendorIndex(data->active, id);
+    if (at < 0) {
+      list = &data->deleted;
+      at = vendorIndex(data->deleted, id);
+    }
+    if (at < 0) return ScriptedResponse::message(404, QStringLiteral("Vendor not found"));
+    if (body.contains("name") && body.value("name").toString().trimmed().isEmpty()) {
+      return ScriptedResponse::message(400, QStringLiteral("Vendor name is required"));
+    }
+    if (nameTaken(data->active, body.value("name").toString(), id)) {
+      return ScriptedResponse::message(409, QStringLiteral("Supplier already exists"));
+    }
+    QJsonObject vendor = list->at(at).toObject();
+    for (const char* key : {"name", "contactPerson", "email", "phone", "address"}) {
+      if (body.contains(QLatin1String(key))) vendor[QLatin1String(key)] = body.value(QLatin1String(key)).toString();
+    }
+    list->replace(at, vendor);
+    return ScriptedResponse::data(vendor);
+  });
+  backend.on("DELETE", "/api/v1/vendors/:id", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    QJsonObject vendor;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int at = vendorIndex(data->active, id);
+      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("Vendor not found"));
+      vendor = data->active.at(at).toObject();
+      data->active.removeAt(at);
+      data->deleted.append(vendor);
+    }
+    if (s->addToTrash) {
+      const QString address = vendor.value("address").toString();
+      s->addToTrash(QJsonObject{{"id", id},
+                                {"type", "vendor"},
+                                {"displayTitle", vendor.value("name").toString()},
+                                {"displaySubtitle", address.isEmpty() ? vendor.value("phone").toString() : address},
+                                {"deletedAt", demoNowText()}});
+    }
+    return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", "Vendor moved to trash"}});
   });
 }

@@ -288,7 +288,7 @@ ProductsScreen::ProductsScreen(ProviderContainer& container, AppRouter& router, 
   m_view->setUniformItemSizes(false);
   connect(m_view, &QListView::clicked, this, &ProductsScreen::openProduct);
   connect(m_view, &QListView::activated, this, &ProductsScreen::openProduct);
-  new ProductRowSwipe(
+  new ListRowSwipe(
       m_view, m_delegate,
       [this](int row) { return m_delegate->look().canDelete && row >= 0 && !m_model->isProgressRow(row); },
       [this](int row) {

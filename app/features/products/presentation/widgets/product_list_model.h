@@ -12,6 +12,7 @@
 
 #include "features/products/data/models/product_model.h"
 
+#include "core/widgets/list_row_swipe.h"
 #include "pickers/product_rows.h"
 
 #include <QAbstractListModel>
@@ -59,20 +60,12 @@ struct ProductRowLook {
   bool canDelete = false;
 };
 
-class ProductRowDelegate : public QStyledItemDelegate {
+class ProductRowDelegate : public QStyledItemDelegate, public RowDrag {
  public:
   explicit ProductRowDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
 
   void setLook(ProductRowLook look);
   [[nodiscard]] const ProductRowLook& look() const { return m_look; }
-  // The row being dragged and how far (negative: towards the start).
-  void setDrag(int row, int offset) {
-    m_dragRow = row;
-    m_dragOffset = offset;
-  }
-  [[nodiscard]] int dragRow() const { return m_dragRow; }
-  [[nodiscard]] int dragOffset() const { return m_dragOffset; }
-
   [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -85,35 +78,4 @@ class ProductRowDelegate : public QStyledItemDelegate {
   // Row heights by product id, for m_heightsWidth.
   mutable QHash<QString, MeasuredHeight> m_heights;
   mutable int m_heightsWidth = -1;
-  int m_dragRow = -1;
-  int m_dragOffset = 0;
-};
-
-// The delete drag of the list's rows, in the look of the kit's swipeable card:
-// a row dragged from right to left shows the red delete mark behind it; released
-// past 40 % of its width it asks to delete (the row never goes by itself) and
-// slides back. Delete on the current row asks the same. A drag is no tap: the
-// view does not open the row under it.
-class ProductRowSwipe : public QObject {
- public:
-  static constexpr double kDismissThreshold = 0.4;
-
-  ProductRowSwipe(QAbstractItemView* view, ProductRowDelegate* delegate, std::function<bool(int)> canDeleteRow,
-                  std::function<void(int)> onDelete);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void setOffset(int row, int offset);
-  void slideBack();
-
-  QAbstractItemView* m_view;
-  ProductRowDelegate* m_delegate;
-  std::function<bool(int)> m_canDelete;
-  std::function<void(int)> m_onDelete;
-  QVariantAnimation* m_slide;
-  QPoint m_pressAt;
-  int m_pressRow = -1;
-  bool m_dragging = false;
 };

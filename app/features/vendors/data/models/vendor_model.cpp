@@ -4,6 +4,18 @@
 
 const RecordFields<VendorModel>& recordFields(const VendorModel*);
 
+namespace {
+
+// A number of days: any JSON number cut towards zero; one beyond the 64-bit
+// range is of the wrong kind.
+struct VendorDays {
+  using type = qint64;
+  static std::optional<qint64> read(const FieldInput& in) { return in.json.optTruncated(in.key); }
+  static OrderedJson write(qint64 v) { return v; }
+};
+
+}  // namespace
+
 const RecordFields<VendorModel>& recordFields(const VendorModel*) {
   using M = VendorModel;
   static const RecordFields<M> table{
@@ -14,7 +26,7 @@ const RecordFields<VendorModel>& recordFields(const VendorModel*) {
       field<&M::phone>("phone"),
       field<&M::address>("address"),
       field<&M::isActive>("isActive"),
-      field<&M::creditPeriodDays>("creditPeriodDays"),
+      field<&M::creditPeriodDays, VendorDays>("creditPeriodDays"),
       field<&M::creditLimit>("creditLimit"),
       field<&M::currentBalance>("currentBalance"),
       field<&M::totalPurchases>("totalPurchases"),

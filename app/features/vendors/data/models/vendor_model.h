@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QtGlobal>
 
 struct VendorModel {
   QString id{};  // "_id", else "id"
@@ -16,16 +17,17 @@ struct VendorModel {
   QString phone{};
   QString address{};
   bool isActive = true;
-  int creditPeriodDays = 0;
+  qint64 creditPeriodDays = 0;  // any number, cut towards zero
   double creditLimit = 0;
   double currentBalance = 0;  // what the business owes the supplier
   double totalPurchases = 0;
   double totalPaid = 0;
 
-  // Throws JsonReadError when a key holds the wrong kind; a missing key keeps
-  // its default.
+  // Throws JsonReadError when a key holds the wrong kind (or a number of days
+  // beyond 64 bits); a missing or null key keeps its default.
   [[nodiscard]] static VendorModel fromJson(const QJsonObject& json);
-  // Every field under the keys fromJson reads ("_id" for the id).
+  // The twelve keys in the order of the members ("_id" for the id), the days
+  // as an integer.
   [[nodiscard]] OrderedJson toJson() const;
 
   friend bool operator==(const VendorModel&, const VendorModel&) = default;

@@ -12,7 +12,11 @@ class VendorRepositoryImpl : public VendorRepository {
  public:
   explicit VendorRepositoryImpl(std::shared_ptr<ApiClient> client);
 
-  QCoro::Task<QList<VendorModel>> getVendors(int page, int limit, QString search) override;
+  QCoro::Task<VendorPaginationResult> getVendors(int page, QString search) override;
+  QCoro::Task<VendorModel> getVendor(QString id) override;
+  QCoro::Task<VendorModel> createVendor(VendorModel vendor) override;
+  QCoro::Task<VendorModel> updateVendor(QString id, OrderedJson fields) override;
+  QCoro::Task<> deleteVendor(QString id) override;
 
  private:
   std::shared_ptr<ApiClient> m_client;
