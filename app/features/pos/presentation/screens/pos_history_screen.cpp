@@ -208,7 +208,7 @@ PosHistoryScreen::PosHistoryScreen(ProviderContainer& container, AppRouter& rout
   states.errorObjectName = QStringLiteral("posHistoryError");
   states.retryObjectName = QStringLiteral("posHistoryRetry");
   states.onRetry = [self] {
-    if (self) runDetached(self->m_container.read(posHistoryProvider).fetchSales(false), "pos.history.retry");
+    if (self) runDetached(self->m_container.read(posHistoryProvider).fetchSales(), "pos.history.retry");
   };
   m_body = new AsyncView(std::move(states), content);
   TextStyle heading = AppTextStyles::h3(m_dark);
