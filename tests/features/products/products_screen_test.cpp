@@ -173,7 +173,9 @@ TEST_F(ProductsScreenTest, FirstOpeningAsksAllStatusesNumbersDownAndDeletesAfter
   tap(sheetButton(QStringLiteral("Yes, Delete")));
   ASSERT_TRUE(testui::waitUntil([&] { return toastText() == QLatin1String("Item 2 deleted successfully."); }));
   EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/products/n2").size(), 1u);
-  ASSERT_EQ(screen()->listModel()->productCount(), 19);
+  // The toast comes with the reply; the list is drawn again on the next turn.
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->productCount() == 19; }))
+      << screen()->listModel()->productCount();
   EXPECT_EQ(rowNumbers().front(), 56);
   EXPECT_EQ(rowNumbers().back(), 38);
   EXPECT_EQ(removed.count(), 1);
