@@ -3,7 +3,9 @@
 // outside the spelling table keeps its text in the `other` row's look.
 
 #include "features/business/data/models/business_model.h"
+#include "features/cash_drawer/data/models/drawer_model.h"
 #include "features/employees/data/models/employee_model.h"
+#include "features/pos/data/models/pos_sale_model.h"
 #include "features/repairs/data/models/repair_model.h"
 #include "features/settings/data/models/support_ticket_model.h"
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
@@ -135,6 +137,20 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
                   {"transfer", "CANCELLED", "Cancelled", R::danger, I::close},
                   {"transfer", "LOST", "LOST", R::neutral, I::questionCircle},
               });
+  // A till sale not paid in full waits for its payment, in any spelling.
+  expectLooks(reader<SalePaymentStatus>(), {
+                                               {"sale", "paid", "Paid", R::success, I::check},
+                                               {"sale", "unpaid", "Unpaid", R::warning, I::clock},
+                                               {"sale", "partial", "partial", R::warning, I::clock},
+                                           });
+  // A suspended shift (a handover waiting) reads as closed in the shift list.
+  expectLooks(reader<ShiftStatus>(), {
+                                         {"shift", "OPEN", "Active", R::success, I::clock},
+                                         {"shift", "CLOSED", "Closed", R::neutral, I::check},
+                                         {"shift", "force_closed", "Force Closed", R::danger, I::warning},
+                                         {"shift", "SUSPENDED", "Closed", R::neutral, I::swapArrows},
+                                         {"shift", "REOPENED", "REOPENED", R::neutral, I::questionCircle},
+                                     });
 }
 
 TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
@@ -147,6 +163,8 @@ TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<BusinessReviewStatus>("business");
   expectEveryValueHasItsRow<ChequeStatus>("cheque");
   expectEveryValueHasItsRow<TransferStatus>("transfer");
+  expectEveryValueHasItsRow<ShiftStatus>("shift");
+  expectEveryValueHasItsRow<SalePaymentStatus>("sale");
 }
 
 // The roles' colours are the theme's tokens; a voided record takes the voided

@@ -512,6 +512,11 @@ template <class R>
 class RecordFields {
  public:
   RecordFields(std::initializer_list<Field<R>> rows) : m_rows(rows) {}
+  // Rows given in runs (a record's own rows around a run of rows its kind
+  // shares with others), kept in the order given.
+  RecordFields(std::initializer_list<std::vector<Field<R>>> runs) {
+    for (const std::vector<Field<R>>& run : runs) m_rows.insert(m_rows.end(), run.begin(), run.end());
+  }
 
   [[nodiscard]] R read(const QJsonObject& json, JsonDialect mode) const {
     R record{};

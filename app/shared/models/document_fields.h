@@ -7,6 +7,8 @@
 #include "core/utils/record_fields.h"
 #include "shared/models/document_item_model.h"
 
+#include <vector>
+
 const RecordFields<DocumentItemModel>& recordFields(const DocumentItemModel*);
 
 // A log entry's "userId": a populated user gives its "fullName", else its
@@ -29,4 +31,32 @@ Field<Entry> historyUserField() {
         user.insert(QStringLiteral("fullName"), e.userName);
         return user;
       });
+}
+
+// The priced document's rows every kind writes in one run: its lines, the tax
+// rate, the discount as amount, kind and percentage, the service charge and its
+// switch, and the notes.
+template <class D>
+std::vector<Field<D>> documentPricingFields() {
+  return {
+      field<&D::items>("items"),
+      field<&D::taxRate>("taxRate"),
+      field<&D::discount>("discount"),
+      field<&D::discountType>("discountType"),
+      field<&D::discountPercentage>("discountPercentage"),
+      field<&D::serviceCharge>("serviceCharge"),
+      field<&D::applyServiceCharge>("applyServiceCharge"),
+      field<&D::notes, fieldkind::AnyText>("notes"),
+  };
+}
+
+// The billing in another currency: code, rate and foreign total, each left out
+// when absent.
+template <class D>
+std::vector<Field<D>> documentBillingFields() {
+  return {
+      field<&D::foreignCurrency, fieldkind::AnyText>("foreignCurrency", {}, omitNone),
+      field<&D::exchangeRate>("exchangeRate", {}, omitNone),
+      field<&D::foreignGrandTotal>("foreignGrandTotal", {}, omitNone),
+  };
 }

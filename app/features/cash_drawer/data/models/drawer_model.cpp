@@ -189,6 +189,18 @@ std::span<const StatusSpelling<ShiftStatus>> statusSpellings(ShiftStatus) {
   return kSpellings;
 }
 
+std::span<const StatusLookRow<ShiftStatus>> statusLooks(ShiftStatus) {
+  using S = ShiftStatus;
+  static constexpr StatusLookRow<S> table[] = {
+      {S::open, {"Active", StatusRole::success, LineIcon::clock}},
+      {S::closed, {"Closed", StatusRole::neutral, LineIcon::check}},
+      {S::forceClosed, {"Force Closed", StatusRole::danger, LineIcon::warning}},
+      {S::suspended, {"Closed", StatusRole::neutral, LineIcon::swapArrows}},
+      {S::other, {"", StatusRole::neutral, LineIcon::questionCircle}},
+  };
+  return table;
+}
+
 bool BusinessDayModel::isActive() const {
   return status == BusinessDayStatus::active || status == BusinessDayStatus::closing;
 }

@@ -10,6 +10,7 @@
 // checked for their kind. Times are Sri Lanka wall-clock values
 // (TimeSyncService::parseSriLanka).
 
+#include "core/theme/status_look.h"
 #include "core/utils/wire_status.h"
 
 #include <QDateTime>
@@ -30,6 +31,8 @@ std::span<const StatusSpelling<BusinessDayStatus>> statusSpellings(BusinessDaySt
 // handover to the next cashier waits).
 enum class ShiftStatus { open, closed, forceClosed, suspended, other };
 std::span<const StatusSpelling<ShiftStatus>> statusSpellings(ShiftStatus);
+// A shift list shows an open shift as active and a suspended one as closed.
+std::span<const StatusLookRow<ShiftStatus>> statusLooks(ShiftStatus);
 
 // What happens to an open shift.
 enum class ShiftEvent {

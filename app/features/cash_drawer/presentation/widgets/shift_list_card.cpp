@@ -4,7 +4,6 @@
 
 #include "core/providers/detached_task.h"
 #include "core/services/time_sync_service.h"
-#include "core/theme/accent_colors.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -29,26 +28,6 @@
 
 namespace {
 
-enum class Shown { open, forceClosed, closed };
-
-Shown shownState(const DrawerShiftModel& shift) {
-  if (shift.isOpen()) return Shown::open;
-  if (shift.status.wire() == QLatin1String("FORCE_CLOSED")) return Shown::forceClosed;
-  return Shown::closed;
-}
-
-QColor stateColor(Shown state) {
-  switch (state) {
-    case Shown::open:
-      return Tokens::light().success;
-    case Shown::forceClosed:
-      return Tokens::light().danger;
-    case Shown::closed:
-      break;
-  }
-  return AccentColors::kBlueGrey;
-}
-
 QColor outcomeColor(const DrawerShiftModel& shift, bool isDark) {
   if (shift.isOpen()) return PanelParts::mutedText(isDark);
   if (shift.isBalanced()) return Tokens::light().success;
@@ -66,8 +45,8 @@ class ShiftDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const DrawerShiftModel& shift = m_model->at(index.row());
-    const Shown state = shownState(shift);
-    const QColor color = stateColor(state);
+    const ShownStatus state = StatusLooks::of(shift.status);
+    const QColor color = StatusLooks::color(state.role, m_dark);
     const QRect r = option.rect;
     const QColor text = PanelParts::strongText(m_dark);
     const QColor muted = PanelParts::mutedText(m_dark);
@@ -121,7 +100,7 @@ class ShiftDelegate : public QStyledItemDelegate {
     const int tagWidth = QFontMetrics(tagFont).horizontalAdvance(stateLabel) + 12;
     const int tagX = left + nm.horizontalAdvance(name) + 8;
     if (tagX + tagWidth <= right) {
-      const QColor tagColor = state == Shown::closed ? PanelParts::mutedText(m_dark) : color;
+      const QColor tagColor = state.role == StatusRole::neutral ? PanelParts::mutedText(m_dark) : color;
       QColor fill = tagColor;
       fill.setAlphaF(0.14);
       const QRectF tag(tagX, r.top() + 14, tagWidth, 18);
@@ -231,15 +210,7 @@ QString ShiftListCard::outcomeText(const DrawerShiftModel& shift, const QString&
 }
 
 QString ShiftListCard::stateText(const DrawerShiftModel& shift) {
-  switch (shownState(shift)) {
-    case Shown::open:
-      return QStringLiteral("ACTIVE");
-    case Shown::forceClosed:
-      return QStringLiteral("FORCE CLOSED");
-    case Shown::closed:
-      break;
-  }
-  return QStringLiteral("CLOSED");
+  return StatusLooks::of(shift.status).label.toUpper();
 }
 
 void ShiftListCard::showShiftDetailSheet(QWidget* context, const DrawerShiftModel& shift, const QString& currencySymbol,

@@ -39,7 +39,8 @@ class ShiftListCard : public QWidget {
   // The line under the cash sales: "Float: ..." while open, else "Balanced",
   // "+Rs. 120.00" over, "-Rs. 120.00" short.
   [[nodiscard]] static QString outcomeText(const DrawerShiftModel& shift, const QString& currencySymbol);
-  // "ACTIVE", "FORCE CLOSED" or "CLOSED".
+  // The label of the shift's status row in capitals: "ACTIVE", "CLOSED" (a
+  // suspended shift too), "FORCE CLOSED"; a status outside the table, its text.
   [[nodiscard]] static QString stateText(const DrawerShiftModel& shift);
 
   // Opens the detail sheet of one shift; returns at once.

@@ -65,6 +65,34 @@ struct DocumentView {
   bool isActive = true;
 };
 
+namespace DocumentViews {
+
+// The view of a stored priced record with the members every kind has; the kind
+// adds its number, its dates and its terms.
+template <class D>
+DocumentView priced(const D& d) {
+  DocumentView v;
+  v.id = d.id;
+  v.customerId = d.customerId;
+  v.customer = d.customer;
+  v.items = d.items;
+  v.subtotal = d.subtotal;
+  v.taxRate = d.taxRate;
+  v.taxAmount = d.taxAmount;
+  v.discount = d.discount;
+  v.discountType = d.discountType;
+  v.discountPercentage = d.discountPercentage;
+  v.serviceCharge = d.serviceCharge;
+  v.grandTotal = d.grandTotal;
+  v.notes = d.notes;
+  v.foreignCurrency = d.foreignCurrency;
+  v.exchangeRate = d.exchangeRate;
+  v.isActive = d.isActive;
+  return v;
+}
+
+}  // namespace DocumentViews
+
 // What the host gives the preview.
 struct DocumentPreviewOptions {
   // Given by the create flow: the page saves, and "Done & Exit" runs this.

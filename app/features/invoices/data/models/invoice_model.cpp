@@ -41,66 +41,60 @@ const RecordFields<InvoiceModel>& recordFields(const InvoiceModel*) {
   using M = InvoiceModel;
   using Time = DocumentTime<AnyText>;
   static const RecordFields<M> table{
-      field<&M::id>("_id", {.alternate = "id"}),
-      field<&M::invoiceNumber>("invoiceNumber"),
-      customerRefField<M>(),
-      field<&M::dueDate, DocumentTime<>>("dueDate"),
-      field<&M::items>("items"),
-      field<&M::taxRate>("taxRate"),
-      field<&M::discount>("discount"),
-      field<&M::discountType>("discountType"),
-      field<&M::discountPercentage>("discountPercentage"),
-      field<&M::serviceCharge>("serviceCharge"),
-      field<&M::applyServiceCharge>("applyServiceCharge"),
-      field<&M::notes, AnyText>("notes"),
-      field<&M::subtotal>("subtotal"),
-      field<&M::taxAmount>("taxAmount", {.alternate = "tax"}),
-      customField<M>("tax", nullptr, &copyOf<double, &M::taxAmount>),
-      field<&M::grandTotal>("grandTotal", {.alternate = "total"}),
-      customField<M>("total", nullptr, &copyOf<double, &M::grandTotal>),
-      field<&M::paymentStatus, InvoicePaymentStatusKind>("paymentStatus", {.alternate = "status"}),
-      customField<M>("status", nullptr, &invoicePaymentStatusCopy),
-      field<&M::paymentMethod, AnyText>("paymentMethod"),
-      field<&M::paidAmount>("paidAmount"),
-      field<&M::balanceAmount>("balanceAmount"),
-      field<&M::totalRefunded>("totalRefunded"),
-      field<&M::returnStatus, fieldkind::Status<InvoiceReturnStatus, AnyText>>("returnStatus"),
-      field<&M::isActive>("isActive"),
-      // The creator's id, or a populated creator's (none when it has none).
-      customField<M>(
-          "createdBy",
-          [](M& m, const FieldInput& in) {
-            const QJsonValue creator = in.value();
-            if (creator.isString()) {
-              m.createdBy = creator.toString();
-            } else if (creator.isObject()) {
-              const QString id = JsonReader(creator.toObject(), in.json.dialect()).textId();
-              if (!id.isEmpty()) m.createdBy = id;
-            }
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
-      field<&M::repairId, AnyText>("repairId", {}, omitNone),
-      field<&M::createdAt, Time>("createdAt"),
-      field<&M::issueDate, Time>("issueDate"),
-      field<&M::paidAt, Time>("paidAt"),
-      field<&M::chequeNumber, AnyText>("chequeNumber"),
-      field<&M::chequeDate, Time>("chequeDate"),
-      field<&M::chequeStatus, AnyText>("chequeStatus"),
-      field<&M::cashSource, AnyText>("cashSource", {}, omitNone),
-      customField<M>(
-          "bankAccountId",
-          [](M& m, const FieldInput& in) {
-            const QJsonValue bank = in.value();
-            m.bankAccountId = bank.isObject() ? idOfObject(bank.toObject()) : in.json.optAnyText(in.key);
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> {
-            if (!m.bankAccountId) return std::nullopt;
-            return *m.bankAccountId;
-          }),
-      field<&M::foreignCurrency, AnyText>("foreignCurrency", {}, omitNone),
-      field<&M::exchangeRate>("exchangeRate", {}, omitNone),
-      field<&M::foreignGrandTotal>("foreignGrandTotal", {}, omitNone),
-  };
+      {
+          field<&M::id>("_id", {.alternate = "id"}),
+          field<&M::invoiceNumber>("invoiceNumber"),
+          customerRefField<M>(),
+          field<&M::dueDate, DocumentTime<>>("dueDate"),
+      },
+      documentPricingFields<M>(),
+      {
+          field<&M::subtotal>("subtotal"),
+          field<&M::taxAmount>("taxAmount", {.alternate = "tax"}),
+          customField<M>("tax", nullptr, &copyOf<double, &M::taxAmount>),
+          field<&M::grandTotal>("grandTotal", {.alternate = "total"}),
+          customField<M>("total", nullptr, &copyOf<double, &M::grandTotal>),
+          field<&M::paymentStatus, InvoicePaymentStatusKind>("paymentStatus", {.alternate = "status"}),
+          customField<M>("status", nullptr, &invoicePaymentStatusCopy),
+          field<&M::paymentMethod, AnyText>("paymentMethod"),
+          field<&M::paidAmount>("paidAmount"),
+          field<&M::balanceAmount>("balanceAmount"),
+          field<&M::totalRefunded>("totalRefunded"),
+          field<&M::returnStatus, fieldkind::Status<InvoiceReturnStatus, AnyText>>("returnStatus"),
+          field<&M::isActive>("isActive"),
+          // The creator's id, or a populated creator's (none when it has none).
+          customField<M>(
+              "createdBy",
+              [](M& m, const FieldInput& in) {
+                const QJsonValue creator = in.value();
+                if (creator.isString()) {
+                  m.createdBy = creator.toString();
+                } else if (creator.isObject()) {
+                  const QString id = JsonReader(creator.toObject(), in.json.dialect()).textId();
+                  if (!id.isEmpty()) m.createdBy = id;
+                }
+              },
+              [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
+          field<&M::repairId, AnyText>("repairId", {}, omitNone),
+          field<&M::createdAt, Time>("createdAt"),
+          field<&M::issueDate, Time>("issueDate"),
+          field<&M::paidAt, Time>("paidAt"),
+          field<&M::chequeNumber, AnyText>("chequeNumber"),
+          field<&M::chequeDate, Time>("chequeDate"),
+          field<&M::chequeStatus, AnyText>("chequeStatus"),
+          field<&M::cashSource, AnyText>("cashSource", {}, omitNone),
+          customField<M>(
+              "bankAccountId",
+              [](M& m, const FieldInput& in) {
+                const QJsonValue bank = in.value();
+                m.bankAccountId = bank.isObject() ? idOfObject(bank.toObject()) : in.json.optAnyText(in.key);
+              },
+              [](const M& m, unsigned) -> std::optional<OrderedJson> {
+                if (!m.bankAccountId) return std::nullopt;
+                return *m.bankAccountId;
+              }),
+      },
+      documentBillingFields<M>()};
   return table;
 }
 

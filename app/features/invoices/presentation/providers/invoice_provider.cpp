@@ -4,6 +4,7 @@
 
 #include "core/providers/detached_task.h"
 #include "core/services/time_sync_service.h"
+#include "shared/models/document_pricing.h"
 
 #include <exception>
 
@@ -54,11 +55,7 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
   inv.customerId = v.customerId;
   inv.issueDate = v.issueDate;
   inv.dueDate = v.dueDate;
-  inv.items = v.items;
-  inv.taxRate = v.taxRate;
-  inv.discount = v.discount;
-  inv.discountType = v.discountType;
-  inv.discountPercentage = v.discountPercentage;
+  copyDocumentPricing(v, inv);
   inv.notes = v.notes;
   inv.paymentStatus = v.paymentStatus;
   inv.paymentMethod = v.paymentMethod.value_or(QString());
@@ -70,11 +67,7 @@ QCoro::Task<InvoiceModel> InvoiceNotifier::addInvoice(InvoiceValues v) {
   inv.paidAmount = v.paidAmount;
   inv.balanceAmount = v.balanceAmount;
   inv.paidAt = v.paidAt;
-  inv.applyServiceCharge = v.applyServiceCharge;
   inv.repairId = v.repairId;
-  inv.foreignCurrency = v.foreignCurrency;
-  inv.exchangeRate = v.exchangeRate;
-  inv.foreignGrandTotal = v.foreignGrandTotal;
   try {
     QCoro::Task<InvoiceModel> request = repository->createInvoice(inv);
     InvoiceModel created = co_await std::move(request);

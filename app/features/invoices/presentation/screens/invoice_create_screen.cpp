@@ -3,6 +3,8 @@
 #include "features/invoices/presentation/screens/invoice_step2_screen.h"
 #include "features/invoices/presentation/screens/invoice_step3_screen.h"
 
+#include "shared/models/document_pricing.h"
+
 #include <QStackedWidget>
 
 InvoiceCreateScreen::InvoiceCreateScreen(ProviderContainer& container, AppRouter& router,
@@ -25,16 +27,8 @@ DocumentDraft InvoiceCreateScreen::draftOf(const InvoiceModel& inv) {
   d.customer = inv.customer;
   d.issueDate = inv.issueDate;
   d.dueDate = inv.dueDate;
-  d.items = inv.items;
-  d.taxRate = inv.taxRate;
-  d.discount = inv.discount;
-  d.discountType = inv.discountType;
-  d.discountPercentage = inv.discountPercentage;
+  copyDocumentPricing(inv, d);
   d.notes = inv.notes.value_or(QString());
-  d.applyServiceCharge = inv.applyServiceCharge;
-  d.foreignCurrency = inv.foreignCurrency;
-  d.exchangeRate = inv.exchangeRate;
-  d.foreignGrandTotal = inv.foreignGrandTotal;
   d.paidAt = inv.paidAt;
   d.paymentStatus = inv.paymentStatus.isEmpty() ? QStringLiteral("unpaid") : inv.paymentStatus.wire();
   d.paymentMethod = inv.paymentMethod.value_or(QString()).isEmpty() ? QStringLiteral("Cash") : *inv.paymentMethod;

@@ -16,6 +16,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
+#include "shared/models/document_pricing.h"
 #include "shared/widgets/document_preview_page.h"
 #include "shared/widgets/right_pane_section_title.h"
 
@@ -123,27 +124,11 @@ BillToDetails InvoiceStep3Screen::shownCustomer() const { return getCustomerDeta
 
 DocumentView InvoiceStep3Screen::view() const {
   const InvoiceModel& inv = displayedInvoice();
-  DocumentView v;
-  v.id = inv.id;
+  DocumentView v = DocumentViews::priced(inv);
   v.number = inv.invoiceNumber;
-  v.customerId = inv.customerId;
-  v.customer = inv.customer;
   v.issueDate = inv.issueDate;
   v.createdAt = inv.createdAt;
   v.secondDate = inv.dueDate;
-  v.items = inv.items;
-  v.subtotal = inv.subtotal;
-  v.taxRate = inv.taxRate;
-  v.taxAmount = inv.taxAmount;
-  v.discount = inv.discount;
-  v.discountType = inv.discountType;
-  v.discountPercentage = inv.discountPercentage;
-  v.serviceCharge = inv.serviceCharge;
-  v.grandTotal = inv.grandTotal;
-  v.notes = inv.notes;
-  v.foreignCurrency = inv.foreignCurrency;
-  v.exchangeRate = inv.exchangeRate;
-  v.isActive = inv.isActive;
   return v;
 }
 
@@ -235,11 +220,7 @@ InvoiceValues InvoiceStep3Screen::valuesOf(const InvoiceModel& inv) {
   v.customerId = inv.customerId;
   v.issueDate = inv.issueDate;
   v.dueDate = inv.dueDate;
-  v.items = inv.items;
-  v.taxRate = inv.taxRate;
-  v.discount = inv.discount;
-  v.discountType = inv.discountType;
-  v.discountPercentage = inv.discountPercentage;
+  copyDocumentPricing(inv, v);
   v.notes = inv.notes;
   v.paymentStatus = inv.paymentStatus.wire();
   v.paymentMethod = inv.paymentMethod;
@@ -250,12 +231,8 @@ InvoiceValues InvoiceStep3Screen::valuesOf(const InvoiceModel& inv) {
   v.chequeNumber = inv.chequeNumber;
   v.chequeDate = inv.chequeDate;
   v.chequeStatus = inv.chequeStatus;
-  v.applyServiceCharge = inv.applyServiceCharge;
   v.repairId = inv.repairId;
   v.paidAt = inv.paidAt;
-  v.foreignCurrency = inv.foreignCurrency;
-  v.exchangeRate = inv.exchangeRate;
-  v.foreignGrandTotal = inv.foreignGrandTotal;
   return v;
 }
 

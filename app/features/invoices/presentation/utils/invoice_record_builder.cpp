@@ -1,5 +1,7 @@
 #include "features/invoices/presentation/utils/invoice_record_builder.h"
 
+#include "shared/models/document_pricing.h"
+
 namespace InvoiceRecordBuilder {
 
 DocumentTotals::Input totalsInput(const QList<DocumentItemModel>& items, double discountValue, bool percentageDiscount,
@@ -37,21 +39,13 @@ InvoiceModel build(const InvoiceHandOver& v, const std::optional<InvoiceModel>& 
   if (v.customer) r.customerId = v.customer->id;
   r.issueDate = v.issueDate;
   r.dueDate = v.dueDate;
-  r.items = v.items;
-  r.taxRate = v.taxRate;
-  r.discount = v.discount;
-  r.discountType = v.discountType;
-  r.discountPercentage = v.discountPercentage;
-  r.applyServiceCharge = v.applyServiceCharge;
+  copyDocumentPricing(v, r);
   r.paymentMethod = v.paymentMethod;
   r.cashSource = v.cashSource;
   r.bankAccountId = v.bankAccountId;
   r.chequeNumber = v.chequeNumber;
   r.chequeDate = v.chequeDate;
   r.chequeStatus = v.chequeStatus;
-  r.foreignCurrency = v.foreignCurrency;
-  r.exchangeRate = v.exchangeRate;
-  r.foreignGrandTotal = v.foreignGrandTotal;
   r.paidAt = v.paidAt;
   if (!v.notes.isEmpty()) r.notes = v.notes;
   r.serviceCharge = totals.serviceCharge;

@@ -243,6 +243,15 @@ std::span<const StatusSpelling<SalePaymentStatus>> statusSpellings(SalePaymentSt
   return kSpellings;
 }
 
+std::span<const StatusLookRow<SalePaymentStatus>> statusLooks(SalePaymentStatus) {
+  static constexpr StatusLookRow<SalePaymentStatus> table[] = {
+      {SalePaymentStatus::paid, {"Paid", StatusRole::success, LineIcon::check}},
+      {SalePaymentStatus::unpaid, {"Unpaid", StatusRole::warning, LineIcon::clock}},
+      {SalePaymentStatus::other, {"", StatusRole::warning, LineIcon::clock}},
+  };
+  return table;
+}
+
 std::span<const StatusSpelling<SaleSyncStatus>> statusSpellings(SaleSyncStatus) {
   static constexpr StatusSpelling<SaleSyncStatus> kSpellings[] = {
       {SaleSyncStatus::synced, "SYNCED"}, {SaleSyncStatus::pending, "PENDING"}, {SaleSyncStatus::conflict, "CONFLICT"}};

@@ -12,6 +12,7 @@
 #include "features/pos/data/local/models/pos_queue_entry.h"
 #include "features/pos/data/models/pos_sale_item.h"
 
+#include "core/theme/status_look.h"
 #include "core/utils/wire_status.h"
 
 #include <QDateTime>
@@ -25,6 +26,8 @@
 // Whether a sale is paid: "paid", or "unpaid" (a credit sale).
 enum class SalePaymentStatus { paid, unpaid, other };
 std::span<const StatusSpelling<SalePaymentStatus>> statusSpellings(SalePaymentStatus);
+// A sale not paid in full, in any spelling, shows as waiting for its payment.
+std::span<const StatusLookRow<SalePaymentStatus>> statusLooks(SalePaymentStatus);
 
 // Where a sale stands with the back end: "SYNCED", "PENDING" (queued here or
 // not yet accepted), "CONFLICT" (the back end holds it with a conflict to

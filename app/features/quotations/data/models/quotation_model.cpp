@@ -37,45 +37,39 @@ QuotationModel::QuotationModel()
 const RecordFields<QuotationModel>& recordFields(const QuotationModel*) {
   using M = QuotationModel;
   static const RecordFields<M> table{
-      field<&M::id>("_id", {.alternate = "id"}),
-      field<&M::quotationNumber>("quotationNumber"),
-      customerRefField<M>(),
-      dateOrNowField<&M::issueDate>("issueDate"),
-      dateOrNowField<&M::expiryDate>("expiryDate"),
-      field<&M::items>("items"),
-      field<&M::taxRate>("taxRate"),
-      field<&M::discount>("discount"),
-      field<&M::discountType>("discountType"),
-      field<&M::discountPercentage>("discountPercentage"),
-      field<&M::serviceCharge>("serviceCharge"),
-      field<&M::applyServiceCharge>("applyServiceCharge"),
-      field<&M::notes, AnyText>("notes"),
-      field<&M::terms, AnyText>("terms"),
-      field<&M::subtotal>("subtotal"),
-      // "tax" wins over "taxAmount", "grandTotal" over "total"; each is written once.
-      field<&M::taxAmount>("taxAmount", {.alternate = "tax", .alternateFirst = true}),
-      field<&M::grandTotal>("total", {.alternate = "grandTotal", .alternateFirst = true}),
-      field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
-      field<&M::isActive>("isActive"),
-      // The creator's id, or a populated creator's "_id", else its "id" (texts only).
-      customField<M>(
-          "createdBy",
-          [](M& m, const FieldInput& in) {
-            const QJsonValue creator = in.value();
-            if (creator.isString()) {
-              m.createdBy = creator.toString();
-            } else if (creator.isObject()) {
-              const JsonReader c = JsonReader::lenient(creator.toObject());
-              m.createdBy = c.optText(QStringLiteral("_id"));
-              if (!m.createdBy) m.createdBy = c.optText(QStringLiteral("id"));
-            }
-          },
-          [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
-      field<&M::repairId, AnyText>("repairId", {}, omitNone),
-      field<&M::foreignCurrency, AnyText>("foreignCurrency", {}, omitNone),
-      field<&M::exchangeRate>("exchangeRate", {}, omitNone),
-      field<&M::foreignGrandTotal>("foreignGrandTotal", {}, omitNone),
-  };
+      {
+          field<&M::id>("_id", {.alternate = "id"}),
+          field<&M::quotationNumber>("quotationNumber"),
+          customerRefField<M>(),
+          dateOrNowField<&M::issueDate>("issueDate"),
+          dateOrNowField<&M::expiryDate>("expiryDate"),
+      },
+      documentPricingFields<M>(),
+      {
+          field<&M::terms, AnyText>("terms"),
+          field<&M::subtotal>("subtotal"),
+          // "tax" wins over "taxAmount", "grandTotal" over "total"; each is written once.
+          field<&M::taxAmount>("taxAmount", {.alternate = "tax", .alternateFirst = true}),
+          field<&M::grandTotal>("total", {.alternate = "grandTotal", .alternateFirst = true}),
+          field<&M::status, fieldkind::Status<QuotationDocumentStatus, AnyText>>("status"),
+          field<&M::isActive>("isActive"),
+          // The creator's id, or a populated creator's "_id", else its "id" (texts only).
+          customField<M>(
+              "createdBy",
+              [](M& m, const FieldInput& in) {
+                const QJsonValue creator = in.value();
+                if (creator.isString()) {
+                  m.createdBy = creator.toString();
+                } else if (creator.isObject()) {
+                  const JsonReader c = JsonReader::lenient(creator.toObject());
+                  m.createdBy = c.optText(QStringLiteral("_id"));
+                  if (!m.createdBy) m.createdBy = c.optText(QStringLiteral("id"));
+                }
+              },
+              [](const M& m, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(m.createdBy); }),
+          field<&M::repairId, AnyText>("repairId", {}, omitNone),
+      },
+      documentBillingFields<M>()};
   return table;
 }
 

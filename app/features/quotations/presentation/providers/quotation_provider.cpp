@@ -4,6 +4,7 @@
 
 #include "core/services/time_sync_service.h"
 #include "shared/models/document_form_totals.h"
+#include "shared/models/document_pricing.h"
 
 #include <exception>
 
@@ -50,19 +51,12 @@ QCoro::Task<std::optional<QuotationModel>> QuotationNotifier::addQuotation(Quota
   q.customerId = v.customerId;
   q.issueDate = v.issueDate;
   q.expiryDate = v.expiryDate;
-  q.items = v.items;
-  q.taxRate = v.taxRate;
+  copyDocumentPricing(v, q);
   q.discount = discountAmount(v);
-  q.discountType = v.discountType;
-  q.discountPercentage = v.discountPercentage;
   q.serviceCharge = v.serviceCharge;
-  q.applyServiceCharge = v.applyServiceCharge;
   q.notes = v.notes;
   q.terms = v.terms;
   q.repairId = v.repairId;
-  q.foreignCurrency = v.foreignCurrency;
-  q.exchangeRate = v.exchangeRate;
-  q.foreignGrandTotal = v.foreignGrandTotal;
   try {
     QCoro::Task<QuotationModel> request = repository->createQuotation(q);
     QuotationModel created = co_await std::move(request);

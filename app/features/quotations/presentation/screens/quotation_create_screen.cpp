@@ -4,6 +4,7 @@
 #include "features/quotations/presentation/screens/quotation_step3_screen.h"
 
 #include "core/services/time_sync_service.h"
+#include "shared/models/document_pricing.h"
 
 #include <QStackedWidget>
 
@@ -29,17 +30,9 @@ DocumentDraft QuotationCreateScreen::draftOf(const QuotationModel& q) {
   d.customer = q.customer;
   d.issueDate = q.issueDate;
   d.expiryDate = q.expiryDate;
-  d.items = q.items;
-  d.taxRate = q.taxRate;
-  d.discount = q.discount;
-  d.discountType = q.discountType;
-  d.discountPercentage = q.discountPercentage;
+  copyDocumentPricing(q, d);
   d.notes = q.notes.value_or(QString());
   d.terms = q.terms.value_or(QString());
-  d.applyServiceCharge = q.applyServiceCharge;
-  d.foreignCurrency = q.foreignCurrency;
-  d.exchangeRate = q.exchangeRate;
-  d.foreignGrandTotal = q.foreignGrandTotal;
   return d;
 }
 

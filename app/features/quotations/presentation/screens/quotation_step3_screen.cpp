@@ -6,6 +6,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/utils/app_toast.h"
+#include "shared/models/document_pricing.h"
 
 namespace {
 
@@ -14,19 +15,11 @@ QuotationValues quotationPreviewValuesOf(const QuotationModel& q) {
   v.customerId = q.customerId;
   v.issueDate = q.issueDate;
   v.expiryDate = q.expiryDate;
-  v.items = q.items;
-  v.taxRate = q.taxRate;
-  v.discount = q.discount;
-  v.discountType = q.discountType;
-  v.discountPercentage = q.discountPercentage;
+  copyDocumentPricing(q, v);
   v.serviceCharge = q.serviceCharge;
-  v.applyServiceCharge = q.applyServiceCharge;
   v.notes = q.notes;
   v.terms = q.terms;
   v.repairId = q.repairId;
-  v.foreignCurrency = q.foreignCurrency;
-  v.exchangeRate = q.exchangeRate;
-  v.foreignGrandTotal = q.foreignGrandTotal;
   return v;
 }
 
@@ -73,27 +66,11 @@ BillToDetails QuotationStep3Screen::shownCustomer() const { return getCustomerDe
 
 DocumentView QuotationStep3Screen::view() const {
   const QuotationModel& q = m_inputs.quotation;
-  DocumentView v;
-  v.id = q.id;
+  DocumentView v = DocumentViews::priced(q);
   v.number = q.quotationNumber;
-  v.customerId = q.customerId;
-  v.customer = q.customer;
   v.issueDate = q.issueDate;
   v.secondDate = q.expiryDate;
-  v.items = q.items;
-  v.subtotal = q.subtotal;
-  v.taxRate = q.taxRate;
-  v.taxAmount = q.taxAmount;
-  v.discount = q.discount;
-  v.discountType = q.discountType;
-  v.discountPercentage = q.discountPercentage;
-  v.serviceCharge = q.serviceCharge;
-  v.grandTotal = q.grandTotal;
-  v.notes = q.notes;
   v.terms = q.terms;
-  v.foreignCurrency = q.foreignCurrency;
-  v.exchangeRate = q.exchangeRate;
-  v.isActive = q.isActive;
   return v;
 }
 

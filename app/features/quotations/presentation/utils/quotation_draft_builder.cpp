@@ -1,6 +1,7 @@
 #include "features/quotations/presentation/utils/quotation_draft_builder.h"
 
 #include "core/services/time_sync_service.h"
+#include "shared/models/document_pricing.h"
 
 namespace QuotationDraftBuilder {
 
@@ -18,22 +19,14 @@ QuotationModel build(const QuotationHandOver& v, const std::optional<QuotationMo
   if (v.customer) q.customerId = v.customer->id;
   q.issueDate = v.issueDate.value_or(TimeSyncService::instance().nowLocal());
   q.expiryDate = v.expiryDate;
-  q.items = v.items;
-  q.taxRate = v.taxRate;
-  q.discount = v.discount;
-  q.discountType = v.discountType;
-  q.discountPercentage = v.discountPercentage;
+  copyDocumentPricing(v, q);
   if (!v.notes.isEmpty()) q.notes = v.notes;
   if (!v.terms.isEmpty()) q.terms = v.terms;
   q.subtotal = totals.lineSum;
   q.serviceCharge = totals.serviceCharge;
   q.taxAmount = totals.taxAmount;
   q.grandTotal = totals.total;
-  q.applyServiceCharge = v.applyServiceCharge;
   q.isActive = true;
-  q.foreignCurrency = v.foreignCurrency;
-  q.exchangeRate = v.exchangeRate;
-  q.foreignGrandTotal = v.foreignGrandTotal;
   return q;
 }
 

@@ -213,10 +213,9 @@ void RecordPaymentDialog::rebuildExtras() {
     col->addLayout(row);
     connect(m_pickCheque, &QPushButton::clicked, this,
             [this] { runDetached(pickChequeDate(QPointer<RecordPaymentDialog>(this)), "RecordPaymentDialog.cheque"); });
-    m_chequeStatus = InvoicePaymentInputs::labelledDropdown(
-        {QStringLiteral("Pending"), QStringLiteral("Cleared"), QStringLiteral("Bounced")},
-        {QStringLiteral("PENDING"), QStringLiteral("CLEARED"), QStringLiteral("BOUNCED")}, m_chequeStatusValue,
-        QStringLiteral("Cheque Status"), m_dark, col, box);
+    m_chequeStatus =
+        InvoicePaymentInputs::labelledDropdown(InvoicePaymentInputs::chequeStatusChoices(), m_chequeStatusValue,
+                                               QStringLiteral("Cheque Status"), m_dark, col, box);
     connect(m_chequeStatus, &QComboBox::activated, this,
             [this](int i) { m_chequeStatusValue = m_chequeStatus->itemData(i).toString(); });
     setChequeDate(m_chequeDate);

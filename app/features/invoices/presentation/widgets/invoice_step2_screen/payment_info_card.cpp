@@ -320,10 +320,8 @@ void PaymentInfoCard::rebuild() {
     col->addWidget(paymentInfoCardCaption(QStringLiteral("Cheque Status"), m_dark, m_content));
     col->addWidget(ChequeStatusPill::make(chequeStatus, m_content), 0, Qt::AlignLeft);
   } else {
-    m_chequeStatus = InvoicePaymentInputs::labelledDropdown(
-        {QStringLiteral("Pending"), QStringLiteral("Cleared"), QStringLiteral("Bounced")},
-        {QStringLiteral("PENDING"), QStringLiteral("CLEARED"), QStringLiteral("BOUNCED")}, chequeStatus,
-        QStringLiteral("Cheque Status"), m_dark, col, m_content);
+    m_chequeStatus = InvoicePaymentInputs::labelledDropdown(InvoicePaymentInputs::chequeStatusChoices(), chequeStatus,
+                                                            QStringLiteral("Cheque Status"), m_dark, col, m_content);
     connect(m_chequeStatus, &QComboBox::activated, this, [this](int i) {
       if (m_actions.onChequeStatus) m_actions.onChequeStatus(m_chequeStatus->itemData(i).toString());
     });

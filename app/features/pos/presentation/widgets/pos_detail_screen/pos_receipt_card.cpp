@@ -440,10 +440,9 @@ void PosReceiptCard::buildLayout() {
       chip(QStringLiteral("NOT SYNCED"), LineIcon::wifiOff, Tokens::light().warning, m_chips, &m_notSynced);
   chips->addWidget(notSynced);
   notSynced->setVisible(!m_sale.isSynced);
-  const QString status = m_sale.paymentStatus.wire();
-  const bool paid = status.compare(QLatin1String("paid"), Qt::CaseInsensitive) == 0;
-  m_statusColor = paid ? Tokens::light().success : Tokens::light().warning;
-  chips->addWidget(chip(status.toUpper(), paid ? LineIcon::check : LineIcon::clock, m_statusColor, m_chips, &m_status));
+  const ShownStatus status = StatusLooks::of(m_sale.paymentStatus);
+  m_statusColor = StatusLooks::color(status.role, false);
+  chips->addWidget(chip(status.label.toUpper(), status.icon, m_statusColor, m_chips, &m_status));
   m_header->addWidget(m_chips, 0, Qt::AlignTop);
   column->addWidget(header);
 

@@ -560,10 +560,8 @@ void PosHistoryListDelegate::paintCard(QPainter* p, const QRect& card, const Pos
   }
   x = inner.left();
   x += drawBadge(p, x, y + 2, PosHistorySaleText::paymentBadge(sale), methodColor, methodIcon, m_dark) + 6;
-  const QString status = sale.paymentStatus.wire().toUpper();
-  const bool paid = sale.paymentStatus.wire() == QLatin1String("paid");
-  drawBadge(p, x, y + 2, status, paid ? Tokens::light().success : ThemeColors::Palette::kOrange500, std::nullopt,
-            m_dark);
+  const ShownStatus status = StatusLooks::of(sale.paymentStatus);
+  drawBadge(p, x, y + 2, status.label.toUpper(), StatusLooks::color(status.role, false), std::nullopt, m_dark);
   const QString items = PosHistorySaleText::itemsText(sale);
   p->setFont(small);
   p->setPen(PanelParts::mutedText(m_dark));
