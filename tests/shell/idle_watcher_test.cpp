@@ -66,4 +66,30 @@ TEST_F(IdleWatcherTest, InputRestartsThePeriodAndStillReachesItsTarget) {
   EXPECT_EQ(actions, 1);
 }
 
+TEST(IdleWatcherStart, TheFirstPeriodStartsWhenTheViewIsShown) {
+  auto clock = std::make_shared<ManualClock>();
+  QWidget view;
+  view.resize(200, 100);
+  int actions = 0;
+  IdleWatcher watcher(&view, 500ms, clock);
+  watcher.setIdleAction([&]() -> QCoro::Task<> {
+    ++actions;
+    co_return;
+  });
+  EXPECT_FALSE(watcher.isTiming());
+  clock->advance(2000ms);  // a slow start: the window is not up yet
+  EXPECT_EQ(actions, 0);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_TRUE(watcher.isTiming());
+  clock->advance(499ms);
+  EXPECT_EQ(actions, 0);
+  clock->advance(1ms);
+  EXPECT_EQ(actions, 1);
+  // Shown again later (after a minimize), the window starts no period of its own.
+  view.hide();
+  view.show();
+  EXPECT_FALSE(watcher.isTiming());
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ IdleWatcher::IdleWatcher(QWidget* view, std::chrono::milliseconds idleTime, cons
                          QObject* parent)
     : QObject(parent), m_view(view), m_idleTime(idleTime), m_timer(clock->timer([this] { onIdle(); })) {
   QCoreApplication::instance()->installEventFilter(this);
-  restart();
+  if (m_view && m_view->isVisible()) restart();
 }
 
 IdleWatcher::~IdleWatcher() {
@@ -21,10 +21,16 @@ IdleWatcher::~IdleWatcher() {
 
 bool IdleWatcher::isTiming() const { return m_timer->isActive(); }
 
-void IdleWatcher::restart() { m_timer->start(m_idleTime); }
+void IdleWatcher::restart() {
+  m_started = true;
+  m_timer->start(m_idleTime);
+}
 
 bool IdleWatcher::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Show:
+      if (!m_started && watched == m_view) restart();
+      break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:

@@ -5,7 +5,9 @@
 // restarts a one-shot timer of the idle time; when it runs out the idle action
 // runs once (one action per idle period: the next input starts a new period).
 // Events are only looked at, never taken: they still reach their targets. The
-// period is timed on the given clock (clockProvider's in the app).
+// period is timed on the given clock (clockProvider's in the app). The first
+// period starts once the view is on screen: time before the user can see the
+// window is not time the user left it alone.
 
 #include <QCoroTask>
 #include <QObject>
@@ -53,5 +55,6 @@ class IdleWatcher : public QObject {
   std::unique_ptr<ClockTimer> m_timer;
   IdleAction m_action;
   bool m_busy = false;
+  bool m_started = false;
   int m_expiries = 0;
 };
