@@ -8,8 +8,15 @@
 // once; opened by its path alone it loads it by id first. The kind adds its
 // own actions (after "Edit") and the preview's footer or status panel.
 //
-// Rights: "Edit" needs the kind's update right and an active document; the
-// restore asks the kind (a right, or two) both before and after its question.
+// A kind with hand-set statuses, a follow list or deletion gets the work of
+// those from here too: the status card and its sheet, "Convert" into the first
+// kind it may become and "Delete", each a question first, the kind doing only
+// the back end's part. While a conversion or deletion runs the page is busy and
+// both buttons are off, so one press makes one document.
+//
+// Rights: "Edit", "Change Status" and the conversion need the kind's update
+// right and an active document; deletion its delete right; the restore asks
+// the kind (a right, or two) both before and after its question.
 
 #include "core/providers/provider.h"
 #include "shared/models/document_kind_spec.h"
@@ -19,10 +26,12 @@
 #include <QPointer>
 
 #include <any>
+#include <functional>
 #include <optional>
 
 class AppRouter;
 class DocumentPreviewScreen;
+class QPushButton;
 
 class DocumentDetailScreen : public RecordDetailPage {
   Q_OBJECT
@@ -45,6 +54,17 @@ class DocumentDetailScreen : public RecordDetailPage {
   };
   static QCoro::Task<bool> ask(QWidget* context, Question question, bool dark);
 
+  // The statuses of the kind's status sheet; a row other than the current one
+  // sets its status.
+  static QCoro::Task<> showStatusSelectorSheet(QPointer<DocumentDetailScreen> self);
+  static QCoro::Task<> updateStatus(QPointer<DocumentDetailScreen> self, QString status);
+  static QCoro::Task<> confirmConvert(QPointer<DocumentDetailScreen> self);
+  static QCoro::Task<> confirmDelete(QPointer<DocumentDetailScreen> self);
+
+  // A conversion or deletion is running.
+  [[nodiscard]] bool isActing() const { return m_acting; }
+  [[nodiscard]] QPushButton* changeStatusButton() const { return m_changeStatus; }
+
  protected:
   // The restore's words: its question ("%1": the number), the success line
   // ("%1": the number) and the failure line.
@@ -52,6 +72,15 @@ class DocumentDetailScreen : public RecordDetailPage {
     Question question;
     QString done;
     QString failed;
+  };
+
+  // What a status change, a conversion or a deletion came to at the back end:
+  // done (a conversion perhaps with the kind's list not reloaded after it), or
+  // not, with what went wrong ("" for the kind's failure line).
+  struct ActionOutcome {
+    bool done = false;
+    bool listReloaded = true;
+    QString failure;
   };
 
   // `watchedRights`: the rights whose change builds the page again.
@@ -77,6 +106,20 @@ class DocumentDetailScreen : public RecordDetailPage {
   virtual QCoro::Task<std::optional<QString>> activateDocument() = 0;
   // After the header and state are shown.
   virtual void rendered() {}
+  // The document's status: its look and its wire form.
+  [[nodiscard]] virtual ShownStatus documentStatus() const { return {}; }
+  [[nodiscard]] virtual QString documentStatusWire() const { return {}; }
+  // The back end's part of a status change (the kind's record and list updated
+  // when done), of the conversion into `into` and of the deletion.
+  virtual QCoro::Task<ActionOutcome> changeDocumentStatus(QString status);
+  virtual QCoro::Task<ActionOutcome> followDocument(DocumentKind into);
+  virtual QCoro::Task<ActionOutcome> deleteDocument();
+
+  // For the kind's preview: the status card (its button when the status may
+  // be changed) and the conversion and deletion the rights allow.
+  [[nodiscard]] QWidget* buildStatusCard();
+  [[nodiscard]] std::function<void()> followAction();
+  [[nodiscard]] std::function<void()> deleteAction();
 
   // The preview built again from the document held, then the header and state.
   void showRecord();
@@ -95,9 +138,15 @@ class DocumentDetailScreen : public RecordDetailPage {
 
  private:
   void buildContent();
+  void holdDocumentActions();
+  static QCoro::Task<> runDocumentAction(QPointer<DocumentDetailScreen> self, bool convert);
 
   const DocumentKindSpec& m_spec;
   QString m_id;
   bool m_dark = false;
   std::vector<Subscription> m_rights;
+  DocumentPreviewScreen* m_preview = nullptr;
+  bool m_hasDocumentActions = false;
+  bool m_acting = false;
+  QPushButton* m_changeStatus = nullptr;
 };
