@@ -163,6 +163,12 @@ TEST(VendorDirectoryTest, FiltersSortsAndCountsByTheOutstandingLine) {
   for (const Case& c : cases) {
     EXPECT_EQ(names(VendorDirectory::shown(list, c.filter, c.sort)), c.names) << int(c.filter) << " " << int(c.sort);
   }
+  // Names equal but for their case keep the order they came in, either way.
+  const QList<VendorModel> twins{v("Zeta", 0), v("APEX", 0), v("apex", 0)};
+  EXPECT_EQ(names(VendorDirectory::shown(twins, BalanceFilter::all, SortOption::nameAsc)),
+            QStringList({"APEX", "apex", "Zeta"}));
+  EXPECT_EQ(names(VendorDirectory::shown(twins, BalanceFilter::all, SortOption::nameDesc)),
+            QStringList({"Zeta", "APEX", "apex"}));
 
   VendorState state;
   state.vendors = list;

@@ -3,6 +3,28 @@
 #include "features/vendors/presentation/providers/vendor_provider.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// By the lowered name, each name lowered once rather than at every comparison
+// (a sort of the 2 000 held suppliers made some 40 000 lowered copies); equal
+// names keep their delivered order.
+void sortByName(QList<VendorModel>& vendors, bool descending) {
+  std::vector<std::pair<QString, qsizetype>> keys;
+  keys.reserve(std::size_t(vendors.size()));
+  for (qsizetype i = 0; i < vendors.size(); ++i) keys.emplace_back(vendors.at(i).name.toLower(), i);
+  std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+    return descending ? b.first < a.first : a.first < b.first;
+  });
+  QList<VendorModel> sorted;
+  sorted.reserve(vendors.size());
+  for (const auto& key : keys) sorted.append(std::move(vendors[key.second]));
+  vendors = std::move(sorted);
+}
+
+}  // namespace
 
 namespace VendorDirectory {
 
@@ -34,7 +56,6 @@ QList<VendorModel> shown(const QList<VendorModel>& vendors, BalanceFilter filter
     if (filter == BalanceFilter::settled && isOutstanding(v)) continue;
     out.append(v);
   }
-  const auto byName = [](const VendorModel& a, const VendorModel& b) { return a.name.toLower() < b.name.toLower(); };
   switch (sort) {
     case SortOption::newest:
       break;
@@ -47,11 +68,10 @@ QList<VendorModel> shown(const QList<VendorModel>& vendors, BalanceFilter filter
                        [](const VendorModel& a, const VendorModel& b) { return a.currentBalance < b.currentBalance; });
       break;
     case SortOption::nameAsc:
-      std::stable_sort(out.begin(), out.end(), byName);
+      sortByName(out, false);
       break;
     case SortOption::nameDesc:
-      std::stable_sort(out.begin(), out.end(),
-                       [&byName](const VendorModel& a, const VendorModel& b) { return byName(b, a); });
+      sortByName(out, true);
       break;
   }
   return out;
