@@ -87,8 +87,14 @@ class LineProbe final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Paint || painted || expected.isEmpty()) return false;
-    if (qstrcmp(watched->metaObject()->className(), "CartItemTile") != 0) return false;
-    const auto* name = watched->findChild<QLabel*>(QStringLiteral("cartLineName"));
+    // The tile painted with its name, or the name label itself painted anew (a
+    // tile drawn before its text was set repaints only the label).
+    const QLabel* name = nullptr;
+    if (qstrcmp(watched->metaObject()->className(), "CartItemTile") == 0) {
+      name = watched->findChild<QLabel*>(QStringLiteral("cartLineName"));
+    } else if (watched->objectName() == QLatin1String("cartLineName")) {
+      name = qobject_cast<const QLabel*>(watched);
+    }
     if (name && name->text() == expected) painted = true;
     return false;
   }
