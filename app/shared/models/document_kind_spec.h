@@ -5,7 +5,7 @@
 // its form shows, its PDF kind, the kinds it may become and the rights its
 // pages check. One set of pages (the form flow, the preview, the detail, the
 // history and the share actions of the document kit) serves every kind from
-// its spec; what a spec cannot say a kind adds through the pages' hooks (the
+// its description; what a description cannot say a kind adds through the pages' hooks (the
 // invoice's payment card, the quotation's status card).
 
 #include "core/theme/status_look.h"
@@ -92,5 +92,5 @@ struct DocumentKindSpec {
   [[nodiscard]] QString objectName(const char* part) const;
 };
 
-// The spec of a kind.
+// The description of a kind.
 [[nodiscard]] const DocumentKindSpec& documentKindSpec(DocumentKind kind);

@@ -6,7 +6,7 @@
 // tax rate, and when the form hands its draft over the kind builds its record
 // and shows it on its preview. The form page stays as the user left it while
 // the preview shows; back from the preview returns to it (the pages slide in
-// 350 ms where the kind's spec says so). While anything differs from the values
+// 350 ms where the kind's description says so). While anything differs from the values
 // the flow started with, leaving asks first, until the document is saved.
 //
 // A kind makes its form page in its constructor (a child of pager()), hands it

@@ -1,7 +1,7 @@
 #pragma once
 
 // The form page of a document's create and edit flow, for every kind: the
-// customer, the dates the kind's spec names (issue date with a due date or an
+// customer, the dates the kind's description names (issue date with a due date or an
 // expiry date), the lines (entry card and list; serial numbers where the kind
 // carries them), tax and discount, service charge, billing currency, the notes
 // (and terms) and the "Preview" button, with the totals worked out live

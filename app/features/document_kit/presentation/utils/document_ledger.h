@@ -1,6 +1,6 @@
 #pragma once
 
-// A document kind's tab on the customer page's ledger, from its spec: the tab
+// A document kind's tab on the customer page's ledger, from its description: the tab
 // (its key, right, name, icon, search hint and empty lines) and one row per
 // document (its number, "Draft <Kind>" without one, the status pill in its
 // look, the grand total, the searchable texts).

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The registry's document kind of the spec's PDF kind.
+// The registry's document kind of the kind description's PDF kind.
 const PdfKind<DocumentPdfView>& documentShareKindOf(const DocumentKindSpec& spec) {
   for (const PdfKind<DocumentPdfView>* kind : {&PdfKinds::invoice, &PdfKinds::quotation}) {
     if (QLatin1String(kind->name) == QLatin1String(spec.pdfKind)) return *kind;
