@@ -144,39 +144,6 @@ bool owes(const CustomerModel& c) { return c.outstandingBalance > 0; }
 
 }  // namespace CustomerTexts
 
-void CustomerListModel::setCustomers(const QList<CustomerModel>& customers, bool hasMore) {
-  const qsizetype held = m_customers.size();
-  bool extends = customers.size() > held && held > 0;
-  for (qsizetype i = 0; extends && i < held; ++i) extends = customers.at(i).id == m_customers.at(i).id;
-  if (extends) {
-    // A next page: the new rows go in after the held ones, and the held rows keep
-    // their place (their numbers are read from the count when painted).
-    if (m_hasMore && !hasMore) {
-      beginRemoveRows({}, int(held), int(held));
-      m_hasMore = false;
-      endRemoveRows();
-    }
-    beginInsertRows({}, int(held), int(customers.size()) - 1);
-    m_customers = customers;
-    endInsertRows();
-    if (hasMore != m_hasMore) {
-      beginInsertRows({}, int(customers.size()), int(customers.size()));
-      m_hasMore = hasMore;
-      endInsertRows();
-    }
-    return;
-  }
-  beginResetModel();
-  m_customers = customers;
-  m_hasMore = hasMore;
-  endResetModel();
-}
-
-int CustomerListModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return int(m_customers.size()) + (m_hasMore && !m_customers.isEmpty() ? 1 : 0);
-}
-
 QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (isLoadingRow(index.row())) {
@@ -184,7 +151,7 @@ QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more clients");
     return {};
   }
-  const CustomerModel& c = m_customers.at(index.row());
+  const CustomerModel& c = recordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
       return CustomerTexts::displayName(c);
@@ -199,7 +166,7 @@ QVariant CustomerListModel::data(const QModelIndex& index, int role) const {
     case CustomerIdRole:
       return c.id;
     case RowNumberRole:
-      return int(m_customers.size()) - index.row();
+      return recordCount() - index.row();
     case LoadingRowRole:
       return false;
     default:

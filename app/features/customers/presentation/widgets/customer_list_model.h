@@ -8,7 +8,8 @@
 
 #include "features/customers/data/models/customer_model.h"
 
-#include <QAbstractListModel>
+#include "core/widgets/paged_rows_model.h"
+
 #include <QList>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -25,7 +26,7 @@ QString money(double amount, const QString& symbol);
 bool owes(const CustomerModel& customer);
 }  // namespace CustomerTexts
 
-class CustomerListModel : public QAbstractListModel {
+class CustomerListModel : public PagedRowsModel<CustomerModel> {
   Q_OBJECT
 
  public:
@@ -35,21 +36,15 @@ class CustomerListModel : public QAbstractListModel {
     LoadingRowRole,  // true for the paging row
   };
 
-  explicit CustomerListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit CustomerListModel(QObject* parent = nullptr) : PagedRowsModel(parent) {}
 
   // Takes the list; a list that extends the held one (a next page) is inserted
   // as new rows, anything else resets the model.
-  void setCustomers(const QList<CustomerModel>& customers, bool hasMore);
-  [[nodiscard]] int customerCount() const { return int(m_customers.size()); }
-  [[nodiscard]] const CustomerModel& customerAt(int row) const { return m_customers.at(row); }
-  [[nodiscard]] bool isLoadingRow(int row) const { return row >= m_customers.size(); }
+  void setCustomers(const QList<CustomerModel>& customers, bool hasMore) { setRecords(customers, hasMore); }
+  [[nodiscard]] int customerCount() const { return recordCount(); }
+  [[nodiscard]] const CustomerModel& customerAt(int row) const { return recordAt(row); }
 
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  QList<CustomerModel> m_customers;
-  bool m_hasMore = false;
 };
 
 struct CustomerPaintStyle {

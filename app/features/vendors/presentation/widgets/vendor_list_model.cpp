@@ -107,37 +107,6 @@ QString money(double amount, const QString& symbol) { return CurrencyNumExt::toC
 
 }  // namespace
 
-void VendorListModel::setVendors(const QList<VendorModel>& vendors, bool hasMore) {
-  const qsizetype held = m_vendors.size();
-  bool extends = vendors.size() > held && held > 0;
-  for (qsizetype i = 0; extends && i < held; ++i) extends = vendors.at(i).id == m_vendors.at(i).id;
-  if (extends) {
-    if (m_hasMore && !hasMore) {
-      beginRemoveRows({}, int(held), int(held));
-      m_hasMore = false;
-      endRemoveRows();
-    }
-    beginInsertRows({}, int(held), int(vendors.size()) - 1);
-    m_vendors = vendors;
-    endInsertRows();
-    if (hasMore != m_hasMore) {
-      beginInsertRows({}, int(vendors.size()), int(vendors.size()));
-      m_hasMore = hasMore;
-      endInsertRows();
-    }
-    return;
-  }
-  beginResetModel();
-  m_vendors = vendors;
-  m_hasMore = hasMore;
-  endResetModel();
-}
-
-int VendorListModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return int(m_vendors.size()) + (m_hasMore && !m_vendors.isEmpty() ? 1 : 0);
-}
-
 QVariant VendorListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (isLoadingRow(index.row())) {
@@ -145,12 +114,12 @@ QVariant VendorListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QStringLiteral("Loading more suppliers");
     return {};
   }
-  const VendorModel& v = m_vendors.at(index.row());
+  const VendorModel& v = recordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
       return v.name;
     case Qt::AccessibleTextRole: {
-      QStringList parts{QString::number(int(m_vendors.size()) - index.row()) + QLatin1Char('.'),
+      QStringList parts{QString::number(recordCount() - index.row()) + QLatin1Char('.'),
                         v.name.isEmpty() ? QStringLiteral("Unnamed supplier") : v.name};
       if (!v.contactPerson.isEmpty()) parts << v.contactPerson;
       if (!v.phone.isEmpty()) parts << v.phone;
@@ -161,7 +130,7 @@ QVariant VendorListModel::data(const QModelIndex& index, int role) const {
     case VendorIdRole:
       return v.id;
     case RowNumberRole:
-      return int(m_vendors.size()) - index.row();
+      return recordCount() - index.row();
     case LoadingRowRole:
       return false;
     default:

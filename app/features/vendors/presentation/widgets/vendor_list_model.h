@@ -8,34 +8,28 @@
 #include "features/vendors/data/models/vendor_model.h"
 
 #include "core/widgets/list_row_swipe.h"
+#include "core/widgets/paged_rows_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
-class VendorListModel : public QAbstractListModel {
+class VendorListModel : public PagedRowsModel<VendorModel> {
   Q_OBJECT
 
  public:
   enum Role { VendorIdRole = Qt::UserRole + 1, RowNumberRole, LoadingRowRole };
 
-  explicit VendorListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit VendorListModel(QObject* parent = nullptr) : PagedRowsModel(parent) {}
 
   // Takes the list; one that extends the held one (a next page) is inserted as
   // new rows, anything else resets the model.
-  void setVendors(const QList<VendorModel>& vendors, bool hasMore);
-  [[nodiscard]] int vendorCount() const { return int(m_vendors.size()); }
-  [[nodiscard]] const VendorModel& vendorAt(int row) const { return m_vendors.at(row); }
-  [[nodiscard]] bool isLoadingRow(int row) const { return row >= m_vendors.size(); }
+  void setVendors(const QList<VendorModel>& vendors, bool hasMore) { setRecords(vendors, hasMore); }
+  [[nodiscard]] int vendorCount() const { return recordCount(); }
+  [[nodiscard]] const VendorModel& vendorAt(int row) const { return recordAt(row); }
 
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  QList<VendorModel> m_vendors;
-  bool m_hasMore = false;
 };
 
 struct VendorPaintStyle {

@@ -1,0 +1,55 @@
+#pragma once
+
+// A list model over the records a paged list holds, plus one last row while
+// more pages exist (the row that says more are loading). A list that extends
+// the held one (a next page) goes in as new rows after the held ones, so those
+// keep their place, selection and focus; any other list resets the model.
+// Subclasses give data() for the record rows and the loading row.
+
+#include <QAbstractListModel>
+#include <QList>
+
+template <typename Record>
+class PagedRowsModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void setRecords(const QList<Record>& records, bool hasMore) {
+    const qsizetype held = m_records.size();
+    bool extends = records.size() > held && held > 0;
+    for (qsizetype i = 0; extends && i < held; ++i) extends = records.at(i).id == m_records.at(i).id;
+    if (!extends) {
+      beginResetModel();
+      m_records = records;
+      m_hasMore = hasMore;
+      endResetModel();
+      return;
+    }
+    if (m_hasMore && !hasMore) {
+      beginRemoveRows({}, int(held), int(held));
+      m_hasMore = false;
+      endRemoveRows();
+    }
+    beginInsertRows({}, int(held), int(records.size()) - 1);
+    m_records = records;
+    endInsertRows();
+    if (hasMore != m_hasMore) {
+      beginInsertRows({}, int(records.size()), int(records.size()));
+      m_hasMore = hasMore;
+      endInsertRows();
+    }
+  }
+
+  [[nodiscard]] int recordCount() const { return int(m_records.size()); }
+  [[nodiscard]] const Record& recordAt(int row) const { return m_records.at(row); }
+  [[nodiscard]] bool isLoadingRow(int row) const { return row >= m_records.size(); }
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {
+    if (parent.isValid()) return 0;
+    return int(m_records.size()) + (m_hasMore && !m_records.isEmpty() ? 1 : 0);
+  }
+
+ private:
+  QList<Record> m_records;
+  bool m_hasMore = false;
+};
