@@ -11,7 +11,9 @@
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
 #include "features/stock_transfers/presentation/providers/stock_transfer_providers.h"
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/sign_out_notice.h"
+#include "support/manual_clock.h"
 #include "support/widget_fixture.h"
 #include "support/wire_status_check.h"
 
@@ -97,22 +99,30 @@ TEST_F(LocationDetailNotifierTest, OnlyTheLatestStockRequestSetsTheLinesAndNoneC
   EXPECT_EQ(stockGets().size(), before);
 }
 
-TEST_F(LocationDetailNotifierTest, ABurstOfSearchesLoadsOnceWithTheLastTextAndAFailureKeepsTheLines) {
+// The search's pause runs on a clock the test moves.
+TEST(LocationDetailSearchTest, ABurstOfSearchesLoadsOnceWithTheLastTextAndAFailureKeepsTheLines) {
+  using namespace std::chrono_literals;
+  auto clock = std::make_shared<ManualClock>();
+  testscope::BackendScope env(QStringLiteral("locations-store"), {clockProvider.overrideWithValue(clock)});
+  const auto stockGets = [&] { return env.backend.requestsTo("GET", "/api/v1/locations/L1/stock"); };
   std::atomic<bool> fail{false};
   env.backend.onJson("GET", "/api/v1/locations/L1", 200, QJsonObject{{"data", QJsonObject{{"_id", "L1"}}}});
   env.backend.on("GET", "/api/v1/locations/L1/stock", [&fail](const RecordedRequest&) {
     if (fail) return ScriptedResponse::message(500, QStringLiteral("down"));
     return stockReply({stockLine("a", 1)});
   });
-  LocationDetailNotifier& n = holder();
+  Subscription keep = env.container->listen(locationDetailProvider(QStringLiteral("L1")), [] {});
+  LocationDetailNotifier& n = env.container->read(locationDetailProvider(QStringLiteral("L1")));
   ASSERT_TRUE(testui::waitUntil([&] { return !n.state().isLoadingStock && n.state().stockItems.size() == 1; }));
   env.backend.clearRequests();
   n.setSearchQuery(QStringLiteral("ab"));
-  QTest::qWait(200);
+  clock->advance(200ms);
   n.setSearchQuery(QStringLiteral("abc"));
   EXPECT_EQ(n.state().searchQuery, QStringLiteral("abc"));
-  QTest::qWait(250);
+  clock->advance(std::chrono::milliseconds(LocationDetailNotifier::kSearchDelayMs - 1));
+  QTest::qWait(100);  // time for a request to arrive, were one sent
   EXPECT_TRUE(stockGets().empty());
+  clock->advance(1ms);
   ASSERT_TRUE(testui::waitUntil([&] { return stockGets().size() == 1; }));
   EXPECT_EQ(stockGets()[0].param("search"), QStringLiteral("abc"));
 

@@ -10,4 +10,4 @@ kavori_test_sources(features_locations_tests
   LIBS kavori_demo_backend kavori_app_wiring kavori_feature_locations)
 kavori_test_sources(features_locations_tests
   SOURCES locations/location_detail_notifier_test.cpp
-  LIBS kavori_feature_locations)
+  LIBS kavori_feature_locations kavori_test_clock)

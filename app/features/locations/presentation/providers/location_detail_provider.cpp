@@ -3,11 +3,12 @@
 #include "features/locations/domain/location_repository.h"
 
 #include "core/errors/error_text.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
+#include "core/utils/clock.h"
 #include "core/utils/json_reader.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
 
 #include <exception>
 
@@ -48,13 +49,12 @@ StockPage stockPageOf(const QJsonObject& data) {
 
 }  // namespace
 
-LocationDetailNotifier::LocationDetailNotifier(std::shared_ptr<LocationRepository> repository, QString locationId)
-    : m_repository(std::move(repository)), m_locationId(std::move(locationId)), m_searchTimer(new QTimer) {
-  m_searchTimer->setSingleShot(true);
-  m_searchTimer->setInterval(kSearchDelayMs);
-  QObject::connect(m_searchTimer.get(), &QTimer::timeout,
-                   [this] { runDetached(loadStockItems(), "LocationDetailNotifier.search"); });
-}
+LocationDetailNotifier::LocationDetailNotifier(std::shared_ptr<LocationRepository> repository, QString locationId,
+                                               std::shared_ptr<Clock> clock)
+    : m_repository(std::move(repository)),
+      m_locationId(std::move(locationId)),
+      m_clock(clock ? std::move(clock) : Clock::steady()),
+      m_searchTimer(m_clock->timer([this] { runDetached(loadStockItems(), "LocationDetailNotifier.search"); })) {}
 
 LocationDetailNotifier::~LocationDetailNotifier() { m_searchTimer->stop(); }
 
@@ -138,14 +138,15 @@ void LocationDetailNotifier::setStockFilter(const QString& filter) {
 
 void LocationDetailNotifier::setSearchQuery(const QString& query) {
   setState(state().copyWith({.errorMessage = state().errorMessage, .searchQuery = query}));
-  m_searchTimer->start();
+  m_searchTimer->start(std::chrono::milliseconds(kSearchDelayMs));
 }
 
 const ProviderFamily<LocationDetailNotifier, QString> locationDetailProvider(
     "locationDetailProvider",
     [](Ref& ref, const QString& id) -> std::shared_ptr<LocationDetailNotifier> {
       ref.watch(locationRepositoryProvider);
-      auto notifier = std::make_shared<LocationDetailNotifier>(ref.readShared(locationRepositoryProvider), id);
+      auto notifier = std::make_shared<LocationDetailNotifier>(ref.readShared(locationRepositoryProvider), id,
+                                                               ref.readShared(clockProvider));
       runDetached(notifier->loadAll(), "locationDetailProvider.loadAll");
       return notifier;
     },

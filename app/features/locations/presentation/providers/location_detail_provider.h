@@ -16,8 +16,9 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+class ClockTimer;
 class LocationRepository;
-class QTimer;
 
 struct LocationDetailState {
   std::optional<LocationModel> location{};
@@ -51,7 +52,9 @@ class LocationDetailNotifier : public StateNotifier<LocationDetailState> {
  public:
   static constexpr int kSearchDelayMs = 350;
 
-  LocationDetailNotifier(std::shared_ptr<LocationRepository> repository, QString locationId);
+  // The search's pause is timed on `clock` (none: the steady clock).
+  LocationDetailNotifier(std::shared_ptr<LocationRepository> repository, QString locationId,
+                         std::shared_ptr<Clock> clock = nullptr);
   ~LocationDetailNotifier() override;
 
   [[nodiscard]] const QString& locationId() const { return m_locationId; }
@@ -70,7 +73,8 @@ class LocationDetailNotifier : public StateNotifier<LocationDetailState> {
  private:
   std::shared_ptr<LocationRepository> m_repository;
   QString m_locationId;
-  std::unique_ptr<QTimer> m_searchTimer;
+  std::shared_ptr<Clock> m_clock;
+  std::unique_ptr<ClockTimer> m_searchTimer;
   LatestRequest m_locationLoads;
   LatestRequest m_stockLoads;
   LatestRequest m_lowStockLoads;
