@@ -80,3 +80,13 @@ bool ResponsiveExtensions::isPortrait(const QWidget* c) {
 FabLocation ResponsiveExtensions::fabLocation(const QWidget* c) {
   return isMobile(c) ? FabLocation::endFloat : FabLocation::centerFloat;
 }
+
+void ResponsiveExtensions::placeFloatingButton(QWidget* host, QWidget* button) {
+  button->adjustSize();
+  const QSize size = button->sizeHint().expandedTo(QSize(1, 1));
+  button->resize(size);
+  const int x = fabLocation(host) == FabLocation::centerFloat ? (host->width() - size.width()) / 2
+                                                              : host->width() - size.width() - 20;
+  button->move(x, host->height() - size.height() - 20);
+  button->raise();
+}

@@ -43,4 +43,7 @@ struct ResponsiveExtensions {
   // Not wider than high.
   static bool isPortrait(const QWidget* context);
   static FabLocation fabLocation(const QWidget* context);
+  // Sizes the floating button (or row of them) to its hint and places it 20 px
+  // above the host's bottom edge, centred or at the right as fabLocation says.
+  static void placeFloatingButton(QWidget* host, QWidget* button);
 };

@@ -653,13 +653,7 @@ void ProductsScreen::applyForm() {
 
 void ProductsScreen::placeFabs() {
   if (!m_fabs) return;
-  m_fabs->adjustSize();
-  const QSize size = m_fabs->sizeHint().expandedTo(QSize(1, 1));
-  m_fabs->resize(size);
-  const int x = ResponsiveExtensions::fabLocation(this) == FabLocation::centerFloat ? (width() - size.width()) / 2
-                                                                                    : width() - size.width() - 20;
-  m_fabs->move(x, height() - size.height() - 20);
-  m_fabs->raise();
+  ResponsiveExtensions::placeFloatingButton(this, m_fabs);
 }
 
 void ProductsScreen::render() {

@@ -587,15 +587,7 @@ void SupportTicketsScreen::refresh() {
   runDetached(m_container.read(supportProvider).fetchTickets(), "[SupportTicketsScreen] load");
 }
 
-void SupportTicketsScreen::placeFab() {
-  m_fab->adjustSize();
-  const QSize size = m_fab->sizeHint();
-  m_fab->resize(size);
-  const int x = ResponsiveExtensions::fabLocation(this) == FabLocation::centerFloat ? (width() - size.width()) / 2
-                                                                                    : width() - size.width() - 20;
-  m_fab->move(x, height() - size.height() - 20);
-  m_fab->raise();
-}
+void SupportTicketsScreen::placeFab() { ResponsiveExtensions::placeFloatingButton(this, m_fab); }
 
 void SupportTicketsScreen::render() {
   // The form follows the window's width (the page may be built before it is placed).

@@ -316,13 +316,7 @@ void VendorsScreen::applyForm() {
 
 void VendorsScreen::placeFab() {
   if (!m_fabGate) return;
-  m_fabGate->adjustSize();
-  const QSize size = m_fabGate->sizeHint().expandedTo(QSize(1, 1));
-  m_fabGate->resize(size);
-  const int x = ResponsiveExtensions::fabLocation(this) == FabLocation::centerFloat ? (width() - size.width()) / 2
-                                                                                    : width() - size.width() - 20;
-  m_fabGate->move(x, height() - size.height() - 20);
-  m_fabGate->raise();
+  ResponsiveExtensions::placeFloatingButton(this, m_fabGate);
 }
 
 void VendorsScreen::fetch(const QString& search) {
