@@ -18,6 +18,7 @@ kavori_add_library(kavori_feature_bookings GUI
     ${_bookings}/presentation/utils/booking_display_helpers.h ${_bookings}/presentation/utils/booking_display_helpers.cpp
     ${_bookings}/presentation/utils/room_directory.h ${_bookings}/presentation/utils/room_directory.cpp
     ${_bookings}/presentation/utils/room_form_record.h ${_bookings}/presentation/utils/room_form_record.cpp
+    ${_bookings}/presentation/widgets/room_filter_parts.h ${_bookings}/presentation/widgets/room_filter_parts.cpp
     ${_bookings}/presentation/widgets/room_list_model.h ${_bookings}/presentation/widgets/room_list_model.cpp
     ${_bookings}/presentation/widgets/select_room_bottom_sheet.h ${_bookings}/presentation/widgets/select_room_bottom_sheet.cpp
     ${_bookings}/presentation/screens/rooms_list_screen.h ${_bookings}/presentation/screens/rooms_list_screen.cpp

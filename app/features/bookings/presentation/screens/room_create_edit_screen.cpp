@@ -5,6 +5,7 @@
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 #include "features/bookings/presentation/utils/room_directory.h"
 #include "features/bookings/presentation/utils/room_form_record.h"
+#include "features/bookings/presentation/widgets/room_filter_parts.h"
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/errors/error_text.h"
@@ -198,7 +199,6 @@ void RoomCreateEditScreen::buildForm() {
   scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("roomFormPage"));
-  page->setAutoFillBackground(false);
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(20, 24, 20, 32);
   m_column = new QWidget(page);
@@ -356,6 +356,9 @@ void RoomCreateEditScreen::buildForm() {
   outer->addLayout(centred);
   outer->addStretch();
   scroll->setWidget(page);
+  // The page's own background shows through, in either theme (the scroll area
+  // fills its widget unless told not to once it holds it).
+  page->setAutoFillBackground(false);
   m_body->setContentPage(scroll);
   m_form->setOnSubmit([this] { submit(); });
   placeSections();
@@ -425,10 +428,7 @@ QAbstractButton* RoomCreateEditScreen::statusTile(const QString& status) const {
 }
 
 AppFilterChip* RoomCreateEditScreen::amenityChip(const QString& amenity) const {
-  for (const auto& [value, chip] : m_chips) {
-    if (value == amenity) return chip;
-  }
-  return nullptr;
+  return RoomFilterParts::chipOf(m_chips, amenity);
 }
 
 QString RoomCreateEditScreen::amenitiesLine() const {

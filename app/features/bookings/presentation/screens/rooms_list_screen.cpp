@@ -3,10 +3,10 @@
 #include "features/bookings/presentation/providers/room_provider.h"
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 #include "features/bookings/presentation/utils/room_directory.h"
+#include "features/bookings/presentation/widgets/room_filter_parts.h"
 #include "features/bookings/presentation/widgets/room_list_model.h"
 #include "features/business/presentation/providers/business_provider.h"
 
-#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
 #include "core/theme/app_text_styles.h"
@@ -23,7 +23,6 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QGridLayout>
@@ -124,58 +123,34 @@ QWidget* RoomsListScreen::buildFilterBar() {
   m_filterGrid->setHorizontalSpacing(16);
   m_filterGrid->setVerticalSpacing(8);
 
-  AppSearchBarOptions search;
-  search.hintText = QStringLiteral("Search room number or name...");
-  search.debounce = std::chrono::milliseconds(400);
-  search.minLength = 3;
-  search.isDark = m_dark;
-  search.clock = m_container.readShared(clockProvider);
-  search.trailing = new QWidget;
-  search.trailing->setFixedSize(0, 0);
-  search.onSearch = [this](const QString& text) {
-    m_query = text;
-    render();
-  };
-  m_search = new AppSearchBar(std::move(search), bar);
-  m_search->lineEdit()->setAccessibleName(QStringLiteral("Search rooms"));
-
-  auto* chips = new QWidget;
-  auto* row = new QHBoxLayout(chips);
-  row->setContentsMargins(0, 2, 0, 2);
-  row->setSpacing(8);
-  const auto addChip = [&](const QString& value, const QString& label, bool category) {
-    auto* chip = new AppFilterChip(
-        label, value.isEmpty(), m_dark,
-        [this, value, category] {
-          if (category) {
-            setCategory(value);
-          } else {
-            setStatus(value);
-          }
-        },
-        chips);
-    (category ? m_categoryChips : m_statusChips).append({value, chip});
-    row->addWidget(chip);
-  };
-  addChip(QString(), QStringLiteral("All Categories"), true);
-  for (const QString& category : bookings::roomCategories()) {
-    addChip(category, bookings::roomCategoryLabel(category), true);
-  }
-  auto* divider = new QWidget(chips);
-  divider->setFixedSize(1, 24);
-  divider->setAutoFillBackground(true);
-  QPalette line = divider->palette();
-  line.setColor(QPalette::Window, PanelParts::neutralBorder(m_dark));
-  divider->setPalette(line);
-  row->addWidget(divider);
-  addChip(QString(), QStringLiteral("All Statuses"), false);
-  for (const QString& status : RoomDirectory::statusFilters()) {
-    addChip(status, bookings::housekeepingStatusLabel(status), false);
-  }
-  row->addStretch();
-  auto* scroll = new MouseHorizontalScroll(chips);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_chips = scroll;
+  m_search = RoomFilterParts::searchBar(
+      m_container, QStringLiteral("Search room number or name..."), QStringLiteral("Search rooms"), m_dark,
+      [this](const QString& text) {
+        m_query = text;
+        render();
+      },
+      bar);
+  m_chips = RoomFilterParts::chipRow([this](QHBoxLayout* row, QWidget* holder) {
+    RoomFilterParts::addChip(m_categoryChips, row, holder, QString(), QStringLiteral("All Categories"), m_dark,
+                             [this] { setCategory(QString()); });
+    for (const QString& category : bookings::roomCategories()) {
+      RoomFilterParts::addChip(m_categoryChips, row, holder, category, bookings::roomCategoryLabel(category), m_dark,
+                               [this, category] { setCategory(category); });
+    }
+    auto* divider = new QWidget(holder);
+    divider->setFixedSize(1, 24);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, PanelParts::neutralBorder(m_dark));
+    divider->setPalette(line);
+    row->addWidget(divider);
+    RoomFilterParts::addChip(m_statusChips, row, holder, QString(), QStringLiteral("All Statuses"), m_dark,
+                             [this] { setStatus(QString()); });
+    for (const QString& status : RoomDirectory::statusFilters()) {
+      RoomFilterParts::addChip(m_statusChips, row, holder, status, bookings::housekeepingStatusLabel(status), m_dark,
+                               [this, status] { setStatus(status); });
+    }
+  });
   placeFilterBar();
   return bar;
 }
@@ -198,17 +173,11 @@ void RoomsListScreen::placeFilterBar() {
 }
 
 AppFilterChip* RoomsListScreen::categoryChip(const QString& category) const {
-  for (const auto& [value, chip] : m_categoryChips) {
-    if (value == category) return chip;
-  }
-  return nullptr;
+  return RoomFilterParts::chipOf(m_categoryChips, category);
 }
 
 AppFilterChip* RoomsListScreen::statusChip(const QString& status) const {
-  for (const auto& [value, chip] : m_statusChips) {
-    if (value == status) return chip;
-  }
-  return nullptr;
+  return RoomFilterParts::chipOf(m_statusChips, status);
 }
 
 void RoomsListScreen::setCategory(const QString& category) {
@@ -275,7 +244,8 @@ void RoomsListScreen::applyForm() {
   if (!m_table) layOutCards();
   // The header's columns line up with the rows beside the list's scroll bar.
   QScrollBar* bar = m_view->verticalScrollBar();
-  m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
+  const QMargins beside(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
+  if (m_header->contentsMargins() != beside) m_header->setContentsMargins(beside);
 }
 
 void RoomsListScreen::layOutCards() {
@@ -319,8 +289,8 @@ void RoomsListScreen::render() {
   style.isDark = m_dark;
   style.currencyCode = RoomDirectory::currencyCodeOf(m_container.read(businessProvider).state());
   m_delegate->setStyle(style);
-  for (const auto& [value, chip] : m_categoryChips) chip->setSelected(value == m_category);
-  for (const auto& [value, chip] : m_statusChips) chip->setSelected(value == m_status);
+  RoomFilterParts::select(m_categoryChips, m_category);
+  RoomFilterParts::select(m_statusChips, m_status);
   const QList<RoomModel> shown = RoomDirectory::shown(state.rooms, m_query, m_category, m_status);
   m_model->setRooms(shown);
   // Numbers are read from the count: the rows on screen paint again.

@@ -36,6 +36,13 @@ struct RoomFonts {
   }
 };
 
+// The fonts of a theme, made once: every row painted uses them.
+const RoomFonts& roomFontsOf(bool isDark) {
+  static const RoomFonts light(false);
+  static const RoomFonts dark(true);
+  return isDark ? dark : light;
+}
+
 QString roomElided(const QFont& font, const QString& text, int width) {
   return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width));
 }
@@ -128,7 +135,7 @@ const QList<int>& RoomTableHeader::flexes() {
 
 void RoomTableRow::paint(QPainter& p, const QRect& rect, const RoomModel& room, int rowNumber,
                          const RoomPaintStyle& style, bool hovered, bool focused) {
-  const RoomFonts fonts(style.isDark);
+  const RoomFonts& fonts = roomFontsOf(style.isDark);
   const QColor strong = PanelParts::strongText(style.isDark);
   const QColor muted = PanelParts::mutedText(style.isDark);
   const QRect card = rect.adjusted(0, 4, 0, -4);
@@ -184,7 +191,7 @@ QSize RoomCard::cellFor(int width) {
 
 void RoomCard::paint(QPainter& p, const QRect& rect, const RoomModel& room, int rowNumber, const RoomPaintStyle& style,
                      bool hovered, bool focused) {
-  const RoomFonts fonts(style.isDark);
+  const RoomFonts& fonts = roomFontsOf(style.isDark);
   const QColor strong = PanelParts::strongText(style.isDark);
   const QColor muted = PanelParts::mutedText(style.isDark);
   const QColor status = bookings::housekeepingStatusColor(room.housekeepingStatus);

@@ -3,10 +3,10 @@
 #include "features/bookings/data/repositories/room_repository.h"
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 #include "features/bookings/presentation/utils/room_directory.h"
+#include "features/bookings/presentation/widgets/room_filter_parts.h"
 #include "features/business/presentation/providers/business_provider.h"
 
 #include "core/errors/error_text.h"
-#include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/text_colors.h"
@@ -19,7 +19,6 @@
 #include "core/widgets/card_table_painter.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/progress_ring.h"
 
@@ -195,39 +194,22 @@ SelectRoomBottomSheet::SelectRoomBottomSheet(ProviderContainer& container, Confi
   header->addWidget(close);
   column->addLayout(header);
 
-  AppSearchBarOptions search;
-  search.hintText = QStringLiteral("Search available rooms...");
-  search.debounce = std::chrono::milliseconds(400);
-  search.minLength = 3;
-  search.isDark = isDark;
-  search.clock = container.readShared(clockProvider);
-  search.trailing = new QWidget;
-  search.trailing->setFixedSize(0, 0);
-  search.onSearch = [this](const QString& text) {
-    m_query = text;
-    render();
-  };
-  m_search = new AppSearchBar(std::move(search), this);
-  m_search->lineEdit()->setAccessibleName(QStringLiteral("Search available rooms"));
+  m_search = RoomFilterParts::searchBar(
+      container, QStringLiteral("Search available rooms..."), QStringLiteral("Search available rooms"), isDark,
+      [this](const QString& text) {
+        m_query = text;
+        render();
+      },
+      this);
   column->addWidget(m_search);
-
-  auto* chips = new QWidget;
-  auto* row = new QHBoxLayout(chips);
-  row->setContentsMargins(0, 2, 0, 2);
-  row->setSpacing(8);
-  QStringList values{QString()};
-  values << bookings::roomCategories();
-  for (const QString& value : values) {
-    auto* chip = new AppFilterChip(
-        value.isEmpty() ? QStringLiteral("All Categories") : bookings::roomCategoryLabel(value), value.isEmpty(),
-        isDark, [this, value] { setCategory(value); }, chips);
-    row->addWidget(chip);
-    m_chips.append({value, chip});
-  }
-  row->addStretch();
-  auto* scroll = new MouseHorizontalScroll(chips);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  column->addWidget(scroll);
+  column->addWidget(RoomFilterParts::chipRow([this, isDark](QHBoxLayout* row, QWidget* holder) {
+    RoomFilterParts::addChip(m_chips, row, holder, QString(), QStringLiteral("All Categories"), isDark,
+                             [this] { setCategory(QString()); });
+    for (const QString& value : bookings::roomCategories()) {
+      RoomFilterParts::addChip(m_chips, row, holder, value, bookings::roomCategoryLabel(value), isDark,
+                               [this, value] { setCategory(value); });
+    }
+  }));
 
   m_stack = new QStackedWidget(this);
   m_ring = new QWidget(m_stack);
@@ -303,10 +285,7 @@ QString SelectRoomBottomSheet::tileTitle(const RoomModel& room) {
 }
 
 AppFilterChip* SelectRoomBottomSheet::categoryChip(const QString& category) const {
-  for (const auto& [value, chip] : m_chips) {
-    if (value == category) return chip;
-  }
-  return nullptr;
+  return RoomFilterParts::chipOf(m_chips, category);
 }
 
 QString SelectRoomBottomSheet::shownBody() const {
@@ -364,7 +343,7 @@ QCoro::Task<> SelectRoomBottomSheet::fetch(QPointer<SelectRoomBottomSheet> self,
 }
 
 void SelectRoomBottomSheet::render() {
-  for (const auto& [value, chip] : m_chips) chip->setSelected(value == m_category);
+  RoomFilterParts::select(m_chips, m_category);
   QList<RoomModel> shown;
   for (const RoomModel& room : m_available) {
     const bool matches = m_query.isEmpty() || room.roomNumber.contains(m_query, Qt::CaseInsensitive) ||
