@@ -261,6 +261,21 @@ TEST_F(RoomsScreenTest, TheListFiltersTheSeedOnTheDeviceAndNumbersItsRowsDownwar
   search->clear();
   EXPECT_EQ(list()->listModel()->roomCount(), 14);
 
+  // Tab walks the search, every chip, the list and "Add Room".
+  {
+    std::set<QWidget*> reached;
+    search->setFocus();
+    for (int i = 0; i < 30; ++i) {
+      reached.insert(QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QList<QWidget*> wanted{list()->listView(), list()->addRoomButton(), list()->categoryChip({}),
+                           list()->statusChip({})};
+    for (const QString& category : bookings::roomCategories()) wanted << list()->categoryChip(category);
+    for (const QString& status : RoomDirectory::statusFilters()) wanted << list()->statusChip(status);
+    for (QWidget* w : wanted) EXPECT_TRUE(reached.count(w)) << w->accessibleName().toStdString();
+  }
+
   // The table from a window of 800, the cards below it.
   root->resize(800, 900);
   ASSERT_TRUE(testui::waitUntil([&] { return list()->showsTable(); }));
