@@ -1,7 +1,11 @@
-# Employees: the staff record, its repository and the employee list.
+# Employees: the permission catalogue, the staff record, its repository and the
+# shared employee list (no screens: the location staff tab, the handover and the
+# analytics read the list); above them, the staff screens.
 set(_emp "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_employees GUI
   SOURCES
+    ${_emp}/domain/permission_map.h ${_emp}/domain/permission_map.cpp
+    ${_emp}/domain/employee_permission_catalog.h ${_emp}/domain/employee_permission_catalog.cpp
     ${_emp}/data/models/employee_model.h ${_emp}/data/models/employee_model.cpp
     ${_emp}/domain/employee_repository.h
     ${_emp}/data/repositories/employee_repository_impl.h ${_emp}/data/repositories/employee_repository_impl.cpp
