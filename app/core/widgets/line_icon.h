@@ -72,4 +72,8 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  shield,
+  people,    // two persons, one behind the other
+  eye,       // an open eye
+  eyeSlash,  // the eye struck through
 };

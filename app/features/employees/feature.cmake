@@ -12,3 +12,17 @@ kavori_add_library(kavori_feature_employees GUI
     ${_emp}/presentation/providers/employees_provider.h ${_emp}/presentation/providers/employees_provider.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_employees)
+
+kavori_add_library(kavori_feature_employees_screens GUI
+  SOURCES
+    ${_emp}/presentation/utils/employee_form.h ${_emp}/presentation/utils/employee_form.cpp
+    ${_emp}/presentation/widgets/help_tip.h ${_emp}/presentation/widgets/help_tip.cpp
+    ${_emp}/presentation/widgets/employee_permissions_matrix.h
+    ${_emp}/presentation/widgets/employee_permissions_matrix.cpp
+    ${_emp}/presentation/widgets/branch_assignment_card.h ${_emp}/presentation/widgets/branch_assignment_card.cpp
+    ${_emp}/presentation/widgets/employee_list_model.h ${_emp}/presentation/widgets/employee_list_model.cpp
+    ${_emp}/presentation/screens/employee_create_screen.h ${_emp}/presentation/screens/employee_create_screen.cpp
+    ${_emp}/presentation/screens/employee_list_screen.h ${_emp}/presentation/screens/employee_list_screen.cpp
+  LIBS kavori_core kavori_feature_employees kavori_session kavori_feature_business kavori_feature_auth
+       kavori_feature_locations_data)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_employees_screens)
