@@ -106,6 +106,7 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 6), QPointF(12, 12), QPointF(7, 18), QPointF(7, 21)}));
       p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
       break;
+    case LineIcon::shield:
     case LineIcon::shieldSlash: {
       QPainterPath shield;
       shield.moveTo(12, 2.5);
@@ -114,17 +115,7 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
       shield.closeSubpath();
       p.drawPath(shield);
-      p.drawLine(QPointF(3, 3), QPointF(21, 21));
-      break;
-    }
-    case LineIcon::shield: {
-      QPainterPath shield;
-      shield.moveTo(12, 2.5);
-      shield.lineTo(19.5, 5.5);
-      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-      shield.closeSubpath();
-      p.drawPath(shield);
+      if (icon == LineIcon::shieldSlash) p.drawLine(QPointF(3, 3), QPointF(21, 21));
       break;
     }
     case LineIcon::people:

@@ -312,7 +312,8 @@ const QStringList& Catalog::keys() {
 
 PermissionMap Catalog::defaults() {
   PermissionMap out;
-  for (const QString& key : keys()) out.set(key, false);
+  out.reserve(keys().size());
+  for (const QString& key : keys()) out.append(key, false);
   return out;
 }
 

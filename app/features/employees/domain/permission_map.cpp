@@ -4,29 +4,43 @@
 
 #include <QJsonObject>
 
+const QHash<QString, qsizetype>& PermissionMap::index() const {
+  if (!m_indexed) {
+    m_index.clear();
+    m_index.reserve(m_entries.size());
+    for (qsizetype i = 0; i < m_entries.size(); ++i) m_index.insert(m_entries.at(i).key, i);
+    m_indexed = true;
+  }
+  return m_index;
+}
+
 bool PermissionMap::value(const QString& key) const {
-  const auto it = m_index.constFind(key);
-  return it != m_index.constEnd() && m_entries.at(*it).granted;
+  const auto it = index().constFind(key);
+  return it != index().constEnd() && m_entries.at(*it).granted;
 }
 
 void PermissionMap::set(const QString& key, bool granted) {
-  const auto it = m_index.constFind(key);
-  if (it != m_index.constEnd()) {
+  const auto it = index().constFind(key);
+  if (it != index().constEnd()) {
     m_entries[*it].granted = granted;
     return;
   }
-  m_index.insert(key, m_entries.size());
+  append(key, granted);
+}
+
+void PermissionMap::append(const QString& key, bool granted) {
+  if (m_indexed) m_index.insert(key, m_entries.size());
   m_entries.append(Entry{key, granted});
 }
 
 void PermissionMap::remove(const QString& key) {
-  const auto it = m_index.constFind(key);
-  if (it == m_index.constEnd()) return;
-  const qsizetype at = *it;
-  m_entries.removeAt(at);
-  m_index.erase(it);
-  for (qsizetype i = at; i < m_entries.size(); ++i) m_index[m_entries.at(i).key] = i;
+  const auto it = index().constFind(key);
+  if (it == index().constEnd()) return;
+  m_entries.removeAt(*it);
+  m_indexed = false;
 }
+
+void PermissionMap::reserve(qsizetype size) { m_entries.reserve(size); }
 
 QStringList PermissionMap::keys() const {
   QStringList out;
@@ -52,10 +66,11 @@ OrderedJson PermissionMap::toJson() const {
 
 PermissionMap PermissionMap::fromJson(const QJsonObject& object) {
   PermissionMap out;
-  out.m_entries.reserve(object.size());
+  out.reserve(object.size());
+  // An object's keys are unique already.
   for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
     const QJsonValue v = it.value();
-    out.set(it.key(), v.isBool() && v.toBool());
+    out.append(it.key(), v.isBool() && v.toBool());
   }
   return out;
 }

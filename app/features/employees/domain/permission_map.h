@@ -26,10 +26,14 @@ class PermissionMap {
 
   // False for a key the map does not hold.
   [[nodiscard]] bool value(const QString& key) const;
-  [[nodiscard]] bool contains(const QString& key) const { return m_index.contains(key); }
+  [[nodiscard]] bool contains(const QString& key) const { return index().contains(key); }
   // A held key keeps its place; a new one goes at the end.
   void set(const QString& key, bool granted);
+  // Adds a key the map does not hold yet, at the end (the caller knows it is new).
+  void append(const QString& key, bool granted);
   void remove(const QString& key);
+  // Room for `size` keys in all.
+  void reserve(qsizetype size);
 
   [[nodiscard]] qsizetype size() const { return m_entries.size(); }
   [[nodiscard]] bool isEmpty() const { return m_entries.isEmpty(); }
@@ -50,6 +54,11 @@ class PermissionMap {
   friend bool operator==(const PermissionMap& a, const PermissionMap& b) { return a.m_entries == b.m_entries; }
 
  private:
+  // Key to position, made at the first look-up: a list of thousands of
+  // employees only walks their maps.
+  const QHash<QString, qsizetype>& index() const;
+
   QList<Entry> m_entries;
-  QHash<QString, qsizetype> m_index;  // key -> position in m_entries
+  mutable QHash<QString, qsizetype> m_index;
+  mutable bool m_indexed = false;
 };

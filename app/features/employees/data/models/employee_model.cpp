@@ -58,9 +58,11 @@ void readAllowed(EmployeeModel& e, const FieldInput& in) {
 
 // The sent map (absent or null: none), then the older keys it lacks as false.
 void readPermissions(EmployeeModel& e, const FieldInput& in) {
-  if (const std::optional<QJsonObject> sent = in.json.optObject(in.key)) e.permissions = PermissionMap::fromJson(*sent);
+  const QJsonObject sent = in.json.optObject(in.key).value_or(QJsonObject());
+  e.permissions = PermissionMap::fromJson(sent);
+  e.permissions.reserve(e.permissions.size() + EmployeePermissionCatalog::legacyKeys().size());
   for (const QString& key : EmployeePermissionCatalog::legacyKeys()) {
-    if (!e.permissions.contains(key)) e.permissions.set(key, false);
+    if (!sent.contains(key)) e.permissions.append(key, false);
   }
 }
 

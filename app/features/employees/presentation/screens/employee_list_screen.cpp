@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kContentMaxWidth = 1920;
@@ -53,6 +55,27 @@ class EmployeeListGates : public PermissionGates {
 
  private:
   ProviderContainer& m_container;
+};
+
+// The staff list. A table row keeps its height whatever it shows, so a changed
+// row is repainted alone; QListView would lay every row out again (a card's
+// height follows its chips, so the cards still are).
+class EmployeeListView : public QListView {
+ public:
+  using QListView::QListView;
+  void setFixedRowHeights(bool fixed) { m_fixed = fixed; }
+
+ protected:
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+    if (m_fixed && topLeft == bottomRight) {
+      QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+      return;
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+  }
+
+ private:
+  bool m_fixed = false;
 };
 
 QCoro::Task<> employeeListPush(AppRouter* router, QString path, std::any extra) {
@@ -156,7 +179,7 @@ EmployeeListScreen::EmployeeListScreen(ProviderContainer& container, AppRouter& 
   listCol->addWidget(m_header);
   m_model = new EmployeeListModel(this);
   m_delegate = new EmployeeRowDelegate(m_dark, this);
-  m_view = new QListView(m_list);
+  m_view = new EmployeeListView(m_list);
   setUpRecordList(m_view, QStringLiteral("employeeList"), QStringLiteral("Employees"), m_model, m_delegate, {});
   // Cards follow their chips, and the last row keeps room under it.
   m_view->setUniformItemSizes(false);
@@ -181,11 +204,15 @@ EmployeeListScreen::EmployeeListScreen(ProviderContainer& container, AppRouter& 
   fab.onPressed = [this] { openCreate(); };
   m_fab = new AppFloatingButton(std::move(fab), this);
 
-  const auto schedule = [this] { QTimer::singleShot(0, this, [this] { render(); }); };
   // Watching the list keeps it (and its first load) alive while the screen shows.
-  m_employees = container.listen(employeesProvider, schedule);
-  m_session = container.listen(authProvider, schedule);
-  m_business = container.listen(businessProvider, schedule);
+  m_employees = container.listen(employeesProvider, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
+  // The viewer's gates decide the chips: a new session or profile asks them again.
+  const auto gatesChanged = [this] {
+    m_gatesChanged = true;
+    QTimer::singleShot(0, this, [this] { render(); });
+  };
+  m_session = container.listen(authProvider, gatesChanged);
+  m_business = container.listen(businessProvider, gatesChanged);
   m_wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile;
   applyForm();
   render();
@@ -219,6 +246,7 @@ void EmployeeListScreen::resizeEvent(QResizeEvent* event) {
 void EmployeeListScreen::applyForm() {
   m_header->setVisible(m_wide);
   m_delegate->setWide(m_wide);
+  static_cast<EmployeeListView*>(m_view)->setFixedRowHeights(m_wide);
   m_view->reset();
   m_view->doItemsLayout();
 }
@@ -229,7 +257,7 @@ void EmployeeListScreen::render() {
   if (widthChangesForm(m_wide)) applyForm();
   const AsyncValue<QList<EmployeeModel>>& state = m_container.read(employeesProvider).state();
   if (state.hasValue()) {
-    m_model->setEmployees(state.value(), EmployeeListGates(m_container));
+    m_model->setEmployees(state.value(), EmployeeListGates(m_container), std::exchange(m_gatesChanged, false));
     QScrollBar* bar = m_view->verticalScrollBar();
     m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
   }

@@ -70,6 +70,7 @@ class EmployeeListScreen : public RecordListScreen {
   AppRouter& m_router;
   bool m_dark = false;
   bool m_wide = true;
+  bool m_gatesChanged = true;
   Subscription m_employees;
   Subscription m_session;
   Subscription m_business;

@@ -49,6 +49,12 @@ struct Fonts {
   }
 };
 
+// The fonts are the same in either theme: made once, not on every painted row.
+const Fonts& employeeListFonts() {
+  static const Fonts fonts(false);
+  return fonts;
+}
+
 QString elided(const QFont& font, const QString& text, int width) {
   return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width));
 }
@@ -110,10 +116,13 @@ QString toggleWord(const EmployeeModel& e) {
 }
 
 int buttonWidth(const QString& text) {
-  QFont f = AppTextStyles::bodyMedium(false).font();
-  f.setPixelSize(13);
-  f.setWeight(QFont::Bold);
-  return QFontMetrics(f).horizontalAdvance(text) + 28;
+  static const QFontMetrics metrics = [] {
+    QFont f = AppTextStyles::bodyMedium(false).font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::Bold);
+    return QFontMetrics(f);
+  }();
+  return metrics.horizontalAdvance(text) + 28;
 }
 
 }  // namespace
@@ -145,35 +154,46 @@ EmployeeChips::Chip EmployeeChips::of(const QString& key, bool isDark) {
   return {QString::fromUtf8(it->label), isDark ? it->dark : it->light};
 }
 
-void EmployeeListModel::setEmployees(const QList<EmployeeModel>& employees, const PermissionGates& gates) {
-  QList<QStringList> chips;
-  chips.reserve(employees.size());
-  for (const EmployeeModel& e : employees) {
+void EmployeeListModel::setEmployees(const QList<EmployeeModel>& employees, const PermissionGates& gates,
+                                     bool gatesChanged) {
+  // Each key's answer once: every row asks the same few keys.
+  QHash<QString, bool> visible;
+  const auto chipsOf = [&](const EmployeeModel& e) {
     QStringList shown;
     for (const PermissionMap::Entry& entry : e.permissions.entries()) {
-      if (entry.granted && EmployeePermissionCatalog::isPermissionVisible(entry.key, gates)) shown << entry.key;
+      if (!entry.granted) continue;
+      auto it = visible.constFind(entry.key);
+      if (it == visible.constEnd()) {
+        it = visible.insert(entry.key, EmployeePermissionCatalog::isPermissionVisible(entry.key, gates));
+      }
+      if (*it) shown << entry.key;
     }
-    chips.append(shown);
-  }
+    return shown;
+  };
   bool same = employees.size() == m_employees.size();
   for (qsizetype i = 0; same && i < employees.size(); ++i) same = employees[i].id == m_employees[i].id;
   if (!same) {
     beginResetModel();
     m_employees = employees;
-    m_chips = chips;
+    m_chips.clear();
+    m_chips.reserve(employees.size());
+    for (const EmployeeModel& e : employees) m_chips.append(chipsOf(e));
     endResetModel();
     return;
   }
   for (qsizetype i = 0; i < employees.size(); ++i) {
     const EmployeeModel& now = employees[i];
     const EmployeeModel& was = m_employees[i];
-    const bool changed =
-        chips[i] != m_chips[i] || now.fullName != was.fullName || now.email != was.email || now.phone != was.phone ||
-        now.status.wire() != was.status.wire() || now.designation != was.designation ||
-        now.isPasswordChangeRequired != was.isPasswordChangeRequired || !(now.permissions == was.permissions);
+    const bool samePermissions = now.permissions == was.permissions;
+    QStringList chips = samePermissions && !gatesChanged ? m_chips[i] : chipsOf(now);
+    const bool changed = chips != m_chips[i] || !samePermissions || now.fullName != was.fullName ||
+                         now.email != was.email || now.phone != was.phone || now.status.wire() != was.status.wire() ||
+                         now.designation != was.designation ||
+                         now.isPasswordChangeRequired != was.isPasswordChangeRequired;
+    if (!changed) continue;
     m_employees[i] = now;
-    m_chips[i] = chips[i];
-    if (changed) emit dataChanged(index(int(i)), index(int(i)));
+    m_chips[i] = std::move(chips);
+    emit dataChanged(index(int(i)), index(int(i)));
   }
 }
 
@@ -225,7 +245,7 @@ QList<QRect> EmployeeTableRow::columns(const QRect& content) {
 }
 
 int EmployeeCard::height(const EmployeeModel& e, const QStringList& chips, int width) {
-  const Fonts fonts(false);
+  const Fonts& fonts = employeeListFonts();
   const int inner = width - 1 - 2 * kPad;
   int h = kPad + headerHeight(e) + 14 + 16 + 8;
   const int rows = employeeChipRows(chips, false, inner);
@@ -306,7 +326,7 @@ void EmployeeRowDelegate::paintRow(QPainter& p, const QRect& rect, const QModelI
                                    bool focused) const {
   const auto* model = static_cast<const EmployeeListModel*>(index.model());
   const EmployeeModel& e = model->employeeAt(index.row());
-  const Fonts fonts(m_dark);
+  const Fonts& fonts = employeeListFonts();
   const QColor strong = PanelParts::strongText(m_dark);
   const QColor muted = PanelParts::mutedText(m_dark);
   const QRect card = rect.adjusted(0, 4, -1, -5);
@@ -314,9 +334,9 @@ void EmployeeRowDelegate::paintRow(QPainter& p, const QRect& rect, const QModelI
   p.setBrush(hovered ? PanelParts::fieldFill(m_dark) : PanelParts::surface(m_dark));
   p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   const QList<QRect> cols = EmployeeTableRow::columns(card.adjusted(16, 0, -16, 0));
-  const TextStyle numberStyle = AppCardTable::rowNumberStyle(m_dark, 13);
-  p.setFont(numberStyle.font());
-  p.setPen(numberStyle.color);
+  static const QFont numberFont = AppCardTable::rowNumberStyle(false, 13).font();
+  p.setFont(numberFont);
+  p.setPen(AppCardTable::rowNumberStyle(m_dark, 13).color);
   p.drawText(cols[0], Qt::AlignLeft | Qt::AlignVCenter,
              QString::number(index.data(EmployeeListModel::RowNumberRole).toInt()) + QLatin1Char('.'));
 
@@ -369,7 +389,7 @@ void EmployeeRowDelegate::paintCard(QPainter& p, const QRect& rect, const QModel
   const auto* model = static_cast<const EmployeeListModel*>(index.model());
   const EmployeeModel& e = model->employeeAt(index.row());
   const QStringList& chips = model->chipsAt(index.row());
-  const Fonts fonts(m_dark);
+  const Fonts& fonts = employeeListFonts();
   const QColor strong = PanelParts::strongText(m_dark);
   const QColor muted = PanelParts::mutedText(m_dark);
   const bool suspended = isSuspended(e);

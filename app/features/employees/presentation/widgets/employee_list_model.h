@@ -40,8 +40,9 @@ class EmployeeListModel : public QAbstractListModel {
 
   // The employees and the chips each shows (its granted keys the viewer's gates
   // show, in its map's order). The same employees in the same order change in
-  // place (only the rows that differ are repainted); anything else resets.
-  void setEmployees(const QList<EmployeeModel>& employees, const PermissionGates& gates);
+  // place (only the rows that differ are repainted); anything else resets. The
+  // chips of an unchanged map are kept unless the gates may answer otherwise now.
+  void setEmployees(const QList<EmployeeModel>& employees, const PermissionGates& gates, bool gatesChanged = true);
   [[nodiscard]] int employeeCount() const { return int(m_employees.size()); }
   [[nodiscard]] const EmployeeModel& employeeAt(int row) const { return m_employees.at(row); }
   [[nodiscard]] const QStringList& chipsAt(int row) const { return m_chips.at(row); }
