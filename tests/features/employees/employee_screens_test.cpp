@@ -444,6 +444,14 @@ TEST_F(EmployeeScreensTest, TheDirectoryInTableAndCards) {
   EXPECT_TRUE(model->index(pending).data(Qt::AccessibleDescriptionRole).toString().contains("suspends"));
   settle();
   shot(QStringLiteral("employee_list_cards"));
+
+  // Both forms in the dark theme.
+  start(QStringLiteral("/employees"), 1440, 900, true);
+  ASSERT_TRUE(listShown());
+  shot(QStringLiteral("employee_list_wide_dark"));
+  start(QStringLiteral("/employees"), 375, 812, true);
+  ASSERT_TRUE(listShown());
+  shot(QStringLiteral("employee_list_cards_dark"));
 }
 
 TEST_F(EmployeeScreensTest, SuspendingAsksThenSendsTheWholeMapAndRepaintsOneRow) {

@@ -7,6 +7,9 @@
 #include "core/utils/ordered_json.h"
 
 #include <exception>
+#include <type_traits>
+
+static_assert(!std::is_aggregate_v<EmployeeUpdateOptions>, "passed to a coroutine: not an aggregate");
 
 EmployeesNotifier::EmployeesNotifier(std::shared_ptr<EmployeeRepository> repository)
     : m_repository(std::move(repository)) {}
