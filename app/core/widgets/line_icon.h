@@ -76,4 +76,6 @@ enum class LineIcon {
   people,    // two persons, one behind the other
   eye,       // an open eye
   eyeSlash,  // the eye struck through
+  bed,       // a bed seen from the side, its pillow at the left
+  sparkles,  // a large and a small four-pointed star
 };
