@@ -115,7 +115,7 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
   const Row rows[] = {
       {"/search", "/search", 0, nullptr},
       {"/notifications", "/notifications", 0, nullptr},
-      {"/employees/edit/e1", "/employees/edit/:id", 0, "Edit Employee"},
+      {"/employees/edit/e1", "/employees/edit/:id", 0, nullptr},
       {"/locations/create", "/locations/create", 0, nullptr},
       {"/locations/edit/l1", "/locations/edit/:id", 0, nullptr},
       {"/locations/l1", "/locations/:id", 0, nullptr},

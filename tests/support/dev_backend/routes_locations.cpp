@@ -1,7 +1,8 @@
 // The demo back end's location routes over the seeded locations: the list with
 // stock summaries, deactivation (refused while a location holds stock), each
-// location's stock lines with filters and paging, the employees, the stock
-// transfers and the per-location revenue report (days counted back from today).
+// location's stock lines with filters and paging, the stock transfers and the
+// per-location revenue report (days counted back from today); the employees
+// come with them (routes_employees.cpp).
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -17,7 +18,6 @@ namespace {
 
 struct LocationData {
   QJsonArray stocks;  // each line carries "locationId" and a populated "productId"
-  QJsonArray employees;
   QJsonArray transfers;
 };
 
@@ -49,40 +49,6 @@ void routesLocationsSeed(LocationData& d) {
       line(kDemoMainBranch, "s3", case_, 0, 5, 0, 450),    line(kDemoMainBranch, "s4", rice, 12.5, 5, 0, 640),
       line(kDemoMainBranch, "s5", glass, -3, 0, 0, 100),   line(kDemoWarehouse, "s6", cable, 300, 50, 20, 340),
       line(kDemoWarehouse, "s7", charger, 3, 10, 0, 2150), line(kDemoWarehouse, "s8", rice, 80.25, 20, 0, 620),
-  };
-  d.employees = QJsonArray{
-      QJsonObject{{"_id", "e1"},
-                  {"fullName", "Kasun Silva"},
-                  {"username", "kasun"},
-                  {"designation", "Cashier"},
-                  {"phone", "077 123 4567"},
-                  {"email", "kasun@demo.lk"},
-                  {"status", "active"},
-                  {"branchId", kDemoMainBranch},
-                  {"allowedBranchIds", QJsonArray{kDemoMainBranch}}},
-      QJsonObject{{"_id", "e2"},
-                  {"fullName", "Dilani Fernando"},
-                  {"username", "dilani"},
-                  {"phone", "071 555 1234"},
-                  {"status", "active"},
-                  {"branchId", QJsonObject{{"_id", kDemoWarehouse}, {"name", "North Warehouse"}}},
-                  {"allowedBranchIds", QJsonArray{kDemoWarehouse, kDemoMainBranch}}},
-      QJsonObject{{"_id", "e3"},
-                  {"fullName", "Ruwan Jayasuriya"},
-                  {"username", "ruwan"},
-                  {"designation", "Technician"},
-                  {"status", "suspended"},
-                  {"branchId", kDemoMainBranch}},
-      // The seeded cashier account (cashier@kavori.app), who takes cashier handovers.
-      QJsonObject{{"_id", "64a000000000000000000006"},
-                  {"fullName", "Kasun Silva"},
-                  {"username", "cashier"},
-                  {"designation", "Cashier"},
-                  {"email", "cashier@kavori.app"},
-                  {"status", "active"},
-                  {"branchId", kDemoMainBranch},
-                  {"allowedBranchIds", QJsonArray{kDemoMainBranch}},
-                  {"permissions", QJsonObject{{"cash_drawer", true}, {"pos", true}}}},
   };
   const auto transfer = [](const char* id, const char* number, const QString& from, const char* fromName,
                            const QString& to, const char* toName, const char* status, QJsonArray items,
@@ -210,10 +176,6 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
         QJsonObject{{"stocks", pageLines},
                     {"pagination", QJsonObject{{"total", matching.size()}, {"page", page}, {"limit", limit}}}});
   });
-  backend.on("GET", "/api/v1/employees", [s, data](const RecordedRequest&) {
-    std::scoped_lock lock(s->mutex);
-    return ScriptedResponse::data(QJsonObject{{"employees", data->employees}});
-  });
   backend.on("GET", "/api/v1/stock-transfers", [s, data](const RecordedRequest& request) {
     const QString location = param(request, "locationId");
     std::scoped_lock lock(s->mutex);
@@ -260,4 +222,5 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
                                                                       {"transactionCount", transactions}}},
                                               {"timeline", timeline}});
   });
+  installEmployeeRoutes(backend, store);
 }
