@@ -72,4 +72,6 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  funnel,  // a filter
+  eye,
 };
