@@ -363,14 +363,27 @@ QWidget* AnalyticsScreen::buildHub() {
   return page;
 }
 
+namespace {
+
+// The shown widget of that kind in the filter section of the tab in sight (one
+// replaced is hidden until it is deleted).
+template <class T>
+T* analyticsShownPart(QStackedWidget* stack, const char* objectName) {
+  if (!stack || !stack->currentWidget()) return nullptr;
+  for (QWidget* w : stack->currentWidget()->findChildren<QWidget*>(QString::fromLatin1(objectName))) {
+    if (auto* part = dynamic_cast<T*>(w); part && !w->isHidden()) return part;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 AnalyticsFilterBar* AnalyticsScreen::filterBar() const {
-  if (!m_outerStack || !m_outerStack->currentWidget()) return nullptr;
-  return m_outerStack->currentWidget()->findChild<AnalyticsFilterBar*>();
+  return analyticsShownPart<AnalyticsFilterBar>(m_outerStack, "analyticsFilterBar");
 }
 
 AnalyticsEmployeeFilterIndicator* AnalyticsScreen::employeeIndicator() const {
-  if (!m_outerStack || !m_outerStack->currentWidget()) return nullptr;
-  return m_outerStack->currentWidget()->findChild<AnalyticsEmployeeFilterIndicator*>();
+  return analyticsShownPart<AnalyticsEmployeeFilterIndicator>(m_outerStack, "employeeFilterIndicator");
 }
 
 void AnalyticsScreen::renderFilters() {
