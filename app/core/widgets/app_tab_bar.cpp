@@ -16,7 +16,8 @@ QTabBar* create(const QStringList& names, const QString& accessibleName, bool is
   bar->setDrawBase(false);
   bar->setDocumentMode(true);
   bar->setFocusPolicy(Qt::StrongFocus);
-  for (const QString& name : names) bar->addTab(name);
+  // "&" stands as itself, not as a shortcut mark; assistive technology reads the name.
+  for (const QString& name : names) bar->setAccessibleTabName(bar->addTab(PanelParts::shownText(name)), name);
   bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 18px; margin: 6px 4px; border-radius: 10px;"
                                     " color: %1; background: transparent; font-weight: 600; }"
                                     "QTabBar::tab:selected { background: %2; color: %3; }")

@@ -19,10 +19,15 @@
 #include "core/providers/plugin_registry_provider.h"
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_temp_files.h"
+#include "core/utils/app_toast.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_dropdown_trigger_chip.h"
+#include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/async_view.h"
+#include "core/widgets/overlay_host.h"
+#include "core/widgets/toast_card.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/charts/chart_frame.h"
 #include "support/fake_plugins.h"
@@ -32,6 +37,7 @@
 #include "support/test_auth.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -66,6 +72,9 @@ class AnalyticsHubTest : public testscope::ShellScreenTest {
   void start(const QString& location = QStringLiteral("/analytics"), int width = 1440, int height = 900,
              bool dark = false) {
     open(location, QSize(width, height), dark);
+    // A window first shown narrow gets the shell's narrow form on its next resize.
+    root->resize(width, height);
+    settle();
   }
   AnalyticsScreen* hub() const { return page<AnalyticsScreen>(); }
   PLTab* plTab() const { return hub() ? hub()->plTab() : nullptr; }
@@ -324,6 +333,269 @@ TEST(CustomerPickerModelTest, MatchesNameOrEmailTrimmedAndLowered) {
   model.setQuery("zzz");
   EXPECT_EQ(model.matchCount(), 0);
   EXPECT_EQ(model.rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An inner page of the tests: it keeps the inputs it was handed and can narrow
+// the hub to an employee, as the employee data tab does.
+class RecordingInnerPage : public AnalyticsTabPage {
+ public:
+  RecordingInnerPage(AnalyticsInnerTab tab, AnalyticsHubPageContext context)
+      : m_tab(tab), m_choose(std::move(context.onEmployeeChosen)) {}
+  void setInputs(const AnalyticsTabInputs& inputs) override { received << inputs; }
+  void chooseEmployee(const QString& id) { m_choose(id, QStringLiteral("Kasun Silva")); }
+  [[nodiscard]] AnalyticsInnerTab tab() const { return m_tab; }
+  QList<AnalyticsTabInputs> received;
+
+ private:
+  AnalyticsInnerTab m_tab;
+  std::function<void(const QString&, const QString&)> m_choose;
+};
+
+class AnalyticsHubPagesTest : public AnalyticsHubTest {
+ protected:
+  AnalyticsHubPagesTest() {
+    extraOverrides.push_back(analyticsHubPagesProvider.overrideWith([](Ref&) {
+      auto pages = std::make_shared<AnalyticsHubPages>();
+      pages->make = [](AnalyticsInnerTab tab, const AnalyticsHubPageContext& context) -> AnalyticsTabPage* {
+        return new RecordingInnerPage(tab, context);
+      };
+      return pages;
+    }));
+  }
+  RecordingInnerPage* inner(int i) const { return static_cast<RecordingInnerPage*>(hub()->innerPages().at(i)); }
+};
+
+// "?tab=financials" opens Profit & Loss; the hub's own tab loads the dashboard
+// and the invoices with the filters; its inner tabs switch without loading; an
+// employee chosen there narrows the hub and goes back to the first inner tab;
+// a grant withdrawn drops its tab after the next frame.
+TEST_F(AnalyticsHubPagesTest, TabsFollowTheRouteTheGrantsAndTheInnerPages) {
+  start(QStringLiteral("/analytics?tab=financials"));
+  ASSERT_TRUE(plShown());
+  ASSERT_NE(hub()->outerTabBar(), nullptr);
+  EXPECT_EQ(hub()->outerTabBar()->accessibleTabName(1), "Profit & Loss");
+  EXPECT_EQ(hub()->activeTab(), AnalyticsScreen::FinanceTab::businessFinancials);
+  EXPECT_TRUE(gets("/api/v1/dashboard").empty());
+  shot(QStringLiteral("analytics_hub_tabs_wide_light"));
+
+  QTest::mouseClick(hub()->outerTabBar(), Qt::LeftButton, {}, hub()->outerTabBar()->tabRect(0).center());
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return gets("/api/v1/dashboard").size() == 1 && !gets("/api/v1/invoices").empty(); }));
+  const RecordedRequest invoices = gets("/api/v1/invoices").back();
+  EXPECT_EQ(invoices.param("dateFrom"), hub()->inputs().dateFrom);
+  EXPECT_EQ(invoices.param("dateTo"), hub()->inputs().dateTo);
+  ASSERT_EQ(hub()->innerPages().size(), 4);
+  EXPECT_EQ(hub()->innerTabBar()->count(), 4);
+  EXPECT_EQ(inner(3)->tab(), AnalyticsInnerTab::employeeData);
+  ASSERT_FALSE(inner(0)->received.isEmpty());
+  EXPECT_EQ(inner(0)->received.last().periodKey, "this_week");
+
+  hub()->selectInnerTab(3);
+  EXPECT_EQ(hub()->innerIndex(), 3);
+  EXPECT_EQ(gets("/api/v1/dashboard").size(), 1u);
+  inner(3)->chooseEmployee("e1");
+  EXPECT_EQ(hub()->innerIndex(), 0);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return gets("/api/v1/dashboard").size() == 2 && gets("/api/v1/invoices").back().param("createdBy") == "e1";
+  }));
+  EXPECT_EQ(gets("/api/v1/dashboard").back().param("employeeId"), "e1");
+  EXPECT_EQ(inner(0)->received.last().employeeId, "e1");
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->employeeIndicator() != nullptr; }));
+  EXPECT_EQ(hub()->employeeIndicator()->text(), "Filtered by employee: Kasun Silva");
+
+  // The analytics grant goes: its tab leaves after the next frame, the P&L stays.
+  AuthState withdrawn = session;
+  withdrawn.user->permissions = QJsonObject{{"analytics", false}};
+  auth().set(withdrawn);
+  EXPECT_EQ(hub()->outerTabs().size(), 2);
+  ASSERT_TRUE(testui::waitUntil([&] { return hub()->outerTabs().size() == 1; }));
+  EXPECT_EQ(hub()->outerTabBar(), nullptr);
+  EXPECT_EQ(hub()->activeTab(), AnalyticsScreen::FinanceTab::businessFinancials);
+
+  // And without either right: access denied.
+  withdrawn.user->permissions = QJsonObject{{"analytics", false}, {"business_financials", false}};
+  auth().set(withdrawn);
+  const QPointer<AnalyticsScreen> screen(hub());
+  ASSERT_TRUE(testui::waitUntil([&] { return !screen || screen->showsAccessDenied(); }));
+  if (screen) {
+    QStringList texts;
+    for (QLabel* label : screen->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Access Denied"));
+    EXPECT_TRUE(texts.contains("You do not have permission to view Financial Hub."));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ReportSheetTest : public AnalyticsHubTest {
+ protected:
+  FinancialReportSheet* openSheet(const char* period, const char* from = "", const char* to = "",
+                                  const char* basis = "accrual") {
+    if (FinancialReportSheet* open = overlay<FinancialReportSheet>()) OverlayHost::dismiss(open);
+    testui::waitUntil([&] { return host->count() == 0; });
+    FinancialReportSheetOptions options;
+    options.basis = QString::fromLatin1(basis);
+    options.period = QString::fromLatin1(period);
+    options.dateFrom = QString::fromLatin1(from);
+    options.dateTo = QString::fromLatin1(to);
+    options.today = [] { return QDate(2025, 3, 7); };
+    runDetached(FinancialReportSheet::open(hub(), *container, std::move(options)), "test.sheet");
+    return shownOverlay<FinancialReportSheet>();
+  }
+  static bool selected(FinancialReportSheet* sheet, const char* key) {
+    return static_cast<AppFilterChip*>(sheet->chip(QString::fromLatin1(key)))->isSelected();
+  }
+  std::vector<RecordedRequest> reportGets() const { return gets("/api/v1/dashboard/financial-report"); }
+};
+
+TEST_F(ReportSheetTest, PeriodsFromTheTabAndTheirDates) {
+  start();
+  ASSERT_TRUE(plShown());
+  QTest::mouseClick(plTab()->exportButton(), Qt::LeftButton);
+  FinancialReportSheet* sheet = shownOverlay<FinancialReportSheet>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->basis(), "accrual");
+  EXPECT_TRUE(selected(sheet, "this_week"));
+  EXPECT_EQ(host->topPanel()->accessibleName(), "Export Financial Report");
+  shot(QStringLiteral("analytics_report_sheet_wide_light"));
+
+  EXPECT_TRUE(selected(openSheet("7d"), "7_days"));
+  EXPECT_EQ(openSheet("last_90")->datePreset(), "last_90");
+  EXPECT_TRUE(selected(openSheet("xyz"), "this_month"));
+  sheet = openSheet("custom", "2025-01-05", "2025-01-31");
+  EXPECT_EQ(sheet->rangeText(), "Jan 05, 2025 - Jan 31, 2025");
+  EXPECT_TRUE(sheet->rangeRow()->isVisible());
+  sheet = openSheet("custom", "2025-01-05", "");
+  EXPECT_EQ(sheet->rangeText(), "Select Dates");
+  QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return printing->jobs.size() == 1; }));
+  EXPECT_EQ(reportGets().back().query, "period=custom&basis=accrual");
+  // Another chip drops the range.
+  sheet = openSheet("custom", "2025-01-05", "2025-01-31");
+  QTest::mouseClick(sheet->chip("today"), Qt::LeftButton);
+  EXPECT_EQ(sheet->customRange(), std::nullopt);
+  EXPECT_FALSE(sheet->rangeRow()->isVisible());
+}
+
+// Share: the veil and its steps, the file under today's name (replaced on the
+// next share), the share sheet; print: the job's name; failures as toasts.
+TEST_F(ReportSheetTest, ShareAndPrintTheServerPdf) {
+  auto gate = ReplyGate::make();
+  std::atomic<int> answer{0};
+  backend.on("GET", "/api/v1/dashboard/financial-report", [gate, &answer](const RecordedRequest&) {
+    if (answer == 1) return ScriptedResponse::message(503, "Server busy");
+    if (answer == 2) return ScriptedResponse::data(QJsonObject{});
+    ScriptedResponse r;
+    r.body = "%PDF-1.4 statement";
+    r.contentType = "application/pdf";
+    r.gate = gate;
+    return r;
+  });
+  start();
+  ASSERT_TRUE(plShown());
+  FinancialReportSheet* sheet = openSheet("thisMonth", "2025-03-01", "2025-03-31", "cash");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->fileName(), "Financial_Report_cash_2025_03_07.pdf");
+  QTest::mouseClick(sheet->shareButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  EXPECT_TRUE(sheet->veil()->isVisible());
+  EXPECT_EQ(sheet->progressText(), "Generating professional PDF...");
+  EXPECT_FALSE(sheet->shareButton()->isEnabled());
+  EXPECT_FALSE(sheet->printButton()->isEnabled());
+  EXPECT_EQ(reportGets().back().query, "period=thisMonth&basis=cash");
+  shot(QStringLiteral("analytics_report_sheet_busy"));
+  gate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return manualClock().runningTimers() > 0; }));
+  EXPECT_EQ(sheet->progressText(), "Preparing document for sharing...");
+  manualClock().advance(200ms);
+  ASSERT_TRUE(testui::waitUntil([&] { return sharing->shares.size() == 1; }));
+  const QString path = QString::fromStdString(sharing->shares.front().paths.front());
+  EXPECT_EQ(path, AppTempFiles::filePath("Financial_Report_cash_2025_03_07.pdf"));
+  EXPECT_EQ(sharing->shares.front().subject, "Financial Report - This Month");
+  ASSERT_TRUE(testui::waitUntil([&] { return !sheet->isBusy(); }));
+  EXPECT_TRUE(sheet->shareButton()->isEnabled());
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4 statement"));
+  written.close();
+  QFile::resize(path, 3);  // the next share writes the file afresh
+  QTest::mouseClick(sheet->shareButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return manualClock().runningTimers() > 0; }));
+  manualClock().advance(200ms);
+  ASSERT_TRUE(testui::waitUntil([&] { return sharing->shares.size() == 2; }));
+  EXPECT_EQ(QFileInfo(path).size(), QByteArray("%PDF-1.4 statement").size());
+
+  QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return printing->jobs.size() == 1; }));
+  EXPECT_EQ(printing->jobs.front().jobName, "Financial Report - This Month");
+
+  answer = 1;
+  QTest::mouseClick(sheet->shareButton(), Qt::LeftButton);
+  const auto toast = [] { return AppToast::current() ? AppToast::current()->message() : QString(); };
+  EXPECT_TRUE(testui::waitUntil([&] { return toast() == QLatin1String("Error generating report: Server busy"); }))
+      << toast().toStdString();
+  ASSERT_TRUE(testui::waitUntil([&] { return !sheet->isBusy(); }));
+  AppToast::dismiss();
+  answer = 2;
+  QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::waitUntil([&] {
+    return toast() == QLatin1String("Error generating report: Invalid PDF data received from server");
+  })) << toast().toStdString();
+  EXPECT_EQ(sharing->shares.size(), 2u);
+  EXPECT_EQ(printing->jobs.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The tab's states as a person sees them: the first frame, loading, a failure
+// with its retry, the report; narrow and wide, light and dark.
+TEST_F(AnalyticsHubTest, TheTabsStatesNarrowWideLightAndDark) {
+  QString firstFrame;
+  extraRoutes.push_back(AppRoute("/pl-first-frame", [&firstFrame](const PageContext& c) -> QWidget* {
+    auto* tab = new PLTab(c.container, c.router, {});
+    firstFrame = tab->bodyState();
+    return tab;
+  }));
+  start(QStringLiteral("/pl-first-frame"), 500, 900);
+  EXPECT_EQ(firstFrame, "empty");
+
+  auto gate = ReplyGate::make();
+  serveReport(scriptedReport(), gate);
+  start(QStringLiteral("/analytics"), 500, 900);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  ASSERT_NE(plTab(), nullptr);
+  EXPECT_EQ(plTab()->bodyState(), "loading");
+  shot(QStringLiteral("analytics_pl_loading_narrow_light"));
+  gate->open();
+  ASSERT_TRUE(plShown());
+  EXPECT_EQ(plTab()->keyFigures()->columns(), 2);
+  shot(QStringLiteral("analytics_pl_content_narrow_light"));
+
+  std::atomic<bool> down{true};
+  backend.on("GET", "/api/v1/dashboard/pl-overview", [&down](const RecordedRequest&) {
+    if (down) return ScriptedResponse::message(500, QStringLiteral("Report service is down"));
+    return ScriptedResponse::data(scriptedReport());
+  });
+  start(QStringLiteral("/analytics"), 500, 900, true);
+  ASSERT_TRUE(testui::waitUntil([&] { return plTab() && plTab()->bodyState() == QLatin1String("error"); }));
+  EXPECT_EQ(plTab()->body()->errorLabel()->text(), "Report service is down");
+  shot(QStringLiteral("analytics_pl_error_narrow_dark"));
+  down = false;
+  QTest::mouseClick(plTab()->body()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(plShown());
+  shot(QStringLiteral("analytics_pl_content_narrow_dark"));
+
+  start(QStringLiteral("/analytics"), 1440, 900, true);
+  ASSERT_TRUE(plShown());
+  shot(QStringLiteral("analytics_hub_wide_dark"));
 }
 
 }  // namespace

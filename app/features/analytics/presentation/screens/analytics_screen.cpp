@@ -354,12 +354,6 @@ QWidget* AnalyticsScreen::buildHub() {
     if (m_innerStack) m_innerStack->setCurrentIndex(index);
   });
   col->addWidget(m_innerStack, 1);
-  m_watches->dashboard = m_container.listen(dashboardProvider, [self] {
-    if (self) self->updateVeil();
-  });
-  if (m_container.read(featureProvider(QStringLiteral("invoices")))) {
-    m_watches->invoices = m_container.listen(invoiceProvider, [] {});
-  }
   return page;
 }
 
@@ -428,6 +422,18 @@ void AnalyticsScreen::renderFilters() {
 
 void AnalyticsScreen::updateVeil() {
   if (!m_veil) return;
+  // The hub's holders live from the first time its tab is in sight (held
+  // earlier, the dashboard would load by itself on a branch change behind the
+  // profit-and-loss tab).
+  if (activeTab() == FinanceTab::analyticsHub && !m_watches->dashboard.isActive()) {
+    const QPointer<AnalyticsScreen> self(this);
+    m_watches->dashboard = m_container.listen(dashboardProvider, [self] {
+      if (self) self->updateVeil();
+    });
+    if (m_container.read(featureProvider(QStringLiteral("invoices")))) {
+      m_watches->invoices = m_container.listen(invoiceProvider, [] {});
+    }
+  }
   bool loading = false;
   if (const std::optional<FinanceTab> t = activeTab()) {
     if (*t == FinanceTab::businessFinancials) {
@@ -479,11 +485,11 @@ void AnalyticsScreen::outerChanged(int index) {
   if (index < 0 || index >= m_outer.size()) return;
   m_outerIndex = index;
   if (m_outerStack) m_outerStack->setCurrentIndex(index);
+  updateVeil();
   if (index != m_lastOuterIndex) {
     m_lastOuterIndex = index;
     refreshFilteredData();
   }
-  updateVeil();
 }
 
 void AnalyticsScreen::selectOuterTab(int index) {

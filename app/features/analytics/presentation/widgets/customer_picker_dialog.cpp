@@ -174,7 +174,7 @@ QVariant CustomerPickerModel::data(const QModelIndex& index, int role) const {
 }
 
 CustomerPickerDialog::CustomerPickerDialog(CustomerPickerOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)) {
+    : SurfacePanel(PanelParts::surface(options.isDark), 20, false, parent), m_options(std::move(options)) {
   setObjectName(QStringLiteral("customerPickerDialog"));
   const bool dark = m_options.isDark;
   const QScreen* screen = QApplication::primaryScreen();
@@ -211,7 +211,7 @@ CustomerPickerDialog::CustomerPickerDialog(CustomerPickerOptions options, QWidge
   m_list->viewport()->setAutoFillBackground(false);
   m_list->setAutoFillBackground(false);
   m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  m_list->setMinimumHeight(kPickerRowHeight * 3);
+  m_list->setMinimumHeight(kPickerRowHeight * 5);
   connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pick(index.row()); });
   connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { pick(index.row()); });
   col->addWidget(m_list, 1);
@@ -233,7 +233,7 @@ QCoro::Task<> CustomerPickerDialog::open(QWidget* context, CustomerPickerOptions
 }
 
 void CustomerPickerDialog::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  SurfacePanel::showEvent(event);
   m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -262,5 +262,5 @@ bool CustomerPickerDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return SurfacePanel::eventFilter(watched, event);
 }

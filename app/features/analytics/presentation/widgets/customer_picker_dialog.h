@@ -10,6 +10,8 @@
 
 #include "features/customers/data/models/customer_model.h"
 
+#include "core/widgets/panel_parts.h"
+
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QList>
@@ -63,7 +65,7 @@ struct CustomerPickerOptions {
 };
 static_assert(!std::is_aggregate_v<CustomerPickerOptions>);
 
-class CustomerPickerDialog : public QWidget {
+class CustomerPickerDialog : public SurfacePanel {
  public:
   explicit CustomerPickerDialog(CustomerPickerOptions options, QWidget* parent = nullptr);
 

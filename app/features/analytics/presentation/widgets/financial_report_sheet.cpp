@@ -114,7 +114,9 @@ class ReportRangeRow : public QPushButton {
 
 FinancialReportSheet::FinancialReportSheet(ProviderContainer& container, FinancialReportSheetOptions options,
                                            QWidget* parent)
-    : QWidget(parent), m_container(container), m_options(std::move(options)) {
+    : SurfacePanel(PanelParts::surface(options.isDark), 24, true, parent),
+      m_container(container),
+      m_options(std::move(options)) {
   setObjectName(QStringLiteral("financialReportSheet"));
   const bool dark = m_options.isDark;
   m_basis = m_options.basis == QLatin1String("cash") ? QStringLiteral("cash") : QStringLiteral("accrual");
@@ -181,7 +183,7 @@ FinancialReportSheet::FinancialReportSheet(ProviderContainer& container, Financi
   connect(m_rangeRow, &QPushButton::clicked, this,
           [this] { runDetached(selectCustomDateRange(QPointer<FinancialReportSheet>(this)), "[ReportSheet] range"); });
   col->addWidget(m_rangeRow);
-  col->addStretch(1);
+  col->addSpacing(8);
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(12);
@@ -191,6 +193,7 @@ FinancialReportSheet::FinancialReportSheet(ProviderContainer& container, Financi
   print.variant = AppButtonVariant::outline;
   print.isDark = dark;
   print.height = 48;
+  print.fullWidth = true;
   print.onPressed = [this] { runDetached(printReport(QPointer<FinancialReportSheet>(this)), "[ReportSheet] print"); };
   m_print = new AppButton(std::move(print), this);
   m_print->setObjectName(QStringLiteral("printReport"));
@@ -200,11 +203,13 @@ FinancialReportSheet::FinancialReportSheet(ProviderContainer& container, Financi
   share.icon = LineIcon::share;
   share.isDark = dark;
   share.height = 48;
+  share.fullWidth = true;
   share.onPressed = [this] { runDetached(shareReport(QPointer<FinancialReportSheet>(this)), "[ReportSheet] share"); };
   m_share = new AppButton(std::move(share), this);
   m_share->setObjectName(QStringLiteral("shareReport"));
   buttons->addWidget(m_share, 1);
   col->addLayout(buttons);
+  col->addStretch(1);
 
   auto* veil = new ReportSheetVeil(dark, this);
   m_veil = veil;
@@ -282,7 +287,7 @@ void FinancialReportSheet::setBusy(bool busy, const QString& text) {
 }
 
 void FinancialReportSheet::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  SurfacePanel::resizeEvent(event);
   m_veil->setGeometry(rect());
 }
 

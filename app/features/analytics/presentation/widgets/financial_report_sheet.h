@@ -8,6 +8,8 @@
 // temporary folder as Financial_Report_<basis>_<yyyy_MM_dd>.pdf (the Sri Lanka
 // date), replacing one of that name.
 
+#include "core/widgets/panel_parts.h"
+
 #include <QCoroTask>
 #include <QDate>
 #include <QPointer>
@@ -38,7 +40,7 @@ struct FinancialReportSheetOptions {
 };
 static_assert(!std::is_aggregate_v<FinancialReportSheetOptions>);
 
-class FinancialReportSheet : public QWidget {
+class FinancialReportSheet : public SurfacePanel {
  public:
   FinancialReportSheet(ProviderContainer& container, FinancialReportSheetOptions options, QWidget* parent = nullptr);
 

@@ -66,12 +66,18 @@ PLTab::PLTab(ProviderContainer& container, AppRouter& router, std::function<void
 
   m_basisBar = new QWidget(this);
   m_basisBar->setObjectName(QStringLiteral("plBasisBar"));
+  // The bar sets no minimum width of its own: narrow, its groups stack instead.
+  m_basisBar->setMinimumWidth(1);
   auto* bar = new QHBoxLayout(m_basisBar);
   bar->setContentsMargins(16, 8, 16, 8);
   bar->setSpacing(8);
   m_basisLeft = new QHBoxLayout;
   m_basisLeft->setSpacing(8);
   bar->addLayout(m_basisLeft, 1);
+  m_basisRight = new QHBoxLayout;
+  m_basisRight->setSpacing(8);
+  m_basisRight->addStretch(1);
+  bar->addLayout(m_basisRight);
   m_basisTrack = nullptr;
   col->addWidget(m_basisBar);
 
@@ -106,6 +112,13 @@ void PLTab::setInputs(const AnalyticsTabInputs& inputs) {
   m_hasInputs = true;
   if (refetch) fetchPLData();
   if (look || refetch) scheduleRender();
+}
+
+void PLTab::resizeEvent(QResizeEvent* event) {
+  AnalyticsTabPage::resizeEvent(event);
+  // Narrow, the basis switch goes under the caption and the range.
+  auto* bar = static_cast<QBoxLayout*>(m_basisBar->layout());
+  bar->setDirection(width() < 560 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 void PLTab::fetchPLData() {
@@ -171,7 +184,7 @@ void PLTab::renderBasisBar() {
   m_basisLeft->addStretch(1);
 
   // The right group: the switch and, for owners and administrators, the export.
-  auto* row = static_cast<QHBoxLayout*>(m_basisBar->layout());
+  QHBoxLayout* row = m_basisRight;
   if (!m_basisTrack || m_basisTrack->property("segmentsDark").toBool() != dark) {
     delete m_basisTrack;
     m_basisTrack = SegmentedControl::track(dark, m_basisBar);
@@ -221,8 +234,12 @@ void PLTab::buildCards() {
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page's own background shows behind the cards.
+  m_scroll->setAutoFillBackground(false);
+  m_scroll->viewport()->setAutoFillBackground(false);
   auto* holder = new QWidget;
   holder->setObjectName(QStringLiteral("plCardHolder"));
+  holder->setAutoFillBackground(false);
   m_cardColumn = new QVBoxLayout(holder);
   m_cardColumn->setContentsMargins(16, 16, 16, 16 + 24);
   m_cardColumn->setSpacing(16);
@@ -252,6 +269,7 @@ void PLTab::buildCards() {
   m_cardColumn->addWidget(m_trend);
   m_cardColumn->addStretch(1);
   m_scroll->setWidget(holder);
+  holder->setAutoFillBackground(false);
   new PullToRefresh(
       m_scroll,
       [self] {
@@ -268,7 +286,9 @@ void PLTab::render() {
     if (s.status == PLStatus::loading) {
       m_body->showLoading();
     } else if (s.status == PLStatus::error) {
-      m_body->showError(s.errorMessage.value_or(QStringLiteral("An error occurred")));
+      // The holder keeps the text as the failure gave it; the page shows it trimmed.
+      const QString text = s.errorMessage.value_or(QString()).trimmed();
+      m_body->showError(text.isEmpty() ? QStringLiteral("An error occurred") : text);
     } else {
       if (!m_body->emptyPage() || !m_body->emptyPage()->property("plEmpty").toBool()) {
         auto* empty = PanelParts::label(QStringLiteral("No data available."),

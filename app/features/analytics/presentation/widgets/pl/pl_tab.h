@@ -60,6 +60,9 @@ class PLTab : public AnalyticsTabPage {
   // Opens the report sheet with the tab's basis, period and dates.
   void showFinancialReportSheet();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void scheduleRender();
   void render();
@@ -82,6 +85,7 @@ class PLTab : public AnalyticsTabPage {
   bool m_cardsDark = false;
   QWidget* m_basisBar;
   QHBoxLayout* m_basisLeft;
+  QHBoxLayout* m_basisRight;
   QWidget* m_rangeBadge = nullptr;
   QWidget* m_basisTrack;
   QPushButton* m_export = nullptr;

@@ -7,6 +7,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/charts/chart_geometry.h"
 #include "shared/widgets/charts/grouped_columns_view.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -125,14 +127,19 @@ PLTrendChart::PLTrendChart(bool dark, PLTrendChartActions actions, QWidget* pare
   auto* head = new QHBoxLayout(m_headRow);
   head->setContentsMargins(0, 0, 0, 0);
   head->setSpacing(8);
-  m_title = new QLabel(m_headRow);
+  // Both texts give way (cut with an ellipsis) in a narrow card.
+  m_title = new ElidedLabel(QString(), m_headRow);
+  // As wide as its text while there is room, then cut.
+  m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  m_title->setMinimumWidth(1);
   TextStyle titleStyle = AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(700);
   titleStyle.letterSpacing = 1.1;
   titleStyle.applyTo(m_title);
   head->addWidget(m_title);
-  head->addStretch(1);
-  head->addWidget(PanelParts::label(QStringLiteral("Tap bars to view details"),
-                                    AppTextStyles::bodySmall(dark, true).withSize(10), m_headRow));
+  auto* hint = new ElidedLabel(QStringLiteral("Tap bars to view details"), m_headRow);
+  AppTextStyles::bodySmall(dark, true).withSize(10).applyTo(hint);
+  hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  head->addWidget(hint, 1);
   m_column->addWidget(m_headRow);
   m_column->addSpacing(16);
 
@@ -167,15 +174,19 @@ PLTrendChart::PLTrendChart(bool dark, PLTrendChartActions actions, QWidget* pare
   m_column->addLayout(chartRow);
   m_column->addSpacing(12);
 
-  auto* legend = new QHBoxLayout;
-  legend->setSpacing(12);
-  legend->addStretch(1);
-  legend->addWidget(trendLegendEntry(QStringLiteral("Revenue"), analyticspalette::kRevenue, dark, card));
-  legend->addWidget(trendLegendEntry(QStringLiteral("Expenses"), analyticspalette::kExpenses, dark, card));
-  legend->addWidget(trendLegendEntry(QStringLiteral("Outsourced"), analyticspalette::kOutsourced, dark, card));
-  legend->addWidget(trendLegendEntry(QStringLiteral("Product Cost"), analyticspalette::kProductCost, dark, card));
-  legend->addStretch(1);
-  m_column->addLayout(legend);
+  // The legend: one centred row, or two when the card is narrow.
+  m_legend = new QWidget(card);
+  m_legend->setMinimumWidth(1);
+  auto* legendRows = new QGridLayout(m_legend);
+  legendRows->setContentsMargins(0, 0, 0, 0);
+  legendRows->setHorizontalSpacing(12);
+  legendRows->setVerticalSpacing(6);
+  m_legendEntries = {trendLegendEntry(QStringLiteral("Revenue"), analyticspalette::kRevenue, dark, m_legend),
+                     trendLegendEntry(QStringLiteral("Expenses"), analyticspalette::kExpenses, dark, m_legend),
+                     trendLegendEntry(QStringLiteral("Outsourced"), analyticspalette::kOutsourced, dark, m_legend),
+                     trendLegendEntry(QStringLiteral("Product Cost"), analyticspalette::kProductCost, dark, m_legend)};
+  placeLegend(4);
+  m_column->addWidget(m_legend, 0, Qt::AlignHCenter);
   setVisible(false);
 }
 
@@ -248,6 +259,15 @@ double PLTrendChart::columnWidth() const {
 void PLTrendChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutColumns();
+  placeLegend(width() < 420 ? 2 : 4);
+}
+
+void PLTrendChart::placeLegend(int perRow) {
+  auto* grid = static_cast<QGridLayout*>(m_legend->layout());
+  if (m_legendPerRow == perRow) return;
+  m_legendPerRow = perRow;
+  for (QWidget* entry : m_legendEntries) grid->removeWidget(entry);
+  for (int i = 0; i < m_legendEntries.size(); ++i) grid->addWidget(m_legendEntries[i], i / perRow, i % perRow);
 }
 
 void PLTrendChart::buildDetail(int index) {

@@ -63,6 +63,7 @@ class PLTrendChart : public QWidget {
 
  private:
   void layoutColumns();
+  void placeLegend(int perRow);
   void buildDetail(int index);
 
   bool m_dark;
@@ -79,5 +80,8 @@ class PLTrendChart : public QWidget {
   QWidget* m_detail = nullptr;
   QVBoxLayout* m_column;
   QList<DetailRow> m_rows;
+  QWidget* m_legend;
+  QList<QWidget*> m_legendEntries;
+  int m_legendPerRow = 0;
   QStringList m_labels;
 };
