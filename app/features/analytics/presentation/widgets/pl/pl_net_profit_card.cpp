@@ -153,9 +153,12 @@ void PLNetProfitCard::setData(const PLCardData& d, std::optional<int> highlighte
   }
   m_title->setText(picked ? QStringLiteral("NET PROFIT / LOSS \u2014 ") + d.trend.at(*picked).month
                           : QStringLiteral("NET PROFIT / LOSS"));
-  delete m_range;
-  m_range = nullptr;
-  if (!picked) {
+  // The range badge shows while no month is picked; made again only when what
+  // it shows changes (the pointer moving along the band changes nothing of it).
+  if (picked) {
+    delete m_range;
+    m_range = nullptr;
+  } else {
     PLDateBadgeOptions badge;
     badge.startDate = d.startDate ? d.startDate : d.summary.startDate;
     badge.endDate = d.endDate ? d.endDate : d.summary.endDate;
@@ -167,9 +170,13 @@ void PLNetProfitCard::setData(const PLCardData& d, std::optional<int> highlighte
     badge.fontSize = 9.5;
     badge.iconSize = 10;
     badge.inset = QMargins(6, 2, 6, 2);
-    m_range = new PLDateBadge(badge, this);
-    m_range->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleRow->insertWidget(1, m_range, 0, Qt::AlignVCenter);
+    if (!m_range || m_rangeShown != badge) {
+      delete m_range;
+      m_range = new PLDateBadge(badge, this);
+      m_range->setAttribute(Qt::WA_TransparentForMouseEvents);
+      m_rangeShown = badge;
+      m_titleRow->insertWidget(1, m_range, 0, Qt::AlignVCenter);
+    }
   }
   AppTextStyles::h1(m_dark).withSize(26).withWeight(700).withColor(m_status).applyTo(m_amount);
   m_amount->setText(CurrencyNumExt::toCurrencyDisplay(amount, d.symbol));
@@ -277,6 +284,6 @@ QString PLNetProfitCard::marginText() const { return m_margin->text(); }
 QString PLNetProfitCard::verdict() const { return m_verdict->text(); }
 QString PLNetProfitCard::badgeText() const { return m_badge->isVisibleTo(this) ? m_badge->text() : QString(); }
 QColor PLNetProfitCard::badgeColor() const { return m_badge->color(); }
-bool PLNetProfitCard::showsRangeBadge() const { return m_range && !m_range->size().isEmpty(); }
+bool PLNetProfitCard::showsRangeBadge() const { return m_range && !m_range->sizeHint().isEmpty(); }
 const NetProfitSparklinePainter& PLNetProfitCard::bandPainter() const { return m_band->painter(); }
 QRect PLNetProfitCard::bandRect() const { return m_band->geometry(); }

@@ -11,6 +11,8 @@
 #include "features/analytics/presentation/widgets/pl/pl_card_data.h"
 #include "features/analytics/presentation/widgets/pl/pl_sparkline_painters.h"
 
+#include "core/widgets/pl_date_badge.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -19,7 +21,6 @@
 #include <optional>
 
 class ElidedLabel;
-class PLDateBadge;
 class QLabel;
 class QHBoxLayout;
 class PLProfitBand;
@@ -69,6 +70,7 @@ class PLNetProfitCard : public QFrame {
   QLabel* m_title;
   QHBoxLayout* m_titleRow;
   PLDateBadge* m_range = nullptr;
+  PLDateBadgeOptions m_rangeShown;
   QLabel* m_amount;
   QLabel* m_margin;
   QLabel* m_verdict;

@@ -73,6 +73,7 @@ PLTab::PLTab(ProviderContainer& container, AppRouter& router, std::function<void
   bar->setSpacing(8);
   m_basisLeft = new QHBoxLayout;
   m_basisLeft->setSpacing(8);
+  m_basisLeft->addStretch(1);
   bar->addLayout(m_basisLeft, 1);
   m_basisRight = new QHBoxLayout;
   m_basisRight->setSpacing(8);
@@ -158,14 +159,16 @@ void PLTab::scheduleRender() {
 void PLTab::renderBasisBar() {
   const bool dark = m_inputs.isDark;
   const PLOverviewState& s = m_container.read(plOverviewProvider).state();
-  // The left group: the caption and the report's range.
-  while (QLayoutItem* item = m_basisLeft->takeAt(0)) {
-    delete item->widget();
-    delete item;
+  // The left group: the caption and the report's range (made again only when
+  // what it shows changes).
+  if (!m_caption || m_captionDark != dark) {
+    delete m_caption;
+    TextStyle caption = AppTextStyles::bodySmall(dark, true).withSize(10).withWeight(700);
+    caption.letterSpacing = 1.1;
+    m_caption = PanelParts::label(QStringLiteral("ACCOUNTING BASIS"), caption, m_basisBar);
+    m_captionDark = dark;
+    m_basisLeft->insertWidget(0, m_caption);
   }
-  TextStyle caption = AppTextStyles::bodySmall(dark, true).withSize(10).withWeight(700);
-  caption.letterSpacing = 1.1;
-  m_basisLeft->addWidget(PanelParts::label(QStringLiteral("ACCOUNTING BASIS"), caption, m_basisBar));
   PLDateBadgeOptions range;
   if (s.data) {
     range.startDate = s.data->startDate;
@@ -178,10 +181,13 @@ void PLTab::renderBasisBar() {
   range.fontSize = 9.5;
   range.iconSize = 10.5;
   range.label = QStringLiteral("Range:");
-  m_rangeBadge = new PLDateBadge(range, m_basisBar);
-  m_rangeBadge->setObjectName(QStringLiteral("plRangeBadge"));
-  m_basisLeft->addWidget(m_rangeBadge);
-  m_basisLeft->addStretch(1);
+  if (!m_rangeBadge || m_rangeShown != range) {
+    delete m_rangeBadge;
+    m_rangeBadge = new PLDateBadge(range, m_basisBar);
+    m_rangeBadge->setObjectName(QStringLiteral("plRangeBadge"));
+    m_rangeShown = range;
+    m_basisLeft->insertWidget(1, m_rangeBadge);
+  }
 
   // The right group: the switch and, for owners and administrators, the export.
   QHBoxLayout* row = m_basisRight;

@@ -13,6 +13,7 @@
 #include "features/analytics/presentation/widgets/pl/pl_card_data.h"
 
 #include "core/providers/provider.h"
+#include "core/widgets/pl_date_badge.h"
 
 #include <QString>
 
@@ -86,7 +87,10 @@ class PLTab : public AnalyticsTabPage {
   QWidget* m_basisBar;
   QHBoxLayout* m_basisLeft;
   QHBoxLayout* m_basisRight;
+  QWidget* m_caption = nullptr;
+  bool m_captionDark = false;
   QWidget* m_rangeBadge = nullptr;
+  PLDateBadgeOptions m_rangeShown;
   QWidget* m_basisTrack;
   QPushButton* m_export = nullptr;
   AsyncView* m_body;

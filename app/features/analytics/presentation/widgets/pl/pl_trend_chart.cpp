@@ -200,7 +200,6 @@ void PLTrendChart::setData(const PLCardData& d, const QString& title, int select
     return;
   }
   m_title->setText(title.toUpper());
-  delete m_range;
   PLDateBadgeOptions badge;
   badge.startDate = d.startDate;
   badge.endDate = d.endDate;
@@ -211,8 +210,12 @@ void PLTrendChart::setData(const PLCardData& d, const QString& title, int select
   badge.fontSize = 9;
   badge.iconSize = 10;
   badge.inset = QMargins(6, 2, 6, 2);
-  m_range = new PLDateBadge(badge, m_headRow);
-  static_cast<QHBoxLayout*>(m_headRow->layout())->insertWidget(1, m_range, 0, Qt::AlignVCenter);
+  if (!m_range || m_rangeShown != badge) {
+    delete m_range;
+    m_range = new PLDateBadge(badge, m_headRow);
+    m_rangeShown = badge;
+    static_cast<QHBoxLayout*>(m_headRow->layout())->insertWidget(1, m_range, 0, Qt::AlignVCenter);
+  }
 
   const double top = PLFigures::trendTop(d.trend);
   const QStringList scale = PLFigures::scaleLabels(d.symbol, top);

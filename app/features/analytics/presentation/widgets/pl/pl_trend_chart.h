@@ -10,6 +10,8 @@
 
 #include "features/analytics/presentation/widgets/pl/pl_card_data.h"
 
+#include "core/widgets/pl_date_badge.h"
+
 #include <QList>
 #include <QPushButton>
 #include <QString>
@@ -21,7 +23,6 @@
 class ChartFrame;
 class GroupedColumnsView;
 class MouseHorizontalScroll;
-class PLDateBadge;
 class QLabel;
 class QVBoxLayout;
 
@@ -73,6 +74,7 @@ class PLTrendChart : public QWidget {
   QLabel* m_title;
   QWidget* m_headRow;
   PLDateBadge* m_range = nullptr;
+  PLDateBadgeOptions m_rangeShown;
   QList<QLabel*> m_scale;
   ChartFrame* m_frame;
   GroupedColumnsView* m_view;
