@@ -286,8 +286,12 @@ TEST_F(AnalyticsHubTest, FiltersPickerAndBanner) {
   manualClock().advance(1ms);
   ASSERT_EQ(picker->model()->matchCount(), 1);
   shot(QStringLiteral("analytics_customer_picker"));
+  EXPECT_EQ(host->topPanel()->accessibleName(), "Select Customer");
+  EXPECT_TRUE(picker->emptyLabel()->isHidden());
+  // Down from the field, then Tab to the list and Space picks the row.
   QTest::keyClick(picker->searchBar()->lineEdit(), Qt::Key_Down);
-  QTest::keyClick(picker->searchBar()->lineEdit(), Qt::Key_Return);
+  picker->list()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(picker->list(), Qt::Key_Space);
   ASSERT_TRUE(testui::waitUntil([&] { return lastPlQuery().find("customerId=cust-demo-1") != std::string::npos; }));
   ASSERT_TRUE(testui::waitUntil([&] { return hub()->filterBar() && hub()->filterBar()->clearAllButton(); }));
   EXPECT_EQ(hub()->filterBar()->customerChip()->text(), "Nimal Perera");
@@ -333,6 +337,24 @@ TEST(CustomerPickerModelTest, MatchesNameOrEmailTrimmedAndLowered) {
   model.setQuery("zzz");
   EXPECT_EQ(model.matchCount(), 0);
   EXPECT_EQ(model.rowCount(), 1);
+
+  // Nothing found: "All Customers" stays above the notice; Return picks it.
+  auto clock = std::make_shared<ManualClock>();
+  std::optional<std::optional<QString>> chosen;
+  CustomerPickerOptions options;
+  options.customers = {ann, mailOnly};
+  options.selectedId = QStringLiteral("c1");
+  options.clock = clock;
+  options.onSelected = [&chosen](std::optional<QString> id) { chosen = id; };
+  CustomerPickerDialog dialog(std::move(options));
+  QTest::keyClicks(dialog.searchBar()->lineEdit(), "zzz");
+  clock->advance(400ms);
+  EXPECT_FALSE(dialog.emptyLabel()->isHidden());
+  EXPECT_EQ(dialog.emptyLabel()->text(), "No customers found.");
+  EXPECT_EQ(dialog.model()->rowCount(), 1);
+  QTest::keyClick(dialog.searchBar()->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, std::nullopt);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ QList<QPointF> points(const QList<double>& series, const QRectF& box, double ins
   return out;
 }
 
-void paint(QPainter& p, const QRectF& box, const QList<double>& series, const QColor& color, bool dark,
-           std::optional<int> picked, const SparklineStyle& style) {
+void paintLine(QPainter& p, const QRectF& box, const QList<double>& series, const QColor& color,
+               const SparklineStyle& style) {
   const QList<QPointF> at = points(series, box, style.inset);
   if (at.size() < 2) return;
   p.save();
@@ -58,6 +58,15 @@ void paint(QPainter& p, const QRectF& box, const QList<double>& series, const QC
   } else {
     p.drawPolyline(line);
   }
+  p.restore();
+}
+
+void paintMarker(QPainter& p, const QRectF& box, const QList<double>& series, const QColor& color, bool dark,
+                 std::optional<int> picked, const SparklineStyle& style) {
+  const QList<QPointF> at = points(series, box, style.inset);
+  if (at.size() < 2) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
   const bool hasPick = picked && *picked >= 0 && *picked < at.size();
   const QColor centre = dark ? ThemeColors::kBlack : ThemeColors::kOnAccent;
   if (hasPick) {
@@ -71,6 +80,12 @@ void paint(QPainter& p, const QRectF& box, const QList<double>& series, const QC
     chartpaint::fillCircle(p, at.last(), style.dotInnerRadius, centre);
   }
   p.restore();
+}
+
+void paint(QPainter& p, const QRectF& box, const QList<double>& series, const QColor& color, bool dark,
+           std::optional<int> picked, const SparklineStyle& style) {
+  paintLine(p, box, series, color, style);
+  paintMarker(p, box, series, color, dark, picked, style);
 }
 
 }  // namespace Sparkline

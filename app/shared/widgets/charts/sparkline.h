@@ -43,5 +43,11 @@ namespace Sparkline {
 // guide is white at 24 % (dark) or black at 12 % (light).
 void paint(QPainter& painter, const QRectF& box, const QList<double>& series, const QColor& color, bool dark,
            std::optional<int> picked, const SparklineStyle& style);
+// The two layers of paint(): the line with its fill (what a view can keep as
+// a picture while only the pick moves), and the guide and dot.
+void paintLine(QPainter& painter, const QRectF& box, const QList<double>& series, const QColor& color,
+               const SparklineStyle& style);
+void paintMarker(QPainter& painter, const QRectF& box, const QList<double>& series, const QColor& color, bool dark,
+                 std::optional<int> picked, const SparklineStyle& style);
 
 }  // namespace Sparkline

@@ -220,6 +220,7 @@ CustomerPickerDialog::CustomerPickerDialog(CustomerPickerOptions options, QWidge
   m_empty->hide();
   col->addWidget(m_empty);
   m_search->lineEdit()->installEventFilter(this);
+  m_list->installEventFilter(this);
   m_list->setCurrentIndex(m_model->index(0));
   setTabOrder(m_search->lineEdit(), m_list);
 }
@@ -251,6 +252,14 @@ void CustomerPickerDialog::pick(int row) {
 }
 
 bool CustomerPickerDialog::eventFilter(QObject* watched, QEvent* event) {
+  // On the list, Space and Return pick the current row.
+  if (watched == m_list && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
+      pick(m_list->currentIndex().row());
+      return true;
+    }
+  }
   if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int rows = m_model->rowCount();

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,23 +40,60 @@ class PLProfitBand : public QWidget {
   explicit PLProfitBand(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
   void show(NetProfitSparklinePainter painter) {
     const bool repaint = painter.shouldRepaint(m_painter);
+    const bool lineChanged = painter.lineDiffers(m_painter) || painter.dark != m_painter.dark;
+    if (lineChanged) m_line = QPixmap();
+    const QRect before = markerStrip(m_painter);
     m_painter = std::move(painter);
-    if (repaint) update();
+    if (!repaint) return;
+    // Only the pick moved: the strips of the old and the new marker.
+    if (lineChanged) {
+      update();
+    } else {
+      update(before.united(markerStrip(m_painter)));
+    }
   }
   [[nodiscard]] const NetProfitSparklinePainter& painter() const { return m_painter; }
 
  protected:
+  // The line is drawn once, clipped to the card's rounded corners, into a
+  // picture; a step along the band paints the picture and the new marker.
   void paintEvent(QPaintEvent*) override {
+    const qreal dpr = devicePixelRatioF();
+    if (m_line.isNull() || m_line.size() != size() * dpr) {
+      m_line = QPixmap(size() * dpr);
+      m_line.setDevicePixelRatio(dpr);
+      m_line.fill(Qt::transparent);
+      QPainter line(&m_line);
+      line.setRenderHint(QPainter::Antialiasing);
+      QPainterPath card;
+      card.addRoundedRect(QRectF(parentWidget()->rect()).translated(-pos()), kCardRadius, kCardRadius);
+      line.setClipPath(card);
+      m_painter.paintLine(line, QSizeF(size()));
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(parentWidget()->rect()).translated(-pos()), kCardRadius, kCardRadius);
-    p.setClipPath(card);
-    m_painter.paint(p, QSizeF(size()));
+    p.drawPixmap(0, 0, m_line);
+    m_painter.paintMarker(p, QSizeF(size()));
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    m_line = QPixmap();
+  }
+
+  // Where a painter's marker (the guide or the last point's dot) stands.
+  [[nodiscard]] QRect markerStrip(const NetProfitSparklinePainter& painter) const {
+    const qsizetype n = painter.series.size();
+    if (n < 2) return {};
+    const double step = width() / double(n - 1);
+    const int index = painter.highlighted && *painter.highlighted >= 0 && *painter.highlighted < n
+                          ? *painter.highlighted
+                          : int(n - 1);
+    const int x = int(index * step);
+    return QRect(x - 8, 0, 16, height());
   }
 
  private:
   NetProfitSparklinePainter m_painter;
+  QPixmap m_line;
 };
 
 // The change from the month before and what it is compared with.
@@ -178,10 +217,18 @@ void PLNetProfitCard::setData(const PLCardData& d, std::optional<int> highlighte
       m_titleRow->insertWidget(1, m_range, 0, Qt::AlignVCenter);
     }
   }
-  AppTextStyles::h1(m_dark).withSize(26).withWeight(700).withColor(m_status).applyTo(m_amount);
+  // Restyled, and the card's tint painted again, only when the tone turns: a
+  // step along the band repaints just what changed.
+  const bool toneChanged = !m_styled || m_status != m_styledStatus;
+  if (toneChanged) {
+    AppTextStyles::h1(m_dark).withSize(26).withWeight(700).withColor(m_status).applyTo(m_amount);
+    AppTextStyles::bodySmall(m_dark).withSize(11).withWeight(700).withColor(m_status).applyTo(m_margin);
+    m_styled = true;
+    m_styledStatus = m_status;
+  }
+  const QRect pillBefore = m_margin->geometry();
   m_amount->setText(CurrencyNumExt::toCurrencyDisplay(amount, d.symbol));
   m_margin->setText(QString::number(margin, 'f', 1) + QStringLiteral("% Margin"));
-  AppTextStyles::bodySmall(m_dark).withSize(11).withWeight(700).withColor(m_status).applyTo(m_margin);
   m_verdict->setText(positive ? QStringLiteral("Operating with positive yield")
                               : QStringLiteral("Operating at a loss"));
   const std::optional<double> change = PLFigures::percentChange(profits);
@@ -194,7 +241,11 @@ void PLNetProfitCard::setData(const PLCardData& d, std::optional<int> highlighte
   setAccessibleDescription(m_title->text() + QStringLiteral(": ") + m_amount->text() + QStringLiteral(", ") +
                            m_margin->text());
   placeOverlays();
-  update();
+  if (toneChanged) {
+    update();
+  } else if (m_margin->geometry() != pillBefore) {
+    update(pillBefore.united(m_margin->geometry()));
+  }
 }
 
 void PLNetProfitCard::placeOverlays() {

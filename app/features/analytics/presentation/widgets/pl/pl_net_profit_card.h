@@ -67,6 +67,8 @@ class PLNetProfitCard : public QFrame {
   PLCardData m_data;
   std::optional<int> m_highlighted;
   QColor m_status;
+  bool m_styled = false;
+  QColor m_styledStatus;
   QLabel* m_title;
   QHBoxLayout* m_titleRow;
   PLDateBadge* m_range = nullptr;

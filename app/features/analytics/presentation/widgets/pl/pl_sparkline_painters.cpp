@@ -15,7 +15,9 @@ bool MiniSparklinePainter::shouldRepaint(const MiniSparklinePainter& old) const 
          dark != old.dark;
 }
 
-void NetProfitSparklinePainter::paint(QPainter& painter, const QSizeF& size) const {
+namespace {
+
+SparklineStyle netProfitStyle() {
   SparklineStyle style;
   style.inset = 8;
   style.strokeWidth = 2;
@@ -24,7 +26,25 @@ void NetProfitSparklinePainter::paint(QPainter& painter, const QSizeF& size) con
   style.dotInnerRadius = 2.5;
   style.pickedDotRadius = 6;
   style.pickedDotInnerRadius = 3;
-  Sparkline::paint(painter, QRectF(QPointF(0, 0), size), series, color, dark, highlighted, style);
+  return style;
+}
+
+}  // namespace
+
+void NetProfitSparklinePainter::paint(QPainter& painter, const QSizeF& size) const {
+  Sparkline::paint(painter, QRectF(QPointF(0, 0), size), series, color, dark, highlighted, netProfitStyle());
+}
+
+void NetProfitSparklinePainter::paintLine(QPainter& painter, const QSizeF& size) const {
+  Sparkline::paintLine(painter, QRectF(QPointF(0, 0), size), series, color, netProfitStyle());
+}
+
+void NetProfitSparklinePainter::paintMarker(QPainter& painter, const QSizeF& size) const {
+  Sparkline::paintMarker(painter, QRectF(QPointF(0, 0), size), series, color, dark, highlighted, netProfitStyle());
+}
+
+bool NetProfitSparklinePainter::lineDiffers(const NetProfitSparklinePainter& old) const {
+  return series != old.series || color != old.color;
 }
 
 bool NetProfitSparklinePainter::shouldRepaint(const NetProfitSparklinePainter& old) const {

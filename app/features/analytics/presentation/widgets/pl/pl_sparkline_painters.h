@@ -31,5 +31,10 @@ struct NetProfitSparklinePainter {
   std::optional<int> highlighted;
 
   void paint(QPainter& painter, const QSizeF& size) const;
+  // The two layers of paint(): the line with its fill, then the guide and dot.
+  void paintLine(QPainter& painter, const QSizeF& size) const;
+  void paintMarker(QPainter& painter, const QSizeF& size) const;
   [[nodiscard]] bool shouldRepaint(const NetProfitSparklinePainter& old) const;
+  // Whether the line itself differs (not only the picked month).
+  [[nodiscard]] bool lineDiffers(const NetProfitSparklinePainter& old) const;
 };
