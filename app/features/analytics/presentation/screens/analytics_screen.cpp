@@ -506,30 +506,28 @@ void AnalyticsScreen::selectInnerTab(int index) {
 
 // Each filter change: the new inputs, the load, then the tabs told (the
 // profit-and-loss tab then finds its report asked for and sends nothing more).
-void AnalyticsScreen::selectCustomer(std::optional<QString> customerId) {
-  m_customerId = std::move(customerId);
+void AnalyticsScreen::filtersChanged() {
   resolveInputs();
   refreshFilteredData();
   renderFilters();
   pushInputs();
+}
+
+void AnalyticsScreen::selectCustomer(std::optional<QString> customerId) {
+  m_customerId = std::move(customerId);
+  filtersChanged();
 }
 
 void AnalyticsScreen::selectPeriod(const QString& key) {
   m_period = key;
   m_customRange.reset();
-  resolveInputs();
-  refreshFilteredData();
-  renderFilters();
-  pushInputs();
+  filtersChanged();
 }
 
 void AnalyticsScreen::selectCustomRange(const QDate& from, const QDate& to) {
   m_period = QStringLiteral("custom");
   m_customRange = std::make_pair(from, to);
-  resolveInputs();
-  refreshFilteredData();
-  renderFilters();
-  pushInputs();
+  filtersChanged();
 }
 
 void AnalyticsScreen::clearAll() {
@@ -537,25 +535,16 @@ void AnalyticsScreen::clearAll() {
   m_customRange.reset();
   m_customerId.reset();
   m_employeeId.reset();
-  resolveInputs();
-  refreshFilteredData();
-  renderFilters();
-  pushInputs();
+  filtersChanged();
 }
 
 void AnalyticsScreen::clearEmployee() {
   m_employeeId.reset();
-  resolveInputs();
-  refreshFilteredData();
-  renderFilters();
-  pushInputs();
+  filtersChanged();
 }
 
 void AnalyticsScreen::chooseEmployee(const QString& id, const QString&) {
   m_employeeId = id;
-  resolveInputs();
-  refreshFilteredData();
-  renderFilters();
-  pushInputs();
+  filtersChanged();
   selectInnerTab(0);
 }

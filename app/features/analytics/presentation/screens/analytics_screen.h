@@ -87,6 +87,7 @@ class AnalyticsScreen : public QWidget {
   void pushInputs();
   void updateVeil();
   void resolveInputs();
+  void filtersChanged();
   void outerChanged(int index);
   [[nodiscard]] bool ownerOrAdmin() const;
   [[nodiscard]] QWidget* buildFinancials();

@@ -133,22 +133,11 @@ FinancialReportSheet::FinancialReportSheet(ProviderContainer& container, Financi
   col->setContentsMargins(20, 8, 20, 20);
   col->setSpacing(12);
   col->addWidget(new DragHandle(dark, this), 0, Qt::AlignHCenter);
-  auto* head = new QHBoxLayout;
-  head->setSpacing(12);
-  head->addWidget(new IconBadge(LineIcon::document, Tokens::light().brand,
-                                Tokens::withAlpha(Tokens::light().brand, 0.12), 44, 22, false, this),
-                  0, Qt::AlignTop);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  titles->addWidget(PanelParts::label(QStringLiteral("Export Financial Report"), AppTextStyles::h3(dark), this));
-  titles->addWidget(PanelParts::label(QStringLiteral("Generate bank-ready Profit & Loss statement"),
-                                      AppTextStyles::bodySmall(dark, true), this));
-  head->addLayout(titles, 1);
-  QPushButton* close =
-      PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(dark), 36, 18, this);
-  connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
-  head->addWidget(close, 0, Qt::AlignTop);
-  col->addLayout(head);
+  col->addLayout(
+      PanelParts::heading(this, QStringLiteral("Export Financial Report"),
+                          QStringLiteral("Generate bank-ready Profit & Loss statement"), dark,
+                          new IconBadge(LineIcon::document, Tokens::light().brand,
+                                        Tokens::withAlpha(Tokens::light().brand, 0.12), 44, 22, false, this)));
 
   col->addWidget(reportSheetCaption(QStringLiteral("ACCOUNTING BASIS"), dark, this));
   QWidget* track = SegmentedControl::track(dark, this);

@@ -6,6 +6,8 @@
 
 #include "features/analytics/data/models/pl_overview_model.h"
 
+#include "core/widgets/pl_date_badge.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,6 +23,23 @@ struct PLCardData {
   QString dateFrom{};  // asked for, "yyyy-MM-dd" or empty
   QString dateTo{};
   QString periodKey{};
+
+  // The range badge of a card: the reported range, the asked one and the period
+  // key, in the card's sizes.
+  [[nodiscard]] PLDateBadgeOptions rangeBadge(double fontSize, double iconSize,
+                                              std::optional<QMargins> inset = std::nullopt) const {
+    PLDateBadgeOptions badge;
+    badge.startDate = startDate;
+    badge.endDate = endDate;
+    badge.dateFrom = dateFrom;
+    badge.dateTo = dateTo;
+    badge.periodKey = periodKey;
+    badge.isDark = dark;
+    badge.fontSize = fontSize;
+    badge.iconSize = iconSize;
+    badge.inset = inset;
+    return badge;
+  }
 
   // A month index that is inside the trend, else none.
   [[nodiscard]] std::optional<int> monthIn(std::optional<int> index) const {

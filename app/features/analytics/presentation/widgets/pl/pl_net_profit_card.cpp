@@ -198,17 +198,11 @@ void PLNetProfitCard::setData(const PLCardData& d, std::optional<int> highlighte
     delete m_range;
     m_range = nullptr;
   } else {
-    PLDateBadgeOptions badge;
+    PLDateBadgeOptions badge = d.rangeBadge(9.5, 10, QMargins(6, 2, 6, 2));
     badge.startDate = d.startDate ? d.startDate : d.summary.startDate;
     badge.endDate = d.endDate ? d.endDate : d.summary.endDate;
-    badge.dateFrom = d.dateFrom;
-    badge.dateTo = d.dateTo;
-    badge.periodKey = d.periodKey;
     badge.isDark = m_dark;
     badge.accentColor = m_status;
-    badge.fontSize = 9.5;
-    badge.iconSize = 10;
-    badge.inset = QMargins(6, 2, 6, 2);
     if (!m_range || m_rangeShown != badge) {
       delete m_range;
       m_range = new PLDateBadge(badge, this);

@@ -200,16 +200,8 @@ void PLTrendChart::setData(const PLCardData& d, const QString& title, int select
     return;
   }
   m_title->setText(title.toUpper());
-  PLDateBadgeOptions badge;
-  badge.startDate = d.startDate;
-  badge.endDate = d.endDate;
-  badge.dateFrom = d.dateFrom;
-  badge.dateTo = d.dateTo;
-  badge.periodKey = d.periodKey;
+  PLDateBadgeOptions badge = d.rangeBadge(9, 10, QMargins(6, 2, 6, 2));
   badge.isDark = m_dark;
-  badge.fontSize = 9;
-  badge.iconSize = 10;
-  badge.inset = QMargins(6, 2, 6, 2);
   if (!m_range || m_rangeShown != badge) {
     delete m_range;
     m_range = new PLDateBadge(badge, m_headRow);
