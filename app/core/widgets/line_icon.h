@@ -72,6 +72,8 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
-  funnel,  // a filter
+  bed,       // a bed seen from the side, its pillow at the left
+  sparkles,  // a large and a small four-pointed star
+  funnel,    // a filter
   eye,
 };

@@ -600,6 +600,9 @@ TEST_F(AnalyticsHubTest, TheTabsStatesNarrowWideLightAndDark) {
   ASSERT_TRUE(plShown());
   EXPECT_EQ(plTab()->keyFigures()->columns(), 2);
   shot(QStringLiteral("analytics_pl_content_narrow_light"));
+  QTest::mouseClick(plTab()->exportButton(), Qt::LeftButton);
+  ASSERT_NE(shownOverlay<FinancialReportSheet>(), nullptr);
+  shot(QStringLiteral("analytics_report_sheet_narrow_light"));
 
   std::atomic<bool> down{true};
   backend.on("GET", "/api/v1/dashboard/pl-overview", [&down](const RecordedRequest&) {
@@ -618,6 +621,15 @@ TEST_F(AnalyticsHubTest, TheTabsStatesNarrowWideLightAndDark) {
   start(QStringLiteral("/analytics"), 1440, 900, true);
   ASSERT_TRUE(plShown());
   shot(QStringLiteral("analytics_hub_wide_dark"));
+  QTest::mouseClick(plTab()->exportButton(), Qt::LeftButton);
+  FinancialReportSheet* sheet = shownOverlay<FinancialReportSheet>();
+  ASSERT_NE(sheet, nullptr);
+  shot(QStringLiteral("analytics_report_sheet_wide_dark"));
+  OverlayHost::dismiss(sheet);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->count() == 0 && hub()->filterBar(); }));
+  QTest::mouseClick(hub()->filterBar()->customerChip(), Qt::LeftButton);
+  ASSERT_NE(shownOverlay<CustomerPickerDialog>(), nullptr);
+  shot(QStringLiteral("analytics_customer_picker_wide_dark"));
 }
 
 }  // namespace
