@@ -78,4 +78,6 @@ enum class LineIcon {
   eyeSlash,  // the eye struck through
   bed,       // a bed seen from the side, its pillow at the left
   sparkles,  // a large and a small four-pointed star
+  funnel,    // a filter
+  eye,
 };

@@ -46,6 +46,11 @@ struct DemoStore {
   // out) and returns it, as POST "/api/v1/invoices" does (set by
   // installInvoiceRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QJsonObject& body)> createInvoice;
+  // The stored invoices and quotations, newest first, "customerId" as the id
+  // text (set by installInvoiceRoutes and installQuotationRoutes; empty before).
+  // Called without `mutex` held.
+  std::function<QJsonArray()> invoices;
+  std::function<QJsonArray()> quotations;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
@@ -168,3 +173,8 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
 // (after the point-of-sale, drawer and cash-account routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
+// The finance hub's reports: GET "/api/v1/dashboard/pl-overview" worked out from
+// the seeded days, the recorded sales and the stored invoices and quotations
+// (after the point-of-sale, invoice and quotation routes), and
+// GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
+void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);
