@@ -1,6 +1,18 @@
 # The cash drawer. The records are a library of their own, so the point of sale's
 # data layer can read business days without the drawer's screens.
 set(_drawer "${CMAKE_CURRENT_LIST_DIR}")
+# The audit views: the X report and trial balance records with their service,
+# and the history, session detail, X report and trial balance views.
+set(_drawer_audit_records
+  ${_drawer}/data/models/x_report_model.h ${_drawer}/data/models/x_report_model.cpp
+  ${_drawer}/data/models/trial_balance_model.h ${_drawer}/data/models/trial_balance_model.cpp
+  ${_drawer}/data/models/report_fields.h
+  ${_drawer}/data/services/reports_service.h ${_drawer}/data/services/reports_service.cpp)
+set(_drawer_audit_views
+  ${_drawer}/presentation/providers/cash_drawer_history_provider.h
+  ${_drawer}/presentation/providers/cash_drawer_history_provider.cpp
+  ${_drawer}/presentation/providers/session_detail_provider.h
+  ${_drawer}/presentation/providers/session_detail_provider.cpp)
 kavori_add_library(kavori_feature_cash_drawer_records
   SOURCES
     ${_drawer}/data/models/drawer_model.h ${_drawer}/data/models/drawer_model.cpp
@@ -15,6 +27,7 @@ kavori_add_library(kavori_feature_cash_drawer_records
     ${_drawer}/data/repositories/handover_repository_impl.h
     ${_drawer}/data/repositories/handover_repository_impl.cpp
     ${_drawer}/presentation/providers/handover_provider.h ${_drawer}/presentation/providers/handover_provider.cpp
+    ${_drawer_audit_records}
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer_records)
 
@@ -64,6 +77,7 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/screens/handover_screen.h ${_drawer}/presentation/screens/handover_screen.cpp
     ${_drawer}/presentation/screens/handover_acknowledge_screen.h
     ${_drawer}/presentation/screens/handover_acknowledge_screen.cpp
+    ${_drawer_audit_views}
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
     kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

@@ -24,3 +24,6 @@ kavori_test_sources(features_cash_drawer_tests
 kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/handover_screens_test.cpp
   LIBS kavori_app_wiring kavori_feature_cash_drawer)
+kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/audit_reports_test.cpp cash_drawer/cash_drawer_history_test.cpp
+  LIBS kavori_feature_cash_drawer)
