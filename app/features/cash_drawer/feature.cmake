@@ -12,7 +12,40 @@ set(_drawer_audit_views
   ${_drawer}/presentation/providers/cash_drawer_history_provider.h
   ${_drawer}/presentation/providers/cash_drawer_history_provider.cpp
   ${_drawer}/presentation/providers/session_detail_provider.h
-  ${_drawer}/presentation/providers/session_detail_provider.cpp)
+  ${_drawer}/presentation/providers/session_detail_provider.cpp
+  ${_drawer}/presentation/utils/audit_texts.h ${_drawer}/presentation/utils/audit_texts.cpp
+  ${_drawer}/presentation/widgets/audit_parts.h ${_drawer}/presentation/widgets/audit_parts.cpp
+  ${_drawer}/presentation/widgets/audit_figure_tiles.h ${_drawer}/presentation/widgets/audit_figure_tiles.cpp
+  ${_drawer}/presentation/widgets/history_trend_chart.h ${_drawer}/presentation/widgets/history_trend_chart.cpp
+  ${_drawer}/presentation/widgets/history_record_list.h ${_drawer}/presentation/widgets/history_record_list.cpp
+  ${_drawer}/presentation/widgets/x_report_dialog.h ${_drawer}/presentation/widgets/x_report_dialog.cpp
+  ${_drawer}/presentation/widgets/drawer_daily_history_card.h
+  ${_drawer}/presentation/widgets/drawer_daily_history_card.cpp
+  ${_drawer}/presentation/widgets/drawer_weekly_history_chart.h
+  ${_drawer}/presentation/widgets/drawer_weekly_history_chart.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_line_list.h
+  ${_drawer}/presentation/widgets/session_detail/session_line_list.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_hero_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_hero_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_cash_flow_waterfall_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_cash_flow_waterfall_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_audit_sign_off_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_audit_sign_off_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_short_reports_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_short_reports_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_cash_in_transactions_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_cash_in_transactions_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_cash_out_transactions_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_cash_out_transactions_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_denominations_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_denominations_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_non_cash_methods_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_non_cash_methods_card.cpp
+  ${_drawer}/presentation/screens/cash_drawer_history_screen.h
+  ${_drawer}/presentation/screens/cash_drawer_history_screen.cpp
+  ${_drawer}/presentation/screens/cash_drawer_session_detail_screen.h
+  ${_drawer}/presentation/screens/cash_drawer_session_detail_screen.cpp
+  ${_drawer}/presentation/screens/trial_balance_screen.h ${_drawer}/presentation/screens/trial_balance_screen.cpp)
 kavori_add_library(kavori_feature_cash_drawer_records
   SOURCES
     ${_drawer}/data/models/drawer_model.h ${_drawer}/data/models/drawer_model.cpp

@@ -30,6 +30,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "shared/widgets/charts/bar_chart_view.h"
 
 #include <QFrame>

@@ -1,0 +1,60 @@
+#pragma once
+
+// Small pieces the drawer's audit views share: a tag with an icon on a tint of
+// its colour, a tinted box with a border of the same colour, and a card
+// header of an icon, a caption and what stands at its right.
+
+#include "core/widgets/line_icon.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QHBoxLayout;
+
+// A short text in its colour on a faint tint of it, with an optional icon
+// before it; a label, so its text reads to assistive technology.
+class AuditTag : public QLabel {
+ public:
+  AuditTag(const QString& text, const QColor& color, bool isDark, std::optional<LineIcon> icon = std::nullopt,
+           QWidget* parent = nullptr, int fontSize = 11);
+
+  [[nodiscard]] QColor color() const { return m_color; }
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_color;  // the text's colour, readable on the tint
+  QColor m_tint;
+  std::optional<LineIcon> m_icon;
+};
+
+// A rounded box in a faint tint of the colour with a thin border of it.
+class AuditTintBox : public QWidget {
+ public:
+  AuditTintBox(const QColor& color, double fill, QWidget* parent = nullptr, int radius = 12);
+  void setColor(const QColor& color);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_color;
+  double m_fill;
+  int m_radius;
+};
+
+namespace auditui {
+
+// The header line of a card: the icon in its colour, the caption, then (when
+// given) `trailing` at the right. Returns the line to add to the card.
+QHBoxLayout* header(LineIcon icon, const QColor& color, const QString& caption, bool isDark, QWidget* parent,
+                    QWidget* trailing = nullptr);
+
+}  // namespace auditui
