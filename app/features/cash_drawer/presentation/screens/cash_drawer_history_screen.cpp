@@ -87,7 +87,6 @@ CashDrawerHistoryScreen::CashDrawerHistoryScreen(ProviderContainer& container, A
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
-  page->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 12, 16, 24);
   column->setSpacing(12);
@@ -158,6 +157,7 @@ CashDrawerHistoryScreen::CashDrawerHistoryScreen(ProviderContainer& container, A
   m_states->setContentPage(content);
   column->addWidget(m_states, 1);
   m_scroll->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turns it on
   layout->addWidget(new ResponsiveContentWrapper(m_scroll, {}, this), 1);
 
   auto* pull = new PullToRefresh(

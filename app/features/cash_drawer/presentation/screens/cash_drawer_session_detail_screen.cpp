@@ -114,11 +114,11 @@ CashDrawerSessionDetailScreen::CashDrawerSessionDetailScreen(ProviderContainer& 
   scroll->viewport()->setAutoFillBackground(false);
   m_cards = new QWidget;
   m_cards->setObjectName(QStringLiteral("sessionCards"));
-  m_cards->setAutoFillBackground(false);
   m_cardColumn = new QVBoxLayout(m_cards);
   m_cardColumn->setContentsMargins(16, 12, 16, 24);
   m_cardColumn->setSpacing(16);
   scroll->setWidget(m_cards);
+  m_cards->setAutoFillBackground(false);  // setWidget turns it on
   m_states->setContentPage(scroll);
   layout->addWidget(new ResponsiveContentWrapper(m_states, {}, this), 1);
   // The pull reloads at once; its indicator does not wait for the load.

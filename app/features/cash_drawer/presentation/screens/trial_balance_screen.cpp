@@ -90,11 +90,11 @@ TrialBalanceScreen::TrialBalanceScreen(ProviderContainer& container, QWidget* pa
   scroll->viewport()->setAutoFillBackground(false);
   m_content = new QWidget;
   m_content->setObjectName(QStringLiteral("trialBalanceContent"));
-  m_content->setAutoFillBackground(false);
   m_column = new QVBoxLayout(m_content);
   m_column->setContentsMargins(16, 16, 16, 24);
   m_column->setSpacing(14);
   scroll->setWidget(m_content);
+  m_content->setAutoFillBackground(false);  // setWidget turns it on
   m_states->setContentPage(scroll);
   layout->addWidget(new ResponsiveContentWrapper(m_states, {}, this), 1);
   auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);

@@ -72,15 +72,8 @@ AuditFigureTiles::AuditFigureTiles(const QList<AuditFigure>& figures, bool isDar
     m_badges << badge;
     m_subtitles << subtitle;
   }
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   arrange(width());
-}
-
-int AuditFigureTiles::heightForWidth(int width) const {
-  const int tile = m_tiles.isEmpty() ? 0 : m_tiles.first()->sizeHint().height();
-  return oneRow(width) ? tile : 2 * tile + kTileGap;
 }
 
 void AuditFigureTiles::resizeEvent(QResizeEvent* event) {

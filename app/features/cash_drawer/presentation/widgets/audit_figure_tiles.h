@@ -40,9 +40,6 @@ class AuditFigureTiles : public QWidget {
   [[nodiscard]] QLabel* badgeLabel(int i) const { return m_badges.value(i); }
   [[nodiscard]] QLabel* subtitleLabel(int i) const { return m_subtitles.value(i); }
 
-  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-  [[nodiscard]] int heightForWidth(int width) const override;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

@@ -29,7 +29,7 @@ class WeeklyDrawerView;
 class DrawerWeeklyHistoryChart : public QWidget {
  public:
   static constexpr int kAreaHeight = 185;
-  static constexpr int kTooltipWidth = 120;
+  static constexpr int kTooltipWidth = 168;
   static constexpr int kLegendBesideFrom = 360;
 
   DrawerWeeklyHistoryChart(QList<DrawerWeeklyChartItem> days, QString currencySymbol, QDateTime selectedDate,

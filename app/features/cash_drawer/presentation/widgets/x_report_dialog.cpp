@@ -165,11 +165,11 @@ XReportDialog::XReportDialog(ProviderContainer& container, QString shiftId, bool
   scroll->viewport()->setAutoFillBackground(false);
   m_report = new QWidget;
   m_report->setObjectName(QStringLiteral("xReportBody"));
-  m_report->setAutoFillBackground(false);
   m_column = new QVBoxLayout(m_report);
   m_column->setContentsMargins(20, 20, 20, 20);
   m_column->setSpacing(14);
   scroll->setWidget(m_report);
+  m_report->setAutoFillBackground(false);  // setWidget turns it on
   m_states->setContentPage(scroll);
   column->addWidget(m_states, 1);
 
