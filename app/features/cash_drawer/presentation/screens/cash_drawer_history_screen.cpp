@@ -168,7 +168,7 @@ CashDrawerHistoryScreen::CashDrawerHistoryScreen(ProviderContainer& container, A
   connect(f5, &QShortcut::activated, this, [this] { refresh(); });
 
   const auto schedule = [self] {
-    if (self) self->scheduleRender();
+    if (self) self->m_renderSoon();
   };
   // Listening keeps the history alive while the screen shows; it loads at once.
   m_history = container.listen(cashDrawerHistoryProvider, schedule);
@@ -330,15 +330,10 @@ void CashDrawerHistoryScreen::showEvent(QShowEvent* event) {
     if (!m_container.read(isMultiBranchEnabledProvider)) return;
     const QPointer<CashDrawerHistoryScreen> self(this);
     m_locations = m_container.listen(locationsProvider, [self] {
-      if (self) self->scheduleRender();
+      if (self) self->m_renderSoon();
     });
     runDetached(m_container.read(locationsProvider).loadLocations(), "[History] locations");
   });
-}
-
-QString CashDrawerHistoryScreen::currencyCode() const {
-  const BusinessState& business = m_container.read(businessProvider).state();
-  return business.business ? business.currencyCode() : QStringLiteral("LKR");
 }
 
 QString CashDrawerHistoryScreen::shownState() const { return m_states->stateName(); }
@@ -346,15 +341,6 @@ QString CashDrawerHistoryScreen::shownState() const { return m_states->stateName
 AppFilterChip* CashDrawerHistoryScreen::chip(const QString& key) const {
   const qsizetype i = m_chipKeys.indexOf(key);
   return i < 0 ? nullptr : m_chips.at(i);
-}
-
-void CashDrawerHistoryScreen::scheduleRender() {
-  if (m_renderPending) return;
-  m_renderPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_renderPending = false;
-    render();
-  });
 }
 
 void CashDrawerHistoryScreen::render() {
@@ -387,7 +373,7 @@ void CashDrawerHistoryScreen::render() {
 }
 
 void CashDrawerHistoryScreen::renderContent(const CashDrawerHistoryState& state) {
-  const QString code = currencyCode();
+  const QString code = auditui::currencyCode(m_container);
   const QList<DrawerEODHistoryItem> filtered = state.filteredRecords();
   const HistoryFigures f = cashDrawerHistory::figures(filtered);
   const QList<DrawerTrendPoint> points = cashDrawerHistory::trend(filtered);
@@ -395,9 +381,7 @@ void CashDrawerHistoryScreen::renderContent(const CashDrawerHistoryState& state)
 
   const auditText::VarianceState net = auditText::varianceState(f.netVariance);
   const QColor netColor = auditText::varianceColor(net);
-  const LineIcon netIcon = net == auditText::VarianceState::balanced ? LineIcon::sealCheck
-                           : net == auditText::VarianceState::over   ? LineIcon::arrowUpRight
-                                                                     : LineIcon::arrowDownRight;
+  const LineIcon netIcon = auditText::varianceIcon(net);
   const int discrepancies = f.overCount + f.shortCount;
   const QColor blue = ThemeColors::Palette::kBlue600;
   const QColor amber = ThemeColors::Palette::kAmber600;

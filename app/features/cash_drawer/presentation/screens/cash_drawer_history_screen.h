@@ -7,6 +7,8 @@
 // and the app bar's refresh reload; a failed reload keeps the records on screen
 // and says so (a toast, and a line above the list until a load works).
 
+#include "features/cash_drawer/presentation/widgets/audit_parts.h"
+
 #include "core/providers/provider.h"
 
 #include <QCoroTask>
@@ -70,21 +72,19 @@ class CashDrawerHistoryScreen : public QWidget {
   static QCoro::Task<> pickRange(QPointer<CashDrawerHistoryScreen> self);
   void buildFilters(QVBoxLayout* column);
   void rebuildBranchChip();
-  void scheduleRender();
   void render();
   void renderContent(const CashDrawerHistoryState& state);
-  [[nodiscard]] QString currencyCode() const;
 
   ProviderContainer& m_container;
   AppRouter& m_router;
   bool m_dark = false;
   bool m_started = false;
-  bool m_renderPending = false;
   bool m_refreshing = false;
   // The status last shown, to tell a load that has just failed.
   int m_lastStatus = -1;
   // The trend's selected group, kept while the data changes.
   int m_trendSelected = -1;
+  RenderSoon m_renderSoon{this, [this] { render(); }};
   Subscription m_history;
   Subscription m_multiBranch;
   Subscription m_business;

@@ -133,7 +133,7 @@ CashDrawerSessionDetailScreen::CashDrawerSessionDetailScreen(ProviderContainer& 
   connect(f5, &QShortcut::activated, this, [this] { reload(); });
 
   const auto schedule = [self] {
-    if (self) self->scheduleRender();
+    if (self) self->m_renderSoon();
   };
   // Watching the detail loads it; leaving the screen drops it.
   m_detail = container.listen(sessionDetailProvider(m_params), schedule);
@@ -147,20 +147,6 @@ void CashDrawerSessionDetailScreen::reload() { m_container.invalidate(sessionDet
 
 QString CashDrawerSessionDetailScreen::shownState() const { return m_states->stateName(); }
 
-QString CashDrawerSessionDetailScreen::currencyCode() const {
-  const BusinessState& business = m_container.read(businessProvider).state();
-  return business.business ? business.currencyCode() : QStringLiteral("LKR");
-}
-
-void CashDrawerSessionDetailScreen::scheduleRender() {
-  if (m_renderPending) return;
-  m_renderPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_renderPending = false;
-    render();
-  });
-}
-
 void CashDrawerSessionDetailScreen::render() {
   const AsyncValue<CashDrawerSessionDetail>& value = m_container.read(sessionDetailProvider(m_params)).state();
   if (value.hasError()) {
@@ -172,12 +158,12 @@ void CashDrawerSessionDetailScreen::render() {
     return;
   }
   // Loading: the last detail stays while a reload runs.
-  if (m_shown && m_shownCode != currencyCode()) showDetail(*m_shown);
+  if (m_shown && m_shownCode != auditui::currencyCode(m_container)) showDetail(*m_shown);
   if (!m_shown) m_states->showLoading();
 }
 
 void CashDrawerSessionDetailScreen::showDetail(const CashDrawerSessionDetail& d) {
-  const QString code = currencyCode();
+  const QString code = auditui::currencyCode(m_container);
   m_shown = d;
   m_shownCode = code;
   if (m_cashIn) m_cashIn->setParent(nullptr);

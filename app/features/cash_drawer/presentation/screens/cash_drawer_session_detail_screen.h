@@ -8,6 +8,7 @@
 // new one arrives; a failed one shows the error with "Retry".
 
 #include "features/cash_drawer/presentation/providers/session_detail_provider.h"
+#include "features/cash_drawer/presentation/widgets/audit_parts.h"
 
 #include "core/providers/provider.h"
 
@@ -47,17 +48,15 @@ class CashDrawerSessionDetailScreen : public QWidget {
   [[nodiscard]] SessionCashInTransactionsCard* cashInCard() const { return m_cashIn; }
 
  private:
-  void scheduleRender();
   void render();
   void showDetail(const CashDrawerSessionDetail& detail);
   void open(const QString& path);
-  [[nodiscard]] QString currencyCode() const;
 
   ProviderContainer& m_container;
   AppRouter& m_router;
   SessionDetailParams m_params;
   bool m_dark = false;
-  bool m_renderPending = false;
+  RenderSoon m_renderSoon{this, [this] { render(); }};
   Subscription m_detail;
   Subscription m_business;
   std::optional<CashDrawerSessionDetail> m_shown;

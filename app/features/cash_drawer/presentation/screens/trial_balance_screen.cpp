@@ -102,7 +102,7 @@ TrialBalanceScreen::TrialBalanceScreen(ProviderContainer& container, QWidget* pa
   connect(f5, &QShortcut::activated, this, [this] { reload(); });
 
   const auto schedule = [self] {
-    if (self) self->scheduleRender();
+    if (self) self->m_renderSoon();
   };
   m_balance = container.listen(trialBalanceProvider, schedule);
   m_business = container.listen(businessProvider, schedule);
@@ -114,20 +114,6 @@ TrialBalanceScreen::~TrialBalanceScreen() = default;
 void TrialBalanceScreen::reload() { m_container.invalidate(trialBalanceProvider); }
 
 QString TrialBalanceScreen::shownState() const { return m_states->stateName(); }
-
-QString TrialBalanceScreen::currencyCode() const {
-  const BusinessState& business = m_container.read(businessProvider).state();
-  return business.business ? business.currencyCode() : QStringLiteral("LKR");
-}
-
-void TrialBalanceScreen::scheduleRender() {
-  if (m_renderPending) return;
-  m_renderPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_renderPending = false;
-    render();
-  });
-}
 
 void TrialBalanceScreen::render() {
   const AsyncValue<TrialBalanceModel>& value = m_container.read(trialBalanceProvider).state();
@@ -148,7 +134,7 @@ void TrialBalanceScreen::render() {
 void TrialBalanceScreen::build(const TrialBalanceModel& m) {
   namespace P = ThemeColors::Palette;
   LayoutClear::clear(m_column, LayoutClear::Delete::detached);
-  const QString code = currencyCode();
+  const QString code = auditui::currencyCode(m_container);
   const bool dark = m_dark;
 
   const QColor tone = m.isBalanced ? P::kGreen600 : P::kRed600;

@@ -6,6 +6,8 @@
 // business currency. A reload (the app bar's refresh, "Retry", F5) keeps what
 // is shown until its reply arrives.
 
+#include "features/cash_drawer/presentation/widgets/audit_parts.h"
+
 #include "core/providers/provider.h"
 
 #include <QList>
@@ -35,15 +37,13 @@ class TrialBalanceScreen : public QWidget {
   [[nodiscard]] QWidget* content() const { return m_content; }
 
  private:
-  void scheduleRender();
   void render();
   void build(const TrialBalanceModel& model);
-  [[nodiscard]] QString currencyCode() const;
 
   ProviderContainer& m_container;
   bool m_dark = false;
-  bool m_renderPending = false;
   bool m_answered = false;
+  RenderSoon m_renderSoon{this, [this] { render(); }};
   Subscription m_balance;
   Subscription m_business;
   AsyncView* m_states = nullptr;

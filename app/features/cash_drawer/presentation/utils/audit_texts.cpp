@@ -26,6 +26,18 @@ QColor varianceColor(VarianceState state) {
   return ThemeColors::Palette::kGreen600;
 }
 
+LineIcon varianceIcon(VarianceState state) {
+  switch (state) {
+    case VarianceState::balanced:
+      return LineIcon::sealCheck;
+    case VarianceState::over:
+      return LineIcon::arrowUpRight;
+    case VarianceState::shortage:
+      return LineIcon::arrowDownRight;
+  }
+  return LineIcon::sealCheck;
+}
+
 QString money(double amount, const QString& currencyCode) { return CurrencyUtils::format(amount, currencyCode); }
 
 QString variancePill(double variance, const QString& currencyCode) {

@@ -4,6 +4,8 @@
 // and written, the dates, badges and chips of the daily history card and the
 // weekly chart, the trend's sizes. Plain functions, tested from tables.
 
+#include "core/widgets/line_icon.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -21,6 +23,8 @@ inline constexpr double kShiftThreshold = 0.01;
 [[nodiscard]] VarianceState varianceState(double variance, double threshold = kAuditThreshold);
 // Green, a darker green and red.
 [[nodiscard]] QColor varianceColor(VarianceState state);
+// A seal with a check, an arrow up-right, an arrow down-right.
+[[nodiscard]] LineIcon varianceIcon(VarianceState state);
 
 // An amount in the currency of the code: "-Rs. 1,234.50".
 [[nodiscard]] QString money(double amount, const QString& currencyCode);

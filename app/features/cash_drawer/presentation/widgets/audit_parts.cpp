@@ -1,5 +1,6 @@
 #include "features/cash_drawer/presentation/widgets/audit_parts.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
 
 #include "core/theme/text_colors.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace {
 constexpr int kAuditTagIcon = 13;
@@ -73,7 +75,21 @@ void AuditTintBox::paintEvent(QPaintEvent*) {
   p.drawPath(shape);
 }
 
+void RenderSoon::operator()() {
+  if (m_pending || !m_owner) return;
+  m_pending = true;
+  QTimer::singleShot(0, m_owner, [this] {
+    m_pending = false;
+    m_action();
+  });
+}
+
 namespace auditui {
+
+QString currencyCode(ProviderContainer& container) {
+  const BusinessState& business = container.read(businessProvider).state();
+  return business.business ? business.currencyCode() : QStringLiteral("LKR");
+}
 
 QHBoxLayout* header(LineIcon icon, const QColor& color, const QString& caption, bool isDark, QWidget* parent,
                     QWidget* trailing) {

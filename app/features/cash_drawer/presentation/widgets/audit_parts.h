@@ -4,13 +4,16 @@
 // its colour, a tinted box with a border of the same colour, and a card
 // header of an icon, a caption and what stands at its right.
 
+#include "core/providers/provider.h"
 #include "core/widgets/line_icon.h"
 
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -50,7 +53,23 @@ class AuditTintBox : public QWidget {
   int m_radius;
 };
 
+// Runs its action once, on the next turn of the event loop, however often it
+// is asked before then (a view redrawn once for several changes of its holders).
+class RenderSoon {
+ public:
+  RenderSoon(QObject* owner, std::function<void()> action) : m_owner(owner), m_action(std::move(action)) {}
+  void operator()();
+
+ private:
+  QPointer<QObject> m_owner;
+  std::function<void()> m_action;
+  bool m_pending = false;
+};
+
 namespace auditui {
+
+// The business currency's code; "LKR" without a business profile.
+[[nodiscard]] QString currencyCode(ProviderContainer& container);
 
 // The header line of a card: the icon in its colour, the caption, then (when
 // given) `trailing` at the right. Returns the line to add to the card.

@@ -24,18 +24,6 @@ auditText::VarianceState historyRecordState(const DrawerEODHistoryItem& r) {
   return r.isBalanced() ? auditText::VarianceState::balanced : auditText::varianceState(r.cashVariance());
 }
 
-LineIcon historyRecordIcon(auditText::VarianceState state) {
-  switch (state) {
-    case auditText::VarianceState::balanced:
-      return LineIcon::sealCheck;
-    case auditText::VarianceState::over:
-      return LineIcon::arrowUpRight;
-    case auditText::VarianceState::shortage:
-      return LineIcon::arrowDownRight;
-  }
-  return LineIcon::sealCheck;
-}
-
 QString historyShiftBadge(const DrawerEODHistoryItem& r) {
   return QStringLiteral("SHIFT #") + QString::number(r.shiftNumber.value_or(1));
 }
@@ -93,7 +81,7 @@ void HistoryRecordDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
   QPainterPath tileShape;
   tileShape.addRoundedRect(tile, 10, 10);
   p->fillPath(tileShape, tint);
-  LineIcons::paint(*p, historyRecordIcon(state), tile.adjusted(10, 10, -10, -10), ink);
+  LineIcons::paint(*p, auditText::varianceIcon(state), tile.adjusted(10, 10, -10, -10), ink);
 
   // The pill and "View Details" at the right.
   const QString pill = auditText::variancePill(r.isBalanced() ? 0.0 : r.cashVariance(), code);

@@ -175,7 +175,7 @@ XReportDialog::XReportDialog(ProviderContainer& container, QString shiftId, bool
 
   const QPointer<XReportDialog> self(this);
   const auto schedule = [self] {
-    if (self) self->scheduleRender();
+    if (self) self->m_renderSoon();
   };
   m_summary = container.listen(shiftSummaryProvider(m_shiftId), schedule);
   m_business = container.listen(businessProvider, schedule);
@@ -191,20 +191,6 @@ QSize XReportDialog::sizeHint() const {
 }
 
 QString XReportDialog::shownState() const { return m_states->stateName(); }
-
-QString XReportDialog::currencyCode() const {
-  const BusinessState& business = m_container.read(businessProvider).state();
-  return business.business ? business.currencyCode() : QStringLiteral("LKR");
-}
-
-void XReportDialog::scheduleRender() {
-  if (m_renderPending) return;
-  m_renderPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_renderPending = false;
-    render();
-  });
-}
 
 void XReportDialog::render() {
   const AsyncValue<XReportModel>& value = m_container.read(shiftSummaryProvider(m_shiftId)).state();
@@ -222,7 +208,7 @@ void XReportDialog::render() {
 void XReportDialog::build(const XReportModel& r) {
   namespace P = ThemeColors::Palette;
   LayoutClear::clear(m_column, LayoutClear::Delete::detached);
-  const QString code = currencyCode();
+  const QString code = auditui::currencyCode(m_container);
   const bool dark = m_dark;
   QWidget* body = m_report;
   const auto text = [body](const QString& t, const TextStyle& style, Qt::Alignment a = Qt::AlignLeft) {

@@ -9,6 +9,7 @@
 // closes.
 
 #include "features/cash_drawer/data/models/x_report_model.h"
+#include "features/cash_drawer/presentation/widgets/audit_parts.h"
 
 #include "core/providers/provider.h"
 
@@ -43,15 +44,13 @@ class XReportDialog : public QWidget {
   [[nodiscard]] QSize sizeHint() const override;
 
  private:
-  void scheduleRender();
   void render();
   void build(const XReportModel& report);
-  [[nodiscard]] QString currencyCode() const;
 
   ProviderContainer& m_container;
   QString m_shiftId;
   bool m_dark;
-  bool m_renderPending = false;
+  RenderSoon m_renderSoon{this, [this] { render(); }};
   Subscription m_summary;
   Subscription m_business;
   QWidget* m_header = nullptr;

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 // The kind a chip's key keeps ("" for every line).
@@ -36,7 +38,7 @@ QList<SessionCashTransaction> SessionCashInTransactionsCard::filtered(const QLis
   if (kind.isEmpty()) return lines;
   QList<SessionCashTransaction> out;
   for (const SessionCashTransaction& l : lines) {
-    if (l.type.toLower() == kind) out.append(l);
+    if (l.type.compare(kind, Qt::CaseInsensitive) == 0) out.append(l);
   }
   return out;
 }
@@ -79,14 +81,8 @@ SessionCashInTransactionsCard::SessionCashInTransactionsCard(const CashDrawerSes
   card->column()->addWidget(scroller);
 
   m_model = new SessionLineModel(this);
-  m_list = new FitListView(SessionLineDelegate::kRowHeight, QStringLiteral("Cash-in transactions"), card);
+  m_list = sessionLineView(m_model, QStringLiteral("Cash-in transactions"), isDark, card, m_open);
   m_list->setObjectName(QStringLiteral("cashInList"));
-  m_list->setModel(m_model);
-  m_list->setItemDelegate(new SessionLineDelegate(m_model, isDark, m_list));
-  m_list->setOnActivated([this](int r) {
-    const QString& path = m_model->at(r).path;
-    if (!path.isEmpty() && m_open) m_open(path);
-  });
   card->column()->addWidget(m_list);
   m_empty = PanelParts::label(QStringLiteral("No cash inflows matching filter"),
                               AppTextStyles::bodyMedium(isDark, true), card, Qt::AlignCenter);
@@ -129,11 +125,16 @@ AppFilterChip* SessionCashInTransactionsCard::chip(const QString& key) const {
 
 void SessionCashInTransactionsCard::render() {
   for (int i = 0; i < m_chips.size(); ++i) m_chips.at(i)->setSelected(m_keys.at(i) == m_filter);
-  QList<SessionLine> lines;
-  const QList<SessionCashTransaction> kept = filtered(m_lines, m_filter);
-  lines.reserve(kept.size());
-  for (const SessionCashTransaction& l : kept) lines.append(sessionLines::cashIn(l, m_code));
-  m_model->setLines(std::move(lines));
-  PanelParts::showWhen(m_list, !kept.isEmpty());
-  PanelParts::showWhen(m_empty, kept.isEmpty());
+  // The rows kept, by their place in the record; each line is written when shown.
+  const QString kind = cashInKind(m_filter);
+  std::vector<int> kept;
+  kept.reserve(static_cast<std::size_t>(m_lines.size()));
+  for (int i = 0; i < m_lines.size(); ++i) {
+    if (kind.isEmpty() || m_lines.at(i).type.compare(kind, Qt::CaseInsensitive) == 0) kept.push_back(i);
+  }
+  m_model->setSource(static_cast<int>(kept.size()), [lines = m_lines, kept, code = m_code](int row) {
+    return sessionLines::cashIn(lines.at(kept.at(static_cast<std::size_t>(row))), code);
+  });
+  PanelParts::showWhen(m_list, !kept.empty());
+  PanelParts::showWhen(m_empty, kept.empty());
 }

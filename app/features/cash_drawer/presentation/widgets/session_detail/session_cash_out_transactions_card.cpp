@@ -37,18 +37,10 @@ SessionCashOutTransactionsCard::SessionCashOutTransactionsCard(const CashDrawerS
   card->column()->addLayout(head);
 
   m_model = new SessionLineModel(this);
-  QList<SessionLine> lines;
-  lines.reserve(d.cashOuts.size());
-  for (const SessionCashOut& l : d.cashOuts) lines.append(sessionLines::cashOut(l, code));
-  m_model->setLines(std::move(lines));
-  m_list = new FitListView(SessionLineDelegate::kRowHeight, QStringLiteral("Cash-out transactions"), card);
+  m_model->setSource(static_cast<int>(d.cashOuts.size()),
+                     [lines = d.cashOuts, code](int row) { return sessionLines::cashOut(lines.at(row), code); });
+  m_list = sessionLineView(m_model, QStringLiteral("Cash-out transactions"), isDark, card, m_open);
   m_list->setObjectName(QStringLiteral("cashOutList"));
-  m_list->setModel(m_model);
-  m_list->setItemDelegate(new SessionLineDelegate(m_model, isDark, m_list));
-  m_list->setOnActivated([this](int r) {
-    const QString& path = m_model->at(r).path;
-    if (!path.isEmpty() && m_open) m_open(path);
-  });
   card->column()->addWidget(m_list);
   m_empty = PanelParts::label(QStringLiteral("No cash outflows recorded in this session"),
                               AppTextStyles::bodyMedium(isDark, true), card, Qt::AlignCenter);

@@ -16,22 +16,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-LineIcon heroIcon(auditText::VarianceState state) {
-  switch (state) {
-    case auditText::VarianceState::balanced:
-      return LineIcon::sealCheck;
-    case auditText::VarianceState::over:
-      return LineIcon::arrowUpRight;
-    case auditText::VarianceState::shortage:
-      return LineIcon::arrowDownRight;
-  }
-  return LineIcon::sealCheck;
-}
-
-}  // namespace
-
 QString SessionHeroCard::approvalText(const SessionEODInfo& info) {
   if (!info.isApproved) return QStringLiteral("Pending Approval");
   const QString name = info.approvedBy.value_or(QString());
@@ -54,8 +38,9 @@ SessionHeroCard::SessionHeroCard(const CashDrawerSessionDetail& d, const QString
   top->setSpacing(12);
   QColor tint = color;
   tint.setAlphaF(0.14);
-  top->addWidget(new IconBadge(heroIcon(state), TextColors::onSurface(color, isDark), tint, 46, 24, false, card), 0,
-                 Qt::AlignTop);
+  top->addWidget(
+      new IconBadge(auditText::varianceIcon(state), TextColors::onSurface(color, isDark), tint, 46, 24, false, card), 0,
+      Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
   auto* first = new QHBoxLayout;

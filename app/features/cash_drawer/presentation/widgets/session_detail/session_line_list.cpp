@@ -8,6 +8,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
+#include "core/widgets/fit_list_view.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -93,19 +94,25 @@ SessionLine cashOut(const SessionCashOut& line, const QString& code) {
 
 }  // namespace sessionLines
 
-void SessionLineModel::setLines(QList<SessionLine> lines) {
+void SessionLineModel::setSource(int count, std::function<SessionLine(int row)> make) {
   beginResetModel();
-  m_lines = std::move(lines);
+  m_count = count;
+  m_make = std::move(make);
+  m_made.assign(static_cast<std::size_t>(count), std::nullopt);
   endResetModel();
 }
 
-int SessionLineModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+const SessionLine& SessionLineModel::at(int row) const {
+  std::optional<SessionLine>& made = m_made.at(static_cast<std::size_t>(row));
+  if (!made) made = m_make(row);
+  return *made;
 }
 
+int SessionLineModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
+
 QVariant SessionLineModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_lines.size()) return {};
-  const SessionLine& l = m_lines.at(index.row());
+  if (!index.isValid() || index.row() >= m_count) return {};
+  const SessionLine& l = at(index.row());
   if (role == Qt::DisplayRole) return l.title;
   if (role == Qt::AccessibleTextRole) {
     QStringList parts{l.title, l.subtitle, l.amount};
@@ -114,6 +121,18 @@ QVariant SessionLineModel::data(const QModelIndex& index, int role) const {
     return parts.join(QStringLiteral(", "));
   }
   return {};
+}
+
+FitListView* sessionLineView(SessionLineModel* model, const QString& name, bool isDark, QWidget* parent,
+                             std::function<void(const QString& path)> onOpen) {
+  auto* view = new FitListView(SessionLineDelegate::kRowHeight, name, parent);
+  view->setModel(model);
+  view->setItemDelegate(new SessionLineDelegate(model, isDark, view));
+  view->setOnActivated([model, onOpen = std::move(onOpen)](int row) {
+    const QString& path = model->at(row).path;
+    if (!path.isEmpty() && onOpen) onOpen(path);
+  });
+  return view;
 }
 
 SessionLineDelegate::SessionLineDelegate(const SessionLineModel* model, bool isDark, QObject* parent)

@@ -16,6 +16,12 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+class FitListView;
+
 struct SessionLine {
   QString kind;  // the line's type as sent
   LineIcon icon = LineIcon::document;
@@ -40,17 +46,28 @@ namespace sessionLines {
 
 }  // namespace sessionLines
 
+// The rows of a list, each made when it is first asked for (a paint, an
+// activation, assistive technology): a list of thousands shows a screenful
+// without writing every amount and time.
 class SessionLineModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
-  void setLines(QList<SessionLine> lines);
+  // Rows 0 to count - 1, row r made by make(r).
+  void setSource(int count, std::function<SessionLine(int row)> make);
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-  [[nodiscard]] const SessionLine& at(int row) const { return m_lines.at(row); }
+  [[nodiscard]] const SessionLine& at(int row) const;
 
  private:
-  QList<SessionLine> m_lines;
+  int m_count = 0;
+  std::function<SessionLine(int)> m_make;
+  mutable std::vector<std::optional<SessionLine>> m_made;
 };
+
+// The painted list of the model's lines, named for assistive technology; a
+// click, Return or Space on a linked row opens its document.
+FitListView* sessionLineView(SessionLineModel* model, const QString& name, bool isDark, QWidget* parent,
+                             std::function<void(const QString& path)> onOpen);
 
 class SessionLineDelegate : public QStyledItemDelegate {
  public:

@@ -36,9 +36,7 @@ QList<AuditFigure> SessionShortReportsCard::figures(const CashDrawerSessionDetai
   } else {
     netSubtitle = QStringLiteral("-") + money(std::abs(f.variance)) + QStringLiteral(" short of expected");
   }
-  const LineIcon netIcon = state == auditText::VarianceState::balanced ? LineIcon::sealCheck
-                           : state == auditText::VarianceState::over   ? LineIcon::arrowUpRight
-                                                                       : LineIcon::arrowDownRight;
+  const LineIcon netIcon = auditText::varianceIcon(state);
   QString sessions;
   if (several) {
     sessions = QString::number(shifts) + QStringLiteral(" SESSIONS");
