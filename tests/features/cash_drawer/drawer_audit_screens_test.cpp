@@ -25,6 +25,8 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/fit_list_view.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/progress_ring.h"
 #include "drawer_screen_fixture.h"
 #include "support/accessibility_tree.h"
 #include "support/reply_gate.h"
@@ -107,6 +109,21 @@ TEST_F(DrawerAuditScreensTest, HistoryLoadsFailsRetriesFiltersAndOpensARecord) {
   EXPECT_TRUE(shiftCard.contains(QStringLiteral("SHIFT #1"))) << shiftCard.toStdString();
   EXPECT_TRUE(shiftCard.contains(QStringLiteral("-Rs. 250.00 SHORT"))) << shiftCard.toStdString();
   shot(QStringLiteral("drawer_history_filled"));
+
+  // A pull (or F5) shows its ring until the load has ended.
+  const auto pullGate = ReplyGate::make();
+  backend.on("GET", kHistory, [pullGate](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(auditRecords());
+    r.gate = pullGate;
+    return r;
+  });
+  history()->refresh();
+  ASSERT_TRUE(testui::waitUntil([&] { return pullGate->held() == 1; }));
+  EXPECT_TRUE(history()->isRefreshing());
+  EXPECT_TRUE(history()->pullRing()->isVisible());
+  pullGate->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return !history()->isRefreshing(); }));
+  EXPECT_FALSE(history()->pullRing()->isVisible());
 
   // "Balanced" keeps one record: no trend; "Discrepancies" with the search
   // "nothing" keeps none.
@@ -351,8 +368,9 @@ TEST_F(DrawerAuditScreensTest, ADollarBusinessReadsDollars) {
   demo.business.insert(QStringLiteral("currency"), QStringLiteral("USD"));
   backend.onJson("GET", "/api/v1/reports/ledger-trial-balance", 200,
                  QJsonObject{{"data", xReport(R"({"summary": {"totalDebits": 10}})")}});
-  backend.onJson("GET", "/api/v1/reports/shift-summary/S9", 200,
-                 QJsonObject{{"data", xReport(R"({"formulaBreakdown": {"cashSalesTotal": 1500}})")}});
+  backend.onJson(
+      "GET", "/api/v1/reports/shift-summary/S9", 200,
+      QJsonObject{{"data", xReport(R"({"formulaBreakdown": {"cashSalesTotal": 1500, "varianceType": ""}})")}});
   openAt(QStringLiteral("/reports/trial-balance"), 500, 900, true);
   auto* screen = page<TrialBalanceScreen>();
   ASSERT_TRUE(testui::waitUntil([&] { return screen->shownState() == QLatin1String("content"); }));
@@ -368,6 +386,14 @@ TEST_F(DrawerAuditScreensTest, ADollarBusinessReadsDollars) {
   }));
   settle();
   EXPECT_NE(testui::shownText(dialog, QStringLiteral("+$ 1,500.00")), nullptr);
+  // A judgement outside the three: a blue box with a green "BALANCED" pill.
+  auto* box = dialog->findChild<QWidget*>(QStringLiteral("xReportVariance"));
+  auto* pill = dialog->findChild<QLabel*>(QStringLiteral("xReportVariancePill"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(pill, nullptr);
+  EXPECT_EQ(box->property("tone").value<QColor>(), StatusLooks::color(StatusRole::info, false));
+  EXPECT_EQ(pill->text(), "BALANCED");
+  EXPECT_EQ(static_cast<Pill*>(pill)->color(), StatusLooks::color(StatusRole::success, false));
   shot(QStringLiteral("drawer_x_report_narrow_dark"));
 }
 

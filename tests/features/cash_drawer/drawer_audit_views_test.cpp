@@ -11,6 +11,7 @@
 #include "features/cash_drawer/presentation/widgets/session_detail/session_cash_in_transactions_card.h"
 #include "features/cash_drawer/presentation/widgets/session_detail/session_cash_out_transactions_card.h"
 #include "features/cash_drawer/presentation/widgets/session_detail/session_denominations_card.h"
+#include "features/cash_drawer/presentation/widgets/session_detail/session_hero_card.h"
 #include "features/cash_drawer/presentation/widgets/session_detail/session_line_list.h"
 #include "features/cash_drawer/presentation/widgets/session_detail/session_short_reports_card.h"
 
@@ -73,6 +74,15 @@ TEST(DrawerAuditTextsTest, DailyCardAndChartTexts) {
   EXPECT_EQ(t::trendLabel(QStringLiteral("2025-03-07")), "03-07");
   EXPECT_EQ(t::trendLabel(QStringLiteral("03-7")), "03-7");
   EXPECT_EQ(t::percent(100.0 / 3), "33.3%");
+}
+
+TEST(DrawerAuditTextsTest, TheSignOffsApproval) {
+  SessionEODInfo info;
+  EXPECT_EQ(SessionHeroCard::approvalText(info), "Pending Approval");
+  info.isApproved = true;
+  EXPECT_EQ(SessionHeroCard::approvalText(info), "Approved by Manager");
+  info.approvedBy = QStringLiteral("Nimal");
+  EXPECT_EQ(SessionHeroCard::approvalText(info), "Approved by Nimal");
 }
 
 TEST(DrawerAuditViewsTest, FigureTilesStandInOneRowAboveSevenHundred) {

@@ -31,6 +31,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/progress_ring.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/charts/chart_frame.h"
@@ -101,6 +102,10 @@ CashDrawerHistoryScreen::CashDrawerHistoryScreen(ProviderContainer& container, A
   search.onSearch = [self](const QString& text) {
     if (self) self->m_container.read(cashDrawerHistoryProvider).setSearchQuery(text);
   };
+  m_pullRing = new ProgressRing(QStringLiteral("Refreshing history"), 28, Tokens::light().brand, page);
+  m_pullRing->setObjectName(QStringLiteral("historyPullRing"));
+  m_pullRing->hide();
+  column->addWidget(m_pullRing, 0, Qt::AlignHCenter);
   m_search = new AppSearchBar(std::move(search), page);
   m_search->lineEdit()->setAccessibleName(QStringLiteral("Search reconciliation history"));
   column->addWidget(m_search);
@@ -298,10 +303,12 @@ void CashDrawerHistoryScreen::refresh() {
 QCoro::Task<> CashDrawerHistoryScreen::runRefresh(QPointer<CashDrawerHistoryScreen> self) {
   if (!self || self->m_refreshing) co_return;
   self->m_refreshing = true;
+  self->m_pullRing->show();
   ProviderContainer* container = &self->m_container;
   co_await container->read(cashDrawerHistoryProvider).fetchHistory();
   if (!self) co_return;
   self->m_refreshing = false;
+  self->m_pullRing->hide();
 }
 
 QCoro::Task<> CashDrawerHistoryScreen::pickRange(QPointer<CashDrawerHistoryScreen> self) {

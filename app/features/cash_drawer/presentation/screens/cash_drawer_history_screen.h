@@ -28,6 +28,7 @@ class AuditFigureTiles;
 class FitListView;
 class HistoryRecordModel;
 class HistoryTrendChart;
+class ProgressRing;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -63,6 +64,7 @@ class CashDrawerHistoryScreen : public QWidget {
   [[nodiscard]] QLabel* staleNotice() const { return m_stale; }
   [[nodiscard]] QWidget* emptyNotice() const { return m_empty; }
   [[nodiscard]] bool isRefreshing() const { return m_refreshing; }
+  [[nodiscard]] ProgressRing* pullRing() const { return m_pullRing; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -91,6 +93,7 @@ class CashDrawerHistoryScreen : public QWidget {
   Subscription m_locations;
 
   QScrollArea* m_scroll = nullptr;
+  ProgressRing* m_pullRing = nullptr;  // while a pull or F5 reload runs
   AppSearchBar* m_search = nullptr;
   QHBoxLayout* m_chipLine = nullptr;
   QList<AppFilterChip*> m_chips;

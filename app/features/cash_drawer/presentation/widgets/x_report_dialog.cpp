@@ -320,7 +320,9 @@ void XReportDialog::build(const XReportModel& r) {
   solid.ink = ThemeColors::kOnAccent;
   solid.fontPixelSize = 11;
   solid.fontWeight = 800;
-  auto* pill = new Pill(judged.label, pillColor, solid, variance);
+  // The pill reads its row's label: "BALANCED" for a judgement outside the three.
+  const QString pillText = QString::fromUtf8(StatusLooks::rowOf(f.varianceType.valueIgnoringCase()).label);
+  auto* pill = new Pill(pillText, pillColor, solid, variance);
   pill->setObjectName(QStringLiteral("xReportVariancePill"));
   line->addWidget(pill, 0, Qt::AlignVCenter);
   vc->addLayout(line);
