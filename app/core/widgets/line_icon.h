@@ -72,6 +72,8 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  bed,       // a bed seen from the side, its pillow at the left
+  sparkles,  // a large and a small four-pointed star
   // The drawer audit's marks, on the same grid.
   sealCheck,       // a scalloped seal with a check mark
   shieldCheck,     // a shield with a check mark
