@@ -15,6 +15,17 @@ QPen linePen(const QColor& color, double size) {
   return QPen(color, std::max(1.4, size / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The outline of a shield on the 24-unit grid.
+QPainterPath lineIconsShield() {
+  QPainterPath shield;
+  shield.moveTo(12, 2.5);
+  shield.lineTo(19.5, 5.5);
+  shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
+  shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
+  shield.closeSubpath();
+  return shield;
+}
+
 // The drawer audit's marks (drawn by lineIconsPaintAuditMark).
 bool lineIconsAuditMark(LineIcon icon) {
   switch (icon) {
@@ -55,13 +66,7 @@ void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
       break;
     }
     case LineIcon::shieldCheck: {
-      QPainterPath shield;
-      shield.moveTo(12, 2.5);
-      shield.lineTo(19.5, 5.5);
-      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-      shield.closeSubpath();
-      p.drawPath(shield);
+      p.drawPath(lineIconsShield());
       p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
       break;
     }
@@ -246,13 +251,7 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
       break;
     case LineIcon::shieldSlash: {
-      QPainterPath shield;
-      shield.moveTo(12, 2.5);
-      shield.lineTo(19.5, 5.5);
-      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-      shield.closeSubpath();
-      p.drawPath(shield);
+      p.drawPath(lineIconsShield());
       p.drawLine(QPointF(3, 3), QPointF(21, 21));
       break;
     }

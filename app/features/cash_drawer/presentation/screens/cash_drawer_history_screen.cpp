@@ -70,15 +70,9 @@ CashDrawerHistoryScreen::CashDrawerHistoryScreen(ProviderContainer& container, A
 
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Cash Drawer History & Analytics");
-  const QColor iconColor = PanelParts::strongText(m_dark);
-  bar.actions = makeAppBarActions({[self, iconColor]() -> QWidget* {
-    auto* button = new AppIconButton(QStringLiteral("Refresh"), LineIcon::refresh, iconColor, 40, 22);
-    button->setObjectName(QStringLiteral("historyRefresh"));
-    QObject::connect(button, &QAbstractButton::clicked, button, [self] {
-      if (self) runDetached(self->m_container.read(cashDrawerHistoryProvider).fetchHistory(), "[History] refresh");
-    });
-    return button;
-  }});
+  bar.actions = auditui::refreshAction(this, QStringLiteral("Refresh"), "historyRefresh", m_dark, [this] {
+    runDetached(m_container.read(cashDrawerHistoryProvider).fetchHistory(), "[History] refresh");
+  });
   layout->addWidget(new CustomAppBar(container, bar, this));
 
   m_scroll = new QScrollArea(this);

@@ -85,15 +85,7 @@ CashDrawerSessionDetailScreen::CashDrawerSessionDetailScreen(ProviderContainer& 
   layout->setSpacing(0);
   CustomAppBarOptions bar;
   bar.title = titleFor(m_params);
-  const QColor iconColor = PanelParts::strongText(m_dark);
-  bar.actions = makeAppBarActions({[self, iconColor]() -> QWidget* {
-    auto* button = new AppIconButton(QStringLiteral("Refresh"), LineIcon::refresh, iconColor, 40, 22);
-    button->setObjectName(QStringLiteral("sessionRefresh"));
-    QObject::connect(button, &QAbstractButton::clicked, button, [self] {
-      if (self) self->reload();
-    });
-    return button;
-  }});
+  bar.actions = auditui::refreshAction(this, QStringLiteral("Refresh"), "sessionRefresh", m_dark, [this] { reload(); });
   layout->addWidget(new CustomAppBar(container, bar, this));
 
   AsyncView::Options states;
@@ -106,19 +98,13 @@ CashDrawerSessionDetailScreen::CashDrawerSessionDetailScreen(ProviderContainer& 
     if (self) self->reload();
   };
   m_states = new AsyncView(std::move(states), this);
-  auto* scroll = new QScrollArea(m_states);
-  scroll->setObjectName(QStringLiteral("sessionScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   m_cards = new QWidget;
   m_cards->setObjectName(QStringLiteral("sessionCards"));
   m_cardColumn = new QVBoxLayout(m_cards);
   m_cardColumn->setContentsMargins(16, 12, 16, 24);
   m_cardColumn->setSpacing(16);
-  scroll->setWidget(m_cards);
-  m_cards->setAutoFillBackground(false);  // setWidget turns it on
+  auto* scroll = auditui::scrollArea(m_cards, m_states);
+  scroll->setObjectName(QStringLiteral("sessionScroll"));
   m_states->setContentPage(scroll);
   layout->addWidget(new ResponsiveContentWrapper(m_states, {}, this), 1);
   // The pull reloads at once; its indicator does not wait for the load.

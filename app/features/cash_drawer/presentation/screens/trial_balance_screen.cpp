@@ -61,15 +61,8 @@ TrialBalanceScreen::TrialBalanceScreen(ProviderContainer& container, QWidget* pa
   layout->setSpacing(0);
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Trial Balance Audit");
-  const QColor iconColor = PanelParts::strongText(m_dark);
-  bar.actions = makeAppBarActions({[self, iconColor]() -> QWidget* {
-    auto* button = new AppIconButton(QStringLiteral("Refresh Ledger"), LineIcon::refresh, iconColor, 40, 22);
-    button->setObjectName(QStringLiteral("trialBalanceRefresh"));
-    QObject::connect(button, &QAbstractButton::clicked, button, [self] {
-      if (self) self->reload();
-    });
-    return button;
-  }});
+  bar.actions = auditui::refreshAction(this, QStringLiteral("Refresh Ledger"), "trialBalanceRefresh", m_dark,
+                                       [this] { reload(); });
   layout->addWidget(new CustomAppBar(container, bar, this));
 
   AsyncView::Options states;
@@ -83,18 +76,12 @@ TrialBalanceScreen::TrialBalanceScreen(ProviderContainer& container, QWidget* pa
     if (self) self->reload();
   };
   m_states = new AsyncView(std::move(states), this);
-  auto* scroll = new QScrollArea(m_states);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   m_content = new QWidget;
   m_content->setObjectName(QStringLiteral("trialBalanceContent"));
   m_column = new QVBoxLayout(m_content);
   m_column->setContentsMargins(16, 16, 16, 24);
   m_column->setSpacing(14);
-  scroll->setWidget(m_content);
-  m_content->setAutoFillBackground(false);  // setWidget turns it on
+  auto* scroll = auditui::scrollArea(m_content, m_states);
   m_states->setContentPage(scroll);
   layout->addWidget(new ResponsiveContentWrapper(m_states, {}, this), 1);
   auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);

@@ -4,6 +4,7 @@
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
 
 #include "core/theme/text_colors.h"
+#include "core/widgets/app_icon_button.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
@@ -89,6 +91,32 @@ namespace auditui {
 QString currencyCode(ProviderContainer& container) {
   const BusinessState& business = container.read(businessProvider).state();
   return business.business ? business.currencyCode() : QStringLiteral("LKR");
+}
+
+AppBarActions refreshAction(QWidget* owner, const QString& name, const char* objectName, bool isDark,
+                            std::function<void()> onTap) {
+  const QPointer<QWidget> alive(owner);
+  const QColor color = PanelParts::strongText(isDark);
+  const QString id = QString::fromLatin1(objectName);
+  return makeAppBarActions({[alive, name, id, color, onTap]() -> QWidget* {
+    auto* button = new AppIconButton(name, LineIcon::refresh, color, 40, 22);
+    button->setObjectName(id);
+    QObject::connect(button, &QAbstractButton::clicked, button, [alive, onTap] {
+      if (alive) onTap();
+    });
+    return button;
+  }});
+}
+
+QScrollArea* scrollArea(QWidget* content, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  content->setAutoFillBackground(false);  // setWidget turns it on
+  return scroll;
 }
 
 QHBoxLayout* header(LineIcon icon, const QColor& color, const QString& caption, bool isDark, QWidget* parent,

@@ -5,6 +5,7 @@
 // header of an icon, a caption and what stands at its right.
 
 #include "core/providers/provider.h"
+#include "core/widgets/app_bar_config.h"
 #include "core/widgets/line_icon.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QScrollArea;
 
 // A short text in its colour on a faint tint of it, with an optional icon
 // before it; a label, so its text reads to assistive technology.
@@ -70,6 +72,15 @@ namespace auditui {
 
 // The business currency's code; "LKR" without a business profile.
 [[nodiscard]] QString currencyCode(ProviderContainer& container);
+
+// The app bar's one action of the audit screens: a refresh icon named `name`
+// (its tooltip) that runs `onTap` while `owner` lives.
+[[nodiscard]] AppBarActions refreshAction(QWidget* owner, const QString& name, const char* objectName, bool isDark,
+                                          std::function<void()> onTap);
+
+// A vertical scroll area over `content` that fills no background of its own
+// (the page's shows through), never scrolls sideways.
+QScrollArea* scrollArea(QWidget* content, QWidget* parent);
 
 // The header line of a card: the icon in its colour, the caption, then (when
 // given) `trailing` at the right. Returns the line to add to the card.

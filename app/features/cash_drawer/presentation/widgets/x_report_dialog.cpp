@@ -157,19 +157,13 @@ XReportDialog::XReportDialog(ProviderContainer& container, QString shiftId, bool
   states.onRetry = [this] { m_container.invalidate(shiftSummaryProvider(m_shiftId)); };
   m_states = new AsyncView(std::move(states), panel);
   m_states->setMinimumHeight(200);
-  auto* scroll = new QScrollArea(m_states);
-  scroll->setObjectName(QStringLiteral("xReportScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   m_report = new QWidget;
   m_report->setObjectName(QStringLiteral("xReportBody"));
   m_column = new QVBoxLayout(m_report);
   m_column->setContentsMargins(20, 20, 20, 20);
   m_column->setSpacing(14);
-  scroll->setWidget(m_report);
-  m_report->setAutoFillBackground(false);  // setWidget turns it on
+  auto* scroll = auditui::scrollArea(m_report, m_states);
+  scroll->setObjectName(QStringLiteral("xReportScroll"));
   m_states->setContentPage(scroll);
   column->addWidget(m_states, 1);
 
