@@ -1,3 +1,3 @@
 kavori_test_sources(features_grn_tests
-  SOURCES grn/grn_fields_test.cpp
-  LIBS kavori_feature_grn)
+  SOURCES grn/grn_fields_test.cpp grn/grn_notifier_test.cpp
+  LIBS kavori_feature_grn kavori_feature_products_records)
