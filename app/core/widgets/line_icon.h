@@ -72,4 +72,6 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  shieldCheck,  // a shield with a tick: approvals
+  eye,          // an open eye: review
 };

@@ -28,6 +28,8 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::cloudUpload:
     case LineIcon::hourglass:
     case LineIcon::shieldSlash:
+    case LineIcon::shieldCheck:
+    case LineIcon::eye:
       return true;
     default:
       return false;
@@ -111,6 +113,27 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       shield.closeSubpath();
       p.drawPath(shield);
       p.drawLine(QPointF(3, 3), QPointF(21, 21));
+      break;
+    }
+    case LineIcon::shieldCheck: {
+      QPainterPath shield;
+      shield.moveTo(12, 2.5);
+      shield.lineTo(19.5, 5.5);
+      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
+      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
+      shield.closeSubpath();
+      p.drawPath(shield);
+      p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
+      break;
+    }
+    case LineIcon::eye: {
+      QPainterPath lids;
+      lids.moveTo(2, 12);
+      lids.quadTo(12, 2, 22, 12);
+      lids.quadTo(12, 22, 2, 12);
+      lids.closeSubpath();
+      p.drawPath(lids);
+      p.drawEllipse(QPointF(12, 12), 3, 3);
       break;
     }
     default:

@@ -3,6 +3,8 @@
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
+#include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grns_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
@@ -215,10 +217,16 @@ static_assert(std::size(kRows) == 41);
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
   const std::pair<const char*, PageBuilder> built[] = {
-      {"/invoices/create", &invoiceCreatePage},           {"/invoices/:id", &invoiceDetailPage},
-      {"/invoices/:id/history", &invoiceHistoryPage},     {"/invoices/:id/return", &invoiceReturnPage},
-      {"/quotations/create", &quotationCreatePage},       {"/quotations/:id", &quotationDetailPage},
+      {"/invoices/create", &invoiceCreatePage},
+      {"/invoices/:id", &invoiceDetailPage},
+      {"/invoices/:id/history", &invoiceHistoryPage},
+      {"/invoices/:id/return", &invoiceReturnPage},
+      {"/quotations/create", &quotationCreatePage},
+      {"/quotations/:id", &quotationDetailPage},
       {"/quotations/:id/history", &quotationHistoryPage},
+      {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
+      {"/grns/approvals",
+       [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);
