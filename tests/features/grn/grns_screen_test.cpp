@@ -122,7 +122,10 @@ TEST_F(GrnsScreenTest, TheOwnersListItsTotalsFiltersAndPages) {
   // "Total Due: " asks for the unpaid notes, once.
   QTest::mouseClick(bar->dueButton(), Qt::LeftButton);
   ASSERT_TRUE(asked("page=1&limit=20&paymentStatus=UNPAID&sortBy=balance_desc"));
-  ASSERT_TRUE(showing(QStringLiteral("list")));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return container->read(grnProvider).state().status == GrnStatus::loaded &&
+           bar->paymentChip()->text() == QLatin1String("Payment: Unpaid / Due");
+  }));
   const std::size_t before = gets("/api/v1/grns").size();
   QTest::mouseClick(bar->dueButton(), Qt::LeftButton);
   settle();

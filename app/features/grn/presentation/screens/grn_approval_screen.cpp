@@ -28,6 +28,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/rounded_frame.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -37,6 +38,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,7 +137,6 @@ GrnApprovalScreen::GrnApprovalScreen(ProviderContainer& container, AppRouter& ro
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget;
-  content->setAutoFillBackground(false);
   auto* contentLayout = new QVBoxLayout(content);
   contentLayout->setContentsMargins(16, 16, 16, 24);
   m_column = new QWidget(content);
@@ -144,15 +146,15 @@ GrnApprovalScreen::GrnApprovalScreen(ProviderContainer& container, AppRouter& ro
   contentLayout->addWidget(m_column);
   contentLayout->addStretch(1);
   m_scroll->setWidget(content);
+  // The page's own background shows through (setWidget fills the content).
+  content->setAutoFillBackground(false);
   m_scroll->viewport()->setAutoFillBackground(false);
+  m_scroll->viewport()->installEventFilter(this);
   m_body->setContentPage(m_scroll);
   layout->addWidget(m_body, 1);
 
   m_approvals = container.listen(grnApprovalProvider, [this] { scheduleRender(); });
-  m_business = container.listen(businessProvider, [this] {
-    m_shownKey = QStringLiteral("-");
-    scheduleRender();
-  });
+  m_business = container.listen(businessProvider, [this] { scheduleRender(); });
   // The queue is read again once the screen stands; the last one shows meanwhile.
   QTimer::singleShot(0, this, [this] {
     runDetached(m_container.read(grnApprovalProvider).loadPendingApprovals(), "GrnApprovalScreen.load");
@@ -199,10 +201,17 @@ void GrnApprovalScreen::placeColumn() {
   // A desktop window keeps the cards in a centred column; any other the full width.
   const int available = m_scroll->viewport()->width() - 32;
   const bool desktop = ResponsiveUtils::getDeviceType(this) == DeviceType::desktop;
-  const int side = desktop && available > kDesktopColumnWidth ? (available - kDesktopColumnWidth) / 2 : 0;
+  const int spare = desktop ? std::max(0, available - kDesktopColumnWidth) : 0;
+  const int left = 16 + spare / 2;
+  const int right = 16 + spare - spare / 2;
   auto* outer = static_cast<QVBoxLayout*>(m_column->parentWidget()->layout());
   const QMargins now = outer->contentsMargins();
-  if (now.left() != 16 + side || now.right() != 16 + side) outer->setContentsMargins(16 + side, 16, 16 + side, 24);
+  if (now.left() != left || now.right() != right) outer->setContentsMargins(left, 16, right, 24);
+}
+
+bool GrnApprovalScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) placeColumn();
+  return QWidget::eventFilter(watched, event);
 }
 
 QWidget* GrnApprovalScreen::buildCard(const GrnModel& note) {
@@ -307,7 +316,9 @@ void GrnApprovalScreen::rebuildCards() {
 void GrnApprovalScreen::render() {
   m_renderQueued = false;
   const GrnApprovalState& state = m_container.read(grnApprovalProvider).state();
-  QString key;
+  // The cards are built again only when what they show changed (the queue, or
+  // the business currency's symbol).
+  QString key = CurrencyUtils::getSymbol(m_container.read(businessProvider).state().currencyCode()) + QChar(0x1D);
   for (const GrnModel& note : state.pendingGrns) {
     key += note.id + QChar(0x1F) + note.grnNumber + QChar(0x1F) + QString::number(note.totalAmount, 'f', 2) +
            QChar(0x1F) + note.vendorName + QChar(0x1E);
