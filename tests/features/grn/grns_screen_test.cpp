@@ -12,6 +12,7 @@
 #include "features/grn/presentation/widgets/grn_table_row.h"
 #include "features/vendors/data/models/vendor_model.h"
 
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_dropdown_filter_chip.h"
 #include "core/widgets/app_filter_chip.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/pill.h"
+#include "support/accessibility_tree.h"
 #include "support/manual_clock.h"
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 
 namespace {
@@ -369,6 +372,63 @@ TEST_F(GrnsScreenTest, TheApprovalsButtonIsForApproversAndASearchWaitsForThreeLe
   QTest::keyClick(screen(), Qt::Key_F5);
   ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/grns").size() == searched + 1; }));
   EXPECT_EQ(lastQuery(), "page=1&limit=20&search=GRN");
+}
+
+// The pills by keys: a drop-down opens on Space and picks with the arrows and
+// Return; the range chip opens the calendar (a dialog named by its title),
+// Escape closes it with nothing asked, and the picked days go out as they are.
+TEST_F(GrnsScreenTest, PillMenusAndTheRangeDialogByKeys) {
+  start();
+  ASSERT_TRUE(showing(QStringLiteral("list")));
+  settle();
+  GrnFilterBar* bar = screen()->filterBar();
+  AppDropdownFilterChip<QString>* payment = bar->paymentChip();
+  payment->setFocus();
+  QTest::keyClick(payment, Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return payment->menu() && payment->menu()->isVisible(); }));
+  QStringList entries;
+  for (QAction* a : payment->menu()->actions()) entries << a->text();
+  EXPECT_EQ(entries, QStringList({"All Payments", "Unpaid / Due", "Overdue", "Partially Paid", "Fully Paid"}));
+  QTest::keyClick(payment->menu(), Qt::Key_Down);
+  QTest::keyClick(payment->menu(), Qt::Key_Down);
+  QTest::keyClick(payment->menu(), Qt::Key_Down);
+  QTest::keyClick(payment->menu(), Qt::Key_Return);
+  ASSERT_TRUE(asked("page=1&limit=20&paymentStatus=OVERDUE"));
+  // The menu's window took the keys; the page's window takes them back.
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+
+  AppDateRangeChip* range = bar->dateChip();
+  range->setFocus();
+  QTest::keyClick(range, Qt::Key_Space);
+  AppCalendarDialog* calendar = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (calendar = overlay<AppCalendarDialog>()) != nullptr; }));
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(host);
+  EXPECT_NE(testui::findNode(tree, QAccessible::Button, calendar->saveButton()->accessibleName()), nullptr);
+  const std::size_t before = gets("/api/v1/grns").size();
+  QTest::keyClick(host->topContent(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() == nullptr; }));
+  settle();
+  EXPECT_EQ(gets("/api/v1/grns").size(), before);
+
+  QTest::keyClick(range, Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return (calendar = overlay<AppCalendarDialog>()) != nullptr; }));
+  const QDate month = calendar->currentMonth();
+  calendar->onDayTapped(QDate(month.year(), month.month(), 1));
+  calendar->onDayTapped(QDate(month.year(), month.month(), 10));
+  // Tab goes round inside the dialog to "Save"; Return presses it.
+  for (int i = 0; i < 20 && !calendar->saveButton()->hasFocus(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_TRUE(calendar->saveButton()->hasFocus());
+  QTest::keyClick(calendar->saveButton(), Qt::Key_Return);
+  const QString from = QDate(month.year(), month.month(), 1).toString(Qt::ISODate);
+  const QString to = QDate(month.year(), month.month(), 10).toString(Qt::ISODate);
+  ASSERT_TRUE(asked(("page=1&limit=20&paymentStatus=OVERDUE&dateFrom=" + from + "&dateTo=" + to).toStdString()))
+      << lastQuery();
+  ASSERT_TRUE(testui::waitUntil([&] { return range->isActive() && range->clearButton() != nullptr; }));
+  QTest::mouseClick(range->clearButton(), Qt::LeftButton);
+  ASSERT_TRUE(asked("page=1&limit=20&paymentStatus=OVERDUE"));
 }
 
 }  // namespace
