@@ -378,7 +378,15 @@ void GrnsScreen::render() {
 
   m_delegate->setLook(m_wide, m_dark, symbol);
   m_delegate->setShowsLocation(m_container.read(isMultiBranchEnabledProvider));
-  m_model->setNotes(state.grns, state.hasMore);
+  // The rows change only with the list: a status or filter change alone (a
+  // load starting) repaints nothing of thousands of rows.
+  const bool sameNotes = state.grns.size() == m_shownNotes.size() && state.grns.extends(m_shownNotes) &&
+                         m_shownNotes.extends(state.grns) && state.hasMore == m_shownMore;
+  if (!sameNotes) {
+    m_model->setNotes(state.grns, state.hasMore);
+    m_shownNotes = state.grns;
+    m_shownMore = state.hasMore;
+  }
   m_view->viewport()->update();
 
   if (state.status == GrnStatus::loading || state.status == GrnStatus::initial) {

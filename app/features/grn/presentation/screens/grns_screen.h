@@ -8,7 +8,10 @@
 // wizard and the approvals button (for approvers, with the waiting count) the
 // approval queue, each reading the list again on the way back.
 
+#include "features/grn/data/models/grn_model.h"
+
 #include "core/providers/provider.h"
+#include "core/utils/growing_list.h"
 #include "core/widgets/record_list_screen.h"
 
 #include <QCoroTask>
@@ -105,4 +108,6 @@ class GrnsScreen : public RecordListScreen {
   GrnRowDelegate* m_delegate = nullptr;
   AppFloatingButton* m_new = nullptr;
   bool m_canApprove = false;
+  GrowingList<GrnModel> m_shownNotes;
+  bool m_shownMore = false;
 };
