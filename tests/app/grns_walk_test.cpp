@@ -4,6 +4,7 @@
 // an approval and (on a fresh back end) a rejection, and the clerk kept off the
 // queue.
 
+#include "features/grn/domain/repositories/grn_repository.h"
 #include "features/grn/presentation/screens/grn_approval_screen.h"
 #include "features/grn/presentation/screens/grns_screen.h"
 #include "features/grn/presentation/utils/grn_list_texts.h"
@@ -11,11 +12,13 @@
 #include "features/grn/presentation/widgets/grn_list_model.h"
 #include "features/grn/presentation/widgets/reject_grn_sheet.h"
 
+#include "core/errors/app_exception.h"
 #include "core/widgets/app_dropdown_filter_chip.h"
 #include "core/widgets/app_pill_button.h"
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "pos_flow_support.h"
+#include "support/task_result.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -210,7 +213,13 @@ TEST(GrnsWalkTest, TheOwnerRejectsWithAReasonAndTheClerkIsKeptOffTheQueue) {
   EXPECT_EQ(list->approvalsButton(), nullptr);
   flow->root->router().go(QStringLiteral("/grns/approvals"));
   ASSERT_TRUE(flow->at("/"));
-  EXPECT_TRUE(flow->backend.requestsTo("PUT", "/api/v1/grns/grn29/approve").empty());
+  // Nor does the back end take an approval from the clerk.
+  try {
+    (void)tasktest::awaitTask(flow->container->read(grnRepositoryProvider).approveGRN("grn29", "x"));
+    ADD_FAILURE() << "the clerk's approval was taken";
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.message(), "You do not have permission to approve GRNs");
+  }
 }
 
 }  // namespace
