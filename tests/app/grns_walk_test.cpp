@@ -18,6 +18,7 @@
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/custom_text_field.h"
 #include "pos_flow_support.h"
+#include "support/dropdown_steps.h"
 #include "support/task_result.h"
 
 #include <QLabel>
@@ -45,19 +46,6 @@ std::unique_ptr<DemoPosFlow> grnsWalkFlow(const QString& folder) {
 QString grnsWalkSnack(QWidget* root) {
   auto* bar = root->findChild<QLabel*>(QStringLiteral("snackBar"));
   return bar ? bar->text() : QString();
-}
-
-void grnsWalkChoose(AppDropdownFilterChip<QString>* chip, const QString& text) {
-  QTest::mouseClick(chip, Qt::LeftButton);
-  ASSERT_NE(chip->menu(), nullptr);
-  for (QAction* a : chip->menu()->actions()) {
-    if (a->text() == text) {
-      a->trigger();
-      chip->menu()->close();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no entry " << text.toStdString();
 }
 
 QPushButton* grnsWalkOverlayButton(const DemoPosFlow& flow, const QString& name) {
@@ -113,7 +101,7 @@ TEST(GrnsWalkTest, TheOwnerFiltersTheListAndApprovesTheWaitingNote) {
 
   // 2. Overdue: the part-paid GRN-0027 (its balance in red) and GRN-0012; then the highest due first; then clear.
   GrnFilterBar* bar = list->filterBar();
-  grnsWalkChoose(bar->paymentChip(), QStringLiteral("Overdue"));
+  testui::chooseFromDropdown(bar->paymentChip(), QStringLiteral("Overdue"));
   const auto lastQuery = [&] { return flow->backend.requestsTo("GET", "/api/v1/grns").back().query; };
   ASSERT_TRUE(testui::waitUntil([&] {
     return lastQuery() == "page=1&limit=20&paymentStatus=OVERDUE" && list->shownBody() == QLatin1String("list") &&
@@ -125,7 +113,7 @@ TEST(GrnsWalkTest, TheOwnerFiltersTheListAndApprovesTheWaitingNote) {
   EXPECT_EQ(GrnListText::balanceColor(partial, false, QDateTime::currentDateTime()),
             StatusLooks::color(StatusRole::danger, false));
   EXPECT_EQ(GrnListText::paymentBadge(list->listModel()->noteAt(1), false).text, "OVERDUE");
-  grnsWalkChoose(bar->sortChip(), QStringLiteral("Highest Due"));
+  testui::chooseFromDropdown(bar->sortChip(), QStringLiteral("Highest Due"));
   ASSERT_TRUE(
       testui::waitUntil([&] { return lastQuery() == "page=1&limit=20&paymentStatus=OVERDUE&sortBy=balance_desc"; }));
   ASSERT_TRUE(testui::waitUntil([&] {

@@ -36,6 +36,17 @@ bool lineIconsOnPenGrid(LineIcon icon) {
   }
 }
 
+// The outline of a shield on the 24-unit grid.
+void lineIconsShield(QPainter& p) {
+  QPainterPath shield;
+  shield.moveTo(12, 2.5);
+  shield.lineTo(19.5, 5.5);
+  shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
+  shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
+  shield.closeSubpath();
+  p.drawPath(shield);
+}
+
 // The icons drawn in a painter scaled to the 24-unit grid, with a two-unit pen.
 void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
   switch (icon) {
@@ -104,28 +115,14 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 6), QPointF(12, 12), QPointF(7, 18), QPointF(7, 21)}));
       p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
       break;
-    case LineIcon::shieldSlash: {
-      QPainterPath shield;
-      shield.moveTo(12, 2.5);
-      shield.lineTo(19.5, 5.5);
-      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-      shield.closeSubpath();
-      p.drawPath(shield);
+    case LineIcon::shieldSlash:
+      lineIconsShield(p);
       p.drawLine(QPointF(3, 3), QPointF(21, 21));
       break;
-    }
-    case LineIcon::shieldCheck: {
-      QPainterPath shield;
-      shield.moveTo(12, 2.5);
-      shield.lineTo(19.5, 5.5);
-      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-      shield.closeSubpath();
-      p.drawPath(shield);
+    case LineIcon::shieldCheck:
+      lineIconsShield(p);
       p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
       break;
-    }
     case LineIcon::eye: {
       QPainterPath lids;
       lids.moveTo(2, 12);

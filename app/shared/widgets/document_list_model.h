@@ -176,4 +176,12 @@ void badge(QPainter& p, const QString& text, const QColor& color, const QRect& b
 // A line of text cut with an ellipsis to the rect.
 void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft);
+
+// A row of the card table (the wide lists): the card in `rect` above its gap of
+// `gap`, the row number in its slot; returns the room of the cells (inside the
+// side margins, `trailing` kept free at the right).
+QRect tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, int trailing = 0);
+// The cells of a table row by their flexes, each leaving a gap at its right,
+// lined up with the header's columns.
+[[nodiscard]] QList<QRect> tableCells(const QRect& content, const QList<int>& flexes);
 }  // namespace DocumentCardPaint

@@ -21,6 +21,7 @@
 #include "core/widgets/busy_icon_button.h"
 #include "core/widgets/pill.h"
 #include "support/accessibility_tree.h"
+#include "support/dropdown_steps.h"
 #include "support/manual_clock.h"
 #include "support/reply_gate.h"
 #include "support/shell_screen_test.h"
@@ -36,20 +37,6 @@ namespace {
 
 AuthState grnsUser(const QString& role, std::optional<QJsonObject> permissions = std::nullopt) {
   return testscope::signedIn(testscope::demoUser(role, std::move(permissions)));
-}
-
-// Picks the entry with the text from a drop-down pill's menu.
-void chooseFromMenu(AppDropdownFilterChip<QString>* chip, const QString& text) {
-  QTest::mouseClick(chip, Qt::LeftButton);
-  ASSERT_NE(chip->menu(), nullptr);
-  for (QAction* a : chip->menu()->actions()) {
-    if (a->text() == text) {
-      a->trigger();
-      chip->menu()->close();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no entry " << text.toStdString();
 }
 
 class GrnsScreenTest : public testscope::ShellScreenTest {
@@ -112,13 +99,13 @@ TEST_F(GrnsScreenTest, TheOwnersListItsTotalsFiltersAndPages) {
   EXPECT_EQ(rowNumber(0), 30);
 
   // Overdue: the two notes past their due date; then the highest due first.
-  chooseFromMenu(bar->paymentChip(), QStringLiteral("Overdue"));
+  testui::chooseFromDropdown(bar->paymentChip(), QStringLiteral("Overdue"));
   ASSERT_TRUE(asked("page=1&limit=20&paymentStatus=OVERDUE"));
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->listModel()->noteCount() == 2; }));
   EXPECT_EQ(bar->dueButton()->text(), "Total Due: Rs. 8,750.00");
   EXPECT_EQ(bar->paymentChip()->text(), "Payment: Overdue");
   EXPECT_TRUE(bar->clearButton()->isVisible());
-  chooseFromMenu(bar->sortChip(), QStringLiteral("Highest Due"));
+  testui::chooseFromDropdown(bar->sortChip(), QStringLiteral("Highest Due"));
   ASSERT_TRUE(asked("page=1&limit=20&paymentStatus=OVERDUE&sortBy=balance_desc"));
   ASSERT_TRUE(testui::waitUntil([&] { return shownNumbers() == QStringList({"GRN-0027", "GRN-0012"}); }));
   shot(QStringLiteral("grns_list_filtered_light"));

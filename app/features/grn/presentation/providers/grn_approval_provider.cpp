@@ -49,83 +49,56 @@ QCoro::Task<> GrnApprovalNotifier::loadPendingApprovals() {
   }
 }
 
-QCoro::Task<bool> GrnApprovalNotifier::decided() {
+void GrnApprovalNotifier::startSubmitting() {
+  GrnApprovalState::Changes start;
+  start.isSubmitting = true;
+  change(start);
+}
+
+template <class T>
+QCoro::Task<bool> GrnApprovalNotifier::act(QCoro::Task<T> request, Then then) {
   const OperationGuard alive = guard();
-  QCoro::Task<> reload = loadPendingApprovals();
-  co_await std::move(reload);
+  try {
+    co_await std::move(request);
+  } catch (const std::exception& e) {
+    if (alive.lost()) co_return false;
+    GrnApprovalState::Changes refused;
+    refused.isSubmitting = false;
+    refused.errorMessage = ErrorText::of(e);
+    change(refused);
+    co_return false;
+  }
   if (alive.lost()) co_return true;
-  // A failed reload is not the action's failure: its text goes too.
+  if (then == Then::commitStock && m_stockCommitted) m_stockCommitted();
+  if (then != Then::settle) {
+    // The queue without the decided note before the caller hears of it. A
+    // failed reload is not the action's failure: its text goes too.
+    QCoro::Task<> reload = loadPendingApprovals();
+    co_await std::move(reload);
+    if (alive.lost()) co_return true;
+  }
   GrnApprovalState::Changes done;
   done.isSubmitting = false;
   change(done);
   co_return true;
 }
 
-bool GrnApprovalNotifier::refused(const std::exception& failure) {
-  GrnApprovalState::Changes c;
-  c.isSubmitting = false;
-  c.errorMessage = ErrorText::of(failure);
-  change(c);
-  return false;
-}
-
 QCoro::Task<bool> GrnApprovalNotifier::approveGRN(QString id) {
-  const OperationGuard alive = guard();
-  const auto repository = m_repository;
-  GrnApprovalState::Changes start;
-  start.isSubmitting = true;
-  change(start);
-  try {
-    QCoro::Task<QJsonValue> request = repository->approveGRN(id, kApprovalNote);
-    co_await std::move(request);
-  } catch (const std::exception& e) {
-    if (alive.lost()) co_return false;
-    co_return refused(e);
-  }
-  if (alive.lost()) co_return true;
-  if (m_stockCommitted) m_stockCommitted();
-  QCoro::Task<bool> reload = decided();
-  co_return co_await std::move(reload);
+  startSubmitting();
+  return act(m_repository->approveGRN(std::move(id), kApprovalNote), Then::commitStock);
 }
 
 QCoro::Task<bool> GrnApprovalNotifier::rejectGRN(QString id, QString reason) {
-  const OperationGuard alive = guard();
-  const auto repository = m_repository;
-  GrnApprovalState::Changes start;
-  start.isSubmitting = true;
-  change(start);
-  try {
-    QCoro::Task<QJsonValue> request = repository->rejectGRN(id, reason);
-    co_await std::move(request);
-  } catch (const std::exception& e) {
-    if (alive.lost()) co_return false;
-    co_return refused(e);
-  }
-  if (alive.lost()) co_return true;
-  QCoro::Task<bool> reload = decided();
-  co_return co_await std::move(reload);
+  startSubmitting();
+  return act(m_repository->rejectGRN(std::move(id), std::move(reason)), Then::reloadQueue);
 }
 
 QCoro::Task<bool> GrnApprovalNotifier::submitGRN(QString id, std::optional<QString> bankAccountId, QString cashSource,
                                                  QString notes, QString paymentMethod, double drawerPayoutAmount) {
-  const OperationGuard alive = guard();
-  const auto repository = m_repository;
-  GrnApprovalState::Changes start;
-  start.isSubmitting = true;
-  change(start);
-  try {
-    QCoro::Task<GrnModel> request =
-        repository->submitGRN(id, paymentMethod, cashSource, bankAccountId, notes, drawerPayoutAmount);
-    co_await std::move(request);
-  } catch (const std::exception& e) {
-    if (alive.lost()) co_return false;
-    co_return refused(e);
-  }
-  if (alive.lost()) co_return true;
-  GrnApprovalState::Changes done;
-  done.isSubmitting = false;
-  change(done);
-  co_return true;
+  startSubmitting();
+  return act(m_repository->submitGRN(std::move(id), std::move(paymentMethod), std::move(cashSource),
+                                     std::move(bankAccountId), std::move(notes), drawerPayoutAmount),
+             Then::settle);
 }
 
 QCoro::Task<> GrnApprovalNotifier::loadApprovalLog(QString id) {

@@ -77,12 +77,17 @@ class GrnApprovalNotifier : public StateNotifier<GrnApprovalState> {
   void setOnStockCommitted(std::function<void()> announce) { m_stockCommitted = std::move(announce); }
 
  private:
+  // What follows an action the back end accepted: nothing, the queue read
+  // again, or the committed stock announced and the queue read again.
+  enum class Then { settle, reloadQueue, commitStock };
+
   void change(const GrnApprovalState::Changes& changes);
-  // After an approval or a rejection the back end accepted: the queue reloaded,
-  // then not submitting; true.
-  QCoro::Task<bool> decided();
-  // A refused action: not submitting, the failure's text kept; false.
-  bool refused(const std::exception& failure);
+  void startSubmitting();
+  // A workflow action whose request started once the holder showed it as
+  // submitting: a refusal ends it with its text and false; an accepted one runs
+  // what follows, then answers true.
+  template <class T>
+  QCoro::Task<bool> act(QCoro::Task<T> request, Then then);
 
   std::shared_ptr<GrnRepository> m_repository;
   std::function<void()> m_stockCommitted;

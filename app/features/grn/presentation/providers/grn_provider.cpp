@@ -59,6 +59,21 @@ QString GrnNotifier::failureText(const std::exception& failure) { return ErrorTe
 
 void GrnNotifier::change(const GrnState::Changes& changes) { setState(state().copyWith(changes)); }
 
+void GrnNotifier::submitting() {
+  GrnState::Changes c;
+  c.status = GrnStatus::submitting;
+  change(c);
+}
+
+template <class Edit>
+void GrnNotifier::changed(Edit edit) {
+  m_listRequests.supersede();
+  GrnState next = state();
+  edit(next.grns);
+  next.status = GrnStatus::success;
+  setState(std::move(next));
+}
+
 void GrnNotifier::failed(const QString& text) {
   GrnState::Changes c;
   c.status = GrnStatus::error;
@@ -157,9 +172,7 @@ void GrnNotifier::clearFilters() {
 QCoro::Task<std::optional<GrnModel>> GrnNotifier::submitGRN(OrderedJson body) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  GrnState::Changes start;
-  start.status = GrnStatus::submitting;
-  change(start);
+  submitting();
   try {
     QCoro::Task<GrnModel> request = repository->createGRN(std::move(body));
     GrnModel created = co_await std::move(request);
@@ -183,18 +196,14 @@ QCoro::Task<std::optional<GrnModel>> GrnNotifier::submitGRN(OrderedJson body) {
 QCoro::Task<std::optional<GrnModel>> GrnNotifier::editGRN(QString id, OrderedJson body) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  GrnState::Changes start;
-  start.status = GrnStatus::submitting;
-  change(start);
+  submitting();
   try {
     QCoro::Task<GrnModel> request = repository->updateGRN(id, std::move(body));
     GrnModel updated = co_await std::move(request);
     if (alive.lost()) co_return updated;
-    m_listRequests.supersede();
-    GrnState next = state();
-    next.grns.replaceWhere([&id](const GrnModel& held) { return held.id == id; }, updated);
-    next.status = GrnStatus::success;
-    setState(std::move(next));
+    changed([&id, &updated](GrowingList<GrnModel>& list) {
+      list.replaceWhere([&id](const GrnModel& held) { return held.id == id; }, updated);
+    });
     co_return updated;
   } catch (const std::exception& e) {
     if (!alive.lost()) failed(failureText(e));
@@ -205,9 +214,7 @@ QCoro::Task<std::optional<GrnModel>> GrnNotifier::editGRN(QString id, OrderedJso
 QCoro::Task<bool> GrnNotifier::deleteGRN(QString id) {
   const OperationGuard alive = guard();
   const auto repository = m_repository;
-  GrnState::Changes start;
-  start.status = GrnStatus::submitting;
-  change(start);
+  submitting();
   try {
     QCoro::Task<> request = repository->deleteGRN(id);
     co_await std::move(request);
@@ -216,11 +223,7 @@ QCoro::Task<bool> GrnNotifier::deleteGRN(QString id) {
     throw;
   }
   if (alive.lost()) co_return true;
-  m_listRequests.supersede();
-  GrnState next = state();
-  next.grns.removeIf([&id](const GrnModel& held) { return held.id == id; });
-  next.status = GrnStatus::success;
-  setState(std::move(next));
+  changed([&id](GrowingList<GrnModel>& list) { list.removeIf([&id](const GrnModel& held) { return held.id == id; }); });
   co_return true;
 }
 

@@ -128,7 +128,12 @@ class GrnNotifier : public StateNotifier<GrnState> {
 
  private:
   void change(const GrnState::Changes& changes);
+  void submitting();
   void failed(const QString& text);
+  // The list with a change the back end accepted applied, status success; list
+  // replies still under way belong to the list before it and are dropped.
+  template <class Edit>
+  void changed(Edit edit);
 
   std::shared_ptr<GrnRepository> m_repository;
   LatestRequest m_listRequests;

@@ -13,7 +13,6 @@
 #include "core/providers/clock_provider.h"
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
-#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -335,20 +334,13 @@ QCoro::Task<> GrnsScreen::pushThenReload(QPointer<GrnsScreen> self, QString loca
 QCoro::Task<> GrnsScreen::pickRange(QPointer<GrnsScreen> self) {
   if (!self) co_return;
   const GrnState& s = self->m_container.read(grnProvider).state();
-  std::optional<DateTimeRange> initial;
-  if (!s.dateFrom.isEmpty() && !s.dateTo.isEmpty()) {
-    // Bare days: the calendar shows them as they are, never shifted by a zone.
-    initial = DateTimeRange{QDateTime(QDate::fromString(s.dateFrom, Qt::ISODate), QTime(0, 0), Qt::LocalTime),
-                            QDateTime(QDate::fromString(s.dateTo, Qt::ISODate), QTime(0, 0), Qt::LocalTime)};
-  }
-  const QDate last = TimeSyncService::instance().nowLocal().addDays(365).date();
-  QCoro::Task<std::optional<DateTimeRange>> dialog =
-      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), last, true);
-  const std::optional<DateTimeRange> picked = co_await std::move(dialog);
-  if (!self || !picked) co_return;
+  QCoro::Task<std::optional<std::pair<QString, QString>>> dialog =
+      AppCalendarDialog::pickDays(self, s.dateFrom, s.dateTo);
+  const std::optional<std::pair<QString, QString>> days = co_await std::move(dialog);
+  if (!self || !days) co_return;
   GrnFilters f;
-  f.dateFrom = picked->start.date().toString(Qt::ISODate);
-  f.dateTo = picked->end.date().toString(Qt::ISODate);
+  f.dateFrom = days->first;
+  f.dateTo = days->second;
   self->m_container.read(grnProvider).updateFilters(f);
 }
 

@@ -4,35 +4,19 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/document_colors.h"
-#include "core/theme/theme_tokens.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/rounded_frame.h"
 #include "shared/widgets/document_list_model.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 constexpr int kGrnFlex[] = {2, 3, 2, 2, 2, 2, 2};
-constexpr int kGrnRowMargin = 16;  // the header's and the row's side margins
-constexpr int kGrnCellGap = 8;     // the space at the right of each cell
 constexpr int kGrnRowIcon = 14;
-
-QList<QRect> grnRowCells(const QRect& content) {
-  int total = 0;
-  for (int f : kGrnFlex) total += f;
-  QList<QRect> out;
-  int x = content.left();
-  for (int f : kGrnFlex) {
-    const int w = content.width() * f / total;
-    out.append(QRect(x, content.top(), w - kGrnCellGap, content.height()));
-    x += w;
-  }
-  return out;
-}
 
 // An icon and a text, the text cut to the cell.
 void grnRowIconText(QPainter& p, const QRect& cell, LineIcon icon, const QString& text, const QFont& font,
@@ -93,22 +77,9 @@ void paint(QPainter& p, const QRect& rect, const GrnModel& note, const DocumentR
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
-  RoundedFrame::paint(p, card,
-                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
-                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
-                       .borderWidth = how.focused ? 2.0 : 1.0,
-                       .radius = 12});
-  const QRect numberSlot(card.left() + kGrnRowMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
-  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
-  p.setFont(numberStyle.font());
-  p.setPen(numberStyle.color);
-  p.drawText(numberSlot, Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
-
-  const QRect content(numberSlot.right() + 1, card.top(),
-                      card.right() - kGrnRowMargin - GrnTableHeader::kTrailingWidth - numberSlot.right(),
-                      card.height());
-  const QList<QRect> cells = grnRowCells(content);
+  const QRect content = DocumentCardPaint::tableRow(p, rect, how, kGap, GrnTableHeader::kTrailingWidth);
+  const QList<QRect> cells =
+      DocumentCardPaint::tableCells(content, QList<int>(std::begin(kGrnFlex), std::end(kGrnFlex)));
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
   const QFont body = font(14, 400);
