@@ -72,6 +72,8 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  bed,          // a bed seen from the side, its pillow at the left
+  sparkles,     // a large and a small four-pointed star
   shieldCheck,  // a shield with a tick: approvals
   eye,          // an open eye: review
 };

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
+#include "core/widgets/card_table_painter.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -190,8 +191,8 @@ void line(QPainter& p, const QRect& rect, const QString& text, const QFont& f, c
   p.drawText(rect, align | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, rect.width()));
 }
 
-QRect tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, int trailing) {
-  constexpr int kMargin = 16;  // the header's and the row's side margins
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing) {
   const bool dark = how.isDark;
   const QRect card = rect.adjusted(0, 0, -1, -gap - 1);
   RoundedFrame::paint(p, card,
@@ -199,27 +200,12 @@ QRect tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int 
                        .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
                        .borderWidth = how.focused ? 2.0 : 1.0,
                        .radius = 12});
-  const QRect numberSlot(card.left() + kMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
+  const QList<QRect> rowSlots = CardTablePainter::cells(card, flexes, trailing);
   const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
   p.setFont(numberStyle.font());
   p.setPen(numberStyle.color);
-  p.drawText(numberSlot, Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
-  return QRect(numberSlot.right() + 1, card.top(), card.right() - kMargin - trailing - numberSlot.right(),
-               card.height());
-}
-
-QList<QRect> tableCells(const QRect& content, const QList<int>& flexes) {
-  constexpr int kCellGap = 8;  // the space at the right of each cell
-  int total = 0;
-  for (int f : flexes) total += f;
-  QList<QRect> out;
-  int x = content.left();
-  for (int f : flexes) {
-    const int w = total > 0 ? content.width() * f / total : 0;
-    out.append(QRect(x, content.top(), w - kCellGap, content.height()));
-    x += w;
-  }
-  return out;
+  p.drawText(rowSlots.front(), Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
+  return rowSlots;
 }
 
 }  // namespace DocumentCardPaint

@@ -178,10 +178,9 @@ void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font
           Qt::Alignment align = Qt::AlignLeft);
 
 // A row of the card table (the wide lists): the card in `rect` above its gap of
-// `gap`, the row number in its slot; returns the room of the cells (inside the
-// side margins, `trailing` kept free at the right).
-QRect tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, int trailing = 0);
-// The cells of a table row by their flexes, each leaving a gap at its right,
-// lined up with the header's columns.
-[[nodiscard]] QList<QRect> tableCells(const QRect& content, const QList<int>& flexes);
+// `gap` (its frame through the cached painter), the row number in its slot;
+// returns the slots of CardTablePainter::cells (the number slot first, one per
+// flex, the trailing slot last), lined up with the header's columns.
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing = 0);
 }  // namespace DocumentCardPaint

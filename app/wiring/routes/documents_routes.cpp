@@ -1,5 +1,7 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/bookings/presentation/screens/room_create_edit_screen.h"
+#include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
@@ -157,6 +159,20 @@ QWidget* quotationHistoryPage(const PageContext& c) {
   return new QuotationHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
 }
 
+QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
+
+QWidget* roomCreatePage(const PageContext& c) {
+  return new RoomCreateEditScreen(c.container, c.router, std::nullopt, std::nullopt);
+}
+
+// A room handed over is edited as it is; with the path's id alone the form
+// loads the room first.
+QWidget* roomEditPage(const PageContext& c) {
+  std::optional<RoomModel> room;
+  if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
+  return new RoomCreateEditScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(room));
+}
+
 struct DocumentsRow {
   const char* path;
   const char* screenName;  // named on the not-available page until its screen is built
@@ -227,6 +243,9 @@ RouteList getDocumentsBranchRoutes() {
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
+      {"/rooms", &roomsListPage},
+      {"/rooms/create", &roomCreatePage},
+      {"/rooms/:id/edit", &roomEditPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

@@ -56,6 +56,10 @@ struct DemoStore {
   // The supplier of an id, active or archived; empty when there is none (set by
   // installVendorRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> vendorById;
+  // The hotel stays of the bookings, each with its room's id under
+  // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
+  // the bookings' routes; none before). Called without `mutex` held.
+  std::function<QList<QJsonObject>()> hotelStays;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -130,6 +134,10 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // approval log. Suppliers are populated through vendorById (after the vendor
 // routes), locations from the seeded branches.
 void installGrnRoutes(TestBackend& backend, DemoStore& store);
+// The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
+// period (active, not out of order, no stay of `hotelStays` in it) and the room
+// grid; gives the demo business its hotel configuration unless it has one.
+void installRoomRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
 // The invoices: twelve seeded for the demo customers, the paged and filtered

@@ -62,8 +62,9 @@ void paint(QPainter& p, const QRect& rect, const Cells& c, const DocumentRowPain
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QRect content = DocumentCardPaint::tableRow(p, rect, how, kGap);
-  const QList<QRect> cells = DocumentCardPaint::tableCells(content, QList<int>(std::begin(kFlex), std::end(kFlex)));
+  const QList<QRect> rowSlots =
+      DocumentCardPaint::tableRow(p, rect, how, kGap, QList<int>(std::begin(kFlex), std::end(kFlex)));
+  const QList<QRect> cells = rowSlots.mid(1, std::size(kFlex));
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
   auto text = [&p](const QRect& cell, const QString& t, const QFont& font, const QColor& color, Qt::Alignment a) {

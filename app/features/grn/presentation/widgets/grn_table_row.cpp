@@ -77,9 +77,9 @@ void paint(QPainter& p, const QRect& rect, const GrnModel& note, const DocumentR
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QRect content = DocumentCardPaint::tableRow(p, rect, how, kGap, GrnTableHeader::kTrailingWidth);
-  const QList<QRect> cells =
-      DocumentCardPaint::tableCells(content, QList<int>(std::begin(kGrnFlex), std::end(kGrnFlex)));
+  const QList<QRect> rowSlots = DocumentCardPaint::tableRow(
+      p, rect, how, kGap, QList<int>(std::begin(kGrnFlex), std::end(kGrnFlex)), GrnTableHeader::kTrailingWidth);
+  const QList<QRect> cells = rowSlots.mid(1, std::size(kGrnFlex));
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
   const QFont body = font(14, 400);
