@@ -165,6 +165,10 @@ GrnsScreen::GrnsScreen(ProviderContainer& container, AppRouter& router, QWidget*
   setUpRecordList(m_view, QStringLiteral("grnList"), QStringLiteral("Goods Received Notes"), m_model, m_delegate,
                   [this] { runDetached(m_container.read(grnProvider).fetchNextGRNs(), "GrnsScreen.next"); });
   m_view->setUniformItemSizes(false);
+  // The header stays over the rows, the list's scroll bar beside them.
+  connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+    m_header->setContentsMargins(0, 0, max > 0 ? m_view->verticalScrollBar()->sizeHint().width() : 0, 0);
+  });
   connect(m_view, &QListView::clicked, this, &GrnsScreen::openNote);
   connect(m_view, &QListView::activated, this, &GrnsScreen::openNote);
   listCol->addWidget(m_view, 1);
@@ -370,6 +374,7 @@ void GrnsScreen::render() {
 
   m_delegate->setLook(m_wide, m_dark, symbol);
   m_delegate->setShowsLocation(m_container.read(isMultiBranchEnabledProvider));
+
   // The rows change only with the list: a status or filter change alone (a
   // load starting) repaints nothing of thousands of rows.
   const bool sameNotes = state.grns.size() == m_shownNotes.size() && state.grns.extends(m_shownNotes) &&
