@@ -28,25 +28,18 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::cloudUpload:
     case LineIcon::hourglass:
     case LineIcon::shieldSlash:
+    case LineIcon::shield:
+    case LineIcon::people:
+    case LineIcon::eye:
+    case LineIcon::eyeSlash:
     case LineIcon::bed:
     case LineIcon::sparkles:
+    case LineIcon::funnel:
     case LineIcon::shieldCheck:
-    case LineIcon::eye:
       return true;
     default:
       return false;
   }
-}
-
-// The outline of a shield on the 24-unit grid.
-void lineIconsShield(QPainter& p) {
-  QPainterPath shield;
-  shield.moveTo(12, 2.5);
-  shield.lineTo(19.5, 5.5);
-  shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-  shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-  shield.closeSubpath();
-  p.drawPath(shield);
 }
 
 // The icons drawn in a painter scaled to the 24-unit grid, with a two-unit pen.
@@ -117,22 +110,37 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 6), QPointF(12, 12), QPointF(7, 18), QPointF(7, 21)}));
       p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
       break;
+    case LineIcon::shield:
     case LineIcon::shieldSlash:
-      lineIconsShield(p);
-      p.drawLine(QPointF(3, 3), QPointF(21, 21));
+    case LineIcon::shieldCheck: {
+      QPainterPath shield;
+      shield.moveTo(12, 2.5);
+      shield.lineTo(19.5, 5.5);
+      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
+      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
+      shield.closeSubpath();
+      p.drawPath(shield);
+      if (icon == LineIcon::shieldSlash) p.drawLine(QPointF(3, 3), QPointF(21, 21));
+      if (icon == LineIcon::shieldCheck) {
+        p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
+      }
       break;
-    case LineIcon::shieldCheck:
-      lineIconsShield(p);
-      p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
+    }
+    case LineIcon::people:
+      p.drawEllipse(QPointF(9, 8), 3.5, 3.5);
+      p.drawArc(QRectF(2.5, 14, 13, 12), 0, 180 * 16);
+      p.drawArc(QRectF(13, 4.5, 7, 7), -90 * 16, 230 * 16);
+      p.drawArc(QRectF(14.5, 14, 8, 10), 0, 110 * 16);
       break;
-    case LineIcon::eye: {
-      QPainterPath lids;
-      lids.moveTo(2, 12);
-      lids.quadTo(12, 2, 22, 12);
-      lids.quadTo(12, 22, 2, 12);
-      lids.closeSubpath();
-      p.drawPath(lids);
+    case LineIcon::eye:
+    case LineIcon::eyeSlash: {
+      QPainterPath eye;
+      eye.moveTo(2.5, 12);
+      eye.quadTo(12, 3, 21.5, 12);
+      eye.quadTo(12, 21, 2.5, 12);
+      p.drawPath(eye);
       p.drawEllipse(QPointF(12, 12), 3, 3);
+      if (icon == LineIcon::eyeSlash) p.drawLine(QPointF(4, 20), QPointF(20, 4));
       break;
     }
     case LineIcon::bed:
@@ -156,6 +164,10 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       star(QPointF(18.5, 5.5), 3);
       break;
     }
+    case LineIcon::funnel:
+      p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(14, 12.5), QPointF(14, 19.5),
+                               QPointF(10, 17.5), QPointF(10, 12.5)}));
+      break;
     default:
       break;
   }
