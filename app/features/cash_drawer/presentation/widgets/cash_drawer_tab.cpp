@@ -215,7 +215,10 @@ bool CashDrawerTab::isOwner() const {
   return user && (user->role == QLatin1String("business_owner") || user->role == QLatin1String("admin"));
 }
 
-double CashDrawerTab::bodyWidth() const { return m_scroll->viewport()->width() - 2 * kPageMargin; }
+// The width the page has whether or not its scroll bar shows: the bar coming when
+// the content grows must not turn a wide page narrow (and the narrow page, shorter,
+// wide again).
+double CashDrawerTab::bodyWidth() const { return m_scroll->width() - 2 * m_scroll->frameWidth() - 2 * kPageMargin; }
 
 void CashDrawerTab::selectSection(const QString& key) {
   m_section = key;
@@ -295,6 +298,13 @@ void CashDrawerTab::showEvent(QShowEvent* event) {
 
 void CashDrawerTab::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  followBodyWidth();
+}
+
+// The scroll area gets its size from the layout after the tab itself (and while a
+// page stays hidden it keeps an old one): the page follows the area's own resizes
+// too, seen as its viewport's.
+void CashDrawerTab::followBodyWidth() {
   if (m_states->state() == AsyncView::State::content && isWideBody(bodyWidth()) != m_wide) scheduleRender();
 }
 
@@ -302,6 +312,10 @@ void CashDrawerTab::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(eve
 
 bool CashDrawerTab::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Resize && watched == m_scroll->viewport()) {
+    followBodyWidth();
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
     return false;
   }

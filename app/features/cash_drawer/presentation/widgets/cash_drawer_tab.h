@@ -124,6 +124,7 @@ class CashDrawerTab : public QWidget {
   [[nodiscard]] bool isOwner() const;
   [[nodiscard]] double bodyWidth() const;
   void scheduleRender();
+  void followBodyWidth();
   void render();
   // Hides the cards that show received or expected cash while a blind count is
   // typed, and brings them back after.
