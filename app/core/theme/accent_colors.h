@@ -16,6 +16,9 @@ inline const QColor kSky{0x21, 0x96, 0xF3};
 inline const QColor kCoral{0xFF, 0x52, 0x52};
 inline const QColor kTeal{0x00, 0x96, 0x88};
 inline const QColor kViolet{0x9C, 0x27, 0xB0};
+inline const QColor kEmerald{0x10, 0xB9, 0x81};
+inline const QColor kRed{0xEF, 0x44, 0x44};
+inline const QColor kGrey{0x9E, 0x9E, 0x9E};
 // The brand's lighter blue (the theme's secondary colour).
 inline const QColor kBrandLight{0x25, 0x90, 0xE8};
 }  // namespace AccentColors

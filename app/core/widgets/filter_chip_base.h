@@ -49,6 +49,9 @@ class FilterChipBase : public QAbstractButton {
   void setChipText(const QString& text);
   void setState(FilterChipState state);  // fades to the new colours
   void setDark(bool isDark);             // at once
+  // A chip of its own colour: selected, it is that colour at 15 % with a 1.5 px
+  // outline and bold text in it (made readable); none: the brand's solid look.
+  void setAccent(std::optional<QColor> accent);
   [[nodiscard]] FilterChipState state() const { return m_state; }
   [[nodiscard]] Colors currentColors() const { return m_current; }
   void setLeadingIcon(std::optional<LineIcon> icon);
@@ -68,6 +71,8 @@ class FilterChipBase : public QAbstractButton {
  private:
   void placeClear();
   [[nodiscard]] int textWidth() const;
+  [[nodiscard]] Colors colorsOf(FilterChipState state) const;
+  [[nodiscard]] bool accentSelected() const { return m_accent && m_state == FilterChipState::selected; }
 
   FilterChipState m_state;
   bool m_dark;
@@ -75,6 +80,7 @@ class FilterChipBase : public QAbstractButton {
   Colors m_from;
   Colors m_to;
   QVariantAnimation* m_fade;
+  std::optional<QColor> m_accent;
   std::optional<LineIcon> m_leading;
   std::optional<LineIcon> m_trailing;
   AppIconButton* m_clear = nullptr;

@@ -72,4 +72,7 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  chatBubbles,       // two overlapping speech bubbles
+  shoppingBag,       // a bag with its handle
+  arrowRightCircle,  // an arrow pointing right in a circle
 };

@@ -1,5 +1,6 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/appointments/presentation/screens/appointments_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
@@ -155,6 +156,13 @@ QWidget* quotationHistoryPage(const PageContext& c) {
   return new QuotationHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
 }
 
+// The appointment desk with the query's status and customer, each absent when
+// the address has none.
+QWidget* appointmentsPage(const PageContext& c) {
+  return new AppointmentsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
+                                c.state.queryParameter(QStringLiteral("customerId")));
+}
+
 struct DocumentsRow {
   const char* path;
   const char* screenName;  // named on the not-available page until its screen is built
@@ -218,7 +226,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/invoices/create", &invoiceCreatePage},           {"/invoices/:id", &invoiceDetailPage},
       {"/invoices/:id/history", &invoiceHistoryPage},     {"/invoices/:id/return", &invoiceReturnPage},
       {"/quotations/create", &quotationCreatePage},       {"/quotations/:id", &quotationDetailPage},
-      {"/quotations/:id/history", &quotationHistoryPage},
+      {"/quotations/:id/history", &quotationHistoryPage}, {"/appointments", &appointmentsPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);
