@@ -7,6 +7,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_icon_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -154,6 +155,15 @@ QSize FilterChipBase::sizeHint() const {
     w += kChipIcon + kChipGap;
   }
   return {w, kHeight};
+}
+
+void FilterChipBase::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void FilterChipBase::resizeEvent(QResizeEvent* event) {

@@ -9,8 +9,9 @@
 //   neither   light: fill #F5F5F5, outline #EEEEEE, content #0F172A
 //             dark:  fill #1E293B, outline #334155, content #F8FAFC
 //
-// The chip is a button (role and text for screen readers); the clear cross is a
-// button of its own, so a tap on it reaches only the clear action.
+// The chip is a button (role and text for screen readers; Space, Return and
+// Enter tap it); the clear cross is a button of its own, so a tap on it reaches
+// only the clear action.
 
 #include "core/widgets/line_icons.h"
 
@@ -67,6 +68,8 @@ class FilterChipBase : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Return and Enter tap the chip, as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void placeClear();

@@ -126,10 +126,12 @@ TEST_F(AppointmentsScreenTest, TheRoutesFiltersAndTheViewsWindows) {
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->chip(QString())->isSelected(); }));
 
   // February 2024 in the month grid: the whole month, 200 a page.
-  screen()->monthView()->monthChanged(QDate(2024, 2, 1));  // as its arrows do; the agenda loads nothing
-  EXPECT_EQ(listGets(), before + 1);
+  EXPECT_EQ(screen()->monthView(), nullptr) << "made when first switched to";
   before = listGets();
   click(screen()->segment(AppointmentViewMode::month));
+  ASSERT_TRUE(loadedAfter(before));
+  before = listGets();
+  screen()->monthView()->monthChanged(QDate(2024, 2, 1));  // as its arrows do
   ASSERT_TRUE(loadedAfter(before));
   EXPECT_EQ(lastListGet().param("dateFrom"), "2024-02-01T00:00:00.000");
   EXPECT_EQ(lastListGet().param("dateTo"), "2024-02-29T23:59:59.000");
@@ -171,6 +173,25 @@ TEST_F(AppointmentsScreenTest, TheRoutesFiltersAndTheViewsWindows) {
   EXPECT_EQ(screen()->monthView()->title()->text(), "December 2024");
   EXPECT_EQ(screen()->monthView()->monthModel()->month(), QDate(2024, 12, 1));
 
+  // By keyboard: Right moves along the segments (and picks), and along the chips;
+  // Return picks a chip.
+  root->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+  click(screen()->segment(AppointmentViewMode::agenda));
+  before = listGets();
+  screen()->segment(AppointmentViewMode::agenda)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(screen()->segment(AppointmentViewMode::agenda), Qt::Key_Right);
+  EXPECT_EQ(screen()->viewMode(), AppointmentViewMode::month);
+  ASSERT_TRUE(loadedAfter(before));
+  screen()->chip(QString())->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(screen()->chip(QString()), Qt::Key_Right);
+  ASSERT_TRUE(screen()->chip(QStringLiteral("scheduled"))->hasFocus());
+  before = listGets();
+  QTest::keyClick(screen()->chip(QStringLiteral("scheduled")), Qt::Key_Return);
+  ASSERT_TRUE(loadedAfter(before));
+  EXPECT_EQ(lastListGet().param("status"), "scheduled");
+  EXPECT_EQ(screen()->chip(QStringLiteral("scheduled"))->accessibleName(), "Scheduled");
+
   // The owner books; without "appointments_create" there is no "Book".
   EXPECT_NE(screen()->bookButton(), nullptr);
   session = appointmentsOwner(QJsonObject{{"appointments_create", false}});
@@ -181,12 +202,19 @@ TEST_F(AppointmentsScreenTest, TheRoutesFiltersAndTheViewsWindows) {
 TEST_F(AppointmentsScreenTest, TheAgendasStatesAndItsFailures) {
   testenv::ZoneScope colombo("Asia/Colombo");
   auto gate = ReplyGate::make();
+  auto nextPage = ReplyGate::make();
   QJsonValue reply = QJsonObject{{"message", "Database unavailable"}};
   int status = 500;
-  backend.on("GET", "/api/v1/appointments", [&reply, &status, gate](const RecordedRequest&) {
-    ScriptedResponse r = status == 200 ? ScriptedResponse::data(reply) : ScriptedResponse::json(status, reply);
-    r.gate = gate;
-    return r;
+  backend.on("GET", "/api/v1/appointments", [&reply, &status, gate, nextPage](const RecordedRequest& r) {
+    if (r.param("page") == "2") {
+      ScriptedResponse more = ScriptedResponse::data(
+          QJsonArray{appointmentsScreenRecord(QStringLiteral("more"), "2025-03-15T03:30:00.000Z", 30)});
+      more.gate = nextPage;
+      return more;
+    }
+    ScriptedResponse out = status == 200 ? ScriptedResponse::data(reply) : ScriptedResponse::json(status, reply);
+    out.gate = gate;
+    return out;
   });
   start();
   AgendaListView* agenda = screen()->agenda();
@@ -198,8 +226,6 @@ TEST_F(AppointmentsScreenTest, TheAgendasStatesAndItsFailures) {
   // A failed load with nothing held: the error and "Retry", not "No Appointments Yet".
   ASSERT_TRUE(testui::waitUntil([&] { return agenda->states()->stateName() == QLatin1String("error"); }));
   EXPECT_EQ(agenda->states()->errorLabel()->text(), "Database unavailable");
-  EXPECT_EQ(screen()->monthView()->states()->stateName(), "error");
-  EXPECT_EQ(screen()->timelineView()->states()->stateName(), "error");
   shot(QStringLiteral("appointments_agenda_error"));
   status = 200;
   reply = QJsonArray{};
@@ -218,6 +244,18 @@ TEST_F(AppointmentsScreenTest, TheAgendasStatesAndItsFailures) {
   screen()->chip(QStringLiteral("scheduled"))->click();
   ASSERT_TRUE(testui::waitUntil([&] { return agenda->listModel()->recordCount() == 20; }));
   EXPECT_EQ(agenda->states()->stateName(), "content");
+  shot(QStringLiteral("appointments_agenda_filled"));
+  // Near the end, the next page: the progress row last while it loads, then its cards.
+  QScrollBar* bar = agenda->listView()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(testui::waitUntil([&] { return nextPage->held() == 1; }));
+  ASSERT_TRUE(testui::waitUntil([&] { return agenda->listModel()->rowCount() == 21; }));
+  EXPECT_TRUE(agenda->listModel()->isProgressRow(20));
+  EXPECT_EQ(agenda->listModel()->index(20).data(Qt::AccessibleTextRole).toString(), "Loading more appointments");
+  nextPage->open();
+  ASSERT_TRUE(testui::waitUntil([&] { return agenda->listModel()->recordCount() == 21; }));
+  EXPECT_EQ(agenda->listModel()->rowCount(), 21);
+  EXPECT_EQ(agenda->listModel()->recordAt(20).id, "more");
   status = 503;
   reply = QJsonObject{{"message", "Try again later"}};
   screen()->chip(QString())->click();
@@ -226,7 +264,7 @@ TEST_F(AppointmentsScreenTest, TheAgendasStatesAndItsFailures) {
   ASSERT_TRUE(testui::waitUntil([&] { return AppToast::current() != nullptr; }));
   EXPECT_EQ(AppToast::current()->message(), "Try again later");
   ASSERT_TRUE(testui::waitUntil([&] { return agenda->states()->stateName() == QLatin1String("content"); }));
-  EXPECT_EQ(agenda->listModel()->recordCount(), 20);
+  EXPECT_EQ(agenda->listModel()->recordCount(), 21);
 }
 
 TEST_F(AppointmentsScreenTest, TheViewsInSriLankaTime) {
@@ -237,6 +275,18 @@ TEST_F(AppointmentsScreenTest, TheViewsInSriLankaTime) {
   EXPECT_EQ(calendar_layout::monthCells(QDate(2024, 2, 1)).days, 29);
   EXPECT_EQ(calendar_layout::monthCells(QDate(2023, 2, 1)).days, 28);
   EXPECT_EQ(calendar_layout::monthCells(QDate(2026, 2, 1)).leading, 0) << "a month from a Sunday";
+
+  // With nothing held, the month and the day show a failed load with "Retry".
+  AppointmentState failed;
+  failed.status = AppointmentStatus::error;
+  failed.errorMessage = QStringLiteral("Database unavailable");
+  MonthGridView failedMonth(false, {});
+  failedMonth.setState(failed);
+  EXPECT_EQ(failedMonth.states()->stateName(), "error");
+  DayTimelineView failedDay(false, {});
+  failedDay.setState(failed);
+  EXPECT_EQ(failedDay.states()->stateName(), "error");
+  EXPECT_EQ(failedDay.states()->errorLabel()->text(), "Database unavailable");
 
   // The month: 18:30 UTC on the 14th is midnight on the 15th; five in a day, three dots.
   QJsonArray records{appointmentsScreenRecord("late", "2025-03-14T18:30:00.000Z", 30, "confirmed")};

@@ -139,32 +139,15 @@ AppointmentsScreen::AppointmentsScreen(ProviderContainer& container, AppRouter& 
   toggleLayout->addWidget(track);
   layout->addWidget(toggleRow);
 
-  // The three views of the one list.
+  // The agenda; the month and the day view are made when first switched to.
   m_views = new QStackedWidget(this);
-  const auto retry = [this] {
-    runDetached(m_container.read(appointmentProvider).fetchAppointments(), "Appointments.retry");
-  };
-  m_agenda = new AgendaListView(m_dark, retry, m_views);
-  m_month = new MonthGridView(m_dark, retry, m_views);
-  m_timeline = new DayTimelineView(m_dark, retry, m_views);
+  m_agenda = new AgendaListView(
+      m_dark, [this] { retry(); }, m_views);
   m_views->addWidget(m_agenda);
-  m_views->addWidget(m_month);
-  m_views->addWidget(m_timeline);
   layout->addWidget(m_views, 1);
   connect(m_agenda, &AgendaListView::opened, this, &AppointmentsScreen::open);
-  connect(m_month, &MonthGridView::opened, this, &AppointmentsScreen::open);
-  connect(m_timeline, &DayTimelineView::opened, this, &AppointmentsScreen::open);
   connect(m_agenda, &AgendaListView::nearEnd, this,
           [this] { runDetached(m_container.read(appointmentProvider).fetchNextAppointments(), "Appointments.next"); });
-  connect(m_month, &MonthGridView::monthChanged, this, &AppointmentsScreen::onMonthChanged);
-  connect(m_month, &MonthGridView::dayPicked, this, [this](QDate day) {
-    // The month is in the list already: nothing is loaded.
-    m_selectedDay = day;
-    m_month->setMonth(m_focusedMonth, m_selectedDay);
-  });
-  connect(m_timeline, &DayTimelineView::dayChanged, this, &AppointmentsScreen::onTimelineDay);
-  m_month->setMonth(m_focusedMonth, m_selectedDay);
-  m_timeline->setDay(m_selectedDay);
 
   AppFloatingButtonOptions fab;
   fab.label = QStringLiteral("Book");
@@ -185,6 +168,38 @@ AppointmentsScreen::~AppointmentsScreen() = default;
 QWidget* AppointmentsScreen::bookButton() const {
   if (!m_fabGate || !m_fabGate->isGranted()) return nullptr;
   return m_fabGate->findChild<AppFloatingButton*>();
+}
+
+void AppointmentsScreen::retry() {
+  runDetached(m_container.read(appointmentProvider).fetchAppointments(), "Appointments.retry");
+}
+
+MonthGridView* AppointmentsScreen::ensureMonthView() {
+  if (m_month) return m_month;
+  m_month = new MonthGridView(
+      m_dark, [this] { retry(); }, m_views);
+  m_views->insertWidget(int(AppointmentViewMode::month), m_month);
+  connect(m_month, &MonthGridView::opened, this, &AppointmentsScreen::open);
+  connect(m_month, &MonthGridView::monthChanged, this, &AppointmentsScreen::onMonthChanged);
+  connect(m_month, &MonthGridView::dayPicked, this, [this](QDate day) {
+    // The month is in the list already: nothing is loaded.
+    m_selectedDay = day;
+    m_month->setMonth(m_focusedMonth, m_selectedDay);
+  });
+  m_month->setMonth(m_focusedMonth, m_selectedDay);
+  return m_month;
+}
+
+DayTimelineView* AppointmentsScreen::ensureTimelineView() {
+  if (m_timeline) return m_timeline;
+  ensureMonthView();  // the stack keeps the views in their order
+  m_timeline = new DayTimelineView(
+      m_dark, [this] { retry(); }, m_views);
+  m_views->insertWidget(int(AppointmentViewMode::dayTimeline), m_timeline);
+  connect(m_timeline, &DayTimelineView::opened, this, &AppointmentsScreen::open);
+  connect(m_timeline, &DayTimelineView::dayChanged, this, &AppointmentsScreen::onTimelineDay);
+  m_timeline->setDay(m_selectedDay);
+  return m_timeline;
 }
 
 AppFilterChip* AppointmentsScreen::chip(const QString& value) const {
@@ -249,7 +264,10 @@ bool AppointmentsScreen::eventFilter(QObject* watched, QEvent* event) {
 void AppointmentsScreen::setViewMode(AppointmentViewMode mode) {
   m_viewMode = mode;
   m_segments.at(int(mode))->setChecked(true);
+  if (mode == AppointmentViewMode::month) ensureMonthView();
+  if (mode == AppointmentViewMode::dayTimeline) ensureTimelineView();
   m_views->setCurrentIndex(int(mode));
+  render();
   switch (mode) {
     case AppointmentViewMode::month:
       m_month->setMonth(m_focusedMonth, m_selectedDay);
@@ -271,7 +289,7 @@ void AppointmentsScreen::setViewMode(AppointmentViewMode mode) {
 
 void AppointmentsScreen::fetchForFocusedDay() {
   if (!m_selectedDay.isValid()) m_selectedDay = TimeSyncService::instance().nowSriLanka().date();
-  m_timeline->setDay(m_selectedDay);
+  if (m_timeline) m_timeline->setDay(m_selectedDay);
   const auto [from, to] = dayWindow(m_selectedDay);
   AppointmentFilters f;
   f.dateFrom = from;
@@ -290,8 +308,8 @@ void AppointmentsScreen::fetchForFocusedMonth() {
 void AppointmentsScreen::onMonthChanged(QDate month) {
   m_focusedMonth = month;
   m_selectedDay = QDate(month.year(), month.month(), 1);
-  m_month->setMonth(m_focusedMonth, m_selectedDay);
-  m_timeline->setDay(m_selectedDay);
+  if (m_month) m_month->setMonth(m_focusedMonth, m_selectedDay);
+  if (m_timeline) m_timeline->setDay(m_selectedDay);
   if (m_viewMode == AppointmentViewMode::month) fetchForFocusedMonth();
   if (m_viewMode == AppointmentViewMode::dayTimeline) fetchForFocusedDay();
 }
@@ -299,7 +317,7 @@ void AppointmentsScreen::onMonthChanged(QDate month) {
 void AppointmentsScreen::onTimelineDay(QDate day) {
   m_selectedDay = day;
   m_focusedMonth = day;
-  m_month->setMonth(m_focusedMonth, m_selectedDay);
+  if (m_month) m_month->setMonth(m_focusedMonth, m_selectedDay);
   fetchForFocusedDay();
 }
 
@@ -332,7 +350,17 @@ void AppointmentsScreen::onStateChanged(const AppointmentState& before, const Ap
 void AppointmentsScreen::render() {
   const AppointmentState& state = m_container.read(appointmentProvider).state();
   for (const auto& [value, chip] : std::as_const(m_chips)) chip->setSelected(value == state.statusFilter);
-  m_agenda->setState(state);
-  m_month->setState(state);
-  m_timeline->setState(state);
+  // Only the view on screen follows each change; another takes the list when it
+  // is switched to.
+  switch (m_viewMode) {
+    case AppointmentViewMode::agenda:
+      m_agenda->setState(state);
+      break;
+    case AppointmentViewMode::month:
+      if (m_month) m_month->setState(state);
+      break;
+    case AppointmentViewMode::dayTimeline:
+      if (m_timeline) m_timeline->setState(state);
+      break;
+  }
 }

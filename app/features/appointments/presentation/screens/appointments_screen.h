@@ -49,6 +49,7 @@ class AppointmentsScreen : public QWidget {
   [[nodiscard]] AppFilterChip* chip(const QString& value) const;
   [[nodiscard]] QPushButton* segment(AppointmentViewMode mode) const;
   [[nodiscard]] AgendaListView* agenda() const { return m_agenda; }
+  // The month and the day view are made when first switched to; none before.
   [[nodiscard]] MonthGridView* monthView() const { return m_month; }
   [[nodiscard]] DayTimelineView* timelineView() const { return m_timeline; }
   // The "Book" button, none without the right to create appointments.
@@ -67,6 +68,9 @@ class AppointmentsScreen : public QWidget {
 
  private:
   void render();
+  void retry();
+  MonthGridView* ensureMonthView();
+  DayTimelineView* ensureTimelineView();
   void onStateChanged(const AppointmentState& before, const AppointmentState& now);
   void fetchForFocusedMonth();
   void fetchForFocusedDay();

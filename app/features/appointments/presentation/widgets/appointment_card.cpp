@@ -83,17 +83,21 @@ void AppointmentCard::paintCard(QPainter& p, const QRect& row, const Appointment
   DocumentCardPaint::line(p, QRect(left, card.top() + 12, width, 22), a.title, DocumentCardPaint::font(15, 700), text);
   int y = card.top() + 38;
   const QFontMetrics sm(small);
-  const auto iconText = [&](LineIcon icon, const QString& label, int x) {
+  // An icon and its text, the text at most `room` wide (cut with an ellipsis).
+  const auto iconText = [&](LineIcon icon, const QString& label, int x, int room) {
     LineIcons::paint(p, icon, QRectF(x, y + 2, 14, 14), muted);
-    const int w = std::min(sm.horizontalAdvance(label) + 1, std::max(0, left + width - x - 18));
+    const int w = std::max(0, std::min(sm.horizontalAdvance(label) + 1, room));
     DocumentCardPaint::line(p, QRect(x + 18, y, w, 18), label, small, muted);
     return x + 18 + w + 14;
   };
-  const int next = iconText(appointments::typeIcon(a.type), a.typeLabel(), left);
-  iconText(LineIcon::clock, english.toString(at, "h:mm AP"), next);
+  // The time keeps its room; the type's label gives way first.
+  const QString time = english.toString(at, "h:mm AP");
+  const int timeRoom = sm.horizontalAdvance(time) + 1;
+  const int next = iconText(appointments::typeIcon(a.type), a.typeLabel(), left, width - 18 - 14 - 18 - timeRoom);
+  iconText(LineIcon::clock, time, next, std::max(0, left + width - next - 18));
   if (a.customer) {
     y += kCustomerLineHeight;
-    iconText(LineIcon::person, a.customer->customerName, left);
+    iconText(LineIcon::person, a.customer->customerName, left, width - 18);
   }
 }
 

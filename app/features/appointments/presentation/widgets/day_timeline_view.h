@@ -10,6 +10,7 @@
 
 #include "features/appointments/data/models/appointment_model.h"
 
+#include "core/utils/growing_list.h"
 #include "shared/utils/calendar_layout.h"
 
 #include <QDate>
@@ -63,7 +64,7 @@ class DayTimelineView : public QWidget {
   bool m_dark;
   QDate m_day;
   bool m_opened = false;
-  QList<AppointmentModel> m_held;
+  GrowingList<AppointmentModel> m_held;  // shared with the list state, not copied
   QList<AppointmentLayoutItem> m_items;
   AsyncView* m_states;
   QLabel* m_title;

@@ -8,6 +8,8 @@
 // up) or below it. With nothing held, a failed load shows its error with
 // "Retry"; otherwise the view keeps what the list holds while a month loads.
 
+#include "core/utils/growing_list.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -75,7 +77,7 @@ class MonthGridView : public QWidget {
   bool m_wide = true;
   bool m_applying = false;
   QDate m_selected;
-  QList<AppointmentModel> m_held;
+  GrowingList<AppointmentModel> m_held;  // shared with the list state, not copied
   QHash<QDate, QList<QColor>> m_dots;
   AsyncView* m_states;
   QBoxLayout* m_split;
