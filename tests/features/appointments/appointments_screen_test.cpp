@@ -201,11 +201,11 @@ TEST_F(AppointmentsScreenTest, TheRoutesFiltersAndTheViewsWindows) {
 
 TEST_F(AppointmentsScreenTest, TheAgendasStatesAndItsFailures) {
   testenv::ZoneScope colombo("Asia/Colombo");
-  auto gate = ReplyGate::make();
+  std::shared_ptr<ReplyGate> gate;
   auto nextPage = ReplyGate::make();
-  QJsonValue reply = QJsonObject{{"message", "Database unavailable"}};
+  QJsonValue reply;
   int status = 500;
-  backend.on("GET", "/api/v1/appointments", [&reply, &status, gate, nextPage](const RecordedRequest& r) {
+  backend.on("GET", "/api/v1/appointments", [&reply, &status, &gate, nextPage](const RecordedRequest& r) {
     if (r.param("page") == "2") {
       ScriptedResponse more = ScriptedResponse::data(
           QJsonArray{appointmentsScreenRecord(QStringLiteral("more"), "2025-03-15T03:30:00.000Z", 30)});
@@ -216,24 +216,32 @@ TEST_F(AppointmentsScreenTest, TheAgendasStatesAndItsFailures) {
     out.gate = gate;
     return out;
   });
-  start();
-  AgendaListView* agenda = screen()->agenda();
-  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
-  EXPECT_EQ(agenda->states()->stateName(), "loading");
-  shot(QStringLiteral("appointments_agenda_loading"));
-  gate->open();
+  AgendaListView* agenda = nullptr;
+  // Loading, a failed first load, an empty list: light and wide, then dark and narrow.
+  for (const auto& [dark, width] : {std::pair(false, 1440), std::pair(true, 500)}) {
+    const QString tag = QStringLiteral("_%1_%2").arg(dark ? "dark" : "light").arg(width);
+    gate = ReplyGate::make();
+    status = 500;
+    reply = QJsonObject{{"message", "Database unavailable"}};
+    start(QStringLiteral("/appointments"), width, dark);
+    agenda = screen()->agenda();
+    ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+    EXPECT_EQ(agenda->states()->stateName(), "loading");
+    shot(QStringLiteral("appointments_agenda_loading") + tag);
+    gate->open();
 
-  // A failed load with nothing held: the error and "Retry", not "No Appointments Yet".
-  ASSERT_TRUE(testui::waitUntil([&] { return agenda->states()->stateName() == QLatin1String("error"); }));
-  EXPECT_EQ(agenda->states()->errorLabel()->text(), "Database unavailable");
-  shot(QStringLiteral("appointments_agenda_error"));
-  status = 200;
-  reply = QJsonArray{};
-  click(agenda->states()->retryButton());
-  ASSERT_TRUE(testui::waitUntil([&] { return agenda->states()->stateName() == QLatin1String("empty"); }));
-  EXPECT_NE(shownText(QStringLiteral("No Appointments Yet")), nullptr);
-  EXPECT_NE(shownText(QStringLiteral("Tap \"Book\" to schedule your first appointment")), nullptr);
-  shot(QStringLiteral("appointments_agenda_empty"));
+    // A failed load with nothing held: the error and "Retry", not "No Appointments Yet".
+    ASSERT_TRUE(testui::waitUntil([&] { return agenda->states()->stateName() == QLatin1String("error"); }));
+    EXPECT_EQ(agenda->states()->errorLabel()->text(), "Database unavailable");
+    shot(QStringLiteral("appointments_agenda_error") + tag);
+    status = 200;
+    reply = QJsonArray{};
+    click(agenda->states()->retryButton());
+    ASSERT_TRUE(testui::waitUntil([&] { return agenda->states()->stateName() == QLatin1String("empty"); }));
+    EXPECT_NE(shownText(QStringLiteral("No Appointments Yet")), nullptr);
+    EXPECT_NE(shownText(QStringLiteral("Tap \"Book\" to schedule your first appointment")), nullptr);
+    shot(QStringLiteral("appointments_agenda_empty") + tag);
+  }
 
   // Held appointments stay when a load fails, and a toast says why.
   QJsonArray page;
@@ -414,7 +422,7 @@ TEST_F(AppointmentsScreenTest, TheCustomerPageShowsTheClientsAppointmentsAndBook
   ASSERT_NE(calendar, nullptr);
   ASSERT_TRUE(testui::waitUntil([&] { return calendar->isVisible(); }));
   EXPECT_EQ(calendar->shownIds().size(), held);
-  shot(QStringLiteral("appointments_customer_tab"));
+  shot(QStringLiteral("appointments_customer_tab_light_1440"));
 
   QPushButton* book = nullptr;
   for (QPushButton* b : calendar->findChildren<QPushButton*>()) {
@@ -439,6 +447,20 @@ TEST_F(AppointmentsScreenTest, TheCustomerPageShowsTheClientsAppointmentsAndBook
   }));
   ASSERT_TRUE(testui::waitUntil([&] { return listGets() > before; }));
   EXPECT_FALSE(sends(lastListGet(), "customerId"));
+
+  // The same tab, dark and narrow.
+  open(QStringLiteral("/customers/cust-demo-1"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] {
+    detail = page<CustomerDetailScreen>();
+    return detail && detail->tabKeys().contains(QStringLiteral("appointments"));
+  }));
+  const int narrowAt = int(detail->tabKeys().indexOf(QStringLiteral("appointments")));
+  QTest::mouseClick(detail->tabBar(), Qt::LeftButton, {}, detail->tabBar()->tabRect(narrowAt).center());
+  ASSERT_TRUE(testui::waitUntil([&] {
+    auto* page = qobject_cast<LedgerCalendarPage*>(detail->tabPage(QStringLiteral("appointments")));
+    return page && page->isVisible() && !page->shownIds().isEmpty();
+  }));
+  shot(QStringLiteral("appointments_customer_tab_dark_500"));
 }
 
 TEST_F(AppointmentsScreenTest, TheQuickCreateSheetReloadsTheListOnceTheFormCloses) {
