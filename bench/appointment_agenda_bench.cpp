@@ -91,14 +91,20 @@ struct AgendaTimes {
   double append = 0;
 };
 
-AgendaTimes screenRun(ProviderContainer& container, AppRouter& router) {
-  container.read(appointmentProvider).reset();
-  QWidget window;
+// A shown window of the bench's size with an empty column to put the list in.
+QVBoxLayout* shownWindow(QWidget& window) {
   window.resize(kWindow);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   window.show();
   QApplication::processEvents();
+  return layout;
+}
+
+AgendaTimes screenRun(ProviderContainer& container, AppRouter& router) {
+  container.read(appointmentProvider).reset();
+  QWidget window;
+  QVBoxLayout* layout = shownWindow(window);
   AgendaTimes t;
   QElapsedTimer clock;
   clock.start();
@@ -145,11 +151,7 @@ QStringList titlesOf(QNetworkAccessManager& network, const QString& base, int pa
 
 AgendaTimes plainRun(QNetworkAccessManager& network, const QString& base) {
   QWidget window;
-  window.resize(kWindow);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window.show();
-  QApplication::processEvents();
+  QVBoxLayout* layout = shownWindow(window);
   AgendaTimes t;
   QElapsedTimer clock;
   clock.start();

@@ -15,10 +15,6 @@
 #include "features/customers/presentation/screens/customers_screen.h"
 #include "features/customers/presentation/widgets/customer_list_model.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
-#include "features/navigation/presentation/screens/main_navigation_shell.h"
-#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
-#include "features/navigation/presentation/widgets/navigation_menu_sections.h"
-#include "features/navigation/presentation/widgets/navigation_sidebar.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/widgets/calendar/day_timeline.h"
@@ -31,17 +27,6 @@
 namespace {
 
 using posflow::DemoPosFlow;
-
-NavigationDrawerItem* appointmentsWalkMenuEntry(const DemoPosFlow& flow, const QString& label) {
-  for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
-    auto* shell = dynamic_cast<MainNavigationShell*>(w);
-    if (!shell || !shell->isVisible() || !shell->sidebar() || !shell->sidebar()->menu()) continue;
-    for (NavigationDrawerItem* item : shell->sidebar()->menu()->entries()) {
-      if (item->label() == label) return item;
-    }
-  }
-  return nullptr;
-}
 
 std::vector<RecordedRequest> appointmentsWalkGets(const DemoPosFlow& flow) {
   return flow.backend.requestsTo("GET", "/api/v1/appointments");
@@ -57,7 +42,7 @@ TEST(AppointmentsWalkTest, TheDeskItsViewsTheCustomerPageAndHome) {
   // The menu's "Appointments": the first page, oldest first, as cards.
   NavigationDrawerItem* entry = nullptr;
   ASSERT_TRUE(testui::waitUntil(
-      [&] { return (entry = appointmentsWalkMenuEntry(flow, QStringLiteral("Appointments"))) != nullptr; }));
+      [&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Appointments"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(flow.at("/appointments"));
   AppointmentsScreen* desk = nullptr;
@@ -91,8 +76,8 @@ TEST(AppointmentsWalkTest, TheDeskItsViewsTheCustomerPageAndHome) {
 
   // Customers, then Nimal Perera: the appointments tab, over the list narrowed
   // to the client; back, the list is widened again.
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return (entry = appointmentsWalkMenuEntry(flow, QStringLiteral("Customers"))) != nullptr; }));
+  ASSERT_TRUE(
+      testui::waitUntil([&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Customers"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(flow.at("/customers"));
   CustomersScreen* directory = nullptr;
@@ -132,7 +117,7 @@ TEST(AppointmentsWalkTest, TheDeskItsViewsTheCustomerPageAndHome) {
 
   // Home: the upcoming appointments with their countdowns; "View Calendar".
   ASSERT_TRUE(
-      testui::waitUntil([&] { return (entry = appointmentsWalkMenuEntry(flow, QStringLiteral("Home"))) != nullptr; }));
+      testui::waitUntil([&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Home"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(flow.at("/"));
   QWidget* upcoming = nullptr;

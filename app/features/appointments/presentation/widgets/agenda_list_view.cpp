@@ -3,6 +3,7 @@
 #include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/appointments/presentation/widgets/appointment_card.h"
 #include "features/appointments/presentation/widgets/appointment_list_model.h"
+#include "features/appointments/presentation/widgets/appointment_view_parts.h"
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_tokens.h"
@@ -19,51 +20,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// A calendar in a soft brand-blue circle.
-class AgendaEmptyMark : public QWidget {
- public:
-  AgendaEmptyMark(bool isDark, QWidget* parent) : QWidget(parent), m_dark(isDark) { setFixedSize(96, 96); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor brand = Tokens::of(m_dark).brand;
-    p.setPen(Qt::NoPen);
-    p.setBrush(Tokens::withAlpha(brand, m_dark ? 0.2 : 0.1));
-    p.drawEllipse(rect());
-    LineIcons::paint(p, LineIcon::calendar, QRectF(28, 28, 40, 40), brand);
-  }
-
- private:
-  bool m_dark;
-};
-
-}  // namespace
-
-QWidget* appointmentsEmptyPage(const QString& heading, const QString& line, bool isDark, QWidget* parent) {
-  auto* title = PanelParts::label(heading, AppTextStyles::h3(isDark), nullptr, Qt::AlignCenter);
-  title->setObjectName(QStringLiteral("emptyHeading"));
-  auto* text = PanelParts::label(line, AppTextStyles::bodyMedium(isDark, true), nullptr, Qt::AlignCenter, true);
-  return CentredColumn::build(parent, {new AgendaEmptyMark(isDark, nullptr), title, text});
-}
-
 AgendaListView::AgendaListView(bool isDark, std::function<void()> onRetry, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("agendaListView"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  AsyncView::Options options;
-  options.isDark = isDark;
-  options.loadingName = QStringLiteral("Loading appointments");
-  options.errorHeading = QStringLiteral("Failed to load appointments");
-  options.onRetry = std::move(onRetry);
-  options.retryObjectName = QStringLiteral("agendaRetry");
-  m_states = new AsyncView(std::move(options), this);
-  m_states->setEmptyPage(appointmentsEmptyPage(QStringLiteral("No Appointments Yet"),
-                                               QStringLiteral("Tap \"Book\" to schedule your first appointment"),
-                                               isDark, m_states));
+  m_states = AppointmentViewParts::states(this, isDark, std::move(onRetry), QStringLiteral("agendaRetry"));
+  m_states->setEmptyPage(AppointmentViewParts::emptyPage(
+      QStringLiteral("No Appointments Yet"), QStringLiteral("Tap \"Book\" to schedule your first appointment"), isDark,
+      m_states));
   m_model = new AppointmentListModel(this);
   m_card = new AppointmentCard(isDark, this);
   auto* page = new QWidget(m_states);
@@ -79,7 +41,6 @@ AgendaListView::AgendaListView(bool isDark, std::function<void()> onRetry, QWidg
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
   pageLayout->addWidget(m_view);
   m_states->setContentPage(page);
-  layout->addWidget(m_states);
 
   connect(m_view, &QListView::clicked, this, &AgendaListView::open);
   connect(m_view, &QListView::activated, this, &AgendaListView::open);

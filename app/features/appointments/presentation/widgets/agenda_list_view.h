@@ -46,7 +46,3 @@ class AgendaListView : public QWidget {
   AppointmentCard* m_card;
   QTimer* m_spin;
 };
-
-// The empty page of the appointment views: a calendar in a soft blue circle,
-// the heading and the line under it.
-QWidget* appointmentsEmptyPage(const QString& heading, const QString& line, bool isDark, QWidget* parent);

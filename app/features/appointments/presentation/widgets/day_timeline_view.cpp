@@ -3,6 +3,7 @@
 #include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/appointments/presentation/utils/appointment_looks.h"
 #include "features/appointments/presentation/widgets/appointment_list_model.h"
+#include "features/appointments/presentation/widgets/appointment_view_parts.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
@@ -116,40 +117,24 @@ class DayTimelineViewBlocks : public DayTimelineDelegate {
 DayTimelineView::DayTimelineView(bool isDark, std::function<void()> onRetry, QWidget* parent)
     : QWidget(parent), m_dark(isDark), m_day(TimeSyncService::instance().nowSriLanka().date()) {
   setObjectName(QStringLiteral("dayTimelineView"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  AsyncView::Options options;
-  options.isDark = isDark;
-  options.loadingName = QStringLiteral("Loading appointments");
-  options.errorHeading = QStringLiteral("Failed to load appointments");
-  options.onRetry = std::move(onRetry);
-  options.retryObjectName = QStringLiteral("timelineRetry");
-  m_states = new AsyncView(std::move(options), this);
-  outer->addWidget(m_states);
+  m_states = AppointmentViewParts::states(this, isDark, std::move(onRetry), QStringLiteral("timelineRetry"));
 
   auto* content = new QWidget(m_states);
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(12, 8, 12, 8);
-  const QColor strong = PanelParts::strongText(isDark);
-  m_previous = new AppIconButton(QStringLiteral("Previous day"), LineIcon::chevronLeft, strong, 40, 20, content);
-  m_next = new AppIconButton(QStringLiteral("Next day"), LineIcon::chevronRight, strong, 40, 20, content);
   const QColor brand = Tokens::of(isDark).brand;
-  m_title = PanelParts::label(QString(), AppTextStyles::h3(isDark).withColor(TextColors::onSurface(brand, isDark)),
-                              content, Qt::AlignCenter);
+  AppointmentViewParts::StepHeader header =
+      AppointmentViewParts::stepHeader(content, isDark, QStringLiteral("Previous day"), QStringLiteral("Next day"),
+                                       AppTextStyles::h3(isDark).withColor(TextColors::onSurface(brand, isDark)));
+  header.row->setContentsMargins(12, 8, 12, 8);
+  m_previous = header.previous;
+  m_next = header.next;
+  m_title = header.title;
   m_title->setObjectName(QStringLiteral("timelineTitle"));
-  header->addWidget(m_previous);
-  header->addWidget(m_title, 1);
-  header->addWidget(m_next);
-  col->addLayout(header);
-  auto* divider = new QFrame(content);
+  col->addLayout(header.row);
+  QFrame* divider = AppointmentViewParts::divider(isDark, content);
   divider->setFixedHeight(1);
-  divider->setAutoFillBackground(true);
-  QPalette line = divider->palette();
-  line.setColor(QPalette::Window, PanelParts::neutralBorder(isDark));
-  divider->setPalette(line);
   col->addWidget(divider);
 
   m_timeline = new DayTimeline(isDark, content);
@@ -207,11 +192,7 @@ void DayTimelineView::setDay(QDate day) {
 
 void DayTimelineView::setState(const AppointmentState& state) {
   m_held = state.appointments;
-  if (m_held.isEmpty() && state.status == AppointmentStatus::error) {
-    m_states->showError(state.errorMessage.value_or(QStringLiteral("Something went wrong")));
-  } else {
-    m_states->showContent();
-  }
+  AppointmentViewParts::showHeldOrFailure(m_states, state);
   relayout();
 }
 

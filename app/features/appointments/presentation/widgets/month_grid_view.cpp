@@ -4,6 +4,7 @@
 #include "features/appointments/presentation/utils/appointment_looks.h"
 #include "features/appointments/presentation/widgets/appointment_card.h"
 #include "features/appointments/presentation/widgets/appointment_list_model.h"
+#include "features/appointments/presentation/widgets/appointment_view_parts.h"
 
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
@@ -78,16 +79,7 @@ class MonthGridViewEmptyMark : public QWidget {
 MonthGridView::MonthGridView(bool isDark, std::function<void()> onRetry, QWidget* parent)
     : QWidget(parent), m_dark(isDark) {
   setObjectName(QStringLiteral("monthGridView"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  AsyncView::Options options;
-  options.isDark = isDark;
-  options.loadingName = QStringLiteral("Loading appointments");
-  options.errorHeading = QStringLiteral("Failed to load appointments");
-  options.onRetry = std::move(onRetry);
-  options.retryObjectName = QStringLiteral("monthRetry");
-  m_states = new AsyncView(std::move(options), this);
-  outer->addWidget(m_states);
+  m_states = AppointmentViewParts::states(this, isDark, std::move(onRetry), QStringLiteral("monthRetry"));
 
   auto* content = new QWidget(m_states);
   m_split = new QBoxLayout(QBoxLayout::LeftToRight, content);
@@ -100,16 +92,13 @@ MonthGridView::MonthGridView(bool isDark, std::function<void()> onRetry, QWidget
   auto* cal = new QVBoxLayout(m_calendar);
   cal->setContentsMargins(20, 16, 20, 16);
   cal->setSpacing(12);
-  auto* header = new QHBoxLayout;
-  const QColor strong = PanelParts::strongText(isDark);
-  m_previous = new AppIconButton(QStringLiteral("Previous month"), LineIcon::chevronLeft, strong, 40, 20, m_calendar);
-  m_next = new AppIconButton(QStringLiteral("Next month"), LineIcon::chevronRight, strong, 40, 20, m_calendar);
-  m_title = PanelParts::label(QString(), AppTextStyles::h3(isDark), m_calendar, Qt::AlignCenter);
+  AppointmentViewParts::StepHeader header = AppointmentViewParts::stepHeader(
+      m_calendar, isDark, QStringLiteral("Previous month"), QStringLiteral("Next month"), AppTextStyles::h3(isDark));
+  m_previous = header.previous;
+  m_next = header.next;
+  m_title = header.title;
   m_title->setObjectName(QStringLiteral("monthTitle"));
-  header->addWidget(m_previous);
-  header->addWidget(m_title, 1);
-  header->addWidget(m_next);
-  cal->addLayout(header);
+  cal->addLayout(header.row);
   m_model = new MonthModel(this);
   m_model->setFirstWeekday(Qt::Sunday);
   m_model->setSelectionMode(MonthModel::Selection::single);
@@ -121,12 +110,7 @@ MonthGridView::MonthGridView(bool isDark, std::function<void()> onRetry, QWidget
   cal->addStretch(1);
   m_split->addWidget(m_calendar);
 
-  m_divider = new QFrame(content);
-  m_divider->setFrameShape(QFrame::NoFrame);
-  m_divider->setAutoFillBackground(true);
-  QPalette line = m_divider->palette();
-  line.setColor(QPalette::Window, PanelParts::neutralBorder(isDark));
-  m_divider->setPalette(line);
+  m_divider = AppointmentViewParts::divider(isDark, content);
   m_split->addWidget(m_divider);
 
   // The day panel: its heading and its appointments.
@@ -201,11 +185,7 @@ void MonthGridView::setState(const AppointmentState& state) {
     if (dots.size() < 3) dots.append(appointments::statusColor(a.status.wire()));
   }
   m_model->setMarks(std::move(marks));
-  if (m_held.isEmpty() && state.status == AppointmentStatus::error) {
-    m_states->showError(state.errorMessage.value_or(QStringLiteral("Something went wrong")));
-  } else {
-    m_states->showContent();
-  }
+  AppointmentViewParts::showHeldOrFailure(m_states, state);
   showDay();
 }
 
