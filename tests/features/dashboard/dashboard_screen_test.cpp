@@ -218,7 +218,7 @@ TEST_F(DashboardScreenTest, TheUpcomingAppointmentsStandBesideTheRecentBillsOrAl
   ASSERT_TRUE(testui::waitUntil([&] { return card("upcomingAppointmentsCard") != nullptr; }));
   EXPECT_EQ(card("recentPosSalesCard"), nullptr);
   EXPECT_GT(card("upcomingAppointmentsCard")->width(), screen()->content()->width() - 2);
-  for (const char* off : {"appointments", "module_appointments"}) {
+  for (const char* off : {"appointments_view", "module_appointments"}) {
     session = owner(QJsonObject{{QString::fromLatin1(off), false}});
     open(1440, 900);
     ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
