@@ -211,6 +211,13 @@ TEST_F(DashboardScreenTest, TheUpcomingAppointmentsStandBesideTheRecentBillsOrAl
   ASSERT_TRUE(testui::waitUntil([&] { return card("upcomingAppointmentsCard") != nullptr; }));
   EXPECT_GT(card("upcomingAppointmentsCard")->mapTo(root.get(), QPoint()).y(),
             card("recentPosSalesCard")->mapTo(root.get(), QPoint()).y());
+  for (QWidget* up = card("upcomingAppointmentsCard"); up; up = up->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+      scroll->ensureWidgetVisible(card("upcomingAppointmentsCard"));
+      break;
+    }
+  }
+  shot("dashboard-upcoming-appointments-375-light");
 
   // Alone (no dashboard or point of sale): the whole width; without the module or the right: none.
   session = owner(QJsonObject{{"dashboard", false}, {"module_pos", false}});
