@@ -1,5 +1,6 @@
 #include "wiring/root_bindings.h"
 
+#include "features/appointments/presentation/providers/appointment_ledger_kind.h"
 #include "features/business/presentation/providers/billing_currency_binding.h"
 #include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
@@ -20,6 +21,7 @@ Override customerLedgerKinds() {
     auto registry = std::make_shared<CustomerLedgerRegistry>();
     registerInvoiceLedgerKind(*registry);
     registerQuotationLedgerKind(*registry);
+    registerAppointmentLedgerKind(*registry);
     return registry;
   });
 }

@@ -45,7 +45,7 @@ const Row kRows[] = {
     {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
     {"/repairs/r1", "/repairs/:id", "Repair Details"},
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
-    {"/appointments?status=booked", "/appointments", "Appointments"},
+    {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
     {"/appointments/create", "/appointments/create", "New Appointment"},
     {"/appointments/a1", "/appointments/:id", "Appointment Details"},
     {"/appointments/a1/edit", "/appointments/:id/edit", "Edit Appointment"},

@@ -31,7 +31,7 @@ struct PagedListFields {
   std::optional<QString> errorMessage{};
   QString searchQuery{};
   QString statusFilter{};
-  QString dateFrom{};  // "yyyy-MM-dd"
+  QString dateFrom{};  // "yyyy-MM-dd", or a date and time where the list sends a window of hours
   QString dateTo{};
   QString sortBy = QStringLiteral("newest");
   QString customerId{};
@@ -137,6 +137,9 @@ class PagedDocumentListHolder : public StateNotifier<State> {
 
   // One page of records under the query.
   virtual QCoro::Task<QList<Record>> loadPage(PagedListQuery query) = 0;
+  // The records a page asks for under the current filters (a full page means
+  // more may follow).
+  [[nodiscard]] virtual int pageSize() const { return kPageSize; }
 
   // Page 1 under the current filters, replacing the list; a failure keeps it.
   QCoro::Task<> loadFirstPage() {
@@ -148,11 +151,12 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     start.isLoadingMore = false;
     change(start);
     try {
-      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), 1, kPageSize));
+      const int size = pageSize();
+      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), 1, size));
       QList<Record> page = co_await std::move(request);
       if (latest.lost()) co_return;
       State next = this->state();
-      next.hasMore = page.size() == kPageSize;
+      next.hasMore = page.size() == size;
       next.*Records = std::move(page);
       next.status = PagedListStatus::loaded;
       this->setState(std::move(next));
@@ -177,11 +181,12 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     start.isLoadingMore = true;
     change(start);
     try {
-      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), page, kPageSize));
+      const int size = pageSize();
+      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), page, size));
       QList<Record> more = co_await std::move(request);
       if (latest.lost()) co_return;
       State next = this->state();
-      next.hasMore = more.size() == kPageSize;
+      next.hasMore = more.size() == size;
       next.*Records += more;
       next.page = page;
       next.isLoadingMore = false;

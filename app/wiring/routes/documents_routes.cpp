@@ -1,5 +1,6 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/appointments/presentation/screens/appointments_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
@@ -159,6 +160,13 @@ QWidget* quotationHistoryPage(const PageContext& c) {
   return new QuotationHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
 }
 
+// The appointment desk with the query's status and customer, each absent when
+// the address has none.
+QWidget* appointmentsPage(const PageContext& c) {
+  return new AppointmentsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
+                                c.state.queryParameter(QStringLiteral("customerId")));
+}
+
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
 QWidget* roomCreatePage(const PageContext& c) {
@@ -246,6 +254,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
+      {"/appointments", &appointmentsPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

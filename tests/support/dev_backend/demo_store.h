@@ -73,6 +73,9 @@ struct DemoStore {
   // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
   // the bookings' routes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
+  // The next ten scheduled or confirmed appointments, each populated, earliest
+  // first (set by installAppointmentRoutes). Called without `mutex` held.
+  std::function<QJsonArray()> upcomingAppointments;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -166,6 +169,11 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // delete, reactivation, share links and the conversion into an invoice of the
 // invoice routes (after the customer and invoice routes).
 void installQuotationRoutes(TestBackend& backend, DemoStore& store);
+// The appointments: 36 seeded for the demo customers over this month and the
+// next, the paged and filtered list, one appointment and its change log,
+// create, update, status, delete and share links (after the customer routes,
+// which populate them).
+void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

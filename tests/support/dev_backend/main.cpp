@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
+  installAppointmentRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
