@@ -8,6 +8,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 #include "features/quotations/presentation/providers/quotation_ledger_kind.h"
+#include "features/repairs/presentation/providers/repair_ledger_kind.h"
 
 #include "core/providers/unbound_seam.h"
 #include "session/providers/branch_context_provider.h"
@@ -20,6 +21,7 @@ Override customerLedgerKinds() {
     auto registry = std::make_shared<CustomerLedgerRegistry>();
     registerInvoiceLedgerKind(*registry);
     registerQuotationLedgerKind(*registry);
+    registerRepairLedgerKind(*registry);
     return registry;
   });
 }

@@ -14,6 +14,8 @@
 #include "features/quotations/presentation/screens/quotation_detail_screen.h"
 #include "features/quotations/presentation/screens/quotation_history_screen.h"
 #include "features/quotations/presentation/screens/quotations_screen.h"
+#include "features/repairs/presentation/screens/repair_config_settings_screen.h"
+#include "features/repairs/presentation/screens/repairs_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -155,6 +157,8 @@ QWidget* quotationHistoryPage(const PageContext& c) {
   return new QuotationHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
 }
 
+QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
+
 struct DocumentsRow {
   const char* path;
   const char* screenName;  // named on the not-available page until its screen is built
@@ -218,7 +222,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/invoices/create", &invoiceCreatePage},           {"/invoices/:id", &invoiceDetailPage},
       {"/invoices/:id/history", &invoiceHistoryPage},     {"/invoices/:id/return", &invoiceReturnPage},
       {"/quotations/create", &quotationCreatePage},       {"/quotations/:id", &quotationDetailPage},
-      {"/quotations/:id/history", &quotationHistoryPage},
+      {"/quotations/:id/history", &quotationHistoryPage}, {"/repairs/config", &repairConfigPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);
@@ -232,6 +236,15 @@ RouteList getDocumentsBranchRoutes() {
         return new InvoicesScreen(c.container, c.router, invoiceTableLook(), queryOf(c, "dateFrom"),
                                   queryOf(c, "dateTo"), queryOf(c, "statusFilter"));
       }));
+      continue;
+    }
+    if (path == QLatin1String("/repairs")) {
+      // The repair jobs, filtered by the query; a new query moves the open list.
+      AppRoute repairs(QStringLiteral("/repairs"), [](const PageContext& c) -> QWidget* {
+        return new RepairsScreen(c.container, c.router, RepairsScreen::filtersOf(c.state));
+      });
+      repairs.keepsPageOnNewQuery = true;
+      routes.push_back(std::move(repairs));
       continue;
     }
     bool done = false;

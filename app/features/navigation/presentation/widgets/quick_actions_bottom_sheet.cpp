@@ -4,6 +4,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
+#include "features/repairs/presentation/providers/repair_provider.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -75,13 +76,16 @@ class ActionCard : public QAbstractButton {
   bool m_dark;
 };
 
-QCoro::Task<> openCreateScreen(AppRouter* router, QString path, navigation_menu::ListReload reload) {
+QCoro::Task<> openCreateScreen(ProviderContainer* container, AppRouter* router, QString path,
+                               navigation_menu::ListReload reload) {
   // Pushed, so going back from the create screen shows the page under the sheet.
   co_await router->push(path);
-  // After the invoice, quotation, repair, appointment or booking create screen
-  // closes, page 1 of that list reloads through the list's own holder; those
-  // holders come with their features.
-  (void)reload;
+  // After a create screen closes, page 1 of its list reloads through the list's
+  // own holder (the repair jobs'; the other lists' holders come with their
+  // features).
+  if (reload == navigation_menu::ListReload::repairs) {
+    runDetached(container->read(repairProvider).fetchRepairs(), "QuickActionsBottomSheet.reloadRepairs");
+  }
 }
 
 }  // namespace
@@ -134,7 +138,7 @@ void QuickActionsBottomSheet::rebuild() {
     connect(card, &QAbstractButton::clicked, this, [this, path = action.path, reload = action.reload] {
       AppRouter* router = m_router;
       OverlayHost::dismiss(this);
-      if (router) runDetached(openCreateScreen(router, path, reload), "QuickActionsBottomSheet.open");
+      if (router) runDetached(openCreateScreen(&m_container, router, path, reload), "QuickActionsBottomSheet.open");
     });
     layout->addWidget(card);
     m_cards << card;
