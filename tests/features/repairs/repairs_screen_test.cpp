@@ -19,11 +19,11 @@
 #include "core/widgets/app_search_bar.h"
 #include "support/reply_gate.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QAction>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -82,7 +82,8 @@ TEST_F(RepairsScreenTest, TheTableNumbersTheJobsAndTheChipsFilterOnTheBackEnd) {
   EXPECT_TRUE(chip(QStringLiteral("At Workshop"))->isSelected());
   EXPECT_FALSE(chip(QStringLiteral("All"))->isSelected());
   EXPECT_EQ(list()->bannerText(), QStringLiteral("Filtered: At Workshop"));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(list()->rows()->recordAt(i).currentLocationName, QStringLiteral("Kandy Workshop"));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(list()->rows()->recordAt(i).currentLocationName, QStringLiteral("Kandy Workshop"));
 
   // The payment menu: its entry filters, the chip reads the filter.
   list()->paymentChip()->click();
@@ -111,8 +112,9 @@ TEST_F(RepairsScreenTest, TheBannerNamesEveryFilterAndTheRouteSetsItsFour) {
   runDetached(notifier().updateFilters(f), "test.filters");
   ASSERT_TRUE(testui::waitUntil([&] {
     return list()->bannerText() ==
-           QStringLiteral("Filtered: \"abc\" \u00B7 At Workshop \u00B7 deactivated \u00B7 01 Mar 2025, 12:00 AM \u2013 "
-                          "31 Mar 2025, 12:00 AM \u00B7 Customer Filter \u00B7 Oldest");
+           QStringLiteral(
+               "Filtered: \"abc\" \u00B7 At Workshop \u00B7 deactivated \u00B7 01 Mar 2025, 12:00 AM \u2013 "
+               "31 Mar 2025, 12:00 AM \u00B7 Customer Filter \u00B7 Oldest");
   }));
   EXPECT_EQ(list()->paymentChip()->text().trimmed(), QStringLiteral("Payment: All"));
   EXPECT_TRUE(list()->sortMenuChip()->text().contains(QStringLiteral("Sort: Oldest")));

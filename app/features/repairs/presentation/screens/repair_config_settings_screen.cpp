@@ -129,8 +129,8 @@ const PresetTabInfo kPresetTabs[] = {
      "e.g. Broken Screen, Battery Degradation, Boot Loop...", 50, LineIcon::wrench},
     {"Conditions", "Item Conditions", "Standard device cosmetic and physical condition grades at intake",
      "Item Condition", "e.g. Scratched, Dented Chassis, Like New, Missing Screws...", 50, LineIcon::checkCircle},
-    {"Accessories", "Included Accessories", "Checklist of customer accessories received with the device",
-     "Accessory", "e.g. Power Adapter, SIM Tray, Protective Case, Stylus...", 100, LineIcon::cube},
+    {"Accessories", "Included Accessories", "Checklist of customer accessories received with the device", "Accessory",
+     "e.g. Power Adapter, SIM Tray, Protective Case, Stylus...", 100, LineIcon::cube},
 };
 
 QStringList presetListOf(const RepairConfigModel& c, int index) {
@@ -153,8 +153,7 @@ QWidget* presetCard(bool isDark, QWidget* parent) {
 
 }  // namespace
 
-RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& container, AppRouter& router,
-                                                       QWidget* parent)
+RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router) {
   setObjectName(QStringLiteral("repairConfigSettingsScreen"));
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
@@ -183,8 +182,9 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
   layout->addWidget(m_body, 1);
   m_loading = new QWidget(m_body);
   auto* loadingCol = new QVBoxLayout(m_loading);
-  loadingCol->addWidget(new ProgressRing(QStringLiteral("Loading repair presets"), 40, Tokens::light().brand, m_loading),
-                        0, Qt::AlignCenter);
+  loadingCol->addWidget(
+      new ProgressRing(QStringLiteral("Loading repair presets"), 40, Tokens::light().brand, m_loading), 0,
+      Qt::AlignCenter);
   m_body->addWidget(m_loading);
 
   m_page = new QWidget(m_body);
@@ -198,10 +198,10 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
   auto* bannerRow = new QHBoxLayout(m_banner);
   bannerRow->setContentsMargins(14, 10, 14, 10);
   bannerRow->addWidget(new IconView(LineIcon::padlock, TextColors::error(m_dark), 18, m_banner));
-  auto* bannerText = PanelParts::label(
-      QStringLiteral("View Only Mode: You do not have permissions to modify configurations."),
-      AppTextStyles::bodyMedium(m_dark).withColor(StatusLooks::pale(StatusRole::danger, m_dark).text), m_banner,
-      Qt::AlignLeft, true);
+  auto* bannerText =
+      PanelParts::label(QStringLiteral("View Only Mode: You do not have permissions to modify configurations."),
+                        AppTextStyles::bodyMedium(m_dark).withColor(StatusLooks::pale(StatusRole::danger, m_dark).text),
+                        m_banner, Qt::AlignLeft, true);
   bannerRow->addWidget(bannerText, 1);
   auto* bannerWrap = new QWidget(m_page);
   auto* bannerWrapCol = new QVBoxLayout(bannerWrap);
@@ -229,6 +229,9 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
   auto* scroll = new QScrollArea(m_page);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page's own background shows through, in either theme.
+  scroll->viewport()->setAutoFillBackground(false);
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(16, 16, 16, 24);
@@ -297,8 +300,8 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
   auto* emptyCol = new QVBoxLayout(m_empty);
   emptyCol->setContentsMargins(0, 20, 0, 20);
   emptyCol->setSpacing(8);
-  m_emptyHeading = PanelParts::label(QString(), AppTextStyles::bodyLarge(m_dark).withWeight(700), m_empty,
-                                     Qt::AlignCenter);
+  m_emptyHeading =
+      PanelParts::label(QString(), AppTextStyles::bodyLarge(m_dark).withWeight(700), m_empty, Qt::AlignCenter);
   emptyCol->addWidget(m_emptyHeading);
   emptyCol->addWidget(PanelParts::label(QStringLiteral("Add items using the field above to quickly select them "
                                                        "during device intake and repair diagnostics."),
@@ -312,6 +315,8 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
   col->addWidget(listCard);
   col->addStretch();
   scroll->setWidget(inner);
+  // setWidget fills the widget's background; the page's shows through instead.
+  inner->setAutoFillBackground(false);
   pageCol->addWidget(scroll, 1);
 
   // The save bar.
@@ -320,7 +325,8 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
   auto* saveRow = new QHBoxLayout(m_saveBar);
   saveRow->setContentsMargins(16, 10, 16, 12);
   saveRow->setSpacing(12);
-  auto* unsaved = new Pill(QStringLiteral("Unsaved changes"), StatusLooks::color(StatusRole::warning, m_dark), m_saveBar);
+  auto* unsaved =
+      new Pill(QStringLiteral("Unsaved changes"), StatusLooks::color(StatusRole::warning, m_dark), m_saveBar);
   m_unsavedPill = unsaved;
   saveRow->addWidget(m_unsavedPill);
   saveRow->addStretch();
@@ -472,6 +478,8 @@ QString RepairConfigSettingsScreen::noMatchText() const {
 
 QPushButton* RepairConfigSettingsScreen::saveButton() const { return m_save; }
 
+QAbstractButton* RepairConfigSettingsScreen::tabButton(int index) const { return m_tabButtons.at(size_t(index)); }
+
 QStringList RepairConfigSettingsScreen::shownRows() const {
   QStringList out;
   for (QWidget* row : m_rows) {
@@ -507,8 +515,8 @@ void RepairConfigSettingsScreen::render() {
   PanelParts::showWhen(m_unsavedPill, changed);
   PanelParts::showWhen(m_revert, changed);
   m_revert->setEnabled(!s.isSaving);
-  m_save->setEnabled(changed && !s.isSaving);
   m_save->setLoading(s.isSaving);
+  m_save->setEnabled(changed && !s.isSaving);
   for (int i = 0; i < 4; ++i) m_tabButtons.at(size_t(i))->setCount(m_lists.at(size_t(i)).size());
   renderTab();
 }

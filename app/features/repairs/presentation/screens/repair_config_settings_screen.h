@@ -22,6 +22,7 @@
 #include <array>
 
 class AppButton;
+class QAbstractButton;
 class AsyncView;
 class AppRouter;
 class CustomTextField;
@@ -64,7 +65,7 @@ class RepairConfigSettingsScreen : public QWidget {
   [[nodiscard]] QWidget* unsavedPill() const { return m_unsavedPill; }
   [[nodiscard]] QWidget* viewOnlyBanner() const { return m_banner; }
   [[nodiscard]] QList<QPushButton*> removeButtons() const;
-  [[nodiscard]] PresetTabButton* tabButton(int index) const { return m_tabButtons.at(size_t(index)); }
+  [[nodiscard]] QAbstractButton* tabButton(int index) const;
   [[nodiscard]] UnsavedChangesGuard* guard() const { return m_guard; }
 
   void addItem(int index);

@@ -28,10 +28,9 @@
 
 namespace {
 
-// A failure's text with every "Exception:" taken out.
-QString repairExportFailure(const std::exception& e) {
-  return ErrorText::of(e).remove(QStringLiteral("Exception:")).trimmed();
-}
+// A failure's text with every "Exception:" taken out (the type names before
+// it with it: "ApiException: Server busy" reads "Server busy").
+QString repairExportFailure(const std::exception& e) { return ErrorText::withoutTypePrefixes(ErrorText::of(e)); }
 
 QPushButton* repairExportButton(const QString& text, LineIcon icon, bool filled, bool isDark, QWidget* parent) {
   QPushButton* b = filled ? PanelParts::filledButton(text, Tokens::light().brand, parent)
@@ -209,7 +208,7 @@ QCoro::Task<> RepairExportSheet::printReport(QPointer<RepairExportSheet> self) {
     QCoro::Task<bool> printing = SharePluginCalls::printPdf(container, *bytes, QStringLiteral("Repairs Report"));
     co_await std::move(printing);
   } catch (const std::exception& e) {
-    if (self) AppToast::showError(QStringLiteral("Failed to open preview: ") + ErrorText::of(e));
+    if (self) AppToast::showError(QStringLiteral("Failed to open preview: ") + ErrorText::userMessage(e));
   }
 }
 
@@ -232,7 +231,7 @@ QCoro::Task<> RepairExportSheet::shareReport(QPointer<RepairExportSheet> self) {
     const SharingApi::Result result = co_await std::move(sharing);
     if (self) SharePluginCalls::reportShare(result);
   } catch (const std::exception& e) {
-    if (self) AppToast::showError(QStringLiteral("Failed to share PDF: ") + ErrorText::of(e));
+    if (self) AppToast::showError(QStringLiteral("Failed to share PDF: ") + ErrorText::userMessage(e));
   }
   if (self) self->setBusy(false);
 }
