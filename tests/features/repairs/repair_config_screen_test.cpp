@@ -9,9 +9,11 @@
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 
 #include "core/widgets/custom_text_field.h"
+#include "support/accessibility_tree.h"
 #include "support/notice_recorder.h"
 #include "support/overlay_probe.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -169,6 +171,45 @@ TEST_F(RepairConfigScreenTest, ViewOnlyWithoutTheRightAndTheDarkTheme) {
   EXPECT_TRUE(screen()->removeButtons().isEmpty());
   EXPECT_EQ(screen()->shownRows().size(), 3);
   shot(QStringLiteral("repair_config_view_only_dark"));
+}
+
+// By the keyboard and as assistive technology reads it: every control named,
+// Tab from the tabs to the field and its button, Enter adds, Escape goes back
+// (asking first while there are changes).
+TEST_F(RepairConfigScreenTest, TheKeyboardAndTheNamesAssistiveTechnologyReads) {
+  ASSERT_TRUE(open());
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+  auto named = [&tree](const QString& name) {
+    for (const testui::AccessibleNode& n : tree) {
+      if (n.name == name) return true;
+    }
+    return false;
+  };
+  for (const char* name : {"Brands, 3 items", "Issues, 3 items", "Conditions, 2 items", "Accessories, 3 items",
+                           "Add New Brand", "Add Brand", "Remove Apple", "Remove Dell", "Save Configurations"}) {
+    EXPECT_TRUE(named(QString::fromLatin1(name))) << name;
+  }
+  EXPECT_NE(testui::findNode(tree, QAccessible::EditableText, QStringLiteral("Add New Brand")), nullptr);
+
+  screen()->tabButton(3)->setFocus();
+  QTest::keyClick(screen()->tabButton(3), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), screen()->addField()->lineEdit());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Xiaomi"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), screen()->addButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(screen()->getListForIndex(0).last(), QStringLiteral("Xiaomi"));
+  // A tab chosen by the keyboard.
+  screen()->tabButton(2)->setFocus();
+  QTest::keyClick(screen()->tabButton(2), Qt::Key_Return);
+  EXPECT_EQ(screen()->currentTab(), 2);
+
+  // Escape asks before leaving the changes; "Discard" leaves.
+  QTest::keyClick(screen()->tabButton(2), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return shownButton(QStringLiteral("Discard")) != nullptr; }));
+  QTest::mouseClick(shownButton(QStringLiteral("Discard")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/repairs"); }));
+  EXPECT_TRUE(backend.requestsTo("PUT", "/api/v1/business/64b000000000000000000001/repair-config").empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/providers/plugin_registry_provider.h"
 #include "core/utils/app_temp_files.h"
 #include "shared/utils/pdf/pdf_test_tools.h"
+#include "support/accessibility_tree.h"
 #include "support/fake_plugins.h"
 #include "support/notice_recorder.h"
 #include "support/overlay_probe.h"
@@ -185,7 +186,17 @@ TEST_F(RepairExportSheetTest, TheFiltersInForceAFailedFetchAndTheKeyboard) {
   EXPECT_EQ(sheet->infoText(), QString());
   shot(QStringLiteral("repair_export_sheet_narrow_dark"));
 
-  // Tab runs close, print, share; every control has its name.
+  // A dialog to assistive technology with its named controls; Tab runs close,
+  // print, share.
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+  const testui::AccessibleNode* dialog =
+      testui::findNode(tree, QAccessible::Dialog, QStringLiteral("Export Repairs Report"));
+  ASSERT_NE(dialog, nullptr);
+  for (const char* name : {"Close", "Print / Preview", "Share PDF"}) {
+    const testui::AccessibleNode* node = testui::findNode(tree, QAccessible::Button, QString::fromLatin1(name));
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_GT(node->depth, dialog->depth) << name;
+  }
   EXPECT_EQ(sheet->closeButton()->accessibleName(), QStringLiteral("Close"));
   EXPECT_EQ(sheet->printButton()->accessibleName(), QStringLiteral("Print / Preview"));
   EXPECT_EQ(sheet->shareButton()->accessibleName(), QStringLiteral("Share PDF"));

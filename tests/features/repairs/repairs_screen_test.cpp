@@ -7,6 +7,7 @@
 #include "features/repairs/presentation/screens/repairs_screen.h"
 
 #include "features/customers/customers_screen_fixture.h"
+#include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 #include "features/repairs/presentation/providers/repair_provider.h"
 #include "features/repairs/presentation/utils/repair_list_text.h"
 #include "features/repairs/presentation/utils/repair_status_utils.h"
@@ -223,6 +224,27 @@ TEST_F(RepairsScreenTest, TheAppBarsButtonsFollowTheBranchesAndThePageWithoutThe
   EXPECT_TRUE(waitForText(QStringLiteral("You do not have permission to view Repairs.")));
   EXPECT_EQ(screen()->newRepairButton(), nullptr);
   shot(QStringLiteral("repairs_denied"));
+}
+
+// The quick-create sheet's repair card: when the intake it opened closes, page 1
+// of the shared repair list is read again.
+TEST_F(RepairsScreenTest, TheQuickCreateSheetReloadsTheRepairsAfterTheIntake) {
+  ASSERT_TRUE(open());
+  const size_t before = repairGets().size();
+  runDetached(QuickActionsBottomSheet::show(screen(), *container, [](const QString&) { return true; }), "test.sheet");
+  QuickActionsBottomSheet* sheet = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (sheet = overlay<QuickActionsBottomSheet>()) != nullptr; }));
+  QAbstractButton* repair = nullptr;
+  for (QAbstractButton* card : sheet->cards()) {
+    if (card->accessibleName().contains(QStringLiteral("Repair"))) repair = card;
+  }
+  ASSERT_NE(repair, nullptr);
+  QTest::mouseClick(repair, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/repairs/create"); }));
+  EXPECT_EQ(repairGets().size(), before);
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return repairGets().size() == before + 1; }));
+  EXPECT_EQ(repairGets().back().param("page"), "1");
 }
 
 TEST(RepairListTextTest, TheTextsOfACardAndARow) {
