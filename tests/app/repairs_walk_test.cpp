@@ -7,10 +7,7 @@
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customers_screen.h"
 #include "features/customers/presentation/widgets/customer_list_model.h"
-#include "features/navigation/presentation/screens/main_navigation_shell.h"
 #include "features/navigation/presentation/widgets/navigation_drawer_item.h"
-#include "features/navigation/presentation/widgets/navigation_menu_sections.h"
-#include "features/navigation/presentation/widgets/navigation_sidebar.h"
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
 #include "features/repairs/presentation/widgets/repairs_screen/repair_export_sheet.h"
@@ -33,17 +30,6 @@
 namespace {
 
 using posflow::DemoPosFlow;
-
-NavigationDrawerItem* repairsWalkMenuEntry(const DemoPosFlow& flow, const QString& label) {
-  for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
-    auto* shell = dynamic_cast<MainNavigationShell*>(w);
-    if (!shell || !shell->isVisible() || !shell->sidebar() || !shell->sidebar()->menu()) continue;
-    for (NavigationDrawerItem* item : shell->sidebar()->menu()->entries()) {
-      if (item->label() == label) return item;
-    }
-  }
-  return nullptr;
-}
 
 QList<int> repairsWalkRowNumbers(QListView* view) {
   QList<int> out;
@@ -70,7 +56,7 @@ TEST(RepairsWalkTest, TheListTheWorkshopTheReportThePresetsAndACustomersRepairs)
   // "Repairs" in the menu: the newest twenty, numbered from 20.
   NavigationDrawerItem* entry = nullptr;
   ASSERT_TRUE(
-      testui::waitUntil([&] { return (entry = repairsWalkMenuEntry(flow, QStringLiteral("Repairs"))) != nullptr; }));
+      testui::waitUntil([&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Repairs"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(flow.at("/repairs"));
   RepairsScreen* screen = nullptr;
@@ -138,7 +124,7 @@ TEST(RepairsWalkTest, TheListTheWorkshopTheReportThePresetsAndACustomersRepairs)
 
   // A customer's repairs: narrowed on the back end, widened again on leaving.
   ASSERT_TRUE(
-      testui::waitUntil([&] { return (entry = repairsWalkMenuEntry(flow, QStringLiteral("Customers"))) != nullptr; }));
+      testui::waitUntil([&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Customers"))) != nullptr; }));
   QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(flow.at("/customers"));
   CustomersScreen* directory = nullptr;

@@ -3,6 +3,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_card_table.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -152,6 +153,35 @@ QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how) {
        .radius = 12,
        .inset = 0.5});
   return card;
+}
+
+QList<QRect> tableRow(QPainter& p, const QRect& row, const DocumentRowPaint& how, std::span<const int> flexes) {
+  constexpr int kMargin = 16;
+  constexpr int kCellGap = 8;
+  const bool dark = how.isDark;
+  const QRect card = row.adjusted(0, 0, -1, -kGap - 1);
+  RoundedFrame::paint(p, card,
+                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
+                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
+                       .borderWidth = how.focused ? 2.0 : 1.0,
+                       .radius = 12});
+  const QRect numberSlot(card.left() + kMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
+  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
+  p.setFont(numberStyle.font());
+  p.setPen(numberStyle.color);
+  p.drawText(numberSlot, Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
+
+  const QRect content(numberSlot.right() + 1, card.top(), card.right() - kMargin - numberSlot.right(), card.height());
+  int total = 0;
+  for (int f : flexes) total += f;
+  QList<QRect> cells;
+  int x = content.left();
+  for (int f : flexes) {
+    const int w = content.width() * f / total;
+    cells.append(QRect(x, content.top(), w - kCellGap, content.height()));
+    x += w;
+  }
+  return cells;
 }
 
 int statusMark(QPainter& p, const QRect& card, const QColor& color) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 class DocumentListModel : public QAbstractListModel {
@@ -180,4 +181,10 @@ void badge(QPainter& p, const QString& text, const QColor& color, const QRect& b
 // A line of text cut with an ellipsis to the rect.
 void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft);
+// A wide table's row card (the gap below it left empty): the rounded frame
+// (lighter while hovered, a 2-pixel accent border while focused), the row's
+// number in the header's number slot, and the cells of the columns of these
+// flexes between the 16-pixel side margins, each with 8 pixels free at its right.
+[[nodiscard]] QList<QRect> tableRow(QPainter& p, const QRect& row, const DocumentRowPaint& how,
+                                    std::span<const int> flexes);
 }  // namespace DocumentCardPaint

@@ -165,14 +165,10 @@ RepairConfigSettingsScreen::RepairConfigSettingsScreen(ProviderContainer& contai
     QTimer::singleShot(0, this, [this] { render(); });
   });
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  m_guard = new UnsavedChangesGuard(content, this);
-  outer->addWidget(m_guard);
+  const UnsavedChangesGuard::PageFrame frame = UnsavedChangesGuard::framePage(this);
+  m_guard = frame.guard;
+  QWidget* content = frame.content;
+  QVBoxLayout* layout = frame.column;
 
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Repair Configurations");

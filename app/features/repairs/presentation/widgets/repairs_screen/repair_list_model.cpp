@@ -9,7 +9,6 @@
 #include "core/utils/currency_utils.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/rounded_frame.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -22,8 +21,6 @@ namespace {
 namespace V = ThemeColors::Palette::Vivid;
 
 constexpr int kRepairFlex[] = {2, 3, 2, 2, 2, 2, 2};
-constexpr int kRowMargin = 16;
-constexpr int kRowCellGap = 8;
 constexpr int kCardPad = 16;
 constexpr int kIconGap = 22;  // an icon and the space after it
 
@@ -142,29 +139,7 @@ void paint(QPainter& p, const QRect& rect, const RepairModel& job, const Documen
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
-  RoundedFrame::paint(p, card,
-                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
-                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
-                       .borderWidth = how.focused ? 2.0 : 1.0,
-                       .radius = 12});
-  const QRect numberSlot(card.left() + kRowMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
-  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
-  p.setFont(numberStyle.font());
-  p.setPen(numberStyle.color);
-  p.drawText(numberSlot, Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
-
-  const QRect content(numberSlot.right() + 1, card.top(), card.right() - kRowMargin - numberSlot.right(),
-                      card.height());
-  int total = 0;
-  for (int f : kRepairFlex) total += f;
-  QList<QRect> cells;
-  int x = content.left();
-  for (int f : kRepairFlex) {
-    const int w = content.width() * f / total;
-    cells.append(QRect(x, content.top(), w - kRowCellGap, content.height()));
-    x += w;
-  }
+  const QList<QRect> cells = DocumentCardPaint::tableRow(p, rect, how, kRepairFlex);
   const RepairRowFonts& fonts = repairFonts();
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
