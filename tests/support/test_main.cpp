@@ -5,6 +5,7 @@
 // so no test can touch a real user folder, parallel test processes never share
 // files, and no test sees what an earlier one left on disk.
 
+#include "support/animation_speed.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -98,11 +99,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("KavoriTest"));
   QCoreApplication::setApplicationName(QStringLiteral("tessaro_app"));
+  testui::speedUpAnimations(testui::animationSpeedFromEnvironment());
 
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFoldersPerTest(processRoot + "/tmp"));
 
   const int rc = RUN_ALL_TESTS();
   testui::finishScreenshots();
+  testui::speedUpAnimations(1);
   if (!keepHomes()) {
     std::error_code ec;
     std::filesystem::remove_all(processRoot, ec);

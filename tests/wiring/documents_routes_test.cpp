@@ -56,10 +56,10 @@ const Row kRows[] = {
     {"/bookings/b1/checkin", "/bookings/:id/checkin", "Hotel Check-in"},
     {"/bookings/b1/checkout", "/bookings/:id/checkout", "Hotel Check-out"},
     {"/bookings/b1/shift-room", "/bookings/:id/shift-room", "Room Shift"},
-    {"/rooms", "/rooms", "Rooms"},
-    {"/rooms/create", "/rooms/create", "New Room"},
+    {"/rooms", "/rooms", nullptr},                // the rooms list
+    {"/rooms/create", "/rooms/create", nullptr},  // the room form
     {"/rooms/detail/rm1", "/rooms/detail/:id", "Room Details"},
-    {"/rooms/rm1/edit", "/rooms/:id/edit", "Edit Room"},
+    {"/rooms/rm1/edit", "/rooms/:id/edit", nullptr},
     {"/warranties", "/warranties", "Warranties & Returns"},
     {"/warranties/create", "/warranties/create", "New Warranty Claim"},
     {"/warranties/w1", "/warranties/:id", "Warranty Details"},

@@ -18,4 +18,12 @@ inline const QColor kTeal{0x00, 0x96, 0x88};
 inline const QColor kViolet{0x9C, 0x27, 0xB0};
 // The brand's lighter blue (the theme's secondary colour).
 inline const QColor kBrandLight{0x25, 0x90, 0xE8};
+inline const QColor kCyan{0x00, 0xBC, 0xD4};
+// A hotel room's housekeeping state: ready to let (available, ready), dirty,
+// being cleaned, out of order, and any state the screens do not list.
+inline const QColor kRoomReady{0x4C, 0xAF, 0x50};
+inline const QColor kRoomDirty{0xF4, 0x43, 0x36};
+inline const QColor kRoomCleaning{0xFF, 0xC1, 0x07};
+inline const QColor kRoomOutOfOrder{0x61, 0x61, 0x61};
+inline const QColor kRoomUnlisted{0x9E, 0x9E, 0x9E};
 }  // namespace AccentColors

@@ -72,4 +72,6 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  bed,       // a bed seen from the side, its pillow at the left
+  sparkles,  // a large and a small four-pointed star
 };

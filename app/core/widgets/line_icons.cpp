@@ -28,6 +28,8 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::cloudUpload:
     case LineIcon::hourglass:
     case LineIcon::shieldSlash:
+    case LineIcon::bed:
+    case LineIcon::sparkles:
       return true;
     default:
       return false;
@@ -111,6 +113,27 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       shield.closeSubpath();
       p.drawPath(shield);
       p.drawLine(QPointF(3, 3), QPointF(21, 21));
+      break;
+    }
+    case LineIcon::bed:
+      p.drawLine(QPointF(3, 5), QPointF(3, 19));
+      p.drawPolyline(QPolygonF({QPointF(3, 16), QPointF(21, 16), QPointF(21, 19)}));
+      p.drawRoundedRect(QRectF(5.5, 10, 5, 3.5), 1.5, 1.5);
+      p.drawPolyline(
+          QPolygonF({QPointF(12.5, 16), QPointF(12.5, 10), QPointF(18, 10), QPointF(21, 13), QPointF(21, 16)}));
+      break;
+    case LineIcon::sparkles: {
+      const auto star = [&p](QPointF c, double r) {
+        QPainterPath path;
+        path.moveTo(c.x(), c.y() - r);
+        path.quadTo(c, QPointF(c.x() + r, c.y()));
+        path.quadTo(c, QPointF(c.x(), c.y() + r));
+        path.quadTo(c, QPointF(c.x() - r, c.y()));
+        path.quadTo(c, QPointF(c.x(), c.y() - r));
+        p.drawPath(path);
+      };
+      star(QPointF(10, 13), 7.5);
+      star(QPointF(18.5, 5.5), 3);
       break;
     }
     default:

@@ -1,5 +1,7 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/bookings/presentation/screens/room_create_edit_screen.h"
+#include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
@@ -159,6 +161,20 @@ QWidget* quotationHistoryPage(const PageContext& c) {
 
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
+QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
+
+QWidget* roomCreatePage(const PageContext& c) {
+  return new RoomCreateEditScreen(c.container, c.router, std::nullopt, std::nullopt);
+}
+
+// A room handed over is edited as it is; with the path's id alone the form
+// loads the room first.
+QWidget* roomEditPage(const PageContext& c) {
+  std::optional<RoomModel> room;
+  if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
+  return new RoomCreateEditScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(room));
+}
+
 struct DocumentsRow {
   const char* path;
   const char* screenName;  // named on the not-available page until its screen is built
@@ -219,10 +235,17 @@ static_assert(std::size(kRows) == 41);
 RouteList getDocumentsBranchRoutes() {
   RouteList routes;
   const std::pair<const char*, PageBuilder> built[] = {
-      {"/invoices/create", &invoiceCreatePage},           {"/invoices/:id", &invoiceDetailPage},
-      {"/invoices/:id/history", &invoiceHistoryPage},     {"/invoices/:id/return", &invoiceReturnPage},
-      {"/quotations/create", &quotationCreatePage},       {"/quotations/:id", &quotationDetailPage},
-      {"/quotations/:id/history", &quotationHistoryPage}, {"/repairs/config", &repairConfigPage},
+      {"/invoices/create", &invoiceCreatePage},
+      {"/invoices/:id", &invoiceDetailPage},
+      {"/invoices/:id/history", &invoiceHistoryPage},
+      {"/invoices/:id/return", &invoiceReturnPage},
+      {"/quotations/create", &quotationCreatePage},
+      {"/quotations/:id", &quotationDetailPage},
+      {"/quotations/:id/history", &quotationHistoryPage},
+      {"/repairs/config", &repairConfigPage},
+      {"/rooms", &roomsListPage},
+      {"/rooms/create", &roomCreatePage},
+      {"/rooms/:id/edit", &roomEditPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

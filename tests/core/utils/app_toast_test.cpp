@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/global_keys.h"
 #include "core/widgets/toast_card.h"
+#include "support/animation_speed.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractAnimation>
@@ -87,6 +88,7 @@ TEST_F(AppToastTest, ANewToastReplacesTheOldOneAtOnce) {
 }
 
 TEST_F(AppToastTest, LeavesAfterThreeSeconds) {
+  const testui::RealSpeedAnimations realTime;  // the exit is timed
   QElapsedTimer clock;
   clock.start();
   AppToast::showSuccess(QStringLiteral("Saved"));
@@ -98,6 +100,7 @@ TEST_F(AppToastTest, LeavesAfterThreeSeconds) {
 }
 
 TEST_F(AppToastTest, DismissLetsTheToastLeaveWithItsExit) {
+  const testui::RealSpeedAnimations realTime;  // the exit is timed
   AppToast::show(QStringLiteral("Preparing share"));
   QPointer<ToastCard> card = AppToast::current();
   waitEntered();

@@ -1,5 +1,6 @@
 #include "core/utils/form_utils.h"
 
+#include "support/animation_speed.h"
 #include "support/widget_fixture.h"
 
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 namespace {
 
 TEST(FormUtils, ScrollsTheFirstFieldInErrorThirtyPercentDown) {
+  const testui::RealSpeedAnimations realTime;  // the scroll is watched on its way
   QScrollArea area;
   area.resize(400, 300);
   auto* form = new QWidget;

@@ -5,6 +5,7 @@
 #include "core/widgets/calendar/month_grid.h"
 #include "core/widgets/calendar/month_model.h"
 #include "core/widgets/overlay_host.h"
+#include "support/animation_speed.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
@@ -368,6 +369,7 @@ TEST(AppDateRangeChip, TheCrossClearsAndTheRestOpensThePicker) {
 }
 
 TEST(AppDateRangeChip, ActivatingFadesTheColours) {
+  const testui::RealSpeedAnimations realTime;  // the fade is watched on its way
   AppDateRangeChip chip(QStringLiteral("Date Range"), false, false, [] {});
   chip.show();
   const ChipColors idle = ChipColors::of(false, false);

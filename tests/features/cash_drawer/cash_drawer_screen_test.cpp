@@ -223,8 +223,10 @@ TEST_F(DrawerScreenTest, TheWideOverviewSplitsSixToFiveAndNarrowStacks) {
   serveDay(dayWith());
   start(QStringLiteral("business_owner"), 1440, 900);
   ASSERT_TRUE(loaded());
-  ASSERT_TRUE(tab()->isWide());
-  ASSERT_EQ(tab()->columns().size(), 2);
+  // The page lays itself out again once it has its width in the window.
+  ASSERT_TRUE(testui::waitForValue(
+      "two columns side by side", [&] { return tab()->isWide() ? tab()->columns().size() : qsizetype(-1); },
+      qsizetype(2)));
   settle();
   const double left = tab()->columns().at(0)->width();
   const double right = tab()->columns().at(1)->width();

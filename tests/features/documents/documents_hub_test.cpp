@@ -16,6 +16,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_floating_button.h"
+#include "support/animation_speed.h"
 #include "support/overlay_probe.h"
 #include "wiring/routes/documents_routes.h"
 
@@ -163,6 +164,7 @@ TEST_F(DocumentsHubTest, WhoMaySeeWhatDecidesThePage) {
 }
 
 TEST_F(DocumentsHubTest, TwoTabsOpenOnTheQueriedTabAndALinkAnimatesToAKnownTab) {
+  const testui::RealSpeedAnimations realTime;  // the tab change is watched while it moves
   ASSERT_TRUE(open(QStringLiteral("/documents?tab=quotations&statusFilter=accepted")));
   EXPECT_EQ(hub()->shownForm(), QStringLiteral("both"));
   EXPECT_EQ(hub()->currentTab(), 1);

@@ -113,7 +113,10 @@ TEST(LocationDetailSearchTest, ABurstOfSearchesLoadsOnceWithTheLastTextAndAFailu
   });
   Subscription keep = env.container->listen(locationDetailProvider(QStringLiteral("L1")), [] {});
   LocationDetailNotifier& n = env.container->read(locationDetailProvider(QStringLiteral("L1")));
-  ASSERT_TRUE(testui::waitUntil([&] { return !n.state().isLoadingStock && n.state().stockItems.size() == 1; }));
+  // The first load asks for the lines and for the low-stock count: both are in
+  // before the burst starts.
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return stockGets().size() == 2 && !n.state().isLoadingStock && n.state().stockItems.size() == 1; }));
   env.backend.clearRequests();
   n.setSearchQuery(QStringLiteral("ab"));
   clock->advance(200ms);

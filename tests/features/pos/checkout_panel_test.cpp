@@ -524,7 +524,11 @@ TEST_F(CheckoutPanelTest, ARefusedSaleIsReportedOrSentToTheShiftDialog) {
     cart().setAmountTendered(2000);
     QTest::mouseClick(panel->printButton(), Qt::LeftButton);
     ASSERT_TRUE(testui::waitUntil([&] { return !panel->isCheckoutBusy() && posts() == 1; })) << c.message;
-    QTest::qWait(50);
+    // The progress notice closes, then the refusal is told (or the shift dialog opens).
+    EXPECT_TRUE(testui::waitForValue(
+        "the shift dialogs opened", [&] { return fx->overlays->count() == 0 ? shiftDialogs->opened : -1; }, c.prompts))
+        << c.message;
+    testui::runFor(50);
     EXPECT_EQ(posts(), 1) << c.message;  // never sent again by itself
     EXPECT_EQ(shiftDialogs->opened, c.prompts) << c.message;
     EXPECT_EQ(fx->snackBars.texts(), c.snack.isEmpty() ? QStringList{} : QStringList{c.snack}) << c.message;

@@ -21,6 +21,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/discount_section.h"
+#include "support/animation_speed.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -584,13 +585,16 @@ TEST_F(ProductFormTest, TheWarrantyHeaderSumsItUpAndTheSectionTurnsAndFades) {
   EXPECT_FALSE(w->pill()->isVisible());
   EXPECT_EQ(w->summary()->text(), "Configure warranty duration (Optional)");
   EXPECT_FALSE(w->clearLink()->isVisible());
-  w->header()->click();
-  EXPECT_TRUE(w->isExpanded());
-  // Half a turn and the fade take 200 ms.
-  settle(20);
-  EXPECT_LT(w->chevronAngle(), 180);
-  EXPECT_LT(w->bodyOpacity(), 1.0);
-  ASSERT_TRUE(testui::waitUntil([&] { return w->chevronAngle() == 180 && w->bodyOpacity() == 1.0; }, 1000));
+  {
+    const testui::RealSpeedAnimations realTime;  // the turn and the fade are watched on their way
+    w->header()->click();
+    EXPECT_TRUE(w->isExpanded());
+    // Half a turn and the fade take 200 ms.
+    settle(20);
+    EXPECT_LT(w->chevronAngle(), 180);
+    EXPECT_LT(w->bodyOpacity(), 1.0);
+    ASSERT_TRUE(testui::waitUntil([&] { return w->chevronAngle() == 180 && w->bodyOpacity() == 1.0; }, 1000));
+  }
 
   CustomTextField* text = w->findChild<CustomTextField*>();
   ASSERT_NE(text, nullptr);

@@ -18,7 +18,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -209,8 +211,23 @@ TEST_F(ProductsScreenTest, ChipsFollowTheirRulesAndEveryTapReloadsWithTheHeldSea
   EXPECT_EQ(screen()->filters().type, "service");
   EXPECT_TRUE(screen()->filters().stockStatus.isEmpty());
   EXPECT_FALSE(screen()->filters().isWeighted.has_value());
-  ASSERT_TRUE(testui::waitUntil([&] { return listRequests().back().param("type") == "service"; }));
-  const RecordedRequest services = listRequests().back();
+  // Each tap sends its own request and several may be under way at once, so they
+  // need not reach the back end in the order of the taps.
+  const auto requestSince = [&](size_t from, const std::function<bool(const RecordedRequest&)>& wanted) {
+    std::optional<RecordedRequest> found;
+    testui::waitUntil([&] {
+      const std::vector<RecordedRequest> all = listRequests();
+      for (size_t i = from; i < all.size(); ++i) {
+        if (wanted(all[i])) found = all[i];
+      }
+      return found.has_value();
+    });
+    return found;
+  };
+  const std::optional<RecordedRequest> service =
+      requestSince(0, [](const RecordedRequest& r) { return r.param("type") == "service"; });
+  ASSERT_TRUE(service.has_value());
+  const RecordedRequest services = *service;
   EXPECT_EQ(services.param("search"), "rice");
   EXPECT_EQ(services.params.count("stockStatus"), 0u);
   EXPECT_EQ(services.param("isActive"), "all");
@@ -221,11 +238,14 @@ TEST_F(ProductsScreenTest, ChipsFollowTheirRulesAndEveryTapReloadsWithTheHeldSea
 
   // "Reset" clears the filters and keeps the search.
   ASSERT_NE(screen()->chip(QStringLiteral("Reset")), nullptr);
+  const size_t beforeReset = listRequests().size();
   tap(screen()->chip(QStringLiteral("Reset")));
   EXPECT_EQ(screen()->filters(), ProductsScreenFilters{});
   EXPECT_EQ(screen()->chip(QStringLiteral("Reset")), nullptr);
-  ASSERT_TRUE(testui::waitUntil([&] { return listRequests().back().params.count("stockStatus") == 0; }));
-  EXPECT_EQ(listRequests().back().param("search"), "rice");
+  const std::optional<RecordedRequest> reset =
+      requestSince(beforeReset, [](const RecordedRequest& r) { return r.params.count("stockStatus") == 0; });
+  ASSERT_TRUE(reset.has_value());
+  EXPECT_EQ(reset->param("search"), "rice");
 }
 
 TEST_F(ProductsScreenTest, EmptyNoticesAndClearAllFiltersKeepTheStatus) {

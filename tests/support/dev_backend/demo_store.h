@@ -53,6 +53,10 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // The hotel stays of the bookings, each with its room's id under
+  // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
+  // the bookings' routes; none before). Called without `mutex` held.
+  std::function<QList<QJsonObject>()> hotelStays;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -120,6 +124,10 @@ void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).
 void installVendorRoutes(TestBackend& backend, DemoStore& store);
+// The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
+// period (active, not out of order, no stay of `hotelStays` in it) and the room
+// grid; gives the demo business its hotel configuration unless it has one.
+void installRoomRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
 // The invoices: twelve seeded for the demo customers, the paged and filtered

@@ -12,6 +12,7 @@
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/chip_flow.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
@@ -66,53 +67,6 @@ AppSwitch* switchRow(QVBoxLayout* into, const QString& title, const QString& lin
   into->addLayout(row);
   return toggle;
 }
-
-// Chips in rows that wrap at the width they are given, each row left-aligned.
-class ChipFlow : public QLayout {
- public:
-  explicit ChipFlow(int spacing) : m_spacing(spacing) { setContentsMargins(0, 0, 0, 0); }
-  ~ChipFlow() override {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-  }
-  void addItem(QLayoutItem* item) override { m_items << item; }
-  [[nodiscard]] int count() const override { return int(m_items.size()); }
-  [[nodiscard]] QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
-  QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
-  [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
-  [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-  [[nodiscard]] int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-  void setGeometry(const QRect& rect) override {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
-  }
-  [[nodiscard]] QSize sizeHint() const override { return minimumSize(); }
-  [[nodiscard]] QSize minimumSize() const override {
-    QSize size;
-    for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
-    return size;
-  }
-
- private:
-  int arrange(const QRect& rect, bool place) const {
-    int x = rect.x(), y = rect.y(), rowHeight = 0;
-    for (QLayoutItem* item : m_items) {
-      if (item->isEmpty()) continue;
-      const QSize hint = item->sizeHint();
-      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-        x = rect.x();
-        y += rowHeight + m_spacing;
-        rowHeight = 0;
-      }
-      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
-      x += hint.width() + m_spacing;
-      rowHeight = std::max(rowHeight, hint.height());
-    }
-    return y + rowHeight - rect.y();
-  }
-
-  QList<QLayoutItem*> m_items;
-  int m_spacing;
-};
 
 }  // namespace
 

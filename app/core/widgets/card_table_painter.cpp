@@ -1,0 +1,72 @@
+#include "core/widgets/card_table_painter.h"
+
+#include "core/theme/theme_tokens.h"
+#include "core/widgets/app_card_table.h"
+#include "core/widgets/panel_parts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace CardTablePainter {
+
+namespace {
+
+// AppCardTableHeader's side margins and the space after each slot's content.
+constexpr int kCardTableInset = 16;
+constexpr int kCardTableSlotGap = 8;
+
+}  // namespace
+
+void frame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focused, int radius) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(PanelParts::surface(isDark));
+  QColor border = PanelParts::neutralBorder(isDark);
+  if (hovered) border = Tokens::light().brand.lighter(isDark ? 100 : 160);
+  p.setPen(QPen(focused ? Tokens::light().brand : border, focused ? 2 : 1));
+  p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
+QList<QRect> cells(const QRect& row, const QList<int>& flexes, int trailingWidth) {
+  const QRect content = row.adjusted(kCardTableInset, 0, -kCardTableInset, 0);
+  QList<QRect> out;
+  const int number = AppCardTable::kNumberSlotWidth;
+  out.append(QRect(content.left(), content.top(), number - kCardTableSlotGap, content.height()));
+  int total = 0;
+  for (int f : flexes) total += std::max(1, f);
+  const int rest = std::max(0, content.width() - number - trailingWidth);
+  int x = content.left() + number;
+  int used = 0;
+  for (qsizetype i = 0; i < flexes.size(); ++i) {
+    const int w = i + 1 == flexes.size() ? rest - used : rest * std::max(1, flexes[i]) / std::max(1, total);
+    out.append(QRect(x, content.top(), std::max(0, w - kCardTableSlotGap), content.height()));
+    x += w;
+    used += w;
+  }
+  out.append(QRect(x, content.top(), trailingWidth, trailingWidth > 0 ? content.height() : 0));
+  return out;
+}
+
+QRect chip(QPainter& p, const QString& text, const QFont& font, const QColor& color, const QColor& textColor, int left,
+           int centerY, int maxWidth, double alpha) {
+  const QFontMetrics fm(font);
+  const int h = fm.height() + 6;
+  // Two pixels more than the text needs, so a text that fits is never cut.
+  const int w = std::min(maxWidth, fm.horizontalAdvance(text) + 18);
+  const QRect box(left, centerY - h / 2, w, h);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Tokens::withAlpha(color, alpha));
+  p.drawRoundedRect(QRectF(box), h / 2.0, h / 2.0);
+  p.setFont(font);
+  p.setPen(textColor);
+  p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, box.width() - 14));
+  p.restore();
+  return box;
+}
+
+}  // namespace CardTablePainter

@@ -1,0 +1,33 @@
+#pragma once
+
+// Painted card tables and cards (a list view's delegate draws every row): the
+// row's card frame, and the cells of a row placed where AppCardTableHeader
+// places its headings, so painted rows line up under the kit's header.
+
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QFont;
+class QPainter;
+
+namespace CardTablePainter {
+
+// The surface fill and the thin neutral border, a lighter brand border while
+// hovered, a two-pixel brand border while it holds the keys.
+void frame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focused, int radius = 12);
+
+// The slots of a row `row` wide (the header's width): the number slot first,
+// then one cell per flex, then the trailing slot of `trailingWidth` (an empty
+// rectangle without one). Each slot leaves the header's eight pixels after its
+// content.
+[[nodiscard]] QList<QRect> cells(const QRect& row, const QList<int>& flexes, int trailingWidth);
+
+// A small rounded chip of the text on a tint of `color` (`alpha`), its left
+// edge at `left` on the vertical centre `centerY`, at most `maxWidth` wide; its
+// rectangle.
+QRect chip(QPainter& p, const QString& text, const QFont& font, const QColor& color, const QColor& textColor, int left,
+           int centerY, int maxWidth, double alpha = 0.12);
+
+}  // namespace CardTablePainter

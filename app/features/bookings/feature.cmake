@@ -1,0 +1,27 @@
+# Bookings with the hotel rooms: the room record, the room client and the room
+# list and grid holders (no widgets: the booking form and the front desk read
+# them); above them, the room screens, the available-room picker and the
+# display helpers of rooms and bookings.
+set(_bookings "${CMAKE_CURRENT_LIST_DIR}")
+kavori_add_library(kavori_feature_bookings_records
+  SOURCES
+    ${_bookings}/data/models/room_model.h ${_bookings}/data/models/room_model.cpp
+    ${_bookings}/data/models/room_grid_data.h ${_bookings}/data/models/room_grid_data.cpp
+    ${_bookings}/data/repositories/room_repository.h ${_bookings}/data/repositories/room_repository.cpp
+    ${_bookings}/presentation/providers/room_provider.h ${_bookings}/presentation/providers/room_provider.cpp
+    ${_bookings}/presentation/providers/room_grid_provider.h ${_bookings}/presentation/providers/room_grid_provider.cpp
+  LIBS kavori_core)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings_records)
+
+kavori_add_library(kavori_feature_bookings GUI
+  SOURCES
+    ${_bookings}/presentation/utils/booking_display_helpers.h ${_bookings}/presentation/utils/booking_display_helpers.cpp
+    ${_bookings}/presentation/utils/room_directory.h ${_bookings}/presentation/utils/room_directory.cpp
+    ${_bookings}/presentation/utils/room_form_record.h ${_bookings}/presentation/utils/room_form_record.cpp
+    ${_bookings}/presentation/widgets/room_filter_parts.h ${_bookings}/presentation/widgets/room_filter_parts.cpp
+    ${_bookings}/presentation/widgets/room_list_model.h ${_bookings}/presentation/widgets/room_list_model.cpp
+    ${_bookings}/presentation/widgets/select_room_bottom_sheet.h ${_bookings}/presentation/widgets/select_room_bottom_sheet.cpp
+    ${_bookings}/presentation/screens/rooms_list_screen.h ${_bookings}/presentation/screens/rooms_list_screen.cpp
+    ${_bookings}/presentation/screens/room_create_edit_screen.h ${_bookings}/presentation/screens/room_create_edit_screen.cpp
+  LIBS kavori_core kavori_feature_bookings_records kavori_feature_business)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings)

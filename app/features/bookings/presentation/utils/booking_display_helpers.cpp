@@ -1,0 +1,59 @@
+#include "features/bookings/presentation/utils/booking_display_helpers.h"
+
+#include "core/theme/accent_colors.h"
+
+namespace bookings {
+
+const QList<QString>& roomCategories() {
+  static const QList<QString> categories{QStringLiteral("standard"),     QStringLiteral("deluxe"),
+                                         QStringLiteral("luxury_suite"), QStringLiteral("presidential_suite"),
+                                         QStringLiteral("family"),       QStringLiteral("villa")};
+  return categories;
+}
+
+QString roomCategoryLabel(const QString& category) {
+  static const QList<QString> labels{QStringLiteral("Standard"),     QStringLiteral("Deluxe"),
+                                     QStringLiteral("Luxury Suite"), QStringLiteral("Presidential Suite"),
+                                     QStringLiteral("Family Room"),  QStringLiteral("Villa")};
+  const qsizetype at = roomCategories().indexOf(category);
+  return at >= 0 ? labels.at(at) : category.toUpper();
+}
+
+QString housekeepingStatusLabel(const WireStatus<HousekeepingStatus>& status) {
+  switch (status.value()) {
+    case HousekeepingStatus::available:
+      return QStringLiteral("Available");
+    case HousekeepingStatus::ready:
+      return QStringLiteral("Ready");
+    case HousekeepingStatus::dirty:
+      return QStringLiteral("Dirty");
+    case HousekeepingStatus::cleaning:
+      return QStringLiteral("Cleaning");
+    case HousekeepingStatus::outOfOrder:
+      return QStringLiteral("Out of Order");
+    case HousekeepingStatus::clean:
+    case HousekeepingStatus::other:
+      break;
+  }
+  return status.wire().toUpper();
+}
+
+QColor housekeepingStatusColor(const WireStatus<HousekeepingStatus>& status) {
+  switch (status.value()) {
+    case HousekeepingStatus::available:
+    case HousekeepingStatus::ready:
+      return AccentColors::kRoomReady;
+    case HousekeepingStatus::dirty:
+      return AccentColors::kRoomDirty;
+    case HousekeepingStatus::cleaning:
+      return AccentColors::kRoomCleaning;
+    case HousekeepingStatus::outOfOrder:
+      return AccentColors::kRoomOutOfOrder;
+    case HousekeepingStatus::clean:
+    case HousekeepingStatus::other:
+      break;
+  }
+  return AccentColors::kRoomUnlisted;
+}
+
+}  // namespace bookings
