@@ -14,6 +14,7 @@
 #include "support/overlay_probe.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -171,6 +172,40 @@ TEST_F(RepairConfigScreenTest, ViewOnlyWithoutTheRightAndTheDarkTheme) {
   EXPECT_TRUE(screen()->removeButtons().isEmpty());
   EXPECT_EQ(screen()->shownRows().size(), 3);
   shot(QStringLiteral("repair_config_view_only_dark"));
+}
+
+// A page opened before the business profile is in (the start of the run)
+// takes the presets when the profile comes, without counting them as changes;
+// once edited, the lists are the user's and a later profile leaves them be.
+TEST_F(RepairConfigScreenTest, APageOpenedBeforeTheProfileTakesItsPresetsUntilTheFirstEdit) {
+  extraRoutes.push_back(AppRoute(QStringLiteral("/test-repair-config"), [](const PageContext& c) -> QWidget* {
+    return new RepairConfigSettingsScreen(c.container, c.router);
+  }));
+  start(QStringLiteral("/test-repair-config"), 1440, 900, false);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->isInitialised(); }));
+  EXPECT_EQ(screen()->counterText(), QStringLiteral("0 / 50 items"));
+
+  container->read(businessProvider).updateBusinessState(BusinessModel::fromJson(demo.business));
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->counterText() == QLatin1String("3 / 50 items"); }));
+  EXPECT_EQ(screen()->getListForIndex(0), (QStringList{"Apple", "Samsung", "Dell"}));
+  EXPECT_FALSE(screen()->hasChanges());
+  EXPECT_FALSE(screen()->unsavedPill()->isVisible());
+  EXPECT_FALSE(screen()->saveButton()->isEnabled());
+
+  type(QStringLiteral("Huawei"));
+  QTest::keyClick(screen()->addField()->lineEdit(), Qt::Key_Return);
+  ASSERT_EQ(screen()->getListForIndex(0).size(), 4);
+  QJsonObject changed = demo.business;
+  QJsonObject presets = changed.value(QStringLiteral("repairConfig")).toObject();
+  presets.insert(QStringLiteral("brands"), QJsonArray{QStringLiteral("Nokia")});
+  changed.insert(QStringLiteral("repairConfig"), presets);
+  container->read(businessProvider).updateBusinessState(BusinessModel::fromJson(changed));
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return container->read(repairConfigProvider).state().config.brands == QStringList{"Nokia"}; }));
+  settle(50);
+  EXPECT_EQ(screen()->getListForIndex(0), (QStringList{"Apple", "Samsung", "Dell", "Huawei"}));
+  EXPECT_TRUE(screen()->hasChanges());
+  EXPECT_TRUE(screen()->unsavedPill()->isVisible());
 }
 
 // By the keyboard and as assistive technology reads it: every control named,

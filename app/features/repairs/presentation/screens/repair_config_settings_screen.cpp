@@ -380,9 +380,14 @@ bool RepairConfigSettingsScreen::hasChanges() const {
 }
 
 void RepairConfigSettingsScreen::initLocalLists() {
-  if (m_initialised) return;
   const RepairConfigModel& held = heldConfig();
-  for (int i = 0; i < 4; ++i) m_lists.at(size_t(i)) = presetListOf(held, i);
+  std::array<QStringList, 4> heldLists;
+  for (int i = 0; i < 4; ++i) heldLists.at(size_t(i)) = presetListOf(held, i);
+  // Until the first edit the lists follow the held presets: the profile may
+  // come in after the page opened (at the start of the run).
+  if (m_initialised && (m_lists != m_takenLists || heldLists == m_takenLists)) return;
+  m_lists = heldLists;
+  m_takenLists = heldLists;
   m_initialised = true;
 }
 
@@ -431,6 +436,7 @@ void RepairConfigSettingsScreen::removeItem(int index, int position) {
 void RepairConfigSettingsScreen::revertChanges() {
   const RepairConfigModel& held = heldConfig();
   for (int i = 0; i < 4; ++i) m_lists.at(size_t(i)) = presetListOf(held, i);
+  m_takenLists = m_lists;
   m_addField->setText(QString());
   m_filterField->setText(QString());
   m_filter.clear();

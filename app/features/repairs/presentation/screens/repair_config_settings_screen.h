@@ -89,6 +89,7 @@ class RepairConfigSettingsScreen : public QWidget {
   int m_tab = 0;
   QString m_filter;
   std::array<QStringList, 4> m_lists;
+  std::array<QStringList, 4> m_takenLists;  // the held presets the lists were taken from
   Subscription m_config;
   Subscription m_permission;
 
