@@ -8,10 +8,12 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pdf_page_size_sheet.h"
+#include "printing/printing_plugin.h"
 #include "shared/widgets/export_actions_bottom_sheet.h"
 #include "shared/widgets/loading_dialog.h"
 #include "shared/widgets/phone_input_dialog.h"
-#include "shared/widgets/share_plugin_calls.h"
+#include "shared/widgets/share_calls.h"
+#include "sharing/sharing_plugin.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -152,7 +154,7 @@ QCoro::Task<> DocumentShareCore::sharePublicLink(QPointer<DocumentShareCore> sel
     co_return;
   }
   AppToast::show(QStringLiteral("Generating public share link..."));
-  const SharingApi::Anchor anchor = SharePluginCalls::originOf(self->page());
+  const SharingApi::Anchor anchor = ShareCalls::anchorOf(self->page());
   try {
     QCoro::Task<QString> request = self->m_source.shareLink(document.id);
     const QString link = co_await std::move(request);
@@ -160,9 +162,9 @@ QCoro::Task<> DocumentShareCore::sharePublicLink(QPointer<DocumentShareCore> sel
     AppToast::dismiss();
     const QString message = self->m_wording.shareMessage(document.customerName, link);
     if (mode == ShareMode::other) {
-      SharingApi* api = SharePluginCalls::sharingOf(self->m_container);
-      const SharingApi::Result result = co_await SharePluginCalls::shareText(api, message, QString(), anchor);
-      if (self) SharePluginCalls::reportShare(result);
+      SharingApi* api = ShareCalls::sharing(self->m_container);
+      const SharingApi::Result result = co_await ShareCalls::shareText(api, message, QString(), anchor);
+      if (self) ShareCalls::reportShare(result);
       co_return;
     }
     const QString proposed = proposedNumber(document);
@@ -170,9 +172,9 @@ QCoro::Task<> DocumentShareCore::sharePublicLink(QPointer<DocumentShareCore> sel
     if (!self || !number || number->isEmpty()) co_return;
     const QString address = chatAddress(chatDigits(*number), message);
     if (UrlLauncher::launch(self->m_container, address)) co_return;
-    SharingApi* api = SharePluginCalls::sharingOf(self->m_container);
-    const SharingApi::Result result = co_await SharePluginCalls::shareText(api, message, QString(), anchor);
-    if (self) SharePluginCalls::reportShare(result);
+    SharingApi* api = ShareCalls::sharing(self->m_container);
+    const SharingApi::Result result = co_await ShareCalls::shareText(api, message, QString(), anchor);
+    if (self) ShareCalls::reportShare(result);
   } catch (const std::exception& e) {
     if (!self) co_return;
     AppToast::dismiss();
@@ -188,7 +190,7 @@ QCoro::Task<> DocumentShareCore::shareOfflinePdf(QPointer<DocumentShareCore> sel
     AppToast::showError(QStringLiteral("Error: No active business profile loaded."));
     co_return;
   }
-  const SharingApi::Anchor anchor = SharePluginCalls::originOf(self->page());
+  const SharingApi::Anchor anchor = ShareCalls::anchorOf(self->page());
   const std::optional<QString> size = co_await showPdfPageSizeDialog(self->page(), business->pageSize);
   if (!self || !size) co_return;
   self->m_loading.show(self->page());
@@ -201,41 +203,41 @@ QCoro::Task<> DocumentShareCore::shareOfflinePdf(QPointer<DocumentShareCore> sel
     self->m_loading.dismiss();
     const QString name = self->m_wording.fileName(document.number);
     AppToast::dismiss();
-    const QString path = SharePluginCalls::writeTempFile(name, bytes);
+    const QString path = ShareCalls::saveFile(bytes, name);
     co_await QCoro::sleepFor(500ms);
     if (!self) co_return;
     const QString subject = self->m_wording.subject(document.number);
     if (mode == ShareMode::other) {
-      SharingApi* api = SharePluginCalls::sharingOf(self->m_container);
-      const SharingApi::Result result = co_await SharePluginCalls::shareFile(api, path, subject, anchor);
-      if (self) SharePluginCalls::reportShare(result);
+      SharingApi* api = ShareCalls::sharing(self->m_container);
+      const SharingApi::Result result = co_await ShareCalls::shareFile(api, path, subject, anchor);
+      if (self) ShareCalls::reportShare(result);
       co_return;
     }
     const QString proposed = proposedNumber(document);
     const std::optional<QString> number = co_await showPhoneInputDialog(self->page(), document.customerName, proposed);
     if (!self || !number || number->isEmpty()) co_return;
     const QString digits = chatDigits(*number);
-    SharingApi* api = SharePluginCalls::sharingOf(self->m_container);
+    SharingApi* api = ShareCalls::sharing(self->m_container);
     if (!api->offersDirectFileShare()) {
       throw std::runtime_error("This device cannot share a file straight into a chat app.");
     }
     std::optional<SharingApi::ChatApp> app;
-    if (co_await SharePluginCalls::chatAppInstalled(api, SharingApi::ChatApp::whatsApp)) {
+    if (co_await ShareCalls::chatAppInstalled(api, SharingApi::ChatApp::whatsApp)) {
       app = SharingApi::ChatApp::whatsApp;
-    } else if (co_await SharePluginCalls::chatAppInstalled(api, SharingApi::ChatApp::whatsAppBusiness)) {
+    } else if (co_await ShareCalls::chatAppInstalled(api, SharingApi::ChatApp::whatsAppBusiness)) {
       app = SharingApi::ChatApp::whatsAppBusiness;
     }
     if (!self) co_return;
     if (app && QFileInfo::exists(path)) {
       const SharingApi::Result result =
-          co_await SharePluginCalls::shareFileToChat(api, *app, QFileInfo(path).absoluteFilePath(), digits,
-                                                     self->m_wording.chatText(document.number, business->name));
-      if (self) SharePluginCalls::reportShare(result);
+          co_await ShareCalls::shareFileToChat(api, *app, QFileInfo(path).absoluteFilePath(), digits,
+                                               self->m_wording.chatText(document.number, business->name));
+      if (self) ShareCalls::reportShare(result);
       co_return;
     }
     AppToast::showError(QStringLiteral("WhatsApp is not installed on this device"));
-    const SharingApi::Result result = co_await SharePluginCalls::shareFile(api, path, subject, anchor);
-    if (self) SharePluginCalls::reportShare(result);
+    const SharingApi::Result result = co_await ShareCalls::shareFile(api, path, subject, anchor);
+    if (self) ShareCalls::reportShare(result);
   } catch (const std::exception& e) {
     if (!self) co_return;
     self->m_loading.dismiss();
@@ -266,8 +268,8 @@ QCoro::Task<> DocumentShareCore::exportPdf(QPointer<DocumentShareCore> self) {
     const QByteArray bytes = co_await std::move(layout);
     if (!self) co_return;
     self->m_loading.dismiss();
-    const bool printed =
-        co_await SharePluginCalls::printPdf(self->m_container, bytes, self->m_wording.printJobName(document.number));
+    PrintingApi* printing = ShareCalls::printing(self->m_container);
+    const bool printed = co_await ShareCalls::printPdf(printing, bytes, self->m_wording.printJobName(document.number));
     qCDebug(lcDocumentShare) << "print dialog closed, printed:" << printed;
   } catch (const std::exception& e) {
     if (!self) co_return;

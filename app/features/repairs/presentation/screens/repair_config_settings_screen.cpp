@@ -128,7 +128,7 @@ const PresetTabInfo kPresetTabs[] = {
     {"Issues", "Common Issues", "Predefined fault descriptions for fast technician intake logging", "Common Issue",
      "e.g. Broken Screen, Battery Degradation, Boot Loop...", 50, LineIcon::wrench},
     {"Conditions", "Item Conditions", "Standard device cosmetic and physical condition grades at intake",
-     "Item Condition", "e.g. Scratched, Dented Chassis, Like New, Missing Screws...", 50, LineIcon::checkCircle},
+     "Item Condition", "e.g. Scratched, Dented Chassis, Like New, Missing Screws...", 50, LineIcon::shieldCheck},
     {"Accessories", "Included Accessories", "Checklist of customer accessories received with the device", "Accessory",
      "e.g. Power Adapter, SIM Tray, Protective Case, Stylus...", 100, LineIcon::cube},
 };

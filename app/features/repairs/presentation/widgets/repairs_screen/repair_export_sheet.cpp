@@ -16,7 +16,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/progress_ring.h"
-#include "shared/widgets/share_plugin_calls.h"
+#include "shared/widgets/share_calls.h"
 
 #include <QCoroTimer>
 #include <QHBoxLayout>
@@ -205,7 +205,8 @@ QCoro::Task<> RepairExportSheet::printReport(QPointer<RepairExportSheet> self) {
   try {
     // The finished report, whatever page the dialog proposes (also once the
     // sheet has closed).
-    QCoro::Task<bool> printing = SharePluginCalls::printPdf(container, *bytes, QStringLiteral("Repairs Report"));
+    PrintingApi* printer = ShareCalls::printing(container);
+    QCoro::Task<bool> printing = ShareCalls::printPdf(printer, *bytes, QStringLiteral("Repairs Report"));
     co_await std::move(printing);
   } catch (const std::exception& e) {
     if (self) AppToast::showError(QStringLiteral("Failed to open preview: ") + ErrorText::userMessage(e));
@@ -221,15 +222,15 @@ QCoro::Task<> RepairExportSheet::shareReport(QPointer<RepairExportSheet> self) {
   self->setBusy(true, QStringLiteral("Preparing document for sharing..."));
   try {
     const QString name = fileNameFor(TimeSyncService::instance().nowLocal().date());
-    const SharingApi::Anchor origin = SharePluginCalls::originOf(self);
-    const QString path = SharePluginCalls::writeTempFile(name, *bytes);
+    const SharingApi::Anchor origin = ShareCalls::anchorOf(self);
+    const QString path = ShareCalls::saveFile(*bytes, name);
     co_await QCoro::sleepFor(200ms);
     if (!self) co_return;
-    SharingApi* api = SharePluginCalls::sharingOf(self->m_container);
+    SharingApi* api = ShareCalls::sharing(self->m_container);
     QCoro::Task<SharingApi::Result> sharing =
-        SharePluginCalls::shareFile(api, path, QStringLiteral("Repairs Filtered Report"), origin);
+        ShareCalls::shareFile(api, path, QStringLiteral("Repairs Filtered Report"), origin);
     const SharingApi::Result result = co_await std::move(sharing);
-    if (self) SharePluginCalls::reportShare(result);
+    if (self) ShareCalls::reportShare(result);
   } catch (const std::exception& e) {
     if (self) AppToast::showError(QStringLiteral("Failed to share PDF: ") + ErrorText::userMessage(e));
   }

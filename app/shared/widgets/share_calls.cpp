@@ -1,4 +1,4 @@
-#include "shared/widgets/share_plugin_calls.h"
+#include "shared/widgets/share_calls.h"
 
 #include "core/providers/plugin_registry_provider.h"
 #include "core/utils/app_temp_files.h"
@@ -16,7 +16,7 @@
 namespace {
 
 template <class T>
-std::shared_ptr<QPromise<T>> sharePluginStarted() {
+std::shared_ptr<QPromise<T>> shareCallsStarted() {
   auto promise = std::make_shared<QPromise<T>>();
   promise->start();
   return promise;
@@ -24,9 +24,9 @@ std::shared_ptr<QPromise<T>> sharePluginStarted() {
 
 }  // namespace
 
-namespace SharePluginCalls {
+namespace ShareCalls {
 
-SharingApi::Anchor originOf(const QWidget* element) {
+SharingApi::Anchor anchorOf(const QWidget* element) {
   SharingApi::Anchor fallback;
   if (!element || !element->isVisible()) return fallback;
   const QPoint topLeft = element->mapToGlobal(QPoint(0, 0));
@@ -34,14 +34,20 @@ SharingApi::Anchor originOf(const QWidget* element) {
   return {topLeft.x(), topLeft.y(), element->width(), element->height()};
 }
 
-SharingApi* sharingOf(ProviderContainer& container) {
+SharingApi* sharing(ProviderContainer& container) {
   auto* api = container.read(pluginRegistryProvider).get<SharingApi>();
   if (!api) throw std::runtime_error("Sharing is not available on this device.");
   return api;
 }
 
+PrintingApi* printing(ProviderContainer& container) {
+  auto* api = container.read(pluginRegistryProvider).get<PrintingApi>();
+  if (!api) throw std::runtime_error("Printing is not available on this device.");
+  return api;
+}
+
 QCoro::Task<SharingApi::Result> shareText(SharingApi* api, QString text, QString subject, SharingApi::Anchor anchor) {
-  auto promise = sharePluginStarted<SharingApi::Result>();
+  auto promise = shareCallsStarted<SharingApi::Result>();
   QFuture<SharingApi::Result> done = promise->future();
   api->shareText(text.toStdString(), subject.toStdString(), anchor, [promise](SharingApi::Result r) {
     promise->addResult(std::move(r));
@@ -51,7 +57,7 @@ QCoro::Task<SharingApi::Result> shareText(SharingApi* api, QString text, QString
 }
 
 QCoro::Task<SharingApi::Result> shareFile(SharingApi* api, QString path, QString subject, SharingApi::Anchor anchor) {
-  auto promise = sharePluginStarted<SharingApi::Result>();
+  auto promise = shareCallsStarted<SharingApi::Result>();
   QFuture<SharingApi::Result> done = promise->future();
   api->shareFiles({path.toStdString()}, subject.toStdString(), anchor, [promise](SharingApi::Result r) {
     promise->addResult(std::move(r));
@@ -61,7 +67,7 @@ QCoro::Task<SharingApi::Result> shareFile(SharingApi* api, QString path, QString
 }
 
 QCoro::Task<bool> chatAppInstalled(SharingApi* api, SharingApi::ChatApp app) {
-  auto promise = sharePluginStarted<bool>();
+  auto promise = shareCallsStarted<bool>();
   QFuture<bool> done = promise->future();
   api->isChatAppInstalled(app, [promise](std::optional<bool> installed) {
     promise->addResult(installed.value_or(false));
@@ -72,7 +78,7 @@ QCoro::Task<bool> chatAppInstalled(SharingApi* api, SharingApi::ChatApp app) {
 
 QCoro::Task<SharingApi::Result> shareFileToChat(SharingApi* api, SharingApi::ChatApp app, QString path, QString phone,
                                                 QString text) {
-  auto promise = sharePluginStarted<SharingApi::Result>();
+  auto promise = shareCallsStarted<SharingApi::Result>();
   QFuture<SharingApi::Result> done = promise->future();
   api->shareFileToChat(app, path.toStdString(), phone.toStdString(), text.toStdString(),
                        [promise](SharingApi::Result r) {
@@ -83,7 +89,7 @@ QCoro::Task<SharingApi::Result> shareFileToChat(SharingApi* api, SharingApi::Cha
 }
 
 QCoro::Task<bool> printPdf(PrintingApi* api, QByteArray pdf, QString jobName) {
-  auto promise = sharePluginStarted<bool>();
+  auto promise = shareCallsStarted<bool>();
   QFuture<bool> done = promise->future();
   api->printPdf(pdf.toStdString(), jobName.toStdString(), [promise](bool printed) {
     promise->addResult(printed);
@@ -92,8 +98,6 @@ QCoro::Task<bool> printPdf(PrintingApi* api, QByteArray pdf, QString jobName) {
   co_return co_await done;
 }
 
-// What a share's outcome tells the user: a failure is thrown to the action's
-// own message; the desktop's clipboard and saved-file outcomes are named.
 void reportShare(const SharingApi::Result& result) {
   switch (result.outcome) {
     case SharingApi::Outcome::shared:
@@ -111,13 +115,7 @@ void reportShare(const SharingApi::Result& result) {
   }
 }
 
-QCoro::Task<bool> printPdf(ProviderContainer& container, QByteArray pdf, QString jobName) {
-  auto* printing = container.read(pluginRegistryProvider).get<PrintingApi>();
-  if (!printing) throw std::runtime_error("Printing is not available on this device.");
-  co_return co_await printPdf(printing, std::move(pdf), std::move(jobName));
-}
-
-QString writeTempFile(const QString& fileName, const QByteArray& bytes) {
+QString saveFile(const QByteArray& bytes, const QString& fileName) {
   const QString path = AppTempFiles::filePath(fileName);
   QFile::remove(path);
   QFile file(path);
@@ -127,4 +125,4 @@ QString writeTempFile(const QString& fileName, const QByteArray& bytes) {
   return path;
 }
 
-}  // namespace SharePluginCalls
+}  // namespace ShareCalls
