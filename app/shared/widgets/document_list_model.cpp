@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
+#include "core/widgets/card_table_painter.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -94,9 +95,6 @@ void DocumentRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.data(DocumentListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
   if (m_wide) return {option.rect.width(), tableRowHeight()};
-  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
-    m_measureWidth = view->viewport()->width();
-  }
   return {option.rect.width(), cardHeight(index)};
 }
 
@@ -155,35 +153,6 @@ QRect frame(QPainter& p, const QRect& row, const DocumentRowPaint& how) {
   return card;
 }
 
-QList<QRect> tableRow(QPainter& p, const QRect& row, const DocumentRowPaint& how, std::span<const int> flexes) {
-  constexpr int kMargin = 16;
-  constexpr int kCellGap = 8;
-  const bool dark = how.isDark;
-  const QRect card = row.adjusted(0, 0, -1, -kGap - 1);
-  RoundedFrame::paint(p, card,
-                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
-                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
-                       .borderWidth = how.focused ? 2.0 : 1.0,
-                       .radius = 12});
-  const QRect numberSlot(card.left() + kMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
-  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
-  p.setFont(numberStyle.font());
-  p.setPen(numberStyle.color);
-  p.drawText(numberSlot, Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
-
-  const QRect content(numberSlot.right() + 1, card.top(), card.right() - kMargin - numberSlot.right(), card.height());
-  int total = 0;
-  for (int f : flexes) total += f;
-  QList<QRect> cells;
-  int x = content.left();
-  for (int f : flexes) {
-    const int w = content.width() * f / total;
-    cells.append(QRect(x, content.top(), w - kCellGap, content.height()));
-    x += w;
-  }
-  return cells;
-}
-
 int statusMark(QPainter& p, const QRect& card, const QColor& color) {
   QColor tint = color;
   tint.setAlphaF(0.12);
@@ -220,6 +189,23 @@ void line(QPainter& p, const QRect& rect, const QString& text, const QFont& f, c
   p.setPen(color);
   p.setFont(f);
   p.drawText(rect, align | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing) {
+  const bool dark = how.isDark;
+  const QRect card = rect.adjusted(0, 0, -1, -gap - 1);
+  RoundedFrame::paint(p, card,
+                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
+                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
+                       .borderWidth = how.focused ? 2.0 : 1.0,
+                       .radius = 12});
+  const QList<QRect> rowSlots = CardTablePainter::cells(card, flexes, trailing);
+  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
+  p.setFont(numberStyle.font());
+  p.setPen(numberStyle.color);
+  p.drawText(rowSlots.front(), Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
+  return rowSlots;
 }
 
 }  // namespace DocumentCardPaint

@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <utility>
 
 class DocumentListModel : public QAbstractListModel {
@@ -123,16 +122,12 @@ class DocumentRowDelegate : public QStyledItemDelegate {
 
   [[nodiscard]] bool isDark() const { return m_dark; }
   [[nodiscard]] const QString& symbol() const { return m_symbol; }
-  // The width of the list's rows as last measured (the view's viewport), for
-  // cards whose height follows their wrapped lines.
-  [[nodiscard]] int measureWidth() const { return m_measureWidth; }
 
  private:
   QString m_progressText;
   bool m_wide = true;
   bool m_dark = false;
   QString m_symbol;
-  mutable int m_measureWidth = 360;
 };
 
 // The delegate over one kind's records and its table look.
@@ -181,10 +176,11 @@ void badge(QPainter& p, const QString& text, const QColor& color, const QRect& b
 // A line of text cut with an ellipsis to the rect.
 void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft);
-// A wide table's row card (the gap below it left empty): the rounded frame
-// (lighter while hovered, a 2-pixel accent border while focused), the row's
-// number in the header's number slot, and the cells of the columns of these
-// flexes between the 16-pixel side margins, each with 8 pixels free at its right.
-[[nodiscard]] QList<QRect> tableRow(QPainter& p, const QRect& row, const DocumentRowPaint& how,
-                                    std::span<const int> flexes);
+
+// A row of the card table (the wide lists): the card in `rect` above its gap of
+// `gap` (its frame through the cached painter), the row number in its slot;
+// returns the slots of CardTablePainter::cells (the number slot first, one per
+// flex, the trailing slot last), lined up with the header's columns.
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing = 0);
 }  // namespace DocumentCardPaint

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installVendorRoutes(backend, store);
+  installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);

@@ -1,6 +1,7 @@
 #include "features/documents/presentation/widgets/document_table_row.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -60,7 +62,9 @@ void paint(QPainter& p, const QRect& rect, const Cells& c, const DocumentRowPain
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QList<QRect> cells = DocumentCardPaint::tableRow(p, rect, how, kFlex);
+  const QList<QRect> rowSlots =
+      DocumentCardPaint::tableRow(p, rect, how, kGap, QList<int>(std::begin(kFlex), std::end(kFlex)));
+  const QList<QRect> cells = rowSlots.mid(1, std::size(kFlex));
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
   auto text = [&p](const QRect& cell, const QString& t, const QFont& font, const QColor& color, Qt::Alignment a) {

@@ -139,7 +139,9 @@ void paint(QPainter& p, const QRect& rect, const RepairModel& job, const Documen
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QList<QRect> cells = DocumentCardPaint::tableRow(p, rect, how, kRepairFlex);
+  const QList<QRect> rowSlots = DocumentCardPaint::tableRow(p, rect, how, RepairTableRow::kGap,
+                                                            QList<int>(std::begin(kRepairFlex), std::end(kRepairFlex)));
+  const QList<QRect> cells = rowSlots.mid(1, std::size(kRepairFlex));
   const RepairRowFonts& fonts = repairFonts();
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
