@@ -9,6 +9,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 #include "features/quotations/presentation/providers/quotation_ledger_kind.h"
+#include "features/repairs/presentation/providers/repair_ledger_kind.h"
 
 #include "core/providers/unbound_seam.h"
 #include "session/providers/branch_context_provider.h"
@@ -22,6 +23,7 @@ Override customerLedgerKinds() {
     registerInvoiceLedgerKind(*registry);
     registerQuotationLedgerKind(*registry);
     registerAppointmentLedgerKind(*registry);
+    registerRepairLedgerKind(*registry);
     return registry;
   });
 }

@@ -204,7 +204,7 @@ TEST_F(QuickActionsTest, TheLastKeyStaysAndTheSheetLooksRightNarrowAndDark) {
 TEST_F(QuickActionsTest, TilesAndRowsOfScreensNotBuiltYetAreLeftOutAndGatesApply) {
   // The application's own table: of the tiles' screens only the documents hub
   // (its invoice and quotation tabs), the catalogue, the customers and supplier
-  // directories, the goods received notes, the appointments, the finance hub and the point of sale are built.
+  // directories, the goods received notes, the repair job list, the appointments, the finance hub and the point of sale are built.
   extraRoutes = getPosRoutes();
   open(1440, 900, false);
   EXPECT_EQ(grid()->tileLabels(), (QStringList{"New Quotation", "Create Invoice", "Add Product", "Add Customer",

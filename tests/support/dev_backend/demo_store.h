@@ -174,6 +174,12 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store);
 // create, update, status, delete and share links (after the customer routes,
 // which populate them).
 void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
+// The repair jobs: thirty seeded ("REP-0001" to "REP-0030") over every job and
+// payment status, the paged and filtered list, one job, create (numbered from
+// "REP-0031", its totals worked out as the intake does), update, deactivate,
+// the audit log and share links; and the business's repair presets (after the
+// business and customer routes).
+void installRepairRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
   installAppointmentRoutes(backend, store);
+  installRepairRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);

@@ -5,6 +5,7 @@
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
+#include "features/repairs/presentation/providers/repair_provider.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -87,6 +88,9 @@ QCoro::Task<> openCreateScreen(AppRouter* router, ProviderContainer* container, 
   switch (reload) {
     case navigation_menu::ListReload::appointments:
       co_await container->read(appointmentProvider).fetchAppointments();
+      break;
+    case navigation_menu::ListReload::repairs:
+      co_await container->read(repairProvider).fetchRepairs();
       break;
     default:
       break;
