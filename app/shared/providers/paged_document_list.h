@@ -33,7 +33,7 @@ struct PagedListFields {
   QString searchQuery{};
   QString statusFilter{};
   QString paymentStatusFilter{};  // repair jobs: "paid", "partial", "unpaid" or any other value
-  QString dateFrom{};  // "yyyy-MM-dd", or a date and time where the list sends a window of hours
+  QString dateFrom{};             // "yyyy-MM-dd", or a date and time where the list sends a window of hours
   QString dateTo{};
   QString sortBy = QStringLiteral("newest");
   QString customerId{};

@@ -147,7 +147,11 @@ TEST_F(AppointmentsScreenTest, TheRoutesFiltersAndTheViewsWindows) {
   EXPECT_EQ(lastListGet().param("limit"), "20");
 
   // The next-month arrow picks the 1st; the timeline then shows and loads that day.
+  // (The month's own load comes first: two loads under way may reach the back end
+  // in either order.)
+  before = listGets();
   click(screen()->segment(AppointmentViewMode::month));
+  ASSERT_TRUE(loadedAfter(before));
   before = listGets();
   click(screen()->monthView()->nextButton());
   ASSERT_TRUE(loadedAfter(before));

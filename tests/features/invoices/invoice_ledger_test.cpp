@@ -84,10 +84,10 @@ TEST_F(InvoiceLedgerTest, StartUpBindsTheBuiltKindsInTheirOrder) {
   EXPECT_EQ(kinds[0]->spec().detailRoute, "/invoices/");
   EXPECT_EQ(kinds[1]->spec().key, "quotations");
   EXPECT_EQ(kinds[1]->spec().detailRoute, "/quotations/");
-  EXPECT_EQ(kinds[2]->spec().key, "appointments");
-  EXPECT_EQ(kinds[2]->spec().detailRoute, "/appointments/");
-  EXPECT_EQ(kinds[3]->spec().key, "repairs");
-  EXPECT_EQ(kinds[3]->spec().detailRoute, "/repairs/");
+  EXPECT_EQ(kinds[2]->spec().key, "repairs");
+  EXPECT_EQ(kinds[2]->spec().detailRoute, "/repairs/");
+  EXPECT_EQ(kinds[3]->spec().key, "appointments");
+  EXPECT_EQ(kinds[3]->spec().detailRoute, "/appointments/");
 }
 
 }  // namespace
