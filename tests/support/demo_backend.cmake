@@ -16,6 +16,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_catalogue.cpp
   ${_db}/dev_backend/routes_drawer.cpp
   ${_db}/dev_backend/routes_locations.cpp
+  ${_db}/dev_backend/routes_stock_transfers.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
   ${_db}/dev_backend/routes_vendors.cpp
   ${_db}/dev_backend/routes_pos.cpp

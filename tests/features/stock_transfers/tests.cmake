@@ -1,3 +1,6 @@
 kavori_test_sources(features_stock_transfers_tests
-  SOURCES stock_transfers/stock_transfer_fields_test.cpp
+  SOURCES stock_transfers/stock_transfer_fields_test.cpp stock_transfers/transfer_domain_test.cpp
   LIBS kavori_feature_stock_transfers)
+kavori_test_sources(features_stock_transfers_tests
+  SOURCES stock_transfers/stock_transfer_client_test.cpp
+  LIBS kavori_app_wiring kavori_feature_stock_transfers kavori_test_clock)

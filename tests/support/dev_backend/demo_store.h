@@ -7,13 +7,34 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class TestBackend;
 class UpdateServer;
 class PosSalesServer;
 struct RecordedRequest;
+
+// The stock of every product at every location, by the locations' real ids:
+// units, and the serialised units with where they are. The catalogue's stock
+// across branches and serials, the transfers' dispatch and receipt (and the
+// goods received notes) read and move it.
+struct DemoStockTable {
+  // Units by (location id, product id); none held: 0.
+  std::map<std::pair<QString, QString>, double> units;
+  // One object a serialised unit: {"_id", "productId", "serialNumbers": [...],
+  // "status": "IN_STOCK", "IN_TRANSIT" or "LOST", "locationId"}.
+  QJsonArray serials;
+
+  [[nodiscard]] double at(const QString& location, const QString& product) const;
+  void add(const QString& location, const QString& product, double delta);
+  // The index of the unit carrying the serial number, -1 when none.
+  [[nodiscard]] int serialIndex(const QString& product, const QString& serial) const;
+  // Moves the unit of the serial: its status and location.
+  void moveSerial(int index, const QString& status, const QString& location);
+};
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -53,6 +74,12 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // The stock per location (seeded by installCatalogueRoutes: the catalogue's
+  // levels at "Main Branch", a few lines at "North Warehouse").
+  DemoStockTable stock;
+  // The catalogue item of an id, empty when there is none (set by
+  // installCatalogueRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> productById;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -113,8 +140,14 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
 // The cash drawer, with the cashier handovers between the signed-in users (after
 // the auth routes, which say who is calling).
 void installDrawerRoutes(TestBackend& backend, DemoStore& store);
-// Locations with their stock, employees, transfers and revenue (after the business routes).
+// Locations with their stock, employees and revenue (after the business routes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
+// The stock transfers: TRF-0001 to TRF-0006 seeded (one of each status), the
+// paged and filtered list, the ones on their way to a location, one transfer,
+// create (numbered from TRF-0007), dispatch, confirm in transit, cancel and
+// receive by the status rules; dispatch and receipt move the stock table's
+// units and serials (after the catalogue and auth routes).
+void installStockTransferRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // The supplier directory: 45 suppliers (three archived), the paged, searchable
 // list with its totals, one supplier's detail, create, update and delete (into

@@ -2,7 +2,8 @@
 // (demo@kavori.app, the owner of the seeded business) and a few seeded accounts
 // that show the other states (a pending owner, a suspended owner, an employee
 // who must change the first password, a cashier of "Main Branch" with the
-// point-of-sale and cash-drawer rights, a platform administrator); accounts
+// point-of-sale and cash-drawer rights, a storekeeper of "North Warehouse" with
+// the stock transfer rights, a platform administrator); accounts
 // created by registration are pending. Tokens are kept in memory; codes are
 // accepted when they are "123456".
 
@@ -80,6 +81,18 @@ void seedAccounts(AuthDemoState& auth) {
                                                             {"cash_drawer_open_shift", true},
                                                             {"cash_drawer_close_shift", true}});
   auth.accounts[QStringLiteral("cashier@kavori.app")] = {cashier, QStringLiteral("Demo@1234")};
+  // A storekeeper of "North Warehouse" who moves stock between the branches.
+  const QString warehouse = QStringLiteral("64c000000000000000000002");
+  QJsonObject storekeeper =
+      seededUser("64a000000000000000000007", "Sunil Bandara", "storekeeper@kavori.app", "employee", "active");
+  storekeeper.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  storekeeper.insert(QStringLiteral("branchId"), warehouse);
+  storekeeper.insert(QStringLiteral("allowedBranchIds"), QJsonArray{warehouse});
+  storekeeper.insert(QStringLiteral("permissions"), QJsonObject{{"stock_transfers_view", true},
+                                                                {"stock_transfers_dispatch", true},
+                                                                {"stock_transfers_receive", true},
+                                                                {"products_view", true}});
+  auth.accounts[QStringLiteral("storekeeper@kavori.app")] = {storekeeper, QStringLiteral("Demo@1234")};
   auth.accounts[QStringLiteral("admin@kavori.app")] = {
       seededUser("64a000000000000000000005", "Platform Admin", "admin@kavori.app", "admin", "active"),
       QStringLiteral("Demo@1234")};
