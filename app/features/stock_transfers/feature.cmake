@@ -19,3 +19,16 @@ kavori_add_library(kavori_feature_stock_transfers GUI
     ${_st}/presentation/providers/stock_transfer_list_notifier.cpp
   LIBS kavori_core kavori_feature_products_records kavori_feature_locations_data)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_stock_transfers)
+
+# The transfer screens: the list, the new transfer with its cards, the detail
+# with its workflow and the receipt.
+kavori_add_library(kavori_feature_stock_transfers_screens GUI
+  SOURCES
+    ${_st}/presentation/utils/transfer_ui.h ${_st}/presentation/utils/transfer_ui.cpp
+    ${_st}/presentation/widgets/transfer_status_badge.h ${_st}/presentation/widgets/transfer_status_badge.cpp
+    ${_st}/presentation/widgets/transfer_list_model.h ${_st}/presentation/widgets/transfer_list_model.cpp
+    ${_st}/presentation/widgets/transfer_filter_bar.h ${_st}/presentation/widgets/transfer_filter_bar.cpp
+    ${_st}/presentation/screens/transfer_list_screen.h ${_st}/presentation/screens/transfer_list_screen.cpp
+  LIBS kavori_core kavori_shared kavori_session kavori_feature_stock_transfers kavori_feature_auth
+       kavori_feature_locations_data kavori_feature_products kavori_feature_business kavori_pickers)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_stock_transfers_screens)

@@ -12,6 +12,7 @@
 #include "features/locations/presentation/screens/locations_list_screen.h"
 #include "features/notifications/presentation/screens/notification_error_page.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
+#include "features/stock_transfers/presentation/screens/transfer_list_screen.h"
 
 #include "core/routes/app_router.h"
 #include "wiring/routes/unavailable_route.h"
@@ -68,7 +69,9 @@ RouteList getDashboardBranchRoutes() {
     return new LocationDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                     passedLocation(c.state));
   }));
-  routes.push_back(unavailableRoute("/stock-transfers", "Stock Transfers"));
+  routes.push_back(AppRoute(QStringLiteral("/stock-transfers"), [](const PageContext& c) -> QWidget* {
+    return new TransferListScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
   routes.push_back(unavailableRoute("/stock-transfers/:id", "Stock Transfer"));
   routes.push_back(unavailableRoute("/stock-transfers/:id/receive", "Receive Stock Transfer"));
