@@ -29,6 +29,10 @@ kavori_add_library(kavori_feature_stock_transfers_screens GUI
     ${_st}/presentation/widgets/transfer_list_model.h ${_st}/presentation/widgets/transfer_list_model.cpp
     ${_st}/presentation/widgets/transfer_filter_bar.h ${_st}/presentation/widgets/transfer_filter_bar.cpp
     ${_st}/presentation/screens/transfer_list_screen.h ${_st}/presentation/screens/transfer_list_screen.cpp
+    ${_st}/presentation/widgets/transfer_action_dialog.h ${_st}/presentation/widgets/transfer_action_dialog.cpp
+    ${_st}/presentation/screens/transfer_detail_screen.h ${_st}/presentation/screens/transfer_detail_screen.cpp
+    ${_st}/presentation/widgets/transfer_receive_cards.h ${_st}/presentation/widgets/transfer_receive_cards.cpp
+    ${_st}/presentation/screens/transfer_receive_screen.h ${_st}/presentation/screens/transfer_receive_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_stock_transfers kavori_feature_auth
        kavori_feature_locations_data kavori_feature_products kavori_feature_business kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_stock_transfers_screens)

@@ -31,6 +31,8 @@ GrnItemInputField::GrnItemInputField(GrnItemInputFieldOptions options, QWidget* 
   }
   m_edit = new QLineEdit(this);
   m_edit->setFrame(false);
+  // The field's own frame is drawn here: none of the application's line-edit look.
+  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
   m_edit->setPlaceholderText(m_options.hintText);
   m_edit->setAlignment(m_options.alignment | Qt::AlignVCenter);
   m_edit->setReadOnly(m_options.readOnly);

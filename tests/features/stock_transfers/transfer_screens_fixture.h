@@ -80,6 +80,17 @@ class TransferScreensTest : public testscope::ShellScreenTest {
     return true;
   }
   std::vector<RecordedRequest> lists() const { return gets("/api/v1/stock-transfers"); }
+  // Pushes the location as a screen of the app does, keeping what the page
+  // returns in `pushed`.
+  void pushForResult(const QString& location, std::any extra = {}) {
+    pushed = std::make_shared<std::optional<std::any>>();
+    runDetached(keepResult(router->push(location, std::move(extra)), pushed), "test.pushForResult");
+    settle();
+  }
+  static QCoro::Task<> keepResult(QCoro::Task<std::any> page, std::shared_ptr<std::optional<std::any>> out) {
+    *out = co_await std::move(page);
+  }
+  std::shared_ptr<std::optional<std::any>> pushed;
   // The toast on screen.
   static QString toast() { return testui::toastText(); }
 };

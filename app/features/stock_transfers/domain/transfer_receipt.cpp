@@ -25,6 +25,13 @@ const QList<TransferLossReason>& TransferLossReasons::all() {
   return reasons;
 }
 
+QString TransferLossReasons::labelOf(const QString& value) {
+  for (const TransferLossReason& r : all()) {
+    if (value == QLatin1String(r.value)) return QString::fromUtf8(r.label);
+  }
+  return value;
+}
+
 TransferReceiveItemState TransferReceiveItemState::of(const StockTransferItemModel& item) {
   TransferReceiveItemState s;
   s.item = item;

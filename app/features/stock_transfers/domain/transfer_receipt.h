@@ -21,6 +21,8 @@ struct TransferLossReason {
 };
 namespace TransferLossReasons {
 [[nodiscard]] const QList<TransferLossReason>& all();
+// The label of a value; the value itself when it is none of the four.
+[[nodiscard]] QString labelOf(const QString& value);
 inline constexpr const char* kDefault = "Damaged in transit";
 }  // namespace TransferLossReasons
 

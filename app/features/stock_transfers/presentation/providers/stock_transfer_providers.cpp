@@ -69,20 +69,41 @@ const ProviderFamily<AvailableSerials, SerialStockKey> availableSerialsProvider(
       return holder;
     });
 
+namespace {
+
+// Resumes once the value is no longer loading (at most a minute).
+template <class T>
+QCoro::Task<> stockTransferSettled(std::shared_ptr<FutureValue<T>> value) {
+  if (!value->state().isLoading()) co_return;
+  QTimer wait;
+  wait.setSingleShot(true);
+  const int listener = value->addListener([&wait] { wait.start(0); });
+  wait.start(std::chrono::seconds(60));
+  co_await wait;
+  value->removeListener(listener);
+}
+
+}  // namespace
+
 QCoro::Task<QStringList> loadAvailableSerials(ProviderContainer& container, QString locationId, QString productId) {
   const auto& provider = availableSerialsProvider(SerialStockKey{locationId, productId});
   if (container.read(provider).state().hasError()) container.invalidate(provider);
   const std::shared_ptr<AvailableSerials> serials = container.readShared(provider);
-  if (serials->state().isLoading()) {
-    QTimer wait;
-    wait.setSingleShot(true);
-    const int listener = serials->addListener([&wait] { wait.start(0); });
-    wait.start(std::chrono::seconds(60));
-    co_await wait;
-    serials->removeListener(listener);
-  }
+  QCoro::Task<> settled = stockTransferSettled(serials);
+  co_await std::move(settled);
   if (serials->state().hasError()) throw std::runtime_error(serials->state().error().toStdString());
   co_return serials->state().hasValue() ? serials->state().value() : QStringList();
+}
+
+QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id) {
+  const auto& provider = stockTransferDetailProvider(id);
+  if (container.read(provider).state().hasError()) container.invalidate(provider);
+  const std::shared_ptr<TransferValue> value = container.readShared(provider);
+  QCoro::Task<> settled = stockTransferSettled(value);
+  co_await std::move(settled);
+  if (value->state().hasError()) throw std::runtime_error(value->state().error().toStdString());
+  if (!value->state().hasValue()) throw std::runtime_error("The transfer could not be loaded.");
+  co_return value->state().value();
 }
 
 QCoro::Task<StockTransferModel> StockTransferWriter::announced(Ref ref, QCoro::Task<StockTransferModel> change) {

@@ -40,6 +40,10 @@ extern const ProviderFamily<AvailableSerials, SerialStockKey> availableSerialsPr
 // list once it has loaded; a held failure is asked again.
 QCoro::Task<QStringList> loadAvailableSerials(ProviderContainer& container, QString locationId, QString productId);
 
+// One transfer as its screens load it: the held value, or the value once it has
+// loaded; a held failure (or the new one) is thrown.
+QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id);
+
 // The transfer changes. Each returns the record the back end answered with (a
 // failure passes to the caller) and, once the back end accepted the change,
 // announces DataTopic::stock, whether or not the caller is still there.

@@ -4,11 +4,18 @@
 
 #include "core/errors/error_text.h"
 #include "core/services/time_sync_service.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
 #include "core/utils/global_keys.h"
+#include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 #include "session/providers/feature_gates.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
 
 namespace TransferUi {
 
@@ -67,5 +74,78 @@ QString dateTimeText(const QDateTime& utc) {
 }
 
 QString failureText(const std::exception_ptr& failure) { return ErrorText::userMessage(failure); }
+
+StatusBanner statusBanner(const StockTransferModel& t, bool canReceive) {
+  const ColorTokens& tokens = Tokens::light();
+  const QString destination = t.toLocationName;
+  StatusBanner b;
+  if (t.isDispatched()) {
+    b.heading = t.isInTransit() ? QStringLiteral("Shipment En Route to Destination")
+                                : QStringLiteral("Shipment Dispatched & Awaiting Receipt");
+    if (canReceive) {
+      b.color = tokens.success;
+      b.text = QStringLiteral("Items are awaiting physical verification at ") + destination +
+               QStringLiteral(". Click to inspect & receive.");
+      b.receiveButton = true;
+    } else {
+      b.color = tokens.brand;
+      b.text = QStringLiteral("Awaiting receipt verification by staff at ") + destination + QLatin1Char('.');
+    }
+  } else if (t.isReceived()) {
+    b.color = tokens.success;
+    b.text = QStringLiteral("Fully Received & Committed to ") + destination + QStringLiteral(" Inventory");
+    if (!t.receivedByName.isEmpty()) b.text += QStringLiteral(" by ") + t.receivedByName;
+  } else if (t.isPartiallyReceived()) {
+    b.color = tokens.warning;
+    b.text = QStringLiteral("Partially Received with Discrepancies into ") + destination +
+             QStringLiteral(" inventory. Missing items have been recorded as transit losses.");
+  } else if (t.isDraft()) {
+    b.color = tokens.brand;
+    b.text = QStringLiteral("Draft Transfer: Stock has not been deducted from ") + t.fromLocationName +
+             QStringLiteral(". Dispatch to begin shipment.");
+  } else if (t.isCancelled()) {
+    b.color = tokens.danger;
+    b.text = QStringLiteral("This transfer was cancelled") +
+             (t.cancellationReason.isEmpty() ? QStringLiteral(".")
+                                             : QStringLiteral(": \"") + t.cancellationReason + QLatin1Char('"'));
+  }
+  return b;
+}
+
+QString receiveLockNotice(const StockTransferModel& t) {
+  return QStringLiteral("Receipt confirmation requires staff assigned to ") + t.toLocationName +
+         QStringLiteral(" or business administrator credentials.");
+}
+
+Panel::Panel(QColor fill, QColor border, int radius, QWidget* parent)
+    : QWidget(parent), m_fill(std::move(fill)), m_border(std::move(border)), m_radius(radius) {}
+
+void Panel::setColors(QColor fill, QColor border) {
+  m_fill = std::move(fill);
+  m_border = std::move(border);
+  update();
+}
+
+void Panel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  RoundedFrame::Look look;
+  look.fill = m_fill;
+  look.border = m_border;
+  look.radius = m_radius;
+  RoundedFrame::paintDirect(p, rect(), look);
+}
+
+QWidget* tag(const QString& text, const QColor& color, bool isDark, QWidget* parent, bool outlined) {
+  auto* panel = new Panel(Tokens::withAlpha(color, isDark ? 0.22 : 0.12),
+                          outlined ? Tokens::withAlpha(color, 0.5) : QColor(), Radius::small, parent);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(8, 2, 8, 2);
+  const QColor ink = isDark ? color.lighter(150) : color.darker(130);
+  auto* label = PanelParts::label(text, AppTextStyles::bodySmall(isDark).withWeight(700).withColor(ink), panel);
+  row->addWidget(label);
+  panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return panel;
+}
 
 }  // namespace TransferUi

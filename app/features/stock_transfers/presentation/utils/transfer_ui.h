@@ -4,6 +4,7 @@
 // rights see them, the snack bars of the detail and receiving screens, the
 // dates in Sri Lanka time and the failure texts of the actions.
 
+#include "features/stock_transfers/data/models/stock_transfer_model.h"
 #include "features/stock_transfers/domain/transfer_rights.h"
 
 #include "core/providers/provider.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <optional>
@@ -33,5 +35,38 @@ void showSnack(const QString& text, SnackKind kind, int durationMs = 4000);
 // The message of a failed action: the back-end client's message, or the
 // failure's text without "Exception: ".
 [[nodiscard]] QString failureText(const std::exception_ptr& failure);
+
+// The status banner of a transfer: a heading (dispatched states only), the text,
+// its colour and whether it offers "Receive & Verify"; an empty text for a
+// status outside the six.
+struct StatusBanner {
+  QString heading;
+  QString text;
+  QColor color;
+  bool receiveButton = false;
+};
+[[nodiscard]] StatusBanner statusBanner(const StockTransferModel& transfer, bool canReceive);
+// What the receipt says in its confirm button's place to a user who may not
+// receive the transfer.
+[[nodiscard]] QString receiveLockNotice(const StockTransferModel& transfer);
+
+// A tinted, rounded panel (a banner, a tag, a tile) painted behind its children.
+class Panel : public QWidget {
+ public:
+  Panel(QColor fill, QColor border, int radius, QWidget* parent = nullptr);
+  void setColors(QColor fill, QColor border);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_fill;
+  QColor m_border;
+  int m_radius;
+};
+
+// A short text on a tint of its colour (an outline of it when asked).
+[[nodiscard]] QWidget* tag(const QString& text, const QColor& color, bool isDark, QWidget* parent = nullptr,
+                           bool outlined = false);
 
 }  // namespace TransferUi
