@@ -119,7 +119,7 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
       {"/locations/create", "/locations/create", 0, nullptr},
       {"/locations/edit/l1", "/locations/edit/:id", 0, nullptr},
       {"/locations/l1", "/locations/:id", 0, nullptr},
-      {"/stock-transfers/create?fromLocationId=l1", "/stock-transfers/create", 0, "New Stock Transfer"},
+      {"/stock-transfers/create?fromLocationId=l1", "/stock-transfers/create", 0, nullptr},
       {"/stock-transfers/t1", "/stock-transfers/:id", 0, nullptr},
       {"/stock-transfers/t1/receive", "/stock-transfers/:id/receive", 0, nullptr},
       {"/cash-drawer/owner-handovers", "/cash-drawer/owner-handovers", 0, "Owner Handovers"},

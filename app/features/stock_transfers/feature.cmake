@@ -33,6 +33,10 @@ kavori_add_library(kavori_feature_stock_transfers_screens GUI
     ${_st}/presentation/screens/transfer_detail_screen.h ${_st}/presentation/screens/transfer_detail_screen.cpp
     ${_st}/presentation/widgets/transfer_receive_cards.h ${_st}/presentation/widgets/transfer_receive_cards.cpp
     ${_st}/presentation/screens/transfer_receive_screen.h ${_st}/presentation/screens/transfer_receive_screen.cpp
+    ${_st}/presentation/widgets/transfer_item_cards.h ${_st}/presentation/widgets/transfer_item_cards.cpp
+    ${_st}/presentation/widgets/transfer_add_product_card.h ${_st}/presentation/widgets/transfer_add_product_card.cpp
+    ${_st}/presentation/widgets/transfer_create_cards.h ${_st}/presentation/widgets/transfer_create_cards.cpp
+    ${_st}/presentation/screens/transfer_create_screen.h ${_st}/presentation/screens/transfer_create_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_stock_transfers kavori_feature_auth
        kavori_feature_locations_data kavori_feature_products kavori_feature_business kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_stock_transfers_screens)

@@ -13,6 +13,7 @@
 #include "features/notifications/presentation/screens/notification_error_page.h"
 #include "features/notifications/presentation/screens/notifications_screen.h"
 #include "features/stock_transfers/data/models/stock_transfer_model.h"
+#include "features/stock_transfers/presentation/screens/transfer_create_screen.h"
 #include "features/stock_transfers/presentation/screens/transfer_detail_screen.h"
 #include "features/stock_transfers/presentation/screens/transfer_list_screen.h"
 #include "features/stock_transfers/presentation/screens/transfer_receive_screen.h"
@@ -81,7 +82,11 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/stock-transfers"), [](const PageContext& c) -> QWidget* {
     return new TransferListScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/stock-transfers/create", "New Stock Transfer"));
+  // The source and the product come from the query only (an extra is not read).
+  routes.push_back(AppRoute(QStringLiteral("/stock-transfers/create"), [](const PageContext& c) -> QWidget* {
+    return new TransferCreateScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("fromLocationId")),
+                                    c.state.queryParameter(QStringLiteral("productId")));
+  }));
   routes.push_back(AppRoute(QStringLiteral("/stock-transfers/:id"), [](const PageContext& c) -> QWidget* {
     return new TransferDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
                                     passedTransfer(c.state));

@@ -6,5 +6,5 @@ kavori_test_sources(features_stock_transfers_tests
   LIBS kavori_app_wiring kavori_feature_stock_transfers kavori_test_clock)
 kavori_test_sources(features_stock_transfers_tests
   SOURCES stock_transfers/transfer_list_screen_test.cpp stock_transfers/transfer_detail_screen_test.cpp
-          stock_transfers/transfer_receive_screen_test.cpp
-  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_stock_transfers_screens)
+          stock_transfers/transfer_receive_screen_test.cpp stock_transfers/transfer_create_screen_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_stock_transfers_screens kavori_test_clock)

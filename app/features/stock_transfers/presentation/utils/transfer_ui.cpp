@@ -5,6 +5,7 @@
 #include "core/errors/error_text.h"
 #include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_date_utils.h"
@@ -134,6 +135,51 @@ void Panel::paintEvent(QPaintEvent*) {
   look.border = m_border;
   look.radius = m_radius;
   RoundedFrame::paintDirect(p, rect(), look);
+}
+
+void paintText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
+               Qt::Alignment align) {
+  p.setFont(font);
+  p.setPen(color);
+  p.drawText(r, align, QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+}
+
+QFont buttonFont() {
+  QFont f = AppTextStyles::bodyMedium(false).font();
+  f.setPixelSize(13);
+  f.setWeight(QFont::DemiBold);
+  return f;
+}
+
+void paintButton(QPainter& p, const QRect& r, const QString& text, const QColor& color, bool isDark) {
+  RoundedFrame::Look look;
+  look.border = Tokens::withAlpha(color, 0.6);
+  look.fill = Tokens::withAlpha(color, isDark ? 0.14 : 0.06);
+  look.radius = Radius::field;
+  RoundedFrame::paintDirect(p, r, look);
+  paintText(p, r, text, buttonFont(), TextColors::onSurface(color, isDark), Qt::AlignCenter);
+}
+
+CardButton::CardButton(const QString& text, const QColor& color, bool isDark, QWidget* parent)
+    : QPushButton(text, parent), m_color(color), m_dark(isDark) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void CardButton::setColor(const QColor& color) {
+  m_color = color;
+  update();
+}
+
+void CardButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  paintButton(p, rect(), text(), isEnabled() ? m_color : Tokens::of(m_dark).border, m_dark);
+  if (hasFocus()) {
+    p.setPen(QPen(Tokens::of(m_dark).brand, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Radius::field, Radius::field);
+  }
 }
 
 QWidget* tag(const QString& text, const QColor& color, bool isDark, QWidget* parent, bool outlined) {

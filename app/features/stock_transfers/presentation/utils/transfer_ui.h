@@ -11,8 +11,11 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 #include <exception>
 #include <optional>
@@ -68,5 +71,27 @@ class Panel : public QWidget {
 // A short text on a tint of its colour (an outline of it when asked).
 [[nodiscard]] QWidget* tag(const QString& text, const QColor& color, bool isDark, QWidget* parent = nullptr,
                            bool outlined = false);
+
+// Painted cards: a text elided in its rectangle, and a button's shape with its
+// label (the look of CardButton, for cards whose editors are not open).
+void paintText(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
+               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+void paintButton(QPainter& p, const QRect& rect, const QString& text, const QColor& color, bool isDark);
+[[nodiscard]] QFont buttonFont();
+
+// A button painted as the cards paint it: a tinted fill and outline in its
+// colour with its label; a focus ring while it has the keyboard focus.
+class CardButton : public QPushButton {
+ public:
+  CardButton(const QString& text, const QColor& color, bool isDark, QWidget* parent = nullptr);
+  void setColor(const QColor& color);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor m_color;
+  bool m_dark;
+};
 
 }  // namespace TransferUi

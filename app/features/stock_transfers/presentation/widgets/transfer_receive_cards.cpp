@@ -66,7 +66,7 @@ int chipWidth(const QString& serial) {
   return QFontMetrics(receiveFonts().mono).horizontalAdvance(serial) + 14 + 6 + 20;
 }
 
-int buttonWidth(const QString& text) { return QFontMetrics(receiveFonts().button).horizontalAdvance(text) + 28; }
+int buttonWidth(const QString& text) { return QFontMetrics(TransferUi::buttonFont()).horizontalAdvance(text) + 28; }
 
 QString wholeText(double value) { return QString::number(qint64(std::trunc(value))); }
 
@@ -94,21 +94,10 @@ QStringList tagsOf(const TransferReceiveItemState& s, const QString& symbol) {
   return tags;
 }
 
-void drawText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  p.setFont(font);
-  p.setPen(color);
-  p.drawText(r, align, QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
-}
+using TransferUi::paintText;
 
-// A button as it looks before its editor is open.
 void paintButtonShape(QPainter& p, const QRect& r, const QString& text, const QColor& color, bool isDark) {
-  RoundedFrame::Look look;
-  look.border = Tokens::withAlpha(color, 0.6);
-  look.fill = Tokens::withAlpha(color, isDark ? 0.14 : 0.06);
-  look.radius = Radius::field;
-  RoundedFrame::paintDirect(p, r, look);
-  drawText(p, r, text, receiveFonts().button, TextColors::onSurface(color, isDark), Qt::AlignCenter);
+  TransferUi::paintButton(p, r, text, color, isDark);
 }
 
 void paintSerialChip(QPainter& p, const QRect& r, const QString& serial, bool verified, bool isDark) {
@@ -130,7 +119,7 @@ void paintSerialChip(QPainter& p, const QRect& r, const QString& serial, bool ve
   }
   QFont mono = receiveFonts().mono;
   mono.setStrikeOut(!verified);
-  drawText(p, r.adjusted(30, 0, -8, 0), serial, mono, ink);
+  paintText(p, r.adjusted(30, 0, -8, 0), serial, mono, ink);
 }
 
 }  // namespace
@@ -250,7 +239,7 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
   RoundedFrame::paintDirect(p, g.card, frame);
 
   const QString name = s.item.productName.isEmpty() ? QStringLiteral("Product") : s.item.productName;
-  drawText(p, g.header, QString::number(position) + QStringLiteral(". ") + name, f.name, t.text);
+  paintText(p, g.header, QString::number(position) + QStringLiteral(". ") + name, f.name, t.text);
   const auto [statusText, statusColor] = statusTagOf(s);
   Pill::paintTag(p, g.status.left() + 4, g.status.center().y(), statusText, statusColor, 11);
   int x = g.tags.left();
@@ -261,25 +250,25 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
   }
 
   if (!s.isSerialized()) {
-    drawText(p, g.caption, QStringLiteral("Physical Count Verification:"), f.bold, t.text);
-    drawText(p, g.subline,
-             QStringLiteral("Expected from shipment manifest: ") + wholeText(s.item.quantityDispatched) +
-                 QStringLiteral(" units"),
-             f.small, t.mutedText);
-    drawText(p, g.countLabel, QStringLiteral("Units Counted as Good:"), f.body, t.text,
-             Qt::AlignRight | Qt::AlignVCenter);
-    drawText(p, g.count, wholeText(s.receivedQuantity), f.name, t.text, Qt::AlignCenter);
+    paintText(p, g.caption, QStringLiteral("Physical Count Verification:"), f.bold, t.text);
+    paintText(p, g.subline,
+              QStringLiteral("Expected from shipment manifest: ") + wholeText(s.item.quantityDispatched) +
+                  QStringLiteral(" units"),
+              f.small, t.mutedText);
+    paintText(p, g.countLabel, QStringLiteral("Units Counted as Good:"), f.body, t.text,
+              Qt::AlignRight | Qt::AlignVCenter);
+    paintText(p, g.count, wholeText(s.receivedQuantity), f.name, t.text, Qt::AlignCenter);
     if (withControls) {
       paintButtonShape(p, g.receiveAll, receiveAllText(s), t.brand, isDark);
       paintButtonShape(p, g.minus, QStringLiteral("\u2212"), t.brand, isDark);
       paintButtonShape(p, g.plus, QStringLiteral("+"), t.brand, isDark);
     }
   } else {
-    drawText(p, g.caption, QStringLiteral("Approve Received Serial Numbers:"), f.bold, t.text);
-    drawText(p, g.subline,
-             QString::number(s.verifiedSerials.size()) + QStringLiteral(" of ") +
-                 QString::number(s.item.serialsDispatched.size()) + QStringLiteral(" serials verified"),
-             f.small, t.mutedText);
+    paintText(p, g.caption, QStringLiteral("Approve Received Serial Numbers:"), f.bold, t.text);
+    paintText(p, g.subline,
+              QString::number(s.verifiedSerials.size()) + QStringLiteral(" of ") +
+                  QString::number(s.item.serialsDispatched.size()) + QStringLiteral(" serials verified"),
+              f.small, t.mutedText);
     if (withControls) {
       paintButtonShape(p, g.approveAll, QStringLiteral("Approve All"), t.success, isDark);
       paintButtonShape(p, g.clear, QStringLiteral("Clear"), t.mutedText, isDark);
@@ -303,16 +292,16 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
     box.radius = Radius::control;
     RoundedFrame::paintDirect(p, g.lossBox, box);
     if (withControls) {
-      drawText(p, g.lossCaption,
-               QStringLiteral("Transit Loss Reason for ") + QString::number(s.missingCount()) +
-                   QStringLiteral(" Missing Unit(s):"),
-               f.bold, TextColors::onSurface(t.warning, isDark));
+      paintText(p, g.lossCaption,
+                QStringLiteral("Transit Loss Reason for ") + QString::number(s.missingCount()) +
+                    QStringLiteral(" Missing Unit(s):"),
+                f.bold, TextColors::onSurface(t.warning, isDark));
       RoundedFrame::Look field;
       field.fill = Tokens::of(isDark).raisedSurface;
       field.border = Tokens::of(isDark).border;
       field.radius = 12;
       RoundedFrame::paintDirect(p, g.lossChoice.adjusted(0, 28, 0, -4), field);
-      drawText(p, g.lossChoice.adjusted(14, 28, -30, -4), TransferLossReasons::labelOf(s.lossReason), f.body, t.text);
+      paintText(p, g.lossChoice.adjusted(14, 28, -30, -4), TransferLossReasons::labelOf(s.lossReason), f.body, t.text);
     }
   }
   p.restore();
@@ -399,32 +388,6 @@ void TransferReceiveItemCard::setState(const TransferReceiveItemState& state) {
 
 namespace {
 
-// A button painted as the card paints it before its editor opens.
-class ReceiveCardButton : public QPushButton {
- public:
-  ReceiveCardButton(const QString& text, const QColor& color, bool isDark, QWidget* parent)
-      : QPushButton(text, parent), m_color(color), m_dark(isDark) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintButtonShape(p, rect(), text(), isEnabled() ? m_color : Tokens::of(m_dark).border, m_dark);
-    if (hasFocus()) {
-      p.setPen(QPen(Tokens::of(m_dark).brand, 2));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Radius::field, Radius::field);
-    }
-  }
-
- private:
-  QColor m_color;
-  bool m_dark;
-};
-
 // A serial as a toggle: painted as the card paints it, a real button for the
 // keyboard and assistive technology.
 class ReceiveSerialChip : public QPushButton {
@@ -461,7 +424,7 @@ void TransferReceiveItemCard::rebuild() {
   m_controls.clear();
   const ColorTokens& t = Tokens::of(m_dark);
   const auto button = [&](const QString& text, const QString& role, const QColor& color) {
-    QPushButton* b = new ReceiveCardButton(text, color, m_dark, this);
+    QPushButton* b = new TransferUi::CardButton(text, color, m_dark, this);
     b->setProperty("role", role);
     m_controls.append(b);
     b->show();
