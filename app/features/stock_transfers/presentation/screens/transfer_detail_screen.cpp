@@ -136,6 +136,7 @@ QWidget* TransferDetailScreen::buildContent(const StockTransferModel& t) {
   scroll->setObjectName(QStringLiteral("transferDetailContent"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* page = new QWidget;
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(16, 16, 16, 24);

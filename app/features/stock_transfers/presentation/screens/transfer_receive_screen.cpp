@@ -121,6 +121,7 @@ void TransferReceiveScreen::buildPage(const StockTransferModel& t) {
   m_scroll->setObjectName(QStringLiteral("transferReceiveContent"));
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_page = new QWidget;
   auto* col = new QVBoxLayout(m_page);
   col->setContentsMargins(16, 16, 16, 24);
