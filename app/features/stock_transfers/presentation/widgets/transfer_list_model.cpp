@@ -9,7 +9,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_card_table.h"
 #include "core/widgets/line_icons.h"
-#include "core/widgets/loading_more_row.h"
+#include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
 
 #include <QAbstractItemView>
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kCardGap = 10;
 constexpr int kPad = 14;
-constexpr int kBottomSpace = 88;
 constexpr int kChipHeight = 22;
 
 struct TransferFonts {
@@ -274,41 +273,31 @@ QRect TransferRowDelegate::receiveChip(const QRect& rect, const QModelIndex& ind
   const auto* model = qobject_cast<const TransferListModel*>(index.model());
   if (!model || !model->isReceivable(index.row())) return {};
   const StockTransferModel& t = model->transferAt(index.row());
-  QRect row = rect;
-  if (index.row() == model->rowCount() - 1) row.setHeight(rect.height() - kBottomSpace);
+  const QRect row = PagedCardRows::cardRect(rect, index);
   return m_wide ? TransferTableRow::receiveChip(row, t) : TransferCard::receiveChip(row, t);
 }
 
 QSize TransferRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-  const int width = view ? view->viewport()->width() : option.rect.width();
   const auto* model = qobject_cast<const TransferListModel*>(index.model());
-  // The last row keeps room below it, so the floating button covers no entry.
-  const int tail = model && index.row() == model->rowCount() - 1 ? kBottomSpace : 0;
-  if (!model || model->isLoadingRow(index.row())) return {width, LoadingMoreRow::kHeight + tail};
-  if (m_wide) return {width, TransferTableRow::kHeight + tail};
-  return {width, TransferCard::height(model->transferAt(index.row())) + tail};
+  const bool paging = !model || model->isLoadingRow(index.row());
+  const int card = paging   ? 0
+                   : m_wide ? TransferTableRow::kHeight
+                            : TransferCard::height(model->transferAt(index.row()));
+  return PagedCardRows::sizeOf(option, index, paging, card);
 }
 
 void TransferRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const TransferListModel*>(index.model());
   if (!model) return;
-  p->save();
-  p->setRenderHint(QPainter::Antialiasing);
-  QRect rect = option.rect;
-  if (index.row() == model->rowCount() - 1) rect.setHeight(option.rect.height() - kBottomSpace);
-  if (model->isLoadingRow(index.row())) {
-    LoadingMoreRow::paint(*p, rect, Tokens::light().brand);
-  } else {
-    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
-    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-    const StockTransferModel& t = model->transferAt(index.row());
-    const bool receivable = model->isReceivable(index.row());
-    if (m_wide) {
-      TransferTableRow::paint(*p, rect, t, model->transferCount() - index.row(), receivable, m_dark, hovered, focused);
-    } else {
-      TransferCard::paint(*p, rect, t, receivable, m_dark, hovered, focused);
-    }
-  }
-  p->restore();
+  PagedCardRows::paint(p, option, index, model->isLoadingRow(index.row()),
+                       [&](const QRect& rect, bool hovered, bool focused) {
+                         const StockTransferModel& t = model->transferAt(index.row());
+                         const bool receivable = model->isReceivable(index.row());
+                         if (m_wide) {
+                           TransferTableRow::paint(*p, rect, t, model->transferCount() - index.row(), receivable,
+                                                   m_dark, hovered, focused);
+                         } else {
+                           TransferCard::paint(*p, rect, t, receivable, m_dark, hovered, focused);
+                         }
+                       });
 }
