@@ -36,11 +36,14 @@ class TransferCreateScreenTest : public TransferScreensTest {
   }
   TransferCreateScreen* screen() const { return page<TransferCreateScreen>(); }
   TransferAddProductCard* picker() const { return screen()->addCard(); }
+  // Open once the products at the source reach the picker.
   bool opened() {
     return testui::waitUntil([&] {
       return screen() && screen()->sourceId() &&
              container->read(productProvider).state().status == ProductStatus::loaded &&
-             !container->read(productProvider).state().products.isEmpty();
+             !container->read(productProvider).state().products.isEmpty() &&
+             container->read(productProvider).state().locationId == screen()->sourceId() &&
+             !picker()->matches().isEmpty();
     });
   }
   void choose(CustomDropdownField<QString>* field, const QString& text) {
@@ -57,6 +60,14 @@ class TransferCreateScreenTest : public TransferScreensTest {
       if (r.params.count("search") && !r.params.at("search").empty()) out.push_back(r);
     }
     return out;
+  }
+  // The product of that name among those the picker holds.
+  ProductModel held(const QString& name) const {
+    for (const ProductModel& p : picker()->matches()) {
+      if (p.name == name) return p;
+    }
+    ADD_FAILURE() << name.toStdString() << " is not held";
+    return {};
   }
   std::shared_ptr<ManualClock> manual = std::make_shared<ManualClock>();
   TransferItemCard* lineCard(int row) const {
@@ -97,14 +108,14 @@ TEST_F(TransferCreateScreenTest, TheOwnersDraftBySearchKeysAndTheBody) {
 
   QTest::mouseClick(picker()->addButton(), Qt::LeftButton);
   EXPECT_EQ(toast(), "Added Smartphone X10 (1 pcs) to transfer");
-  picker()->selectProduct(picker()->matches().front());
+  picker()->selectProduct(held(QStringLiteral("Smartphone X10")));
   picker()->quantityField()->setText(QStringLiteral("2"));
   QTest::mouseClick(picker()->addButton(), Qt::LeftButton);
   EXPECT_EQ(toast(), "Smartphone X10 quantity updated: 3");
   ASSERT_EQ(screen()->lines().size(), 1);
   EXPECT_DOUBLE_EQ(screen()->lines()[0].quantity, 3);
   // Over the stock: refused, counting what the transfer holds.
-  picker()->selectProduct(picker()->matches().front());
+  picker()->selectProduct(held(QStringLiteral("Smartphone X10")));
   QTest::mouseClick(picker()->addButton(), Qt::LeftButton);
   EXPECT_EQ(toast(), "Transfer quantity (4 pcs) exceeds available stock at \"Main Branch\" (3 pcs).");
   picker()->clearSelection();

@@ -95,9 +95,9 @@ QCoro::Task<QStringList> loadAvailableSerials(ProviderContainer& container, QStr
   co_return serials->state().hasValue() ? serials->state().value() : QStringList();
 }
 
-QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id) {
+QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id, bool fresh) {
   const auto& provider = stockTransferDetailProvider(id);
-  if (container.read(provider).state().hasError()) container.invalidate(provider);
+  if (fresh || container.read(provider).state().hasError()) container.invalidate(provider);
   const std::shared_ptr<TransferValue> value = container.readShared(provider);
   QCoro::Task<> settled = stockTransferSettled(value);
   co_await std::move(settled);

@@ -41,8 +41,9 @@ extern const ProviderFamily<AvailableSerials, SerialStockKey> availableSerialsPr
 QCoro::Task<QStringList> loadAvailableSerials(ProviderContainer& container, QString locationId, QString productId);
 
 // One transfer as its screens load it: the held value, or the value once it has
-// loaded; a held failure (or the new one) is thrown.
-QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id);
+// loaded; a held failure is asked again and a new one is thrown. Fresh asks the
+// back end again whatever is held.
+QCoro::Task<StockTransferModel> loadTransferDetail(ProviderContainer& container, QString id, bool fresh = false);
 
 // The transfer changes. Each returns the record the back end answered with (a
 // failure passes to the caller) and, once the back end accepted the change,

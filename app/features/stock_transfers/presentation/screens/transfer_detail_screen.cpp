@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -70,7 +71,9 @@ TransferDetailScreen::TransferDetailScreen(ProviderContainer& container, AppRout
       m_transfer(std::move(handedOver)) {
   m_dark = AppTheme::isDark(container.read(themeProvider).state());
   m_handedNumber = m_transfer ? m_transfer->transferNumber : QString();
-  setLoad([this] { return loadInto(QPointer<TransferDetailScreen>(this), &m_container, m_id); });
+  setLoad([this] {
+    return loadInto(QPointer<TransferDetailScreen>(this), &m_container, m_id, std::exchange(m_fresh, false));
+  });
   // A reload made elsewhere (a stock change) shows its record once it is in.
   m_detail = container.listen(stockTransferDetailProvider(m_id),
                               [this] { QTimer::singleShot(0, this, [this] { adoptHeld(); }); });
@@ -90,8 +93,8 @@ QStringList TransferDetailScreen::actionTexts() const { return m_actionTexts; }
 QString TransferDetailScreen::bannerText() const { return m_bannerText; }
 
 QCoro::Task<> TransferDetailScreen::loadInto(QPointer<TransferDetailScreen> self, ProviderContainer* container,
-                                             QString id) {
-  QCoro::Task<StockTransferModel> load = loadTransferDetail(*container, std::move(id));
+                                             QString id, bool fresh) {
+  QCoro::Task<StockTransferModel> load = loadTransferDetail(*container, std::move(id), fresh);
   StockTransferModel loaded = co_await std::move(load);
   if (self) self->m_transfer = std::move(loaded);
 }
@@ -105,7 +108,8 @@ void TransferDetailScreen::adoptHeld() {
 }
 
 void TransferDetailScreen::refresh() {
-  m_container.invalidate(stockTransferDetailProvider(m_id));
+  // Asked again when the load starts, so that load waits for this answer.
+  m_fresh = true;
   fetchDetails();
 }
 

@@ -51,7 +51,8 @@ class TransferDetailScreen : public RecordDetailPage {
 
  private:
   enum class Step { dispatch, confirm, cancel };
-  static QCoro::Task<> loadInto(QPointer<TransferDetailScreen> self, ProviderContainer* container, QString id);
+  static QCoro::Task<> loadInto(QPointer<TransferDetailScreen> self, ProviderContainer* container, QString id,
+                                bool fresh);
   static QCoro::Task<> runStep(QPointer<TransferDetailScreen> self, ProviderContainer* container, QString id,
                                Step step);
   static QCoro::Task<> receive(QPointer<TransferDetailScreen> self, AppRouter* router, StockTransferModel transfer);
@@ -69,6 +70,7 @@ class TransferDetailScreen : public RecordDetailPage {
   AppRouter& m_router;
   QString m_id;
   QString m_handedNumber;
+  bool m_fresh = false;  // the next load asks the back end again
   std::optional<StockTransferModel> m_transfer;
   bool m_dark = false;
   bool m_busy = false;
