@@ -1,7 +1,5 @@
 #include "core/widgets/on_screen_editor_list.h"
 
-#include "core/widgets/card_list.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
@@ -9,9 +7,17 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 OnScreenEditorList::OnScreenEditorList(const QString& accessibleName, QWidget* parent) : QListView(parent) {
   setAccessibleName(accessibleName);
-  setUpCardList(this);
+  // A card list without a style sheet: under one, every control on the cards
+  // would be polished and painted through it.
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setMouseTracking(true);
+  viewport()->setAutoFillBackground(false);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(false);
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -40,19 +46,24 @@ void OnScreenEditorList::setModel(QAbstractItemModel* model) {
 }
 
 int OnScreenEditorList::contentHeight() const {
-  if (!model()) return 0;
-  int height = 0;
-  for (int row = 0; row < model()->rowCount(); ++row) height += sizeHintForRow(row);
-  return height;
+  // The bottom of the last row as laid out.
+  if (!model() || model()->rowCount() == 0) return 0;
+  return rectForIndex(model()->index(model()->rowCount() - 1, 0)).bottom() + 1;
 }
 
-QSize OnScreenEditorList::sizeHint() const { return {QListView::sizeHint().width(), contentHeight()}; }
-QSize OnScreenEditorList::minimumSizeHint() const { return {0, contentHeight()}; }
+// The height measured at the last refit: the page's layouts ask often, and
+// measuring every card each time would cost the most.
+QSize OnScreenEditorList::sizeHint() const { return {QListView::sizeHint().width(), m_height}; }
+QSize OnScreenEditorList::minimumSizeHint() const { return {0, m_height}; }
 
 void OnScreenEditorList::refit() {
   scheduleDelayedItemsLayout();
   executeDelayedItemsLayout();
   const int height = contentHeight();
+  if (height != m_height) {
+    m_height = height;
+    updateGeometry();
+  }
   if (this->height() != height) setFixedHeight(height);
   if (m_syncQueued) return;
   m_syncQueued = true;
@@ -94,10 +105,15 @@ void OnScreenEditorList::syncEditors() {
     const QPoint top = viewport()->mapFrom(m_area->viewport(), QPoint(0, 0));
     shown = QRect(top, m_area->viewport()->size()).adjusted(0, -kMargin, 0, kMargin);
   }
+  // The rows are laid out top to bottom: from the first row in the shown part
+  // to the first one below it.
   QSet<int> wanted;
-  for (int row = 0; row < model()->rowCount(); ++row) {
-    const QModelIndex index = model()->index(row, 0);
-    if (visualRect(index).intersects(shown)) wanted.insert(row);
+  const QRect all = viewport()->rect();
+  const QModelIndex first = indexAt(QPoint(all.left() + 1, std::max(shown.top(), all.top())));
+  for (int row = first.isValid() ? first.row() : 0; row < model()->rowCount(); ++row) {
+    const QRect at = visualRect(model()->index(row, 0));
+    if (at.top() > shown.bottom()) break;
+    if (at.intersects(shown)) wanted.insert(row);
   }
   for (int row : m_open) {
     if (!wanted.contains(row) && row < model()->rowCount()) closePersistentEditor(model()->index(row, 0));

@@ -51,4 +51,5 @@ class OnScreenEditorList : public QListView {
   QPointer<QScrollArea> m_area;
   QSet<int> m_open;
   bool m_syncQueued = false;
+  int m_height = 0;  // the rows' height at the last refit, which sizes the view
 };

@@ -256,6 +256,8 @@ QWidget* TransferDetailScreen::buildMetricsCard(const StockTransferModel& t) {
       detailText(QStringLiteral("Manifest Metrics"), AppTextStyles::bodyLarge(m_dark).withWeight(700), card));
   auto* grid = new QGridLayout;
   grid->setSpacing(10);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
   int serialized = 0;
   for (const StockTransferItemModel& item : t.items) serialized += item.isSerialized() ? 1 : 0;
   const bool received = t.isReceived() || t.isPartiallyReceived();
@@ -281,9 +283,11 @@ QWidget* TransferDetailScreen::buildMetricsCard(const StockTransferModel& t) {
     auto* tileCol = new QVBoxLayout(tile);
     tileCol->setContentsMargins(12, 10, 12, 10);
     tileCol->setSpacing(4);
-    tileCol->addWidget(detailText(QString::fromLatin1(tiles[i].label), AppTextStyles::bodySmall(m_dark, true), tile));
+    // Wrapped: two tiles side by side on a phone leave each little room.
+    tileCol->addWidget(
+        detailText(QString::fromLatin1(tiles[i].label), AppTextStyles::bodySmall(m_dark, true), tile, true));
     const QColor ink = TextColors::onSurface(tiles[i].color, m_dark);
-    tileCol->addWidget(detailText(tiles[i].value, AppTextStyles::h3(m_dark).withColor(ink), tile));
+    tileCol->addWidget(detailText(tiles[i].value, AppTextStyles::h3(m_dark).withColor(ink), tile, true));
     grid->addWidget(tile, i / 2, i % 2);
   }
   col->addLayout(grid);
@@ -357,15 +361,20 @@ QWidget* TransferDetailScreen::buildManifestCard(const StockTransferModel& t) {
     names->setSpacing(2);
     names->addWidget(detailText(orDefault(item.productName, "Product"),
                                 AppTextStyles::bodyMedium(m_dark).withWeight(700), line, true));
-    auto* codes = new QHBoxLayout;
-    codes->setSpacing(6);
+    // On one column the tracking tag goes under the code, leaving the name
+    // and the amounts their room.
+    auto* codes = new QBoxLayout(m_twoColumns ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    codes->setSpacing(m_twoColumns ? 6 : 4);
     if (!item.productSku.isEmpty()) {
-      codes->addWidget(detailText(QStringLiteral("SKU: ") + item.productSku + QStringLiteral(" \u00B7 "),
-                                  AppTextStyles::bodySmall(m_dark, true), line));
+      codes->addWidget(detailText(
+          QStringLiteral("SKU: ") + item.productSku + (m_twoColumns ? QStringLiteral(" \u00B7 ") : QString()),
+          AppTextStyles::bodySmall(m_dark, true), line));
     }
-    codes->addWidget(TransferUi::tag(
-        item.trackingMethod, item.isSerialized() ? ThemeColors::Palette::kViolet500 : tokens.mutedText, m_dark, line));
-    codes->addStretch();
+    codes->addWidget(
+        TransferUi::tag(item.trackingMethod, item.isSerialized() ? ThemeColors::Palette::kViolet500 : tokens.mutedText,
+                        m_dark, line),
+        0, Qt::AlignLeft);
+    if (m_twoColumns) codes->addStretch();
     names->addLayout(codes);
     top->addLayout(names, 1);
     auto* amounts = new QVBoxLayout;

@@ -336,8 +336,16 @@ void TransferListScreen::render() {
   m_filters->showFilters(state.statusFilter, state.locationFilter,
                          m_container.read(locationsProvider).state().locations);
 
+  // The rows are painted again for the "Receive" chip only when the user's rights change.
   const TransferUser user = TransferUi::currentUser(m_container);
-  m_model->setReceivable([user](const StockTransferModel& t) { return TransferRights::canReceive(user, t); });
+  const QString rights = QStringList{user.role, user.branches.join(QLatin1Char(',')),
+                                     QString::number(int(user.viewPermission) + 2 * int(user.dispatchPermission) +
+                                                     4 * int(user.receivePermission))}
+                             .join(QChar(0x1F));
+  if (rights != m_receivableFor) {
+    m_receivableFor = rights;
+    m_model->setReceivable([user](const StockTransferModel& t) { return TransferRights::canReceive(user, t); });
+  }
   m_model->setTransfers(state.transfers, state.hasMore);
   QScrollBar* bar = m_view->verticalScrollBar();
   m_header->setContentsMargins(0, 0, bar->isVisible() ? bar->sizeHint().width() : 0, 0);
@@ -359,5 +367,4 @@ void TransferListScreen::render() {
   } else {
     m_body->showContent();
   }
-  ResponsiveExtensions::placeFloatingButton(this, m_fab);
 }

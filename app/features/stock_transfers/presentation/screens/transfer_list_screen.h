@@ -90,6 +90,7 @@ class TransferListScreen : public RecordListScreen {
   QPointer<BusyIconButton> m_pending;
   QPointer<BusyIconButton> m_refresh;
   int m_pendingCount = 0;
+  QString m_receivableFor;  // the rights the Receive chips were decided by
   AsyncView* m_body = nullptr;
   QWidget* m_listPage = nullptr;
   QLabel* m_emptyText = nullptr;

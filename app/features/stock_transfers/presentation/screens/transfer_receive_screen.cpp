@@ -89,10 +89,15 @@ void TransferReceiveScreen::render() {
   } else if (m_handed) {
     shown = m_handed;  // while loading, and when the load failed
   }
-  CustomAppBarOptions bar = m_appBar->options();
-  if (!shown) {
-    bar.title = QStringLiteral("Receive Transfer");
+  // The bar is built again only for another title.
+  const auto setTitle = [this](const QString& title) {
+    CustomAppBarOptions bar = m_appBar->options();
+    if (bar.title == title) return;
+    bar.title = title;
     m_appBar->setOptions(bar);
+  };
+  if (!shown) {
+    setTitle(QStringLiteral("Receive Transfer"));
     if (held.hasError()) {
       m_body->showError(QStringLiteral("Error: ") + ErrorText::withoutTypePrefixes(held.error()));
     } else {
@@ -101,8 +106,7 @@ void TransferReceiveScreen::render() {
     return;
   }
   initStates(*shown);
-  bar.title = QStringLiteral("Receive & Verify Manifest");
-  m_appBar->setOptions(bar);
+  setTitle(QStringLiteral("Receive & Verify Manifest"));
   m_transfer = shown;
   // The page is built again only for another record; the line states stay.
   const QString key = shown->id + QLatin1Char('|') + shown->status.wire() + QLatin1Char('|') +

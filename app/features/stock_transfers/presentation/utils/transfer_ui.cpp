@@ -15,8 +15,11 @@
 #include "session/providers/feature_gates.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace TransferUi {
 
@@ -134,14 +137,31 @@ void Panel::paintEvent(QPaintEvent*) {
   look.fill = m_fill;
   look.border = m_border;
   look.radius = m_radius;
-  RoundedFrame::paintDirect(p, rect(), look);
+  RoundedFrame::paint(p, rect(), look);
+}
+
+// A text that fits is drawn without being elided first (which would shape it
+// twice on every paint).
+int textWidth(const QFont& font, const QString& text) {
+  static QHash<QString, int> held;
+  const QString key = font.key() + QChar(0x1F) + text;
+  if (const auto at = held.constFind(key); at != held.cend()) return *at;
+  if (held.size() > 20000) held.clear();
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  held.insert(key, width);
+  return width;
+}
+
+QString elided(const QFont& font, const QString& text, int width) {
+  if (textWidth(font, text) <= width) return text;
+  return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width));
 }
 
 void paintText(QPainter& p, const QRect& r, const QString& text, const QFont& font, const QColor& color,
                Qt::Alignment align) {
   p.setFont(font);
   p.setPen(color);
-  p.drawText(r, align, QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+  p.drawText(r, align, elided(font, text, r.width()));
 }
 
 QFont buttonFont() {
@@ -156,7 +176,7 @@ void paintButton(QPainter& p, const QRect& r, const QString& text, const QColor&
   look.border = Tokens::withAlpha(color, 0.6);
   look.fill = Tokens::withAlpha(color, isDark ? 0.14 : 0.06);
   look.radius = Radius::field;
-  RoundedFrame::paintDirect(p, r, look);
+  RoundedFrame::paint(p, r, look);
   paintText(p, r, text, buttonFont(), TextColors::onSurface(color, isDark), Qt::AlignCenter);
 }
 

@@ -76,6 +76,11 @@ class Panel : public QWidget {
 // label (the look of CardButton, for cards whose editors are not open).
 void paintText(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A painted text's width in the font, measured once (the rows and cards are
+// painted again and again with the same texts).
+[[nodiscard]] int textWidth(const QFont& font, const QString& text);
+// The text elided to the width, left whole without being elided when it fits.
+[[nodiscard]] QString elided(const QFont& font, const QString& text, int width);
 void paintButton(QPainter& p, const QRect& rect, const QString& text, const QColor& color, bool isDark);
 [[nodiscard]] QFont buttonFont();
 

@@ -74,7 +74,7 @@ void paintItemChip(QPainter& p, const QRect& r, const QString& text, const QColo
   look.fill = Tokens::withAlpha(color, isDark ? 0.18 : 0.1);
   look.border = Tokens::withAlpha(color, 0.55);
   look.radius = Radius::field;
-  RoundedFrame::paintDirect(p, r, look);
+  RoundedFrame::paint(p, r, look);
   TransferUi::paintText(p, r.adjusted(10, 0, -10, 0), text, itemFonts().chip, TextColors::onSurface(color, isDark),
                         Qt::AlignCenter);
 }
@@ -174,7 +174,7 @@ void TransferItemDelegate::paintCard(QPainter& p, const QRect& row, const Transf
     frame.border = t.border;
   }
   frame.inset = frame.borderWidth / 2;
-  RoundedFrame::paintDirect(p, g.card, frame);
+  RoundedFrame::paint(p, g.card, frame);
 
   TransferUi::paintText(p, g.name, v.line.product.name, f.name, t.text);
   int x = g.badges.left();
@@ -194,7 +194,7 @@ void TransferItemDelegate::paintCard(QPainter& p, const QRect& row, const Transf
     notice.fill = Tokens::withAlpha(t.danger, isDark ? 0.18 : 0.08);
     notice.border = Tokens::withAlpha(t.danger, 0.4);
     notice.radius = Radius::field;
-    RoundedFrame::paintDirect(p, g.notice, notice);
+    RoundedFrame::paint(p, g.notice, notice);
     const QColor ink = TextColors::error(isDark);
     LineIcons::paint(p, LineIcon::warning, QRectF(g.notice.left() + 10, g.notice.center().y() - 7, 14, 14), ink);
     TransferUi::paintText(p, g.notice.adjusted(32, 0, -8, 0),

@@ -11,6 +11,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/paged_card_rows.h"
 #include "core/widgets/panel_parts.h"
+#include "core/widgets/rounded_frame.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -48,7 +49,7 @@ const TransferFonts& transferFonts() {
 }
 
 QString transferElided(const QFont& font, const QString& text, int width) {
-  return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width));
+  return TransferUi::elided(font, text, width);
 }
 
 int receiveChipWidth() {
@@ -68,23 +69,27 @@ void paintReceiveChip(QPainter& p, const QRect& chip) {
 
 void paintTransferFrame(QPainter& p, const QRect& card, bool isDark, bool hovered, bool focused) {
   const ColorTokens& t = Tokens::of(isDark);
-  p.setBrush(t.raisedSurface);
   QColor border = t.border;
   if (hovered) border = Tokens::blend(t.border, t.brand, 0.5);
-  p.setPen(QPen(focused ? t.brand : border, focused ? 2 : 1));
-  p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), Radius::card, Radius::card);
+  RoundedFrame::Look look;
+  look.fill = t.raisedSurface;
+  look.border = focused ? t.brand : border;
+  look.borderWidth = focused ? 2 : 1;
+  look.radius = Radius::card;
+  look.inset = 0.5;
+  RoundedFrame::paint(p, card, look);
 }
 
 // An icon and a text in the line, the text elided; returns the right edge used.
 int paintIconText(QPainter& p, LineIcon icon, const QString& text, const QRect& line, const QFont& font,
                   const QColor& ink, const QColor& iconColor) {
-  LineIcons::paint(p, icon, QRectF(line.left(), line.center().y() - 7, 14, 14), iconColor);
+  LineIcons::paintCached(p, icon, QRect(line.left(), line.center().y() - 7, 14, 14), iconColor);
   p.setFont(font);
   p.setPen(ink);
   const QRect t = line.adjusted(20, 0, 0, 0);
   const QString shown = transferElided(font, text, t.width());
   p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter, shown);
-  return t.left() + QFontMetrics(font).horizontalAdvance(shown);
+  return t.left() + TransferUi::textWidth(font, shown);
 }
 
 // The route: from, an accent arrow, to; each name gets half the room.
@@ -95,7 +100,7 @@ void paintRoute(QPainter& p, const QRect& line, const StockTransferModel& t, boo
   const QString to = t.toLocationName.isEmpty() ? QStringLiteral("Destination") : t.toLocationName;
   const int end = paintIconText(p, LineIcon::house, from, QRect(line.left(), line.top(), half, line.height()),
                                 transferFonts().base, tokens.text, tokens.mutedText);
-  LineIcons::paint(p, LineIcon::arrowRight, QRectF(end + 6, line.center().y() - 7, 14, 14), tokens.brand);
+  LineIcons::paintCached(p, LineIcon::arrowRight, QRect(end + 6, line.center().y() - 7, 14, 14), tokens.brand);
   paintIconText(p, LineIcon::building, to, QRect(end + 26, line.top(), line.right() - end - 26, line.height()),
                 transferFonts().base, tokens.text, tokens.mutedText);
 }
@@ -265,8 +270,8 @@ void TransferTableRow::paint(QPainter& p, const QRect& rect, const StockTransfer
   const QRect status = cols[5];
   TransferStatusBadge::paint(p, status.left(), status.center().y(), t.status.wire(), true, isDark);
   if (receivable) paintReceiveChip(p, receiveChip(rect, t));
-  LineIcons::paint(p, LineIcon::chevronRight, QRectF(cols[6].right() - 15, cols[6].center().y() - 8, 16, 16),
-                   tokens.mutedText);
+  LineIcons::paintCached(p, LineIcon::chevronRight, QRect(cols[6].right() - 15, cols[6].center().y() - 8, 16, 16),
+                         tokens.mutedText);
 }
 
 QRect TransferRowDelegate::receiveChip(const QRect& rect, const QModelIndex& index) const {

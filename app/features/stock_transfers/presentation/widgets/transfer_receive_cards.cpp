@@ -17,15 +17,20 @@
 #include "session/widgets/location_type_badge.h"
 #include "shared/widgets/grn_item_input_field.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -62,11 +67,39 @@ const ReceiveFonts& receiveFonts() {
   return fonts;
 }
 
-int chipWidth(const QString& serial) {
-  return QFontMetrics(receiveFonts().mono).horizontalAdvance(serial) + 14 + 6 + 20;
+// Widths measured once per text: every card is laid out again on each change
+// of the list, and shaping its texts each time would cost the most.
+template <class Measure>
+int receiveWidthOf(QHash<QString, int>& held, const QString& text, Measure measure) {
+  if (const auto at = held.constFind(text); at != held.cend()) return *at;
+  const int width = measure();
+  held.insert(text, width);
+  return width;
 }
 
-int buttonWidth(const QString& text) { return QFontMetrics(TransferUi::buttonFont()).horizontalAdvance(text) + 28; }
+int chipWidth(const QString& serial) {
+  static QHash<QString, int> held;
+  return receiveWidthOf(
+      held, serial, [&serial] { return QFontMetrics(receiveFonts().mono).horizontalAdvance(serial) + 14 + 6 + 20; });
+}
+
+int buttonWidth(const QString& text) {
+  static QHash<QString, int> held;
+  return receiveWidthOf(held, text,
+                        [&text] { return QFontMetrics(TransferUi::buttonFont()).horizontalAdvance(text) + 28; });
+}
+
+int statusTagWidth(const QString& text) {
+  static QHash<QString, int> held;
+  return receiveWidthOf(held, text, [&text] { return Pill::tagWidth(text, 11); });
+}
+
+constexpr int kLossCaptionLine = 20;
+
+QString lossCaptionOf(const TransferReceiveItemState& s) {
+  return QStringLiteral("Transit Loss Reason for ") + QString::number(s.missingCount()) +
+         QStringLiteral(" Missing Unit(s):");
+}
 
 QString wholeText(double value) { return QString::number(qint64(std::trunc(value))); }
 
@@ -107,7 +140,7 @@ void paintSerialChip(QPainter& p, const QRect& r, const QString& serial, bool ve
   look.fill = Tokens::withAlpha(color, verified ? 0.14 : 0.08);
   look.border = Tokens::withAlpha(color, 0.5);
   look.radius = kSerialChipHeight / 2.0;
-  RoundedFrame::paintDirect(p, r, look);
+  RoundedFrame::paint(p, r, look);
   const QColor ink = TextColors::onSurface(color, isDark);
   const QRectF icon(r.left() + 10, r.center().y() - 7, 14, 14);
   if (verified) {
@@ -130,7 +163,7 @@ ReceiveCardGeometry ReceiveCardGeometry::of(const TransferReceiveItemState& s, i
   const int left = kReceivePad;
   int y = kReceivePad;
   const auto [statusText, statusColor] = statusTagOf(s);
-  const int statusWidth = Pill::tagWidth(statusText, 11) + 8;
+  const int statusWidth = statusTagWidth(statusText) + 8;
   g.status = QRect(left + inner - statusWidth, y, statusWidth, 24);
   g.header = QRect(left, y, inner - statusWidth - 8, 24);
   y += 30;
@@ -170,11 +203,13 @@ ReceiveCardGeometry ReceiveCardGeometry::of(const TransferReceiveItemState& s, i
   }
   if (s.missingCount() > 0) {
     y += 14;
-    g.lossBox = QRect(left, y, inner, 104);
-    g.lossCaption = QRect(left + 12, y + 12, inner - 24, 20);
+    // The caption on two lines where one is too narrow for it (a phone).
+    const int extra = TransferUi::textWidth(receiveFonts().bold, lossCaptionOf(s)) > inner - 24 ? kLossCaptionLine : 0;
+    g.lossBox = QRect(left, y, inner, 104 + extra);
+    g.lossCaption = QRect(left + 12, y + 12, inner - 24, 20 + extra);
     // The choice with its caption above its box.
-    g.lossChoice = QRect(left + 12, y + 12, inner - 24, 80);
-    y += 104;
+    g.lossChoice = QRect(left + 12, y + 12, inner - 24, 80 + extra);
+    y += 104 + extra;
   }
   y += kReceivePad;
   g.card = QRect(0, 0, width, y);
@@ -185,12 +220,21 @@ ReceiveCardGeometry ReceiveCardGeometry::of(const TransferReceiveItemState& s, i
 void TransferReceiveItemModel::setStates(const QList<TransferReceiveItemState>* states) {
   beginResetModel();
   m_states = states;
+  m_heights.clear();
   endResetModel();
 }
 
 void TransferReceiveItemModel::changed(int row) {
   if (row < 0 || row >= rowCount()) return;
+  m_heights.remove(row);
   emit dataChanged(index(row), index(row));
+}
+
+int TransferReceiveItemModel::heightAt(int row, int width) const {
+  if (const auto at = m_heights.constFind(row); at != m_heights.cend() && at->first == width) return at->second;
+  const int height = ReceiveCardGeometry::of(stateAt(row), width).height;
+  m_heights.insert(row, {width, height});
+  return height;
 }
 
 int TransferReceiveItemModel::rowCount(const QModelIndex& parent) const {
@@ -219,7 +263,7 @@ TransferReceiveItemDelegate::TransferReceiveItemDelegate(bool isDark, QString cu
 QSize TransferReceiveItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = static_cast<const TransferReceiveItemModel*>(index.model());
   const int width = option.rect.width() > 0 ? option.rect.width() : 600;
-  return {width, ReceiveCardGeometry::of(model->stateAt(index.row()), width).height};
+  return {width, model->heightAt(index.row(), width)};
 }
 
 void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const TransferReceiveItemState& s,
@@ -236,7 +280,7 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
   frame.border = missing ? t.warning : t.border;
   frame.borderWidth = missing ? 1.5 : 1;
   frame.radius = Radius::card;
-  RoundedFrame::paintDirect(p, g.card, frame);
+  RoundedFrame::paint(p, g.card, frame);
 
   const QString name = s.item.productName.isEmpty() ? QStringLiteral("Product") : s.item.productName;
   paintText(p, g.header, QString::number(position) + QStringLiteral(". ") + name, f.name, t.text);
@@ -281,7 +325,7 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
         field.fill = GrnItemInputField::fillColor(isDark);
         field.border = GrnItemInputField::outlineColor(isDark);
         field.radius = Radius::field;
-        RoundedFrame::paintDirect(p, g.search, field);
+        RoundedFrame::paint(p, g.search, field);
       }
     }
   }
@@ -290,18 +334,24 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
     box.fill = Tokens::withAlpha(t.warning, isDark ? 0.14 : 0.08);
     box.border = Tokens::withAlpha(t.warning, 0.4);
     box.radius = Radius::control;
-    RoundedFrame::paintDirect(p, g.lossBox, box);
+    RoundedFrame::paint(p, g.lossBox, box);
     if (withControls) {
-      paintText(p, g.lossCaption,
-                QStringLiteral("Transit Loss Reason for ") + QString::number(s.missingCount()) +
-                    QStringLiteral(" Missing Unit(s):"),
-                f.bold, TextColors::onSurface(t.warning, isDark));
+      const QColor ink = TextColors::onSurface(t.warning, isDark);
+      if (g.lossCaption.height() > kLossCaptionLine) {
+        p.setFont(f.bold);
+        p.setPen(ink);
+        p.drawText(g.lossCaption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, lossCaptionOf(s));
+      } else {
+        paintText(p, g.lossCaption, lossCaptionOf(s), f.bold, ink);
+      }
       RoundedFrame::Look field;
       field.fill = Tokens::of(isDark).raisedSurface;
       field.border = Tokens::of(isDark).border;
       field.radius = 12;
-      RoundedFrame::paintDirect(p, g.lossChoice.adjusted(0, 28, 0, -4), field);
-      paintText(p, g.lossChoice.adjusted(14, 28, -30, -4), TransferLossReasons::labelOf(s.lossReason), f.body, t.text);
+      const int below = g.lossCaption.height() + 8;
+      RoundedFrame::paint(p, g.lossChoice.adjusted(0, below, 0, -4), field);
+      paintText(p, g.lossChoice.adjusted(14, below, -30, -4), TransferLossReasons::labelOf(s.lossReason), f.body,
+                t.text);
     }
   }
   p.restore();
@@ -309,6 +359,9 @@ void TransferReceiveItemDelegate::paintCard(QPainter& p, const QRect& row, const
 
 void TransferReceiveItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
+  // A card with its controls open paints itself over the row.
+  const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+  if (view && view->indexWidget(index)) return;
   const auto* model = static_cast<const TransferReceiveItemModel*>(index.model());
   paintCard(*p, option.rect, model->stateAt(index.row()), index.row() + 1, m_symbol, m_dark, true);
 }
@@ -349,16 +402,16 @@ void TransferReceiveItemCard::setState(const TransferReceiveItemState& state) {
   m_state = state;
   setAccessibleName((state.item.productName.isEmpty() ? QStringLiteral("Product") : state.item.productName) +
                     QStringLiteral(", ") + statusTagOf(state).first);
-  // The controls are made again only when what they are changes (the loss box
-  // come or gone); the chips follow the filter without touching the search.
-  const QString base = QStringList{state.isSerialized() ? QStringLiteral("s") : QStringLiteral("q"),
-                                   QString::number(state.missingCount() > 0)}
-                           .join(QChar(0x1F));
+  // The controls are made again only for another kind of line; the loss
+  // choice comes and goes alone, and the chips follow the filter without
+  // touching the search.
+  const QString base = state.isSerialized() ? QStringLiteral("s") : QStringLiteral("q");
   if (base != m_builtShape) {
     m_builtShape = base;
     m_builtChips.clear();
     rebuild();
   }
+  syncLossChoice();
   const QString chips = state.shownSerials().join(QChar(0x1F));
   if (state.isSerialized() && chips != m_builtChips) {
     m_builtChips = chips;
@@ -378,8 +431,7 @@ void TransferReceiveItemCard::setState(const TransferReceiveItemState& state) {
     if (role == QLatin1String("loss")) {
       auto* choice = static_cast<CustomDropdownField<QString>*>(control);
       if (choice->value() != state.lossReason) choice->setValue(state.lossReason);
-      choice->caption()->setText(QStringLiteral("Transit Loss Reason for ") + QString::number(state.missingCount()) +
-                                 QStringLiteral(" Missing Unit(s):"));
+      choice->caption()->setText(lossCaptionOf(state));
     }
   }
   place();
@@ -403,9 +455,30 @@ class ReceiveSerialChip : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // The chip's picture is kept: the chips of the cards below a changed card
+    // are painted again as they move, hundreds of times in a receipt.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("transferReceiveChip|%1|%2|%3|%4x%5@%6")
+                            .arg(text())
+                            .arg(int(isChecked()))
+                            .arg(int(m_dark))
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+      picture = QPixmap(size() * ratio);
+      picture.setDevicePixelRatio(ratio);
+      picture.fill(Qt::transparent);
+      QPainter draw(&picture);
+      draw.setRenderHint(QPainter::Antialiasing);
+      paintSerialChip(draw, rect(), text(), isChecked(), m_dark);
+      draw.end();
+      QPixmapCache::insert(key, picture);
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintSerialChip(p, rect(), text(), isChecked(), m_dark);
+    p.drawPixmap(0, 0, picture);
     if (hasFocus()) {
       p.setPen(QPen(Tokens::of(m_dark).brand, 2));
       p.setBrush(Qt::NoBrush);
@@ -468,10 +541,23 @@ void TransferReceiveItemCard::rebuild() {
       search->show();
     }
   }
-  if (m_state.missingCount() > 0) {
+}
+
+void TransferReceiveItemCard::syncLossChoice() {
+  QWidget* held = nullptr;
+  for (QWidget* c : m_controls) {
+    if (c->property("role").toString() == QLatin1String("loss")) held = c;
+  }
+  const bool wanted = m_state.missingCount() > 0;
+  if (held && !wanted) {
+    m_controls.removeOne(held);
+    held->hide();
+    held->deleteLater();
+    PanelParts::setTabChain(m_controls);
+  }
+  if (!held && wanted) {
     CustomDropdownField<QString>::Options o;
-    o.label = QStringLiteral("Transit Loss Reason for ") + QString::number(m_state.missingCount()) +
-              QStringLiteral(" Missing Unit(s):");
+    o.label = lossCaptionOf(m_state);
     o.isDark = m_dark;
     o.value = m_state.lossReason;
     for (const TransferLossReason& r : TransferLossReasons::all()) {
@@ -482,8 +568,14 @@ void TransferReceiveItemCard::rebuild() {
     };
     auto* choice = new CustomDropdownField<QString>(std::move(o), this);
     choice->setProperty("role", QStringLiteral("loss"));
+    // Narrow cards: the caption wraps, and the box is not widened by the
+    // longest reason (the chosen one is elided in it).
+    choice->caption()->setWordWrap(true);
+    choice->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->comboBox()->setMinimumContentsLength(8);
     m_controls.append(choice);
     choice->show();
+    PanelParts::setTabChain(m_controls);
   }
 }
 
@@ -546,6 +638,42 @@ void TransferReceiveItemCard::paintEvent(QPaintEvent*) {
   TransferReceiveItemDelegate::paintCard(p, rect(), m_state, m_row + 1, m_symbol, m_dark, false);
 }
 
+namespace {
+
+// The verification bar: a progress bar for assistive technology, painted as a
+// rounded track and fill (the style's own bar costs more than the whole card).
+class ReceiveProgressBar : public QProgressBar {
+ public:
+  ReceiveProgressBar(bool isDark, QWidget* parent) : QProgressBar(parent), m_dark(isDark) {}
+  void setFillColor(const QColor& color) {
+    m_fill = color;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF track(rect());
+    const double radius = track.height() / 2.0;
+    p.setBrush(Tokens::of(m_dark).border);
+    p.drawRoundedRect(track, radius, radius);
+    const int span = maximum() - minimum();
+    const double part = span > 0 ? double(value() - minimum()) / span : 0;
+    if (part <= 0) return;
+    p.setBrush(m_fill);
+    p.drawRoundedRect(QRectF(track.left(), track.top(), std::max(track.height(), track.width() * part), track.height()),
+                      radius, radius);
+  }
+
+ private:
+  bool m_dark;
+  QColor m_fill = Tokens::light().brand;
+};
+
+}  // namespace
+
 TransferReceiveOverviewCard::TransferReceiveOverviewCard(const StockTransferModel& t, bool isDark, QWidget* parent)
     : QWidget(parent), m_dark(isDark) {
   setObjectName(QStringLiteral("transferReceiveOverviewCard"));
@@ -562,8 +690,9 @@ TransferReceiveOverviewCard::TransferReceiveOverviewCard(const StockTransferMode
   titles->addWidget(PanelParts::label(t.transferNumber.isEmpty() ? QStringLiteral("Stock Transfer") : t.transferNumber,
                                       AppTextStyles::h3(isDark), card));
   if (t.dispatchedAt) {
+    // Wrapped: beside the badge on a phone it would widen the card past the screen.
     titles->addWidget(PanelParts::label(QStringLiteral("Dispatched: ") + TransferUi::dateTimeText(*t.dispatchedAt),
-                                        AppTextStyles::bodySmall(isDark, true), card));
+                                        AppTextStyles::bodySmall(isDark, true), card, Qt::AlignLeft, true));
   }
   head->addLayout(titles, 1);
   head->addWidget(new TransferStatusBadge(t.status.wire(), false, isDark, card), 0, Qt::AlignTop);
@@ -593,7 +722,7 @@ TransferReceiveOverviewCard::TransferReceiveOverviewCard(const StockTransferMode
   tagRow->setContentsMargins(0, 0, 0, 0);
   progressRow->addWidget(m_tagHost);
   col->addLayout(progressRow);
-  m_bar = new QProgressBar(card);
+  m_bar = new ReceiveProgressBar(isDark, card);
   m_bar->setRange(0, 1000);
   m_bar->setTextVisible(false);
   m_bar->setFixedHeight(8);
@@ -621,9 +750,8 @@ void TransferReceiveOverviewCard::setTotals(const TransferReceiptTotals& totals)
     row->addWidget(TransferUi::tag(tag, color, m_dark, m_tagHost));
   }
   m_bar->setValue(int(std::round(totals.ratio() * 1000)));
-  QPalette palette = m_bar->palette();
-  palette.setColor(QPalette::Highlight, totals.percent() >= 100 ? Tokens::light().success : Tokens::light().brand);
-  m_bar->setPalette(palette);
+  static_cast<ReceiveProgressBar*>(m_bar)->setFillColor(totals.percent() >= 100 ? Tokens::light().success
+                                                                                : Tokens::light().brand);
 }
 
 QString TransferReceiveOverviewCard::progressText() const { return m_progress->text(); }

@@ -9,11 +9,13 @@
 #include "features/stock_transfers/domain/transfer_receipt.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class AppButton;
 class QLabel;
@@ -44,12 +46,15 @@ class TransferReceiveItemModel : public QAbstractListModel {
   // One line's state changed: its row is painted (and sized) again.
   void changed(int row);
   [[nodiscard]] const TransferReceiveItemState& stateAt(int row) const { return m_states->at(row); }
+  // The row's card height at that width, laid out once until its line changes.
+  [[nodiscard]] int heightAt(int row, int width) const;
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
  private:
   const QList<TransferReceiveItemState>* m_states = nullptr;
+  mutable QHash<int, std::pair<int, int>> m_heights;  // row: the width and the height there
 };
 
 class TransferReceiveItemDelegate : public QStyledItemDelegate {
@@ -97,6 +102,8 @@ class TransferReceiveItemCard : public QWidget {
  private:
   void rebuild();
   void rebuildChips();
+  // The loss reason's choice, there while units are missing.
+  void syncLossChoice();
   void place();
   void change(const std::function<void(TransferReceiveItemState&)>& edit);
 
@@ -105,7 +112,7 @@ class TransferReceiveItemCard : public QWidget {
   QString m_symbol;
   TransferReceiveItemDelegate::OnChange m_onChange;
   TransferReceiveItemState m_state;
-  QString m_builtShape;  // what the controls were built for
+  QString m_builtShape;  // the kind of line the controls were built for
   QString m_builtChips;  // the serials the chips were built for
   QList<QWidget*> m_controls;
 };
