@@ -23,13 +23,13 @@
 #include "served_as_is.h"
 #include "support/test_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListView>
 #include <QStringListModel>
-#include <QAbstractButton>
 
 #include <cstdio>
 #include <vector>
