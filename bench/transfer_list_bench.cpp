@@ -26,6 +26,7 @@
 #include "core/config/api_config.h"
 #include "core/routes/app_router.h"
 #include "paint_probe.h"
+#include "plain_requests.h"
 #include "served_as_is.h"
 #include "support/test_backend.h"
 
@@ -133,24 +134,12 @@ Times screenRun(ProviderContainer& container, AppRouter& router) {
 }
 
 QStringList numbersOf(QNetworkAccessManager& network, const QUrl& url) {
-  QNetworkReply* reply = network.get(QNetworkRequest(url));
-  bench::waitFor([&] { return reply->isFinished(); }, "the plain request");
-  QStringList numbers;
-  const QJsonArray rows =
-      QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject().value("transfers").toArray();
-  for (const QJsonValue& v : rows) numbers << v.toObject().value("transferNumber").toString();
-  reply->deleteLater();
-  return numbers;
+  return bench::plainTexts(network, url, QStringLiteral("transfers"), QStringLiteral("transferNumber"));
 }
 
 QUrl pageUrl(const QString& base, int page, const QString& status) {
-  QUrl url(base + QStringLiteral("/api/v1/stock-transfers"));
-  QUrlQuery q;
-  q.addQueryItem(QStringLiteral("page"), QString::number(page));
-  q.addQueryItem(QStringLiteral("limit"), QString::number(kPage));
-  if (!status.isEmpty()) q.addQueryItem(QStringLiteral("status"), status);
-  url.setQuery(q);
-  return url;
+  return bench::plainPageUrl(base, QStringLiteral("/api/v1/stock-transfers"), page, kPage, QStringLiteral("status"),
+                             status);
 }
 
 Times plainRun(QNetworkAccessManager& network, const QString& base) {
