@@ -67,3 +67,19 @@ kavori_add_library(kavori_feature_cash_drawer GUI
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
     kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)
+
+# The safe, the bank accounts and the owner's handovers: their records and holder
+# beside the bank-account record, their screens and sheets beside the drawer's.
+target_sources(kavori_feature_cash_drawer_records PRIVATE
+  ${_drawer}/data/models/cash_account_fields.h
+  ${_drawer}/data/models/safe_balance_model.h ${_drawer}/data/models/safe_balance_model.cpp
+  ${_drawer}/data/models/safe_transaction_model.h ${_drawer}/data/models/safe_transaction_model.cpp
+  ${_drawer}/data/models/safe_transactions_response_model.h
+  ${_drawer}/data/models/safe_transactions_response_model.cpp
+  ${_drawer}/data/models/bank_transactions_response_model.h
+  ${_drawer}/data/models/bank_transactions_response_model.cpp
+  ${_drawer}/data/models/transfer_result_model.h ${_drawer}/data/models/transfer_result_model.cpp
+  ${_drawer}/data/models/owner_handover_model.h ${_drawer}/data/models/owner_handover_model.cpp)
+target_sources(kavori_feature_cash_drawer PRIVATE
+  ${_drawer}/presentation/providers/owner_handover_provider.h
+  ${_drawer}/presentation/providers/owner_handover_provider.cpp)
