@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
   installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
