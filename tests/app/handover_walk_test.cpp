@@ -39,7 +39,7 @@ TEST(HandoverWalk, TheOwnerHandsTheDrawerToTheCashierWhoStartsTheNextShift) {
   HandoverScreen* handover = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] {
     handover = flow.currentPage<HandoverScreen>();
-    return handover && handover->cashierPicker() && handover->cashierPicker()->comboBox()->count() == 4;
+    return handover && handover->cashierPicker() && handover->cashierPicker()->comboBox()->count() == 6;
   }));
   EXPECT_EQ(handover->shiftTitle()->text(), QStringLiteral("Shift #1"));
   EXPECT_EQ(handover->expectedLabel()->text(), QStringLiteral("Rs. 5,000.00"));

@@ -115,7 +115,7 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
   const Row rows[] = {
       {"/search", "/search", 0, nullptr},
       {"/notifications", "/notifications", 0, nullptr},
-      {"/employees/edit/e1", "/employees/edit/:id", 0, "Edit Employee"},
+      {"/employees/edit/e1", "/employees/edit/:id", 0, nullptr},
       {"/locations/create", "/locations/create", 0, nullptr},
       {"/locations/edit/l1", "/locations/edit/:id", 0, nullptr},
       {"/locations/l1", "/locations/:id", 0, nullptr},
@@ -128,7 +128,7 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
       {"/cash-accounts/banks/b1/transactions", "/cash-accounts/banks/:id/transactions", 0, "Bank Transactions"},
       {"/reports/trial-balance", "/reports/trial-balance", 0, "Trial Balance"},
       {"/error", "/error", 0, nullptr},
-      {"/analytics?tab=pnl", "/analytics", 2, "Finance"},
+      {"/analytics?tab=pnl", "/analytics", 2, nullptr},
       {"/reports", "/reports", 2, "Reports"},
       {"/reports/view/sales-summary", "view/:reportKey", 2, "Report"},
   };
@@ -180,8 +180,8 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/documents?tab=invoices", false},    // the documents hub
       {"/documents?tab=quotations", false},  // the hub on its quotation tab
       {"/products", false},
-      {"/analytics", true},
-      {"/business-overview", true},  // on to the finance hub
+      {"/analytics", false},
+      {"/business-overview", false},  // on to the finance hub
       {"/reports/view/sales", true},
       {"/invoices/create", false},
       {"/quotations/create", false},

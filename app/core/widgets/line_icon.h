@@ -72,6 +72,12 @@ enum class LineIcon {
   cloudUpload,
   hourglass,
   shieldSlash,
+  shield,
+  people,    // two persons, one behind the other
+  eye,       // an open eye
+  eyeSlash,  // the eye struck through
   bed,       // a bed seen from the side, its pillow at the left
   sparkles,  // a large and a small four-pointed star
+  funnel,    // a filter
+  eye,
 };

@@ -28,8 +28,14 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::cloudUpload:
     case LineIcon::hourglass:
     case LineIcon::shieldSlash:
+    case LineIcon::shield:
+    case LineIcon::people:
+    case LineIcon::eye:
+    case LineIcon::eyeSlash:
     case LineIcon::bed:
     case LineIcon::sparkles:
+    case LineIcon::funnel:
+    case LineIcon::eye:
       return true;
     default:
       return false;
@@ -104,6 +110,7 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 6), QPointF(12, 12), QPointF(7, 18), QPointF(7, 21)}));
       p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 6), QPointF(12, 12), QPointF(17, 18), QPointF(17, 21)}));
       break;
+    case LineIcon::shield:
     case LineIcon::shieldSlash: {
       QPainterPath shield;
       shield.moveTo(12, 2.5);
@@ -112,7 +119,24 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
       shield.closeSubpath();
       p.drawPath(shield);
-      p.drawLine(QPointF(3, 3), QPointF(21, 21));
+      if (icon == LineIcon::shieldSlash) p.drawLine(QPointF(3, 3), QPointF(21, 21));
+      break;
+    }
+    case LineIcon::people:
+      p.drawEllipse(QPointF(9, 8), 3.5, 3.5);
+      p.drawArc(QRectF(2.5, 14, 13, 12), 0, 180 * 16);
+      p.drawArc(QRectF(13, 4.5, 7, 7), -90 * 16, 230 * 16);
+      p.drawArc(QRectF(14.5, 14, 8, 10), 0, 110 * 16);
+      break;
+    case LineIcon::eye:
+    case LineIcon::eyeSlash: {
+      QPainterPath eye;
+      eye.moveTo(2.5, 12);
+      eye.quadTo(12, 3, 21.5, 12);
+      eye.quadTo(12, 21, 2.5, 12);
+      p.drawPath(eye);
+      p.drawEllipse(QPointF(12, 12), 3, 3);
+      if (icon == LineIcon::eyeSlash) p.drawLine(QPointF(4, 20), QPointF(20, 4));
       break;
     }
     case LineIcon::bed:
@@ -134,6 +158,21 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       };
       star(QPointF(10, 13), 7.5);
       star(QPointF(18.5, 5.5), 3);
+      break;
+    }
+    case LineIcon::funnel:
+      p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(14, 12.5), QPointF(14, 19.5),
+                               QPointF(10, 17.5), QPointF(10, 12.5)}));
+      break;
+    case LineIcon::eye: {
+      QPainterPath lid;
+      lid.moveTo(2.5, 12);
+      lid.cubicTo(5.5, 6.5, 9, 5, 12, 5);
+      lid.cubicTo(15, 5, 18.5, 6.5, 21.5, 12);
+      lid.cubicTo(18.5, 17.5, 15, 19, 12, 19);
+      lid.cubicTo(9, 19, 5.5, 17.5, 2.5, 12);
+      p.drawPath(lid);
+      p.drawEllipse(QPointF(12, 12), 3, 3);
       break;
     }
     default:

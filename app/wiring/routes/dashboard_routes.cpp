@@ -6,6 +6,8 @@
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
+#include "features/employees/presentation/screens/employee_create_screen.h"
+#include "features/employees/presentation/screens/employee_list_screen.h"
 #include "features/locations/data/models/location_model.h"
 #include "features/locations/presentation/screens/location_detail_screen.h"
 #include "features/locations/presentation/screens/location_form_screen.h"
@@ -17,6 +19,12 @@
 #include "wiring/routes/unavailable_route.h"
 
 namespace {
+
+// The employee passed along with the navigation, when there is one.
+std::optional<EmployeeModel> passedEmployee(const RouteState& state) {
+  if (const EmployeeModel* employee = state.extraAs<EmployeeModel>()) return *employee;
+  return std::nullopt;
+}
 
 // The location passed along with the navigation, when there is one.
 std::optional<LocationModel> passedLocation(const RouteState& state) {
@@ -51,9 +59,16 @@ RouteList getDashboardBranchRoutes() {
   businessOverview.redirect = [](const RouteState&) -> std::optional<QString> { return QStringLiteral("/analytics"); };
   routes.push_back(std::move(businessOverview));
 
-  routes.push_back(unavailableRoute("/employees", "Employees"));
-  routes.push_back(unavailableRoute("/employees/create", "New Employee"));
-  routes.push_back(unavailableRoute("/employees/edit/:id", "Edit Employee"));
+  routes.push_back(AppRoute(QStringLiteral("/employees"), [](const PageContext& c) -> QWidget* {
+    return new EmployeeListScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/employees/create"), [](const PageContext& c) -> QWidget* {
+    return new EmployeeCreateScreen(c.container, c.router, std::nullopt, std::nullopt);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/employees/edit/:id"), [](const PageContext& c) -> QWidget* {
+    return new EmployeeCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                    passedEmployee(c.state));
+  }));
   routes.push_back(AppRoute(QStringLiteral("/locations"), [](const PageContext& c) -> QWidget* {
     return new LocationsListScreen(c.container, c.router);
   }));

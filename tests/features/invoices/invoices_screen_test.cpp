@@ -12,12 +12,14 @@
 #include "core/widgets/app_date_range_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
+#include "support/log_capture.h"
 
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -159,6 +161,7 @@ TEST_F(InvoicesScreenTest, ScrollingNearTheEndFetchesTheNextPage) {
 }
 
 TEST_F(InvoicesScreenTest, RowsNumber20Then40DownToOneAndTheFiguresAreSummedOncePerList) {
+  const LogCapture logs;
   backend.on("GET", "/api/v1/invoices", [](const RecordedRequest& r) {
     const int page = r.param("page").toInt();
     QJsonArray docs;
@@ -178,7 +181,12 @@ TEST_F(InvoicesScreenTest, RowsNumber20Then40DownToOneAndTheFiguresAreSummedOnce
   // The voided invoice adds nothing: 19 of 100.
   EXPECT_EQ(screen()->summaryText(), QStringLiteral("\u00B7 Total Paid: Rs. 1,900.00"));
   // Switching between the table and the cards does not sum again; only a new
-  // list state does.
+  // list state (or currency) does: the fresh business profile may come after the
+  // list, so it is in before the count is taken.
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return std::ranges::any_of(logs.messages(), [](const QString& m) { return m.contains("Fresh business profile"); });
+  }));
+  settle();
   const int sums = screen()->summaryCount();
   for (int w : {500, 1440, 500, 1440}) {
     root->resize(w, 900);

@@ -52,6 +52,11 @@ struct DemoStore {
   // out) and returns it, as POST "/api/v1/invoices" does (set by
   // installInvoiceRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QJsonObject& body)> createInvoice;
+  // The stored invoices and quotations, newest first, "customerId" as the id
+  // text (set by installInvoiceRoutes and installQuotationRoutes; empty before).
+  // Called without `mutex` held.
+  std::function<QJsonArray()> invoices;
+  std::function<QJsonArray()> quotations;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
@@ -59,6 +64,14 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // Makes the sign-in account of a stored employee follow the record (set by
+  // installAuthRoutes): a new one for an employee with an e-mail and a password,
+  // else the status, permissions, branches and (when given) password of the
+  // account of the employee's id or e-mail. Called without `mutex` held.
+  std::function<void(const QJsonObject& employee, const QString& password)> syncEmployeeAccount;
+  // Whether a sign-in account (the owner's included) holds the e-mail (set by
+  // installAuthRoutes). Called with `mutex` held.
+  std::function<bool(const QString& email)> emailTaken;
   // The hotel stays of the bookings, each with its room's id under
   // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
   // the bookings' routes; none before). Called without `mutex` held.
@@ -123,8 +136,11 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store);
 // The cash drawer, with the cashier handovers between the signed-in users (after
 // the auth routes, which say who is calling).
 void installDrawerRoutes(TestBackend& backend, DemoStore& store);
-// Locations with their stock, employees, transfers and revenue (after the business routes).
+// Locations with their stock, transfers and revenue (after the business
+// routes), and the employees with them (installEmployeeRoutes).
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
+// The staff: six seeded employees, the list, one employee, create and update.
+void installEmployeeRoutes(TestBackend& backend, DemoStore& store);
 // The bank accounts and each branch's safe with their ledgers (after the drawer
 // routes, whose safe drops the safe holds): see routes_cash_accounts.cpp.
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
@@ -169,3 +185,8 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
 // (after the point-of-sale, drawer and cash-account routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
+// The finance hub's reports: GET "/api/v1/dashboard/pl-overview" worked out from
+// the seeded days, the recorded sales and the stored invoices and quotations
+// (after the point-of-sale, invoice and quotation routes), and
+// GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
+void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);

@@ -3,7 +3,8 @@
 // that show the other states (a pending owner, a suspended owner, an employee
 // who must change the first password, a cashier of "Main Branch" with the
 // point-of-sale and cash-drawer rights, a platform administrator); accounts
-// created by registration are pending. Tokens are kept in memory; codes are
+// created by registration are pending, those of employees the owner creates
+// follow the employee records (routes_employees.cpp). Tokens are kept in memory; codes are
 // accepted when they are "123456".
 
 #include "demo_store.h"
@@ -163,12 +164,75 @@ DemoAccount* tokenAccount(const RecordedRequest& request, AuthDemoState& auth) {
   return accountFor(auth, it->second);
 }
 
+// The business modules the demo business gives its staff: a staff account's
+// sign-in record carries them beside the permissions the owner granted.
+const char* const kStaffModules[] = {"module_pos",      "module_invoices",  "module_quotations",  "module_customers",
+                                     "module_products", "module_vendors",   "module_repairs",     "module_cash_drawer",
+                                     "module_reports",  "module_analytics", "module_appointments"};
+
+QJsonObject staffPermissions(const QJsonObject& granted) {
+  QJsonObject out = granted;
+  for (const char* module : kStaffModules) {
+    if (!out.contains(QLatin1String(module))) out.insert(QLatin1String(module), true);
+  }
+  return out;
+}
+
+DemoAccount* accountOfEmployee(AuthDemoState& auth, const QJsonObject& employee) {
+  const QString id = employee.value(QStringLiteral("_id")).toString();
+  for (auto& [email, account] : auth.accounts) {
+    if (!id.isEmpty() && account.user.value(QStringLiteral("_id")).toString() == id) return &account;
+  }
+  return accountFor(auth, employee.value(QStringLiteral("email")).toString());
+}
+
+// The sign-in side of a stored employee (see DemoStore::syncEmployeeAccount).
+void syncStaffAccount(AuthDemoState& auth, const DemoStore& store, const QJsonObject& employee,
+                      const QString& password) {
+  DemoAccount* account = accountOfEmployee(auth, employee);
+  const QString email = employee.value(QStringLiteral("email")).toString().trimmed();
+  if (!account) {
+    if (email.isEmpty() || password.isEmpty()) return;
+    QJsonObject user = seededUser("", "", "", "employee", "active");
+    user.insert(QStringLiteral("_id"), employee.value(QStringLiteral("_id")));
+    user.insert(QStringLiteral("email"), email);
+    user.insert(QStringLiteral("businessId"), store.business.value(QStringLiteral("_id")));
+    user.insert(QStringLiteral("isPasswordChangeRequired"), true);
+    auth.accounts[email.toLower()] = {user, password};
+    account = &auth.accounts[email.toLower()];
+  }
+  QJsonObject& user = account->user;
+  for (const char* key : {"fullName", "phone", "status", "branchId", "allowedBranchIds"}) {
+    if (employee.contains(QLatin1String(key))) user.insert(QLatin1String(key), employee.value(QLatin1String(key)));
+  }
+  if (employee.contains(QStringLiteral("permissions"))) {
+    user.insert(QStringLiteral("permissions"),
+                staffPermissions(employee.value(QStringLiteral("permissions")).toObject()));
+  }
+  account->suspended = user.value(QStringLiteral("status")).toString() == QLatin1String("suspended");
+  if (!password.isEmpty()) {
+    account->password = password;
+    user.insert(QStringLiteral("isPasswordChangeRequired"), true);
+  }
+  // A changed record: the next permission refresh answers it.
+  user.insert(QStringLiteral("updatedAt"), demoNowText());
+}
+
 }  // namespace
 
 void installAuthRoutes(TestBackend& backend, DemoStore& store) {
   auto auth = std::make_shared<AuthDemoState>();
   seedAccounts(*auth);
   DemoStore* s = &store;
+  store.syncEmployeeAccount = [s, auth](const QJsonObject& employee, const QString& password) {
+    std::scoped_lock lock(s->mutex, auth->mutex);
+    syncStaffAccount(*auth, *s, employee, password);
+  };
+  store.emailTaken = [s, auth](const QString& email) {
+    std::scoped_lock lock(auth->mutex);
+    return accountFor(*auth, email) != nullptr ||
+           email.compare(s->owner.value(QStringLiteral("email")).toString(), Qt::CaseInsensitive) == 0;
+  };
   store.caller = [auth](const RecordedRequest& request) {
     std::scoped_lock lock(auth->mutex);
     const DemoAccount* account = tokenAccount(request, *auth);

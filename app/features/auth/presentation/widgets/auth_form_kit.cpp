@@ -13,6 +13,7 @@
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/form_validators.h"
+#include "core/widgets/line_icons.h"
 #include "core/widgets/password_validator.h"
 #include "core/widgets/wizard_frame.h"
 
@@ -417,17 +418,7 @@ void PasswordEye::mousePressEvent(QMouseEvent*) { toggle(); }
 
 void PasswordEye::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor c = kMuted;
-  p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  QPainterPath eye;
-  eye.moveTo(3, 12);
-  eye.quadTo(12, 3, 21, 12);
-  eye.quadTo(12, 21, 3, 12);
-  p.drawPath(eye);
-  p.drawEllipse(QPointF(12, 12), 3, 3);
-  if (m_masked) p.drawLine(QPointF(4, 20), QPointF(20, 4));
+  LineIcons::paint(p, m_masked ? LineIcon::eyeSlash : LineIcon::eye, QRectF(rect()), kMuted);
 }
 
 namespace AuthForm {

@@ -1,6 +1,7 @@
 #include "features/employees/data/models/employee_model.h"
 
 #include "features/employees/data/models/employee_fields.h"
+#include "features/employees/domain/employee_permission_catalog.h"
 
 #include <QJsonArray>
 
@@ -55,18 +56,41 @@ void readAllowed(EmployeeModel& e, const FieldInput& in) {
   }
 }
 
+// The sent map (absent or null: none), then the older keys it lacks as false.
+void readPermissions(EmployeeModel& e, const FieldInput& in) {
+  const QJsonObject sent = in.json.optObject(in.key).value_or(QJsonObject());
+  e.permissions = PermissionMap::fromJson(sent);
+  e.permissions.reserve(e.permissions.size() + EmployeePermissionCatalog::legacyKeys().size());
+  for (const QString& key : EmployeePermissionCatalog::legacyKeys()) {
+    if (!sent.contains(key)) e.permissions.append(key, false);
+  }
+}
+
 }  // namespace
 
 const RecordFields<EmployeeModel>& recordFields(const EmployeeModel*) {
   using M = EmployeeModel;
   static const RecordFields<M> table{
-      field<&M::id>("_id", {.alternate = "id"}),
+      field<&M::id>("id", {.alternate = "_id", .alternateFirst = true}),
       field<&M::fullName>("fullName"),
       field<&M::email>("email"),
       field<&M::phone>("phone"),
+      field<&M::role>("role"),
       field<&M::status>("status"),
+      customField<M>(
+          "permissions", &readPermissions,
+          [](const M& e, unsigned) -> std::optional<OrderedJson> { return e.permissions.toJson(); }, {}, readAlways),
+      // Only the JSON boolean true counts; any other value is no.
+      field<&M::isPasswordChangeRequired>("isPasswordChangeRequired", kAny),
       field<&M::username>("username"),
+      field<&M::nic>("nic"),
+      field<&M::address>("address"),
       field<&M::designation>("designation"),
+      field<&M::dateOfJoining>("dateOfJoining"),
+      field<&M::emergencyContactName>("emergencyContactName"),
+      field<&M::emergencyContactPhone>("emergencyContactPhone"),
+      field<&M::dob>("dob"),
+      field<&M::gender>("gender"),
       customField<M>(
           "branchId", &readHome,
           [](const M& e, unsigned) -> std::optional<OrderedJson> { return OrderedJson::textOrNull(e.branchId); }),
@@ -79,3 +103,5 @@ const RecordFields<EmployeeModel>& recordFields(const EmployeeModel*) {
 }
 
 EmployeeModel EmployeeModel::fromJson(const QJsonObject& object) { return fieldsOf<EmployeeModel>().strict(object); }
+
+OrderedJson EmployeeModel::toJson() const { return fieldsOf<EmployeeModel>().write(*this); }

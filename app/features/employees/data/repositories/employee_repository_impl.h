@@ -13,6 +13,8 @@ class EmployeeRepositoryImpl : public EmployeeRepository {
   explicit EmployeeRepositoryImpl(std::shared_ptr<ApiClient> client);
 
   QCoro::Task<QList<EmployeeModel>> getEmployees() override;
+  QCoro::Task<EmployeeModel> createEmployee(OrderedJson body) override;
+  QCoro::Task<EmployeeModel> updateEmployee(QString id, OrderedJson body) override;
 
  private:
   std::shared_ptr<ApiClient> m_client;
