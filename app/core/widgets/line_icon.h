@@ -79,5 +79,4 @@ enum class LineIcon {
   bed,       // a bed seen from the side, its pillow at the left
   sparkles,  // a large and a small four-pointed star
   funnel,    // a filter
-  eye,
 };

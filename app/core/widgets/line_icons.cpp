@@ -35,7 +35,6 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::bed:
     case LineIcon::sparkles:
     case LineIcon::funnel:
-    case LineIcon::eye:
       return true;
     default:
       return false;
@@ -164,17 +163,6 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(14, 12.5), QPointF(14, 19.5),
                                QPointF(10, 17.5), QPointF(10, 12.5)}));
       break;
-    case LineIcon::eye: {
-      QPainterPath lid;
-      lid.moveTo(2.5, 12);
-      lid.cubicTo(5.5, 6.5, 9, 5, 12, 5);
-      lid.cubicTo(15, 5, 18.5, 6.5, 21.5, 12);
-      lid.cubicTo(18.5, 17.5, 15, 19, 12, 19);
-      lid.cubicTo(9, 19, 5.5, 17.5, 2.5, 12);
-      p.drawPath(lid);
-      p.drawEllipse(QPointF(12, 12), 3, 3);
-      break;
-    }
     default:
       break;
   }
