@@ -82,4 +82,14 @@ target_sources(kavori_feature_cash_drawer_records PRIVATE
   ${_drawer}/data/models/owner_handover_model.h ${_drawer}/data/models/owner_handover_model.cpp)
 target_sources(kavori_feature_cash_drawer PRIVATE
   ${_drawer}/presentation/providers/owner_handover_provider.h
-  ${_drawer}/presentation/providers/owner_handover_provider.cpp)
+  ${_drawer}/presentation/providers/owner_handover_provider.cpp
+  ${_drawer}/presentation/utils/cash_account_texts.h ${_drawer}/presentation/utils/cash_account_texts.cpp
+  ${_drawer}/presentation/widgets/cash_account_parts.h ${_drawer}/presentation/widgets/cash_account_parts.cpp
+  ${_drawer}/presentation/widgets/ledger_entry_list.h ${_drawer}/presentation/widgets/ledger_entry_list.cpp
+  ${_drawer}/presentation/widgets/safe_sheet.h ${_drawer}/presentation/widgets/safe_sheet.cpp
+  ${_drawer}/presentation/widgets/safe_deposit_dialog.h ${_drawer}/presentation/widgets/safe_deposit_dialog.cpp
+  ${_drawer}/presentation/widgets/safe_to_bank_transfer_dialog.h
+  ${_drawer}/presentation/widgets/safe_to_bank_transfer_dialog.cpp
+  ${_drawer}/presentation/widgets/safe_balance_card.h ${_drawer}/presentation/widgets/safe_balance_card.cpp
+  ${_drawer}/presentation/widgets/bank_accounts_card.h ${_drawer}/presentation/widgets/bank_accounts_card.cpp
+  ${_drawer}/presentation/screens/safe_account_screen.h ${_drawer}/presentation/screens/safe_account_screen.cpp)

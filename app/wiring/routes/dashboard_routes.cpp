@@ -4,6 +4,7 @@
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
+#include "features/cash_drawer/presentation/screens/safe_account_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
 #include "features/employees/presentation/screens/employee_create_screen.h"
@@ -93,7 +94,9 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
   routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
   routes.push_back(unavailableRoute("/cash-drawer/session-detail", "Session Detail"));
-  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-accounts/safe"), [](const PageContext& c) -> QWidget* {
+    return new SafeAccountScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/cash-accounts/banks", "Bank Accounts"));
   routes.push_back(unavailableRoute("/cash-accounts/banks/:id/transactions", "Bank Transactions"));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover"), [](const PageContext& c) -> QWidget* {

@@ -69,7 +69,8 @@ struct OwnerHandoverHolderTest : ::testing::Test {
   const OwnerHandoverState& state() { return holder().state(); }
   OwnerHandoverHolderTest() {
     env.serveDay();
-    env.backend.onJson("GET", kOwnerPending, 200, QJsonObject{{"data", QJsonArray{handover("1"), handover("2", 12345.5)}}});
+    env.backend.onJson("GET", kOwnerPending, 200,
+                       QJsonObject{{"data", QJsonArray{handover("1"), handover("2", 12345.5)}}});
     env.backend.onJson("GET", kOwnerHistory, 200, QJsonObject{{"data", QJsonArray{handover("9")}}});
   }
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the safe, bank and handover screens and sheets share: the page a user
+// without the owner's or administrator's role sees, the snack bars of their
+// outcomes, the confirmation dialog of a money movement, and a sheet's inline
+// notice (the root's snack bars sit beneath an open sheet).
+
+#include "core/widgets/line_icon.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+
+class ProviderContainer;
+class QWidget;
+
+namespace CashAccountParts {
+
+// The signed-in user is a business owner or an administrator.
+[[nodiscard]] bool ownerOrAdmin(ProviderContainer& container);
+// The app bar "Access Restricted" and, centred, a grey padlock over the line.
+[[nodiscard]] QWidget* restrictedPage(ProviderContainer& container, const QString& line, bool isDark, QWidget* parent);
+
+enum class Outcome { success, failure, refusal };
+// A snack bar on the root host for 4 s: green for a success, red for a failure,
+// amber for a request refused before anything was sent.
+void snack(const QString& text, Outcome outcome);
+
+// A movement's confirmation: a shield, the title, the lines, the grey note and
+// the two buttons; true for the confirming one, false for "Cancel", Escape or
+// a click outside.
+struct Confirmation {
+  Confirmation() {}  // not an aggregate: passed to a coroutine
+  QString title;
+  QStringList lines;
+  QString note;
+  QString confirmLabel;
+};
+QCoro::Task<bool> confirm(QWidget* context, Confirmation confirmation);
+
+}  // namespace CashAccountParts
+
+// A line in a sheet that repeats a refusal or failure where the sheet's user
+// sees it: amber or red text, hidden while empty.
+class SheetNotice : public QLabel {
+ public:
+  SheetNotice(bool isDark, QWidget* parent);
+  void say(const QString& text, CashAccountParts::Outcome outcome);
+  void clear();
+
+ private:
+  bool m_dark;
+};
