@@ -92,4 +92,9 @@ target_sources(kavori_feature_cash_drawer PRIVATE
   ${_drawer}/presentation/widgets/safe_to_bank_transfer_dialog.cpp
   ${_drawer}/presentation/widgets/safe_balance_card.h ${_drawer}/presentation/widgets/safe_balance_card.cpp
   ${_drawer}/presentation/widgets/bank_accounts_card.h ${_drawer}/presentation/widgets/bank_accounts_card.cpp
-  ${_drawer}/presentation/screens/safe_account_screen.h ${_drawer}/presentation/screens/safe_account_screen.cpp)
+  ${_drawer}/presentation/screens/safe_account_screen.h ${_drawer}/presentation/screens/safe_account_screen.cpp
+  ${_drawer}/presentation/widgets/bank_account_form_dialog.h
+  ${_drawer}/presentation/widgets/bank_account_form_dialog.cpp
+  ${_drawer}/presentation/screens/bank_accounts_screen.h ${_drawer}/presentation/screens/bank_accounts_screen.cpp
+  ${_drawer}/presentation/screens/bank_transactions_screen.h
+  ${_drawer}/presentation/screens/bank_transactions_screen.cpp)

@@ -1,6 +1,8 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/cash_drawer/presentation/screens/bank_accounts_screen.h"
+#include "features/cash_drawer/presentation/screens/bank_transactions_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
@@ -97,8 +99,13 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/cash-accounts/safe"), [](const PageContext& c) -> QWidget* {
     return new SafeAccountScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/cash-accounts/banks", "Bank Accounts"));
-  routes.push_back(unavailableRoute("/cash-accounts/banks/:id/transactions", "Bank Transactions"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-accounts/banks"), [](const PageContext& c) -> QWidget* {
+    return new BankAccountsScreen(c.container, c.router);
+  }));
+  routes.push_back(
+      AppRoute(QStringLiteral("/cash-accounts/banks/:id/transactions"), [](const PageContext& c) -> QWidget* {
+        return new BankTransactionsScreen(c.container, c.router, BankTransactionsScreen::accountOf(c.state));
+      }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover"), [](const PageContext& c) -> QWidget* {
     return new HandoverScreen(c.container, c.router);
   }));

@@ -31,7 +31,7 @@ class ConfirmationDialog : public SurfacePanel {
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new IconView(LineIcon::shield, Tokens::light().brand, 26, this));
+    header->addWidget(new IconView(c.icon, c.danger ? TextColors::error(isDark) : Tokens::light().brand, 26, this));
     header->addWidget(PanelParts::label(c.title, AppTextStyles::h3(isDark), this), 1);
     column->addLayout(header);
     for (const QString& line : c.lines) {
@@ -39,23 +39,36 @@ class ConfirmationDialog : public SurfacePanel {
       label->setObjectName(QStringLiteral("confirmationLine"));
       column->addWidget(label);
     }
+    if (!c.notice.isEmpty()) {
+      auto* box = new SurfacePanel(Tokens::withAlpha(Tokens::light().brand, isDark ? 0.2 : 0.08), 10, false, this);
+      auto* boxColumn = new QVBoxLayout(box);
+      boxColumn->setContentsMargins(12, 10, 12, 10);
+      auto* notice = PanelParts::label(c.notice, AppTextStyles::bodySmall(isDark).withColor(Tokens::light().brand), box,
+                                       Qt::AlignLeft, true);
+      notice->setObjectName(QStringLiteral("confirmationNotice"));
+      boxColumn->addWidget(notice);
+      column->addWidget(box);
+    }
     if (!c.note.isEmpty()) {
       column->addWidget(PanelParts::label(c.note, AppTextStyles::bodySmall(isDark, true), this, Qt::AlignLeft, true));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancel = PanelParts::textButton(QStringLiteral("Cancel"), PanelParts::mutedText(isDark), this);
-    m_confirm = PanelParts::filledButton(c.confirmLabel, Tokens::light().brand, this);
-    m_confirm->setObjectName(QStringLiteral("confirmMovement"));
-    m_confirm->setDefault(true);
-    for (QPushButton* b : {m_cancel, m_confirm}) {
-      b->setMinimumHeight(40);
-      buttons->addWidget(b);
+    if (!c.cancelLabel.isEmpty()) {
+      m_cancel = PanelParts::textButton(c.cancelLabel, PanelParts::mutedText(isDark), this);
+      m_cancel->setMinimumHeight(40);
+      buttons->addWidget(m_cancel);
+      connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     }
+    m_confirm =
+        PanelParts::filledButton(c.confirmLabel, c.danger ? Tokens::light().danger : Tokens::light().brand, this);
+    m_confirm->setObjectName(QStringLiteral("confirmButton"));
+    m_confirm->setDefault(true);
+    m_confirm->setMinimumHeight(40);
+    buttons->addWidget(m_confirm);
     column->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { OverlayHost::pop(this, true); });
-    PanelParts::setTabChain({m_cancel, m_confirm});
+    if (m_cancel) PanelParts::setTabChain({m_cancel, m_confirm});
   }
 
  protected:

@@ -27,15 +27,19 @@ enum class Outcome { success, failure, refusal };
 // amber for a request refused before anything was sent.
 void snack(const QString& text, Outcome outcome);
 
-// A movement's confirmation: a shield, the title, the lines, the grey note and
-// the two buttons; true for the confirming one, false for "Cancel", Escape or
-// a click outside.
+// A question in a dialog: its icon and title, the lines, a blue notice box, the
+// grey note and the buttons; true for the confirming one, false for "Cancel",
+// Escape or a click outside. Without a cancel label the one button only closes.
 struct Confirmation {
   Confirmation() {}  // not an aggregate: passed to a coroutine
+  LineIcon icon = LineIcon::shield;
   QString title;
   QStringList lines;
+  QString notice;
   QString note;
   QString confirmLabel;
+  bool danger = false;  // the confirming button in red
+  QString cancelLabel = QStringLiteral("Cancel");
 };
 QCoro::Task<bool> confirm(QWidget* context, Confirmation confirmation);
 

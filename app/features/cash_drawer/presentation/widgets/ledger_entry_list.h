@@ -42,8 +42,8 @@ class LedgerEntryListModel : public DrawerListModel<SafeTransactionModel> {
 
 class LedgerEntryList : public FitListView {
  public:
-  static constexpr int kSafeRowHeight = 80;  // an 8 px gap included
-  static constexpr int kBankRowHeight = 98;  // a 10 px gap included
+  static constexpr int kSafeRowHeight = 80;   // an 8 px gap included
+  static constexpr int kBankRowHeight = 110;  // a 10 px gap included
 
   LedgerEntryList(LedgerSide side, bool isDark, std::function<void(const QString& route)> openRoute,
                   QWidget* parent = nullptr);
