@@ -122,7 +122,7 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
       {"/stock-transfers/create?fromLocationId=l1", "/stock-transfers/create", 0, "New Stock Transfer"},
       {"/stock-transfers/t1", "/stock-transfers/:id", 0, "Stock Transfer"},
       {"/stock-transfers/t1/receive", "/stock-transfers/:id/receive", 0, "Receive Stock Transfer"},
-      {"/cash-drawer/owner-handovers", "/cash-drawer/owner-handovers", 0, "Owner Handovers"},
+      {"/cash-drawer/owner-handovers", "/cash-drawer/owner-handovers", 0, nullptr},
       {"/cash-drawer/session-detail?shiftId=s1", "/cash-drawer/session-detail", 0, "Session Detail"},
       {"/cash-accounts/banks", "/cash-accounts/banks", 0, nullptr},
       {"/cash-accounts/banks/b1/transactions", "/cash-accounts/banks/:id/transactions", 0, nullptr},

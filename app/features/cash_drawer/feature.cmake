@@ -97,4 +97,9 @@ target_sources(kavori_feature_cash_drawer PRIVATE
   ${_drawer}/presentation/widgets/bank_account_form_dialog.cpp
   ${_drawer}/presentation/screens/bank_accounts_screen.h ${_drawer}/presentation/screens/bank_accounts_screen.cpp
   ${_drawer}/presentation/screens/bank_transactions_screen.h
-  ${_drawer}/presentation/screens/bank_transactions_screen.cpp)
+  ${_drawer}/presentation/screens/bank_transactions_screen.cpp
+  ${_drawer}/presentation/widgets/owner_handover_card.h ${_drawer}/presentation/widgets/owner_handover_card.cpp
+  ${_drawer}/presentation/widgets/owner_acknowledge_dialog.h
+  ${_drawer}/presentation/widgets/owner_acknowledge_dialog.cpp
+  ${_drawer}/presentation/screens/owner_handover_list_screen.h
+  ${_drawer}/presentation/screens/owner_handover_list_screen.cpp)

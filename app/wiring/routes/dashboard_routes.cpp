@@ -6,6 +6,7 @@
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
+#include "features/cash_drawer/presentation/screens/owner_handover_list_screen.h"
 #include "features/cash_drawer/presentation/screens/safe_account_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
@@ -94,7 +95,8 @@ RouteList getDashboardBranchRoutes() {
     return new CashDrawerScreen(c.container, c.router);
   }));
   routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
-  routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/owner-handovers"),
+                            [](const PageContext& c) -> QWidget* { return new OwnerHandoverListScreen(c.container); }));
   routes.push_back(unavailableRoute("/cash-drawer/session-detail", "Session Detail"));
   routes.push_back(AppRoute(QStringLiteral("/cash-accounts/safe"), [](const PageContext& c) -> QWidget* {
     return new SafeAccountScreen(c.container, c.router);

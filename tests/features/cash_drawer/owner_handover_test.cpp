@@ -99,7 +99,7 @@ TEST_F(OwnerHandoverHolderTest, ListsLoadKeepTheirContentOnFailureAndTellWhether
     env.backend.onJson("GET", kOwnerPending, c.status, c.body);
     awaitTask(holder().fetchPendingHandovers());
     EXPECT_EQ(state().pendingHandovers.size(), c.kept) << c.what;
-    EXPECT_EQ(state().errorMessage.has_value(), c.kept == 2) << c.what;
+    EXPECT_EQ(state().pendingError.has_value(), c.kept == 2) << c.what;
     EXPECT_FALSE(state().isLoading) << c.what;
   }
 }

@@ -28,7 +28,8 @@ OwnerHandoverState OwnerHandoverState::copyWith(const Changes& c) const {
   if (c.history) s.history = *c.history;
   if (c.isLoading) s.isLoading = *c.isLoading;
   if (c.isSubmitting) s.isSubmitting = *c.isSubmitting;
-  s.errorMessage = c.errorMessage;
+  if (c.pendingError) s.pendingError = *c.pendingError;
+  if (c.historyError) s.historyError = *c.historyError;
   if (c.pendingLoaded) s.pendingLoaded = *c.pendingLoaded;
   if (c.historyLoaded) s.historyLoaded = *c.historyLoaded;
   return s;
@@ -80,16 +81,19 @@ QCoro::Task<> OwnerHandoverNotifier::runLoad(OwnerHandoverNotifier* self, Operat
   self->m_runningLoads = std::max(0, self->m_runningLoads - 1);
   OwnerHandoverState::Changes changes;
   changes.isLoading = self->m_runningLoads > 0;
+  const bool pending = list == List::pending;
   if (latest.lost()) {
-    changes.errorMessage = self->state().errorMessage;
+    // A newer load of this list answers instead.
   } else if (failure) {
-    changes.errorMessage = ErrorText::userMessage(failure);
-  } else if (list == List::pending) {
+    (pending ? changes.pendingError : changes.historyError) = std::optional<QString>(ErrorText::userMessage(failure));
+  } else if (pending) {
     changes.pendingHandovers = std::move(read);
     changes.pendingLoaded = true;
+    changes.pendingError = std::optional<QString>();
   } else {
     changes.history = std::move(read);
     changes.historyLoaded = true;
+    changes.historyError = std::optional<QString>();
   }
   self->setState(self->state().copyWith(changes));
 }
@@ -102,7 +106,6 @@ QCoro::Task<bool> OwnerHandoverNotifier::acknowledgeOwnerHandover(QString id, do
   OwnerHandoverNotifier* self = this;
   OwnerHandoverState::Changes submitting;
   submitting.isSubmitting = true;
-  submitting.errorMessage = state().errorMessage;
   setState(state().copyWith(submitting));
   OrderedJson body = OrderedJson::object();
   body.insert(QStringLiteral("actualCountedAmount"), actualCountedAmount);
@@ -127,7 +130,6 @@ QCoro::Task<bool> OwnerHandoverNotifier::acknowledgeOwnerHandover(QString id, do
   }
   OwnerHandoverState::Changes done;
   done.isSubmitting = false;
-  done.errorMessage = self->state().errorMessage;
   self->setState(self->state().copyWith(done));
   co_return sent;
 }

@@ -4,8 +4,8 @@
 // for the owner's count and those already answered, and the answer itself
 // ("/api/v1/owner-handovers/"). One holder for the run, emptied at sign-out.
 //
-// A list load keeps the list it had when it fails (the failure's text stays in
-// errorMessage until the next load) and tells whether its list has ever been
+// A list load keeps the list it had when it fails (the failure's text stays
+// until that list loads) and tells whether its list has ever been
 // loaded, so a screen tells "none waiting" from "not known". Of overlapping
 // loads of one list only the latest applies its answer; isLoading stays set
 // until every load under way has answered. One answer is sent at a time.
@@ -33,19 +33,21 @@ struct OwnerHandoverState {
   QList<OwnerHandoverModel> history{};
   bool isLoading = false;
   bool isSubmitting = false;
-  // The last failed load's text; cleared when a load starts.
-  std::optional<QString> errorMessage{};
+  // The text of each list's last failed load; cleared when that list loads.
+  std::optional<QString> pendingError{};
+  std::optional<QString> historyError{};
   bool pendingLoaded = false;
   bool historyLoaded = false;
 
-  // A value given replaces the old one, one left out keeps it; the error is
-  // always the one given (none when left out).
+  // A value given replaces the old one, one left out keeps it; an error given
+  // as none is cleared.
   struct Changes {
     std::optional<QList<OwnerHandoverModel>> pendingHandovers{};
     std::optional<QList<OwnerHandoverModel>> history{};
     std::optional<bool> isLoading{};
     std::optional<bool> isSubmitting{};
-    std::optional<QString> errorMessage{};
+    std::optional<std::optional<QString>> pendingError{};
+    std::optional<std::optional<QString>> historyError{};
     std::optional<bool> pendingLoaded{};
     std::optional<bool> historyLoaded{};
   };
