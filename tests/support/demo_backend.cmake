@@ -15,11 +15,13 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_updates.cpp
   ${_db}/dev_backend/routes_catalogue.cpp
   ${_db}/dev_backend/routes_drawer.cpp
+  ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp
   ${_db}/dev_backend/routes_employees.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
   ${_db}/dev_backend/routes_owner_handovers.cpp
   ${_db}/dev_backend/routes_vendors.cpp
+  ${_db}/dev_backend/routes_grns.cpp
   ${_db}/dev_backend/routes_rooms.cpp
   ${_db}/dev_backend/routes_pos.cpp
   ${_db}/dev_backend/routes_customers.cpp

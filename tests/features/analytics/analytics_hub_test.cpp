@@ -246,7 +246,7 @@ TEST_F(AnalyticsHubTest, AManagerGetsTheReportWithoutTheExport) {
   EXPECT_EQ(plGets().size(), 1u);
   EXPECT_TRUE(gets("/api/v1/dashboard").empty());
   EXPECT_EQ(plTab()->exportButton(), nullptr);
-  hub()->chooseEmployee("e1", "Kasun Silva");
+  hub()->chooseEmployee("e1", "Kasun Perera");
   ASSERT_TRUE(testui::waitUntil([&] { return hub()->employeeIndicator() != nullptr; }));
   EXPECT_EQ(hub()->employeeIndicator()->text(), "Filtered by employee: Selected Employee");
   EXPECT_NE(lastPlQuery().find("employeeId=e1"), std::string::npos);
@@ -368,7 +368,7 @@ class RecordingInnerPage : public AnalyticsTabPage {
   RecordingInnerPage(AnalyticsInnerTab tab, AnalyticsHubPageContext context)
       : m_tab(tab), m_choose(std::move(context.onEmployeeChosen)) {}
   void setInputs(const AnalyticsTabInputs& inputs) override { received << inputs; }
-  void chooseEmployee(const QString& id) { m_choose(id, QStringLiteral("Kasun Silva")); }
+  void chooseEmployee(const QString& id) { m_choose(id, QStringLiteral("Kasun Perera")); }
   [[nodiscard]] AnalyticsInnerTab tab() const { return m_tab; }
   QList<AnalyticsTabInputs> received;
 
@@ -427,7 +427,7 @@ TEST_F(AnalyticsHubPagesTest, TabsFollowTheRouteTheGrantsAndTheInnerPages) {
   EXPECT_EQ(gets("/api/v1/dashboard").back().param("employeeId"), "e1");
   EXPECT_EQ(inner(0)->received.last().employeeId, "e1");
   ASSERT_TRUE(testui::waitUntil([&] { return hub()->employeeIndicator() != nullptr; }));
-  EXPECT_EQ(hub()->employeeIndicator()->text(), "Filtered by employee: Kasun Silva");
+  EXPECT_EQ(hub()->employeeIndicator()->text(), "Filtered by employee: Kasun Perera");
 
   // The analytics grant goes: its tab leaves after the next frame, the P&L stays.
   AuthState withdrawn = session;

@@ -64,6 +64,9 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // The supplier of an id, active or archived; empty when there is none (set by
+  // installVendorRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> vendorById;
   // Makes the sign-in account of a stored employee follow the record (set by
   // installAuthRoutes): a new one for an employee with an e-mail and a password,
   // else the status, permissions, branches and (when given) password of the
@@ -152,6 +155,13 @@ void installOwnerHandoverRoutes(TestBackend& backend, DemoStore& store);
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).
 void installVendorRoutes(TestBackend& backend, DemoStore& store);
+// The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
+// "grn1" on, over the last 60 days), the filtered, sorted and paged list with
+// the totals of the filtered set, one note, create ("GRN-0031" on), update and
+// delete, the pending queue, approve and reject (approvers only) and the
+// approval log. Suppliers are populated through vendorById (after the vendor
+// routes), locations from the seeded branches.
+void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
 // grid; gives the demo business its hotel configuration unless it has one.

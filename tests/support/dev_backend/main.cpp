@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   installCashAccountRoutes(backend, store);
   installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
+  installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
