@@ -44,6 +44,13 @@ class CashAccountScreenTest : public testscope::ShellScreenTest {
   }
 
   const CashAccountState& cash() { return container->read(cashAccountProvider).state(); }
+  // A drag down from the top of the scrolling area, far enough to refresh.
+  static void pullDown(QWidget* viewport) {
+    const QPoint from(viewport->width() / 2, 20);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= 90; dy += 10) QTest::mouseMove(viewport, from + QPoint(0, dy));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(0, 90));
+  }
   QString lastSnack() const { return snacks.texts().isEmpty() ? QString() : snacks.texts().last(); }
   QColor lastSnackColour() const { return snacks.shown.empty() ? QColor() : snacks.shown.back().background; }
 };

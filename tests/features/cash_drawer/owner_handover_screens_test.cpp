@@ -94,6 +94,11 @@ TEST_F(OwnerInboxTest, TheInboxListsWhatWaitsWithItsTotalAndWhatWasAnswered) {
   QTest::mouseClick(s->tabButton(1), Qt::LeftButton);
   EXPECT_EQ(s->currentTab(), 1);
   EXPECT_EQ(s->historyModel()->rowCount(), 2);
+  // A pull on the history loads both lists.
+  backend.clearRequests();
+  pullDown(s->historyList()->viewport());
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return gets(kOwnerPendingPath).size() == 1 && gets("/api/v1/owner-handovers/history").size() == 1; }));
   shot(QStringLiteral("handovers_history_wide_light"));
 }
 

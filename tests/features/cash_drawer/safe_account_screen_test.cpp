@@ -109,6 +109,10 @@ TEST_F(SafeScreenTest, OpeningAsksForTodayAndShowsTheSafeTheBanksAndTheEntries) 
   EXPECT_EQ(s->transactionList()->shownState(), "list");  // the seeded drop of today
   EXPECT_TRUE(s->presetChip(QStringLiteral("today"))->isSelected());
   shot(QStringLiteral("safe_wide_light"));
+  // A pull at the top loads the safe again.
+  const size_t balances = gets(kSafeBalance).size();
+  pullDown(s->scrollArea()->viewport());
+  ASSERT_TRUE(testui::waitUntil([&] { return gets(kSafeBalance).size() == balances + 1 && !cash().isLoading; }));
 
   // All Time: no dates, the seeded 30 entries of which 20 are listed.
   QTest::mouseClick(s->presetChip(QStringLiteral("all")), Qt::LeftButton);

@@ -24,6 +24,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/tap_frame.h"
 
 #include <QAbstractButton>
@@ -144,6 +145,12 @@ BankAccountsScreen::BankAccountsScreen(ProviderContainer& container, AppRouter& 
   scroll->setWidget(wrapper);
   wrapper->setAutoFillBackground(false);  // setWidget turns it on
   m_body->setContentPage(scroll);
+  new PullToRefresh(
+      scroll,
+      [this] {
+        runDetached(m_container.read(cashAccountProvider).loadBankAccounts(true), "[BankAccountsScreen] pull");
+      },
+      this);
   render();
 }
 

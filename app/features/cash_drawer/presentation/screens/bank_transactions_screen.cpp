@@ -22,6 +22,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -152,6 +153,8 @@ BankTransactionsScreen::BankTransactionsScreen(ProviderContainer& container, App
   scroll->setWidget(wrapper);
   wrapper->setAutoFillBackground(false);  // setWidget turns it on
   layout->addWidget(scroll, 1);
+  new PullToRefresh(
+      scroll, [this] { reload(); }, this);
   render();
 }
 

@@ -22,6 +22,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -209,6 +210,12 @@ OwnerHandoverListScreen::OwnerHandoverListScreen(ProviderContainer& container, Q
   m_history->setContentPage(historyPage);
   m_pages->addWidget(m_history);
 
+  // A pull on either list loads both.
+  new PullToRefresh(
+      scroll, [this] { refresh(); }, this);
+  new PullToRefresh(
+      m_historyList, [this] { refresh(); }, this);
+
   m_state = container.listenState<OwnerHandoverNotifier>(
       ownerHandoverProvider,
       [this](const OwnerHandoverState& before, const OwnerHandoverState& now) { stateChanged(before, now); });
@@ -241,10 +248,13 @@ void OwnerHandoverListScreen::openPending(int row) {
 }
 
 QCoro::Task<> OwnerHandoverListScreen::count(QPointer<OwnerHandoverListScreen> self, int row) {
-  if (!self || row < 0 || row >= self->m_pendingModel->rowCount()) co_return;
+  if (!self) co_return;
+  // The handover as the holder has it now (the list may not have been redrawn yet).
+  const QList<OwnerHandoverModel>& waiting = self->m_container.read(ownerHandoverProvider).state().pendingHandovers;
+  if (row < 0 || row >= waiting.size()) co_return;
+  const OwnerHandoverModel handover = waiting.at(row);
   // The dialog's answer is the holder's: the waiting list is reloaded by then.
-  (void)co_await OwnerAcknowledgeDialog::show(self, self->m_container, self->currencySymbol(),
-                                              self->m_pendingModel->at(row));
+  (void)co_await OwnerAcknowledgeDialog::show(self, self->m_container, self->currencySymbol(), handover);
 }
 
 void OwnerHandoverListScreen::stateChanged(const OwnerHandoverState& before, const OwnerHandoverState& now) {

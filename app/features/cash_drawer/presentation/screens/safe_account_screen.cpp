@@ -26,6 +26,7 @@
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "session/providers/active_branch_id.h"
 #include "session/providers/branch_context_provider.h"
 
@@ -213,6 +214,9 @@ SafeAccountScreen::SafeAccountScreen(ProviderContainer& container, AppRouter& ro
   m_scroll->setWidget(wrapper);
   wrapper->setAutoFillBackground(false);  // setWidget turns it on
   m_body->setContentPage(m_scroll);
+  // A pull at the top reloads; the pull's spinner is the list's own.
+  new PullToRefresh(
+      m_scroll, [this] { reload(); }, this);
 
   m_state = container.listenState<CashAccountNotifier>(
       cashAccountProvider,
