@@ -32,7 +32,7 @@ void snack(const QString& text, Outcome outcome);
 // Escape or a click outside. Without a cancel label the one button only closes.
 struct Confirmation {
   Confirmation() {}  // not an aggregate: passed to a coroutine
-  LineIcon icon = LineIcon::shield;
+  LineIcon icon = LineIcon::shieldCheck;
   QString title;
   QStringList lines;
   QString notice;

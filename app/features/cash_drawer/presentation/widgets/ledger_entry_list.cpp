@@ -16,20 +16,17 @@
 
 namespace {
 
-// The direction's arrow: the kit's left and right arrows turned a quarter
-// towards the top, pointing down-left (in) or up-right (out).
+// The direction's arrow on a tint of its colour: down and left for money in
+// (green), up and right for money out (red).
 void paintDirection(QPainter& p, const QRectF& circle, bool in, bool isDark) {
   const ColorTokens& tokens = Tokens::of(isDark);
   const QColor accent = in ? tokens.success : tokens.danger;
   p.setPen(Qt::NoPen);
   p.setBrush(Tokens::withAlpha(accent, 0.14));
   p.drawEllipse(circle);
-  p.save();
-  p.translate(circle.center());
-  p.rotate(-45);
   const double s = circle.width() * 0.5;
-  LineIcons::paint(p, in ? LineIcon::arrowLeft : LineIcon::arrowRight, QRectF(-s / 2, -s / 2, s, s), accent);
-  p.restore();
+  LineIcons::paint(p, in ? LineIcon::arrowDownLeft : LineIcon::arrowUpRight,
+                   QRectF(circle.center().x() - s / 2, circle.center().y() - s / 2, s, s), accent);
 }
 
 class LedgerEntryDelegate : public QStyledItemDelegate {

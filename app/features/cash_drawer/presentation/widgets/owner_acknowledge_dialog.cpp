@@ -164,7 +164,7 @@ OwnerAcknowledgeDialog::OwnerAcknowledgeDialog(ProviderContainer& container, QSt
   m_dispute->setObjectName(QStringLiteral("disputeHandover"));
   AppButtonOptions accept;
   accept.label = QStringLiteral("Acknowledge Receipt");
-  accept.icon = LineIcon::checkCircle;
+  accept.icon = LineIcon::sealCheck;
   accept.isDark = isDark;
   accept.fullWidth = true;
   accept.onPressed = [this] { answer(QStringLiteral("ACCEPTED")); };

@@ -26,7 +26,7 @@ SafeBalanceCard::SafeBalanceCard(ProviderContainer& container, bool isDark, std:
   head->setSpacing(12);
   const ColorTokens& tokens = Tokens::of(isDark);
   head->addWidget(
-      new IconBadge(LineIcon::shield, tokens.brand, Tokens::withAlpha(tokens.brand, 0.12), 44, 24, false, this));
+      new IconBadge(LineIcon::shieldCheck, tokens.brand, Tokens::withAlpha(tokens.brand, 0.12), 44, 24, false, this));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   m_name = PanelParts::label(QStringLiteral("Main Cash Safe"), AppTextStyles::bodyLarge(isDark).withWeight(700), this);
