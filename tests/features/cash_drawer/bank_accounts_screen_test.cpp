@@ -4,6 +4,7 @@
 
 #include "features/cash_drawer/presentation/screens/bank_accounts_screen.h"
 
+#include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/screens/bank_transactions_screen.h"
 #include "features/cash_drawer/presentation/widgets/bank_account_form_dialog.h"
 #include "features/cash_drawer/presentation/widgets/cash_account_parts.h"
@@ -132,6 +133,10 @@ TEST_F(BankScreensTest, AddingTakesTheBusinessCurrencyAndARefusalKeepsWhatWasTyp
   }
   openBanks();
   ASSERT_TRUE(loaded());
+  // The profile has come (start-up loads it before a person can get here).
+  ASSERT_TRUE(testui::waitForValue(
+      "the business currency", [&] { return container->read(businessProvider).state().currencyCode(); },
+      QStringLiteral("USD")));
   screen()->openAddDialog();
   BankAccountFormDialog* dialog = form();
   ASSERT_NE(dialog, nullptr);
@@ -290,6 +295,32 @@ TEST_F(BankScreensTest, AStatementShowsTheRoutesAccountUntilItsReplyComes) {
   EXPECT_EQ(statement->entries()->errorLabel()->text(), "Ledger offline");
   EXPECT_EQ(statement->entries()->retryButton()->text(), "Try Again");
   EXPECT_EQ(statement->nameLabel()->text(), "Main Current");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BankScreensTest, ThePagesInTheOtherWidthsAndThemes) {
+  openBanks({1440, 900}, true);
+  ASSERT_TRUE(loaded());
+  shot(QStringLiteral("banks_wide_dark"));
+  openBanks({500, 900}, false);
+  ASSERT_TRUE(loaded());
+  shot(QStringLiteral("banks_narrow_light"));
+  // A statement without entries, narrow and dark, then its error.
+  backend.onJson("GET", kBankList + "/:id/transactions", 200,
+                 QJsonObject{{"data", QJsonObject{{"bankAccount", bankRecord("e1", "Empty One", 0)}}}});
+  start(QStringLiteral("/cash-accounts/banks/e1/transactions"), QStringLiteral("business_owner"), {500, 900}, true);
+  auto* statement = page<BankTransactionsScreen>();
+  ASSERT_TRUE(testui::waitUntil([&] { return statement->entries()->stateName() == QLatin1String("empty"); }));
+  EXPECT_EQ(statement->countLabel()->text(), "0 transactions");
+  shot(QStringLiteral("statement_empty_narrow_dark"));
+  backend.onJson("GET", kBankList + "/:id/transactions", 500, QJsonObject{{"message", "Ledger offline"}});
+  start(QStringLiteral("/cash-accounts/banks/e1/transactions"), QStringLiteral("business_owner"), {1440, 900}, true);
+  statement = page<BankTransactionsScreen>();
+  ASSERT_TRUE(testui::waitUntil([&] { return statement->entries()->stateName() == QLatin1String("error"); }));
+  shot(QStringLiteral("statement_error_wide_dark"));
 }
 
 }  // namespace

@@ -209,3 +209,26 @@ TEST_F(OwnerInboxTest, AFailedAnswerKeepsTheSheetAndItsCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnerInboxTest, TheInboxInTheOtherWidthsAndThemes) {
+  auto gate = ReplyGate::make();
+  backend.on("GET", kOwnerPendingPath, [gate](const RecordedRequest&) {
+    ScriptedResponse r = ScriptedResponse::data(QJsonArray{ownerWaiting("9", 2500)});
+    r.gate = gate;
+    return r;
+  });
+  openInbox({1440, 900}, true);
+  ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  EXPECT_EQ(screen()->pendingView()->stateName(), "loading");
+  shot(QStringLiteral("handovers_loading_wide_dark"));
+  gate->open();
+  ASSERT_TRUE(loaded());
+  shot(QStringLiteral("handovers_pending_wide_dark"));
+  openInbox({500, 900}, false);
+  ASSERT_TRUE(loaded());
+  shot(QStringLiteral("handovers_pending_narrow_light"));
+}
+
+}  // namespace

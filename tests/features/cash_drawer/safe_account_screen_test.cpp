@@ -323,3 +323,22 @@ TEST_F(SafeScreenTest, TheTransferSheetTakesAtMostTheSafeAndSendsOnlyWhatIsGiven
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SafeScreenTest, TheNarrowDarkPageAndTheBankSelector) {
+  openSafe({500, 900}, true);
+  ASSERT_TRUE(loaded());
+  shot(QStringLiteral("safe_narrow_dark"));
+  // Two active accounts: "Statement" asks which.
+  QTest::mouseClick(screen()->bankCard()->statementButton(), Qt::LeftButton);
+  BankSelectorSheet* selector = nullptr;
+  ASSERT_TRUE(testui::waitUntil([&] { return (selector = overlay<BankSelectorSheet>()) != nullptr; }));
+  ASSERT_EQ(selector->rows().size(), 2);
+  shot(QStringLiteral("safe_bank_selector_dark"));
+  QTest::keyClick(selector->rows().at(1), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return router->location() == QLatin1String("/cash-accounts/banks/bank-sampath-1/transactions"); }));
+}
+
+}  // namespace

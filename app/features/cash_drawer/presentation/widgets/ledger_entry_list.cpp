@@ -102,7 +102,8 @@ class LedgerEntryDelegate : public QStyledItemDelegate {
       const int top = card.top() + 12;
       paintDirection(*p, QRectF(left, top, 28, 28), in, m_dark);
       const QString tag = in ? QStringLiteral("DEPOSIT") : QStringLiteral("WITHDRAWAL");
-      const int tagWidth = Pill::paintTag(*p, left + 38, top + 14, tag, in ? tokens.success : tokens.danger);
+      const int tagWidth = Pill::paintTag(*p, left + 38, top + 14, tag,
+                                          TextColors::onSurface(in ? tokens.success : tokens.danger, m_dark));
       if (!entry.journalRef.isEmpty()) {
         QFont mono = smallFont;
         mono.setFamilies(AppFonts::monospaceFamilies());

@@ -68,11 +68,14 @@ void OwnerHandoverCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& o
   int y = card.top() + 14;
   // Row 1: source chip and branch; the status badge at the right.
   const QColor sourceColor = h.isFromSafe() ? t.brand : ThemeColors::Palette::kOrange500;
-  const int chip = Pill::paintTag(*p, left, y + 10, OwnerHandoverListModel::sourceText(h), sourceColor, 10);
+  // The tags' letters take their colour made readable on the card.
+  const int chip = Pill::paintTag(*p, left, y + 10, OwnerHandoverListModel::sourceText(h),
+                                  TextColors::onSurface(sourceColor, m_dark), 10);
   const StatusRole role = waiting ? StatusRole::danger : StatusLooks::of(h.status).role;
   const QString status = h.status.wire();
   const int badgeWidth = Pill::tagWidth(status, 10);
-  Pill::paintTag(*p, right - badgeWidth, y + 10, status, StatusLooks::color(role, m_dark), 10);
+  Pill::paintTag(*p, right - badgeWidth, y + 10, status,
+                 TextColors::onSurface(StatusLooks::color(role, m_dark), m_dark), 10);
   const QFont branchFont = AppTextStyles::bodyMedium(m_dark).withWeight(600).font();
   const QFontMetrics bm(branchFont);
   p->setFont(branchFont);
