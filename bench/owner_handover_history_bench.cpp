@@ -8,6 +8,9 @@
 //    QJsonDocument into the plain list, painted.
 // 2. Reload: both lists loaded again (a pull) to their painted cards, against
 //    the same request into the plain list again, painted.
+// 3. Rows alone: the history's model handed the 2 000 handovers again (no
+//    request) to its painted cards, against the plain list given the numbers
+//    again: the painted cards against plain text rows.
 // Each the median of several runs; target: within 3x of the plain list.
 //
 // Run from a release build: QT_QPA_PLATFORM=offscreen ./bench/owner_handover_history_bench
@@ -73,6 +76,7 @@ QJsonArray makeHistory() {
 struct Times {
   double first = 0;
   double reload = 0;
+  double rows = 0;
 };
 
 Times screenRun(ProviderContainer& container) {
@@ -100,6 +104,16 @@ Times screenRun(ProviderContainer& container) {
     return !container.read(ownerHandoverProvider).state().isLoading && screen->historyModel()->rowCount() == kHandovers;
   });
   t.reload = bench::untilPainted(reloaded, clock);
+  bench::settle(20);
+  const QList<OwnerHandoverModel> held = container.read(ownerHandoverProvider).state().history;
+  OwnerHandoverListModel* model = screen->historyModel();
+  bench::PaintProbe again(screen->historyList(), [&] { return model->rowCount() == kHandovers; });
+  model->setHandovers({}, screen->currencySymbol());
+  QApplication::processEvents();
+  again.painted = false;
+  clock.restart();
+  model->setHandovers(held, screen->currencySymbol());
+  t.rows = bench::untilPainted(again, clock);
   return t;
 }
 
@@ -134,8 +148,16 @@ Times plainRun(QNetworkAccessManager& network, const QUrl& url) {
   bench::settle(20);
   probe.painted = false;
   clock.restart();
-  model->setStringList(numbersOf(network, url));
+  const QStringList numbers = numbersOf(network, url);
+  model->setStringList(numbers);
   t.reload = bench::untilPainted(probe, clock);
+  bench::settle(20);
+  model->setStringList({});
+  QApplication::processEvents();
+  probe.painted = false;
+  clock.restart();
+  model->setStringList(numbers);
+  t.rows = bench::untilPainted(probe, clock);
   return t;
 }
 
@@ -162,7 +184,7 @@ int main(int argc, char** argv) {
   QNetworkAccessManager network;
   const QUrl url(backend.baseUrl() + QStringLiteral("/api/v1/owner-handovers/history"));
 
-  std::vector<double> first, reload, plainFirst, plainReload;
+  std::vector<double> first, reload, rows, plainFirst, plainReload, plainRows;
   for (int run = 0; run < kRuns; ++run) {
     const Times s = screenRun(container);
     const Times p = plainRun(network, url);
@@ -170,6 +192,8 @@ int main(int argc, char** argv) {
     reload.push_back(s.reload);
     plainFirst.push_back(p.first);
     plainReload.push_back(p.reload);
+    rows.push_back(s.rows);
+    plainRows.push_back(p.rows);
   }
   using bench::median;
   std::printf("Owner handover history of %d, window %dx%d, median of %d runs:\n", kHandovers, kWindow.width(),
@@ -178,5 +202,7 @@ int main(int argc, char** argv) {
               median(first) / median(plainFirst));
   std::printf("  reload:      screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", median(reload),
               median(plainReload), median(reload) / median(plainReload));
+  std::printf("  rows alone:  screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", median(rows), median(plainRows),
+              median(rows) / median(plainRows));
   return 0;
 }

@@ -35,6 +35,13 @@ struct CashAccountsDemo {
   // Per branch, the run's deposits less its transfers.
   std::map<QString, double> safeMoves;
   int journalSequence = 100;
+
+  // Whether the bank account has ledger entries (locks `mutex`).
+  bool hasEntries(const QString& bankId) {
+    std::lock_guard lock(mutex);
+    const auto it = bankEntries.find(bankId);
+    return it != bankEntries.end() && !it->second.isEmpty();
+  }
 };
 
 QJsonObject bankAccount(const char* id, const char* bank, const char* name, const char* number, double balance,
@@ -363,11 +370,7 @@ void installCashAccountRoutes(TestBackend& backend, DemoStore& store) {
   backend.on("PUT", "/api/v1/cash-accounts/banks/:id", [state, shop](const RecordedRequest& r) {
     const QString id = QString::fromStdString(r.pathParams.at("id"));
     const QJsonObject body = r.json().toObject();
-    bool hasEntries = false;
-    {
-      std::lock_guard lock(state->mutex);
-      hasEntries = !state->bankEntries[id].isEmpty();
-    }
+    const bool hasEntries = state->hasEntries(id);
     std::lock_guard lock(shop->mutex);
     const int at = accountIndex(shop->bankAccounts, id);
     if (at < 0) return ScriptedResponse::message(404, QStringLiteral("Bank account not found"));
@@ -406,11 +409,7 @@ void installCashAccountRoutes(TestBackend& backend, DemoStore& store) {
   });
   backend.on("DELETE", "/api/v1/cash-accounts/banks/:id", [state, shop](const RecordedRequest& r) {
     const QString id = QString::fromStdString(r.pathParams.at("id"));
-    bool hasEntries = false;
-    {
-      std::lock_guard lock(state->mutex);
-      hasEntries = !state->bankEntries[id].isEmpty();
-    }
+    const bool hasEntries = state->hasEntries(id);
     std::lock_guard lock(shop->mutex);
     const int at = accountIndex(shop->bankAccounts, id);
     if (at < 0) return ScriptedResponse::message(404, QStringLiteral("Bank account not found"));

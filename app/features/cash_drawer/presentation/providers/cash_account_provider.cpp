@@ -54,8 +54,21 @@ QList<BankAccountModel> CashAccountState::activeBankAccounts() const {
   return active;
 }
 
-// The holds of one load: the holder's (a reset loses it) and the latest-request
-// hold of each part it answers for.
+// The answers of the loads as changes of the state.
+void CashAccountNotifier::putEntries(CashAccountState::Changes& changes, SafeTransactionsResponseModel& page) {
+  changes.safeTransactions = std::move(page.transactions);
+  changes.currentPage = page.currentPage;
+  changes.totalPages = page.totalPages;
+  changes.totalCount = page.totalCount;
+}
+
+void CashAccountNotifier::putBankAccounts(CashAccountState::Changes& changes, QList<BankAccountModel>& accounts) {
+  changes.bankAccounts = std::move(accounts);
+  changes.bankAccountsLoaded = true;
+}
+
+// The holds of a safe-data load: the holder's (a reset loses it) and the
+// latest-request hold of each part it answers for.
 struct CashAccountNotifier::Loads {
   OperationGuard alive;
   OperationGuard safe;  // balance: lost once a newer safe-data load starts
@@ -140,16 +153,8 @@ QCoro::Task<> CashAccountNotifier::runSafeLoad(CashAccountNotifier* self, std::s
       changes.errorMessage = ErrorText::userMessage(failure);
     } else {
       changes.safeBalance = *balance;
-      if (!loads->entries.lost()) {
-        changes.safeTransactions = entries->transactions;
-        changes.currentPage = entries->currentPage;
-        changes.totalPages = entries->totalPages;
-        changes.totalCount = entries->totalCount;
-      }
-      if (!loads->banks.lost()) {
-        changes.bankAccounts = *banks;
-        changes.bankAccountsLoaded = true;
-      }
+      if (!loads->entries.lost()) putEntries(changes, *entries);
+      if (!loads->banks.lost()) putBankAccounts(changes, *banks);
     }
   } else {
     changes.errorMessage = self->state().errorMessage;
@@ -160,75 +165,48 @@ QCoro::Task<> CashAccountNotifier::runSafeLoad(CashAccountNotifier* self, std::s
 QCoro::Task<> CashAccountNotifier::filterSafeTransactions(std::optional<QString> dateFrom,
                                                           std::optional<QString> dateTo,
                                                           std::optional<QString> locationId, QString selectedFilter) {
-  auto loads = std::make_shared<Loads>();
-  loads->alive = guard();
-  loads->entries = guard(m_entryRequests);
+  OperationGuard alive = guard();
+  OperationGuard latest = guard(m_entryRequests);
   CashAccountState::Changes changes;
   changes.dateFrom = dateFrom;
   changes.dateTo = dateTo;
   changes.selectedFilter = std::move(selectedFilter);
   loadStarted(std::move(changes));
-  return runEntriesLoad(this, std::move(loads), std::move(dateFrom), std::move(dateTo), std::move(locationId));
+  return runPartLoad(this, std::move(alive), std::move(latest),
+                     m_repository->getSafeTransactions(dateFrom, dateTo, locationId), &putEntries);
 }
 
-QCoro::Task<> CashAccountNotifier::runEntriesLoad(CashAccountNotifier* self, std::shared_ptr<Loads> loads,
-                                                  std::optional<QString> dateFrom, std::optional<QString> dateTo,
-                                                  std::optional<QString> locationId) {
-  const std::shared_ptr<CashAccountRepository> repository = self->m_repository;
+template <class T>
+QCoro::Task<> CashAccountNotifier::runPartLoad(CashAccountNotifier* self, OperationGuard alive, OperationGuard latest,
+                                               QCoro::Task<T> call, void (*apply)(CashAccountState::Changes&, T&)) {
   std::exception_ptr failure;
-  std::optional<SafeTransactionsResponseModel> entries;
+  std::optional<T> answer;
   try {
-    entries = co_await repository->getSafeTransactions(dateFrom, dateTo, locationId);
+    answer = co_await std::move(call);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (loads->alive.lost()) co_return;
+  if (alive.lost()) co_return;
   CashAccountState::Changes changes;
   changes.isLoading = self->loadEnded();
-  if (loads->entries.lost()) {
+  if (latest.lost()) {
+    // A newer request of this part answers instead.
     changes.errorMessage = self->state().errorMessage;
   } else if (failure) {
     changes.errorMessage = ErrorText::userMessage(failure);
   } else {
-    changes.safeTransactions = entries->transactions;
-    changes.currentPage = entries->currentPage;
-    changes.totalPages = entries->totalPages;
-    changes.totalCount = entries->totalCount;
+    apply(changes, *answer);
   }
   self->setState(self->state().copyWith(changes));
 }
 
 QCoro::Task<> CashAccountNotifier::loadBankAccounts(std::optional<bool> includeInactive) {
   m_includeInactive = includeInactive.value_or(m_includeInactive);
-  auto loads = std::make_shared<Loads>();
-  loads->alive = guard();
-  loads->banks = guard(m_bankRequests);
+  OperationGuard alive = guard();
+  OperationGuard latest = guard(m_bankRequests);
   loadStarted({});
-  return runBankLoad(this, std::move(loads), m_includeInactive);
-}
-
-QCoro::Task<> CashAccountNotifier::runBankLoad(CashAccountNotifier* self, std::shared_ptr<Loads> loads,
-                                               bool includeInactive) {
-  const std::shared_ptr<CashAccountRepository> repository = self->m_repository;
-  std::exception_ptr failure;
-  std::optional<QList<BankAccountModel>> banks;
-  try {
-    banks = co_await repository->listBankAccounts(includeInactive);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (loads->alive.lost()) co_return;
-  CashAccountState::Changes changes;
-  changes.isLoading = self->loadEnded();
-  if (loads->banks.lost()) {
-    changes.errorMessage = self->state().errorMessage;
-  } else if (failure) {
-    changes.errorMessage = ErrorText::userMessage(failure);
-  } else {
-    changes.bankAccounts = *banks;
-    changes.bankAccountsLoaded = true;
-  }
-  self->setState(self->state().copyWith(changes));
+  return runPartLoad(this, std::move(alive), std::move(latest), m_repository->listBankAccounts(m_includeInactive),
+                     &putBankAccounts);
 }
 
 template <class T>

@@ -27,6 +27,7 @@
 #include "features/cash_drawer/data/models/cash_account_model.h"
 #include "features/cash_drawer/data/models/safe_balance_model.h"
 #include "features/cash_drawer/data/models/safe_transaction_model.h"
+#include "features/cash_drawer/data/models/safe_transactions_response_model.h"
 #include "features/cash_drawer/data/models/transfer_result_model.h"
 
 #include "core/providers/provider.h"
@@ -138,10 +139,13 @@ class CashAccountNotifier : public StateNotifier<CashAccountState> {
   static QCoro::Task<> runSafeLoad(CashAccountNotifier* self, std::shared_ptr<Loads> loads,
                                    std::optional<QString> locationId, std::optional<QString> dateFrom,
                                    std::optional<QString> dateTo);
-  static QCoro::Task<> runEntriesLoad(CashAccountNotifier* self, std::shared_ptr<Loads> loads,
-                                      std::optional<QString> dateFrom, std::optional<QString> dateTo,
-                                      std::optional<QString> locationId);
-  static QCoro::Task<> runBankLoad(CashAccountNotifier* self, std::shared_ptr<Loads> loads, bool includeInactive);
+  // One part's load (the entries, the bank accounts): its answer applied when
+  // it is still the latest request of that part.
+  template <class T>
+  static QCoro::Task<> runPartLoad(CashAccountNotifier* self, OperationGuard alive, OperationGuard latest,
+                                   QCoro::Task<T> call, void (*apply)(CashAccountState::Changes&, T&));
+  static void putEntries(CashAccountState::Changes& changes, SafeTransactionsResponseModel& page);
+  static void putBankAccounts(CashAccountState::Changes& changes, QList<BankAccountModel>& accounts);
   // The steps every bank-account change shares around its request: the reply,
   // or none after a failure.
   template <class T>

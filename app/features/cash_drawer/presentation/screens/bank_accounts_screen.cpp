@@ -91,11 +91,6 @@ BankAccountsScreen::BankAccountsScreen(ProviderContainer& container, AppRouter& 
   m_body = new AsyncView(std::move(states), this);
   layout->addWidget(m_body, 1);
 
-  auto* scroll = new QScrollArea(m_body);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 16, 16, 24);
@@ -141,9 +136,7 @@ BankAccountsScreen::BankAccountsScreen(ProviderContainer& container, AppRouter& 
   m_emptyAdd = addButton;
   column->addWidget(empty);
   column->addStretch();
-  auto* wrapper = new ResponsiveContentWrapper(page);
-  scroll->setWidget(wrapper);
-  wrapper->setAutoFillBackground(false);  // setWidget turns it on
+  QScrollArea* scroll = CashAccountParts::scrollArea(page, true, m_body);
   m_body->setContentPage(scroll);
   new PullToRefresh(
       scroll,

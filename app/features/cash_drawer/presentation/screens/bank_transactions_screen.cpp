@@ -2,6 +2,7 @@
 
 #include "features/cash_drawer/domain/cash_account_repository.h"
 #include "features/cash_drawer/presentation/utils/cash_account_texts.h"
+#include "features/cash_drawer/presentation/widgets/cash_account_parts.h"
 #include "features/cash_drawer/presentation/widgets/ledger_entry_list.h"
 
 #include "core/errors/error_text.h"
@@ -74,11 +75,6 @@ BankTransactionsScreen::BankTransactionsScreen(ProviderContainer& container, App
   m_bar = new CustomAppBar(container, bar, this);
   layout->addWidget(m_bar);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 16, 16, 24);
@@ -149,9 +145,7 @@ BankTransactionsScreen::BankTransactionsScreen(ProviderContainer& container, App
   m_entries->setContentPage(m_list);
   column->addWidget(m_entries);
   column->addStretch();
-  auto* wrapper = new ResponsiveContentWrapper(page);
-  scroll->setWidget(wrapper);
-  wrapper->setAutoFillBackground(false);  // setWidget turns it on
+  QScrollArea* scroll = CashAccountParts::scrollArea(page, true, this);
   layout->addWidget(scroll, 1);
   new PullToRefresh(
       scroll, [this] { reload(); }, this);

@@ -2,6 +2,7 @@
 
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/cash_drawer/presentation/providers/owner_handover_provider.h"
+#include "features/cash_drawer/presentation/widgets/cash_account_parts.h"
 #include "features/cash_drawer/presentation/widgets/owner_acknowledge_dialog.h"
 #include "features/cash_drawer/presentation/widgets/owner_handover_card.h"
 
@@ -151,11 +152,6 @@ OwnerHandoverListScreen::OwnerHandoverListScreen(ProviderContainer& container, Q
   m_pending->setEmptyPage(emptyView(m_pending, LineIcon::checkCircle, QStringLiteral("No Pending Handovers"),
                                     QStringLiteral("All cash handovers from branches have been acknowledged."),
                                     m_dark));
-  auto* scroll = new QScrollArea(m_pending);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 16, 16, 24);
@@ -186,9 +182,7 @@ OwnerHandoverListScreen::OwnerHandoverListScreen(ProviderContainer& container, Q
   m_pendingList->setOnActivated([this](int row) { openPending(row); });
   column->addWidget(m_pendingList);
   column->addStretch();
-  auto* wrapper = new ResponsiveContentWrapper(page);
-  scroll->setWidget(wrapper);
-  wrapper->setAutoFillBackground(false);  // setWidget turns it on
+  QScrollArea* scroll = CashAccountParts::scrollArea(page, true, m_pending);
   m_pending->setContentPage(scroll);
   m_pages->addWidget(m_pending);
 

@@ -139,15 +139,7 @@ SafeAccountScreen::SafeAccountScreen(ProviderContainer& container, AppRouter& ro
   m_body = new AsyncView(std::move(states), this);
   layout->addWidget(m_body, 1);
 
-  m_scroll = new QScrollArea(m_body);
-  m_scroll->setObjectName(QStringLiteral("safeScroll"));
-  m_scroll->setWidgetResizable(true);
-  m_scroll->setFrameShape(QFrame::NoFrame);
-  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_scroll->viewport()->setAutoFillBackground(false);
   auto* page = new QWidget;
-  page->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(16, 16, 16, 24);
   column->setSpacing(14);
@@ -210,9 +202,10 @@ SafeAccountScreen::SafeAccountScreen(ProviderContainer& container, AppRouter& ro
       page);
   column->addWidget(m_entries);
   column->addStretch();
-  auto* wrapper = new ResponsiveContentWrapper(page);
-  m_scroll->setWidget(wrapper);
-  wrapper->setAutoFillBackground(false);  // setWidget turns it on
+  m_scroll = CashAccountParts::scrollArea(page, true, m_body);
+  m_scroll->setObjectName(QStringLiteral("safeScroll"));
+  // Always there, so the page can be pulled even when it fits.
+  m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_body->setContentPage(m_scroll);
   // A pull at the top reloads; the pull's spinner is the list's own.
   new PullToRefresh(

@@ -7,6 +7,7 @@
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/global_keys.h"
+#include "core/utils/responsive_layout.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
@@ -15,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -107,6 +109,18 @@ QWidget* restrictedPage(ProviderContainer& container, const QString& line, bool 
   column->addWidget(
       CentredColumn::build(page, {new IconView(LineIcon::padlock, PanelParts::mutedText(isDark), 56), text}), 1);
   return page;
+}
+
+QScrollArea* scrollArea(QWidget* content, bool centred, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  QWidget* held = centred ? new ResponsiveContentWrapper(content) : content;
+  scroll->setWidget(held);
+  held->setAutoFillBackground(false);  // setWidget turns it on
+  return scroll;
 }
 
 void snack(const QString& text, Outcome outcome) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class ProviderContainer;
+class QScrollArea;
 class QWidget;
 
 namespace CashAccountParts {
@@ -21,6 +22,11 @@ namespace CashAccountParts {
 [[nodiscard]] bool ownerOrAdmin(ProviderContainer& container);
 // The app bar "Access Restricted" and, centred, a grey padlock over the line.
 [[nodiscard]] QWidget* restrictedPage(ProviderContainer& container, const QString& line, bool isDark, QWidget* parent);
+
+// A scrolling area over `content` that paints no background of its own, so the
+// page's or the sheet's shows through; `centred`: the content kept within the
+// content width and centred (a page), else as wide as the area (a sheet).
+[[nodiscard]] QScrollArea* scrollArea(QWidget* content, bool centred, QWidget* parent);
 
 enum class Outcome { success, failure, refusal };
 // A snack bar on the root host for 4 s: green for a success, red for a failure,

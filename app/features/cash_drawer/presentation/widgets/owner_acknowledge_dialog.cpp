@@ -1,6 +1,7 @@
 #include "features/cash_drawer/presentation/widgets/owner_acknowledge_dialog.h"
 
 #include "features/cash_drawer/presentation/providers/owner_handover_provider.h"
+#include "features/cash_drawer/presentation/widgets/cash_account_parts.h"
 #include "features/cash_drawer/presentation/widgets/owner_handover_card.h"
 #include "features/cash_drawer/presentation/widgets/variance_indicator_widget.h"
 
@@ -54,14 +55,8 @@ OwnerAcknowledgeDialog::OwnerAcknowledgeDialog(ProviderContainer& container, QSt
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 10, 0, 0);
   outer->addWidget(new DragHandle(isDark, this), 0, Qt::AlignHCenter);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* body = new QWidget(scroll);
-  scroll->setWidget(body);
-  body->setAutoFillBackground(false);  // setWidget turns it on
+  auto* body = new QWidget;
+  QScrollArea* scroll = CashAccountParts::scrollArea(body, false, this);
   outer->addWidget(scroll, 1);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(24, 8, 24, 24);

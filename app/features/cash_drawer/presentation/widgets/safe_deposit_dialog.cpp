@@ -193,22 +193,12 @@ bool SafeDepositDialog::canSubmit() const {
 }
 
 QCoro::Task<> SafeDepositDialog::submit(QPointer<SafeDepositDialog> self) {
-  if (!self || self->cashState().isTransferring) co_return;
-  if (self->notice()) self->notice()->clear();
-  if (!self->validateFields()) co_return;
+  if (!self || !self->readyToSubmit()) co_return;
   const bool fromBank = self->m_source == kBankWithdrawal;
   std::optional<BankAccountModel> account;
   if (fromBank) {
-    if (!self->chosenBankId()) {
-      self->report(QStringLiteral("Please select the source bank account."), CashAccountParts::Outcome::refusal);
-      co_return;
-    }
-    account = self->chosenActiveAccount();
-    if (!account) {
-      self->report(QStringLiteral("Selected bank account is unavailable or archived."),
-                   CashAccountParts::Outcome::refusal);
-      co_return;
-    }
+    account = self->chosenOrRefuse(QStringLiteral("Please select the source bank account."));
+    if (!account) co_return;
   }
   const double amount = CashAccountTexts::positiveAmount(self->amountField()->text()).value_or(0.0);
   const std::optional<QString> notes = self->trimmedNotes();

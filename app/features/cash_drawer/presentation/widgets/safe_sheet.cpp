@@ -35,14 +35,8 @@ SafeSheet::SafeSheet(ProviderContainer& container, SafeSheetArgs args, bool isDa
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 10, 0, 0);
   outer->addWidget(new DragHandle(isDark, this), 0, Qt::AlignHCenter);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* body = new QWidget(scroll);
-  scroll->setWidget(body);
-  body->setAutoFillBackground(false);  // setWidget turns it on
+  auto* body = new QWidget;
+  QScrollArea* scroll = CashAccountParts::scrollArea(body, false, this);
   outer->addWidget(scroll, 1);
   m_scroll = scroll;
   m_body = body;
@@ -254,6 +248,24 @@ bool SafeSheet::validateFields() {
 void SafeSheet::report(const QString& text, CashAccountParts::Outcome outcome) {
   CashAccountParts::snack(text, outcome);
   if (m_notice) m_notice->say(text, outcome);
+}
+
+bool SafeSheet::readyToSubmit() {
+  if (cashState().isTransferring) return false;
+  if (m_notice) m_notice->clear();
+  return validateFields();
+}
+
+std::optional<BankAccountModel> SafeSheet::chosenOrRefuse(const QString& missingText) {
+  if (!m_chosenBankId) {
+    report(missingText, CashAccountParts::Outcome::refusal);
+    return std::nullopt;
+  }
+  std::optional<BankAccountModel> account = chosenActiveAccount();
+  if (!account) {
+    report(QStringLiteral("Selected bank account is unavailable or archived."), CashAccountParts::Outcome::refusal);
+  }
+  return account;
 }
 
 void SafeSheet::finishMovement(const QString& successText) {

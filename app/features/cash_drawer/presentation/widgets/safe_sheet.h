@@ -78,6 +78,12 @@ class SafeSheet : public SurfacePanel {
   [[nodiscard]] bool validateFields();
   // The refusal or failure as a snack bar and in the sheet.
   void report(const QString& text, CashAccountParts::Outcome outcome);
+  // The start of a submit: the notice cleared and the field checks run; false
+  // (nothing to send) while a movement is out or a check fails.
+  [[nodiscard]] bool readyToSubmit();
+  // The chosen account among the active accounts now; none after an amber
+  // refusal: `missingText` when nothing is chosen, or "unavailable or archived".
+  [[nodiscard]] std::optional<BankAccountModel> chosenOrRefuse(const QString& missingText);
   // After an accepted movement: closes the sheet, runs the opener's callback,
   // shows the green snack bar and, when the refresh afterwards failed, a warning.
   void finishMovement(const QString& successText);

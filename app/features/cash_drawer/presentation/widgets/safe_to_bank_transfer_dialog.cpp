@@ -40,19 +40,10 @@ bool SafeToBankTransferDialog::canSubmit() const {
 }
 
 QCoro::Task<> SafeToBankTransferDialog::submit(QPointer<SafeToBankTransferDialog> self) {
-  if (!self || self->cashState().isTransferring) co_return;
-  if (self->notice()) self->notice()->clear();
-  if (!self->validateFields()) co_return;
-  if (!self->chosenBankId()) {
-    self->report(QStringLiteral("Please select a destination bank account."), CashAccountParts::Outcome::refusal);
-    co_return;
-  }
-  const std::optional<BankAccountModel> account = self->chosenActiveAccount();
-  if (!account) {
-    self->report(QStringLiteral("Selected bank account is unavailable or archived."),
-                 CashAccountParts::Outcome::refusal);
-    co_return;
-  }
+  if (!self || !self->readyToSubmit()) co_return;
+  const std::optional<BankAccountModel> account =
+      self->chosenOrRefuse(QStringLiteral("Please select a destination bank account."));
+  if (!account) co_return;
   const double amount = CashAccountTexts::positiveAmount(self->amountField()->text()).value_or(0.0);
   const std::optional<QString> notes = self->trimmedNotes();
   const std::optional<QString> branch = self->branchId();
