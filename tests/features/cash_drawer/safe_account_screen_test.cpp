@@ -163,13 +163,18 @@ TEST_F(SafeScreenTest, PeriodsAndTheirEmptyTexts) {
   EXPECT_FALSE(s->rangeChip()->isActive());
   // 53 matching entries: the count says so over the first 20.
   QJsonArray twenty;
-  for (int i = 0; i < 20; ++i) twenty.append(entryJson(i));
+  for (int i = 0; i < 19; ++i) twenty.append(entryJson(i));
+  twenty.append(QJsonObject{{"id", "undated"}, {"amount", 5}});  // neither date nor poster
   backend.onJson("GET", kSafeEntries, 200,
                  QJsonObject{{"data", QJsonObject{{"transactions", twenty}, {"totalCount", 53}, {"totalPages", 3}}}});
   QTest::mouseClick(s->presetChip(QStringLiteral("month")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitForValue(
       "the count", [&] { return s->countLabel()->text(); }, QStringLiteral("53 records")));
   EXPECT_EQ(s->transactionList()->list()->model()->rowCount(), 20);
+  LedgerEntryListModel* rows = s->transactionList()->list()->entryModel();
+  EXPECT_EQ(rows->timeLineOf(rows->at(19)), "Recorded by System");
+  EXPECT_EQ(rows->descriptionOf(rows->at(19)), "Safe Deposit");
+  EXPECT_EQ(rows->timeLineOf(rows->at(0)), "Mar 08, 2026 • 01:45 AM");
 }
 
 TEST_F(SafeScreenTest, TheBankCardFollowsTheActiveAccounts) {
