@@ -170,6 +170,9 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::bed:
     case LineIcon::sparkles:
     case LineIcon::funnel:
+    case LineIcon::chatBubbles:
+    case LineIcon::shoppingBag:
+    case LineIcon::arrowRightCircle:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -291,6 +294,28 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
     case LineIcon::funnel:
       p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(14, 12.5), QPointF(14, 19.5),
                                QPointF(10, 17.5), QPointF(10, 12.5)}));
+      break;
+    case LineIcon::chatBubbles: {
+      // The front bubble at the bottom left, the one behind it peeking out above.
+      QPainterPath front;
+      front.addRoundedRect(QRectF(2.5, 9, 13, 9), 3, 3);
+      p.drawPath(front);
+      p.drawPolyline(QPolygonF({QPointF(5.5, 18), QPointF(4.5, 21.5), QPointF(9, 18)}));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 6), QPointF(8.5, 5), QPointF(10.5, 3), QPointF(19.5, 3), QPointF(21.5, 5),
+                                QPointF(21.5, 11), QPointF(19.5, 13), QPointF(18.5, 13)}));
+      p.drawLine(QPointF(19.5, 13), QPointF(20.5, 16));
+      break;
+    }
+    case LineIcon::shoppingBag:
+      p.drawPolygon(QPolygonF({QPointF(5, 8), QPointF(19, 8), QPointF(20, 21), QPointF(4, 21)}));
+      p.drawArc(QRectF(8.5, 3, 7, 9), 0, 180 * 16);
+      p.drawLine(QPointF(8.5, 7.5), QPointF(8.5, 11));
+      p.drawLine(QPointF(15.5, 7.5), QPointF(15.5, 11));
+      break;
+    case LineIcon::arrowRightCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
+      p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);

@@ -79,6 +79,9 @@ struct DemoStore {
   // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
   // the bookings' routes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
+  // The next ten scheduled or confirmed appointments, each populated, earliest
+  // first (set by installAppointmentRoutes). Called without `mutex` held.
+  std::function<QJsonArray()> upcomingAppointments;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -178,6 +181,17 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // delete, reactivation, share links and the conversion into an invoice of the
 // invoice routes (after the customer and invoice routes).
 void installQuotationRoutes(TestBackend& backend, DemoStore& store);
+// The appointments: 36 seeded for the demo customers over this month and the
+// next, the paged and filtered list, one appointment and its change log,
+// create, update, status, delete and share links (after the customer routes,
+// which populate them).
+void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
+// The repair jobs: thirty seeded ("REP-0001" to "REP-0030") over every job and
+// payment status, the paged and filtered list, one job, create (numbered from
+// "REP-0031", its totals worked out as the intake does), update, deactivate,
+// the audit log and share links; and the business's repair presets (after the
+// business and customer routes).
+void installRepairRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

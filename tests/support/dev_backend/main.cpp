@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
+  installAppointmentRoutes(backend, store);
+  installRepairRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
