@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
+  installStockTransferRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
