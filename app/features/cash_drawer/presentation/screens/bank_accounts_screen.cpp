@@ -65,19 +65,9 @@ BankAccountsScreen::BankAccountsScreen(ProviderContainer& container, AppRouter& 
         this));
     return;
   }
-  CustomAppBarOptions bar;
-  bar.title = QStringLiteral("Bank Accounts");
-  QPointer<BankAccountsScreen> self(this);
-  const QColor iconColor = PanelParts::strongText(m_dark);
-  bar.actions = makeAppBarActions({[self, iconColor]() -> QWidget* {
-    auto* button = new AppIconButton(QStringLiteral("Add Bank Account"), LineIcon::plus, iconColor, 40, 22);
-    button->setObjectName(QStringLiteral("addBankAccount"));
-    QObject::connect(button, &QAbstractButton::clicked, button, [self] {
-      if (self) self->openAddDialog();
-    });
-    return button;
-  }});
-  layout->addWidget(new CustomAppBar(container, bar, this));
+  layout->addWidget(CashAccountParts::appBar(container, QStringLiteral("Bank Accounts"),
+                                             QStringLiteral("Add Bank Account"), LineIcon::plus,
+                                             QStringLiteral("addBankAccount"), this, [this] { openAddDialog(); }));
 
   AsyncView::Options states;
   states.isDark = m_dark;

@@ -60,19 +60,9 @@ BankTransactionsScreen::BankTransactionsScreen(ProviderContainer& container, App
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  CustomAppBarOptions bar;
-  bar.title = m_account.accountName;
-  QPointer<BankTransactionsScreen> self(this);
-  const QColor iconColor = PanelParts::strongText(m_dark);
-  bar.actions = makeAppBarActions({[self, iconColor]() -> QWidget* {
-    auto* button = new AppIconButton(QStringLiteral("Refresh Statement"), LineIcon::refresh, iconColor, 40, 22);
-    button->setObjectName(QStringLiteral("statementRefresh"));
-    QObject::connect(button, &QAbstractButton::clicked, button, [self] {
-      if (self) self->reload();
-    });
-    return button;
-  }});
-  m_bar = new CustomAppBar(container, bar, this);
+  m_bar = static_cast<CustomAppBar*>(
+      CashAccountParts::appBar(container, m_account.accountName, QStringLiteral("Refresh Statement"), LineIcon::refresh,
+                               QStringLiteral("statementRefresh"), this, [this] { reload(); }));
   layout->addWidget(m_bar);
 
   auto* page = new QWidget;

@@ -115,19 +115,10 @@ SafeAccountScreen::SafeAccountScreen(ProviderContainer& container, AppRouter& ro
   m_dateFrom = today.dateFrom;
   m_dateTo = today.dateTo;
 
-  CustomAppBarOptions bar;
-  bar.title = QStringLiteral("Cash Vault & Safe");
+  layout->addWidget(CashAccountParts::appBar(container, QStringLiteral("Cash Vault & Safe"), QStringLiteral("Refresh"),
+                                             LineIcon::refresh, QStringLiteral("safeRefresh"), this,
+                                             [this] { reload(); }));
   QPointer<SafeAccountScreen> self(this);
-  const QColor iconColor = PanelParts::strongText(m_dark);
-  bar.actions = makeAppBarActions({[self, iconColor]() -> QWidget* {
-    auto* button = new AppIconButton(QStringLiteral("Refresh"), LineIcon::refresh, iconColor, 40, 22);
-    button->setObjectName(QStringLiteral("safeRefresh"));
-    QObject::connect(button, &QAbstractButton::clicked, button, [self] {
-      if (self) self->reload();
-    });
-    return button;
-  }});
-  layout->addWidget(new CustomAppBar(container, bar, this));
 
   AsyncView::Options states;
   states.isDark = m_dark;

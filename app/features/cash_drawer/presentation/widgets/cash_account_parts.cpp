@@ -8,12 +8,14 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/global_keys.h"
 #include "core/utils/responsive_layout.h"
+#include "core/widgets/app_icon_button.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -109,6 +111,23 @@ QWidget* restrictedPage(ProviderContainer& container, const QString& line, bool 
   column->addWidget(
       CentredColumn::build(page, {new IconView(LineIcon::padlock, PanelParts::mutedText(isDark), 56), text}), 1);
   return page;
+}
+
+QWidget* appBar(ProviderContainer& container, const QString& title, const QString& actionName, LineIcon icon,
+                const QString& actionObjectName, QWidget* owner, std::function<void()> onAction) {
+  CustomAppBarOptions bar;
+  bar.title = title;
+  QPointer<QWidget> alive(owner);
+  const QColor iconColor = PanelParts::strongText(PanelParts::isDark(owner));
+  bar.actions = makeAppBarActions({[=]() -> QWidget* {
+    auto* button = new AppIconButton(actionName, icon, iconColor, 40, 22);
+    button->setObjectName(actionObjectName);
+    QObject::connect(button, &QAbstractButton::clicked, button, [alive, onAction] {
+      if (alive && onAction) onAction();
+    });
+    return button;
+  }});
+  return new CustomAppBar(container, bar, owner);
 }
 
 QScrollArea* scrollArea(QWidget* content, bool centred, QWidget* parent) {

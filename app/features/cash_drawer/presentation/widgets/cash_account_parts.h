@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ProviderContainer;
 class QScrollArea;
 class QWidget;
@@ -22,6 +24,11 @@ namespace CashAccountParts {
 [[nodiscard]] bool ownerOrAdmin(ProviderContainer& container);
 // The app bar "Access Restricted" and, centred, a grey padlock over the line.
 [[nodiscard]] QWidget* restrictedPage(ProviderContainer& container, const QString& line, bool isDark, QWidget* parent);
+// A screen's app bar: its title and one action button (an icon named as it
+// does), which runs `onAction` while `owner` is there.
+[[nodiscard]] QWidget* appBar(ProviderContainer& container, const QString& title, const QString& actionName,
+                              LineIcon icon, const QString& actionObjectName, QWidget* owner,
+                              std::function<void()> onAction);
 
 // A scrolling area over `content` that paints no background of its own, so the
 // page's or the sheet's shows through; `centred`: the content kept within the
