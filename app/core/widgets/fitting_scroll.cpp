@@ -1,0 +1,18 @@
+#include "core/widgets/fitting_scroll.h"
+
+#include <QEvent>
+
+FittingScroll::FittingScroll(QWidget* parent) : QScrollArea(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize FittingScroll::sizeHint() const {
+  return widget() ? widget()->sizeHint() + QSize(0, 2) : QScrollArea::sizeHint();
+}
+
+bool FittingScroll::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+  return QScrollArea::eventFilter(watched, event);
+}
