@@ -50,7 +50,6 @@ void routesLocationsSeed(LocationData& d) {
       line(kDemoMainBranch, "s5", glass, -3, 0, 0, 100),   line(kDemoWarehouse, "s6", cable, 300, 50, 20, 340),
       line(kDemoWarehouse, "s7", charger, 3, 10, 0, 2150), line(kDemoWarehouse, "s8", rice, 80.25, 20, 0, 620),
   };
-  };
 }
 
 bool inLocation(const QJsonObject& stock, const QString& location) {
