@@ -6,12 +6,11 @@
 #include "features/grn/presentation/utils/grn_detail_rules.h"
 
 #include "core/utils/json_reader.h"
+#include "support/time_zone.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <variant>
 
 namespace {
@@ -344,22 +343,14 @@ TEST(GrnDetailRules, TheCardsTexts) {
 }
 
 TEST(GrnDetailRules, TimesReadInSriLankaWhateverTheMachinesZone) {
-  const QByteArray before = qgetenv("TZ");
   const std::optional<QDateTime> instant = JsonReader::parseInstant(QStringLiteral("2026-03-01T19:30:00.000Z"));
   const std::optional<QDateTime> bareDay = JsonReader::parseInstant(QStringLiteral("2026-03-01"));
   for (const char* zone : {"UTC", "America/New_York", "Asia/Tokyo"}) {
-    qputenv("TZ", zone);
-    tzset();
+    const testenv::ZoneScope machine(zone);
     EXPECT_EQ(R::receiptTime(instant), "Mar 02, 2026, 01:00 AM") << zone;
     EXPECT_EQ(R::dayText(bareDay, "MMM dd, yyyy"), "Mar 01, 2026") << zone;
     EXPECT_EQ(R::paymentTime(instant), "02 Mar 2026, 01:00 AM") << zone;
   }
-  if (before.isEmpty()) {
-    qunsetenv("TZ");
-  } else {
-    qputenv("TZ", before);
-  }
-  tzset();
   EXPECT_EQ(R::receiptTime(std::nullopt), "N/A");
   EXPECT_EQ(R::paymentTime(std::nullopt), "-");
 }
