@@ -80,6 +80,23 @@ bool grnsWalkCardSays(GrnApprovalScreen* queue, const QString& start) {
   return false;
 }
 
+// The menu's "Goods Received (GRN)": the list, shown.
+GrnsScreen* grnsWalkOpenList(DemoPosFlow& flow) {
+  NavigationDrawerItem* entry = nullptr;
+  if (!testui::waitUntil(
+          [&] { return (entry = posflow::entryNamed(flow, QStringLiteral("Goods Received (GRN)"))) != nullptr; })) {
+    return nullptr;
+  }
+  QTest::mouseClick(entry, Qt::LeftButton);
+  if (!flow.at("/grns")) return nullptr;
+  GrnsScreen* list = nullptr;
+  const bool shown = testui::waitUntil([&] {
+    list = flow.currentPage<GrnsScreen>();
+    return list && list->shownBody() == QLatin1String("list");
+  });
+  return shown ? list : nullptr;
+}
+
 GrnApprovalScreen* grnsWalkQueue(DemoPosFlow& flow) {
   GrnApprovalScreen* queue = nullptr;
   const bool shown = testui::waitUntil([&] {
@@ -95,16 +112,8 @@ TEST(GrnsWalkTest, TheOwnerFiltersTheListAndApprovesTheWaitingNote) {
   if (::testing::Test::HasFatalFailure()) return;
 
   // 1. The menu opens the list: the first page, numbered 20 down, and the one waiting.
-  NavigationDrawerItem* entry = nullptr;
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return (entry = posflow::entryNamed(*flow, QStringLiteral("Goods Received (GRN)"))) != nullptr; }));
-  QTest::mouseClick(entry, Qt::LeftButton);
-  ASSERT_TRUE(flow->at("/grns"));
-  GrnsScreen* list = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    list = flow->currentPage<GrnsScreen>();
-    return list && list->shownBody() == QLatin1String("list");
-  }));
+  GrnsScreen* list = grnsWalkOpenList(*flow);
+  ASSERT_NE(list, nullptr);
   EXPECT_EQ(flow->backend.requestsTo("GET", "/api/v1/grns").front().query, "page=1&limit=20");
   ASSERT_EQ(list->listModel()->noteCount(), 20);
   EXPECT_EQ(list->listModel()->index(0).data(GrnListModel::RowNumberRole).toInt(), 20);
@@ -264,16 +273,8 @@ TEST(GrnsWalkTest, ANotesWayFromSubmissionToApprovalPaymentsAndCancellation) {
   if (::testing::Test::HasFatalFailure()) return;
 
   // 1. The clerk opens the draft from the list and submits it with a drawer payout.
-  NavigationDrawerItem* entry = nullptr;
-  ASSERT_TRUE(testui::waitUntil(
-      [&] { return (entry = posflow::entryNamed(*flow, QStringLiteral("Goods Received (GRN)"))) != nullptr; }));
-  QTest::mouseClick(entry, Qt::LeftButton);
-  ASSERT_TRUE(flow->at("/grns"));
-  GrnsScreen* list = nullptr;
-  ASSERT_TRUE(testui::waitUntil([&] {
-    list = flow->currentPage<GrnsScreen>();
-    return list && list->shownBody() == QLatin1String("list");
-  }));
+  GrnsScreen* list = grnsWalkOpenList(*flow);
+  ASSERT_NE(list, nullptr);
   testui::waitForRest(flow->root, 1000);
   ASSERT_EQ(list->listModel()->noteAt(0).grnNumber, "GRN-0030");
   QListView* rows = list->listView();

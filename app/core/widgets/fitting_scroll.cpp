@@ -8,6 +8,12 @@ FittingScroll::FittingScroll(QWidget* parent) : QScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void FittingScroll::setContent(QWidget* content) {
+  setWidget(content);
+  content->setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+}
+
 QSize FittingScroll::sizeHint() const {
   return widget() ? widget()->sizeHint() + QSize(0, 2) : QScrollArea::sizeHint();
 }

@@ -10,6 +10,9 @@ class FittingScroll : public QScrollArea {
  public:
   explicit FittingScroll(QWidget* parent = nullptr);
 
+  // Scrolls the content, the page's own background showing through both.
+  void setContent(QWidget* content);
+
   [[nodiscard]] QSize sizeHint() const override;
 
  protected:

@@ -18,8 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <variant>
 
 namespace {
 
@@ -468,6 +471,30 @@ int grnDemoPaymentIndex(const QJsonArray& payments, const QString& id) {
   return -1;
 }
 
+// Runs `edit` on the stored note of the id under the store's lock and stores
+// the note it leaves: the note as stored, or the refusal (404 for an unknown
+// note, or edit's own).
+using GrnDemoEdit = std::function<std::optional<ScriptedResponse>(QJsonObject& note)>;
+std::variant<QJsonObject, ScriptedResponse> grnDemoEditNote(DemoStore& store, GrnDemo& d, const QString& id,
+                                                            const GrnDemoEdit& edit) {
+  std::scoped_lock lock(store.mutex);
+  const int at = grnDemoIndex(d.notes, id);
+  if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+  QJsonObject note = d.notes.at(at).toObject();
+  if (std::optional<ScriptedResponse> refused = edit(note)) return *refused;
+  d.notes.replace(at, note);
+  return note;
+}
+
+// An amount of a payment that leaves `balance` and may be at most it (0.001 of slack).
+std::optional<ScriptedResponse> grnDemoPaymentRefusal(double amount, double balance) {
+  if (!(amount > 0)) return ScriptedResponse::message(400, QStringLiteral("Enter a valid payment amount"));
+  if (amount > balance + kGrnPaidTolerance) {
+    return ScriptedResponse::message(400, QStringLiteral("Amount exceeds remaining balance"));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void installGrnRoutes(TestBackend& backend, DemoStore& store) {
@@ -652,12 +679,7 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
     const QJsonObject who = grnDemoWho(caller.isEmpty() ? s->owner : caller);
     const bool posts = grnDemoMayApprove(caller);
     const QJsonObject body = r.json().toObject();
-    QJsonObject note;
-    {
-      std::scoped_lock lock(s->mutex);
-      const int at = grnDemoIndex(data->notes, id);
-      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
-      note = data->notes.at(at).toObject();
+    const auto edited = grnDemoEditNote(*s, *data, id, [&](QJsonObject& note) -> std::optional<ScriptedResponse> {
       const QString status = note.value("status").toString();
       if (status != QLatin1String("DRAFT") && status != QLatin1String("REJECTED")) {
         return ScriptedResponse::message(400, QStringLiteral("Only draft or rejected GRNs can be submitted"));
@@ -685,23 +707,22 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
       } else {
         note.insert("status", "PENDING_APPROVAL");
       }
-      data->notes.replace(at, note);
-    }
-    return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"data", populate(note)}});
+      return std::nullopt;
+    });
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::json(200,
+                                  QJsonObject{{"success", true}, {"data", populate(std::get<QJsonObject>(edited))}});
   });
 
   backend.on("PUT", "/api/v1/grns/:id/notes", [s, data, populate](const RecordedRequest& r) {
-    const QString id = QString::fromStdString(r.pathParams.at("id"));
-    QJsonObject note;
-    {
-      std::scoped_lock lock(s->mutex);
-      const int at = grnDemoIndex(data->notes, id);
-      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
-      note = data->notes.at(at).toObject();
-      note.insert("notes", r.json().toObject().value("notes").toString());
-      data->notes.replace(at, note);
-    }
-    return ScriptedResponse::data(populate(note));
+    const QString text = r.json().toObject().value("notes").toString();
+    const auto edited = grnDemoEditNote(*s, *data, QString::fromStdString(r.pathParams.at("id")),
+                                        [&text](QJsonObject& note) -> std::optional<ScriptedResponse> {
+                                          note.insert("notes", text);
+                                          return std::nullopt;
+                                        });
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::data(populate(std::get<QJsonObject>(edited)));
   });
 
   backend.on("GET", "/api/v1/grns/:id/payments", [s, data](const RecordedRequest& r) {
@@ -712,82 +733,68 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store) {
     return ScriptedResponse::data(it == data->payments.end() ? QJsonArray{} : it->second);
   });
 
-  // A payment within what remains due (0.001 of slack).
   backend.on("POST", "/api/v1/grns/:id/payments", [s, data, populate](const RecordedRequest& r) {
-    const QString id = QString::fromStdString(r.pathParams.at("id"));
     const QJsonObject who = grnDemoCaller(*s, r);
     const QJsonObject body = r.json().toObject();
-    QJsonObject note;
     QJsonObject payment;
-    {
-      std::scoped_lock lock(s->mutex);
-      const int at = grnDemoIndex(data->notes, id);
-      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
-      note = data->notes.at(at).toObject();
-      const double amount = body.value("amount").toDouble();
-      if (!(amount > 0)) return ScriptedResponse::message(400, QStringLiteral("Enter a valid payment amount"));
-      if (amount > note.value("balanceAmount").toDouble() + kGrnPaidTolerance) {
-        return ScriptedResponse::message(400, QStringLiteral("Amount exceeds remaining balance"));
-      }
-      payment = grnDemoAddPayment(*data, note, body, who);
-      data->notes.replace(at, note);
-    }
+    const auto edited =
+        grnDemoEditNote(*s, *data, QString::fromStdString(r.pathParams.at("id")),
+                        [&](QJsonObject& note) -> std::optional<ScriptedResponse> {
+                          const double balance = note.value("balanceAmount").toDouble();
+                          if (auto refused = grnDemoPaymentRefusal(body.value("amount").toDouble(), balance)) {
+                            return refused;
+                          }
+                          payment = grnDemoAddPayment(*data, note, body, who);
+                          return std::nullopt;
+                        });
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
     return ScriptedResponse::json(
-        201, QJsonObject{{"success", true}, {"data", QJsonObject{{"payment", payment}, {"grn", populate(note)}}}});
+        201,
+        QJsonObject{{"success", true},
+                    {"data", QJsonObject{{"payment", payment}, {"grn", populate(std::get<QJsonObject>(edited))}}}});
   });
 
-  backend.on("PUT", "/api/v1/grns/:id/payments/:paymentId", [s, data, populate](const RecordedRequest& r) {
+  // A change within what remains plus the payment itself; voiding gives the
+  // amount back to what remains due.
+  const auto changePayment = [s, data](const RecordedRequest& r, bool voiding, QJsonObject& payment) {
     const QString id = QString::fromStdString(r.pathParams.at("id"));
     const QString paymentId = QString::fromStdString(r.pathParams.at("paymentId"));
     const QJsonObject body = r.json().toObject();
-    QJsonObject note;
-    QJsonObject payment;
-    {
-      std::scoped_lock lock(s->mutex);
-      const int at = grnDemoIndex(data->notes, id);
+    return grnDemoEditNote(*s, *data, id, [&](QJsonObject& note) -> std::optional<ScriptedResponse> {
       QJsonArray& payments = data->payments[id];
       const int p = grnDemoPaymentIndex(payments, paymentId);
-      if (at < 0 || p < 0) return ScriptedResponse::message(404, QStringLiteral("Payment not found"));
-      note = data->notes.at(at).toObject();
+      if (p < 0) return ScriptedResponse::message(404, QStringLiteral("Payment not found"));
       payment = payments.at(p).toObject();
       const double was = payment.value("amount").toDouble();
-      const double amount = body.value("amount").toDouble(was);
-      if (!(amount > 0)) return ScriptedResponse::message(400, QStringLiteral("Enter a valid payment amount"));
-      if (amount > note.value("balanceAmount").toDouble() + was + kGrnPaidTolerance) {
-        return ScriptedResponse::message(400, QStringLiteral("Amount exceeds remaining balance"));
+      const double amount = voiding ? 0 : body.value("amount").toDouble(was);
+      if (voiding) {
+        payments.removeAt(p);
+      } else {
+        if (auto refused = grnDemoPaymentRefusal(amount, note.value("balanceAmount").toDouble() + was)) return refused;
+        payment = withBodyValues(payment, body,
+                                 {"amount", "paymentMethod", "cashSource", "bankAccountId", "paymentDate",
+                                  "chequeNumber", "chequeDate", "transactionReference", "notes"});
+        if (!body.contains("bankAccountId")) payment.remove("bankAccountId");
+        if (!body.contains("chequeDate")) payment.remove("chequeDate");
+        payments.replace(p, payment);
       }
-      payment = withBodyValues(payment, body,
-                               {"amount", "paymentMethod", "cashSource", "bankAccountId", "paymentDate", "chequeNumber",
-                                "chequeDate", "transactionReference", "notes"});
-      if (!body.contains("bankAccountId")) payment.remove("bankAccountId");
-      if (!body.contains("chequeDate")) payment.remove("chequeDate");
-      payments.replace(p, payment);
-      note.insert("paidAmount", note.value("paidAmount").toDouble() - was + amount);
+      note.insert("paidAmount", std::max(0.0, note.value("paidAmount").toDouble() - was + amount));
       grnDemoSettle(note);
-      data->notes.replace(at, note);
-    }
-    return ScriptedResponse::data(QJsonObject{{"payment", payment}, {"grn", populate(note)}});
+      return std::nullopt;
+    });
+  };
+  backend.on("PUT", "/api/v1/grns/:id/payments/:paymentId", [changePayment, populate](const RecordedRequest& r) {
+    QJsonObject payment;
+    const auto edited = changePayment(r, false, payment);
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
+    return ScriptedResponse::data(QJsonObject{{"payment", payment}, {"grn", populate(std::get<QJsonObject>(edited))}});
   });
-
-  // Voiding gives the amount back to what remains due.
-  backend.on("DELETE", "/api/v1/grns/:id/payments/:paymentId", [s, data, populate](const RecordedRequest& r) {
-    const QString id = QString::fromStdString(r.pathParams.at("id"));
-    const QString paymentId = QString::fromStdString(r.pathParams.at("paymentId"));
-    QJsonObject note;
-    {
-      std::scoped_lock lock(s->mutex);
-      const int at = grnDemoIndex(data->notes, id);
-      QJsonArray& payments = data->payments[id];
-      const int p = grnDemoPaymentIndex(payments, paymentId);
-      if (at < 0 || p < 0) return ScriptedResponse::message(404, QStringLiteral("Payment not found"));
-      note = data->notes.at(at).toObject();
-      note.insert("paidAmount", std::max(0.0, note.value("paidAmount").toDouble() -
-                                                  payments.at(p).toObject().value("amount").toDouble()));
-      payments.removeAt(p);
-      grnDemoSettle(note);
-      data->notes.replace(at, note);
-    }
+  backend.on("DELETE", "/api/v1/grns/:id/payments/:paymentId", [changePayment, populate](const RecordedRequest& r) {
+    QJsonObject payment;
+    const auto edited = changePayment(r, true, payment);
+    if (const auto* refused = std::get_if<ScriptedResponse>(&edited)) return *refused;
     return ScriptedResponse::json(
-        200, QJsonObject{{"success", true}, {"message", "Payment voided"}, {"data", populate(note)}});
+        200, QJsonObject{
+                 {"success", true}, {"message", "Payment voided"}, {"data", populate(std::get<QJsonObject>(edited))}});
   });
 }

@@ -36,6 +36,7 @@
 #include "core/widgets/async_view.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
+#include "core/widgets/fitting_scroll.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/panel_parts.h"
 #include "session/providers/feature_gates.h"
@@ -44,7 +45,6 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -93,11 +93,8 @@ GrnDetailScreen::GrnDetailScreen(ProviderContainer& container, AppRouter& router
       m_states, {PanelParts::label(QStringLiteral("No GRN data found"), AppTextStyles::bodyMedium(m_dark, true),
                                    nullptr, Qt::AlignCenter)}));
 
-  m_scroll = new QScrollArea(m_states);
+  m_scroll = new FittingScroll(m_states);
   m_scroll->setObjectName(QStringLiteral("grnDetailScroll"));
-  m_scroll->setFrameShape(QFrame::NoFrame);
-  m_scroll->setWidgetResizable(true);
-  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_page = new QWidget;
   m_page->setObjectName(QStringLiteral("grnDetailContent"));
   auto* column = new QVBoxLayout(m_page);
@@ -127,10 +124,7 @@ GrnDetailScreen::GrnDetailScreen(ProviderContainer& container, AppRouter& router
   m_logSlot = new QVBoxLayout;
   column->addLayout(m_logSlot);
   column->addStretch(1);
-  m_scroll->setWidget(m_page);
-  // The page's own background shows through.
-  m_page->setAutoFillBackground(false);
-  m_scroll->viewport()->setAutoFillBackground(false);
+  m_scroll->setContent(m_page);
   m_states->setContentPage(m_scroll);
   ResponsiveContentOptions wrap;
   wrap.maxWidth = kMaxContentWidth;

@@ -38,7 +38,7 @@ class GrnApprovalBanner;
 class GrnPaymentHistoryDrawer;
 class GrnReceivedProductsCard;
 class QBoxLayout;
-class QScrollArea;
+class FittingScroll;
 class QVBoxLayout;
 
 class GrnDetailScreen : public QWidget {
@@ -131,7 +131,7 @@ class GrnDetailScreen : public QWidget {
 
   CustomAppBar* m_appBar = nullptr;
   AsyncView* m_states = nullptr;
-  QScrollArea* m_scroll = nullptr;
+  FittingScroll* m_scroll = nullptr;
   QWidget* m_page = nullptr;
   QVBoxLayout* m_bannerSlot = nullptr;
   QBoxLayout* m_columns = nullptr;

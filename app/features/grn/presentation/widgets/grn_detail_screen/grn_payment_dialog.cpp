@@ -196,9 +196,7 @@ GrnPaymentDialog::GrnPaymentDialog(ProviderContainer& container, GrnModel grn,
   m_notes = grnPaymentTextField(QStringLiteral("Notes (Optional)"), m_form.notes, isDark, body, "grnPaymentNotes");
   col->addWidget(m_notes);
   col->addStretch(1);
-  scroll->setWidget(body);
-  body->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setContent(body);
   outer->addWidget(scroll, 1);
 
   // 11. Cancel and confirm, equally wide.

@@ -15,6 +15,7 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card.h"
+#include "core/widgets/fitting_scroll.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/line_icons.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace R = GrnDetailRules;
@@ -133,18 +133,13 @@ GrnPaymentHistoryDrawer::GrnPaymentHistoryDrawer(ProviderContainer& container, c
   outer->addLayout(m_summary);
 
   // 4. The payment cards, or the empty state.
-  m_scroll = new QScrollArea(this);
+  m_scroll = new FittingScroll(this);
   m_scroll->setObjectName(QStringLiteral("grnPaymentCards"));
-  m_scroll->setFrameShape(QFrame::NoFrame);
-  m_scroll->setWidgetResizable(true);
-  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_listBody = new QWidget;
   m_list = new QVBoxLayout(m_listBody);
   m_list->setContentsMargins(Spacing::lg, Spacing::sm, Spacing::lg, Spacing::lg);
   m_list->setSpacing(10);
-  m_scroll->setWidget(m_listBody);
-  m_listBody->setAutoFillBackground(false);
-  m_scroll->viewport()->setAutoFillBackground(false);
+  m_scroll->setContent(m_listBody);
   outer->addWidget(m_scroll, 1);
 
   // 5. The bar while something remains due.

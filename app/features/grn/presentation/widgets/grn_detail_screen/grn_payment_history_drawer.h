@@ -24,7 +24,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
+class FittingScroll;
 class QVBoxLayout;
 
 class GrnPaymentHistoryDrawer : public SurfacePanel {
@@ -74,7 +74,7 @@ class GrnPaymentHistoryDrawer : public SurfacePanel {
   QLabel* m_paid = nullptr;
   QLabel* m_due = nullptr;
   QPushButton* m_close = nullptr;
-  QScrollArea* m_scroll = nullptr;
+  FittingScroll* m_scroll = nullptr;
   QWidget* m_listBody = nullptr;
   QVBoxLayout* m_list = nullptr;
   QWidget* m_empty = nullptr;

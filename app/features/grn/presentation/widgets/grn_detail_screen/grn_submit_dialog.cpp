@@ -83,9 +83,7 @@ GrnSubmitDialog::GrnSubmitDialog(ProviderContainer& container, const GrnModel& g
   m_notes->setObjectName(QStringLiteral("grnSubmissionNotes"));
   col->addWidget(m_notes);
   col->addStretch(1);
-  scroll->setWidget(body);
-  body->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setContent(body);
   outer->addWidget(scroll, 1);
 
   auto* buttons = new QHBoxLayout;
