@@ -319,6 +319,12 @@ TEST_F(GrnDetailScreenTest, SubmittingChecksThePayoutAndSendsTheSettlement) {
   EXPECT_EQ(dialog->sourceField()->comboBox()->currentText(), "Cash Safe (Vault)");
   EXPECT_EQ(dialog->amountField()->text(), "4500.00");
   EXPECT_EQ(dialog->amountField()->caption()->text(), "Payout Amount (Rs.)");
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(host);
+  EXPECT_NE(testui::findNode(tree, QAccessible::Dialog, QStringLiteral("Submit & Finalize GRN")), nullptr);
+  // The drop-down reads its choice (its caption stands before it).
+  EXPECT_NE(testui::findNode(tree, QAccessible::ComboBox, QStringLiteral("Cash Safe (Vault)")), nullptr);
+  EXPECT_NE(testui::findNode(tree, QAccessible::EditableText, QStringLiteral("Payout Amount (Rs.)")), nullptr);
+  EXPECT_NE(testui::findNode(tree, QAccessible::Button, QStringLiteral("Submit & Finalize")), nullptr);
   shot(QStringLiteral("grn_submit_dialog_light"));
   for (const char* bad : {"abc", "-5", "nan", "4500.01"}) {
     testui::type(dialog->amountField(), QString::fromLatin1(bad));
@@ -547,6 +553,10 @@ TEST_F(GrnDetailScreenTest, APaymentIsCheckedBeforeItIsSentAndAFailureKeepsTheFo
   EXPECT_NE(testui::findNode(tree, QAccessible::Button, QStringLiteral("Confirm Payment")), nullptr);
   EXPECT_NE(testui::findNode(tree, QAccessible::Button, QStringLiteral("Close")), nullptr);
   shot(QStringLiteral("grn_record_payment_light"));
+  // By keys: the amount takes the focus, Tab goes on to "Full".
+  EXPECT_TRUE(dialog->amountField()->input()->hasFocus());
+  QTest::keyClick(dialog->amountField()->input(), Qt::Key_Tab);
+  EXPECT_TRUE(dialog->fillButton()->hasFocus());
   for (const char* bad : {"", "0", "abc", "1,000"}) {
     testui::type(dialog->amountField(), QString::fromLatin1(bad));
     EXPECT_TRUE(toastAfter([&] { dialog->confirm(); }, QStringLiteral("Enter a valid payment amount"))) << bad;
@@ -645,6 +655,9 @@ TEST_F(GrnDetailScreenTest, TheHistoryDrawerItsCardsAndTheDialogsOverIt) {
   ASSERT_TRUE(testui::waitForRest(root.get()));
   EXPECT_EQ(host->topPanel()->width(), 440);
   shot(QStringLiteral("grn_history_drawer_narrow_dark"));
+  QTest::mouseClick(overlay<GrnPaymentHistoryDrawer>()->recordButton(), Qt::LeftButton);
+  ASSERT_NE(waitOverlay<GrnPaymentDialog>(), nullptr);
+  shot(QStringLiteral("grn_record_payment_narrow_dark"));
 }
 
 TEST_F(GrnDetailScreenTest, ADrawerWithoutPaymentsAndOneWithNothingDue) {
