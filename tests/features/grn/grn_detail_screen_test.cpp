@@ -228,6 +228,22 @@ TEST_F(GrnDetailScreenTest, LinesTotalsAndALineOutsideTheCatalogue) {
   shot(QStringLiteral("grn_detail_not_linked_dark"));
   QTest::mouseClick(topButton(QStringLiteral("Got it")), Qt::LeftButton);
   EXPECT_TRUE(testui::waitUntil([&] { return top() == nullptr; }));
+
+  // A line of a saved product opens it.
+  backend.on("GET", "/api/v1/grns/g9", [](const RecordedRequest&) {
+    QJsonObject note = grnDetailNote("g9", "GRN-0009", "RECEIVED", 500, 500);
+    note.insert("items", QJsonArray{QJsonObject{{"productId", "64d000000000000000000001"},
+                                                {"productName", "Saved Item"},
+                                                {"quantityReceived", 1},
+                                                {"costPrice", 500},
+                                                {"totalCost", 500}}});
+    return ScriptedResponse::data(note);
+  });
+  start("g9");
+  ASSERT_TRUE(showing());
+  EXPECT_TRUE(screen()->productsCard()->model()->rowAt(0).linked);
+  screen()->productsCard()->activate(0);
+  EXPECT_TRUE(testui::waitUntil([&] { return router->location() == "/products/64d000000000000000000001"; }));
 }
 
 TEST_F(GrnDetailScreenTest, AManagerMayEditAReceivedNoteButNotCancelIt) {
@@ -236,6 +252,12 @@ TEST_F(GrnDetailScreenTest, AManagerMayEditAReceivedNoteButNotCancelIt) {
   start("grn27");
   ASSERT_TRUE(showing());
   EXPECT_EQ(screen()->actionNames(), QStringList({"Edit GRN", "Payment History (2)", "Refresh"}));
+  // "Edit GRN" opens the wizard with the note; coming back without a saved note changes nothing.
+  QTest::mouseClick(appBarButton(QStringLiteral("Edit GRN")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/grns/create"; }));
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/grns/grn27"; }));
+  EXPECT_EQ(screen()->title(), "GRN-0027");
   // Without the right to edit received notes the history has no pencil and bin.
   session = grnDetailUser(QStringLiteral("manager"), QJsonObject{{"module_vendors", true}, {"grns_view", true}});
   start("grn27");
