@@ -31,6 +31,9 @@ struct CardFrame {
 
 // A card's heading above it ("Supplier / Vendor", "Received Products").
 [[nodiscard]] QLabel* heading(const QString& text, bool isDark, QWidget* parent);
+// The height of a heading's row, link or not, so that the headings of cards
+// side by side stand on one line and their cards start level.
+inline constexpr int kHeadingRowHeight = 40;
 // A caption in small muted bold capitals over its value in bold (in the
 // primary colour when `isPrimary`); the value is the item's accessible text.
 [[nodiscard]] QWidget* infoItem(const QString& label, const QString& value, bool isDark, QWidget* parent,

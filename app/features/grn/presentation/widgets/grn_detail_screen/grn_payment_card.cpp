@@ -54,11 +54,13 @@ GrnPaymentCard::GrnPaymentCard(const GrnModel& grn, const QList<VendorPaymentMod
     m_link = PanelParts::textButton(QStringLiteral("History (") + count + QLatin1Char(')'), primary(isDark), this);
     m_link->setObjectName(QStringLiteral("grnHistoryLink"));
     m_link->setIcon(LineIcons::icon(LineIcon::history, primary(isDark), 16));
+    m_link->setFixedHeight(kHeadingRowHeight);
     connect(m_link, &QPushButton::clicked, this, [onHistory] {
       if (onHistory) onHistory();
     });
     head->addWidget(m_link);
   }
+  head->addStrut(kHeadingRowHeight);
   outer->addLayout(head);
 
   CardFrame frame = card(isDark, "grnPaymentFrame", this);

@@ -68,6 +68,7 @@ GrnSupplierCard::GrnSupplierCard(const GrnModel& grn, bool isDark, const QString
   auto* head = new QHBoxLayout;
   head->addWidget(heading(QStringLiteral("Supplier / Vendor"), isDark, this), 1);
   head->addWidget(buildStatusChip(grn, isDark, this), 0, Qt::AlignVCenter);
+  head->addStrut(kHeadingRowHeight);
   outer->addLayout(head);
 
   CardFrame frame = card(isDark, "grnSupplierFrame", this);
