@@ -64,6 +64,15 @@ struct GrnCardBenchTimes {
   double resize = 0;
 };
 
+// The window from 700 to 600 wide (across the page's 650), until painted again.
+double grnCardBenchResize(bench::ColumnWindow& window, bench::PaintProbe& probe, QElapsedTimer& clock) {
+  bench::settle(100);
+  probe.painted = false;
+  clock.restart();
+  window.window()->resize(600, 900);
+  return bench::untilPainted(probe, clock);
+}
+
 GrnCardBenchTimes grnCardRun(const QList<GrnItemModel>& lines) {
   GrnCardBenchTimes t;
   bench::ColumnWindow window(QSize(700, 900));
@@ -78,12 +87,7 @@ GrnCardBenchTimes grnCardRun(const QList<GrnItemModel>& lines) {
   FitListView* list = card->list();
   bench::PaintProbe probe(list, [&] { return list->model()->rowCount() == kLines; });
   t.open = bench::untilPainted(probe, clock);
-
-  bench::settle(100);
-  probe.painted = false;
-  clock.restart();
-  window.window()->resize(600, 900);
-  t.resize = bench::untilPainted(probe, clock);
+  t.resize = grnCardBenchResize(window, probe, clock);
   return t;
 }
 
@@ -101,12 +105,7 @@ GrnCardBenchTimes grnPlainRun() {
   window.add(view);
   bench::PaintProbe probe(view, [&] { return model->rowCount() == kLines; });
   t.open = bench::untilPainted(probe, clock);
-
-  bench::settle(100);
-  probe.painted = false;
-  clock.restart();
-  window.window()->resize(600, 900);
-  t.resize = bench::untilPainted(probe, clock);
+  t.resize = grnCardBenchResize(window, probe, clock);
   return t;
 }
 
