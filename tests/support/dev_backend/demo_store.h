@@ -194,9 +194,11 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
 // "grn1" on, over the last 60 days), the filtered, sorted and paged list with
 // the totals of the filtered set, one note, create ("GRN-0031" on), update and
-// delete, the pending queue, approve and reject (approvers only) and the
-// approval log. Suppliers are populated through vendorById (after the vendor
-// routes), locations from the seeded branches.
+// delete, the notes text, submission with its settlement (posted at once for
+// approvers), the pending queue, approve and reject (approvers only), the
+// approval log and the supplier payments ("PAY-0001" on: list, record, change,
+// void). Suppliers are populated through vendorById (after the vendor routes),
+// locations from the seeded branches.
 void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
