@@ -29,6 +29,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_dashboard.cpp
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
+  ${_db}/dev_backend/routes_sms.cpp
 )
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
 target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core)

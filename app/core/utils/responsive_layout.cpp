@@ -142,7 +142,11 @@ void ResponsiveContentWrapper::resizeEvent(QResizeEvent* event) {
 }
 
 bool ResponsiveContentWrapper::event(QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest) place();
+  if (event->type() == QEvent::LayoutRequest) {
+    place();
+    // The child asks for another size: so does the wrapper, to its own parent.
+    updateGeometry();
+  }
   return QWidget::event(event);
 }
 

@@ -168,3 +168,6 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
 // (after the point-of-sale, drawer and cash-account routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
+// The text messages: the monthly quota (85 of 100 used), the switches and the
+// seven templates as the client changes them, 45 logged messages newest first.
+void installSmsRoutes(TestBackend& backend, DemoStore& store);

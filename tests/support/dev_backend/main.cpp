@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   installTrashRoutes(backend, store);
   installNotificationRoutes(backend, store);
   installSearchRoutes(backend, store);
+  installSmsRoutes(backend, store);
 
   std::printf("listening %s\n", backend.baseUrl().toUtf8().constData());
   std::fflush(stdout);
