@@ -30,7 +30,17 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
   ${_db}/dev_backend/routes_sms.cpp
+  ${_db}/dev_backend/routes_reports.cpp
+  ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
 )
+# The Excel export's workbook, made at build time.
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/demo_report_xlsx/make_demo_report_xlsx.py
+          ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/demo_report_xlsx/make_demo_report_xlsx.py
+  COMMENT "The demo back end's Excel export"
+  VERBATIM)
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
 target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core)
 target_precompile_headers(kavori_demo_backend REUSE_FROM kavori_pch_gui)

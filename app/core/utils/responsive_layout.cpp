@@ -165,7 +165,16 @@ ResponsiveGridRow::ResponsiveGridRow(QList<QWidget*> children, int spacing, int 
   setSizePolicy(policy);
 }
 
-int ResponsiveGridRow::columnCount() const {
+void ResponsiveGridRow::setColumnsForWidth(std::function<int(int width)> columnsFor) {
+  m_columnsFor = std::move(columnsFor);
+  updateGeometry();
+  layoutCells(width(), true);
+}
+
+int ResponsiveGridRow::columnCount() const { return columnCountFor(width()); }
+
+int ResponsiveGridRow::columnCountFor(int width) const {
+  if (m_columnsFor) return std::max(1, m_columnsFor(width));
   return m_columns.value_or(ResponsiveUtils::gridColumns(ResponsiveUtils::getDeviceType(this)));
 }
 
@@ -182,7 +191,7 @@ int ResponsiveGridRow::layoutCells(int width, bool apply) const {
   for (const auto& c : m_children) {
     if (c && !c->isHidden()) cells.append(c);
   }
-  const int columns = columnCount();
+  const int columns = columnCountFor(width);
   if (columns <= 1) {
     int y = 0;
     for (int i = 0; i < cells.size(); ++i) {

@@ -92,7 +92,13 @@ class ResponsiveGridRow : public QWidget {
   ResponsiveGridRow(QList<QWidget*> children, int spacing = 16, int rowSpacing = 16,
                     std::optional<int> columns = std::nullopt, QWidget* parent = nullptr);
 
+  // The columns by the available width instead (a card's least width, say);
+  // none: back to the device type's or the given count.
+  void setColumnsForWidth(std::function<int(int width)> columnsFor);
+
   [[nodiscard]] int columnCount() const;
+  // The columns a width gives.
+  [[nodiscard]] int columnCountFor(int width) const;
   [[nodiscard]] const QList<QPointer<QWidget>>& cells() const { return m_children; }
 
   [[nodiscard]] QSize sizeHint() const override;
@@ -112,4 +118,5 @@ class ResponsiveGridRow : public QWidget {
   int m_spacing;
   int m_rowSpacing;
   std::optional<int> m_columns;
+  std::function<int(int)> m_columnsFor;
 };

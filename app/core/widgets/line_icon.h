@@ -73,9 +73,14 @@ enum class LineIcon {
   hourglass,
   shieldSlash,
   shield,
-  people,    // two persons, one behind the other
-  eye,       // an open eye
-  eyeSlash,  // the eye struck through
-  bed,       // a bed seen from the side, its pillow at the left
-  sparkles,  // a large and a small four-pointed star
+  people,         // two persons, one behind the other
+  eye,            // an open eye
+  eyeSlash,       // the eye struck through
+  bed,            // a bed seen from the side, its pillow at the left
+  sparkles,       // a large and a small four-pointed star
+  cart,           // a shopping cart
+  trayDown,       // a tray with an arrow down into it
+  documentChart,  // a page with three bars
+  documentPdf,    // a page with "PDF" across it
+  table,          // a grid of rows and columns
 };

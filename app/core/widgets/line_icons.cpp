@@ -34,6 +34,11 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::eyeSlash:
     case LineIcon::bed:
     case LineIcon::sparkles:
+    case LineIcon::cart:
+    case LineIcon::trayDown:
+    case LineIcon::documentChart:
+    case LineIcon::documentPdf:
+    case LineIcon::table:
       return true;
     default:
       return false;
@@ -158,6 +163,44 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       star(QPointF(18.5, 5.5), 3);
       break;
     }
+    case LineIcon::cart:
+      p.drawPolyline(QPolygonF({QPointF(2.5, 3.5), QPointF(5.5, 3.5), QPointF(8, 15), QPointF(18.5, 15),
+                                QPointF(20.5, 7), QPointF(6.5, 7)}));
+      p.drawEllipse(QPointF(9.5, 19.5), 1.5, 1.5);
+      p.drawEllipse(QPointF(17, 19.5), 1.5, 1.5);
+      break;
+    case LineIcon::trayDown:
+      p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(3, 19.5), QPointF(21, 19.5), QPointF(21, 13)}));
+      p.drawPolyline(QPolygonF(
+          {QPointF(3, 13), QPointF(8, 13), QPointF(9.5, 15.5), QPointF(14.5, 15.5), QPointF(16, 13), QPointF(21, 13)}));
+      p.drawLine(QPointF(12, 3), QPointF(12, 11));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 7.5), QPointF(12, 11), QPointF(15.5, 7.5)}));
+      break;
+    case LineIcon::documentChart:
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      p.drawLine(QPointF(9, 18), QPointF(9, 14));
+      p.drawLine(QPointF(12, 18), QPointF(12, 11));
+      p.drawLine(QPointF(15, 18), QPointF(15, 15.5));
+      break;
+    case LineIcon::documentPdf: {
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      QFont f;
+      f.setPixelSize(6);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(5, 11, 14, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+      break;
+    }
+    case LineIcon::table:
+      p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
+      p.drawLine(QPointF(3, 9.5), QPointF(21, 9.5));
+      p.drawLine(QPointF(3, 14.5), QPointF(21, 14.5));
+      p.drawLine(QPointF(9.5, 9.5), QPointF(9.5, 19.5));
+      break;
     default:
       break;
   }

@@ -195,9 +195,12 @@ ScriptedResponse routesCatalogueNotFound() {
 }  // namespace
 
 void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
-  (void)store;
   auto d = std::make_shared<CatalogueDemo>();
   seed(*d);
+  store.records["products"] = [d] {
+    std::lock_guard lock(d->mutex);
+    return d->products;
+  };
 
   backend.on("GET", "/api/v1/categories", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);
