@@ -101,6 +101,11 @@ std::optional<Denial> checkGates(const GateInputs& g, const QString& loc) {
       return deny(kHome, QStringLiteral("no permission ") + QLatin1String(key));
     }
   }
+  // The approval queue: approvers only (the owner, an administrator or the right
+  // to approve), as the list offers its button.
+  if (loc.startsWith(QLatin1String("/grns/approvals")) && !g.ownerOrAdmin() && !g.permission("approveGrn")) {
+    return deny(kHome, "grn approvals: not owner or admin, no permission approveGrn");
+  }
 
   if (startsWithAny(loc, {"/locations", "/stock-transfers", "/repairs/workshop-inbox", "/analytics/branch/"}) &&
       !g.multiBranch()) {

@@ -15,10 +15,12 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_updates.cpp
   ${_db}/dev_backend/routes_catalogue.cpp
   ${_db}/dev_backend/routes_drawer.cpp
+  ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp
   ${_db}/dev_backend/routes_employees.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
   ${_db}/dev_backend/routes_vendors.cpp
+  ${_db}/dev_backend/routes_grns.cpp
   ${_db}/dev_backend/routes_rooms.cpp
   ${_db}/dev_backend/routes_pos.cpp
   ${_db}/dev_backend/routes_customers.cpp
@@ -29,6 +31,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_dashboard.cpp
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
+  ${_db}/dev_backend/routes_analytics.cpp
   ${_db}/dev_backend/routes_sms.cpp
   ${_db}/dev_backend/routes_reports.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp
@@ -42,7 +45,8 @@ add_custom_command(
   COMMENT "The demo back end's Excel export"
   VERBATIM)
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
-target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core)
+# The finance reports work out their periods' days by the app's own rules.
+target_link_libraries(kavori_demo_backend PUBLIC kavori_test_backend kavori_core kavori_feature_analytics)
 target_precompile_headers(kavori_demo_backend REUSE_FROM kavori_pch_gui)
 target_compile_options(kavori_demo_backend PRIVATE -Wall -Wextra -Wno-unused-parameter)
 

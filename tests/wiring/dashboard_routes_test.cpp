@@ -123,12 +123,12 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
       {"/stock-transfers/t1", "/stock-transfers/:id", 0, "Stock Transfer"},
       {"/stock-transfers/t1/receive", "/stock-transfers/:id/receive", 0, "Receive Stock Transfer"},
       {"/cash-drawer/owner-handovers", "/cash-drawer/owner-handovers", 0, "Owner Handovers"},
-      {"/cash-drawer/session-detail?shiftId=s1", "/cash-drawer/session-detail", 0, "Session Detail"},
+      {"/cash-drawer/session-detail?shiftId=s1", "/cash-drawer/session-detail", 0, nullptr},
       {"/cash-accounts/banks", "/cash-accounts/banks", 0, "Bank Accounts"},
       {"/cash-accounts/banks/b1/transactions", "/cash-accounts/banks/:id/transactions", 0, "Bank Transactions"},
-      {"/reports/trial-balance", "/reports/trial-balance", 0, "Trial Balance"},
+      {"/reports/trial-balance", "/reports/trial-balance", 0, nullptr},
       {"/error", "/error", 0, nullptr},
-      {"/analytics?tab=pnl", "/analytics", 2, "Finance"},
+      {"/analytics?tab=pnl", "/analytics", 2, nullptr},
       {"/reports", "/reports", 2, nullptr},
       {"/reports/view/sales-summary", "view/:reportKey", 2, nullptr},
   };
@@ -180,8 +180,8 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/documents?tab=invoices", false},    // the documents hub
       {"/documents?tab=quotations", false},  // the hub on its quotation tab
       {"/products", false},
-      {"/analytics", true},
-      {"/business-overview", true},  // on to the finance hub
+      {"/analytics", false},
+      {"/business-overview", false},  // on to the finance hub
       {"/reports/view/sales", false},
       {"/invoices/create", false},
       {"/quotations/create", false},

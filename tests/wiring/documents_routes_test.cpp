@@ -32,9 +32,9 @@ const Row kRows[] = {
     {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
     {"/quotations/q1", "/quotations/:id", nullptr},                       // the quotation page
     {"/quotations/q1/history", "/quotations/:id/history", nullptr},
-    {"/grns", "/grns", "Goods Received (GRN)"},
+    {"/grns", "/grns", nullptr},  // the note list
     {"/grns/create", "/grns/create", "New GRN"},
-    {"/grns/approvals", "/grns/approvals", "GRN Approvals"},
+    {"/grns/approvals", "/grns/approvals", nullptr},  // the approval queue
     {"/grns/g1", "/grns/:id", "GRN Details"},
     {"/cheques", "/cheques", "Cheques"},
     {"/cheques/create", "/cheques/create", "New Cheque"},

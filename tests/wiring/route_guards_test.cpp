@@ -155,6 +155,16 @@ TEST(HandleAppRedirect, GatesByPath) {
       {"grns without vendors", signedIn(grnsClerk), plain, "/vendors", "/"},
       {"grns without vendors", signedIn(grnsClerk), plain, "/vendors/v1", "/"},
       {"grns without vendors", signedIn(grnsClerk), plain, "/grns", ""},
+      // The approval queue: approvers only.
+      {"grns clerk", signedIn(grnsClerk), plain, "/grns/approvals", "/"},
+      {"grns manager without approveGrn", signedIn(user("manager", "active", QJsonObject{{"grns_view", true}})), plain,
+       "/grns", ""},
+      {"grns manager without approveGrn", signedIn(user("manager", "active", QJsonObject{{"grns_view", true}})), plain,
+       "/grns/approvals", "/"},
+      {"grns approver", signedIn(user("employee", "active", QJsonObject{{"grns_view", true}, {"approveGrn", true}})),
+       plain, "/grns/approvals", ""},
+      {"owner", signedIn(owner), plain, "/grns/approvals", ""},
+      {"admin", signedIn(admin), plain, "/grns/approvals", ""},
       {"employee without invoices", signedIn(grnsClerk), plain, "/invoices/i1", "/"},
       // Hotel: front desk off sends booking steps back to the bookings list when
       // the user may see bookings through room management.

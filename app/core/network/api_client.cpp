@@ -109,7 +109,10 @@ ApiResponse responseOf(QNetworkReply& reply, bool asBytes) {
     }
   }
   response.rawBody = reply.readAll();
-  if (!asBytes) response.body = decodeBody(response.rawBody, response.header(QStringLiteral("content-type")));
+  // A refusal is read for its message even where the reply was to be bytes.
+  const bool refused = response.statusCode < 200 || response.statusCode >= 300;
+  if (!asBytes || refused)
+    response.body = decodeBody(response.rawBody, response.header(QStringLiteral("content-type")));
   return response;
 }
 

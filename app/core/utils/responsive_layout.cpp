@@ -171,6 +171,11 @@ void ResponsiveGridRow::setColumnsForWidth(std::function<int(int width)> columns
   layoutCells(width(), true);
 }
 
+void ResponsiveGridRow::setEvenRows(bool even) {
+  m_evenRows = even;
+  layoutCells(width(), true);
+}
+
 int ResponsiveGridRow::columnCount() const { return columnCountFor(width()); }
 
 int ResponsiveGridRow::columnCountFor(int width) const {
@@ -209,7 +214,8 @@ int ResponsiveGridRow::layoutCells(int width, bool apply) const {
     for (int i = start; i < end; ++i) rowHeight = std::max(rowHeight, cellHeight(cells[i], cellWidth));
     if (apply) {
       for (int i = start; i < end; ++i) {
-        cells[i]->setGeometry((i - start) * (cellWidth + m_spacing), y, cellWidth, cellHeight(cells[i], cellWidth));
+        cells[i]->setGeometry((i - start) * (cellWidth + m_spacing), y, cellWidth,
+                              m_evenRows ? rowHeight : cellHeight(cells[i], cellWidth));
       }
     }
     y += rowHeight;

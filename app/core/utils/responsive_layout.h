@@ -95,6 +95,8 @@ class ResponsiveGridRow : public QWidget {
   // The columns by the available width instead (a card's least width, say);
   // none: back to the device type's or the given count.
   void setColumnsForWidth(std::function<int(int width)> columnsFor);
+  // The cells of a row take the row's height (cards of one height a row).
+  void setEvenRows(bool even);
 
   [[nodiscard]] int columnCount() const;
   // The columns a width gives.
@@ -119,4 +121,5 @@ class ResponsiveGridRow : public QWidget {
   int m_rowSpacing;
   std::optional<int> m_columns;
   std::function<int(int)> m_columnsFor;
+  bool m_evenRows = false;
 };

@@ -27,7 +27,11 @@ bool keyboardPressesButton(QObject* receiver, const QKeyEvent& key) {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
   if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.isAutoRepeat()) return false;
   auto* button = qobject_cast<QAbstractButton*>(receiver);
-  if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) return false;
+  // Push and tool buttons, and the filter bars' chips.
+  if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button) ||
+                   button->inherits("FilterChipBase"))) {
+    return false;
+  }
   if (!button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
   // A panel with a default button answers Return with that one, whichever of its
   // buttons holds the focus.

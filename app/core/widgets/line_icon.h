@@ -73,12 +73,29 @@ enum class LineIcon {
   hourglass,
   shieldSlash,
   shield,
-  people,         // two persons, one behind the other
-  eye,            // an open eye
-  eyeSlash,       // the eye struck through
-  bed,            // a bed seen from the side, its pillow at the left
-  sparkles,       // a large and a small four-pointed star
-  cart,           // a shopping cart
+  people,    // two persons, one behind the other
+  eye,       // an open eye
+  eyeSlash,  // the eye struck through
+  bed,       // a bed seen from the side, its pillow at the left
+  sparkles,  // a large and a small four-pointed star
+  funnel,    // a filter
+  // The drawer audit's marks, on the same grid.
+  sealCheck,       // a scalloped seal with a check mark
+  shieldCheck,     // a shield with a check mark
+  arrowUpRight,    // a diagonal arrow up and to the right
+  arrowDownRight,  // a diagonal arrow down and to the right
+  arrowDownLeft,   // a diagonal arrow down and to the left
+  arrowDownCircle,
+  plusCircle,
+  minusCircle,
+  exclamationCircle,
+  pieChart,
+  equalsSign,
+  moon,
+  stopCircle,  // an octagon with a bar
+  cart,
+  box,            // a parcel
+  openInNew,      // a square with an arrow out of its corner
   trayDown,       // a tray with an arrow down into it
   documentChart,  // a page with three bars
   documentPdf,    // a page with "PDF" across it

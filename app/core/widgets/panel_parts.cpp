@@ -5,12 +5,15 @@
 #include "core/theme/theme_brightness.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/overlay_host.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -125,6 +128,22 @@ void PanelParts::showWhen(QWidget* widget, bool shown) {
 
 void PanelParts::setTabChain(const QList<QWidget*>& widgets) {
   for (qsizetype i = 1; i < widgets.size(); ++i) QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+QHBoxLayout* PanelParts::heading(QWidget* panel, const QString& title, const QString& subtitle, bool isDark,
+                                 QWidget* leading) {
+  auto* head = new QHBoxLayout;
+  head->setSpacing(12);
+  if (leading) head->addWidget(leading, 0, Qt::AlignTop);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  titles->addWidget(label(title, AppTextStyles::h3(isDark), panel));
+  titles->addWidget(label(subtitle, AppTextStyles::bodySmall(isDark, true), panel));
+  head->addLayout(titles, 1);
+  QPushButton* close = iconButton(LineIcon::close, QStringLiteral("Close"), strongText(isDark), 36, 18, panel);
+  QObject::connect(close, &QPushButton::clicked, panel, [panel] { OverlayHost::dismiss(panel); });
+  head->addWidget(close, 0, Qt::AlignTop);
+  return head;
 }
 
 QLabel* PanelParts::label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment,

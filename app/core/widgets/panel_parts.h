@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 struct TextStyle;
@@ -56,6 +57,11 @@ void setTabChain(const QList<QWidget*>& widgets);
 // A label in the style; wrapped text and the alignment as given.
 QLabel* label(const QString& text, const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft,
               bool wrap = false);
+// The heading row of a sheet or dialog: an optional leading element, the title
+// over a muted line, and a "Close" button that dismisses the overlay holding
+// `panel`.
+QHBoxLayout* heading(QWidget* panel, const QString& title, const QString& subtitle, bool isDark,
+                     QWidget* leading = nullptr);
 
 }  // namespace PanelParts
 

@@ -22,6 +22,8 @@ struct PLDateBadgeOptions {
   double iconSize = 12;
   std::optional<QMargins> inset{};  // none: 8 across, 3 down
   std::optional<QString> label{};
+
+  friend bool operator==(const PLDateBadgeOptions&, const PLDateBadgeOptions&) = default;
 };
 
 class PLDateBadge : public AppDateBadge {

@@ -176,4 +176,11 @@ void badge(QPainter& p, const QString& text, const QColor& color, const QRect& b
 // A line of text cut with an ellipsis to the rect.
 void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft);
+
+// A row of the card table (the wide lists): the card in `rect` above its gap of
+// `gap` (its frame through the cached painter), the row number in its slot;
+// returns the slots of CardTablePainter::cells (the number slot first, one per
+// flex, the trailing slot last), lined up with the header's columns.
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing = 0);
 }  // namespace DocumentCardPaint

@@ -2,7 +2,6 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
-#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -420,19 +419,13 @@ void DocumentListScreen::openSortSheet() {
 QCoro::Task<> DocumentListScreen::pickRange(QPointer<DocumentListScreen> self) {
   if (!self) co_return;
   const PagedListFields& s = self->listFields();
-  std::optional<DateTimeRange> initial;
-  if (!s.dateFrom.isEmpty() && !s.dateTo.isEmpty()) {
-    initial = DateTimeRange{QDateTime(QDate::fromString(s.dateFrom, Qt::ISODate), QTime(0, 0), Qt::LocalTime),
-                            QDateTime(QDate::fromString(s.dateTo, Qt::ISODate), QTime(0, 0), Qt::LocalTime)};
-  }
-  const QDate last = TimeSyncService::instance().nowLocal().addDays(365).date();
-  QCoro::Task<std::optional<DateTimeRange>> dialog =
-      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), last, true);
-  const std::optional<DateTimeRange> picked = co_await std::move(dialog);
-  if (!self || !picked) co_return;
+  QCoro::Task<std::optional<std::pair<QString, QString>>> dialog =
+      AppCalendarDialog::pickDays(self, s.dateFrom, s.dateTo);
+  const std::optional<std::pair<QString, QString>> days = co_await std::move(dialog);
+  if (!self || !days) co_return;
   PagedListFilters f;
-  f.dateFrom = picked->start.date().toString(Qt::ISODate);
-  f.dateTo = picked->end.date().toString(Qt::ISODate);
+  f.dateFrom = days->first;
+  f.dateTo = days->second;
   self->filter(f);
 }
 

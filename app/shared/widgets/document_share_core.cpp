@@ -12,6 +12,7 @@
 #include "shared/widgets/export_actions_bottom_sheet.h"
 #include "shared/widgets/loading_dialog.h"
 #include "shared/widgets/phone_input_dialog.h"
+#include "shared/widgets/share_calls.h"
 #include "sharing/sharing_plugin.h"
 
 #include <QCoroFuture>
@@ -37,98 +38,6 @@ Q_LOGGING_CATEGORY(lcDocumentShare, "kavori.shared.share")
 namespace {
 
 using namespace std::chrono_literals;
-
-SharingApi::Anchor originOf(const QWidget* element) {
-  SharingApi::Anchor fallback;
-  if (!element || !element->isVisible()) return fallback;
-  const QPoint topLeft = element->mapToGlobal(QPoint(0, 0));
-  if (element->width() <= 0 || element->height() <= 0) return fallback;
-  return {topLeft.x(), topLeft.y(), element->width(), element->height()};
-}
-
-SharingApi* sharingOf(ProviderContainer& container) {
-  auto* api = container.read(pluginRegistryProvider).get<SharingApi>();
-  if (!api) throw std::runtime_error("Sharing is not available on this device.");
-  return api;
-}
-
-template <class T>
-std::shared_ptr<QPromise<T>> started() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
-QCoro::Task<SharingApi::Result> shareText(SharingApi* api, QString text, QString subject, SharingApi::Anchor anchor) {
-  auto promise = started<SharingApi::Result>();
-  QFuture<SharingApi::Result> done = promise->future();
-  api->shareText(text.toStdString(), subject.toStdString(), anchor, [promise](SharingApi::Result r) {
-    promise->addResult(std::move(r));
-    promise->finish();
-  });
-  co_return co_await done;
-}
-
-QCoro::Task<SharingApi::Result> shareFile(SharingApi* api, QString path, QString subject, SharingApi::Anchor anchor) {
-  auto promise = started<SharingApi::Result>();
-  QFuture<SharingApi::Result> done = promise->future();
-  api->shareFiles({path.toStdString()}, subject.toStdString(), anchor, [promise](SharingApi::Result r) {
-    promise->addResult(std::move(r));
-    promise->finish();
-  });
-  co_return co_await done;
-}
-
-QCoro::Task<bool> chatAppInstalled(SharingApi* api, SharingApi::ChatApp app) {
-  auto promise = started<bool>();
-  QFuture<bool> done = promise->future();
-  api->isChatAppInstalled(app, [promise](std::optional<bool> installed) {
-    promise->addResult(installed.value_or(false));
-    promise->finish();
-  });
-  co_return co_await done;
-}
-
-QCoro::Task<SharingApi::Result> shareFileToChat(SharingApi* api, SharingApi::ChatApp app, QString path, QString phone,
-                                                QString text) {
-  auto promise = started<SharingApi::Result>();
-  QFuture<SharingApi::Result> done = promise->future();
-  api->shareFileToChat(app, path.toStdString(), phone.toStdString(), text.toStdString(),
-                       [promise](SharingApi::Result r) {
-                         promise->addResult(std::move(r));
-                         promise->finish();
-                       });
-  co_return co_await done;
-}
-
-QCoro::Task<bool> printPdf(PrintingApi* api, QByteArray pdf, QString jobName) {
-  auto promise = started<bool>();
-  QFuture<bool> done = promise->future();
-  api->printPdf(pdf.toStdString(), jobName.toStdString(), [promise](bool printed) {
-    promise->addResult(printed);
-    promise->finish();
-  });
-  co_return co_await done;
-}
-
-// What a share's outcome tells the user: a failure is thrown to the action's
-// own message; the desktop's clipboard and saved-file outcomes are named.
-void reportShare(const SharingApi::Result& result) {
-  switch (result.outcome) {
-    case SharingApi::Outcome::shared:
-    case SharingApi::Outcome::cancelled:
-      return;
-    case SharingApi::Outcome::copied:
-      AppToast::show(QStringLiteral("Copied to the clipboard"));
-      return;
-    case SharingApi::Outcome::saved:
-      AppToast::showSuccess(QStringLiteral("Saved to ") + QString::fromStdString(result.detail));
-      return;
-    case SharingApi::Outcome::failed:
-      throw std::runtime_error(result.detail.empty() ? std::string("The document could not be shared.")
-                                                     : result.detail);
-  }
-}
 
 }  // namespace
 
@@ -245,7 +154,7 @@ QCoro::Task<> DocumentShareCore::sharePublicLink(QPointer<DocumentShareCore> sel
     co_return;
   }
   AppToast::show(QStringLiteral("Generating public share link..."));
-  const SharingApi::Anchor anchor = originOf(self->page());
+  const SharingApi::Anchor anchor = ShareCalls::anchorOf(self->page());
   try {
     QCoro::Task<QString> request = self->m_source.shareLink(document.id);
     const QString link = co_await std::move(request);
@@ -253,9 +162,9 @@ QCoro::Task<> DocumentShareCore::sharePublicLink(QPointer<DocumentShareCore> sel
     AppToast::dismiss();
     const QString message = self->m_wording.shareMessage(document.customerName, link);
     if (mode == ShareMode::other) {
-      SharingApi* api = sharingOf(self->m_container);
-      const SharingApi::Result result = co_await shareText(api, message, QString(), anchor);
-      if (self) reportShare(result);
+      SharingApi* api = ShareCalls::sharing(self->m_container);
+      const SharingApi::Result result = co_await ShareCalls::shareText(api, message, QString(), anchor);
+      if (self) ShareCalls::reportShare(result);
       co_return;
     }
     const QString proposed = proposedNumber(document);
@@ -263,9 +172,9 @@ QCoro::Task<> DocumentShareCore::sharePublicLink(QPointer<DocumentShareCore> sel
     if (!self || !number || number->isEmpty()) co_return;
     const QString address = chatAddress(chatDigits(*number), message);
     if (UrlLauncher::launch(self->m_container, address)) co_return;
-    SharingApi* api = sharingOf(self->m_container);
-    const SharingApi::Result result = co_await shareText(api, message, QString(), anchor);
-    if (self) reportShare(result);
+    SharingApi* api = ShareCalls::sharing(self->m_container);
+    const SharingApi::Result result = co_await ShareCalls::shareText(api, message, QString(), anchor);
+    if (self) ShareCalls::reportShare(result);
   } catch (const std::exception& e) {
     if (!self) co_return;
     AppToast::dismiss();
@@ -281,7 +190,7 @@ QCoro::Task<> DocumentShareCore::shareOfflinePdf(QPointer<DocumentShareCore> sel
     AppToast::showError(QStringLiteral("Error: No active business profile loaded."));
     co_return;
   }
-  const SharingApi::Anchor anchor = originOf(self->page());
+  const SharingApi::Anchor anchor = ShareCalls::anchorOf(self->page());
   const std::optional<QString> size = co_await showPdfPageSizeDialog(self->page(), business->pageSize);
   if (!self || !size) co_return;
   self->m_loading.show(self->page());
@@ -294,48 +203,41 @@ QCoro::Task<> DocumentShareCore::shareOfflinePdf(QPointer<DocumentShareCore> sel
     self->m_loading.dismiss();
     const QString name = self->m_wording.fileName(document.number);
     AppToast::dismiss();
-    const QString path = AppTempFiles::filePath(name);
-    QFile::remove(path);
-    {
-      QFile file(path);
-      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        throw std::runtime_error("Could not write " + name.toStdString());
-      }
-    }
+    const QString path = ShareCalls::saveFile(bytes, name);
     co_await QCoro::sleepFor(500ms);
     if (!self) co_return;
     const QString subject = self->m_wording.subject(document.number);
     if (mode == ShareMode::other) {
-      SharingApi* api = sharingOf(self->m_container);
-      const SharingApi::Result result = co_await shareFile(api, path, subject, anchor);
-      if (self) reportShare(result);
+      SharingApi* api = ShareCalls::sharing(self->m_container);
+      const SharingApi::Result result = co_await ShareCalls::shareFile(api, path, subject, anchor);
+      if (self) ShareCalls::reportShare(result);
       co_return;
     }
     const QString proposed = proposedNumber(document);
     const std::optional<QString> number = co_await showPhoneInputDialog(self->page(), document.customerName, proposed);
     if (!self || !number || number->isEmpty()) co_return;
     const QString digits = chatDigits(*number);
-    SharingApi* api = sharingOf(self->m_container);
+    SharingApi* api = ShareCalls::sharing(self->m_container);
     if (!api->offersDirectFileShare()) {
       throw std::runtime_error("This device cannot share a file straight into a chat app.");
     }
     std::optional<SharingApi::ChatApp> app;
-    if (co_await chatAppInstalled(api, SharingApi::ChatApp::whatsApp)) {
+    if (co_await ShareCalls::chatAppInstalled(api, SharingApi::ChatApp::whatsApp)) {
       app = SharingApi::ChatApp::whatsApp;
-    } else if (co_await chatAppInstalled(api, SharingApi::ChatApp::whatsAppBusiness)) {
+    } else if (co_await ShareCalls::chatAppInstalled(api, SharingApi::ChatApp::whatsAppBusiness)) {
       app = SharingApi::ChatApp::whatsAppBusiness;
     }
     if (!self) co_return;
     if (app && QFileInfo::exists(path)) {
       const SharingApi::Result result =
-          co_await shareFileToChat(api, *app, QFileInfo(path).absoluteFilePath(), digits,
-                                   self->m_wording.chatText(document.number, business->name));
-      if (self) reportShare(result);
+          co_await ShareCalls::shareFileToChat(api, *app, QFileInfo(path).absoluteFilePath(), digits,
+                                               self->m_wording.chatText(document.number, business->name));
+      if (self) ShareCalls::reportShare(result);
       co_return;
     }
     AppToast::showError(QStringLiteral("WhatsApp is not installed on this device"));
-    const SharingApi::Result result = co_await shareFile(api, path, subject, anchor);
-    if (self) reportShare(result);
+    const SharingApi::Result result = co_await ShareCalls::shareFile(api, path, subject, anchor);
+    if (self) ShareCalls::reportShare(result);
   } catch (const std::exception& e) {
     if (!self) co_return;
     self->m_loading.dismiss();
@@ -366,9 +268,8 @@ QCoro::Task<> DocumentShareCore::exportPdf(QPointer<DocumentShareCore> self) {
     const QByteArray bytes = co_await std::move(layout);
     if (!self) co_return;
     self->m_loading.dismiss();
-    auto* printing = self->m_container.read(pluginRegistryProvider).get<PrintingApi>();
-    if (!printing) throw std::runtime_error("Printing is not available on this device.");
-    const bool printed = co_await printPdf(printing, bytes, self->m_wording.printJobName(document.number));
+    PrintingApi* printing = ShareCalls::printing(self->m_container);
+    const bool printed = co_await ShareCalls::printPdf(printing, bytes, self->m_wording.printJobName(document.number));
     qCDebug(lcDocumentShare) << "print dialog closed, printed:" << printed;
   } catch (const std::exception& e) {
     if (!self) co_return;

@@ -1,5 +1,6 @@
 #include "wiring/routes/analytics_routes.h"
 
+#include "features/analytics/presentation/screens/analytics_screen.h"
 #include "features/reports/presentation/screens/report_detail_screen.h"
 #include "features/reports/presentation/screens/reports_screen.h"
 
@@ -11,7 +12,9 @@
 // The finance hub and the reports centre, in matching order.
 RouteList getAnalyticsBranchRoutes() {
   RouteList routes;
-  AppRoute analytics = unavailableRoute("/analytics", "Finance");
+  AppRoute analytics("/analytics", [](const PageContext& c) -> QWidget* {
+    return new AnalyticsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("tab")));
+  });
   // The drawer tab lives with the cash drawer: its own gates then apply.
   analytics.redirect = [](const RouteState& state) -> std::optional<QString> {
     if (state.queryParameter(QStringLiteral("tab")) == QLatin1String("drawer")) return QStringLiteral("/cash-drawer");

@@ -1,9 +1,12 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/cash_drawer/presentation/screens/cash_drawer_history_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
+#include "features/cash_drawer/presentation/screens/cash_drawer_session_detail_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
+#include "features/cash_drawer/presentation/screens/trial_balance_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
 #include "features/employees/presentation/screens/employee_create_screen.h"
@@ -90,9 +93,13 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer"), [](const PageContext& c) -> QWidget* {
     return new CashDrawerScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/cash-drawer/history", "Shift History"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/history"), [](const PageContext& c) -> QWidget* {
+    return new CashDrawerHistoryScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
-  routes.push_back(unavailableRoute("/cash-drawer/session-detail", "Session Detail"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/session-detail"), [](const PageContext& c) -> QWidget* {
+    return new CashDrawerSessionDetailScreen(c.container, c.router, CashDrawerSessionDetailScreen::paramsOf(c.state));
+  }));
   routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
   routes.push_back(unavailableRoute("/cash-accounts/banks", "Bank Accounts"));
   routes.push_back(unavailableRoute("/cash-accounts/banks/:id/transactions", "Bank Transactions"));
@@ -102,7 +109,8 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover/acknowledge"), [](const PageContext& c) -> QWidget* {
     return new HandoverAcknowledgeScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/reports/trial-balance", "Trial Balance"));
+  routes.push_back(AppRoute(QStringLiteral("/reports/trial-balance"),
+                            [](const PageContext& c) -> QWidget* { return new TrialBalanceScreen(c.container); }));
   routes.push_back(AppRoute(QStringLiteral("/error"),
                             [](const PageContext& c) -> QWidget* { return new NotificationErrorPage(c.container); }));
 

@@ -5,6 +5,8 @@
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
+#include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grns_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
@@ -238,6 +240,9 @@ RouteList getDocumentsBranchRoutes() {
       {"/quotations/create", &quotationCreatePage},
       {"/quotations/:id", &quotationDetailPage},
       {"/quotations/:id/history", &quotationHistoryPage},
+      {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
+      {"/grns/approvals",
+       [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},

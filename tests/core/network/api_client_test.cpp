@@ -350,6 +350,13 @@ TEST_F(ApiClientTest, RepliesAreDecodedUnlessBytesWereAsked) {
   ASSERT_FALSE(raw.error);
   EXPECT_EQ(raw.value->rawBody, QByteArray::fromStdString(nested));
   EXPECT_TRUE(raw.value->body.isNull());
+
+  // A refusal of a bytes request still reads as the server's message.
+  backend.on("GET", "/api/v1/busy",
+             [](const RecordedRequest&) { return ScriptedResponse::message(503, QStringLiteral("Server busy")); });
+  const auto refused = tasktest::run(api().get(QStringLiteral("/api/v1/busy"), {}, bytes));
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(ErrorText::userMessage(refused.error), QStringLiteral("Server busy"));
 }
 
 using testenv::RawHttpCapture;

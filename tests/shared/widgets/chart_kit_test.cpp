@@ -5,9 +5,12 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/charts/bar_chart_view.h"
 #include "shared/widgets/charts/chart_frame.h"
+#include "shared/widgets/charts/chart_geometry.h"
 #include "shared/widgets/charts/chart_tooltip.h"
 #include "shared/widgets/charts/donut_view.h"
+#include "shared/widgets/charts/grouped_columns_view.h"
 #include "shared/widgets/charts/line_chart_view.h"
+#include "shared/widgets/charts/sparkline.h"
 #include "shared/widgets/charts/stacked_bar_view.h"
 #include "support/widget_fixture.h"
 
@@ -182,6 +185,80 @@ double chartKitInked(const QImage& image, const QRect& area) {
     for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) != background ? 1 : 0;
   }
   return double(count) / double(area.width() * area.height());
+}
+
+// Columns share the plot while each gets 56 pixels, else they are 56 and scroll;
+// a bar is its value's share of the top, never below a sliver.
+TEST(ChartKit, ColumnWidthsAndBarHeights) {
+  EXPECT_DOUBLE_EQ(chartgeometry::columnWidth(8, 500), 62.5);
+  EXPECT_DOUBLE_EQ(chartgeometry::columnWidth(10, 560), 56);
+  EXPECT_DOUBLE_EQ(chartgeometry::columnWidth(10, 500), 56);
+  EXPECT_DOUBLE_EQ(chartgeometry::columnWidth(1, 300), 300);
+  struct Case {
+    double value;
+    double top;
+    double fraction;
+  };
+  for (const Case& c : {Case{50, 100, 0.5}, Case{1, 100, 0.02}, Case{0, 100, 0.02}, Case{-40, 100, 0.02},
+                        Case{100, 100, 1}, Case{30, 0, 0.02}}) {
+    EXPECT_DOUBLE_EQ(chartgeometry::barFraction(c.value, c.top), c.fraction) << c.value << " of " << c.top;
+  }
+
+  // Four bars side by side in a column, bottom-aligned above its label; a click
+  // anywhere in a column picks it and a second click keeps it.
+  auto view = std::make_unique<GroupedColumnsView>();
+  GroupedColumnsView* columns = view.get();
+  ChartFrame chart(std::move(view), false);
+  chart.resize(400, 180);
+  chart.setPointer(ChartFrame::Pointer::pick);
+  chart.setTransitionDuration(0);
+  const QList<ChartSeries> series{{"Revenue", QColor(0x10, 0x70, 0xC5), {100, 50}},
+                                  {"Expenses", QColor(0xEF, 0x44, 0x44), {0, 25}}};
+  chart.setData({"Jan", "Feb"}, series);
+  chart.setMaximum(100);
+  const ChartCanvas canvas{QSizeF(chart.size()),
+                           chart.plotRect(),
+                           chart.categories(),
+                           chart.series(),
+                           100,
+                           -1,
+                           chart.style(),
+                           1,
+                           std::nullopt,
+                           1};
+  const QRectF area = columns->barArea(canvas, 1);
+  const QRectF revenue = columns->barRect(canvas, 0, 1);
+  const QRectF expenses = columns->barRect(canvas, 1, 1);
+  EXPECT_DOUBLE_EQ(revenue.bottom(), area.bottom());
+  EXPECT_DOUBLE_EQ(revenue.height(), area.height() / 2);
+  EXPECT_DOUBLE_EQ(expenses.height(), area.height() / 4);
+  EXPECT_DOUBLE_EQ(expenses.left() - revenue.right(), 1.5);
+  EXPECT_DOUBLE_EQ(columns->barRect(canvas, 1, 0).height(), area.height() * 0.02);
+  QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(300, 20));
+  EXPECT_EQ(chart.selected(), 1);
+  QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(300, 20));
+  EXPECT_EQ(chart.selected(), 1);
+  chart.setFocus();
+  QTest::keyClick(&chart, Qt::Key_Escape);
+  EXPECT_EQ(chart.selected(), 1);
+  QTest::keyClick(&chart, Qt::Key_Left);
+  EXPECT_EQ(chart.selected(), 0);
+}
+
+// The sparkline: values between the lowest and the highest, a flat series at
+// mid height, the inset kept above and below.
+TEST(ChartKit, SparklinePoints) {
+  const QRectF box(0, 0, 60, 20);
+  const QList<QPointF> rising = Sparkline::points({10, 20, 30}, box, 4);
+  ASSERT_EQ(rising.size(), 3);
+  EXPECT_EQ(rising[0], QPointF(0, 16));
+  EXPECT_EQ(rising[1], QPointF(30, 10));
+  EXPECT_EQ(rising[2], QPointF(60, 4));
+  const QList<QPointF> flat = Sparkline::points({5, 5}, box, 4);
+  EXPECT_EQ(flat[0].y(), 10);
+  EXPECT_EQ(flat[1].y(), 10);
+  EXPECT_EQ(Sparkline::points({7}, box, 8).front(), QPointF(0, 10));
+  EXPECT_TRUE(Sparkline::points({}, box, 4).isEmpty());
 }
 
 TEST(ChartKit, AChartWithNoDataShowsItsEmptyState) {

@@ -47,6 +47,11 @@ struct DemoStore {
   // out) and returns it, as POST "/api/v1/invoices" does (set by
   // installInvoiceRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QJsonObject& body)> createInvoice;
+  // The stored invoices and quotations, newest first, "customerId" as the id
+  // text (set by installInvoiceRoutes and installQuotationRoutes; empty before).
+  // Called without `mutex` held.
+  std::function<QJsonArray()> invoices;
+  std::function<QJsonArray()> quotations;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
@@ -54,6 +59,9 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // The supplier of an id, active or archived; empty when there is none (set by
+  // installVendorRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> vendorById;
   // Makes the sign-in account of a stored employee follow the record (set by
   // installAuthRoutes): a new one for an employee with an e-mail and a password,
   // else the status, permissions, branches and (when given) password of the
@@ -140,6 +148,13 @@ void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).
 void installVendorRoutes(TestBackend& backend, DemoStore& store);
+// The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
+// "grn1" on, over the last 60 days), the filtered, sorted and paged list with
+// the totals of the filtered set, one note, create ("GRN-0031" on), update and
+// delete, the pending queue, approve and reject (approvers only) and the
+// approval log. Suppliers are populated through vendorById (after the vendor
+// routes), locations from the seeded branches.
+void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
 // grid; gives the demo business its hotel configuration unless it has one.
@@ -173,6 +188,11 @@ void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
 // (after the point-of-sale, drawer and cash-account routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
+// The finance hub's reports: GET "/api/v1/dashboard/pl-overview" worked out from
+// the seeded days, the recorded sales and the stored invoices and quotations
+// (after the point-of-sale, invoice and quotation routes), and
+// GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
+void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);
 // The text messages: the monthly quota (85 of 100 used), the switches and the
 // seven templates as the client changes them, 45 logged messages newest first.
 void installSmsRoutes(TestBackend& backend, DemoStore& store);

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   installLocationRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installVendorRoutes(backend, store);
+  installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);
+  installAnalyticsRoutes(backend, store);
   installTrashRoutes(backend, store);
   installNotificationRoutes(backend, store);
   installSearchRoutes(backend, store);

@@ -360,6 +360,10 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store) {
     data->history[inv.value("_id").toString()].append(invoiceHistoryEntry(inv, "CREATED", "Invoice created"));
     return inv;
   };
+  store.invoices = [s, data] {
+    std::scoped_lock lock(s->mutex);
+    return data->invoices;
+  };
   // A quotation converted on the back end's side makes its invoice as a POST does.
   store.createInvoice = [s, create](const QJsonObject& body) {
     std::scoped_lock lock(s->mutex);

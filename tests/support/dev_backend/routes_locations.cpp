@@ -1,8 +1,9 @@
 // The demo back end's location routes over the seeded locations: the list with
 // stock summaries, deactivation (refused while a location holds stock), each
-// location's stock lines with filters and paging, the stock transfers and the
-// per-location revenue report (days counted back from today); the employees
-// come with them (routes_employees.cpp).
+// location's stock lines with filters and paging, the stock transfers, the
+// per-location revenue report (days counted back from today) and each location's
+// stock valuation and stock CSV from its stock lines; the employees come with
+// them (routes_employees.cpp).
 
 #include "demo_store.h"
 #include "support/test_backend.h"
@@ -219,6 +220,7 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
     const double margin = revenue > 0 ? std::round(profit / revenue * 1000) / 10 : 0;
     return ScriptedResponse::data(QJsonObject{{"locationId", id},
                                               {"locationName", s->locations.at(i).toObject().value("name")},
+                                              {"locationType", s->locations.at(i).toObject().value("type")},
                                               {"summary", QJsonObject{{"totalRevenue", revenue},
                                                                       {"totalCOGS", cogs},
                                                                       {"grossProfit", profit},
@@ -227,4 +229,69 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
                                               {"timeline", timeline}});
   });
   installEmployeeRoutes(backend, store);
+  backend.on("GET", "/api/v1/analytics/locations/:id/valuation", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int i = documentIndex(s->locations, id);
+    if (i < 0) return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    QJsonArray items;
+    double total = 0, units = 0;
+    int inStock = 0, low = 0, out = 0;
+    for (const QJsonValue& v : data->stocks) {
+      const QJsonObject stock = v.toObject();
+      if (!inLocation(stock, id)) continue;
+      const QJsonObject item = stock.value("productId").toObject();
+      const double level = stock.value("stockLevel").toDouble();
+      const double value = level * stock.value("averageCost").toDouble();
+      total += value;
+      units += level;
+      if (level <= 0) {
+        ++out;
+      } else if (isLow(stock)) {
+        ++low;
+      } else {
+        ++inStock;
+      }
+      QJsonObject row{{"productId", item.value("_id")},
+                      {"productName", item.value("name")},
+                      {"stockLevel", level},
+                      {"reorderPoint", stock.value("reorderPoint")},
+                      {"averageCost", stock.value("averageCost")},
+                      {"totalValue", value}};
+      // A product without a code is sent without one, as the back end does.
+      if (!item.value("sku").toString().isEmpty()) row.insert("sku", item.value("sku"));
+      items.append(row);
+    }
+    return ScriptedResponse::data(QJsonObject{{"locationId", id},
+                                              {"locationName", s->locations.at(i).toObject().value("name")},
+                                              {"totalValuation", total},
+                                              {"totalUnits", units},
+                                              {"inStockCount", inStock},
+                                              {"lowStockCount", low},
+                                              {"outOfStockCount", out},
+                                              {"items", items}});
+  });
+  backend.on("GET", "/api/v1/analytics/locations/:id/stock/export", [s, data](const RecordedRequest& request) {
+    const QString id = QString::fromStdString(request.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    if (documentIndex(s->locations, id) < 0)
+      return ScriptedResponse::message(404, QStringLiteral("Location not found"));
+    QString csv = QStringLiteral("Product,SKU,Stock Level,Reorder Point,Average Cost,Total Value\r\n");
+    for (const QJsonValue& v : data->stocks) {
+      const QJsonObject stock = v.toObject();
+      if (!inLocation(stock, id)) continue;
+      const QJsonObject item = stock.value("productId").toObject();
+      const double level = stock.value("stockLevel").toDouble();
+      csv += QStringLiteral("\"%1\",%2,%3,%4,%5,%6\r\n")
+                 .arg(item.value("name").toString(), item.value("sku").toString())
+                 .arg(level)
+                 .arg(stock.value("reorderPoint").toDouble())
+                 .arg(stock.value("averageCost").toDouble(), 0, 'f', 2)
+                 .arg(level * stock.value("averageCost").toDouble(), 0, 'f', 2);
+    }
+    ScriptedResponse reply;
+    reply.body = csv.toStdString();
+    reply.contentType = "text/csv";
+    return reply;
+  });
 }

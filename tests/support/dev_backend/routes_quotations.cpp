@@ -158,6 +158,10 @@ void installQuotationRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<QuotationData>();
   routesQuotationsSeed(*data);
+  store.quotations = [s, data] {
+    std::scoped_lock lock(s->mutex);
+    return data->quotations;
+  };
 
   // The customer populated, looked up without the store's lock held.
   auto populated = [s](QJsonObject q) {

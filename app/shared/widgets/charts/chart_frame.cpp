@@ -221,11 +221,12 @@ void ChartFrame::placeTooltip() {
 
 void ChartFrame::pointAt(const QPointF& at) {
   const std::optional<int> hit = m_view->itemAt(at, canvas());
-  if (m_pointer == Pointer::hover) {
+  if (m_pointer == Pointer::hover || m_pointer == Pointer::pick) {
     if (hit && *hit >= 0) select(*hit);
   } else if (m_pointer == Pointer::toggle) {
     if (!hit) return;
     select(*hit < 0 || *hit == m_selected ? -1 : *hit);
+    if (*hit >= 0) emit itemTapped(*hit);
   }
 }
 
@@ -315,7 +316,7 @@ void ChartFrame::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ChartFrame::mousePressEvent(QMouseEvent* event) {
-  if (m_pointer == Pointer::hover) pointAt(event->position());
+  if (m_pointer == Pointer::hover || m_pointer == Pointer::pick) pointAt(event->position());
 }
 
 void ChartFrame::mouseReleaseEvent(QMouseEvent* event) {
@@ -345,7 +346,7 @@ void ChartFrame::keyPressEvent(QKeyEvent* event) {
       next = n - 1;
       break;
     case Qt::Key_Escape:
-      if (m_selected < 0) {
+      if (m_selected < 0 || m_pointer == Pointer::pick) {
         QWidget::keyPressEvent(event);
         return;
       }

@@ -38,8 +38,10 @@ class ChartFrame : public QWidget {
  public:
   // How the pointer selects: `hover` follows it (leaving clears), `toggle`
   // selects on a click and clears on a second click or one beside the data,
-  // `tooltip` only shows the item's text under it.
-  enum class Pointer { none, hover, toggle, tooltip };
+  // `tooltip` only shows the item's text under it, `pick` selects on a click
+  // and keeps the selection on a second click, a click beside the data and
+  // Escape.
+  enum class Pointer { none, hover, toggle, tooltip, pick };
   // Where category labels go: under each point, or centred in each slot.
   enum class Labels { none, atPoints, inSlots };
 
@@ -90,6 +92,9 @@ class ChartFrame : public QWidget {
 
  signals:
   void selectionChanged(int index);
+  // The pointer tapped an item (`toggle`): after the selection changed, also
+  // when the tap cleared it.
+  void itemTapped(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

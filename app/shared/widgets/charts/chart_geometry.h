@@ -38,4 +38,19 @@ inline constexpr double kLineBottom = 25;
   return static_cast<int>(std::floor(ratio * (n - 1) + 0.5));
 }
 
+// The width of each of n columns across a plot: the plot's share when every
+// column gets at least `narrowest`, else `narrowest` (and the columns scroll).
+[[nodiscard]] inline double columnWidth(int n, double plotWidth, double narrowest = 56) {
+  if (n <= 0) return plotWidth;
+  return double(n) * narrowest > plotWidth ? narrowest : plotWidth / double(n);
+}
+
+// A bar's height as a share of its room: value / top, kept between `lowest`
+// and 1 (a zero, negative or tiny value still shows a sliver; all bars stand at
+// `lowest` when the top is not above 0).
+[[nodiscard]] inline double barFraction(double value, double top, double lowest = 0.02) {
+  if (!(top > 0)) return lowest;
+  return std::clamp(value / top, lowest, 1.0);
+}
+
 }  // namespace chartgeometry

@@ -21,30 +21,6 @@ QColor lineChartShade(const QColor& color, double opacity) {
   return c;
 }
 
-// The smoothed line through the points: between two neighbours a cubic curve
-// whose control points sit halfway across at each end's height, laid out as
-// short straight pieces about 3 pixels wide (one piece where the points are that
-// close together).
-QPolygonF lineChartSmooth(const QList<QPointF>& points) {
-  QPolygonF line;
-  line.reserve(points.size() * 2);
-  line.append(points.first());
-  for (qsizetype k = 1; k < points.size(); ++k) {
-    const QPointF& a = points[k - 1];
-    const QPointF& b = points[k];
-    const int pieces = std::clamp(int(std::ceil(std::abs(b.x() - a.x()) / 3)), 1, 48);
-    const double mid = (a.x() + b.x()) / 2;
-    for (int i = 1; i <= pieces; ++i) {
-      const double t = double(i) / pieces;
-      const double u = 1 - t;
-      const double x = u * u * u * a.x() + 3 * u * t * mid + t * t * t * b.x();
-      const double y = (u * u * u + 3 * u * u * t) * a.y() + (3 * u * t * t + t * t * t) * b.y();
-      line.append(QPointF(x, y));
-    }
-  }
-  return line;
-}
-
 // Strokes the line as separate segments with square ends, which the raster
 // engine draws antialiased without building a stroke outline of the whole line
 // (several times faster on long series); the opaque colour hides the overlaps.
@@ -93,7 +69,7 @@ void LineChartView::paint(QPainter& p, const ChartCanvas& canvas) const {
     QList<QPointF> points;
     points.reserve(n);
     for (int k = 0; k < n; ++k) points.append({canvas.pointX(k), canvas.valueY(series.valueAt(k))});
-    const QPolygonF smooth = lineChartSmooth(points);
+    const QPolygonF smooth = chartpaint::smoothCubic(points);
     if (s == 0) {
       QPolygonF area = smooth;
       area.append(QPointF(points.last().x(), bottom));

@@ -12,6 +12,7 @@
 #include "core/widgets/after_frame.h"
 #include "core/widgets/app_bar_configurator.h"
 #include "core/widgets/app_floating_button.h"
+#include "core/widgets/app_tab_bar.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -226,19 +227,8 @@ void DocumentsScreen::publishBar() {
       const bool dark = m_dark;
       settings.bottom = makeAppBarBottom(
           [self, names, dark]() -> QWidget* {
-            auto* bar = new QTabBar;
+            QTabBar* bar = AppTabBar::create(names, QStringLiteral("Documents"), dark);
             bar->setObjectName(QStringLiteral("documentsTabs"));
-            bar->setAccessibleName(QStringLiteral("Documents"));
-            bar->setExpanding(true);
-            bar->setDrawBase(false);
-            bar->setDocumentMode(true);
-            for (const QString& name : names) bar->addTab(name);
-            // The selected tab is a filled rounded pill.
-            bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 18px; margin: 6px 4px; border-radius: 10px;"
-                                              " color: %1; background: transparent; font-weight: 600; }"
-                                              "QTabBar::tab:selected { background: %2; color: %3; }")
-                                   .arg(PanelParts::mutedText(dark).name(), Tokens::light().brand.name(),
-                                        Tokens::css(ThemeColors::kOnAccent)));
             if (self) {
               bar->setCurrentIndex(self->m_tab);
               self->m_tabBar = bar;

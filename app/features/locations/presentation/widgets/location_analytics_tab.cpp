@@ -1,5 +1,6 @@
 #include "features/locations/presentation/widgets/location_analytics_tab.h"
 
+#include "features/analytics/domain/analytics_periods.h"
 #include "features/analytics/presentation/providers/location_revenue_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/locations/presentation/widgets/location_ui.h"
@@ -55,8 +56,6 @@ struct Preset {
 };
 constexpr Preset kPresets[] = {{"all", "All Time"},          {"today", "Today"},     {"this_week", "This Week"},
                                {"this_month", "This Month"}, {"last_30", "30 Days"}, {"this_year", "This Year"}};
-
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 
@@ -209,20 +208,9 @@ ChartFrame* retentionBar(int marginWeight, int costWeight, bool isDark, QWidget*
 }  // namespace
 
 LocationAnalyticsTab::Period LocationAnalyticsTab::datesFor(const QString& preset, const QDate& today) {
-  if (preset == QLatin1String("today")) return {dayText(today), dayText(today)};
-  if (preset == QLatin1String("this_week")) {
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
-    return {dayText(monday), dayText(monday.addDays(6))};
-  }
-  if (preset == QLatin1String("this_month")) {
-    const QDate first(today.year(), today.month(), 1);
-    return {dayText(first), dayText(first.addMonths(1).addDays(-1))};
-  }
-  if (preset == QLatin1String("last_30")) return {dayText(today.addDays(-30)), dayText(today)};
-  if (preset == QLatin1String("this_year")) {
-    return {dayText(QDate(today.year(), 1, 1)), dayText(QDate(today.year(), 12, 31))};
-  }
-  return {std::nullopt, std::nullopt};
+  const AnalyticsPeriods::DateWindow window = AnalyticsPeriods::windowOf(preset, today);
+  if (window.dateFrom.isEmpty() || window.dateTo.isEmpty()) return {std::nullopt, std::nullopt};
+  return {window.dateFrom, window.dateTo};
 }
 
 LocationAnalyticsTab::Period LocationAnalyticsTab::datesFor(const QString& preset) {

@@ -30,6 +30,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "shared/widgets/charts/bar_chart_view.h"
 
 #include <QFrame>
@@ -88,17 +89,8 @@ class BusinessDaySheet : public QWidget {
     column->setContentsMargins(20, 8, 20, 20);
     column->setSpacing(10);
     column->addWidget(new DragHandle(dark, this), 0, Qt::AlignHCenter);
-    auto* head = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(PanelParts::label(QStringLiteral("Select Business Day"), AppTextStyles::h3(dark), this));
-    titles->addWidget(PanelParts::label(QStringLiteral("Reconcile shift transactions & cash drawer balance"),
-                                        AppTextStyles::bodySmall(dark, true), this));
-    head->addLayout(titles, 1);
-    QPushButton* close =
-        PanelParts::iconButton(LineIcon::close, QStringLiteral("Close"), PanelParts::strongText(dark), 36, 18, this);
-    connect(close, &QPushButton::clicked, this, [this] { OverlayHost::dismiss(this); });
-    head->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(head);
+    column->addLayout(PanelParts::heading(this, QStringLiteral("Select Business Day"),
+                                          QStringLiteral("Reconcile shift transactions & cash drawer balance"), dark));
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(8);
     column->addLayout(m_rows);

@@ -34,6 +34,7 @@
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "session/providers/feature_gates.h"
 #include "session/widgets/branch_filter_chip.h"
 

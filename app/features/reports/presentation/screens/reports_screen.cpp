@@ -103,6 +103,7 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, AppRouter& router, QW
   pageColumn->addWidget(new ResponsiveContentWrapper(content, width, page));
   pageColumn->addStretch(1);
   scroll->setWidget(page);
+  page->setAutoFillBackground(false);  // the themed window shows through
   m_pages->addWidget(scroll);
   layout->addWidget(m_pages, 1);
 

@@ -56,6 +56,7 @@ ReportCategorySection::ReportCategorySection(const QString& label, const QList<T
   column->addWidget(m_heading);
   m_grid = new ResponsiveGridRow(QList<QWidget*>(cards.begin(), cards.end()), 16, 16, std::nullopt, this);
   m_grid->setColumnsForWidth([](int width) { return std::clamp(width / kCardWidth, 1, 4); });
+  m_grid->setEvenRows(true);
   column->addWidget(m_grid);
 }
 

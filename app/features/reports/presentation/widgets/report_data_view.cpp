@@ -142,7 +142,8 @@ void ReportDataView::setPreview(const ReportPreview& preview, const QString& cur
   }
   AppDataColumn<ReportDataRow> number;
   number.label = QStringLiteral("No.");
-  number.width = 28;
+  // Wide enough for its heading within the table's cell padding.
+  number.width = 52;
   number.valueOf = [](const ReportDataRow& r) { return QString::number(r.index + 1); };
   options.columns.push_back(number);
   for (const ReportColumn& c : reports::compactReportColumns(preview.report.key, preview.report.columns)) {

@@ -3,6 +3,8 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/chip_flow.h"
 
+#include <algorithm>
+
 ReportExportActions::ReportExportActions(bool pdfAllowed, bool excelAllowed, bool isDark,
                                          std::function<void(const QString&)> onExport, QWidget* parent)
     : QWidget(parent) {
@@ -28,6 +30,17 @@ ReportExportActions::ReportExportActions(bool pdfAllowed, bool excelAllowed, boo
     m_excel = button(QStringLiteral("Export Excel"), LineIcon::table, AppButtonVariant::outline, "excel");
   }
   setState(false, std::nullopt);
+}
+
+QSize ReportExportActions::sizeHint() const {
+  int width = 0;
+  int height = 0;
+  for (AppButton* b : {m_pdf, m_excel}) {
+    if (!b) continue;
+    width += (width > 0 ? 10 : 0) + std::max(b->sizeHint().width(), b->minimumWidth());
+    height = std::max(height, b->sizeHint().height());
+  }
+  return {width, height};
 }
 
 void ReportExportActions::setState(bool ready, const std::optional<QString>& exporting) {

@@ -18,6 +18,8 @@ class ReportExportActions : public QWidget {
                       QWidget* parent = nullptr);
 
   void setState(bool ready, const std::optional<QString>& exporting);
+  // The buttons side by side; they wrap only when narrower.
+  [[nodiscard]] QSize sizeHint() const override;
   // None when that export is not allowed.
   [[nodiscard]] AppButton* pdfButton() const { return m_pdf; }
   [[nodiscard]] AppButton* excelButton() const { return m_excel; }

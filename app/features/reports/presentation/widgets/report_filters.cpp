@@ -42,7 +42,7 @@ ReportFilters::ReportFilters(const QString& reportKey, bool isDark, std::functio
 
   auto* chips = new QWidget();
   auto* row = new QHBoxLayout(chips);
-  row->setContentsMargins(0, 0, 0, 0);
+  row->setContentsMargins(0, 2, 0, 2);
   row->setSpacing(8);
   m_dateChip = new AppDateRangeChip(
       rangeText(std::nullopt), false, isDark, [this] { pickDate(); }, [this] { setRange(std::nullopt); }, chips);
@@ -69,6 +69,7 @@ ReportFilters::ReportFilters(const QString& reportKey, bool isDark, std::functio
   row->addWidget(m_resetChip);
   row->addStretch(1);
   auto* scroller = new MouseHorizontalScroll(chips, {}, this);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   column->addWidget(scroller);
   place();
 }

@@ -39,6 +39,7 @@ void ReportSummary::setSummary(const QList<QPair<QString, QJsonValue>>& summary)
   }
   m_grid = new ResponsiveGridRow(tiles, 16, 16, std::nullopt, this);
   m_grid->setColumnsForWidth([](int width) { return std::clamp(width / kTileWidth, 1, 4); });
+  m_grid->setEvenRows(true);
   layout()->addWidget(m_grid);
 }
 

@@ -137,6 +137,7 @@ ReportWorkspace::ReportWorkspace(ProviderContainer& container, AppRouter& router
   m_page->addWidget(m_result);
   m_page->addStretch(1);
   scroll->setWidget(m_pageFrame);
+  m_pageFrame->setAutoFillBackground(false);  // the themed window shows through
   layout->addWidget(scroll, 1);
 
   m_bottomBar = new ReportBottomBar(isDark, this);

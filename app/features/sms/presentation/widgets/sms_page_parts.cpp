@@ -35,6 +35,7 @@ QScrollArea* SmsPageParts::scrollPage(QWidget* content, QWidget* parent, int top
   column->addWidget(new ResponsiveContentWrapper(content, {}, page));
   column->addStretch(1);
   scroll->setWidget(page);
+  page->setAutoFillBackground(false);  // the themed window shows through
   return scroll;
 }
 

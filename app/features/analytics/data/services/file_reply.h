@@ -1,0 +1,16 @@
+#pragma once
+
+// The bytes of a file the back end made (a PDF, a CSV), asked for with the
+// reply kept as bytes. A reply that holds no file fails with `failure` as a
+// plain error: an empty body, or one sent as JSON or as plain text (an error
+// page, a message); `textType` ("text/csv") is a text type the file itself has.
+
+#include <QByteArray>
+
+struct ApiResponse;
+
+namespace AnalyticsFileReply {
+
+[[nodiscard]] QByteArray bytesOf(const ApiResponse& response, const char* failure, const char* textType = nullptr);
+
+}  // namespace AnalyticsFileReply
