@@ -567,6 +567,17 @@ void AppDataTableBase::chooseForm() {
   }
 }
 
+void AppDataTableBase::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Rows set while the table was hidden measured nothing its layouts kept:
+  // measure them again now that it shows.
+  m_table->resizeRowsToContents();
+  fitTableHeight();
+  fitCardsHeight();
+  m_tablePage->layout()->invalidate();
+  updateGeometry();
+}
+
 void AppDataTableBase::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   chooseForm();

@@ -104,6 +104,7 @@ class AppDataTableBase : public QWidget {
                   QList<bool> tappable, QList<AppMobileCardContent> cards);
   virtual void rowTapped(int row) = 0;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void chooseForm();

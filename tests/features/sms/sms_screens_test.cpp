@@ -103,7 +103,9 @@ TEST_F(SmsScreensTest, TheDashboardChoosesOneBannerAndColoursTheRing) {
   EXPECT_TRUE(dashboard()->isWide());
   EXPECT_EQ(bannerTitle(), "Low SMS Quota Alert");
   EXPECT_EQ(bannerText(), "Only 15 messages remaining. Please contact admin to top-up.");
-  EXPECT_EQ(dashboard()->cycleLabel()->text(), QDate::currentDate().toString("MMM") + " 01");
+  // The demo's cycle began at midnight of the month's first day in Sri Lanka.
+  const QDate firstDay = QDateTime::currentDateTimeUtc().addSecs(19800).date();
+  EXPECT_EQ(dashboard()->cycleLabel()->text(), QLocale(QLocale::English).toString(firstDay, "MMM") + " 01");
   shot(QStringLiteral("sms_dashboard_wide"));
 
   const QColor red = Tokens::light().danger;
@@ -141,6 +143,8 @@ TEST_F(SmsScreensTest, TheDashboardChoosesOneBannerAndColoursTheRing) {
     EXPECT_EQ(shown.red() > shown.blue(), c.remainingRed) << shown.name().toStdString();
   }
   EXPECT_EQ(bannerText(), "SMS feature is disabled by platform administrators. Please contact admin.");
+  // 18:30 UTC on 30 November is the 1st of December in Sri Lanka.
+  EXPECT_EQ(dashboard()->cycleLabel()->text(), "Dec 01");
 }
 
 TEST_F(SmsScreensTest, TheDashboardKeepsItsFiguresWhileReloadingAndShowsAFailure) {

@@ -22,6 +22,7 @@
 #include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -78,6 +79,7 @@ ReportWorkspace::ReportWorkspace(ProviderContainer& container, AppRouter& router
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* scroll = new QScrollArea(this);
+  m_scroll = scroll;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -206,13 +208,16 @@ void ReportWorkspace::render() {
   for (ReportExportActions* actions : {m_barActions, m_bottomActions}) {
     if (actions) actions->setState(ready, m_exporting);
   }
-  PanelParts::showWhen(m_loading, state.isLoading);
-  PanelParts::showWhen(m_error, !state.isLoading && state.error.has_value());
-  PanelParts::showWhen(m_result, ready);
   if (ready) {
     m_summary->setSummary(state.preview->summary);
     m_data->setPreview(*state.preview, currencyCode());
   }
+  PanelParts::showWhen(m_loading, state.isLoading);
+  PanelParts::showWhen(m_error, !state.isLoading && state.error.has_value());
+  PanelParts::showWhen(m_result, ready);
+  // The scroll area sizes its page again once the page's layout has taken in
+  // what it holds now (a page of another length).
+  QCoreApplication::postEvent(m_scroll, new QEvent(QEvent::LayoutRequest));
 }
 
 void ReportWorkspace::exportAs(const QString& format) {

@@ -86,6 +86,7 @@ class ReportWorkspace : public QWidget {
   ReportExportActions* m_bottomActions = nullptr;
   QWidget* m_bottomBar = nullptr;
   QWidget* m_pageFrame = nullptr;
+  QWidget* m_scroll = nullptr;
   ProgressRing* m_loading = nullptr;
   ReportMessage* m_error = nullptr;
   QWidget* m_result = nullptr;
