@@ -18,6 +18,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp
   ${_db}/dev_backend/routes_employees.cpp
+  ${_db}/dev_backend/routes_stock_transfers.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
   ${_db}/dev_backend/routes_vendors.cpp
   ${_db}/dev_backend/routes_grns.cpp
@@ -31,7 +32,9 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_dashboard.cpp
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
+  ${_db}/dev_backend/routes_repairs.cpp
   ${_db}/dev_backend/routes_analytics.cpp
+  ${_db}/dev_backend/routes_appointments.cpp
   ${_db}/dev_backend/routes_sms.cpp
   ${_db}/dev_backend/routes_reports.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/demo_report_xlsx.cpp

@@ -94,10 +94,13 @@ enum class LineIcon {
   moon,
   stopCircle,  // an octagon with a bar
   cart,
-  box,            // a parcel
-  openInNew,      // a square with an arrow out of its corner
-  trayDown,       // a tray with an arrow down into it
-  documentChart,  // a page with three bars
-  documentPdf,    // a page with "PDF" across it
-  table,          // a grid of rows and columns
+  box,               // a parcel
+  openInNew,         // a square with an arrow out of its corner
+  chatBubbles,       // two overlapping speech bubbles
+  shoppingBag,       // a bag with its handle
+  arrowRightCircle,  // an arrow pointing right in a circle
+  trayDown,          // a tray with an arrow down into it
+  documentChart,     // a page with three bars
+  documentPdf,       // a page with "PDF" across it
+  table,             // a grid of rows and columns
 };

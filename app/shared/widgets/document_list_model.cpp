@@ -95,6 +95,9 @@ void DocumentRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.data(DocumentListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
   if (m_wide) return {option.rect.width(), tableRowHeight()};
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    m_measureWidth = view->viewport()->width();
+  }
   return {option.rect.width(), cardHeight(index)};
 }
 

@@ -122,12 +122,16 @@ class DocumentRowDelegate : public QStyledItemDelegate {
 
   [[nodiscard]] bool isDark() const { return m_dark; }
   [[nodiscard]] const QString& symbol() const { return m_symbol; }
+  // The width of the list's rows as last measured (the view's viewport), for
+  // cards whose height follows their wrapped lines.
+  [[nodiscard]] int measureWidth() const { return m_measureWidth; }
 
  private:
   QString m_progressText;
   bool m_wide = true;
   bool m_dark = false;
   QString m_symbol;
+  mutable int m_measureWidth = 360;
 };
 
 // The delegate over one kind's records and its table look.

@@ -10,11 +10,31 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class TestBackend;
 class UpdateServer;
 class PosSalesServer;
 struct RecordedRequest;
+
+// The stock of every product at every location, by the locations' real ids:
+// units, and the serialised units with where they are. The catalogue's stock
+// across branches and serials, the transfers' dispatch and receipt (and the
+// goods received notes) read and move it.
+struct DemoStockTable {
+  // Units by (location id, product id); none held: 0.
+  std::map<std::pair<QString, QString>, double> units;
+  // One object a serialised unit: {"_id", "productId", "serialNumbers": [...],
+  // "status": "IN_STOCK", "IN_TRANSIT" or "LOST", "locationId"}.
+  QJsonArray serials;
+
+  [[nodiscard]] double at(const QString& location, const QString& product) const;
+  void add(const QString& location, const QString& product, double delta);
+  // The index of the unit carrying the serial number, -1 when none.
+  [[nodiscard]] int serialIndex(const QString& product, const QString& serial) const;
+  // Moves the unit of the serial: its status and location.
+  void moveSerial(int index, const QString& status, const QString& location);
+};
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -74,6 +94,15 @@ struct DemoStore {
   // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
   // the bookings' routes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
+  // The next ten scheduled or confirmed appointments, each populated, earliest
+  // first (set by installAppointmentRoutes). Called without `mutex` held.
+  std::function<QJsonArray()> upcomingAppointments;
+  // The stock per location (seeded by installCatalogueRoutes: the catalogue's
+  // levels at "Main Branch", a few lines at "North Warehouse").
+  DemoStockTable stock;
+  // The catalogue item of an id, empty when there is none (set by
+  // installCatalogueRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> productById;
   // The records of an area by kind ("invoices", "customers", "products",
   // "employees", "transfers"), as the reports read them; each set by its area's
   // routes. Called without `mutex` held.
@@ -143,6 +172,12 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 // The staff: six seeded employees, the list, one employee, create and update.
 void installEmployeeRoutes(TestBackend& backend, DemoStore& store);
+// The stock transfers: TRF-0001 to TRF-0006 seeded (one of each status), the
+// paged and filtered list, the ones on their way to a location, one transfer,
+// create (numbered from TRF-0007), dispatch, confirm in transit, cancel and
+// receive by the status rules; dispatch and receipt move the stock table's
+// units and serials (after the catalogue and auth routes).
+void installStockTransferRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // The supplier directory: 45 suppliers (three archived), the paged, searchable
 // list with its totals, one supplier's detail, create, update and delete (into
@@ -171,6 +206,17 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // delete, reactivation, share links and the conversion into an invoice of the
 // invoice routes (after the customer and invoice routes).
 void installQuotationRoutes(TestBackend& backend, DemoStore& store);
+// The appointments: 36 seeded for the demo customers over this month and the
+// next, the paged and filtered list, one appointment and its change log,
+// create, update, status, delete and share links (after the customer routes,
+// which populate them).
+void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
+// The repair jobs: thirty seeded ("REP-0001" to "REP-0030") over every job and
+// payment status, the paged and filtered list, one job, create (numbered from
+// "REP-0031", its totals worked out as the intake does), update, deactivate,
+// the audit log and share links; and the business's repair presets (after the
+// business and customer routes).
+void installRepairRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
+  installStockTransferRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installVendorRoutes(backend, store);
   installGrnRoutes(backend, store);
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
+  installAppointmentRoutes(backend, store);
+  installRepairRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);

@@ -412,10 +412,14 @@ QWidget* CashDrawerTab::buildCard(DrawerCard card, QWidget* parent) {
   switch (card) {
     case DrawerCard::activeShiftBanner:
       return new ActiveShiftBanner(m_container, symbol, locationOrEmpty(), m_dark, parent);
-    case DrawerCard::shiftList:
-      return new ShiftListCard(
+    case DrawerCard::shiftList: {
+      auto* list = new ShiftListCard(
           data.shiftsToday, symbol, m_dark, parent,
           [this](QWidget* context, const QString& shiftId) { XReportDialog::show(context, m_container, shiftId); });
+      // An open shift sheet outlives a redraw of the page (a reload, a resize).
+      list->setSheetContext(this);
+      return list;
+    }
     case DrawerCard::weeklyHistoryChart:
       if (!m_weekly) {
         m_weekly = new DrawerWeeklyHistoryChart(
@@ -501,6 +505,7 @@ void CashDrawerTab::renderContent() {
 
   m_page = new QWidget;
   m_page->setObjectName(QStringLiteral("cashDrawerPage"));
+  m_buildingPage = true;
   // The page takes the viewport's width; the cards fit themselves into it.
   m_page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(m_page);
@@ -583,6 +588,7 @@ void CashDrawerTab::renderContent() {
   column->addStretch(1);
   m_scroll->setWidget(m_page);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
+  m_buildingPage = false;
   applyBlindCount();
 }
 
@@ -606,7 +612,7 @@ bool CashDrawerTab::revealsCash(DrawerCard card) {
 }
 
 void CashDrawerTab::applyBlindCount() {
-  if (!m_page) return;
+  if (!m_page || m_buildingPage) return;
   const bool blind = m_eod && m_eod->parent() && m_eod->isBlindCounting();
   if (blind == m_blindShown && m_blindApplied == m_page) return;
   m_blindShown = blind;

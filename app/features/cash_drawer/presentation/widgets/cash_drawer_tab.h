@@ -179,4 +179,7 @@ class CashDrawerTab : public QWidget {
   static constexpr const char* kRevealsCashProperty = "drawerRevealsCash";
   bool m_blindShown = false;
   QPointer<QWidget> m_blindApplied;
+  // While the page is being built (the end-of-day card, given its data, reports
+  // its blind count before the cards after it exist): applied once it is whole.
+  bool m_buildingPage = false;
 };
