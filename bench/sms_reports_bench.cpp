@@ -74,34 +74,37 @@ QJsonObject smsBenchPage(int first) {
 
 QJsonObject reportBenchPreview() {
   QJsonArray columns;
-  const char* types[] = {"date", "text", "text", "currency", "currency", "currency",
-                         "text", "number", "text", "text", "number", "text"};
-  const char* keys[] = {"date", "number", "customer", "total", "paid", "due",
-                        "status", "items", "branch", "cashier", "discount", "notes"};
+  const char* types[] = {"date", "text",   "text", "currency", "currency", "currency",
+                         "text", "number", "text", "text",     "number",   "text"};
+  const char* keys[] = {"date",   "number", "customer", "total",   "paid",     "due",
+                        "status", "items",  "branch",   "cashier", "discount", "notes"};
   for (int c = 0; c < 12; ++c) {
-    columns.append(QJsonObject{{"key", keys[c]}, {"label", QString::fromLatin1(keys[c]).toUpper()}, {"type", types[c]}});
+    columns.append(
+        QJsonObject{{"key", keys[c]}, {"label", QString::fromLatin1(keys[c]).toUpper()}, {"type", types[c]}});
   }
   QJsonArray rows;
   for (int r = 0; r < 50; ++r) {
-    rows.append(QJsonObject{{"date", "2026-01-12T11:25:00.000Z"},
-                            {"number", QStringLiteral("POS-260112-%1").arg(r)},
-                            {"customer", "Dilani Jayawardena"},
-                            {"total", 3250.0 + r},
-                            {"paid", 3000.0},
-                            {"due", 250.0 + r},
-                            {"status", r % 3 ? "paid" : "partial"},
-                            {"items", 3 + r % 4},
-                            {"branch", "Main Branch"},
-                            {"cashier", "Kasun Silva"},
-                            {"discount", 12.5},
-                            {"notes", "Delivered to the shop"},
-                            {"navigation", QJsonObject{{"entity", "invoice"}, {"id", QStringLiteral("inv-%1").arg(r)}}}});
+    rows.append(
+        QJsonObject{{"date", "2026-01-12T11:25:00.000Z"},
+                    {"number", QStringLiteral("POS-260112-%1").arg(r)},
+                    {"customer", "Dilani Jayawardena"},
+                    {"total", 3250.0 + r},
+                    {"paid", 3000.0},
+                    {"due", 250.0 + r},
+                    {"status", r % 3 ? "paid" : "partial"},
+                    {"items", 3 + r % 4},
+                    {"branch", "Main Branch"},
+                    {"cashier", "Kasun Silva"},
+                    {"discount", 12.5},
+                    {"notes", "Delivered to the shop"},
+                    {"navigation", QJsonObject{{"entity", "invoice"}, {"id", QStringLiteral("inv-%1").arg(r)}}}});
   }
-  return QJsonObject{{"report", QJsonObject{{"key", "sales"}, {"title", "Sales"}, {"columns", columns}}},
-                     {"summary", QJsonObject{{"totalSales", 239500}, {"paid", 200000}, {"due", 39500}, {"count", 80},
-                                             {"average", 2993.75}}},
-                     {"rows", rows},
-                     {"pagination", QJsonObject{{"page", 1}, {"pages", 2}, {"total", 80}}}};
+  return QJsonObject{
+      {"report", QJsonObject{{"key", "sales"}, {"title", "Sales"}, {"columns", columns}}},
+      {"summary",
+       QJsonObject{{"totalSales", 239500}, {"paid", 200000}, {"due", 39500}, {"count", 80}, {"average", 2993.75}}},
+      {"rows", rows},
+      {"pagination", QJsonObject{{"page", 1}, {"pages", 2}, {"total", 80}}}};
 }
 
 QJsonArray plainRows(QNetworkReply* reply, const char* listKey) {

@@ -49,6 +49,7 @@ class ReportsScreensTest : public testscope::ShellScreenTest {
     serveDemo();
     installCatalogueRoutes(backend, demo);
     installLocationRoutes(backend, demo);
+    installStockTransferRoutes(backend, demo);
     installCustomerRoutes(backend, demo);
     installInvoiceRoutes(backend, demo);
     installReportRoutes(backend, demo);

@@ -84,10 +84,6 @@ void installLocationRoutes(TestBackend& backend, DemoStore& store) {
   DemoStore* s = &store;
   auto data = std::make_shared<LocationData>();
   routesLocationsSeed(*data);
-  store.records["transfers"] = [s, data] {
-    std::scoped_lock lock(s->mutex);
-    return data->transfers;
-  };
 
   backend.on("GET", "/api/v1/locations", [s, data](const RecordedRequest& request) {
     const bool valuation = request.param("includeValuation") == QLatin1String("true");

@@ -28,9 +28,11 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcReportWorkspace, "kavori.reports.workspace")
@@ -84,6 +86,7 @@ ReportWorkspace::ReportWorkspace(ProviderContainer& container, AppRouter& router
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
+  scroll->verticalScrollBar()->installEventFilter(this);
   m_pageFrame = new QWidget();
   auto* centre = new QHBoxLayout(m_pageFrame);
   centre->setContentsMargins(24, 24, 24, 24);
@@ -188,11 +191,22 @@ void ReportWorkspace::resizeEvent(QResizeEvent* event) {
   applyForm();
 }
 
+bool ReportWorkspace::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_scroll->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    applyForm();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void ReportWorkspace::applyForm() {
   const bool phone = width() < kPhoneWidth;
   m_phone = phone;
   const int margin = phone ? 16 : 24;
-  m_pageFrame->layout()->setContentsMargins(margin, margin, margin, margin);
+  // The scroll bar stands in the right margin, so the page keeps the width the
+  // forms are chosen by (the workspace less its margins) whether it shows or not.
+  const QScrollBar* bar = m_scroll->verticalScrollBar();
+  const int right = bar->isVisibleTo(m_scroll) ? std::max(0, margin - bar->sizeHint().width()) : margin;
+  m_pageFrame->layout()->setContentsMargins(margin, margin, right, margin);
   if (m_barActions) PanelParts::showWhen(m_barActions, !phone);
   PanelParts::showWhen(m_bottomBar, phone && m_bottomActions);
 }

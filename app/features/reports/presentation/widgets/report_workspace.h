@@ -22,6 +22,7 @@
 class AppRouter;
 class ProgressRing;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class ReportDataView;
 class ReportExportActions;
@@ -62,6 +63,7 @@ class ReportWorkspace : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   static QCoro::Task<> runExport(QPointer<ReportWorkspace> self, QString format);
@@ -86,7 +88,7 @@ class ReportWorkspace : public QWidget {
   ReportExportActions* m_bottomActions = nullptr;
   QWidget* m_bottomBar = nullptr;
   QWidget* m_pageFrame = nullptr;
-  QWidget* m_scroll = nullptr;
+  QScrollArea* m_scroll = nullptr;
   ProgressRing* m_loading = nullptr;
   ReportMessage* m_error = nullptr;
   QWidget* m_result = nullptr;
