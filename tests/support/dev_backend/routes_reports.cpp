@@ -372,12 +372,17 @@ QList<QJsonObject> routesReportsRowsOf(const DemoStore& store, const QString& ke
       const QJsonObject t = v.toObject();
       const QJsonValue from = t.value("fromLocationId");
       const QJsonValue to = t.value("toLocationId");
+      // The report speaks of goods on the road and of receipts short of what left.
+      QString status = t.value("status").toString();
+      if (status == QLatin1String("DISPATCHED")) status = QStringLiteral("IN_TRANSIT");
+      if (status == QLatin1String("PARTIALLY_RECEIVED")) status = QStringLiteral("DISCREPANCY");
       rows.append(QJsonObject{{"number", t.value("transferNumber")},
                               {"from", from.isObject() ? from.toObject().value("name") : from},
                               {"to", to.isObject() ? to.toObject().value("name") : to},
                               {"items", t.value("items").toArray().size()},
-                              {"status", t.value("status")},
-                              {"date", t.value("createdAt")}});
+                              {"status", status},
+                              {"date", t.value("createdAt")},
+                              {"navigation", QJsonObject{{"entity", "stock_transfer"}, {"id", t.value("_id")}}}});
     }
   } else if (key == QLatin1String("financial_summary")) {
     for (const QJsonValue& v : seededSalesDays()) {
