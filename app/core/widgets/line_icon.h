@@ -99,4 +99,8 @@ enum class LineIcon {
   chatBubbles,       // two overlapping speech bubbles
   shoppingBag,       // a bag with its handle
   arrowRightCircle,  // an arrow pointing right in a circle
+  trayDown,          // a tray with an arrow down into it
+  documentChart,     // a page with three bars
+  documentPdf,       // a page with "PDF" across it
+  table,             // a grid of rows and columns
 };

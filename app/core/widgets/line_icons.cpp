@@ -174,6 +174,10 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::chatBubbles:
     case LineIcon::shoppingBag:
     case LineIcon::arrowRightCircle:
+    case LineIcon::trayDown:
+    case LineIcon::documentChart:
+    case LineIcon::documentPdf:
+    case LineIcon::table:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -317,6 +321,38 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawEllipse(QPointF(12, 12), 9, 9);
       p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
       p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
+      break;
+    case LineIcon::trayDown:
+      p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(3, 19.5), QPointF(21, 19.5), QPointF(21, 13)}));
+      p.drawPolyline(QPolygonF(
+          {QPointF(3, 13), QPointF(8, 13), QPointF(9.5, 15.5), QPointF(14.5, 15.5), QPointF(16, 13), QPointF(21, 13)}));
+      p.drawLine(QPointF(12, 3), QPointF(12, 11));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 7.5), QPointF(12, 11), QPointF(15.5, 7.5)}));
+      break;
+    case LineIcon::documentChart:
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      p.drawLine(QPointF(9, 18), QPointF(9, 14));
+      p.drawLine(QPointF(12, 18), QPointF(12, 11));
+      p.drawLine(QPointF(15, 18), QPointF(15, 15.5));
+      break;
+    case LineIcon::documentPdf: {
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      QFont f;
+      f.setPixelSize(6);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(5, 11, 14, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+      break;
+    }
+    case LineIcon::table:
+      p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
+      p.drawLine(QPointF(3, 9.5), QPointF(21, 9.5));
+      p.drawLine(QPointF(3, 14.5), QPointF(21, 14.5));
+      p.drawLine(QPointF(9.5, 9.5), QPointF(9.5, 19.5));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);

@@ -14,6 +14,9 @@
 #include "features/settings/presentation/screens/currency_settings_screen.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/screens/support_tickets_screen.h"
+#include "features/sms/presentation/screens/sms_dashboard_screen.h"
+#include "features/sms/presentation/screens/sms_logs_screen.h"
+#include "features/sms/presentation/screens/sms_settings_screen.h"
 #include "features/trash/presentation/screens/trash_screen.h"
 #include "features/vendors/data/models/vendor_model.h"
 #include "features/vendors/presentation/screens/vendor_create_screen.h"
@@ -65,9 +68,14 @@ RouteList getSettingsBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/business-setup"), [](const PageContext& c) -> QWidget* {
     return new BusinessSetupScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/sms", "SMS Notification Engine"));
-  routes.push_back(unavailableRoute("/sms/logs", "SMS Delivery Logs"));
-  routes.push_back(unavailableRoute("/sms/settings", "SMS Settings"));
+  routes.push_back(AppRoute(QStringLiteral("/sms"), [](const PageContext& c) -> QWidget* {
+    return new SmsDashboardScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/sms/logs"),
+                            [](const PageContext& c) -> QWidget* { return new SmsLogsScreen(c.container, c.router); }));
+  routes.push_back(AppRoute(QStringLiteral("/sms/settings"), [](const PageContext& c) -> QWidget* {
+    return new SmsSettingsScreen(c.container, c.router);
+  }));
   routes.push_back(unavailableRoute("/pdf-settings", "PDF Edit Settings"));
   // The title travels in the query ("PDF Settings" without one).
   routes.push_back(AppRoute(QStringLiteral("/pdf-settings/feature"), [](const PageContext& c) -> QWidget* {
