@@ -96,4 +96,9 @@ enum class LineIcon {
   cart,
   box,        // a parcel
   openInNew,  // a square with an arrow out of its corner
+  // The PDF settings' marks, on the same grid.
+  printer,        // a printer with its paper tray and a sheet coming out
+  scissors,       // open scissors: two rings and crossed blades
+  documentChart,  // a page with three bars on it
+  imageBroken,    // a picture frame torn across
 };
