@@ -7,6 +7,9 @@
 #include "features/settings/presentation/widgets/pdf_preview/pdf_template_preview_header.h"
 #include "features/settings/presentation/widgets/pdf_preview/preview_page.h"
 
+#include "shared/widgets/app_network_image.h"
+#include "support/widget_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +31,24 @@ BusinessModel demoShop() {
   b.termsAndConditions = QStringLiteral("1. All payments within 14 days.\n2. No returns.");
   b.paymentDetails = QStringLiteral("Bank: Bank of Ceylon\nAccount: 123456789");
   return b;
+}
+
+// A picture of the card for the inputs, as a person sees it.
+void cardShot(const PdfPreviewInputs& in, const QString& name) {
+  PdfTemplatePreviewCard card;
+  card.setInputs(in);
+  card.resize(static_cast<int>(kWidth), card.heightForWidth(static_cast<int>(kWidth)));
+  card.show();
+  testui::waitUntil([&] {
+    for (const char* key : {"logo", "signature"}) {
+      if (AppNetworkImage* view = card.imageView(QString::fromLatin1(key));
+          view && view->phase() == AppNetworkImage::Phase::loading) {
+        return false;
+      }
+    }
+    return true;
+  });
+  testui::saveScreenshot(&card, QStringLiteral("pdf_preview_") + name);
 }
 
 // The text drawn right of a label on the same line (a totals row).
@@ -152,6 +173,9 @@ TEST(PdfPreviewBody, TheRepairReceiptShowsTheBusinessTermsOrTheSamples) {
   dollars.currency = QStringLiteral("usd");
   in.business = dollars;
   EXPECT_TRUE(texts(in).contains(QStringLiteral("$ 4,500.00")));
+  in.business = demoShop();
+  in.pdfTemplate.headerLayout = QStringLiteral("split");
+  cardShot(in, QStringLiteral("repair_split"));
 }
 
 TEST(PdfPreviewPalette, ColoursFollowTheRendererAndFallBackByRole) {
@@ -182,6 +206,9 @@ TEST(PdfPreviewPage, PrePrintedStationeryKeepsValuesAndTheirPlaces) {
   pre.settings.prePrintedMode = true;
   const DrawnItems a = laid(normal);
   const DrawnItems b = laid(pre);
+  cardShot(normal, QStringLiteral("invoice_watermark"));
+  pre.isDark = true;
+  cardShot(pre, QStringLiteral("invoice_preprinted_dark"));
   const auto hasSlot = [](const DrawnItems& items, const char* key) {
     return std::any_of(items.begin(), items.end(), [key](const DrawnItem& i) {
       return i.kind == DrawnItem::Kind::slot && i.text == QLatin1String(key);

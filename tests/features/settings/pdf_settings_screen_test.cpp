@@ -190,6 +190,7 @@ TEST_F(PdfSettingsScreenTest, InvoiceSettingsEditPreviewAndSaveWithTheirNumberin
   EXPECT_EQ(s->prefixField()->text(), QStringLiteral("INV"));
   EXPECT_EQ(s->startNumberField()->text(), QStringLiteral("1"));
   EXPECT_FALSE(s->showsUnsavedBar());
+  EXPECT_EQ(s->preview()->accessibleName(), QStringLiteral("Preview: invoice in the Classic Blue template"));
   ASSERT_TRUE(testui::waitUntil([&] {
     AppNetworkImage* logo = s->preview()->imageView(QStringLiteral("logo"));
     AppNetworkImage* signature = s->preview()->imageView(QStringLiteral("signature"));
@@ -211,7 +212,10 @@ TEST_F(PdfSettingsScreenTest, InvoiceSettingsEditPreviewAndSaveWithTheirNumberin
   EXPECT_FALSE(width->isHidden());
   EXPECT_EQ(width->valueText(), QStringLiteral("80px"));
   EXPECT_DOUBLE_EQ(s->settingsInEffect().logoSize, 80);
-  width->slider()->setFocus();
+  // Tab goes down the column: from the switch to its slider.
+  s->switchTile(QStringLiteral("Business Logo"))->toggle()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), width->slider());
   for (int i = 0; i < 6; ++i) QTest::keyClick(width->slider(), Qt::Key_Left);
   EXPECT_FALSE(s->showsUnsavedBar());
 
@@ -276,6 +280,9 @@ TEST_F(PdfSettingsScreenTest, TheTemplateChoiceShowsAndSavesTheTemplateInEffect)
   pressSave();
   ASSERT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("PDF settings saved successfully!"); }));
   EXPECT_TRUE(lastBody(kBusiness).value("invoicePdfTemplateId").isNull());
+  // "Manage Templates" opens the template list over the screen.
+  QTest::mouseClick(s->manageTemplatesButton(), Qt::LeftButton);
+  EXPECT_TRUE(testui::waitUntil([&] { return router->location() == QStringLiteral("/custom-templates"); }));
   close();
 
   // Without a kind: the default entry, no numbering, and the global save.
@@ -386,6 +393,7 @@ TEST_F(PdfSettingsScreenTest, EditsMadeDuringASaveStayAndARefusedNumberingKeepsO
   flip(QStringLiteral("Tax Amount"));
   pressSave();
   ASSERT_TRUE(testui::waitUntil([&] { return gate->held() == 1; }));
+  EXPECT_TRUE(s->showsUnsavedBar());
   EXPECT_FALSE(s->unsavedBar()->saveButton()->isEnabled());
   EXPECT_FALSE(s->unsavedBar()->discardButton()->isEnabled());
   shot(QStringLiteral("invoice_saving_1440_light"));

@@ -28,6 +28,7 @@
 #include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -269,11 +270,13 @@ void FeaturePdfSettingsScreen::build() {
   m_formPage = scroll;
   m_body->addWidget(m_formPage);
   main->addWidget(m_body, 1);
+  // The bar lies over the foot of the page (which keeps room for it), so showing
+  // or hiding it moves nothing on the page.
   m_bar = new UnsavedChangesBar(
       QStringLiteral("You have modified PDF layout settings."), m_dark, [this] { discard(); }, [this] { save(); },
       m_main);
   m_bar->hide();
-  main->addWidget(m_bar);
+  m_main->installEventFilter(this);
   m_pages->addWidget(m_main);
 }
 
@@ -431,7 +434,7 @@ void FeaturePdfSettingsScreen::arrange(DeviceType type) {
   QWidget* prePrinted = section(QString::fromUtf8(kPrePrinted));
 
   auto* page = new QVBoxLayout(m_form);
-  page->setContentsMargins(0, 24, 0, 24);
+  page->setContentsMargins(0, 24, 0, 24 + m_bar->sizeHint().height());
   page->setSpacing(24);
   ResponsiveContentOptions limits;
   if (type == DeviceType::desktop || type == DeviceType::tabletLandscape) {
@@ -467,6 +470,26 @@ void FeaturePdfSettingsScreen::arrange(DeviceType type) {
   }
   page->addStretch(1);
   m_centre->setVisible(type == DeviceType::tabletPortrait);
+
+  // Tab follows the reading order of the arrangement, then the bottom bar.
+  QList<QWidget*> reading{m_banner, m_templateSection, m_numbering};
+  if (type == DeviceType::desktop || type == DeviceType::tabletLandscape) {
+    reading << branding << totals << prePrinted << lines << company << terms;
+  } else if (type == DeviceType::tabletPortrait) {
+    reading << branding << totals << lines << company << terms << prePrinted;
+  } else {
+    reading << branding << lines << totals << terms << company << prePrinted;
+  }
+  reading << m_bar;
+  QList<QWidget*> chain;
+  for (QWidget* part : reading) {
+    if (!part) continue;
+    for (QWidget* w : part->findChildren<QWidget*>()) {
+      // Not the popups of the drop-downs (windows of their own).
+      if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->window() == window()) chain << w;
+    }
+  }
+  PanelParts::setTabChain(chain);
   m_wrapper->setOptions(limits);
 }
 
@@ -561,7 +584,10 @@ void FeaturePdfSettingsScreen::render() {
   }
   const bool saving = m_container.read(featureSettingsSavingProvider).state();
   m_bar->setSaving(saving);
-  PanelParts::showWhen(m_bar, m_banner && templates.hasValue() && isUnsaved(business));
+  // The profile takes a save's values at once: the bar stays while the save runs.
+  const bool barShown = m_banner && templates.hasValue() && (saving || isUnsaved(business));
+  if (barShown && m_bar->isHidden()) placeBar();
+  PanelParts::showWhen(m_bar, barShown);
 }
 
 void FeaturePdfSettingsScreen::renderForm(const BusinessModel& business) {
@@ -585,6 +611,17 @@ void FeaturePdfSettingsScreen::renderForm(const BusinessModel& business) {
   inputs.business = business;
   inputs.kind = m_kind.previewKind();
   m_preview->setInputs(std::move(inputs));
+}
+
+void FeaturePdfSettingsScreen::placeBar() {
+  const int height = m_bar->sizeHint().height();
+  m_bar->setGeometry(0, m_main->height() - height, m_main->width(), height);
+  m_bar->raise();
+}
+
+bool FeaturePdfSettingsScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_main && event->type() == QEvent::Resize) placeBar();
+  return QWidget::eventFilter(watched, event);
 }
 
 void FeaturePdfSettingsScreen::resizeEvent(QResizeEvent* event) {

@@ -77,12 +77,14 @@ class FeaturePdfSettingsScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Control;
 
   void build();
   void buildForm();
+  void placeBar();
   void render();
   void renderForm(const BusinessModel& business);
   void arrange(DeviceType type);

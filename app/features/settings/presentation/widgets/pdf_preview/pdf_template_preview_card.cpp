@@ -28,30 +28,27 @@ constexpr double kCardPad = 16;
 constexpr double kPagePad = 14;
 
 // A house icon centred in its view at a share of the view's side: the
-// placeholder of the logo and the watermark.
+// placeholder of the logo and the watermark, in the colour and opacity the card
+// gives it now.
 class PlaceholderIcon : public QWidget {
  public:
-  PlaceholderIcon(double share, QWidget* parent) : QWidget(parent), m_share(share) {
+  using Look = std::function<std::pair<QColor, double>()>;
+  PlaceholderIcon(double share, Look look, QWidget* parent) : QWidget(parent), m_share(share), m_look(std::move(look)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  void setLook(QColor colour, double opacity) {
-    m_colour = colour;
-    m_opacity = opacity;
-    update();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const auto [colour, opacity] = m_look();
     QPainter p(this);
-    p.setOpacity(m_opacity);
+    p.setOpacity(opacity);
     const double side = std::min(width(), height()) * m_share;
-    LineIcons::paint(p, LineIcon::house, QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_colour);
+    LineIcons::paint(p, LineIcon::house, QRectF((width() - side) / 2, (height() - side) / 2, side, side), colour);
   }
 
  private:
   double m_share;
-  QColor m_colour;
-  double m_opacity = 1.0;
+  Look m_look;
 };
 
 // The dotted signature line: 90 × 1, blank on pre-printed stationery.
@@ -288,12 +285,14 @@ pv::Laid PdfTemplatePreviewCard::layOut(const PdfPreviewInputs& in, double width
 
 void PdfTemplatePreviewCard::setInputs(PdfPreviewInputs inputs) {
   m_inputs = std::move(inputs);
-  setAccessibleName(
-      QStringLiteral("Preview of the %1 template for a %2").arg(m_inputs.pdfTemplate.name, m_inputs.kind));
+  setAccessibleName(QStringLiteral("Preview: %1 in the %2 template").arg(m_inputs.kind, m_inputs.pdfTemplate.name));
+  const double before = m_laid.height;
   m_laidWidth = -1;
   m_hintWidth = -1;
   relayout();
-  updateGeometry();
+  // The page's height changes with few inputs (the logo's size, shown blocks):
+  // only then does the screen lay out again.
+  if (m_laidWidth < 0 || m_laid.height != before) updateGeometry();
 }
 
 AppNetworkImage* PdfTemplatePreviewCard::imageView(const QString& key) const {
@@ -310,10 +309,27 @@ AppNetworkImage* PdfTemplatePreviewCard::ensureView(const QString& key) {
   if (view) return view;
   AppNetworkImage::Options options;
   options.fit = ImageFit::contain;
+  QPointer<PdfTemplatePreviewCard> card(this);
   if (key == QLatin1String("logo")) {
-    options.fallback = [](QWidget* parent) { return new cp::PlaceholderIcon(0.5, parent); };
+    options.fallback = [card](QWidget* parent) {
+      return new cp::PlaceholderIcon(
+          0.5,
+          [card] {
+            if (!card) return std::pair<QColor, double>(QColor(), 0);
+            return std::pair<QColor, double>(
+                previewparts::templateColour(card->inputs().pdfTemplate.secondaryColor, "3B82F6"), 1.0);
+          },
+          parent);
+    };
   } else if (key == QLatin1String("watermark")) {
-    options.fallback = [](QWidget* parent) { return new cp::PlaceholderIcon(0.4 / 0.6, parent); };
+    options.fallback = [card](QWidget* parent) {
+      return new cp::PlaceholderIcon(
+          0.4 / 0.6,
+          [card] {
+            return std::pair<QColor, double>(cp::kGrey300, card ? card->inputs().settings.backgroundLogoOpacity : 0);
+          },
+          parent);
+    };
   }
   options.address = imageAddress(m_inputs, key);
   view = new AppNetworkImage(std::move(options), this);
@@ -335,8 +351,6 @@ void PdfTemplatePreviewCard::relayout() {
 }
 
 void PdfTemplatePreviewCard::placeImages() {
-  const PreviewPage page =
-      PreviewPage::of(m_inputs.pdfTemplate, m_inputs.settings, m_inputs.business ? &*m_inputs.business : nullptr);
   for (const QString& key : {QStringLiteral("watermark"), QStringLiteral("logo"), QStringLiteral("signature")}) {
     const pv::DrawnItem* place = nullptr;
     for (const pv::DrawnItem& item : m_laid.items) {
@@ -352,10 +366,7 @@ void PdfTemplatePreviewCard::placeImages() {
     view->setGeometry(place->rect.toAlignedRect());
     const bool watermark = key == QLatin1String("watermark");
     if (watermark) view->setOpacity(m_inputs.settings.backgroundLogoOpacity);
-    if (auto* icon = dynamic_cast<cp::PlaceholderIcon*>(view->fallbackView())) {
-      icon->setLook(watermark ? cp::kGrey300 : page.secondary,
-                    watermark ? m_inputs.settings.backgroundLogoOpacity : 1.0);
-    }
+    if (QWidget* placeholder = view->fallbackView()) placeholder->update();
     view->show();
   }
   // The watermark lies under the page's ink; the logo and signature over it.

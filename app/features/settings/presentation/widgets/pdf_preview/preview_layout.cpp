@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QPainter>
 #include <QScreen>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace preview {
 
@@ -30,7 +32,8 @@ double pointsPerPixel() {
 }
 
 // What the texts of a run measure, kept for the run: the previews lay the same
-// texts out again on every change.
+// texts out again on every change. Each font is kept once and named by its
+// index in the book (a style carries it), so a look-up hashes the text alone.
 struct TextMetrics {
   double ascent = 0;
   double height = 0;
@@ -40,51 +43,106 @@ struct WrappedText {
   std::vector<double> widths;
 };
 
-class TextCache {
+struct FontKey {
+  QString family;
+  qint64 size;  // hundredths of a logical pixel
+  int weight;
+  qint64 spacing;  // hundredths
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.family, k.size, k.weight, k.spacing); }
+
+class FontBook {
  public:
-  const TextMetrics& metrics(const QFont& font) {
+  int idOf(const QString& family, double size, QFont::Weight weight, double spacing) {
+    const FontKey key{family, std::llround(size * 100), int(weight), std::llround(spacing * 100)};
+    if (const auto it = m_ids.constFind(key); it != m_ids.constEnd()) return *it;
+    QFont font(family);
+    font.setPointSizeF(std::max(0.1, size * pointsPerPixel()));
+    font.setWeight(weight);
+    if (spacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    const int id = add(font);
+    m_ids.insert(key, id);
+    return id;
+  }
+  // A font not made by idOf (a style put together by hand).
+  int idOf(const QFont& font) {
     const QString key = font.key();
-    auto it = m_metrics.find(key);
-    if (it == m_metrics.end()) {
-      const QFontMetricsF fm(font);
-      it = m_metrics.insert(key, TextMetrics{fm.ascent(), fm.height()});
-    }
+    if (const auto it = m_byKey.constFind(key); it != m_byKey.constEnd()) return *it;
+    const int id = add(font);
+    m_byKey.insert(key, id);
+    return id;
+  }
+  [[nodiscard]] const QFont& font(int id) const { return m_entries[static_cast<size_t>(id)].font; }
+  [[nodiscard]] const TextMetrics& metrics(int id) const { return m_entries[static_cast<size_t>(id)].metrics; }
+
+  double advance(int id, const QString& line) {
+    Entry& e = m_entries[static_cast<size_t>(id)];
+    auto it = e.advances.find(line);
+    if (it == e.advances.end()) it = e.advances.insert(line, e.fm.horizontalAdvance(line));
     return *it;
   }
-  double advance(const QFont& font, const QString& line) {
-    const QString key = font.key() + QChar(0x1F) + line;
-    auto it = m_advances.find(key);
-    if (it == m_advances.end()) it = m_advances.insert(key, QFontMetricsF(font).horizontalAdvance(line));
-    return *it;
-  }
-  double natural(const QFont& font, const QString& text) {
+  double natural(int id, const QString& text) {
+    if (!text.contains(QLatin1Char('\n'))) return advance(id, text);
     double w = 0;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) w = std::max(w, advance(font, paragraph));
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) w = std::max(w, advance(id, paragraph));
     return w;
   }
-  const WrappedText& wrapped(const QFont& font, const QString& text, double width) {
-    const QString key = font.key() + QChar(0x1F) + QString::number(std::round(width * 10)) + QChar(0x1F) + text;
-    auto it = m_wrapped.find(key);
-    if (it == m_wrapped.end()) it = m_wrapped.insert(key, wrap(font, text, width));
+  const WrappedText& wrapped(int id, const QString& text, double width) {
+    Entry& e = m_entries[static_cast<size_t>(id)];
+    QHash<qint64, WrappedText>& byWidth = e.wrapped[text];
+    const qint64 key = std::llround(width * 10);
+    auto it = byWidth.find(key);
+    if (it == byWidth.end()) it = byWidth.insert(key, wrap(id, text, width));
+    return *it;
+  }
+  // The line shaped once for drawing (copies share the shaped glyphs).
+  QStaticText shaped(int id, const QString& line) {
+    Entry& e = m_entries[static_cast<size_t>(id)];
+    auto it = e.shaped.find(line);
+    if (it == e.shaped.end()) {
+      QStaticText text(line);
+      text.setTextFormat(Qt::PlainText);
+      text.setPerformanceHint(QStaticText::AggressiveCaching);
+      it = e.shaped.insert(line, text);
+    }
     return *it;
   }
   void trim() {
     // A safety bound for a long run of typing into previewed fields.
-    if (m_advances.size() > 20000) m_advances.clear();
-    if (m_wrapped.size() > 5000) m_wrapped.clear();
+    for (Entry& e : m_entries) {
+      if (e.advances.size() > 5000) e.advances.clear();
+      if (e.wrapped.size() > 2000) e.wrapped.clear();
+      if (e.shaped.size() > 2000) e.shaped.clear();
+    }
   }
 
  private:
-  WrappedText wrap(const QFont& font, const QString& text, double width) {
+  struct Entry {
+    explicit Entry(const QFont& f) : font(f), fm(f) { metrics = TextMetrics{fm.ascent(), fm.height()}; }
+    QFont font;
+    QFontMetricsF fm;
+    TextMetrics metrics;
+    QHash<QString, double> advances;
+    QHash<QString, QHash<qint64, WrappedText>> wrapped;
+    QHash<QString, QStaticText> shaped;
+  };
+
+  int add(const QFont& font) {
+    m_entries.emplace_back(font);
+    return static_cast<int>(m_entries.size() - 1);
+  }
+
+  WrappedText wrap(int id, const QString& text, double width) {
     WrappedText out;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-      const double whole = advance(font, paragraph);
+      const double whole = advance(id, paragraph);
       if (whole <= width + kEps || paragraph.isEmpty()) {
         out.lines << paragraph;
         out.widths.push_back(whole);
         continue;
       }
-      QTextLayout layout(paragraph, font);
+      QTextLayout layout(paragraph, font(id));
       QTextOption option;
       option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       option.setUseDesignMetrics(true);
@@ -96,22 +154,25 @@ class TextCache {
         line.setLineWidth(std::max(1.0, width));
         const QString part = paragraph.mid(line.textStart(), line.textLength()).trimmed();
         out.lines << part;
-        out.widths.push_back(advance(font, part));
+        out.widths.push_back(advance(id, part));
       }
       layout.endLayout();
     }
     return out;
   }
 
-  QHash<QString, TextMetrics> m_metrics;
-  QHash<QString, double> m_advances;
-  QHash<QString, WrappedText> m_wrapped;
+  std::deque<Entry> m_entries;
+  QHash<FontKey, int> m_ids;
+  QHash<QString, int> m_byKey;
 };
 
-TextCache& textCache() {
-  static TextCache cache;
-  return cache;
+FontBook& fontBook() {
+  static FontBook book;
+  return book;
 }
+
+// The book's index of a style's font.
+int fontOf(const TextStyle& style) { return style.fontId >= 0 ? style.fontId : fontBook().idOf(style.font); }
 
 bool expands(const Block& b) { return b.expand; }
 
@@ -121,7 +182,7 @@ class Layouter {
     double w = 0;
     switch (b.kind) {
       case Block::Kind::text:
-        w = textCache().natural(b.style.font, b.text) + kEps;
+        w = fontBook().natural(fontOf(b.style), b.text) + kEps;
         break;
       case Block::Kind::column:
         for (const BlockPtr& c : b.children) w = std::max(w, natural(*c));
@@ -217,8 +278,9 @@ class Layouter {
   }
 
   double placeText(const Block& b, double x, double y, double w, DrawnItems* out) {
-    const TextMetrics& m = textCache().metrics(b.style.font);
-    const WrappedText& wrapped = textCache().wrapped(b.style.font, b.text, w);
+    const int font = fontOf(b.style);
+    const TextMetrics& m = fontBook().metrics(font);
+    const WrappedText& wrapped = fontBook().wrapped(font, b.text, w);
     const double step = m.height * b.style.lineHeight;
     const double height = step * static_cast<double>(wrapped.lines.size());
     if (!out) return height;
@@ -237,7 +299,9 @@ class Layouter {
       if (b.style.align & Qt::AlignRight) lx = x + w - lineWidth;
       else if (b.style.align & Qt::AlignHCenter) lx = x + (w - lineWidth) / 2;
       item.baselines.emplace_back(lx, y + lead + m.ascent + step * i);
+      item.shaped.push_back(fontBook().shaped(font, wrapped.lines[i]));
     }
+    item.ascent = m.ascent;
     out->push_back(std::move(item));
     return height;
   }
@@ -590,10 +654,8 @@ BlockPtr withTag(BlockPtr block, const QString& tag) {
 TextStyle style(const QString& family, double size, QFont::Weight weight, QColor colour, Qt::Alignment align,
                 double letterSpacing, double lineHeight) {
   TextStyle s;
-  s.font = QFont(family);
-  s.font.setPointSizeF(std::max(0.1, size * layout_parts::pointsPerPixel()));
-  s.font.setWeight(weight);
-  if (letterSpacing != 0) s.font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  s.fontId = layout_parts::fontBook().idOf(family, size, weight, letterSpacing);
+  s.font = layout_parts::fontBook().font(s.fontId);
   s.colour = colour;
   s.align = align;
   s.lineHeight = lineHeight;
@@ -614,7 +676,7 @@ double naturalWidth(const BlockPtr& block) {
 Laid layOut(const BlockPtr& root, double width) {
   Laid laid;
   if (!root) return laid;
-  layout_parts::textCache().trim();
+  layout_parts::fontBook().trim();
   layout_parts::Layouter layouter;
   laid.height = layouter.place(*root, 0, 0, width, &laid.items);
   return laid;
@@ -637,8 +699,11 @@ void paintItems(QPainter& painter, const DrawnItems& items) {
         if (item.colour.alpha() == 0) break;
         painter.setFont(item.font);
         painter.setPen(item.colour);
-        for (int i = 0; i < item.lines.size(); ++i)
-          painter.drawText(item.baselines[static_cast<size_t>(i)], item.lines[i]);
+        for (size_t i = 0; i < item.baselines.size(); ++i) {
+          if (i < item.shaped.size())
+            painter.drawStaticText(item.baselines[i] - QPointF(0, item.ascent), item.shaped[i]);
+          else painter.drawText(item.baselines[i], item.lines[static_cast<int>(i)]);
+        }
         break;
       }
       case DrawnItem::Kind::rect:

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +36,9 @@ enum class Cross { start, center, end, stretch };
 enum class Main { start, center, end, spaceBetween, spaceEvenly };
 
 struct TextStyle {
-  QFont font;     // sized in logical pixels through its point size
-  QColor colour;  // its alpha is the text's opacity
+  QFont font;       // sized in logical pixels through its point size
+  int fontId = -1;  // the layout's own index of the font (style() sets it)
+  QColor colour;    // its alpha is the text's opacity
   double lineHeight = 1.0;
   Qt::Alignment align = Qt::AlignLeft;  // of the lines inside the text's box
 };
@@ -47,9 +49,11 @@ struct DrawnItem {
   QRectF rect;
   // text: the whole text; slot: its key ("logo", "watermark", "signature").
   QString text;
-  // text: the lines as wrapped, each drawn on its baseline.
+  // text: the lines as wrapped, each drawn on its baseline (shaped once per run).
   QStringList lines;
   std::vector<QPointF> baselines;
+  std::vector<QStaticText> shaped;
+  double ascent = 0;
   QFont font;
   // text, icon: the ink; rect, ellipse: the fill (invalid: none).
   QColor colour;
