@@ -94,8 +94,11 @@ enum class LineIcon {
   moon,
   stopCircle,  // an octagon with a bar
   cart,
-  box,        // a parcel
-  openInNew,  // a square with an arrow out of its corner
+  box,               // a parcel
+  openInNew,         // a square with an arrow out of its corner
+  chatBubbles,       // two overlapping speech bubbles
+  shoppingBag,       // a bag with its handle
+  arrowRightCircle,  // an arrow pointing right in a circle
   // The PDF settings' marks, on the same grid.
   printer,        // a printer with its paper tray and a sheet coming out
   scissors,       // open scissors: two rings and crossed blades

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_colors.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -199,6 +200,9 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::bed:
     case LineIcon::sparkles:
     case LineIcon::funnel:
+    case LineIcon::chatBubbles:
+    case LineIcon::shoppingBag:
+    case LineIcon::arrowRightCircle:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -320,6 +324,28 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
     case LineIcon::funnel:
       p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(14, 12.5), QPointF(14, 19.5),
                                QPointF(10, 17.5), QPointF(10, 12.5)}));
+      break;
+    case LineIcon::chatBubbles: {
+      // The front bubble at the bottom left, the one behind it peeking out above.
+      QPainterPath front;
+      front.addRoundedRect(QRectF(2.5, 9, 13, 9), 3, 3);
+      p.drawPath(front);
+      p.drawPolyline(QPolygonF({QPointF(5.5, 18), QPointF(4.5, 21.5), QPointF(9, 18)}));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 6), QPointF(8.5, 5), QPointF(10.5, 3), QPointF(19.5, 3), QPointF(21.5, 5),
+                                QPointF(21.5, 11), QPointF(19.5, 13), QPointF(18.5, 13)}));
+      p.drawLine(QPointF(19.5, 13), QPointF(20.5, 16));
+      break;
+    }
+    case LineIcon::shoppingBag:
+      p.drawPolygon(QPolygonF({QPointF(5, 8), QPointF(19, 8), QPointF(20, 21), QPointF(4, 21)}));
+      p.drawArc(QRectF(8.5, 3, 7, 9), 0, 180 * 16);
+      p.drawLine(QPointF(8.5, 7.5), QPointF(8.5, 11));
+      p.drawLine(QPointF(15.5, 7.5), QPointF(15.5, 11));
+      break;
+    case LineIcon::arrowRightCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
+      p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);
@@ -729,6 +755,58 @@ QIcon LineIcons::icon(LineIcon icon, const QColor& color, int size) {
   paint(p, icon, QRectF(0, 0, size, size), color);
   p.end();
   return QIcon(pm);
+}
+
+namespace {
+
+struct LineIconKey {
+  int icon;
+  int width;
+  int height;
+  qreal dpr;
+  QRgb color;
+  bool operator==(const LineIconKey&) const = default;
+};
+
+size_t qHash(const LineIconKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.icon, k.width, k.height, k.dpr, k.color);
+}
+
+bool lineIconWhole(qreal v) { return std::abs(v - std::round(v)) < 1e-9; }
+
+// A few icons in a few colours and sizes per list; the bound keeps a long
+// session's odd ones from piling up.
+constexpr int kLineIconCacheEntries = 256;
+
+}  // namespace
+
+void LineIcons::paintCached(QPainter& p, LineIcon icon, const QRect& box, const QColor& color) {
+  const QPaintDevice* device = p.device();
+  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+  const QTransform& t = p.worldTransform();
+  const bool wholePixels = t.type() <= QTransform::TxTranslate && lineIconWhole(t.dx() * dpr) &&
+                           lineIconWhole(t.dy() * dpr) && lineIconWhole(box.left() * dpr) &&
+                           lineIconWhole(box.top() * dpr);
+  if (!wholePixels || box.isEmpty() || p.opacity() < 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    paint(p, icon, QRectF(box), color);
+    return;
+  }
+  static QHash<LineIconKey, QPixmap> pixmaps;
+  const LineIconKey key{int(icon), box.width(), box.height(), dpr, color.rgba()};
+  auto it = pixmaps.constFind(key);
+  if (it == pixmaps.constEnd()) {
+    QPixmap pixmap(QSize(int(std::lround(box.width() * dpr)), int(std::lround(box.height() * dpr))));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter q(&pixmap);
+      paint(q, icon, QRectF(0, 0, box.width(), box.height()), color);
+    }
+    if (pixmaps.size() >= kLineIconCacheEntries) pixmaps.clear();
+    it = pixmaps.insert(key, pixmap);
+  }
+  p.drawPixmap(box.topLeft(), *it);
 }
 
 IconView::IconView(LineIcon icon, const QColor& color, int size, QWidget* parent)

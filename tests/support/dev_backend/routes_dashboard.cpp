@@ -184,14 +184,12 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
                                {"asOfTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     const QJsonObject zeroCounts{
         {"totalCount", 0}, {"paidCount", 0}, {"unpaidCount", 0}, {"partialCount", 0}, {"voidCount", 0}};
-    return ScriptedResponse::data(QJsonObject{{"metrics", metrics},
-                                              {"invoices", zeroCounts},
-                                              {"repairs", zeroCounts},
-                                              {"quotations", QJsonObject{{"totalCount", 0}, {"conversionRate", 0}}},
-                                              {"monthlySales", monthly},
-                                              {"weeklySales", weekly},
-                                              {"dailySales", daily},
-                                              {"recentPosSales", recent},
-                                              {"cashFlow", cashFlow}});
+    QJsonObject reply{{"metrics", metrics},      {"invoices", zeroCounts},
+                      {"repairs", zeroCounts},   {"quotations", QJsonObject{{"totalCount", 0}, {"conversionRate", 0}}},
+                      {"monthlySales", monthly}, {"weeklySales", weekly},
+                      {"dailySales", daily},     {"recentPosSales", recent},
+                      {"cashFlow", cashFlow}};
+    if (s->upcomingAppointments) reply.insert("upcomingAppointments", s->upcomingAppointments());
+    return ScriptedResponse::data(reply);
   });
 }

@@ -215,7 +215,10 @@ bool CashDrawerTab::isOwner() const {
   return user && (user->role == QLatin1String("business_owner") || user->role == QLatin1String("admin"));
 }
 
-double CashDrawerTab::bodyWidth() const { return m_scroll->viewport()->width() - 2 * kPageMargin; }
+// The width the page has whether or not its scroll bar shows: the bar coming when
+// the content grows must not turn a wide page narrow (and the narrow page, shorter,
+// wide again).
+double CashDrawerTab::bodyWidth() const { return m_scroll->width() - 2 * m_scroll->frameWidth() - 2 * kPageMargin; }
 
 void CashDrawerTab::selectSection(const QString& key) {
   m_section = key;
@@ -295,6 +298,13 @@ void CashDrawerTab::showEvent(QShowEvent* event) {
 
 void CashDrawerTab::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  followBodyWidth();
+}
+
+// The scroll area gets its size from the layout after the tab itself (and while a
+// page stays hidden it keeps an old one): the page follows the area's own resizes
+// too, seen as its viewport's.
+void CashDrawerTab::followBodyWidth() {
   if (m_states->state() == AsyncView::State::content && isWideBody(bodyWidth()) != m_wide) scheduleRender();
 }
 
@@ -302,6 +312,10 @@ void CashDrawerTab::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(eve
 
 bool CashDrawerTab::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Resize && watched == m_scroll->viewport()) {
+    followBodyWidth();
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
     return false;
   }
@@ -398,10 +412,14 @@ QWidget* CashDrawerTab::buildCard(DrawerCard card, QWidget* parent) {
   switch (card) {
     case DrawerCard::activeShiftBanner:
       return new ActiveShiftBanner(m_container, symbol, locationOrEmpty(), m_dark, parent);
-    case DrawerCard::shiftList:
-      return new ShiftListCard(
+    case DrawerCard::shiftList: {
+      auto* list = new ShiftListCard(
           data.shiftsToday, symbol, m_dark, parent,
           [this](QWidget* context, const QString& shiftId) { XReportDialog::show(context, m_container, shiftId); });
+      // An open shift sheet outlives a redraw of the page (a reload, a resize).
+      list->setSheetContext(this);
+      return list;
+    }
     case DrawerCard::weeklyHistoryChart:
       if (!m_weekly) {
         m_weekly = new DrawerWeeklyHistoryChart(
@@ -487,6 +505,7 @@ void CashDrawerTab::renderContent() {
 
   m_page = new QWidget;
   m_page->setObjectName(QStringLiteral("cashDrawerPage"));
+  m_buildingPage = true;
   // The page takes the viewport's width; the cards fit themselves into it.
   m_page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(m_page);
@@ -569,6 +588,7 @@ void CashDrawerTab::renderContent() {
   column->addStretch(1);
   m_scroll->setWidget(m_page);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
+  m_buildingPage = false;
   applyBlindCount();
 }
 
@@ -592,7 +612,7 @@ bool CashDrawerTab::revealsCash(DrawerCard card) {
 }
 
 void CashDrawerTab::applyBlindCount() {
-  if (!m_page) return;
+  if (!m_page || m_buildingPage) return;
   const bool blind = m_eod && m_eod->parent() && m_eod->isBlindCounting();
   if (blind == m_blindShown && m_blindApplied == m_page) return;
   m_blindShown = blind;

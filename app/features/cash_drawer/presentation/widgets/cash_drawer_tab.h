@@ -124,6 +124,7 @@ class CashDrawerTab : public QWidget {
   [[nodiscard]] bool isOwner() const;
   [[nodiscard]] double bodyWidth() const;
   void scheduleRender();
+  void followBodyWidth();
   void render();
   // Hides the cards that show received or expected cash while a blind count is
   // typed, and brings them back after.
@@ -178,4 +179,7 @@ class CashDrawerTab : public QWidget {
   static constexpr const char* kRevealsCashProperty = "drawerRevealsCash";
   bool m_blindShown = false;
   QPointer<QWidget> m_blindApplied;
+  // While the page is being built (the end-of-day card, given its data, reports
+  // its blind count before the cards after it exist): applied once it is whole.
+  bool m_buildingPage = false;
 };

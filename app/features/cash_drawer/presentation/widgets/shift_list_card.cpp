@@ -183,8 +183,10 @@ ShiftListCard::ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySym
   m_view = new FitListView(kRowHeight, QStringLiteral("Cashier shifts"), card);
   m_view->setModel(m_model);
   m_view->setItemDelegate(new ShiftDelegate(m_model, isDark, m_view));
-  m_view->setOnActivated(
-      [this](int row) { showShiftDetailSheet(this, m_model->at(row), m_symbol, m_dark, m_openXReport); });
+  m_view->setOnActivated([this](int row) {
+    QWidget* context = m_sheetContext ? m_sheetContext.data() : this;
+    showShiftDetailSheet(context, m_model->at(row), m_symbol, m_dark, m_openXReport);
+  });
   card->column()->addWidget(m_view);
 }
 

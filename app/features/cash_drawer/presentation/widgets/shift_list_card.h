@@ -9,6 +9,7 @@
 #include "features/cash_drawer/presentation/widgets/drawer_list_model.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,11 @@ class ShiftListCard : public QWidget {
   static void showShiftDetailSheet(QWidget* context, const DrawerShiftModel& shift, const QString& currencySymbol,
                                    bool isDark, OpenXReport openXReport = {});
 
+  // The widget a shift's sheet belongs to: the sheet stays open while it lives
+  // (a page that draws the list anew keeps the open sheet). The card itself when
+  // none is given.
+  void setSheetContext(QWidget* context) { m_sheetContext = context; }
+
   [[nodiscard]] QLabel* countChip() const { return m_count; }
   [[nodiscard]] FitListView* view() const { return m_view; }
   [[nodiscard]] ShiftListModel* model() const { return m_model; }
@@ -60,6 +66,7 @@ class ShiftListCard : public QWidget {
   QString m_symbol;
   bool m_dark;
   OpenXReport m_openXReport;
+  QPointer<QWidget> m_sheetContext;
   QLabel* m_count = nullptr;
   FitListView* m_view = nullptr;
   ShiftListModel* m_model = nullptr;

@@ -21,6 +21,8 @@ struct PdfAssets {
   static constexpr const char* kTimesBold = "pdf/Times-Bold";
   static constexpr const char* kCourier = "pdf/Courier";
   static constexpr const char* kCourierBold = "pdf/Courier-Bold";
+  static constexpr const char* kHelvetica = "pdf/Helvetica";
+  static constexpr const char* kHelveticaBold = "pdf/Helvetica-Bold";
 
   // The face a template's font family is drawn in: a font of its own (Poppins,
   // Lora, Satoshi, Roboto Mono), a standard face its name asks for (Times or a
