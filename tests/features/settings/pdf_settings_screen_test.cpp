@@ -270,6 +270,12 @@ TEST_F(PdfSettingsScreenTest, TheTemplateChoiceShowsAndSavesTheTemplateInEffect)
   EXPECT_EQ(combo->currentText(), QStringLiteral("Use Global Template"));
   EXPECT_EQ(s->preview()->inputs().pdfTemplate.name, QStringLiteral("Demo Emerald"));
   EXPECT_EQ(s->templateIdInEffect(), QStringLiteral("64d0000000000000000000ff"));
+  // Saved without touching the field: the stored id goes back unchanged.
+  flip(QStringLiteral("Notes"));
+  pressSave();
+  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("PDF settings saved successfully!"); }));
+  EXPECT_EQ(lastBody(kBusiness).value("invoicePdfTemplateId").toString(), QStringLiteral("64d0000000000000000000ff"));
+  AppToast::dismiss();
 
   // Emerald picked: its preview and the bar; "Use Global Template" picked: saved as none.
   choose(combo, QStringLiteral("Emerald"));
@@ -278,7 +284,7 @@ TEST_F(PdfSettingsScreenTest, TheTemplateChoiceShowsAndSavesTheTemplateInEffect)
   choose(combo, QStringLiteral("Use Global Template"));
   EXPECT_EQ(s->preview()->inputs().pdfTemplate.name, QStringLiteral("Demo Emerald"));
   pressSave();
-  ASSERT_TRUE(testui::waitUntil([&] { return toast() == QStringLiteral("PDF settings saved successfully!"); }));
+  ASSERT_TRUE(testui::waitUntil([&] { return backend.count("PUT", kBusiness) == 2 && !s->showsUnsavedBar(); }));
   EXPECT_TRUE(lastBody(kBusiness).value("invoicePdfTemplateId").isNull());
   // "Manage Templates" opens the template list over the screen.
   QTest::mouseClick(s->manageTemplatesButton(), Qt::LeftButton);
