@@ -469,6 +469,13 @@ TEST_F(PdfSettingsScreenTest, AccessLoadingAndTheTemplateListsFailure) {
   ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownState() == "templatesError"; }));
   EXPECT_EQ(screen()->templatesErrorText(), QStringLiteral("Could not load PDF templates: Templates are down"));
   shot(QStringLiteral("booking_templates_error_800_dark"));
+  // "Retry" asks again; the list that comes brings the form.
+  backend.on("GET", "/api/v1/pdf-templates",
+             [](const RecordedRequest&) { return ScriptedResponse::data(QJsonArray{}); });
+  ASSERT_NE(screen()->templatesRetryButton(), nullptr);
+  QTest::mouseClick(screen()->templatesRetryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen()->shownState() == "form"; }));
+  EXPECT_EQ(screen()->templateField()->comboBox()->currentText(), QStringLiteral("Use Global Template"));
 }
 
 TEST_F(PdfSettingsScreenTest, TheFormTakesThreeArrangementsByWidth) {

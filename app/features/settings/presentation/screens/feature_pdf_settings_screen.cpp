@@ -18,6 +18,8 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/app_toast.h"
 #include "core/utils/responsive_layout.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/custom_app_bar.h"
@@ -25,7 +27,6 @@
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/progress_ring.h"
 #include "session/providers/feature_gates.h"
 
 #include <QEvent>
@@ -246,13 +247,15 @@ void FeaturePdfSettingsScreen::build() {
   main->setContentsMargins(0, 0, 0, 0);
   main->setSpacing(0);
   main->addWidget(new CustomAppBar(m_container, bar, m_main));
-  m_body = new QStackedWidget(m_main);
-  m_loading = new ProgressRing(QStringLiteral("Loading PDF templates"), m_body);
-  m_body->addWidget(m_loading);
-  m_templatesError = PanelParts::label(
-      QString(), AppTextStyles::bodyMedium(m_dark).withColor(TextColors::error(m_dark)), m_body, Qt::AlignCenter, true);
-  m_templatesError->setObjectName(QStringLiteral("templatesError"));
-  m_body->addWidget(m_templatesError);
+  // The template list's load: the ring, the failure with "Retry", or the form.
+  AsyncView::Options states;
+  states.isDark = m_dark;
+  states.loadingName = QStringLiteral("Loading PDF templates");
+  states.errorStyle = AppTextStyles::bodyMedium(m_dark).withColor(TextColors::error(m_dark));
+  states.errorObjectName = QStringLiteral("templatesError");
+  states.retryObjectName = QStringLiteral("templatesRetry");
+  states.onRetry = [this] { m_container.invalidate(activeTemplatesProvider); };
+  m_body = new AsyncView(std::move(states), m_main);
   auto* scroll = new QScrollArea(m_body);
   scroll->setObjectName(QStringLiteral("featurePdfScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
@@ -268,7 +271,7 @@ void FeaturePdfSettingsScreen::build() {
   scroll->setWidget(m_wrapper);
   PanelParts::seeThrough(scroll);
   m_formPage = scroll;
-  m_body->addWidget(m_formPage);
+  m_body->setContentPage(m_formPage);
   main->addWidget(m_body, 1);
   // The bar lies over the foot of the page (which keeps room for it), so showing
   // or hiding it moves nothing on the page.
@@ -564,11 +567,10 @@ void FeaturePdfSettingsScreen::render() {
 
   const AsyncValue<QList<PdfTemplateModel>>& templates = m_container.read(activeTemplatesProvider).state();
   if (templates.hasError()) {
-    m_templatesError->setText(QStringLiteral("Could not load PDF templates: ") +
-                              ErrorText::withoutTypePrefixes(templates.error()));
-    m_body->setCurrentWidget(m_templatesError);
+    m_body->showError(QStringLiteral("Could not load PDF templates: ") +
+                      ErrorText::withoutTypePrefixes(templates.error()));
   } else if (!templates.hasValue()) {
-    m_body->setCurrentWidget(m_loading);
+    m_body->showLoading();
   } else {
     if (!m_banner) buildForm();
     if (!m_filled) {
@@ -580,7 +582,7 @@ void FeaturePdfSettingsScreen::render() {
     setTemplates(templates.value());
     arrange(ResponsiveUtils::getDeviceType(this));
     renderForm(business);
-    m_body->setCurrentWidget(m_formPage);
+    m_body->showContent();
   }
   const bool saving = m_container.read(featureSettingsSavingProvider).state();
   m_bar->setSaving(saving);
@@ -706,13 +708,18 @@ QString FeaturePdfSettingsScreen::shownState() const {
   QWidget* page = m_pages->currentWidget();
   if (page == m_noBusiness) return QStringLiteral("noBusiness");
   if (page == m_denied) return QStringLiteral("denied");
-  if (m_body->currentWidget() == m_loading) return QStringLiteral("loading");
-  if (m_body->currentWidget() == m_templatesError) return QStringLiteral("templatesError");
+  if (m_body->state() == AsyncView::State::loading) return QStringLiteral("loading");
+  if (m_body->state() == AsyncView::State::error) return QStringLiteral("templatesError");
   return QStringLiteral("form");
 }
 
 bool FeaturePdfSettingsScreen::showsUnsavedBar() const { return !m_bar->isHidden(); }
-QString FeaturePdfSettingsScreen::templatesErrorText() const { return m_templatesError->text(); }
+QString FeaturePdfSettingsScreen::templatesErrorText() const {
+  return m_body->state() == AsyncView::State::error ? m_body->errorLabel()->text() : QString();
+}
+QWidget* FeaturePdfSettingsScreen::templatesRetryButton() const {
+  return m_body->state() == AsyncView::State::error ? m_body->retryButton() : nullptr;
+}
 
 SettingsSwitchTile* FeaturePdfSettingsScreen::switchTile(const QString& title) const {
   for (const Control& c : m_controls) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 class AppRouter;
+class AsyncView;
 class CustomTextField;
 class CustomDropdownFieldBase;
 struct FeaturePdfSaveInput;
@@ -57,6 +58,8 @@ class FeaturePdfSettingsScreen : public QWidget {
   [[nodiscard]] PdfTemplatePreviewCard* preview() const { return m_preview; }
   [[nodiscard]] WatermarkUploadTile* watermarkTile() const { return m_watermark; }
   [[nodiscard]] QString templatesErrorText() const;
+  // The failed template list's "Retry", or null while it has not failed.
+  [[nodiscard]] QWidget* templatesRetryButton() const;
   // A switch or slider row by its title (shown or not), or null.
   [[nodiscard]] SettingsSwitchTile* switchTile(const QString& title) const;
   [[nodiscard]] SettingsSliderTile* sliderTile(const QString& title) const;
@@ -109,9 +112,7 @@ class FeaturePdfSettingsScreen : public QWidget {
   QWidget* m_noBusiness = nullptr;
   QWidget* m_denied = nullptr;
   QWidget* m_main = nullptr;
-  QStackedWidget* m_body = nullptr;
-  QWidget* m_loading = nullptr;
-  QLabel* m_templatesError = nullptr;
+  AsyncView* m_body = nullptr;
   QWidget* m_formPage = nullptr;
   ResponsiveContentWrapper* m_wrapper = nullptr;
   QWidget* m_form = nullptr;

@@ -490,10 +490,21 @@ std::shared_ptr<Block> make(Block::Kind kind) {
 
 std::shared_ptr<Block> copyOf(const BlockPtr& block) { return std::make_shared<Block>(*block); }
 
+// A box block in its fill and border.
+std::shared_ptr<Block> paintedBox(QColor fill, QColor border, double borderWidth, double radius) {
+  auto b = make(Block::Kind::box);
+  b->fill = fill;
+  b->border = border;
+  b->borderWidth = borderWidth;
+  b->radius = radius;
+  return b;
+}
+
 }  // namespace layout_parts
 
 using layout_parts::copyOf;
 using layout_parts::make;
+using layout_parts::paintedBox;
 
 BlockPtr column(Blocks children, Cross cross) {
   auto b = make(Block::Kind::column);
@@ -530,42 +541,30 @@ BlockPtr text(const QString& text, const TextStyle& style) {
 
 BlockPtr box(std::optional<double> width, std::optional<double> height, QColor fill, QColor border, double borderWidth,
              double radius) {
-  auto b = make(Block::Kind::box);
+  auto b = paintedBox(fill, border, borderWidth, radius);
   b->width = width;
   b->height = height;
   b->expand = !width.has_value();
-  b->fill = fill;
-  b->border = border;
-  b->borderWidth = borderWidth;
-  b->radius = radius;
   return b;
 }
 
 BlockPtr frame(BlockPtr child, double padH, double padV, QColor fill, QColor border, double borderWidth,
                double radius) {
-  auto b = make(Block::Kind::box);
+  auto b = paintedBox(fill, border, borderWidth, radius);
   b->children = {std::move(child)};
   b->cross = Cross::stretch;
   b->padLeft = b->padRight = padH;
   b->padTop = b->padBottom = padV;
-  b->fill = fill;
-  b->border = border;
-  b->borderWidth = borderWidth;
-  b->radius = radius;
   return b;
 }
 
 BlockPtr boxed(BlockPtr child, double width, double height, QColor fill, QColor border, double borderWidth,
                double radius) {
-  auto b = make(Block::Kind::box);
+  auto b = paintedBox(fill, border, borderWidth, radius);
   b->children = {std::move(child)};
   b->width = width;
   b->height = height;
   b->cross = Cross::center;
-  b->fill = fill;
-  b->border = border;
-  b->borderWidth = borderWidth;
-  b->radius = radius;
   return b;
 }
 
