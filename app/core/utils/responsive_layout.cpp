@@ -83,6 +83,12 @@ ResponsiveContentWrapper::ResponsiveContentWrapper(QWidget* child, Options optio
   if (m_child) m_child->setParent(this);
 }
 
+void ResponsiveContentWrapper::setOptions(Options options) {
+  m_options = options;
+  place();
+  updateGeometry();
+}
+
 QMargins ResponsiveContentWrapper::effectivePadding(QSize windowSize) const {
   if (m_options.compactMonitor && ResponsiveUtils::isCompactMonitor(windowSize)) {
     return m_options.padding.value_or(QMargins());
@@ -152,6 +158,13 @@ bool ResponsiveContentWrapper::event(QEvent* event) {
 
 // ---------------------------------------------------------------------------
 // ResponsiveGridRow
+
+void ResponsiveGridRow::setColumns(std::optional<int> columns) {
+  if (columns == m_columns) return;
+  m_columns = columns;
+  layoutCells(width(), true);
+  updateGeometry();
+}
 
 ResponsiveGridRow::ResponsiveGridRow(QList<QWidget*> children, int spacing, int rowSpacing, std::optional<int> columns,
                                      QWidget* parent)

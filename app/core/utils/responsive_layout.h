@@ -62,6 +62,8 @@ class ResponsiveContentWrapper : public QWidget {
   explicit ResponsiveContentWrapper(QWidget* child, Options options = {}, QWidget* parent = nullptr);
 
   [[nodiscard]] QWidget* child() const { return m_child; }
+  // New limits (a page whose maximum width follows its own width classes).
+  void setOptions(Options options);
   // Where the child goes inside a rectangle of this size, for this window size.
   [[nodiscard]] QRect childRect(QSize available, QSize windowSize) const;
 
@@ -101,6 +103,8 @@ class ResponsiveGridRow : public QWidget {
   [[nodiscard]] int columnCount() const;
   // The columns a width gives.
   [[nodiscard]] int columnCountFor(int width) const;
+  // A new column count (none: the device type's).
+  void setColumns(std::optional<int> columns);
   [[nodiscard]] const QList<QPointer<QWidget>>& cells() const { return m_children; }
 
   [[nodiscard]] QSize sizeHint() const override;

@@ -103,4 +103,8 @@ enum class LineIcon {
   documentChart,     // a page with three bars
   documentPdf,       // a page with "PDF" across it
   table,             // a grid of rows and columns
+  // The PDF settings' marks, on the same grid.
+  printer,      // a printer with its paper tray and a sheet coming out
+  scissors,     // open scissors: two rings and crossed blades
+  imageBroken,  // a picture frame torn across
 };

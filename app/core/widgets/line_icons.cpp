@@ -46,6 +46,9 @@ bool lineIconsAuditMark(LineIcon icon) {
     case LineIcon::cart:
     case LineIcon::box:
     case LineIcon::openInNew:
+    case LineIcon::printer:
+    case LineIcon::scissors:
+    case LineIcon::imageBroken:
       return true;
     default:
       return false;
@@ -145,6 +148,24 @@ void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
           QPolygonF({QPointF(11, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5), QPointF(19.5, 13)}));
       p.drawLine(QPointF(11, 13), QPointF(20, 4));
       p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+      break;
+    case LineIcon::printer:
+      p.drawPolyline(QPolygonF({QPointF(7, 8), QPointF(7, 3.5), QPointF(17, 3.5), QPointF(17, 8)}));
+      p.drawRoundedRect(QRectF(3.5, 8, 17, 8.5), 1.5, 1.5);
+      p.drawRect(QRectF(7, 13.5, 10, 7));
+      p.drawPoint(QPointF(17, 11));
+      break;
+    case LineIcon::scissors:
+      p.drawEllipse(QPointF(6.5, 17.5), 3, 3);
+      p.drawEllipse(QPointF(17.5, 17.5), 3, 3);
+      p.drawLine(QPointF(8.6, 15.4), QPointF(18.5, 4));
+      p.drawLine(QPointF(15.4, 15.4), QPointF(5.5, 4));
+      break;
+    case LineIcon::imageBroken:
+      p.drawPolyline(QPolygonF({QPointF(10, 4), QPointF(3.5, 4), QPointF(3.5, 20), QPointF(9, 20)}));
+      p.drawPolyline(QPolygonF({QPointF(14, 20), QPointF(20.5, 20), QPointF(20.5, 4), QPointF(15, 4)}));
+      p.drawPolyline(QPolygonF({QPointF(12.5, 3), QPointF(10.5, 9), QPointF(13.5, 13), QPointF(11.5, 21)}));
+      p.drawPolyline(QPolygonF({QPointF(3.5, 16), QPointF(7, 12.5), QPointF(10, 15)}));
       break;
     default:
       break;
