@@ -30,6 +30,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
   ${_db}/dev_backend/routes_analytics.cpp
+  ${_db}/dev_backend/routes_cheques.cpp
 )
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
 # The finance reports work out their periods' days by the app's own rules.

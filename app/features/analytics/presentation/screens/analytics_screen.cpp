@@ -1,6 +1,7 @@
 #include "features/analytics/presentation/screens/analytics_screen.h"
 
 #include "features/analytics/domain/analytics_periods.h"
+#include "features/analytics/presentation/providers/payment_method_provider.h"
 #include "features/analytics/presentation/providers/pl_overview_provider.h"
 #include "features/analytics/presentation/widgets/analytics_filter_bar.h"
 #include "features/analytics/presentation/widgets/pl/pl_tab.h"
@@ -104,6 +105,7 @@ struct AnalyticsScreen::Watches {
   Subscription employees;
   Subscription dashboard;
   Subscription invoices;
+  Subscription payments;
   Subscription pl;
 };
 
@@ -250,6 +252,7 @@ void AnalyticsScreen::rebuild() {
   m_filterSections.clear();
   m_watches->dashboard.reset();
   m_watches->invoices.reset();
+  m_watches->payments.reset();
   m_watches->pl.reset();
   m_denied = m_outer.isEmpty();
   if (m_denied) {
@@ -433,6 +436,9 @@ void AnalyticsScreen::updateVeil() {
     if (m_container.read(featureProvider(QStringLiteral("invoices")))) {
       m_watches->invoices = m_container.listen(invoiceProvider, [] {});
     }
+    if (m_container.read(featureProvider(QStringLiteral("business_financials")))) {
+      m_watches->payments = m_container.listen(paymentMethodProvider, [] {});
+    }
   }
   bool loading = false;
   if (const std::optional<FinanceTab> t = activeTab()) {
@@ -466,6 +472,14 @@ void AnalyticsScreen::refreshFilteredData() {
       filters.customerId = m_inputs.customerId;
       filters.createdBy = m_inputs.employeeId;
       runDetached(m_container.read(invoiceProvider).applyFilters(filters), "[AnalyticsScreen] invoices");
+    }
+    if (m_container.read(featureProvider(QStringLiteral("business_financials")))) {
+      PaymentMethodFetch payments;
+      payments.dateFrom = m_inputs.dateFrom;
+      payments.dateTo = m_inputs.dateTo;
+      payments.employeeId = m_inputs.employeeId;
+      payments.period = AnalyticsPeriods::serverPeriod(m_period);
+      runDetached(m_container.read(paymentMethodProvider).fetch(payments), "[AnalyticsScreen] payment methods");
     }
     return;
   }
