@@ -42,6 +42,15 @@ const QList<PeriodKey>& branchPresets() {
   return presets;
 }
 
+void appendDatesOrPeriod(QueryParams& query, const QString& period, const QString& dateFrom, const QString& dateTo) {
+  if (!dateFrom.isEmpty() && !dateTo.isEmpty()) {
+    query.append({QStringLiteral("dateFrom"), dateFrom});
+    query.append({QStringLiteral("dateTo"), dateTo});
+  } else {
+    query.append({QStringLiteral("period"), period});
+  }
+}
+
 std::optional<std::pair<QString, QString>> branchWindow(const QString& key, const QDate& today) {
   const DateWindow w = windowOf(key, today);
   if (w.dateFrom.isEmpty() || w.dateTo.isEmpty()) return std::nullopt;

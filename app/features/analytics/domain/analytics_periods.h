@@ -6,6 +6,8 @@
 // sheet, the profit-and-loss tab and the location page's analytics tab share
 // them.
 
+#include "core/network/api_types.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -59,6 +61,9 @@ struct DateWindow {
 // custom key without a range and any other key give empty dates.
 [[nodiscard]] DateWindow windowOf(const QString& key, const QDate& today,
                                   const std::optional<std::pair<QDate, QDate>>& custom = std::nullopt);
+// The period of a report request: "dateFrom" and "dateTo" when both are set,
+// else "period" with the back end's period value.
+void appendDatesOrPeriod(QueryParams& query, const QString& period, const QString& dateFrom, const QString& dateTo);
 // A location's revenue period: both days of the key's window, or none ("all", a
 // key outside the table).
 [[nodiscard]] std::optional<std::pair<QString, QString>> branchWindow(const QString& key, const QDate& today);

@@ -5,6 +5,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card.h"
+#include "core/widgets/color_dot.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -32,24 +33,6 @@ QLabel* donutCardText(const QString& text, const TextStyle& style, QWidget* pare
   return label;
 }
 
-// A dot of the item's colour.
-class DonutCardDot : public QWidget {
- public:
-  DonutCardDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(12, 12); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor m_color;
-};
-
 // A legend row: a click, Enter or Space toggles it.
 class DonutCardRow : public QWidget {
  public:
@@ -64,7 +47,7 @@ class DonutCardRow : public QWidget {
     col->setSpacing(6);
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(new DonutCardDot(item.color, this));
+    line->addWidget(new ColorDot(item.color, 12, this));
     TextStyle name = AppTextStyles::bodyMedium(dark).withSize(13);
     if (selected) name = name.withWeight(700);
     line->addWidget(donutCardText(item.label, name, this), 1);
@@ -72,8 +55,9 @@ class DonutCardRow : public QWidget {
     right->setSpacing(0);
     const QString amount = CurrencyNumExt::toCurrencyDisplay(item.amount, symbol);
     right->addWidget(
-        donutCardText(amount, AppTextStyles::bodyMedium(dark).withSize(13).withWeight(700), this, Qt::AlignRight));
-    QLabel* share = donutCardText(item.share, AppTextStyles::bodySmall(dark, true).withSize(11), this, Qt::AlignRight);
+        PanelParts::label(amount, AppTextStyles::bodyMedium(dark).withSize(13).withWeight(700), this, Qt::AlignRight));
+    QLabel* share =
+        PanelParts::label(item.share, AppTextStyles::bodySmall(dark, true).withSize(11), this, Qt::AlignRight);
     share->setObjectName(QStringLiteral("donutShare"));
     right->addWidget(share);
     line->addLayout(right);
@@ -181,11 +165,12 @@ DonutCard::DonutCard(DonutCardLook look, QWidget* parent) : QWidget(parent), m_l
   m_headRow->setSpacing(8);
   TextStyle title = AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(800);
   title.letterSpacing = 0.8;
-  m_headRow->addWidget(donutCardText(m_look.title, title, card));
-  m_headRow->addStretch(1);
+  QLabel* titleLabel = PanelParts::label(m_look.title, title, card);
+  titleLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  m_headRow->addWidget(titleLabel);
   m_hint = donutCardText(m_look.hint, AppTextStyles::bodySmall(dark, true).withSize(10), card, Qt::AlignRight);
   m_hint->setObjectName(QStringLiteral("donutHint"));
-  m_headRow->addWidget(m_hint);
+  m_headRow->addWidget(m_hint, 1);
   m_column->addLayout(m_headRow);
 
   m_chartArea = new QWidget(card);

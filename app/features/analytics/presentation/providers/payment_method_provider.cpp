@@ -1,5 +1,7 @@
 #include "features/analytics/presentation/providers/payment_method_provider.h"
 
+#include "features/analytics/domain/analytics_periods.h"
+
 #include "core/errors/error_text.h"
 #include "core/network/api_client.h"
 #include "core/network/api_reply.h"
@@ -23,12 +25,7 @@ QCoro::Task<> PaymentMethodNotifier::fetch(PaymentMethodFetch filters) {
   setState(std::move(loading));
 
   QueryParams query;
-  if (!filters.dateFrom.isEmpty() && !filters.dateTo.isEmpty()) {
-    query.append({QStringLiteral("dateFrom"), filters.dateFrom});
-    query.append({QStringLiteral("dateTo"), filters.dateTo});
-  } else {
-    query.append({QStringLiteral("period"), filters.period});
-  }
+  AnalyticsPeriods::appendDatesOrPeriod(query, filters.period, filters.dateFrom, filters.dateTo);
   if (!filters.employeeId.isEmpty()) query.append({QStringLiteral("employeeId"), filters.employeeId});
   try {
     QCoro::Task<ApiResponse> request =

@@ -28,6 +28,7 @@
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/progress_ring.h"
+#include "session/providers/branch_context_provider.h"
 #include "session/providers/feature_gates.h"
 
 #include <QEvent>
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -107,6 +109,10 @@ struct AnalyticsScreen::Watches {
   Subscription invoices;
   Subscription payments;
   Subscription pl;
+  Subscription branch;
+  // The branch the figures were last loaded for.
+  std::optional<QString> branchId;
+  bool allBranches = false;
 };
 
 std::pair<QString, QString> AnalyticsScreen::resolvedDates(const QString& period,
@@ -164,6 +170,29 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
     if (!self) return;
     self->resolveInputs();
     self->pushInputs();
+  });
+  // Another branch (or the all-branches view) loads the tab in sight again with
+  // the filters, after the holders' own reloads (the dashboard's is without them).
+  // Another branch (or the all-branches view) makes the dashboard load its own
+  // figures again, without the hub's filters: the analytics tab in sight loads
+  // its filtered ones once more, after that.
+  {
+    const BranchContextState& branch = container.read(branchContextProvider).state();
+    m_watches->branchId = branch.currentLocationId;
+    m_watches->allBranches = branch.isMultiBranchView;
+  }
+  m_watches->branch = container.listen(branchContextProvider, [self] {
+    if (!self) return;
+    const BranchContextState& now = self->m_container.read(branchContextProvider).state();
+    if (now.currentLocationId == self->m_watches->branchId && now.isMultiBranchView == self->m_watches->allBranches) {
+      return;
+    }
+    self->m_watches->branchId = now.currentLocationId;
+    self->m_watches->allBranches = now.isMultiBranchView;
+    if (self->activeTab() != FinanceTab::analyticsHub) return;
+    QTimer::singleShot(0, self, [self] {
+      if (self) self->refreshFilteredData();
+    });
   });
   m_watches->customers = container.listen(customerProvider, [self] {
     if (self) self->renderFilters();

@@ -18,6 +18,7 @@
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
+#include "core/widgets/color_dot.h"
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/fit_list_view.h"
 #include "core/widgets/layout_clear.h"
@@ -53,24 +54,6 @@ QLabel* branchText(const QString& text, const TextStyle& style, QWidget* parent,
   label->setMinimumWidth(1);
   return label;
 }
-
-// A dot of a legend.
-class BranchDot : public QWidget {
- public:
-  BranchDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(10, 10); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor m_color;
-};
 
 }  // namespace
 
@@ -132,7 +115,6 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   m_states = new AsyncView(std::move(states), body);
   m_states->setMinimumHeight(280);
   auto* stateCard = Card::location(m_dark, body);
-  stateCard->setObjectName(QStringLiteral("branchAnalyticsStates"));
   auto* stateCol = new QVBoxLayout(stateCard);
   stateCol->setContentsMargins(0, 0, 0, 0);
   stateCol->addWidget(m_states);
@@ -148,7 +130,9 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   ResponsiveContentOptions width;
   width.maxWidth = kBranchMaxWidth;
   width.padding = QMargins(16, 16, 16, 16);
-  scroll->setWidget(new ResponsiveContentWrapper(body, width));
+  auto* wrapper = new ResponsiveContentWrapper(body, width);
+  scroll->setWidget(wrapper);
+  wrapper->setAutoFillBackground(false);
   layout->addWidget(scroll, 1);
   // A pull loads the selected preset again; the indicator ends at once.
   new PullToRefresh(
@@ -246,7 +230,6 @@ void BranchAnalyticsScreen::render() {
 
   // The header: the name, the type line and "Stock Report".
   auto* header = Card::location(dark, m_content);
-  header->setObjectName(QStringLiteral("branchHeader"));
   auto* hc = new QHBoxLayout(header);
   hc->setContentsMargins(18, 16, 18, 16);
   auto* names = new QVBoxLayout;
@@ -254,8 +237,8 @@ void BranchAnalyticsScreen::render() {
   QLabel* name = branchText(d.locationName, AppTextStyles::h2(dark).withWeight(800), header);
   name->setObjectName(QStringLiteral("branchName"));
   names->addWidget(name);
-  QLabel* type =
-      branchText(BranchFigures::typeLine(d.locationType), AppTextStyles::bodySmall(dark, true).withWeight(600), header);
+  QLabel* type = branchText(BranchFigures::typeLine(d.locationType),
+                            AppTextStyles::bodySmall(dark, true).withWeight(600), header, true);
   type->setObjectName(QStringLiteral("branchType"));
   names->addWidget(type);
   hc->addLayout(names, 1);
@@ -317,7 +300,6 @@ void BranchAnalyticsScreen::render() {
 
   // Profit against product cost in every 100 of sales.
   auto* margin = Card::location(dark, m_content);
-  margin->setObjectName(QStringLiteral("branchMarginCard"));
   auto* mc = new QVBoxLayout(margin);
   mc->setContentsMargins(18, 16, 18, 16);
   mc->setSpacing(10);
@@ -340,13 +322,13 @@ void BranchAnalyticsScreen::render() {
   legend->setSpacing(6);
   const QString marginText = BranchFigures::marginText(d.grossMarginPct);
   const QString costText = BranchFigures::productCostText(d.grossMarginPct);
-  legend->addWidget(new BranchDot(green, margin));
+  legend->addWidget(new ColorDot(green, 10, margin));
   QLabel* profitLegend =
       branchText(QStringLiteral("Gross Profit: ") + marginText, AppTextStyles::bodySmall(dark).withWeight(600), margin);
   profitLegend->setObjectName(QStringLiteral("branchProfitLegend"));
   legend->addWidget(profitLegend);
   legend->addSpacing(16);
-  legend->addWidget(new BranchDot(slate, margin));
+  legend->addWidget(new ColorDot(slate, 10, margin));
   QLabel* costLegend =
       branchText(QStringLiteral("Product Cost: ") + costText, AppTextStyles::bodySmall(dark).withWeight(600), margin);
   costLegend->setObjectName(QStringLiteral("branchCostLegend"));
@@ -361,7 +343,6 @@ void BranchAnalyticsScreen::render() {
 
   // The days.
   auto* days = Card::location(dark, m_content);
-  days->setObjectName(QStringLiteral("branchTimelineCard"));
   auto* dc = new QVBoxLayout(days);
   dc->setContentsMargins(18, 16, 18, 16);
   dc->setSpacing(12);

@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/color_dot.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/panel_parts.h"
@@ -22,24 +23,6 @@ QLabel* glassCardText(const QString& text, const TextStyle& style, QWidget* pare
   label->setMinimumWidth(1);
   return label;
 }
-
-// The row's dot.
-class AnalyticsMetricDot : public QWidget {
- public:
-  AnalyticsMetricDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor m_color;
-};
 
 }  // namespace
 
@@ -102,7 +85,7 @@ AnalyticsProgressMetricRow::AnalyticsProgressMetricRow(bool isDark, const QStrin
   col->setSpacing(6);
   auto* line = new QHBoxLayout;
   line->setSpacing(8);
-  line->addWidget(new AnalyticsMetricDot(color, this), 0, Qt::AlignVCenter);
+  line->addWidget(new ColorDot(color, 8, this), 0, Qt::AlignVCenter);
   line->addWidget(glassCardText(label, AppTextStyles::bodyMedium(isDark).withSize(13).withWeight(600), this), 1);
   m_count =
       PanelParts::label(countText(count, totalCount),
@@ -119,19 +102,21 @@ double AnalyticsProgressMetricRow::shownFraction() const { return m_bar->shownFr
 QString AnalyticsProgressMetricRow::countLabel() const { return m_count->text(); }
 
 AnalyticsTapRow::AnalyticsTapRow(QWidget* content, bool isDark, std::function<void()> onTap, QWidget* parent)
-    : TapFrame(std::move(onTap), parent), m_dark(isDark) {
+    : TapFrame(onTap, parent), m_dark(isDark), m_active(static_cast<bool>(onTap)) {
   setObjectName(QStringLiteral("analyticsTapRow"));
-  setFocusPolicy(Qt::StrongFocus);
+  setFocusPolicy(m_active ? Qt::StrongFocus : Qt::NoFocus);
+  setCursor(m_active ? Qt::PointingHandCursor : Qt::ArrowCursor);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(8, 2, 8, 2);
   content->setParent(this);
   content->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (QWidget* child : content->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
   col->addWidget(content);
   setAccessibleName(content->accessibleName());
 }
 
 void AnalyticsTapRow::paintEvent(QPaintEvent*) {
-  if (!hasFocus() && !underMouse()) return;
+  if (!m_active || (!hasFocus() && !underMouse())) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor brand = Tokens::of(m_dark).brand;
@@ -148,4 +133,18 @@ void AnalyticsTapRow::enterEvent(QEnterEvent* event) {
 void AnalyticsTapRow::leaveEvent(QEvent* event) {
   TapFrame::leaveEvent(event);
   update();
+}
+
+AnalyticsVerticalRule::AnalyticsVerticalRule(bool isDark, int height, QWidget* parent)
+    : QWidget(parent), m_dark(isDark) {
+  if (height > 0) {
+    setFixedSize(1, height);
+  } else {
+    setFixedWidth(1);
+  }
+}
+
+void AnalyticsVerticalRule::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), PanelParts::neutralBorder(m_dark));
 }

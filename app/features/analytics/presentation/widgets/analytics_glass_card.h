@@ -70,6 +70,7 @@ class AnalyticsProgressMetricRow : public QWidget {
 
 // A row of a card that acts as one button (a click, or Return or Space once it
 // has the focus by Tab): tinted in the brand colour while hovered or focused.
+// Without an action it is a plain row: no focus, no tint.
 class AnalyticsTapRow : public TapFrame {
  public:
   AnalyticsTapRow(QWidget* content, bool isDark, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -78,6 +79,19 @@ class AnalyticsTapRow : public TapFrame {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+
+ private:
+  bool m_dark;
+  bool m_active;
+};
+
+// A one-pixel vertical line in the neutral border colour, between two halves.
+class AnalyticsVerticalRule : public QWidget {
+ public:
+  AnalyticsVerticalRule(bool isDark, int height, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool m_dark;

@@ -31,6 +31,11 @@ struct AnalyticsTabInputs {
     return dateFrom == other.dateFrom && dateTo == other.dateTo && customerId == other.customerId &&
            employeeId == other.employeeId && periodKey == other.periodKey;
   }
+  // The filters a document list loads for: dates, customer and employee.
+  [[nodiscard]] bool sameListFilters(const AnalyticsTabInputs& other) const {
+    return dateFrom == other.dateFrom && dateTo == other.dateTo && customerId == other.customerId &&
+           employeeId == other.employeeId;
+  }
   friend bool operator==(const AnalyticsTabInputs&, const AnalyticsTabInputs&) = default;
 };
 

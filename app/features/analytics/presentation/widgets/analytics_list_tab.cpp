@@ -6,6 +6,7 @@
 #include "core/providers/clock_provider.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/utils/responsive_utils.h"
 #include "core/widgets/after_frame.h"
@@ -132,6 +133,10 @@ AnalyticsListTab::AnalyticsListTab(ProviderContainer& container, AppRouter& rout
   m_plainList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   m_plainList->setAutoFillBackground(false);
   m_plainList->viewport()->setAutoFillBackground(false);
+  // The page's own background shows behind the rows.
+  QPalette clear = m_plainList->palette();
+  clear.setColor(QPalette::Base, ThemeColors::scrim(0));
+  m_plainList->setPalette(clear);
   connect(m_plainList, &QListView::activated, this, [this](const QModelIndex& index) {
     if (index.isValid() && !m_model->isLoadingRow(index.row())) openRow(index.row());
   });
@@ -150,11 +155,13 @@ AnalyticsListTab::AnalyticsListTab(ProviderContainer& container, AppRouter& rout
   pageColumn->setContentsMargins(16, 16, 16, 24);
   pageColumn->setSpacing(16);
   m_page->setWidget(m_pageHolder);
+  m_pageHolder->setAutoFillBackground(false);
   m_figureScroll = analyticsListScroll(this);
   auto* figureHolder = analyticsListHolder();
   auto* figureColumn = new QVBoxLayout(figureHolder);
   figureColumn->setContentsMargins(16, 16, 8, 24);
   m_figureScroll->setWidget(figureHolder);
+  figureHolder->setAutoFillBackground(false);
   m_wideList = new QWidget(this);
   auto* wideColumn = new QVBoxLayout(m_wideList);
   wideColumn->setContentsMargins(8, 16, 16, 16);
@@ -162,10 +169,14 @@ AnalyticsListTab::AnalyticsListTab(ProviderContainer& container, AppRouter& rout
   outer->addWidget(m_page);
   outer->addWidget(m_figureScroll, 6);
   outer->addWidget(m_wideList, 6);
-  connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this] { onScroll(m_page->verticalScrollBar()); });
-  connect(m_plainList->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this] { onScroll(m_plainList->verticalScrollBar()); });
+  for (QScrollBar* bar : {m_page->verticalScrollBar(), m_plainList->verticalScrollBar()}) {
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] { onScroll(bar); });
+    // A smaller range clamps the value before the user moves it.
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+      if (max < m_ranges.value(bar, max) && bar->value() > max) m_clamped.insert(bar);
+      m_ranges.insert(bar, max);
+    });
+  }
 }
 
 AnalyticsListTab::~AnalyticsListTab() = default;
@@ -189,8 +200,7 @@ void AnalyticsListTab::start() {
 
 void AnalyticsListTab::setInputs(const AnalyticsTabInputs& inputs) {
   const bool first = !m_hasInputs;
-  const bool filters = first || inputs.dateFrom != m_inputs.dateFrom || inputs.dateTo != m_inputs.dateTo ||
-                       inputs.customerId != m_inputs.customerId || inputs.employeeId != m_inputs.employeeId;
+  const bool filters = first || !inputs.sameListFilters(m_inputs);
   const bool look = first || inputs != m_inputs;
   m_inputs = inputs;
   m_hasInputs = true;
@@ -205,7 +215,7 @@ void AnalyticsListTab::setInputs(const AnalyticsTabInputs& inputs) {
 }
 
 void AnalyticsListTab::loadingRule() {
-  if (!listShown()) return;
+  if (!listShown() || !isVisible()) return;
   const AnalyticsListSnapshot s = snapshot();
   const bool same = s.dateFrom == m_inputs.dateFrom && s.dateTo == m_inputs.dateTo &&
                     s.customerId == m_inputs.customerId && s.createdBy == m_inputs.employeeId;
@@ -214,7 +224,9 @@ void AnalyticsListTab::loadingRule() {
 }
 
 void AnalyticsListTab::onScroll(QScrollBar* bar) {
-  if (!listShown() || bar != pagingBar()) return;
+  // A list that shrank (a reload of its first page) moved the bar itself: the
+  // next page waits for the user's own scroll.
+  if (m_clamped.remove(bar) || !listShown() || bar != pagingBar()) return;
   if (bar->value() < bar->maximum() - kPagingReach) return;
   const AnalyticsListSnapshot s = snapshot();
   if (!s.hasMore || s.status == PagedListStatus::loading) return;
@@ -314,6 +326,11 @@ void AnalyticsListTab::relayout() {
   PanelParts::showWhen(m_wideList, wide && list);
   auto* outer = static_cast<QHBoxLayout*>(layout());
   outer->setStretchFactor(m_figureScroll, 6);
+}
+
+void AnalyticsListTab::showEvent(QShowEvent* event) {
+  AnalyticsTabPage::showEvent(event);
+  if (m_hasInputs) AfterFrame::run(this, [this] { loadingRule(); });
 }
 
 void AnalyticsListTab::resizeEvent(QResizeEvent* event) {

@@ -10,15 +10,17 @@
 // no rows held shows its text and "Retry"; rows held stay.
 //
 // The tab stays alive while another inner page is shown (scroll, search text,
-// a pending search survive). On its first inputs and on each change of its
-// dates, customer or employee it applies them to the list after the current
-// frame, unless the list holds them already.
+// a pending search survive). When it comes in sight, and on each change of its
+// dates, customer or employee while in sight, it applies them to the list after
+// the current frame, unless the list holds them already.
 
 #include "features/analytics/presentation/widgets/analytics_hub_pages.h"
 
 #include "core/providers/provider.h"
 #include "shared/providers/paged_document_list.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -111,6 +113,7 @@ class AnalyticsListTab : public AnalyticsTabPage {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   Texts m_texts;
@@ -135,4 +138,7 @@ class AnalyticsListTab : public AnalyticsTabPage {
   QScrollArea* m_figureScroll;
   QWidget* m_wideList;
   std::vector<Subscription> m_watches;
+  // Each paging bar's range, and the bars whose value a smaller range clamps.
+  QHash<const QScrollBar*, int> m_ranges;
+  QSet<const QScrollBar*> m_clamped;
 };

@@ -3,6 +3,7 @@
 #include "features/analytics/domain/pl_figures.h"
 #include "features/analytics/presentation/providers/analytics_documents_provider.h"
 #include "features/analytics/presentation/utils/analytics_rankings.h"
+#include "features/analytics/presentation/widgets/analytics_glass_card.h"
 #include "features/analytics/presentation/widgets/analytics_palette.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/employees/presentation/providers/employees_provider.h"
@@ -108,6 +109,11 @@ EmployeeDataTab::EmployeeDataTab(ProviderContainer& container, AppRouter& router
 
 EmployeeDataTab::~EmployeeDataTab() = default;
 
+int EmployeeDataTab::layoutKey() const {
+  const int byWidth = std::max(1, (width() - 32 + 16) / (300 + 16));
+  return std::min(ResponsiveUtils::gridColumns(ResponsiveUtils::getDeviceType(this)), byWidth);
+}
+
 void EmployeeDataTab::buildCards(QVBoxLayout* column) {
   const bool dark = m_dark;
   const ColorTokens& t = Tokens::of(dark);
@@ -184,10 +190,7 @@ void EmployeeDataTab::buildCards(QVBoxLayout* column) {
                   {"Total Quotations", person.quotationTotal, person.quotationCount, "quotation", "quotationCount"}};
     for (int i = 0; i < 2; ++i) {
       if (i == 1) {
-        auto* rule = new QFrame(card);
-        rule->setFrameShape(QFrame::VLine);
-        rule->setFixedSize(1, 40);
-        figures->addWidget(rule, 0, Qt::AlignVCenter);
+        figures->addWidget(new AnalyticsVerticalRule(dark, 40, card), 0, Qt::AlignVCenter);
       }
       auto* half = new QVBoxLayout;
       half->setSpacing(2);
@@ -230,6 +233,6 @@ void EmployeeDataTab::buildCards(QVBoxLayout* column) {
     cells << card;
     m_cards << card;
   }
-  column->addWidget(new ResponsiveGridRow(cells, 16, 16));
+  column->addWidget(new ResponsiveGridRow(cells, 16, 16, layoutKey()));
   PanelParts::setTabChain(cells);
 }

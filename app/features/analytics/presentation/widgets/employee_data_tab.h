@@ -23,6 +23,8 @@ class EmployeeDataTab : public RankingTabBase {
 
  protected:
   void buildCards(QVBoxLayout* column) override;
+  // The cards' columns: the device class's, while each card keeps 300 pixels.
+  [[nodiscard]] int layoutKey() const override;
 
  private:
   std::function<void(const QString&, const QString&)> m_onChosen;

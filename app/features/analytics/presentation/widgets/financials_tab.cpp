@@ -187,10 +187,7 @@ void FinancialsTab::buildFigures(QVBoxLayout* column) {
        "Total uncollected invoice amounts due from customers."}};
   for (int i = 0; i < 2; ++i) {
     if (i == 1) {
-      auto* rule = new QFrame(receivables);
-      rule->setFrameShape(QFrame::VLine);
-      rule->setFixedWidth(1);
-      halves->addWidget(rule);
+      halves->addWidget(new AnalyticsVerticalRule(dark, 0, receivables));
     }
     auto* side = new QVBoxLayout;
     side->setSpacing(2);

@@ -2,6 +2,7 @@
 
 #include "features/analytics/presentation/providers/analytics_documents_provider.h"
 #include "features/analytics/presentation/utils/analytics_rankings.h"
+#include "features/analytics/presentation/widgets/analytics_glass_card.h"
 #include "features/analytics/presentation/widgets/analytics_palette.h"
 
 #include "core/providers/detached_task.h"
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,64 +28,37 @@ QCoro::Task<> leaderboardsAwaitPage(QCoro::Task<std::any> page) { (void)co_await
 
 // One ranked row: "1. Name" (a link in the card's colour with an arrow when it
 // leads somewhere), the total at the right, the bar under them.
-class LeaderboardRow : public TapFrame {
- public:
-  LeaderboardRow(int position, const QString& name, double total, double fraction, const QColor& accent,
-                 const QColor& amount, const QColor& bar, bool linked, bool dark, const QString& symbol,
-                 std::function<void()> onTap)
-      : TapFrame(linked ? std::move(onTap) : std::function<void()>{}), m_linked(linked), m_dark(dark) {
-    setObjectName(QStringLiteral("leaderboardRow"));
-    setFocusPolicy(linked ? Qt::StrongFocus : Qt::NoFocus);
-    setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(8, 6, 8, 6);
-    col->setSpacing(6);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(6);
-    const QString text = QString::number(position + 1) + QStringLiteral(". ") + name;
-    auto* label = new ElidedLabel(text, this);
-    AppTextStyles::bodyMedium(dark)
-        .withSize(13)
-        .withWeight(600)
-        .withColor(linked ? accent : Tokens::of(dark).text)
-        .applyTo(label);
-    label->setMinimumWidth(1);
-    line->addWidget(label, 1);
-    if (linked) line->addWidget(new IconView(LineIcon::arrowRight, accent, 12, this));
-    line->addWidget(new CompactAmountText(
-        total, symbol, AppTextStyles::bodyMedium(dark).withSize(13).withWeight(800).withColor(amount), Qt::AlignRight,
-        this));
-    col->addLayout(line);
-    col->addWidget(new MeterBar(
-        MeterBar::Look{bar, dark ? ThemeColors::Palette::kSlate700 : ThemeColors::Palette::Vivid::kGrey100, 3, 6},
-        fraction, this));
-    setAccessibleName(text + QStringLiteral(", ") + CurrencyNumExt::toCurrencyDisplay(total, symbol));
-    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!m_linked || (!hasFocus() && !underMouse())) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor brand = Tokens::of(m_dark).brand;
-    p.setPen(hasFocus() ? QPen(Tokens::withAlpha(brand, 0.6), 1.5) : Qt::NoPen);
-    p.setBrush(Tokens::withAlpha(brand, 0.06));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-  }
-  void enterEvent(QEnterEvent* e) override {
-    TapFrame::enterEvent(e);
-    update();
-  }
-  void leaveEvent(QEvent* e) override {
-    TapFrame::leaveEvent(e);
-    update();
-  }
-
- private:
-  bool m_linked;
-  bool m_dark;
-};
+AnalyticsTapRow* leaderboardRow(int position, const QString& name, double total, double fraction, const QColor& accent,
+                                const QColor& amount, const QColor& bar, bool linked, bool dark, const QString& symbol,
+                                std::function<void()> onTap) {
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(0, 4, 0, 4);
+  col->setSpacing(6);
+  auto* line = new QHBoxLayout;
+  line->setSpacing(6);
+  const QString text = QString::number(position + 1) + QStringLiteral(". ") + name;
+  auto* label = new ElidedLabel(text, content);
+  AppTextStyles::bodyMedium(dark)
+      .withSize(13)
+      .withWeight(600)
+      .withColor(linked ? accent : Tokens::of(dark).text)
+      .applyTo(label);
+  label->setMinimumWidth(1);
+  line->addWidget(label, 1);
+  if (linked) line->addWidget(new IconView(LineIcon::arrowRight, accent, 12, content));
+  line->addWidget(new CompactAmountText(total, symbol,
+                                        AppTextStyles::bodyMedium(dark).withSize(13).withWeight(800).withColor(amount),
+                                        Qt::AlignRight, content));
+  col->addLayout(line);
+  col->addWidget(new MeterBar(
+      MeterBar::Look{bar, dark ? ThemeColors::Palette::kSlate700 : ThemeColors::Palette::Vivid::kGrey100, 3, 6},
+      fraction, content));
+  content->setAccessibleName(text + QStringLiteral(", ") + CurrencyNumExt::toCurrencyDisplay(total, symbol));
+  auto* row = new AnalyticsTapRow(content, dark, linked ? std::move(onTap) : std::function<void()>{});
+  row->setObjectName(QStringLiteral("leaderboardRow"));
+  return row;
+}
 
 struct LeaderboardCardText {
   const char* title;
@@ -150,12 +123,12 @@ void LeaderboardsTab::buildCards(QVBoxLayout* column) {
     const double fraction = AnalyticsRankings::barFraction(e.total, customerLead);
     const QString path = QStringLiteral("/customers/") + e.customerId.value_or(QString());
     const std::optional<CustomerModel> record = e.customer;
-    auto* row = new LeaderboardRow(
-        i, e.name, e.total, fraction, analyticspalette::kRevenue, analyticspalette::kRevenue, analyticspalette::kAmber,
-        linked, dark, symbol, [router, path, record] {
-          runDetached(leaderboardsAwaitPage(router->push(path, record ? std::any(*record) : std::any())),
-                      "[LeaderboardsTab] customer");
-        });
+    auto* row =
+        leaderboardRow(i, e.name, e.total, fraction, analyticspalette::kRevenue, analyticspalette::kRevenue,
+                       analyticspalette::kAmber, linked, dark, symbol, [router, path, record] {
+                         runDetached(leaderboardsAwaitPage(router->push(path, record ? std::any(*record) : std::any())),
+                                     "[LeaderboardsTab] customer");
+                       });
     customerRows->addWidget(row);
     m_customerTexts << QString::number(i + 1) + QStringLiteral(". ") + e.name + QStringLiteral(" ") +
                            CurrencyNumExt::toCompactCurrencyDisplay(e.total, symbol);
@@ -179,10 +152,10 @@ void LeaderboardsTab::buildCards(QVBoxLayout* column) {
     const AnalyticsRankings::ProductSalesEntry& e = sold.at(i);
     const bool linked = e.productId.has_value();
     const QString path = QStringLiteral("/products/") + e.productId.value_or(QString());
-    auto* row = new LeaderboardRow(
-        i, e.name, e.total, AnalyticsRankings::barFraction(e.total, productLead), teal, teal, teal, linked, dark,
-        symbol,
-        [router, path] { runDetached(leaderboardsAwaitPage(router->push(path)), "[LeaderboardsTab] product"); });
+    auto* row = leaderboardRow(i, e.name, e.total, AnalyticsRankings::barFraction(e.total, productLead), teal, teal,
+                               teal, linked, dark, symbol, [router, path] {
+                                 runDetached(leaderboardsAwaitPage(router->push(path)), "[LeaderboardsTab] product");
+                               });
     productRows->addWidget(row);
     m_productTexts << QString::number(i + 1) + QStringLiteral(". ") + e.name + QStringLiteral(" ") +
                           CurrencyNumExt::toCompactCurrencyDisplay(e.total, symbol);

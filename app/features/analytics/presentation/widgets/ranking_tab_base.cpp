@@ -66,6 +66,7 @@ RankingTabBase::RankingTabBase(ProviderContainer& container, AppRouter& router, 
   m_column->setContentsMargins(16, 16, 16, 24);
   m_column->setSpacing(20);
   m_page->setWidget(holder);
+  holder->setAutoFillBackground(false);
   m_states->setContentPage(m_page);
 }
 
@@ -87,8 +88,7 @@ void RankingTabBase::start() {
 
 void RankingTabBase::setInputs(const AnalyticsTabInputs& inputs) {
   const bool first = !m_hasInputs;
-  const bool filters = first || inputs.dateFrom != m_inputs.dateFrom || inputs.dateTo != m_inputs.dateTo ||
-                       inputs.customerId != m_inputs.customerId || inputs.employeeId != m_inputs.employeeId;
+  const bool filters = first || !inputs.sameListFilters(m_inputs);
   const bool look = first || inputs != m_inputs;
   m_inputs = inputs;
   m_hasInputs = true;
@@ -97,6 +97,7 @@ void RankingTabBase::setInputs(const AnalyticsTabInputs& inputs) {
 }
 
 void RankingTabBase::fetchData() {
+  if (!isVisible()) return;
   const InvoiceState& invoices = m_container.read(invoiceProvider).state();
   if (rankingTabStale(invoices, int(invoices.invoices.size()), m_inputs)) {
     InvoiceFilters f;
@@ -121,6 +122,7 @@ void RankingTabBase::fetchData() {
 // The reader follows the lists' query: a list that has been asked for once is
 // read whole under its current filters (the reader skips a query it holds).
 void RankingTabBase::followLists() {
+  if (!isVisible()) return;
   AnalyticsDocumentsNotifier& reader = m_container.read(analyticsDocumentsProvider);
   const InvoiceState& invoices = m_container.read(invoiceProvider).state();
   if (invoices.status != PagedListStatus::initial) {
@@ -163,6 +165,15 @@ void RankingTabBase::render() {
   m_states->showContent();
 }
 
+void RankingTabBase::showEvent(QShowEvent* event) {
+  AnalyticsTabPage::showEvent(event);
+  if (!m_hasInputs) return;
+  AfterFrame::run(this, [this] {
+    fetchData();
+    followLists();
+  });
+}
+
 bool RankingTabBase::isWide() const {
   const DeviceType type = ResponsiveUtils::getDeviceType(this);
   return type == DeviceType::tabletLandscape || type == DeviceType::desktop;
@@ -170,7 +181,7 @@ bool RankingTabBase::isWide() const {
 
 void RankingTabBase::resizeEvent(QResizeEvent* event) {
   AnalyticsTabPage::resizeEvent(event);
-  if (isWide() == m_wide) return;
-  m_wide = isWide();
+  if (layoutKey() == m_layoutKey) return;
+  m_layoutKey = layoutKey();
   scheduleRender();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the leaderboards and the employee data tab share: they make the shared
-// list states load the hub's filters (after the current frame, unless a list
-// holds them already) and count every document of that query, which the
+// What the leaderboards and the employee data tab share: in sight, they make
+// the shared list states load the hub's filters (after the current frame,
+// unless a list holds them already) and count every document of that query, which the
 // documents reader (analyticsDocumentsProvider) reads page after page. A
 // failed read with nothing held shows its text and "Retry"; what was read stays.
 // The cards are built again, once per turn of the event loop, on each change.
@@ -42,7 +42,10 @@ class RankingTabBase : public AnalyticsTabPage {
   void scheduleRender();
   // Wide: 960 pixels and more.
   [[nodiscard]] bool isWide() const;
+  // What the cards' layout follows; a change builds them again (the wide form).
+  [[nodiscard]] virtual int layoutKey() const { return isWide() ? 1 : 0; }
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   ProviderContainer& m_container;
   AppRouter& m_router;
@@ -58,7 +61,7 @@ class RankingTabBase : public AnalyticsTabPage {
   AnalyticsTabInputs m_inputs;
   bool m_hasInputs = false;
   bool m_renderQueued = false;
-  bool m_wide = false;
+  int m_layoutKey = -1;
   AsyncView* m_states;
   QScrollArea* m_page;
   QVBoxLayout* m_column;

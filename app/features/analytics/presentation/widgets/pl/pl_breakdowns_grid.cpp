@@ -10,7 +10,6 @@
 #include "core/widgets/pl_date_badge.h"
 
 #include <QBoxLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -43,15 +42,13 @@ void PLBreakdownsGrid::build() {
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(8);
+    // The title over its range: four blocks in a row leave each no room for both on one line.
     TextStyle title = AppTextStyles::bodySmall(m_dark, true).withSize(11).withWeight(800);
     title.letterSpacing = 0.6;
     QLabel* titleLabel = PanelParts::label(b.title, title, card);
     titleLabel->setMinimumWidth(1);
-    head->addWidget(titleLabel, 1);
-    head->addWidget(new PLDateBadge(m_data.rangeBadge(8.5, 9.5, QMargins(5, 2, 5, 2)), card));
-    col->addLayout(head);
+    col->addWidget(titleLabel);
+    col->addWidget(new PLDateBadge(m_data.rangeBadge(8.5, 9.5, QMargins(5, 2, 5, 2)), card), 0, Qt::AlignLeft);
     col->addSpacing(6);
     for (qsizetype i = 0; i < b.rows.size(); ++i) {
       const PLStatement::BlockRow& r = b.rows.at(i);

@@ -153,6 +153,8 @@ void PLTab::resizeEvent(QResizeEvent* event) {
 }
 
 void PLTab::fetchPLData() {
+  // Out of sight (the hub shows its other tab) the hub loads it when it comes.
+  if (!isVisible()) return;
   PLOverviewFetch filters;
   filters.period = AnalyticsPeriods::serverPeriod(m_inputs.periodKey);
   filters.dateFrom = m_inputs.dateFrom;

@@ -8,6 +8,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/card.h"
+#include "core/widgets/color_dot.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
@@ -31,30 +32,13 @@ namespace {
 constexpr int kPlotHeight = 180;
 constexpr int kScaleWidth = 50;
 
-class TrendLegendDot : public QWidget {
- public:
-  TrendLegendDot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor m_color;
-};
-
 // A legend entry: a dot and its label.
 QWidget* trendLegendEntry(const QString& label, const QColor& color, bool dark, QWidget* parent) {
   auto* entry = new QWidget(parent);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(new TrendLegendDot(color, entry), 0, Qt::AlignVCenter);
+  row->addWidget(new ColorDot(color, 8, entry), 0, Qt::AlignVCenter);
   row->addWidget(PanelParts::label(label, AppTextStyles::bodySmall(dark, true).withSize(10), entry));
   return entry;
 }
