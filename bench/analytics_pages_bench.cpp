@@ -83,6 +83,8 @@ double financialsRun(bench::InvoiceScope& scope, AppRouter& router, QSize size) 
   tab->setInputs(inputs);
   const auto* model = tab->model();
   bench::waitFor([&] { return model->recordCount() == kInvoices; }, "the held invoices");
+  // The page takes its wide or narrow form once the window has laid it out.
+  bench::settle(100);
   QListView* view = tab->listView();
   QScrollBar* bar = tab->pagingBar();
   bar->setValue(bar->maximum() - 2000);
