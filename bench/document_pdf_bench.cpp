@@ -6,17 +6,16 @@
 
 #include "bench_size.h"
 #include "bench_timing.h"
+#include "plain_pdf.h"
 #include "shared/utils/pdf/documents/document_pdf_view.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
-#include <QBuffer>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,27 +42,18 @@ QVariantMap invoice() {
 }
 
 QByteArray plainPdf() {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setResolution(72);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  QPainter p(&writer);
-  QFont f(QStringLiteral("Inter"));
-  f.setPointSizeF(9);
-  p.setFont(f);
+  BenchPlainPdf pdf(9);
+  QPainter& p = pdf.painter();
   double y = 20;
   for (int i = 1; i <= 200; ++i) {
     if (y > 800) {
-      writer.newPage();
+      pdf.newPage();
       y = 20;
     }
     p.drawText(QPointF(50, y), QStringLiteral("Line item %1").arg(i));
     y += 14;
   }
-  p.end();
-  return bytes;
+  return pdf.finish();
 }
 
 }  // namespace

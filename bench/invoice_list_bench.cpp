@@ -27,18 +27,14 @@
 #include "core/routes/app_router.h"
 #include "core/widgets/app_filter_chip.h"
 #include "fake_invoice_repository.h"
+#include "list_bench_runs.h"
 #include "paint_probe.h"
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QListView>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
-#include <QStringListModel>
 
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -80,14 +76,8 @@ int paidOnFirstPages(int pages) {
   return std::min(n, pages * kPage);
 }
 
-struct Times {
-  double open = 0;
-  double chip = 0;
-  double next = 0;
-};
-
-Times screenRun(bench::InvoiceScope& scope, AppRouter& router, QSize size) {
-  Times t;
+bench::ListTimes screenRun(bench::InvoiceScope& scope, AppRouter& router, QSize size) {
+  bench::ListTimes t;
   ProviderContainer& container = scope.container();
   scope.holdAll(kInvoices);
   bench::ColumnWindow window(size);
@@ -123,45 +113,6 @@ Times screenRun(bench::InvoiceScope& scope, AppRouter& router, QSize size) {
   return t;
 }
 
-Times plainRun(QSize size) {
-  Times t;
-  QStringList numbers;
-  for (int i = 0; i < kInvoices; ++i) numbers << numberOf(i);
-  bench::ColumnWindow window(size);
-  QElapsedTimer clock;
-  clock.start();
-  auto* model = new QStringListModel(numbers, window.window());
-  auto* proxy = new QSortFilterProxyModel(window.window());
-  proxy->setSourceModel(model);
-  auto* view = new QListView;
-  view->setUniformItemSizes(true);
-  view->setModel(proxy);
-  window.add(view);
-  int want = kInvoices;
-  bench::PaintProbe probe(view, [&] { return proxy->rowCount() == want; });
-  t.open = bench::untilPainted(probe, clock);
-
-  // The ten numbers "INV-00000" to "INV-00009".
-  const QString filter = QStringLiteral("INV-0000");
-  bench::settle(100);
-  want = 10;
-  probe.painted = false;
-  clock.restart();
-  proxy->setFilterFixedString(filter);
-  t.chip = bench::untilPainted(probe, clock);
-
-  proxy->setFilterFixedString(QString());
-  QApplication::processEvents();
-  want = kInvoices + kPage;
-  probe.painted = false;
-  clock.restart();
-  model->insertRows(model->rowCount(), kPage);
-  for (int i = 0; i < kPage; ++i) model->setData(model->index(kInvoices + i), numberOf(kInvoices + i));
-  view->scrollToBottom();
-  t.next = bench::untilPainted(probe, clock);
-  return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,28 +121,16 @@ int main(int argc, char** argv) {
   AppRouter router(RouterConfig{});
 
   for (const QSize size : {QSize(1440, 900), QSize(500, 900)}) {
-    std::vector<double> open, chip, next, plainOpen, plainChip, plainNext;
-    for (int run = 0; run < kRuns; ++run) {
-      const Times s = screenRun(scope, router, size);
-      const Times p = plainRun(size);
-      open.push_back(s.open);
-      chip.push_back(s.chip);
-      next.push_back(s.next);
-      plainOpen.push_back(p.open);
-      plainChip.push_back(p.chip);
-      plainNext.push_back(p.next);
-    }
-    const double o = bench::median(open), c = bench::median(chip), n = bench::median(next);
-    const double po = bench::median(plainOpen), pc = bench::median(plainChip), pn = bench::median(plainNext);
-    std::printf("Invoice list (%s, %dx%d) over %d loaded invoices, median of %d runs:\n",
-                size.width() >= 600 ? "table" : "cards", size.width(), size.height(), kInvoices, kRuns);
-    std::printf("  open to the first painted page:  screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", o, po,
-                o / po);
-    std::printf("  \"Paid\" chip to the painted reply: screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", c, pc,
-                c / pc);
-    std::printf("  next page appended, painted:     screen %8.2f ms, plain list %8.2f ms, ratio %5.2fx\n", n, pn,
-                n / pn);
-    std::printf("  target within 3x: %s\n", o <= 3 * po && c <= 3 * pc && n <= 3 * pn ? "met" : "MISSED");
+    const QString heading = QStringLiteral("Invoice list (%1, %2x%3) over %4 loaded invoices")
+                                .arg(QLatin1String(size.width() >= 600 ? "table" : "cards"))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(kInvoices);
+    // The ten numbers "INV-00000" to "INV-00009".
+    bench::compareListRuns(
+        heading, QStringLiteral("\"Paid\" chip to the painted reply"), kRuns,
+        [&] { return screenRun(scope, router, size); },
+        [&] { return bench::plainNumberListRun(size, kInvoices, kPage, numberOf, QStringLiteral("INV-0000"), 10); });
   }
   return 0;
 }

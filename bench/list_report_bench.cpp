@@ -9,16 +9,15 @@
 
 #include "bench_size.h"
 #include "bench_timing.h"
+#include "plain_pdf.h"
 #include "shared/utils/pdf/documents/list_report.h"
 #include "shared/utils/pdf/documents/offline_pdf_generator.h"
 
-#include <QBuffer>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTimer>
 
 #include <algorithm>
@@ -72,16 +71,8 @@ ListReport report(const QList<BenchRow>& data) {
 // The same rows drawn straight onto the pages: the business and title, the
 // column titles, the rows, the page number; one font, fixed columns.
 QByteArray plainPdf(const QList<BenchRow>& data) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setResolution(72);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  QPainter p(&writer);
-  QFont f(QStringLiteral("Inter"));
-  f.setPointSizeF(8.5);
-  p.setFont(f);
+  BenchPlainPdf pdf(8.5);
+  QPainter& p = pdf.painter();
   constexpr double kTop = 90;
   constexpr double kStep = 17;
   const int perPage = int((800 - kTop) / kStep);
@@ -90,7 +81,7 @@ QByteArray plainPdf(const QList<BenchRow>& data) {
   const QString titles[] = {QStringLiteral("Date"), QStringLiteral("Number"), QStringLiteral("Customer"),
                             QStringLiteral("Status"), QStringLiteral("Amount")};
   for (int page = 0; page < pages; ++page) {
-    if (page > 0) writer.newPage();
+    if (page > 0) pdf.newPage();
     p.drawText(QPointF(36, 40), QStringLiteral("Acme Stores"));
     p.drawText(QPointF(420, 40), QStringLiteral("Invoices"));
     p.drawLine(QPointF(36, 50), QPointF(559, 50));
@@ -107,8 +98,7 @@ QByteArray plainPdf(const QList<BenchRow>& data) {
     }
     p.drawText(QPointF(480, 820), QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
   }
-  p.end();
-  return bytes;
+  return pdf.finish();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "wiring/root_bindings.h"
 
+#include "features/appointments/presentation/providers/appointment_ledger_kind.h"
 #include "features/business/presentation/providers/billing_currency_binding.h"
 #include "features/cash_drawer/presentation/widgets/shift_logout_guard.h"
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
@@ -8,6 +9,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/pos/presentation/providers/sync_provider.h"
 #include "features/quotations/presentation/providers/quotation_ledger_kind.h"
+#include "features/repairs/presentation/providers/repair_ledger_kind.h"
 
 #include "core/providers/unbound_seam.h"
 #include "session/providers/branch_context_provider.h"
@@ -20,6 +22,8 @@ Override customerLedgerKinds() {
     auto registry = std::make_shared<CustomerLedgerRegistry>();
     registerInvoiceLedgerKind(*registry);
     registerQuotationLedgerKind(*registry);
+    registerAppointmentLedgerKind(*registry);
+    registerRepairLedgerKind(*registry);
     return registry;
   });
 }

@@ -101,10 +101,21 @@ std::optional<Denial> checkGates(const GateInputs& g, const QString& loc) {
       return deny(kHome, QStringLiteral("no permission ") + QLatin1String(key));
     }
   }
+  // The approval queue: approvers only (the owner, an administrator or the right
+  // to approve), as the list offers its button.
+  if (loc.startsWith(QLatin1String("/grns/approvals")) && !g.ownerOrAdmin() && !g.permission("approveGrn")) {
+    return deny(kHome, "grn approvals: not owner or admin, no permission approveGrn");
+  }
 
   if (startsWithAny(loc, {"/locations", "/stock-transfers", "/repairs/workshop-inbox", "/analytics/branch/"}) &&
       !g.multiBranch()) {
     return deny(kHome, "multi-branch off");
+  }
+  // Stock transfers: the list's own rule on every page of them (a transfer or
+  // its receipt opened by address included).
+  if (loc.startsWith(QLatin1String("/stock-transfers")) && !g.ownerOrAdmin() && !g.permission("stockTransfers") &&
+      !g.permission("dispatchTransfer") && !g.permission("receiveTransfer")) {
+    return deny(kHome, "no permission stockTransfers, dispatchTransfer or receiveTransfer");
   }
 
   // Hotel: the capability itself, then the phase and permission of each area.

@@ -32,6 +32,7 @@
 #include "core/widgets/custom_dropdown_field.h"
 #include "core/widgets/custom_text_field.h"
 #include "core/widgets/toast_card.h"
+#include "drawer_walk_steps.h"
 #include "handover_steps.h"
 #include "pos_flow_support.h"
 #include "support/notice_recorder.h"
@@ -60,35 +61,6 @@ T* waitOverlay(TessaroApp* root, int timeoutMs = 15000) {
 
 QString toast() { return testui::toastText(); }
 
-NavigationDrawerItem* menuEntry(posflow::DemoPosFlow& flow, const QString& label) {
-  for (QWidget* w : flow.root->findChildren<QWidget*>(QStringLiteral("mainNavigationShell"))) {
-    auto* shell = dynamic_cast<MainNavigationShell*>(w);
-    if (!shell || !shell->isVisible() || !shell->sidebar() || !shell->sidebar()->menu()) continue;
-    for (NavigationDrawerItem* item : shell->sidebar()->menu()->entries()) {
-      if (item->label() == label) return item;
-    }
-  }
-  return nullptr;
-}
-
-// "Cash Drawer" from the menu; the page once its day is on screen.
-CashDrawerScreen* openCashDrawer(posflow::DemoPosFlow& flow) {
-  NavigationDrawerItem* entry = nullptr;
-  EXPECT_TRUE(
-      testui::waitUntil([&] { return (entry = menuEntry(flow, QStringLiteral("Cash Drawer"))) != nullptr; }, 15000));
-  if (!entry) return nullptr;
-  QTest::mouseClick(entry, Qt::LeftButton);
-  EXPECT_TRUE(flow.at("/cash-drawer"));
-  CashDrawerScreen* page = nullptr;
-  EXPECT_TRUE(testui::waitUntil(
-      [&] {
-        page = flow.currentPage<CashDrawerScreen>();
-        return page && page->tab()->shownState() == QLatin1String("content");
-      },
-      15000));
-  return page;
-}
-
 // Sign-out from the settings hub, confirmed.
 void signOut(posflow::DemoPosFlow& flow) {
   flow.root->router().go(QStringLiteral("/settings"));
@@ -111,7 +83,7 @@ TEST(CashDrawerWalkTest, TheOwnerHandsOverTheCashierTakesTheDrawerAndTheOwnerClo
   TessaroApp* root = flow.root;
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (::testing::Test::HasFatalFailure()) return;
-  CashDrawerScreen* page = openCashDrawer(flow);
+  CashDrawerScreen* page = drawerwalk::openCashDrawer(flow);
   ASSERT_NE(page, nullptr);
 
   // Start a shift with 5000 from the banner.
@@ -183,7 +155,7 @@ TEST(CashDrawerWalkTest, TheOwnerHandsOverTheCashierTakesTheDrawerAndTheOwnerClo
   // The cashier signs in and finds the handover on the cash drawer page.
   flow.signIn(QStringLiteral("cashier@kavori.app"), QStringLiteral("Demo@1234"));
   if (::testing::Test::HasFatalFailure()) return;
-  page = openCashDrawer(flow);
+  page = drawerwalk::openCashDrawer(flow);
   ASSERT_NE(page, nullptr);
   PendingHandoverBanner* notice = page->handoverBanner();
   ASSERT_TRUE(testui::waitUntil([&] { return notice->isVisible(); }, 15000));
@@ -220,7 +192,7 @@ TEST(CashDrawerWalkTest, TheOwnerHandsOverTheCashierTakesTheDrawerAndTheOwnerClo
   // The owner saves, confirms and shares the end of day.
   flow.signIn(QStringLiteral("demo@kavori.app"), QStringLiteral("Demo@1234"));
   if (::testing::Test::HasFatalFailure()) return;
-  page = openCashDrawer(flow);
+  page = drawerwalk::openCashDrawer(flow);
   ASSERT_NE(page, nullptr);
   EODReconciliationCard* eod = nullptr;
   ASSERT_TRUE(testui::waitUntil(

@@ -15,10 +15,13 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_updates.cpp
   ${_db}/dev_backend/routes_catalogue.cpp
   ${_db}/dev_backend/routes_drawer.cpp
+  ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp
   ${_db}/dev_backend/routes_employees.cpp
+  ${_db}/dev_backend/routes_stock_transfers.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
   ${_db}/dev_backend/routes_vendors.cpp
+  ${_db}/dev_backend/routes_grns.cpp
   ${_db}/dev_backend/routes_rooms.cpp
   ${_db}/dev_backend/routes_pos.cpp
   ${_db}/dev_backend/routes_customers.cpp
@@ -29,8 +32,10 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_dashboard.cpp
   ${_db}/dev_backend/routes_invoices.cpp
   ${_db}/dev_backend/routes_quotations.cpp
+  ${_db}/dev_backend/routes_repairs.cpp
   ${_db}/dev_backend/routes_analytics.cpp
   ${_db}/dev_backend/routes_cheques.cpp
+  ${_db}/dev_backend/routes_appointments.cpp
 )
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
 # The finance reports work out their periods' days by the app's own rules.

@@ -32,20 +32,20 @@ const Row kRows[] = {
     {"/quotations/create?customerId=c1", "/quotations/create", nullptr},  // the create flow
     {"/quotations/q1", "/quotations/:id", nullptr},                       // the quotation page
     {"/quotations/q1/history", "/quotations/:id/history", nullptr},
-    {"/grns", "/grns", "Goods Received (GRN)"},
+    {"/grns", "/grns", nullptr},  // the note list
     {"/grns/create", "/grns/create", "New GRN"},
-    {"/grns/approvals", "/grns/approvals", "GRN Approvals"},
+    {"/grns/approvals", "/grns/approvals", nullptr},  // the approval queue
     {"/grns/g1", "/grns/:id", "GRN Details"},
     {"/cheques", "/cheques", "Cheques"},
     {"/cheques/create", "/cheques/create", "New Cheque"},
     {"/cheques/ch1", "/cheques/:id", "Cheque Details"},
-    {"/repairs?statusFilter=open", "/repairs", "Repairs"},
+    {"/repairs?statusFilter=received", "/repairs", nullptr},  // the repair jobs
     {"/repairs/create", "/repairs/create", "New Repair Job"},
-    {"/repairs/config", "/repairs/config", "Repair Configuration"},
+    {"/repairs/config", "/repairs/config", nullptr},  // the repair presets
     {"/repairs/workshop-inbox", "/repairs/workshop-inbox", "Workshop Inbox"},
     {"/repairs/r1", "/repairs/:id", "Repair Details"},
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
-    {"/appointments?status=booked", "/appointments", "Appointments"},
+    {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
     {"/appointments/create", "/appointments/create", "New Appointment"},
     {"/appointments/a1", "/appointments/:id", "Appointment Details"},
     {"/appointments/a1/edit", "/appointments/:id/edit", "Edit Appointment"},
@@ -75,8 +75,10 @@ TEST(DocumentsRoutes, TheTableHoldsTheFortyOneRowsAndTheInvoiceListInOrder) {
     EXPECT_TRUE(routes[i].builder) << i;
     EXPECT_TRUE(routes[i].routes.empty()) << i;
     EXPECT_FALSE(routes[i].redirect) << i;
-    // Only the hub takes a new query in place.
-    EXPECT_EQ(routes[i].keepsPageOnNewQuery, routes[i].path == QLatin1String("/documents")) << i;
+    // Only the hub and the repair jobs take a new query in place.
+    EXPECT_EQ(routes[i].keepsPageOnNewQuery,
+              routes[i].path == QLatin1String("/documents") || routes[i].path == QLatin1String("/repairs"))
+        << i;
   }
 }
 

@@ -90,16 +90,26 @@ TEST(StatusLooksTest, DocumentStatusesReadTheirRows) {
 }
 
 TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
-  expectLooks(reader<RepairJobStatus>(), {
-                                             {"repair", "received", "Received", R::brand, I::archive},
-                                             {"repair", "diagnosing", "Diagnosing", R::accent, I::search},
-                                             {"repair", "waiting_parts", "Waiting Parts", R::warning, I::clock},
-                                             {"repair", "in_progress", "In Progress", R::warning, I::wrench},
-                                             {"repair", "repaired", "Repaired", R::success, I::check},
-                                             {"repair", "returned", "Returned", R::info, I::refresh},
-                                             {"repair", "cancelled", "Cancelled", R::danger, I::close},
-                                             {"repair", "on_hold", "on_hold", R::neutral, I::questionCircle},
-                                         });
+  expectLooks(reader<RepairJobStatus>(),
+              {
+                  {"repair", "received", "Received", R::brand, I::archive},
+                  {"repair", "diagnosing", "Diagnosing", R::accent, I::search},
+                  {"repair", "waiting_parts", "Waiting Parts", R::warning, I::clock},
+                  {"repair", "in_progress", "In Progress", R::warning, I::wrench},
+                  {"repair", "repaired", "Repaired", R::success, I::check},
+                  {"repair", "returned", "Returned", R::info, I::refresh},
+                  {"repair", "cancelled", "Cancelled", R::danger, I::close},
+                  {"repair", "sent_to_workshop", "At Workshop", R::neutral, I::building},
+                  {"repair", "workshop_received", "Workshop Received", R::neutral, I::cube},
+                  {"repair", "ready_for_pickup", "Ready for Pickup", R::neutral, I::checkCircle},
+                  {"repair", "delivered", "Delivered", R::neutral, I::checkCircle},
+                  {"repair", "on_hold", "on_hold", R::neutral, I::questionCircle},
+              });
+  expectLooks(reader<RepairPaymentStatus>(), {
+                                                 {"repair payment", "paid", "Paid", R::success, I::checkCircle},
+                                                 {"repair payment", "partial", "Partial", R::warning, I::clock},
+                                                 {"repair payment", "unpaid", "Unpaid", R::danger, I::dollarCircle},
+                                             });
   expectLooks(reader<SupportTicketStatus>(), {
                                                  {"ticket", "open", "Open", R::brand, I::chatBubble},
                                                  {"ticket", "pending", "Pending", R::warning, I::clock},
@@ -130,11 +140,11 @@ TEST(StatusLooksTest, RecordStatusesReadTheirRows) {
   expectLooks(reader<TransferStatus>(),
               {
                   {"transfer", "DRAFT", "Draft", R::neutral, I::document},
-                  {"transfer", "DISPATCHED", "Dispatched", R::accent, I::share},
+                  {"transfer", "DISPATCHED", "Dispatched", R::accent, I::archive},
                   {"transfer", "IN_TRANSIT", "In Transit", R::brand, I::swapArrows},
-                  {"transfer", "RECEIVED", "Received", R::success, I::check},
-                  {"transfer", "PARTIALLY_RECEIVED", "Partially Received", R::warning, I::archive},
-                  {"transfer", "CANCELLED", "Cancelled", R::danger, I::close},
+                  {"transfer", "RECEIVED", "Received", R::success, I::checkCircle},
+                  {"transfer", "PARTIALLY_RECEIVED", "Partially Received", R::warning, I::warning},
+                  {"transfer", "CANCELLED", "Cancelled", R::danger, I::clearCircle},
                   {"transfer", "LOST", "LOST", R::neutral, I::questionCircle},
               });
   // A till sale not paid in full waits for its payment, in any spelling.
@@ -158,6 +168,7 @@ TEST(StatusLooksTest, EverySpelledStatusHasItsOwnRow) {
   expectEveryValueHasItsRow<InvoiceReturnStatus>("return");
   expectEveryValueHasItsRow<QuotationDocumentStatus>("quotation");
   expectEveryValueHasItsRow<RepairJobStatus>("repair");
+  expectEveryValueHasItsRow<RepairPaymentStatus>("repair payment");
   expectEveryValueHasItsRow<SupportTicketStatus>("ticket");
   expectEveryValueHasItsRow<EmployeeStatus>("employee");
   expectEveryValueHasItsRow<BusinessReviewStatus>("business");

@@ -28,6 +28,7 @@ enum class DataTopic {
   documents,  // invoices and quotations: created, changed, converted, returned, deleted
   customers,  // the customer list
   products,   // the product catalogue
+  repairs,    // repair jobs: created, changed, paid, moved, deactivated
 };
 
 class DataChangedNotice final : public Listenable {

@@ -187,6 +187,21 @@ QCoro::Task<std::optional<DateTimeRange>> AppCalendarDialog::pick(QWidget* conte
   co_return co_await OverlayHost::showDialog<DateTimeRange>(context, dialog, options);
 }
 
+QCoro::Task<std::optional<std::pair<QString, QString>>> AppCalendarDialog::pickDays(QWidget* context, QString from,
+                                                                                    QString to) {
+  std::optional<DateTimeRange> initial;
+  if (!from.isEmpty() && !to.isEmpty()) {
+    initial = DateTimeRange{QDateTime(QDate::fromString(from, Qt::ISODate), QTime(0, 0), Qt::LocalTime),
+                            QDateTime(QDate::fromString(to, Qt::ISODate), QTime(0, 0), Qt::LocalTime)};
+  }
+  const QDate last = TimeSyncService::instance().nowLocal().addDays(365).date();
+  QCoro::Task<std::optional<DateTimeRange>> dialog = pick(context, initial, QDate(2020, 1, 1), last, true);
+  const std::optional<DateTimeRange> picked = co_await std::move(dialog);
+  if (!picked) co_return std::nullopt;
+  co_return std::pair<QString, QString>(picked->start.date().toString(Qt::ISODate),
+                                        picked->end.date().toString(Qt::ISODate));
+}
+
 std::optional<DateTimeRange> AppCalendarDialog::result() const {
   if (!rangeStart() || !rangeEnd()) return std::nullopt;
   return DateTimeRange{*rangeStart(), *rangeEnd()};

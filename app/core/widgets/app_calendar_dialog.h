@@ -14,6 +14,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 class MonthGrid;
 class MonthModel;
@@ -46,6 +47,11 @@ class AppCalendarDialog : public SurfacePanel {
   // Opens the dialog on the overlay host and waits for its result.
   static QCoro::Task<std::optional<DateTimeRange>> pick(QWidget* context, std::optional<DateTimeRange> initialDateRange,
                                                         QDate firstDate, QDate lastDate, bool isRange);
+  // The range dialog of the list filters over bare days ("yyyy-MM-dd"; the
+  // range preselected when both are set), from 1 January 2020 to a year after
+  // the corrected now: the picked days in that form, never shifted by a zone;
+  // none when dismissed.
+  static QCoro::Task<std::optional<std::pair<QString, QString>>> pickDays(QWidget* context, QString from, QString to);
 
   // The state.
   [[nodiscard]] QDate firstDate() const { return m_firstDate; }

@@ -68,6 +68,8 @@ class AppDropdownFilterChip : public AppDropdownFilterChipBase {
     setChipText(chipText(m_options.label, valueLabel, isActive));
     setState(isActive ? FilterChipState::active : FilterChipState::neither);
   }
+  // Offers other entries from the next opening (a list that loaded since).
+  void setItems(std::vector<std::pair<T, QString>> items) { m_options.items = std::move(items); }
 
  protected:
   std::vector<QString> entryTexts() const override {

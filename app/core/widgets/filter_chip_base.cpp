@@ -2,10 +2,12 @@
 
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_icon_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -73,7 +75,7 @@ void FilterChipBase::setState(FilterChipState state) {
   if (state == m_state) return;
   m_state = state;
   m_from = m_current;
-  m_to = colorsFor(state, m_dark);
+  m_to = colorsOf(state);
   m_fade->stop();
   m_fade->start();
 }
@@ -81,9 +83,23 @@ void FilterChipBase::setState(FilterChipState state) {
 void FilterChipBase::setDark(bool isDark) {
   m_dark = isDark;
   m_fade->stop();
-  m_current = m_from = m_to = colorsFor(m_state, isDark);
+  m_current = m_from = m_to = colorsOf(m_state);
   if (m_clear && m_state != FilterChipState::selected) m_clear->setIconColor(m_current.content);
   update();
+}
+
+void FilterChipBase::setAccent(std::optional<QColor> accent) {
+  m_accent = std::move(accent);
+  m_fade->stop();
+  m_current = m_from = m_to = colorsOf(m_state);
+  updateGeometry();
+  update();
+}
+
+FilterChipBase::Colors FilterChipBase::colorsOf(FilterChipState state) const {
+  if (!m_accent || state != FilterChipState::selected) return colorsFor(state, m_dark);
+  const QColor fill = Tokens::withAlpha(*m_accent, 0.15);
+  return {fill, *m_accent, TextColors::readable(*m_accent, fill, Tokens::of(m_dark).surface)};
 }
 
 void FilterChipBase::setLeadingIcon(std::optional<LineIcon> icon) {
@@ -119,10 +135,13 @@ void FilterChipBase::setClearAction(std::function<void()> onClear) {
 
 int FilterChipBase::textWidth() const {
   const QString shown = text();
-  if (m_textWidth < 0 || shown != m_measuredText || font() != m_measuredFont) {
+  // A chip of its own colour is measured in bold, the weight it takes selected.
+  QFont face = font();
+  if (m_accent) face.setWeight(QFont::Bold);
+  if (m_textWidth < 0 || shown != m_measuredText || face != m_measuredFont) {
     m_measuredText = shown;
-    m_measuredFont = font();
-    m_textWidth = fontMetrics().horizontalAdvance(shown);
+    m_measuredFont = face;
+    m_textWidth = QFontMetrics(face).horizontalAdvance(shown);
   }
   return m_textWidth;
 }
@@ -136,6 +155,15 @@ QSize FilterChipBase::sizeHint() const {
     w += kChipIcon + kChipGap;
   }
   return {w, kHeight};
+}
+
+void FilterChipBase::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void FilterChipBase::resizeEvent(QResizeEvent* event) {
@@ -160,7 +188,7 @@ void FilterChipBase::paintEvent(QPaintEvent*) {
     hover.setAlphaF(isDown() ? 0.12 : 0.05);
     p.fillPath(pill, hover);
   }
-  p.setPen(QPen(hasFocus() ? Tokens::light().brand : m_current.outline, hasFocus() ? 1.5 : 1.0));
+  p.setPen(QPen(hasFocus() ? Tokens::light().brand : m_current.outline, hasFocus() || accentSelected() ? 1.5 : 1.0));
   p.drawPath(pill);
 
   int x = kChipPaddingH;
@@ -168,9 +196,11 @@ void FilterChipBase::paintEvent(QPaintEvent*) {
     LineIcons::paint(p, *m_leading, QRectF(x, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon), m_current.content);
     x += kChipIcon + kChipGap;
   }
-  p.setFont(font());
+  QFont face = font();
+  if (accentSelected()) face.setWeight(QFont::Bold);
+  p.setFont(face);
   p.setPen(m_current.content);
-  const int textW = fontMetrics().horizontalAdvance(text());
+  const int textW = QFontMetrics(face).horizontalAdvance(text());
   p.drawText(QRect(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
   x += textW + kChipGap;
   if (!(m_clear && m_clear->isVisible()) && m_trailing) {

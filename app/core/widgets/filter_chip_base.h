@@ -9,8 +9,9 @@
 //   neither   light: fill #F5F5F5, outline #EEEEEE, content #0F172A
 //             dark:  fill #1E293B, outline #334155, content #F8FAFC
 //
-// The chip is a button (role and text for screen readers); the clear cross is a
-// button of its own, so a tap on it reaches only the clear action.
+// The chip is a button (role and text for screen readers; Space, Return and
+// Enter tap it); the clear cross is a button of its own, so a tap on it reaches
+// only the clear action.
 
 #include "core/widgets/line_icons.h"
 
@@ -49,6 +50,9 @@ class FilterChipBase : public QAbstractButton {
   void setChipText(const QString& text);
   void setState(FilterChipState state);  // fades to the new colours
   void setDark(bool isDark);             // at once
+  // A chip of its own colour: selected, it is that colour at 15 % with a 1.5 px
+  // outline and bold text in it (made readable); none: the brand's solid look.
+  void setAccent(std::optional<QColor> accent);
   [[nodiscard]] FilterChipState state() const { return m_state; }
   [[nodiscard]] Colors currentColors() const { return m_current; }
   void setLeadingIcon(std::optional<LineIcon> icon);
@@ -64,10 +68,14 @@ class FilterChipBase : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Return and Enter tap the chip, as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void placeClear();
   [[nodiscard]] int textWidth() const;
+  [[nodiscard]] Colors colorsOf(FilterChipState state) const;
+  [[nodiscard]] bool accentSelected() const { return m_accent && m_state == FilterChipState::selected; }
 
   FilterChipState m_state;
   bool m_dark;
@@ -75,6 +83,7 @@ class FilterChipBase : public QAbstractButton {
   Colors m_from;
   Colors m_to;
   QVariantAnimation* m_fade;
+  std::optional<QColor> m_accent;
   std::optional<LineIcon> m_leading;
   std::optional<LineIcon> m_trailing;
   AppIconButton* m_clear = nullptr;

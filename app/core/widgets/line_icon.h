@@ -79,4 +79,24 @@ enum class LineIcon {
   bed,       // a bed seen from the side, its pillow at the left
   sparkles,  // a large and a small four-pointed star
   funnel,    // a filter
+  // The drawer audit's marks, on the same grid.
+  sealCheck,       // a scalloped seal with a check mark
+  shieldCheck,     // a shield with a check mark
+  arrowUpRight,    // a diagonal arrow up and to the right
+  arrowDownRight,  // a diagonal arrow down and to the right
+  arrowDownLeft,   // a diagonal arrow down and to the left
+  arrowDownCircle,
+  plusCircle,
+  minusCircle,
+  exclamationCircle,
+  pieChart,
+  equalsSign,
+  moon,
+  stopCircle,  // an octagon with a bar
+  cart,
+  box,               // a parcel
+  openInNew,         // a square with an arrow out of its corner
+  chatBubbles,       // two overlapping speech bubbles
+  shoppingBag,       // a bag with its handle
+  arrowRightCircle,  // an arrow pointing right in a circle
 };

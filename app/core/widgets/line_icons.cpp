@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_colors.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,141 @@ namespace {
 
 QPen linePen(const QColor& color, double size) {
   return QPen(color, std::max(1.4, size / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The outline of a shield on the 24-unit grid.
+QPainterPath lineIconsShield() {
+  QPainterPath shield;
+  shield.moveTo(12, 2.5);
+  shield.lineTo(19.5, 5.5);
+  shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
+  shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
+  shield.closeSubpath();
+  return shield;
+}
+
+// The drawer audit's marks (drawn by lineIconsPaintAuditMark).
+bool lineIconsAuditMark(LineIcon icon) {
+  switch (icon) {
+    case LineIcon::sealCheck:
+    case LineIcon::shieldCheck:
+    case LineIcon::arrowUpRight:
+    case LineIcon::arrowDownRight:
+    case LineIcon::arrowDownLeft:
+    case LineIcon::arrowDownCircle:
+    case LineIcon::plusCircle:
+    case LineIcon::minusCircle:
+    case LineIcon::exclamationCircle:
+    case LineIcon::pieChart:
+    case LineIcon::equalsSign:
+    case LineIcon::moon:
+    case LineIcon::stopCircle:
+    case LineIcon::cart:
+    case LineIcon::box:
+    case LineIcon::openInNew:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
+  switch (icon) {
+    case LineIcon::sealCheck: {
+      QPolygonF seal;
+      for (int i = 0; i < 24; ++i) {
+        const double a = i * M_PI / 12;
+        const double r = i % 2 == 0 ? 9.5 : 8;
+        seal << QPointF(12 + r * std::cos(a), 12 + r * std::sin(a));
+      }
+      p.drawPolygon(seal);
+      p.drawPolyline(QPolygonF({QPointF(8.5, 12.5), QPointF(11, 15), QPointF(15.5, 9.5)}));
+      break;
+    }
+    case LineIcon::shieldCheck: {
+      p.drawPath(lineIconsShield());
+      p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
+      break;
+    }
+    case LineIcon::arrowUpRight:
+      p.drawLine(QPointF(6, 18), QPointF(18, 6));
+      p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(18, 6), QPointF(18, 15)}));
+      break;
+    case LineIcon::arrowDownRight:
+      p.drawLine(QPointF(6, 6), QPointF(18, 18));
+      p.drawPolyline(QPolygonF({QPointF(18, 9), QPointF(18, 18), QPointF(9, 18)}));
+      break;
+    case LineIcon::arrowDownLeft:
+      p.drawLine(QPointF(18, 6), QPointF(6, 18));
+      p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(6, 18), QPointF(15, 18)}));
+      break;
+    case LineIcon::arrowDownCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(12, 7.5), QPointF(12, 16));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 12.5), QPointF(12, 16), QPointF(15.5, 12.5)}));
+      break;
+    case LineIcon::plusCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(12, 8), QPointF(12, 16));
+      p.drawLine(QPointF(8, 12), QPointF(16, 12));
+      break;
+    case LineIcon::minusCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(8, 12), QPointF(16, 12));
+      break;
+    case LineIcon::exclamationCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+      p.drawPoint(QPointF(12, 16.5));
+      break;
+    case LineIcon::pieChart:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawPolyline(QPolygonF({QPointF(12, 3), QPointF(12, 12), QPointF(21, 12)}));
+      p.drawLine(QPointF(12, 12), QPointF(5.6, 18.4));
+      break;
+    case LineIcon::equalsSign:
+      p.drawLine(QPointF(6, 9), QPointF(18, 9));
+      p.drawLine(QPointF(6, 15), QPointF(18, 15));
+      break;
+    case LineIcon::moon: {
+      QPainterPath moon;
+      moon.moveTo(15, 3.5);
+      moon.arcTo(QRectF(3, 3, 18, 18), 70, 260);
+      moon.quadTo(9, 13, 15, 3.5);
+      p.drawPath(moon);
+      break;
+    }
+    case LineIcon::stopCircle: {
+      QPolygonF octagon;
+      for (int i = 0; i < 8; ++i) {
+        const double a = (i * 45 + 22.5) * M_PI / 180;
+        octagon << QPointF(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
+      }
+      p.drawPolygon(octagon);
+      p.drawLine(QPointF(8, 12), QPointF(16, 12));
+      break;
+    }
+    case LineIcon::cart:
+      p.drawPolyline(QPolygonF({QPointF(2.5, 4), QPointF(5.5, 4), QPointF(8, 15.5), QPointF(18.5, 15.5),
+                                QPointF(20.5, 7.5), QPointF(6.5, 7.5)}));
+      p.drawEllipse(QPointF(9.5, 19.5), 1.5, 1.5);
+      p.drawEllipse(QPointF(17, 19.5), 1.5, 1.5);
+      break;
+    case LineIcon::box:
+      p.drawPolygon(QPolygonF({QPointF(12, 2.5), QPointF(20.5, 7), QPointF(20.5, 17), QPointF(12, 21.5),
+                               QPointF(3.5, 17), QPointF(3.5, 7)}));
+      p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(12, 11.5), QPointF(20.5, 7)}));
+      p.drawLine(QPointF(12, 11.5), QPointF(12, 21.5));
+      break;
+    case LineIcon::openInNew:
+      p.drawPolyline(
+          QPolygonF({QPointF(11, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5), QPointF(19.5, 13)}));
+      p.drawLine(QPointF(11, 13), QPointF(20, 4));
+      p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+      break;
+    default:
+      break;
+  }
 }
 
 bool lineIconsOnPenGrid(LineIcon icon) {
@@ -35,9 +171,12 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::bed:
     case LineIcon::sparkles:
     case LineIcon::funnel:
+    case LineIcon::chatBubbles:
+    case LineIcon::shoppingBag:
+    case LineIcon::arrowRightCircle:
       return true;
     default:
-      return false;
+      return lineIconsAuditMark(icon);
   }
 }
 
@@ -111,13 +250,7 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       break;
     case LineIcon::shield:
     case LineIcon::shieldSlash: {
-      QPainterPath shield;
-      shield.moveTo(12, 2.5);
-      shield.lineTo(19.5, 5.5);
-      shield.cubicTo(19.5, 13, 17, 18.5, 12, 21.5);
-      shield.cubicTo(7, 18.5, 4.5, 13, 4.5, 5.5);
-      shield.closeSubpath();
-      p.drawPath(shield);
+      p.drawPath(lineIconsShield());
       if (icon == LineIcon::shieldSlash) p.drawLine(QPointF(3, 3), QPointF(21, 21));
       break;
     }
@@ -163,7 +296,30 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(14, 12.5), QPointF(14, 19.5),
                                QPointF(10, 17.5), QPointF(10, 12.5)}));
       break;
+    case LineIcon::chatBubbles: {
+      // The front bubble at the bottom left, the one behind it peeking out above.
+      QPainterPath front;
+      front.addRoundedRect(QRectF(2.5, 9, 13, 9), 3, 3);
+      p.drawPath(front);
+      p.drawPolyline(QPolygonF({QPointF(5.5, 18), QPointF(4.5, 21.5), QPointF(9, 18)}));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 6), QPointF(8.5, 5), QPointF(10.5, 3), QPointF(19.5, 3), QPointF(21.5, 5),
+                                QPointF(21.5, 11), QPointF(19.5, 13), QPointF(18.5, 13)}));
+      p.drawLine(QPointF(19.5, 13), QPointF(20.5, 16));
+      break;
+    }
+    case LineIcon::shoppingBag:
+      p.drawPolygon(QPolygonF({QPointF(5, 8), QPointF(19, 8), QPointF(20, 21), QPointF(4, 21)}));
+      p.drawArc(QRectF(8.5, 3, 7, 9), 0, 180 * 16);
+      p.drawLine(QPointF(8.5, 7.5), QPointF(8.5, 11));
+      p.drawLine(QPointF(15.5, 7.5), QPointF(15.5, 11));
+      break;
+    case LineIcon::arrowRightCircle:
+      p.drawEllipse(QPointF(12, 12), 9, 9);
+      p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
+      p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
+      break;
     default:
+      lineIconsPaintAuditMark(p, icon);
       break;
   }
 }
@@ -570,6 +726,58 @@ QIcon LineIcons::icon(LineIcon icon, const QColor& color, int size) {
   paint(p, icon, QRectF(0, 0, size, size), color);
   p.end();
   return QIcon(pm);
+}
+
+namespace {
+
+struct LineIconKey {
+  int icon;
+  int width;
+  int height;
+  qreal dpr;
+  QRgb color;
+  bool operator==(const LineIconKey&) const = default;
+};
+
+size_t qHash(const LineIconKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.icon, k.width, k.height, k.dpr, k.color);
+}
+
+bool lineIconWhole(qreal v) { return std::abs(v - std::round(v)) < 1e-9; }
+
+// A few icons in a few colours and sizes per list; the bound keeps a long
+// session's odd ones from piling up.
+constexpr int kLineIconCacheEntries = 256;
+
+}  // namespace
+
+void LineIcons::paintCached(QPainter& p, LineIcon icon, const QRect& box, const QColor& color) {
+  const QPaintDevice* device = p.device();
+  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+  const QTransform& t = p.worldTransform();
+  const bool wholePixels = t.type() <= QTransform::TxTranslate && lineIconWhole(t.dx() * dpr) &&
+                           lineIconWhole(t.dy() * dpr) && lineIconWhole(box.left() * dpr) &&
+                           lineIconWhole(box.top() * dpr);
+  if (!wholePixels || box.isEmpty() || p.opacity() < 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    paint(p, icon, QRectF(box), color);
+    return;
+  }
+  static QHash<LineIconKey, QPixmap> pixmaps;
+  const LineIconKey key{int(icon), box.width(), box.height(), dpr, color.rgba()};
+  auto it = pixmaps.constFind(key);
+  if (it == pixmaps.constEnd()) {
+    QPixmap pixmap(QSize(int(std::lround(box.width() * dpr)), int(std::lround(box.height() * dpr))));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter q(&pixmap);
+      paint(q, icon, QRectF(0, 0, box.width(), box.height()), color);
+    }
+    if (pixmaps.size() >= kLineIconCacheEntries) pixmaps.clear();
+    it = pixmaps.insert(key, pixmap);
+  }
+  p.drawPixmap(box.topLeft(), *it);
 }
 
 IconView::IconView(LineIcon icon, const QColor& color, int size, QWidget* parent)

@@ -110,6 +110,19 @@ UnsavedChangesGuard::UnsavedChangesGuard(QWidget* child, QWidget* parent) : QWid
   layout->addWidget(child);
 }
 
+UnsavedChangesGuard::PageFrame UnsavedChangesGuard::framePage(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* guard = new UnsavedChangesGuard(content, page);
+  outer->addWidget(guard);
+  return {guard, content, column};
+}
+
 QCoro::Task<bool> UnsavedChangesGuard::showConfirmDialog(QWidget* context, bool isDark,
                                                          std::optional<QStringList> changes) {
   OverlayOptions options;

@@ -20,11 +20,23 @@
 #include <functional>
 #include <optional>
 
+class QVBoxLayout;
+
 class UnsavedChangesGuard : public QWidget {
   Q_OBJECT
 
  public:
   explicit UnsavedChangesGuard(QWidget* child, QWidget* parent = nullptr);
+
+  // A form page's frame: `page` (without a layout yet) filled by a guard
+  // around a new content widget, whose column (no margins, no spacing) takes
+  // the page's app bar and body.
+  struct PageFrame {
+    UnsavedChangesGuard* guard;
+    QWidget* content;
+    QVBoxLayout* column;
+  };
+  static PageFrame framePage(QWidget* page);
 
   void setHasUnsavedChanges(bool hasUnsavedChanges) { m_hasUnsavedChanges = hasUnsavedChanges; }
   // The form's own wording of the confirmation: its message and the label of

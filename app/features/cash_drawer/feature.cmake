@@ -1,6 +1,51 @@
 # The cash drawer. The records are a library of their own, so the point of sale's
 # data layer can read business days without the drawer's screens.
 set(_drawer "${CMAKE_CURRENT_LIST_DIR}")
+# The audit views: the X report and trial balance records with their service,
+# and the history, session detail, X report and trial balance views.
+set(_drawer_audit_records
+  ${_drawer}/data/models/x_report_model.h ${_drawer}/data/models/x_report_model.cpp
+  ${_drawer}/data/models/trial_balance_model.h ${_drawer}/data/models/trial_balance_model.cpp
+  ${_drawer}/data/models/report_fields.h
+  ${_drawer}/data/services/reports_service.h ${_drawer}/data/services/reports_service.cpp)
+set(_drawer_audit_views
+  ${_drawer}/presentation/providers/cash_drawer_history_provider.h
+  ${_drawer}/presentation/providers/cash_drawer_history_provider.cpp
+  ${_drawer}/presentation/providers/session_detail_provider.h
+  ${_drawer}/presentation/providers/session_detail_provider.cpp
+  ${_drawer}/presentation/utils/audit_texts.h ${_drawer}/presentation/utils/audit_texts.cpp
+  ${_drawer}/presentation/widgets/audit_parts.h ${_drawer}/presentation/widgets/audit_parts.cpp
+  ${_drawer}/presentation/widgets/audit_figure_tiles.h ${_drawer}/presentation/widgets/audit_figure_tiles.cpp
+  ${_drawer}/presentation/widgets/history_trend_chart.h ${_drawer}/presentation/widgets/history_trend_chart.cpp
+  ${_drawer}/presentation/widgets/history_record_list.h ${_drawer}/presentation/widgets/history_record_list.cpp
+  ${_drawer}/presentation/widgets/x_report_dialog.h ${_drawer}/presentation/widgets/x_report_dialog.cpp
+  ${_drawer}/presentation/widgets/drawer_daily_history_card.h
+  ${_drawer}/presentation/widgets/drawer_daily_history_card.cpp
+  ${_drawer}/presentation/widgets/drawer_weekly_history_chart.h
+  ${_drawer}/presentation/widgets/drawer_weekly_history_chart.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_line_list.h
+  ${_drawer}/presentation/widgets/session_detail/session_line_list.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_hero_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_hero_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_cash_flow_waterfall_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_cash_flow_waterfall_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_audit_sign_off_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_audit_sign_off_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_short_reports_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_short_reports_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_cash_in_transactions_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_cash_in_transactions_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_cash_out_transactions_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_cash_out_transactions_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_denominations_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_denominations_card.cpp
+  ${_drawer}/presentation/widgets/session_detail/session_non_cash_methods_card.h
+  ${_drawer}/presentation/widgets/session_detail/session_non_cash_methods_card.cpp
+  ${_drawer}/presentation/screens/cash_drawer_history_screen.h
+  ${_drawer}/presentation/screens/cash_drawer_history_screen.cpp
+  ${_drawer}/presentation/screens/cash_drawer_session_detail_screen.h
+  ${_drawer}/presentation/screens/cash_drawer_session_detail_screen.cpp
+  ${_drawer}/presentation/screens/trial_balance_screen.h ${_drawer}/presentation/screens/trial_balance_screen.cpp)
 kavori_add_library(kavori_feature_cash_drawer_records
   SOURCES
     ${_drawer}/data/models/drawer_model.h ${_drawer}/data/models/drawer_model.cpp
@@ -15,6 +60,7 @@ kavori_add_library(kavori_feature_cash_drawer_records
     ${_drawer}/data/repositories/handover_repository_impl.h
     ${_drawer}/data/repositories/handover_repository_impl.cpp
     ${_drawer}/presentation/providers/handover_provider.h ${_drawer}/presentation/providers/handover_provider.cpp
+    ${_drawer_audit_records}
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer_records)
 
@@ -64,6 +110,7 @@ kavori_add_library(kavori_feature_cash_drawer GUI
     ${_drawer}/presentation/screens/handover_screen.h ${_drawer}/presentation/screens/handover_screen.cpp
     ${_drawer}/presentation/screens/handover_acknowledge_screen.h
     ${_drawer}/presentation/screens/handover_acknowledge_screen.cpp
+    ${_drawer_audit_views}
   LIBS kavori_core kavori_session kavori_feature_cash_drawer_records kavori_feature_auth kavori_feature_business
     kavori_feature_locations kavori_feature_employees kavori_pdf kavori_pdf_documents kavori_plugin_printing_api kavori_charts)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_cash_drawer)

@@ -1,12 +1,12 @@
 #include "shared/providers/paged_document_list.h"
 
-#include "core/providers/data_changed_notice.h"
 #include "core/providers/detached_task.h"
 #include "core/providers/sign_out_notice.h"
 
 bool PagedListFields::hasActiveFilters() const {
-  return !searchQuery.isEmpty() || !statusFilter.isEmpty() || !dateFrom.isEmpty() || !dateTo.isEmpty() ||
-         !customerId.isEmpty() || !createdBy.isEmpty() || !productId.isEmpty() || sortBy != QLatin1String("newest");
+  return !searchQuery.isEmpty() || !statusFilter.isEmpty() || !paymentStatusFilter.isEmpty() || !dateFrom.isEmpty() ||
+         !dateTo.isEmpty() || !customerId.isEmpty() || !createdBy.isEmpty() || !productId.isEmpty() ||
+         sortBy != QLatin1String("newest");
 }
 
 void PagedListChanges::applyTo(PagedListFields& n) const {
@@ -14,6 +14,7 @@ void PagedListChanges::applyTo(PagedListFields& n) const {
   if (errorMessage) n.errorMessage = *errorMessage;
   if (searchQuery) n.searchQuery = *searchQuery;
   if (statusFilter) n.statusFilter = *statusFilter;
+  if (paymentStatusFilter) n.paymentStatusFilter = *paymentStatusFilter;
   if (dateFrom) n.dateFrom = *dateFrom;
   if (dateTo) n.dateTo = *dateTo;
   if (sortBy) n.sortBy = *sortBy;
@@ -30,8 +31,8 @@ QueryParams PagedListQuery::params() const {
                   {QStringLiteral("limit"), QString::number(limit)},
                   {QStringLiteral("sortBy"), sortBy}};
   const std::pair<const char*, const QString*> filters[] = {
-      {"search", &search},         {"status", &status},       {"dateFrom", &dateFrom},  {"dateTo", &dateTo},
-      {"customerId", &customerId}, {"createdBy", &createdBy}, {"productId", &productId}};
+      {"search", &search}, {"status", &status},         {"paymentStatus", &paymentStatus}, {"dateFrom", &dateFrom},
+      {"dateTo", &dateTo}, {"customerId", &customerId}, {"createdBy", &createdBy},         {"productId", &productId}};
   for (const auto& [key, value] : filters) {
     if (!value->isEmpty()) out.append({QString::fromLatin1(key), *value});
   }
@@ -45,6 +46,7 @@ PagedListQuery PagedListQuery::of(const PagedListFields& s, int page, int limit)
   q.sortBy = s.sortBy;
   q.search = s.searchQuery;
   q.status = s.statusFilter;
+  q.paymentStatus = s.paymentStatusFilter;
   q.dateFrom = s.dateFrom;
   q.dateTo = s.dateTo;
   q.customerId = s.customerId;
@@ -54,10 +56,10 @@ PagedListQuery PagedListQuery::of(const PagedListFields& s, int page, int limit)
 }
 
 std::function<void()> PagedDocumentList::bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
-                                                     std::function<QCoro::Task<>()> reload, const char* reloadName) {
+                                                     std::function<QCoro::Task<>()> reload, const char* reloadName,
+                                                     DataTopic topic) {
   ref.listen(signOutNoticeProvider, std::move(reset));
   onDataChanged(
-      ref, {DataTopic::documents}, [reload = std::move(reload), reloadName] { runDetached(reload(), reloadName); },
-      holder);
-  return [ref, holder] { announceDataChanged(ref, DataTopic::documents, holder); };
+      ref, {topic}, [reload = std::move(reload), reloadName] { runDetached(reload(), reloadName); }, holder);
+  return [ref, holder, topic] { announceDataChanged(ref, topic, holder); };
 }

@@ -12,6 +12,7 @@
 
 #include "core/errors/error_text.h"
 #include "core/network/api_types.h"
+#include "core/providers/data_changed_notice.h"
 #include "core/providers/provider.h"
 #include "core/utils/growing_list.h"
 
@@ -31,7 +32,8 @@ struct PagedListFields {
   std::optional<QString> errorMessage{};
   QString searchQuery{};
   QString statusFilter{};
-  QString dateFrom{};  // "yyyy-MM-dd"
+  QString paymentStatusFilter{};  // repair jobs: "paid", "partial", "unpaid" or any other value
+  QString dateFrom{};             // "yyyy-MM-dd", or a date and time where the list sends a window of hours
   QString dateTo{};
   QString sortBy = QStringLiteral("newest");
   QString customerId{};
@@ -53,6 +55,7 @@ struct PagedListChanges {
   std::optional<QString> errorMessage;
   std::optional<QString> searchQuery;
   std::optional<QString> statusFilter;
+  std::optional<QString> paymentStatusFilter;
   std::optional<QString> dateFrom;
   std::optional<QString> dateTo;
   std::optional<QString> sortBy;
@@ -72,6 +75,7 @@ struct PagedListFilters {
   PagedListFilters() {}
   std::optional<QString> searchQuery;
   std::optional<QString> statusFilter;
+  std::optional<QString> paymentStatusFilter;
   std::optional<QString> dateFrom;
   std::optional<QString> dateTo;
   std::optional<QString> sortBy;
@@ -88,6 +92,7 @@ struct PagedListQuery {
   QString sortBy = QStringLiteral("newest");
   QString search;
   QString status;
+  QString paymentStatus;
   QString dateFrom;
   QString dateTo;
   QString customerId;
@@ -103,10 +108,11 @@ namespace PagedDocumentList {
 // A failure's text without the "ApiException:" prefix.
 inline QString failureText(const std::exception& e) { return ErrorText::withoutApiPrefix(ErrorText::of(e)).trimmed(); }
 // From a provider's factory: `reset` at sign-out, `reload` (started under
-// `reloadName`) on each documents announcement another writer makes; the
+// `reloadName`) on each announcement of the topic another writer makes; the
 // function that announces the holder's own changes, naming it as their source.
 std::function<void()> bindNotices(Ref& ref, const void* holder, std::function<void()> reset,
-                                  std::function<QCoro::Task<>()> reload, const char* reloadName);
+                                  std::function<QCoro::Task<>()> reload, const char* reloadName,
+                                  DataTopic topic = DataTopic::documents);
 }  // namespace PagedDocumentList
 
 // The holder: `State` derives from PagedListFields and holds the records under
@@ -119,11 +125,12 @@ class PagedDocumentListHolder : public StateNotifier<State> {
   static constexpr int kPageSize = 20;
 
   // Wires the holder from its provider's factory: emptied at sign-out, each
-  // change of a record it made on the back end announced on the documents topic
-  // (it is not told of its own), and the list read again on the others'.
-  void bindNotices(Ref& ref, const char* reloadName) {
+  // change of a record it made on the back end announced on its topic (the
+  // documents unless given; it is not told of its own), and the list read
+  // again on the others'.
+  void bindNotices(Ref& ref, const char* reloadName, DataTopic topic = DataTopic::documents) {
     m_announce = PagedDocumentList::bindNotices(
-        ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName);
+        ref, this, [this] { resetList(); }, [this] { return reloadAfterChangeElsewhere(); }, reloadName, topic);
   }
   // The list read again for a change made elsewhere; nothing while it was never
   // loaded. The records stay shown until the new page arrives.
@@ -137,6 +144,9 @@ class PagedDocumentListHolder : public StateNotifier<State> {
 
   // One page of records under the query.
   virtual QCoro::Task<QList<Record>> loadPage(PagedListQuery query) = 0;
+  // The records a page asks for under the current filters (a full page means
+  // more may follow).
+  [[nodiscard]] virtual int pageSize() const { return kPageSize; }
 
   // Page 1 under the current filters, replacing the list; a failure keeps it.
   QCoro::Task<> loadFirstPage() {
@@ -148,11 +158,12 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     start.isLoadingMore = false;
     change(start);
     try {
-      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), 1, kPageSize));
+      const int size = pageSize();
+      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), 1, size));
       QList<Record> page = co_await std::move(request);
       if (latest.lost()) co_return;
       State next = this->state();
-      next.hasMore = page.size() == kPageSize;
+      next.hasMore = page.size() == size;
       next.*Records = std::move(page);
       next.status = PagedListStatus::loaded;
       this->setState(std::move(next));
@@ -177,11 +188,12 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     start.isLoadingMore = true;
     change(start);
     try {
-      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), page, kPageSize));
+      const int size = pageSize();
+      QCoro::Task<QList<Record>> request = loadPage(PagedListQuery::of(this->state(), page, size));
       QList<Record> more = co_await std::move(request);
       if (latest.lost()) co_return;
       State next = this->state();
-      next.hasMore = more.size() == kPageSize;
+      next.hasMore = more.size() == size;
       next.*Records += more;
       next.page = page;
       next.isLoadingMore = false;
@@ -200,6 +212,7 @@ class PagedDocumentListHolder : public StateNotifier<State> {
     PagedListChanges c;
     c.searchQuery = f.searchQuery;
     c.statusFilter = f.statusFilter;
+    c.paymentStatusFilter = f.paymentStatusFilter;
     c.dateFrom = f.dateFrom;
     c.dateTo = f.dateTo;
     c.sortBy = f.sortBy;

@@ -3,6 +3,8 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_card_table.h"
+#include "core/widgets/card_table_painter.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/rounded_frame.h"
 
@@ -93,6 +95,9 @@ void DocumentRowDelegate::setLook(bool wide, bool isDark, QString symbol) {
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.data(DocumentListModel::ProgressRowRole).toBool()) return {option.rect.width(), 48};
   if (m_wide) return {option.rect.width(), tableRowHeight()};
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    m_measureWidth = view->viewport()->width();
+  }
   return {option.rect.width(), cardHeight(index)};
 }
 
@@ -187,6 +192,23 @@ void line(QPainter& p, const QRect& rect, const QString& text, const QFont& f, c
   p.setPen(color);
   p.setFont(f);
   p.drawText(rect, align | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing) {
+  const bool dark = how.isDark;
+  const QRect card = rect.adjusted(0, 0, -1, -gap - 1);
+  RoundedFrame::paint(p, card,
+                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
+                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
+                       .borderWidth = how.focused ? 2.0 : 1.0,
+                       .radius = 12});
+  const QList<QRect> rowSlots = CardTablePainter::cells(card, flexes, trailing);
+  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
+  p.setFont(numberStyle.font());
+  p.setPen(numberStyle.color);
+  p.drawText(rowSlots.front(), Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
+  return rowSlots;
 }
 
 }  // namespace DocumentCardPaint

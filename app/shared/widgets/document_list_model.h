@@ -122,12 +122,16 @@ class DocumentRowDelegate : public QStyledItemDelegate {
 
   [[nodiscard]] bool isDark() const { return m_dark; }
   [[nodiscard]] const QString& symbol() const { return m_symbol; }
+  // The width of the list's rows as last measured (the view's viewport), for
+  // cards whose height follows their wrapped lines.
+  [[nodiscard]] int measureWidth() const { return m_measureWidth; }
 
  private:
   QString m_progressText;
   bool m_wide = true;
   bool m_dark = false;
   QString m_symbol;
+  mutable int m_measureWidth = 360;
 };
 
 // The delegate over one kind's records and its table look.
@@ -176,4 +180,11 @@ void badge(QPainter& p, const QString& text, const QColor& color, const QRect& b
 // A line of text cut with an ellipsis to the rect.
 void line(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
           Qt::Alignment align = Qt::AlignLeft);
+
+// A row of the card table (the wide lists): the card in `rect` above its gap of
+// `gap` (its frame through the cached painter), the row number in its slot;
+// returns the slots of CardTablePainter::cells (the number slot first, one per
+// flex, the trailing slot last), lined up with the header's columns.
+QList<QRect> tableRow(QPainter& p, const QRect& rect, const DocumentRowPaint& how, int gap, const QList<int>& flexes,
+                      int trailing = 0);
 }  // namespace DocumentCardPaint

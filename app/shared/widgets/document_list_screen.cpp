@@ -2,7 +2,6 @@
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
-#include "core/services/time_sync_service.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/text_colors.h"
@@ -12,6 +11,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/app_date_range_chip.h"
+#include "core/widgets/app_dropdown_filter_chip.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/app_search_bar.h"
 #include "core/widgets/async_view.h"
@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -82,13 +83,15 @@ class DocumentListView final : public QListView {
 }  // namespace
 
 DocumentListScreen::DocumentListScreen(AppRouter& router, DocumentListTexts texts, bool isDark, QString dateFrom,
-                                       QString dateTo, QString statusFilter, QWidget* parent)
+                                       QString dateTo, QString statusFilter, QWidget* parent,
+                                       QString paymentStatusFilter)
     : QWidget(parent),
       m_router(router),
       m_texts(std::move(texts)),
       m_dateFrom(std::move(dateFrom)),
       m_dateTo(std::move(dateTo)),
       m_statusFilter(std::move(statusFilter)),
+      m_paymentFilter(std::move(paymentStatusFilter)),
       m_dark(isDark) {}
 
 DocumentListScreen::~DocumentListScreen() = default;
@@ -145,17 +148,32 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
     m_statusKeys << key;
     chips->addWidget(chip);
   }
-  m_sort =
-      PanelParts::outlinedButton(QString(), PanelParts::neutralBorder(m_dark), PanelParts::strongText(m_dark), chipRow);
-  m_sort->setAccessibleName(QStringLiteral("Sort ") + m_texts.plural);
-  m_sort->setFixedHeight(36);
-  connect(m_sort, &QPushButton::clicked, this, &DocumentListScreen::openSortSheet);
-  chips->addWidget(m_sort);
+  if (!m_texts.paymentChoices.isEmpty()) {
+    m_paymentChip = menuChip(QStringLiteral("Payment"), m_texts.paymentChoices, chipRow, [this](const QString& v) {
+      PagedListFilters f;
+      f.paymentStatusFilter = v;
+      filter(f);
+    });
+    chips->addWidget(m_paymentChip);
+  }
+  if (m_texts.sortChoices.isEmpty()) {
+    m_sort = PanelParts::outlinedButton(QString(), PanelParts::neutralBorder(m_dark), PanelParts::strongText(m_dark),
+                                        chipRow);
+    m_sort->setAccessibleName(QStringLiteral("Sort ") + m_texts.plural);
+    m_sort->setFixedHeight(36);
+    connect(m_sort, &QPushButton::clicked, this, &DocumentListScreen::openSortSheet);
+    chips->addWidget(m_sort);
+  }
   m_dateChip = new AppDateRangeChip(
       rangeLabel(QString(), QString()), false, m_dark,
       [this] { runDetached(pickRange(QPointer<DocumentListScreen>(this)), "DocumentListScreen.range"); }, {}, chipRow);
   m_dateChip->setAccessibleName(QStringLiteral("Date Range"));
   chips->addWidget(m_dateChip);
+  if (!m_texts.sortChoices.isEmpty()) {
+    m_sortChip =
+        menuChip(QStringLiteral("Sort"), m_texts.sortChoices, chipRow, [this](const QString& key) { chooseSort(key); });
+    chips->addWidget(m_sortChip);
+  }
   chips->addStretch();
   auto* chipScroll = new MouseHorizontalScroll(chipRow, {}, controls);
   // The wheel and the keyboard move the row sideways; no bar of its own.
@@ -176,6 +194,9 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   states.loadingName = QStringLiteral("Loading ") + m_texts.plural;
   states.ringDiameter = 40;
   states.onRetry = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
+  if (m_texts.errorInDangerColour) {
+    states.errorStyle = AppTextStyles::bodyMedium(m_dark).withColor(TextColors::error(m_dark));
+  }
   m_body = new AsyncView(std::move(states), this);
   m_loading = m_body->loadingPage();
   // The empty page comes later (ensureEmptyPage).
@@ -203,7 +224,11 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
 
   QList<QWidget*> chain{m_search->lineEdit()};
   for (AppFilterChip* chip : m_statusChips) chain << chip;
-  chain << m_sort << m_dateChip << m_view;
+  if (m_paymentChip) chain << m_paymentChip;
+  if (m_sort) chain << m_sort;
+  chain << m_dateChip;
+  if (m_sortChip) chain << m_sortChip;
+  chain << m_view;
   PanelParts::setTabChain(chain);
   m_wide = isWideForm();
   applyForm();
@@ -239,7 +264,7 @@ void DocumentListScreen::ensureBanner() {
   // and in the keys' order after the date chip.
   m_banner->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_banner);
-  QWidget::setTabOrder(m_dateChip, m_clearAll);
+  QWidget::setTabOrder(m_sortChip ? static_cast<QWidget*>(m_sortChip) : m_dateChip, m_clearAll);
   QWidget::setTabOrder(m_clearAll, m_view);
 }
 
@@ -247,7 +272,7 @@ void DocumentListScreen::ensureEmptyPage() {
   // Built after the first paint or with the first empty list: a list that has
   // records does not show it.
   if (m_empty) return;
-  m_emptyIcon = new IconView(LineIcon::document, PanelParts::mutedText(m_dark), 56);
+  m_emptyIcon = new IconView(m_texts.emptyIcon, PanelParts::mutedText(m_dark), 56);
   m_emptyHeading = PanelParts::label(QString(), AppTextStyles::h3(m_dark), nullptr, Qt::AlignCenter);
   m_emptyLine = PanelParts::label(QString(), AppTextStyles::bodyMedium(m_dark, true), nullptr, Qt::AlignCenter, true);
   AppButtonOptions clear;
@@ -278,7 +303,9 @@ void DocumentListScreen::showEvent(QShowEvent* event) {
   m_started = true;
   QTimer::singleShot(0, this, [this] {
     const PagedListFields& s = listFields();
-    if (s.dateFrom == m_dateFrom && s.dateTo == m_dateTo && s.statusFilter == m_statusFilter) {
+    const bool samePayment = m_texts.paymentChoices.isEmpty() || s.paymentStatusFilter == m_paymentFilter;
+    if (!m_texts.appliesFiltersOnOpen && s.dateFrom == m_dateFrom && s.dateTo == m_dateTo &&
+        s.statusFilter == m_statusFilter && samePayment) {
       // A list already loaded under the same filters stays.
       if (s.status == PagedListStatus::initial) runDetached(fetchFirstPage(), "DocumentListScreen.fetch");
       return;
@@ -288,10 +315,19 @@ void DocumentListScreen::showEvent(QShowEvent* event) {
 }
 
 void DocumentListScreen::setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter) {
-  if (dateFrom == m_dateFrom && dateTo == m_dateTo && statusFilter == m_statusFilter) return;
+  setFilters(dateFrom, dateTo, statusFilter, m_paymentFilter);
+}
+
+void DocumentListScreen::setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter,
+                                    const QString& paymentStatusFilter) {
+  if (dateFrom == m_dateFrom && dateTo == m_dateTo && statusFilter == m_statusFilter &&
+      paymentStatusFilter == m_paymentFilter) {
+    return;
+  }
   m_dateFrom = dateFrom;
   m_dateTo = dateTo;
   m_statusFilter = statusFilter;
+  m_paymentFilter = paymentStatusFilter;
   // Before the first start the start rule compares them itself.
   if (m_started) QTimer::singleShot(0, this, [this] { applyHubFilters(); });
 }
@@ -301,7 +337,22 @@ void DocumentListScreen::applyHubFilters() {
   f.dateFrom = m_dateFrom;
   f.dateTo = m_dateTo;
   f.statusFilter = m_statusFilter;
+  if (!m_texts.paymentChoices.isEmpty()) f.paymentStatusFilter = m_paymentFilter;
   filter(f);
+}
+
+AppDropdownFilterChip<QString>* DocumentListScreen::menuChip(const QString& caption,
+                                                             const QList<std::pair<QString, QString>>& entries,
+                                                             QWidget* parent,
+                                                             std::function<void(const QString&)> onSelected) {
+  AppDropdownFilterChip<QString>::Options o;
+  o.label = caption;
+  o.isDark = m_dark;
+  for (const auto& [value, text] : entries) o.items.emplace_back(value, text);
+  o.onSelected = std::move(onSelected);
+  auto* chip = new AppDropdownFilterChip<QString>(std::move(o), parent);
+  chip->setAccessibleName(caption + QLatin1Char(' ') + m_texts.plural);
+  return chip;
 }
 
 void DocumentListScreen::scheduleRender(bool listChanged) {
@@ -420,19 +471,13 @@ void DocumentListScreen::openSortSheet() {
 QCoro::Task<> DocumentListScreen::pickRange(QPointer<DocumentListScreen> self) {
   if (!self) co_return;
   const PagedListFields& s = self->listFields();
-  std::optional<DateTimeRange> initial;
-  if (!s.dateFrom.isEmpty() && !s.dateTo.isEmpty()) {
-    initial = DateTimeRange{QDateTime(QDate::fromString(s.dateFrom, Qt::ISODate), QTime(0, 0), Qt::LocalTime),
-                            QDateTime(QDate::fromString(s.dateTo, Qt::ISODate), QTime(0, 0), Qt::LocalTime)};
-  }
-  const QDate last = TimeSyncService::instance().nowLocal().addDays(365).date();
-  QCoro::Task<std::optional<DateTimeRange>> dialog =
-      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), last, true);
-  const std::optional<DateTimeRange> picked = co_await std::move(dialog);
-  if (!self || !picked) co_return;
+  QCoro::Task<std::optional<std::pair<QString, QString>>> dialog =
+      AppCalendarDialog::pickDays(self, s.dateFrom, s.dateTo);
+  const std::optional<std::pair<QString, QString>> days = co_await std::move(dialog);
+  if (!self || !days) co_return;
   PagedListFilters f;
-  f.dateFrom = picked->start.date().toString(Qt::ISODate);
-  f.dateTo = picked->end.date().toString(Qt::ISODate);
+  f.dateFrom = days->first;
+  f.dateTo = days->second;
   self->filter(f);
 }
 
@@ -494,16 +539,25 @@ QString DocumentListScreen::sortLabel(const QString& key) {
   return QStringLiteral("Newest");
 }
 
-QString DocumentListScreen::filterLabel(const PagedListFields& s,
-                                        const std::function<QString(const QString&)>& labelOf) {
+QString DocumentListScreen::filterLabel(const PagedListFields& s, const std::function<QString(const QString&)>& labelOf,
+                                        const std::function<QString(const QString&)>& paymentOf, bool datesWithTime) {
   QStringList parts;
   if (!s.searchQuery.isEmpty()) parts << QLatin1Char('"') + s.searchQuery + QLatin1Char('"');
   if (!s.statusFilter.isEmpty()) parts << labelOf(s.statusFilter);
+  if (!s.paymentStatusFilter.isEmpty()) parts << (paymentOf ? paymentOf(s.paymentStatusFilter) : s.paymentStatusFilter);
   if (!s.dateFrom.isEmpty() && !s.dateTo.isEmpty()) {
     const QLocale en(QLocale::English);
-    parts << en.toString(QDate::fromString(s.dateFrom, Qt::ISODate), QStringLiteral("dd MMM")) +
-                 QStringLiteral(" \u2013 ") +
-                 en.toString(QDate::fromString(s.dateTo, Qt::ISODate), QStringLiteral("dd MMM yy"));
+    const QDate from = QDate::fromString(s.dateFrom, Qt::ISODate);
+    const QDate to = QDate::fromString(s.dateTo, Qt::ISODate);
+    if (datesWithTime) {
+      // The filter's days carry no time: each reads its midnight.
+      const QString pattern = QStringLiteral("dd MMM yyyy, hh:mm AP");
+      parts << en.toString(from.startOfDay(), pattern) + QStringLiteral(" \u2013 ") +
+                   en.toString(to.startOfDay(), pattern);
+    } else {
+      parts << en.toString(from, QStringLiteral("dd MMM")) + QStringLiteral(" \u2013 ") +
+                   en.toString(to, QStringLiteral("dd MMM yy"));
+    }
   }
   if (!s.productId.isEmpty()) parts << QStringLiteral("Product Filter");
   if (!s.customerId.isEmpty()) parts << QStringLiteral("Customer Filter");
@@ -526,11 +580,19 @@ void DocumentListScreen::render() {
     m_search->setText(s.searchQuery);
   }
   const QStringList selected = s.statusFilter.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const auto holdsAll = [&selected](const QString& key) {
+    const QStringList parts = key.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return std::all_of(parts.begin(), parts.end(), [&selected](const QString& p) { return selected.contains(p); });
+  };
   for (int i = 0; i < m_statusChips.size(); ++i) {
     const QString& key = m_statusKeys.at(i);
     const bool on = key.isEmpty() ? s.statusFilter.isEmpty()
-                                  : (m_texts.chipsMatchEachStatus ? selected.contains(key) : s.statusFilter == key);
+                                  : (m_texts.chipsMatchEachStatus ? holdsAll(key) : s.statusFilter == key);
     m_statusChips.at(i)->setSelected(on);
+  }
+  if (m_paymentChip) {
+    const QString& payment = s.paymentStatusFilter;
+    m_paymentChip->setSelection(payment, paymentChipLabel(payment), !payment.isEmpty());
   }
   // The controls change only with the filters: a list reply alone restyles
   // nothing (style sheets are costly to apply).
@@ -538,14 +600,17 @@ void DocumentListScreen::render() {
   if (filterKey != m_shownFilterKey) {
     m_shownFilterKey = filterKey;
     const bool sorted = s.sortBy != QLatin1String("newest");
-    m_sort->setText(QStringLiteral("\u21C5 ") + sortLabel(s.sortBy) + QStringLiteral(" \u25BE"));
-    m_sort->setStyleSheet(
-        sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
-                                " padding: 0 14px; background: transparent; }")
-                     .arg(Tokens::light().brand.name())
-               : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
-                                " padding: 0 14px; background: transparent; }")
-                     .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    if (m_sortChip) m_sortChip->setSelection(s.sortBy, sortLabel(s.sortBy), sorted);
+    if (m_sort) {
+      m_sort->setText(QStringLiteral("\u21C5 ") + sortLabel(s.sortBy) + QStringLiteral(" \u25BE"));
+      m_sort->setStyleSheet(
+          sorted ? QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 18px;"
+                                  " padding: 0 14px; background: transparent; }")
+                       .arg(Tokens::light().brand.name())
+                 : QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
+                                  " padding: 0 14px; background: transparent; }")
+                       .arg(PanelParts::strongText(m_dark).name(), PanelParts::neutralBorder(m_dark).name()));
+    }
     const bool ranged = !s.dateFrom.isEmpty() && !s.dateTo.isEmpty();
     m_dateChip->setLabel(rangeLabel(s.dateFrom, s.dateTo));
     m_dateChip->setActive(ranged);
@@ -565,7 +630,10 @@ void DocumentListScreen::render() {
   if (filtered) ensureBanner();
   if (m_banner) {
     m_bannerText->setText(QStringLiteral("Filtered: ") +
-                          filterLabel(s, [this](const QString& key) { return statusLabel(key); }));
+                          filterLabel(
+                              s, [this](const QString& key) { return statusLabel(key); },
+                              [this](const QString& key) { return paymentBannerLabel(key); },
+                              m_texts.bannerDatesWithTime));
     PanelParts::showWhen(m_banner, filtered);
   }
   const bool listChanged = std::exchange(m_listChanged, false);
@@ -595,9 +663,11 @@ void DocumentListScreen::render() {
     m_body->showError(s.errorMessage.value_or(m_texts.loadFailed));
   } else if (empty && s.status != PagedListStatus::initial) {
     ensureEmptyPage();
-    m_emptyIcon->setIcon(filtered ? LineIcon::search : LineIcon::document);
-    m_emptyHeading->setText(filtered ? QStringLiteral("No results found") : m_texts.emptyTitle);
-    m_emptyLine->setText(filtered ? QStringLiteral("Try adjusting your search or filters") : m_texts.emptyLine);
+    // A kind with an icon of its own keeps it while filtered.
+    const bool ownIcon = m_texts.emptyIcon != LineIcon::document;
+    m_emptyIcon->setIcon(filtered && !ownIcon ? LineIcon::search : m_texts.emptyIcon);
+    m_emptyHeading->setText(filtered ? m_texts.filteredTitle : m_texts.emptyTitle);
+    m_emptyLine->setText(filtered ? m_texts.filteredLine : m_texts.emptyLine);
     PanelParts::showWhen(m_clearFilters, filtered);
     m_body->setCurrentWidget(m_empty);
   } else if (empty) {

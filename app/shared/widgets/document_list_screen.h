@@ -9,6 +9,7 @@
 // every control writes through it and the screen renders from its state. A
 // kind supplies its texts, its holder's calls, its rows and what a tap opens.
 
+#include "core/widgets/line_icon.h"
 #include "shared/providers/paged_document_list.h"
 
 #include <QCoroTask>
@@ -32,6 +33,8 @@ class QListView;
 class QModelIndex;
 class QPushButton;
 class QStackedWidget;
+template <class T>
+class AppDropdownFilterChip;
 
 // A kind's words; the chips as (label, key) in their order.
 struct DocumentListTexts {
@@ -44,9 +47,27 @@ struct DocumentListTexts {
   QString emptyTitle;  // "No invoices yet"
   QString emptyLine;   // "Tap \"New Invoice\" to create your first invoice"
   QList<std::pair<QString, QString>> statusChips;
-  // A chip is selected when the status filter split at "," holds its key (else
-  // only when it equals the key).
+  // A chip is selected when the status filter split at "," holds every part of
+  // its key split at "," (else only when it equals the key).
   bool chipsMatchEachStatus = false;
+  // A payment menu chip ("Payment") after the status chips, its entries as
+  // (value, text); none: no payment chip.
+  QList<std::pair<QString, QString>> paymentChoices;
+  // The sort as a menu chip ("Sort") after the date chip, its entries as
+  // (key, text); none: the sort chip with its sheet before the date chip.
+  QList<std::pair<QString, QString>> sortChoices;
+  // The banner's dates as "dd MMM yyyy, hh:mm AM" each (else "dd MMM" and
+  // "dd MMM yy").
+  bool bannerDatesWithTime = false;
+  // The empty page: its icon, and its texts while a filter is in force.
+  LineIcon emptyIcon = LineIcon::document;
+  QString filteredTitle = QStringLiteral("No results found");
+  QString filteredLine = QStringLiteral("Try adjusting your search or filters");
+  // The error's text in the error colour.
+  bool errorInDangerColour = false;
+  // Opening the list always applies the filters it was opened with (and so
+  // reads page 1 again), not only when they differ from the list's.
+  bool appliesFiltersOnOpen = false;
 };
 
 class DocumentListScreen : public QWidget {
@@ -58,6 +79,9 @@ class DocumentListScreen : public QWidget {
   // New filters from the hub: when any differs from the last ones, they are
   // applied (the other filters kept) in a queued step.
   void setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter);
+  // The same with the payment filter (a list with a payment chip).
+  void setFilters(const QString& dateFrom, const QString& dateTo, const QString& statusFilter,
+                  const QString& paymentStatusFilter);
   // How many times the summary was worked out (once per shown list state).
   [[nodiscard]] int summaryCount() const { return m_summaryCount; }
 
@@ -68,6 +92,9 @@ class DocumentListScreen : public QWidget {
   [[nodiscard]] AppSearchBar* searchBar() const { return m_search; }
   [[nodiscard]] QList<AppFilterChip*> statusChips() const { return m_statusChips; }
   [[nodiscard]] QPushButton* sortChip() const { return m_sort; }
+  // The menu chips, when the kind has them (else null).
+  [[nodiscard]] AppDropdownFilterChip<QString>* paymentChip() const { return m_paymentChip; }
+  [[nodiscard]] AppDropdownFilterChip<QString>* sortMenuChip() const { return m_sortChip; }
   [[nodiscard]] AppDateRangeChip* dateChip() const { return m_dateChip; }
   [[nodiscard]] QString bannerText() const;   // empty while hidden
   [[nodiscard]] QString summaryText() const;  // empty while hidden
@@ -85,15 +112,18 @@ class DocumentListScreen : public QWidget {
   // The chip label of a sort key ("Newest" for any unknown key).
   [[nodiscard]] static QString sortLabel(const QString& key);
   // The banner's label, its parts joined with " · ": the search in quotes, the
-  // status by `labelOf`, the dates, the other screens' filters, the sort.
+  // status by `labelOf`, the payment filter by `paymentOf`, the dates (with
+  // their times when `datesWithTime`), the other screens' filters, the sort.
   [[nodiscard]] static QString filterLabel(const PagedListFields& fields,
-                                           const std::function<QString(const QString&)>& labelOf);
+                                           const std::function<QString(const QString&)>& labelOf,
+                                           const std::function<QString(const QString&)>& paymentOf = {},
+                                           bool datesWithTime = false);
 
  protected:
   // The filters the documents hub hands on ("yyyy-MM-dd" dates, a status key
   // or a comma-joined list of keys); empty: none.
   DocumentListScreen(AppRouter& router, DocumentListTexts texts, bool isDark, QString dateFrom, QString dateTo,
-                     QString statusFilter, QWidget* parent);
+                     QString statusFilter, QWidget* parent, QString paymentStatusFilter = {});
   // Ends the set-up once the kind's rows exist: the model and delegate of the
   // list, the wide form's header, the holder's search text.
   void finishSetUp(DocumentListModel* model, DocumentRowDelegate* delegate, QWidget* header,
@@ -112,6 +142,10 @@ class DocumentListScreen : public QWidget {
   [[nodiscard]] virtual QString currencySymbol() const = 0;
   // The banner label of a status filter key.
   [[nodiscard]] virtual QString statusLabel(const QString& key) const = 0;
+  // The payment filter as the banner shows it, and as the payment chip shows
+  // it while active; the value itself unless the kind says otherwise.
+  [[nodiscard]] virtual QString paymentBannerLabel(const QString& key) const { return key; }
+  [[nodiscard]] virtual QString paymentChipLabel(const QString& key) const { return key; }
   // Hands the loaded records to the model.
   virtual void syncRows() = 0;
   // The row's record was tapped (or activated by the keyboard).
@@ -142,6 +176,8 @@ class DocumentListScreen : public QWidget {
   void onActivated(const QModelIndex& index);
   void onScrolled(int value);
   void openSortSheet();
+  AppDropdownFilterChip<QString>* menuChip(const QString& caption, const QList<std::pair<QString, QString>>& entries,
+                                           QWidget* parent, std::function<void(const QString&)> onSelected);
   static QCoro::Task<> pickRange(QPointer<DocumentListScreen> self);
   static QCoro::Task<> pushFlow(QPointer<DocumentListScreen> self, QString location, std::any record);
 
@@ -150,6 +186,7 @@ class DocumentListScreen : public QWidget {
   QString m_dateFrom;
   QString m_dateTo;
   QString m_statusFilter;
+  QString m_paymentFilter;
   bool m_dark = false;
   bool m_wide = true;
   bool m_started = false;
@@ -167,6 +204,8 @@ class DocumentListScreen : public QWidget {
   QStringList m_statusKeys;
   QPushButton* m_sort = nullptr;
   QPointer<QWidget> m_sortSheet;
+  AppDropdownFilterChip<QString>* m_paymentChip = nullptr;
+  AppDropdownFilterChip<QString>* m_sortChip = nullptr;
   AppDateRangeChip* m_dateChip = nullptr;
   QWidget* m_banner = nullptr;
   QLabel* m_bannerText = nullptr;

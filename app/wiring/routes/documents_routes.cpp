@@ -1,10 +1,13 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/appointments/presentation/screens/appointments_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
+#include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grns_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
 #include "features/invoices/presentation/screens/invoice_detail_screen.h"
@@ -16,6 +19,8 @@
 #include "features/quotations/presentation/screens/quotation_detail_screen.h"
 #include "features/quotations/presentation/screens/quotation_history_screen.h"
 #include "features/quotations/presentation/screens/quotations_screen.h"
+#include "features/repairs/presentation/screens/repair_config_settings_screen.h"
+#include "features/repairs/presentation/screens/repairs_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -157,6 +162,14 @@ QWidget* quotationHistoryPage(const PageContext& c) {
   return new QuotationHistoryScreen(c.container, c.state.pathParameter(QStringLiteral("id")));
 }
 
+// The appointment desk with the query's status and customer, each absent when
+// the address has none.
+QWidget* appointmentsPage(const PageContext& c) {
+  return new AppointmentsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
+                                c.state.queryParameter(QStringLiteral("customerId")));
+}
+QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
+
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
 
 QWidget* roomCreatePage(const PageContext& c) {
@@ -238,9 +251,14 @@ RouteList getDocumentsBranchRoutes() {
       {"/quotations/create", &quotationCreatePage},
       {"/quotations/:id", &quotationDetailPage},
       {"/quotations/:id/history", &quotationHistoryPage},
+      {"/repairs/config", &repairConfigPage},
+      {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
+      {"/grns/approvals",
+       [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
+      {"/appointments", &appointmentsPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);
@@ -254,6 +272,15 @@ RouteList getDocumentsBranchRoutes() {
         return new InvoicesScreen(c.container, c.router, invoiceTableLook(), queryOf(c, "dateFrom"),
                                   queryOf(c, "dateTo"), queryOf(c, "statusFilter"));
       }));
+      continue;
+    }
+    if (path == QLatin1String("/repairs")) {
+      // The repair jobs, filtered by the query; a new query moves the open list.
+      AppRoute repairs(QStringLiteral("/repairs"), [](const PageContext& c) -> QWidget* {
+        return new RepairsScreen(c.container, c.router, RepairsScreen::filtersOf(c.state));
+      });
+      repairs.keepsPageOnNewQuery = true;
+      routes.push_back(std::move(repairs));
       continue;
     }
     bool done = false;

@@ -310,10 +310,20 @@ TEST_F(DrawerScreenTest, ShiftsListAndTheShiftSheet) {
   EXPECT_EQ(sheet->valueOf("Handover Float to Next Shift"), "Rs. 5,000.00");
   EXPECT_FALSE(sheet->valueOf("Opening Discrepancy"));
   shot("cash_drawer_shift_sheet_light");
+  // The page drawn anew under the open sheet (a reload does so) leaves it open.
+  const QPointer<ShiftDetailSheet> open(sheet);
+  tab()->selectSection(tab()->section());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testui::runFor(50);
+  ASSERT_FALSE(open.isNull()) << "the sheet closed with the redraw";
+  EXPECT_EQ(overlay<ShiftDetailSheet>(), sheet);
   QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return overlay<ShiftDetailSheet>() == nullptr; }));
 
   // The force-closed one: short, two cents off at opening, the reason.
+  // The page may have drawn itself again meanwhile (a reload): the list of now.
+  shifts = testui::findOnPage<ShiftListCard>(tab()->body());
+  ASSERT_NE(shifts, nullptr);
   QTest::mouseClick(shifts->view()->viewport(), Qt::LeftButton, {}, shifts->view()->rowRect(1).center());
   ASSERT_TRUE(testui::waitUntil([&] { return (sheet = overlay<ShiftDetailSheet>()) != nullptr; }));
   EXPECT_EQ(sheet->valueOf("Shift Status"), "FORCE_CLOSED");
@@ -324,6 +334,9 @@ TEST_F(DrawerScreenTest, ShiftsListAndTheShiftSheet) {
   ASSERT_TRUE(testui::waitUntil([&] { return overlay<ShiftDetailSheet>() == nullptr; }));
 
   // The open one by keyboard: no closing figures.
+  // The page may have drawn itself again meanwhile (a reload): the list of now.
+  shifts = testui::findOnPage<ShiftListCard>(tab()->body());
+  ASSERT_NE(shifts, nullptr);
   shifts->view()->setFocus();
   shifts->view()->setCurrentIndex(shifts->model()->index(2, 0));
   QTest::keyClick(shifts->view(), Qt::Key_Return);

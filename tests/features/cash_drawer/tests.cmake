@@ -24,3 +24,12 @@ kavori_test_sources(features_cash_drawer_tests
 kavori_test_sources(features_cash_drawer_tests
   SOURCES cash_drawer/handover_screens_test.cpp
   LIBS kavori_app_wiring kavori_feature_cash_drawer)
+kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/audit_reports_test.cpp cash_drawer/cash_drawer_history_test.cpp
+  LIBS kavori_feature_cash_drawer)
+kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/drawer_audit_views_test.cpp
+  LIBS kavori_feature_cash_drawer kavori_charts)
+kavori_test_sources(features_cash_drawer_tests
+  SOURCES cash_drawer/drawer_audit_screens_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_cash_drawer kavori_charts)

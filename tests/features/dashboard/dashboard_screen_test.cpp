@@ -190,6 +190,50 @@ TEST_F(DashboardScreenTest, TheOwnerSeesTheMonthTheCashAndTheTrendWideAndNarrow)
   }
 }
 
+TEST_F(DashboardScreenTest, TheUpcomingAppointmentsStandBesideTheRecentBillsOrAloneAndLastWhenNarrow) {
+  installAppointmentRoutes(backend, demo);
+  const auto card = [this](const char* name) {
+    auto* w = root->findChild<QWidget*>(QString::fromLatin1(name));
+    return w && w->isVisible() ? w : nullptr;
+  };
+  // Beside the recent bills, 7 : 4; the demo's next appointments in it.
+  open(1440, 900);
+  ASSERT_TRUE(testui::waitUntil([&] { return card("upcomingAppointmentsCard") != nullptr; }));
+  QWidget* upcoming = card("upcomingAppointmentsCard");
+  QWidget* bills = card("recentPosSalesCard");
+  ASSERT_NE(bills, nullptr);
+  EXPECT_GT(upcoming->mapTo(root.get(), QPoint()).x(), bills->mapTo(root.get(), QPoint()).x());
+  EXPECT_NEAR(double(bills->width()) / upcoming->width(), 7.0 / 4.0, 0.1);
+  EXPECT_FALSE(upcoming->findChildren<QWidget*>(QStringLiteral("upcomingRow")).isEmpty());
+
+  // Last, under the bills, in the narrow form.
+  open(375, 812);
+  ASSERT_TRUE(testui::waitUntil([&] { return card("upcomingAppointmentsCard") != nullptr; }));
+  EXPECT_GT(card("upcomingAppointmentsCard")->mapTo(root.get(), QPoint()).y(),
+            card("recentPosSalesCard")->mapTo(root.get(), QPoint()).y());
+  for (QWidget* up = card("upcomingAppointmentsCard"); up; up = up->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+      scroll->ensureWidgetVisible(card("upcomingAppointmentsCard"));
+      break;
+    }
+  }
+  shot("dashboard-upcoming-appointments-375-light");
+
+  // Alone (no dashboard or point of sale): the whole width; without the module or the right: none.
+  session = owner(QJsonObject{{"dashboard", false}, {"module_pos", false}});
+  open(1440, 900);
+  ASSERT_TRUE(testui::waitUntil([&] { return card("upcomingAppointmentsCard") != nullptr; }));
+  EXPECT_EQ(card("recentPosSalesCard"), nullptr);
+  EXPECT_GT(card("upcomingAppointmentsCard")->width(), screen()->content()->width() - 2);
+  for (const char* off : {"appointments_view", "module_appointments"}) {
+    session = owner(QJsonObject{{QString::fromLatin1(off), false}});
+    open(1440, 900);
+    ASSERT_TRUE(testui::waitUntil([&] { return loaded(); }));
+    ASSERT_TRUE(waitForText(QStringLiteral("Recent POS Bills")));
+    EXPECT_EQ(card("upcomingAppointmentsCard"), nullptr) << off;
+  }
+}
+
 TEST_F(DashboardScreenTest, TheWideFormStartsAt960) {
   for (const auto& [width, wide] : std::vector<std::pair<int, bool>>{{959, false}, {960, true}}) {
     open(width, 800);

@@ -76,14 +76,18 @@ TEST_F(InvoiceLedgerTest, ScreenshotsAcrossThemesAndWidths) {
   shot(QStringLiteral("invoice_ledger_empty"));
 }
 
-TEST_F(InvoiceLedgerTest, StartUpBindsTheInvoiceAndQuotationKindsInTheirOrder) {
+TEST_F(InvoiceLedgerTest, StartUpBindsTheBuiltKindsInTheirOrder) {
   ProviderContainer c(rootBindings());
   const auto kinds = c.read(customerLedgerProvider).make(c);
-  ASSERT_EQ(kinds.size(), 2u);
+  ASSERT_EQ(kinds.size(), 4u);
   EXPECT_EQ(kinds[0]->spec().key, "invoices");
   EXPECT_EQ(kinds[0]->spec().detailRoute, "/invoices/");
   EXPECT_EQ(kinds[1]->spec().key, "quotations");
   EXPECT_EQ(kinds[1]->spec().detailRoute, "/quotations/");
+  EXPECT_EQ(kinds[2]->spec().key, "repairs");
+  EXPECT_EQ(kinds[2]->spec().detailRoute, "/repairs/");
+  EXPECT_EQ(kinds[3]->spec().key, "appointments");
+  EXPECT_EQ(kinds[3]->spec().detailRoute, "/appointments/");
 }
 
 }  // namespace

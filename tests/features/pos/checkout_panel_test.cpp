@@ -540,6 +540,24 @@ TEST_F(CheckoutPanelTest, ARefusedSaleIsReportedOrSentToTheShiftDialog) {
   }
 }
 
+// The scope holding the holders closes while the sale is on its way (as when
+// the app ends): the checkout ends quietly, it never reads the closed scope.
+TEST_F(CheckoutPanelTest, AScopeClosedWhileTheSaleIsOnItsWayEndsTheCheckout) {
+  start();
+  showPanel();
+  server->script(PosSalesServer::Route::create, PosScriptedReply{.status = 500, .delayMs = 400});
+  addLines();
+  cart().setAmountTendered(2000);
+  QTest::mouseClick(panel->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return posts() == 1; }));
+  shiftDialogs.reset();
+  fx->root.reset();
+  fx->container.reset();
+  testui::runFor(800);  // the reply comes, the sale is queued, the checkout resumes
+  EXPECT_EQ(completed, 0);
+  EXPECT_TRUE(printer->built.empty()) << "no receipt is printed for a closed scope";
+}
+
 TEST_F(CheckoutPanelTest, AnAnswerWithoutASaleNumberStillReportsTheSale) {
   start();
   fx->backend.on("POST", "/api/v1/pos-sales", [](const RecordedRequest&) {

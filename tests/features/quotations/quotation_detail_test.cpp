@@ -16,13 +16,13 @@
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/panel_parts.h"
 #include "core/widgets/pill.h"
+#include "support/time_zone.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
 
 #include <atomic>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -330,7 +330,7 @@ QJsonObject entry(const QString& action, const QString& status, const QString& a
 
 class QuotationHistoryTest : public QuotationScreensTest {
  protected:
-  ~QuotationHistoryTest() override { setZone(m_zone); }
+  ~QuotationHistoryTest() override { testenv::setZone(m_zone); }
   QuotationHistoryScreen* screen() const { return page<QuotationHistoryScreen>(); }
   bool open(const QString& id = QStringLiteral("qt-h"), int width = 1440, bool dark = false) {
     start(QStringLiteral("/quotations/") + id + QStringLiteral("/history"), width, 900, dark);
@@ -342,14 +342,6 @@ class QuotationHistoryTest : public QuotationScreensTest {
     return l ? l->text() : QStringLiteral("<none>");
   }
   static QString colorOf(QWidget* w) { return w->palette().color(QPalette::WindowText).name(); }
-  static void setZone(const QByteArray& zone) {
-    if (zone.isEmpty()) {
-      qunsetenv("TZ");
-    } else {
-      qputenv("TZ", zone);
-    }
-    tzset();
-  }
   QByteArray m_zone = qgetenv("TZ");
 };
 
@@ -359,7 +351,7 @@ TEST_F(QuotationHistoryTest, EntriesShowTheirKindStatusTotalAndLocalTimeInTheOrd
                                              entry("CONVERTED_TO_INVOICE", "accepted"), entry("UPDATED", ""),
                                              entry("CREATED", "sent")});
   });
-  setZone("Asia/Colombo");
+  testenv::setZone("Asia/Colombo");
   ASSERT_TRUE(open());
   const QList<QWidget*> rows = items();
   ASSERT_EQ(rows.size(), 5);
@@ -388,7 +380,7 @@ TEST_F(QuotationHistoryTest, EntriesShowTheirKindStatusTotalAndLocalTimeInTheOrd
   EXPECT_NE(rows[4]->findChild<QWidget*>("timelineRailLast"), nullptr);
 
   // The same log on a device in another zone shows that zone's clock time.
-  setZone("Europe/London");
+  testenv::setZone("Europe/London");
   ASSERT_TRUE(open());
   EXPECT_EQ(labelIn(items().at(0), "entryTime"), "14 Mar 2025 at 08:35 AM");
 }

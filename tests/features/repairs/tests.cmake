@@ -1,3 +1,10 @@
 kavori_test_sources(features_repairs_tests
   SOURCES repairs/repair_model_test.cpp repairs/repair_fields_test.cpp
   LIBS kavori_feature_repairs_records)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repair_notifier_test.cpp repairs/repair_config_test.cpp
+  LIBS kavori_feature_repairs_records)
+kavori_test_sources(features_repairs_tests
+  SOURCES repairs/repairs_screen_test.cpp repairs/repair_config_screen_test.cpp repairs/repair_report_test.cpp
+    repairs/repair_ledger_test.cpp
+  LIBS kavori_demo_backend kavori_app_wiring kavori_feature_repairs)

@@ -7,13 +7,34 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class TestBackend;
 class UpdateServer;
 class PosSalesServer;
 struct RecordedRequest;
+
+// The stock of every product at every location, by the locations' real ids:
+// units, and the serialised units with where they are. The catalogue's stock
+// across branches and serials, the transfers' dispatch and receipt (and the
+// goods received notes) read and move it.
+struct DemoStockTable {
+  // Units by (location id, product id); none held: 0.
+  std::map<std::pair<QString, QString>, double> units;
+  // One object a serialised unit: {"_id", "productId", "serialNumbers": [...],
+  // "status": "IN_STOCK", "IN_TRANSIT" or "LOST", "locationId"}.
+  QJsonArray serials;
+
+  [[nodiscard]] double at(const QString& location, const QString& product) const;
+  void add(const QString& location, const QString& product, double delta);
+  // The index of the unit carrying the serial number, -1 when none.
+  [[nodiscard]] int serialIndex(const QString& product, const QString& serial) const;
+  // Moves the unit of the serial: its status and location.
+  void moveSerial(int index, const QString& status, const QString& location);
+};
 
 // The demo back end's records, in memory. Handlers lock `mutex` around any use.
 struct DemoStore {
@@ -58,6 +79,9 @@ struct DemoStore {
   // Brings the deleted supplier of the id back into the directory; false when
   // there is none (set by installVendorRoutes). Called without `mutex` held.
   std::function<bool(const QString& id)> restoreVendor;
+  // The supplier of an id, active or archived; empty when there is none (set by
+  // installVendorRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> vendorById;
   // Makes the sign-in account of a stored employee follow the record (set by
   // installAuthRoutes): a new one for an employee with an e-mail and a password,
   // else the status, permissions, branches and (when given) password of the
@@ -70,6 +94,15 @@ struct DemoStore {
   // "resourceId", "startDateTime", "endDateTime" and the grid's fields (set by
   // the bookings' routes; none before). Called without `mutex` held.
   std::function<QList<QJsonObject>()> hotelStays;
+  // The next ten scheduled or confirmed appointments, each populated, earliest
+  // first (set by installAppointmentRoutes). Called without `mutex` held.
+  std::function<QJsonArray()> upcomingAppointments;
+  // The stock per location (seeded by installCatalogueRoutes: the catalogue's
+  // levels at "Main Branch", a few lines at "North Warehouse").
+  DemoStockTable stock;
+  // The catalogue item of an id, empty when there is none (set by
+  // installCatalogueRoutes). Called without `mutex` held.
+  std::function<QJsonObject(const QString& id)> productById;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -135,11 +168,24 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store);
 void installLocationRoutes(TestBackend& backend, DemoStore& store);
 // The staff: six seeded employees, the list, one employee, create and update.
 void installEmployeeRoutes(TestBackend& backend, DemoStore& store);
+// The stock transfers: TRF-0001 to TRF-0006 seeded (one of each status), the
+// paged and filtered list, the ones on their way to a location, one transfer,
+// create (numbered from TRF-0007), dispatch, confirm in transit, cancel and
+// receive by the status rules; dispatch and receipt move the stock table's
+// units and serials (after the catalogue and auth routes).
+void installStockTransferRoutes(TestBackend& backend, DemoStore& store);
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
 // The supplier directory: 45 suppliers (three archived), the paged, searchable
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).
 void installVendorRoutes(TestBackend& backend, DemoStore& store);
+// The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
+// "grn1" on, over the last 60 days), the filtered, sorted and paged list with
+// the totals of the filtered set, one note, create ("GRN-0031" on), update and
+// delete, the pending queue, approve and reject (approvers only) and the
+// approval log. Suppliers are populated through vendorById (after the vendor
+// routes), locations from the seeded branches.
+void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
 // grid; gives the demo business its hotel configuration unless it has one.
@@ -157,6 +203,17 @@ void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // delete, reactivation, share links and the conversion into an invoice of the
 // invoice routes (after the customer and invoice routes).
 void installQuotationRoutes(TestBackend& backend, DemoStore& store);
+// The appointments: 36 seeded for the demo customers over this month and the
+// next, the paged and filtered list, one appointment and its change log,
+// create, update, status, delete and share links (after the customer routes,
+// which populate them).
+void installAppointmentRoutes(TestBackend& backend, DemoStore& store);
+// The repair jobs: thirty seeded ("REP-0001" to "REP-0030") over every job and
+// payment status, the paged and filtered list, one job, create (numbered from
+// "REP-0031", its totals worked out as the intake does), update, deactivate,
+// the audit log and share links; and the business's repair presets (after the
+// business and customer routes).
+void installRepairRoutes(TestBackend& backend, DemoStore& store);
 // The signed-in user's support tickets: twelve seeded, newest first; new ones stored first.
 void installSupportRoutes(TestBackend& backend, DemoStore& store);
 // The point of sale's sales (one per "localId") and business days.

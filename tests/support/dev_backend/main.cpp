@@ -39,12 +39,16 @@ int main(int argc, char** argv) {
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
+  installStockTransferRoutes(backend, store);
   installCashAccountRoutes(backend, store);
   installVendorRoutes(backend, store);
+  installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
   installCustomerRoutes(backend, store);
   installInvoiceRoutes(backend, store);
   installQuotationRoutes(backend, store);
+  installAppointmentRoutes(backend, store);
+  installRepairRoutes(backend, store);
   installSupportRoutes(backend, store);
   const auto posSales = installPosRoutes(backend, store);
   installDashboardRoutes(backend, store);

@@ -2,9 +2,11 @@
 // (demo@kavori.app, the owner of the seeded business) and a few seeded accounts
 // that show the other states (a pending owner, a suspended owner, an employee
 // who must change the first password, a cashier of "Main Branch" with the
-// point-of-sale and cash-drawer rights, a platform administrator); accounts
-// created by registration are pending, those of employees the owner creates
-// follow the employee records (routes_employees.cpp). Tokens are kept in memory; codes are
+// point-of-sale and cash-drawer rights, a stores clerk who records goods received
+// notes, a storekeeper of "North Warehouse" with the stock transfer rights, a
+// platform administrator); accounts created by registration are pending, those
+// of employees the owner creates follow the employee records
+// (routes_employees.cpp). Tokens are kept in memory; codes are
 // accepted when they are "123456".
 
 #include "demo_store.h"
@@ -81,6 +83,27 @@ void seedAccounts(AuthDemoState& auth) {
                                                             {"cash_drawer_open_shift", true},
                                                             {"cash_drawer_close_shift", true}});
   auth.accounts[QStringLiteral("cashier@kavori.app")] = {cashier, QStringLiteral("Demo@1234")};
+  // A stores clerk of "Main Branch" who records goods received (and adds
+  // suppliers while doing it) but does not approve them.
+  QJsonObject clerk = seededUser("64a000000000000000000007", "Saman Kumara", "stores@kavori.app", "employee", "active");
+  clerk.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  clerk.insert(QStringLiteral("branchId"), mainBranch);
+  clerk.insert(QStringLiteral("allowedBranchIds"), QJsonArray{mainBranch});
+  clerk.insert(QStringLiteral("permissions"),
+               QJsonObject{{"module_vendors", true}, {"grns", true}, {"grns_view", true}, {"grns_create", true}});
+  auth.accounts[QStringLiteral("stores@kavori.app")] = {clerk, QStringLiteral("Demo@1234")};
+  // A storekeeper of "North Warehouse" who moves stock between the branches.
+  const QString warehouse = QStringLiteral("64c000000000000000000002");
+  QJsonObject storekeeper =
+      seededUser("64a000000000000000000008", "Sunil Bandara", "storekeeper@kavori.app", "employee", "active");
+  storekeeper.insert(QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001"));
+  storekeeper.insert(QStringLiteral("branchId"), warehouse);
+  storekeeper.insert(QStringLiteral("allowedBranchIds"), QJsonArray{warehouse});
+  storekeeper.insert(QStringLiteral("permissions"), QJsonObject{{"stock_transfers_view", true},
+                                                                {"stock_transfers_dispatch", true},
+                                                                {"stock_transfers_receive", true},
+                                                                {"products_view", true}});
+  auth.accounts[QStringLiteral("storekeeper@kavori.app")] = {storekeeper, QStringLiteral("Demo@1234")};
   auth.accounts[QStringLiteral("admin@kavori.app")] = {
       seededUser("64a000000000000000000005", "Platform Admin", "admin@kavori.app", "admin", "active"),
       QStringLiteral("Demo@1234")};

@@ -254,14 +254,12 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store) {
     for (const char* key : {"dateFrom", "dateTo", "customerId", "employeeId"})
       filtered |= !request.param(key).isEmpty();
     if (filtered) dashboardDocumentFigures(*s, request, metrics, invoiceCounts, quotationCounts);
-    return ScriptedResponse::data(QJsonObject{{"metrics", metrics},
-                                              {"invoices", invoiceCounts},
-                                              {"repairs", zeroCounts},
-                                              {"quotations", quotationCounts},
-                                              {"monthlySales", monthly},
-                                              {"weeklySales", weekly},
-                                              {"dailySales", daily},
-                                              {"recentPosSales", recent},
-                                              {"cashFlow", cashFlow}});
+    QJsonObject reply{{"metrics", metrics},      {"invoices", invoiceCounts},
+                      {"repairs", zeroCounts},   {"quotations", quotationCounts},
+                      {"monthlySales", monthly}, {"weeklySales", weekly},
+                      {"dailySales", daily},     {"recentPosSales", recent},
+                      {"cashFlow", cashFlow}};
+    if (s->upcomingAppointments) reply.insert("upcomingAppointments", s->upcomingAppointments());
+    return ScriptedResponse::data(reply);
   });
 }

@@ -11,8 +11,12 @@
 // suspends the open shift and waits for the named incoming cashier, whose
 // acknowledgement opens their shift with the float left in the drawer; the drop
 // goes to the safe.
+// The audit reads (drawer_audit_demo.h): the history of the seeded 60 days and
+// of the run's closes, each record's session detail, the shifts' X reports, the
+// week's chart from the seeded days, and the ledger trial balance.
 
 #include "demo_store.h"
+#include "drawer_audit_demo.h"
 #include "support/test_backend.h"
 
 #include <QDate>
@@ -20,6 +24,7 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -44,6 +49,8 @@ struct DrawerDemoState {
   std::mutex mutex;
   std::map<QString, BranchDrawer> branches;
   QJsonArray handovers;  // each with "status" PENDING or ACKNOWLEDGED and its "locationId"
+  DrawerAuditSeeds audit;
+  std::map<QString, QString> branchNames;
 };
 
 const QString kOwnerId = QStringLiteral("64a000000000000000000001");
@@ -239,6 +246,13 @@ ScriptedResponse ok(const QJsonObject& data = {}) { return ScriptedResponse::dat
 
 void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
   auto state = std::make_shared<DrawerDemoState>();
+  {
+    std::lock_guard lock(store.mutex);
+    state->audit = seedDrawerAudit(store.locations, QDate::fromString(today(), Qt::ISODate));
+    for (const QJsonValue& l : store.locations) {
+      state->branchNames[l.toObject().value("_id").toString()] = l.toObject().value("name").toString();
+    }
+  }
   const std::string drawer = "/api/v1/dashboard/drawer";
   DemoStore* shop = &store;
   // The drawer of one branch now: the open shift's expected cash; a branch
@@ -268,32 +282,153 @@ void installDrawerRoutes(TestBackend& backend, DemoStore& store) {
     const QString branch = branchOf(r);
     return ok(dayOf(state->branches[branch], *shop, branch, date));
   });
-  backend.on("GET", drawer + "/chart-data", [](const RecordedRequest& r) {
-    QJsonArray days;
+  backend.on("GET", drawer + "/chart-data", [state](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    const QString branch = branchOf(r);
+    // The seeded days' end of day: expected and counted cash, reconciled.
+    std::map<QString, QJsonObject> days;
+    for (const QJsonObject& record : state->audit.history) {
+      if (record.value("isShift").toBool()) continue;
+      if (record.value("locationId").toObject().value("_id").toString() != branch) continue;
+      days[record.value("drawerDate").toString()] = record;
+    }
+    QJsonArray out;
     const QDate end = QDate::fromString(r.param("date").isEmpty() ? today() : r.param("date"), Qt::ISODate);
     for (int i = 6; i >= 0; --i) {
       const QDate d = end.addDays(-i);
-      days.append(QJsonObject{{"date", d.toString(Qt::ISODate)},
-                              {"dayName", QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat)},
-                              {"expected", 0},
-                              {"physical", 0},
-                              {"reconciled", false}});
+      const auto it = days.find(d.toString(Qt::ISODate));
+      const bool reconciled = it != days.end();
+      const double expected = reconciled ? it->second.value("expectedCount").toObject().value("Cash").toDouble() : 0.0;
+      const double physical = reconciled ? it->second.value("physicalCount").toObject().value("Cash").toDouble() : 0.0;
+      out.append(QJsonObject{{"date", d.toString(Qt::ISODate)},
+                             {"dayName", QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat)},
+                             {"expected", expected},
+                             {"physical", physical},
+                             {"reconciled", reconciled}});
     }
-    return ScriptedResponse::data(days);
+    return ScriptedResponse::data(out);
   });
-  backend.on("GET", drawer + "/history", [state](const RecordedRequest& r) {
+  // The seeded records and the run's closes, newest first: "dateFrom" and
+  // "dateTo" bound the drawer date, "locationId" the branch (without one: every
+  // branch for an owner, the employee's own branch otherwise), "limit" the count.
+  backend.on("GET", drawer + "/history", [state, shop](const RecordedRequest& r) {
+    const QJsonObject caller = shop->caller ? shop->caller(r) : QJsonObject{};
     std::lock_guard lock(state->mutex);
+    QString branch = r.param("locationId");
+    const QString role = caller.value("role").toString();
+    if (branch.isEmpty() && !caller.isEmpty() && role != QLatin1String("business_owner") &&
+        role != QLatin1String("admin")) {
+      branch = caller.value("branchId").toString();
+      if (branch.isEmpty()) branch = branchOf(r);
+    }
+    QList<QJsonObject> records;
+    for (const auto& [id, d] : state->branches) {
+      if (!branch.isEmpty() && id != branch) continue;
+      const QString name = state->branchNames.count(id) ? state->branchNames.at(id) : QStringLiteral("Branch");
+      for (const QJsonValue& s : d.closedShifts) records.append(runShiftRecord(s.toObject(), id, name));
+      if (!d.eodRecord.isEmpty()) {
+        QJsonObject eod = d.eodRecord;
+        eod.insert("_id", "eod-run-" + id);
+        eod.insert("drawerDate", today());
+        eod.insert("locationId", QJsonObject{{"_id", id}, {"name", name}});
+        eod.insert("isShift", false);
+        eod.insert("savedBy", QJsonObject{{"fullName", eod.value("savedBy").toString()}});
+        if (eod.value("approvedBy").isString()) {
+          eod.insert("approvedBy", QJsonObject{{"fullName", eod.value("approvedBy").toString()}});
+        }
+        records.append(eod);
+      }
+    }
+    std::stable_sort(records.begin(), records.end(), [](const QJsonObject& a, const QJsonObject& b) {
+      return a.value("drawerDate").toString() > b.value("drawerDate").toString();
+    });
+    for (const QJsonObject& record : state->audit.history) {
+      if (!branch.isEmpty() && record.value("locationId").toObject().value("_id").toString() != branch) continue;
+      records.append(record);
+    }
+    const QString from = r.param("dateFrom");
+    const QString to = r.param("dateTo");
+    const int limit = r.param("limit").isEmpty() ? 150 : r.param("limit").toInt();
     QJsonArray items;
-    for (const QJsonValue& s : state->branches[branchOf(r)].closedShifts) {
-      const QJsonObject shift = s.toObject();
-      items.append(QJsonObject{{"_id", shift.value("id")},
-                               {"drawerDate", shift.value("logicalDate")},
-                               {"isShift", true},
-                               {"shiftNumber", shift.value("shiftNumber")},
-                               {"physicalCount", shift.value("physicalCount")},
-                               {"savedBy", "Demo Owner"}});
+    for (const QJsonObject& record : records) {
+      const QString date = record.value("drawerDate").toString();
+      if ((!from.isEmpty() && date < from) || (!to.isEmpty() && date > to)) continue;
+      if (items.size() >= limit) break;
+      items.append(record);
     }
     return ScriptedResponse::data(items);
+  });
+  // One record's audit by "shiftId" or "eodId".
+  backend.on("GET", drawer + "/session-detail", [state, shop](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    const QString id = r.param("shiftId").isEmpty() ? r.param("eodId") : r.param("shiftId");
+    const auto seeded = state->audit.details.find(id);
+    if (!id.isEmpty() && seeded != state->audit.details.end()) return ScriptedResponse::data(*seeded);
+    for (const auto& [branch, d] : state->branches) {
+      const QString name = state->branchNames.count(branch) ? state->branchNames.at(branch) : QStringLiteral("Branch");
+      for (const QJsonValue& s : d.closedShifts) {
+        if (s.toObject().value("id").toString() == id)
+          return ScriptedResponse::data(runShiftDetail(s.toObject(), name));
+      }
+      if (id == "eod-run-" + branch && !d.eodRecord.isEmpty()) {
+        const DayMoney money = moneyOf(d, *shop, branch, today());
+        QJsonArray shifts = d.closedShifts;
+        QJsonArray ins;
+        for (const QJsonValue& t : money.transactions) {
+          const QJsonObject line = t.toObject();
+          if (line.value("amountReceived").toDouble() < 0) continue;
+          ins.append(QJsonObject{{"type", line.value("type")},
+                                 {"documentId", line.value("documentId")},
+                                 {"documentNumber", line.value("documentNumber").toString()},
+                                 {"customerName", line.value("customerName")},
+                                 {"amount", line.value("amountReceived")},
+                                 {"recordedBy", line.value("recordedBy")}});
+        }
+        const QJsonObject eod = d.eodRecord;
+        return ScriptedResponse::data(QJsonObject{{"isShift", false},
+                                                  {"cashierName", eod.value("savedBy")},
+                                                  {"drawerDate", today()},
+                                                  {"locationName", name},
+                                                  {"transactions", ins},
+                                                  {"byMethod", money.byMethod},
+                                                  {"denominations", eod.value("cashDenominations")},
+                                                  {"eodInfo", QJsonObject{{"savedBy", eod.value("savedBy")},
+                                                                          {"approvedBy", eod.value("approvedBy")},
+                                                                          {"isApproved", eod.value("isApproved")},
+                                                                          {"wasBlindCount", eod.value("wasBlindCount")},
+                                                                          {"notes", eod.value("notes").toString()}}},
+                                                  {"shifts", shifts}});
+      }
+    }
+    return ScriptedResponse::message(404, QStringLiteral("Session not found"));
+  });
+  // A shift's X report: the seeded shifts' and the run's (closed or open).
+  backend.on("GET", "/api/v1/reports/shift-summary/:id", [state, shop](const RecordedRequest& r) {
+    std::lock_guard lock(state->mutex);
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    const auto seeded = state->audit.summaries.find(id);
+    if (seeded != state->audit.summaries.end()) return ScriptedResponse::data(*seeded);
+    for (const auto& [branch, d] : state->branches) {
+      const QString name = state->branchNames.count(branch) ? state->branchNames.at(branch) : QStringLiteral("Branch");
+      for (const QJsonValue& s : d.closedShifts) {
+        if (s.toObject().value("id").toString() == id)
+          return ScriptedResponse::data(runShiftSummary(s.toObject(), name));
+      }
+      if (d.openShift.value("id").toString() == id) {
+        return ScriptedResponse::data(runShiftSummary(liveShift(d, *shop, branch), name));
+      }
+    }
+    return ScriptedResponse::message(404, QStringLiteral("Shift not found"));
+  });
+  backend.on("GET", "/api/v1/reports/ledger-trial-balance", [shop](const RecordedRequest&) {
+    const double till = shop->drawerCash ? shop->drawerCash(QStringLiteral("all")) : 0.0;
+    const double safe = shop->vaultCash ? shop->vaultCash(QStringLiteral("all")) : 0.0;
+    double bank = 0;
+    {
+      std::lock_guard lock(shop->mutex);
+      bank = shop->bankBalance;
+    }
+    return ScriptedResponse::data(demoTrialBalance(till, safe, bank));
   });
   backend.on("GET", drawer + "/shift/current", [state, shop](const RecordedRequest& r) {
     std::lock_guard lock(state->mutex);

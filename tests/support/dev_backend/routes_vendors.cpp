@@ -133,6 +133,15 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store) {
     return true;
   };
 
+  store.vendorById = [s, data](const QString& id) {
+    std::scoped_lock lock(s->mutex);
+    for (const QJsonArray* list : {&data->active, &data->deleted}) {
+      const int at = vendorIndex(*list, id);
+      if (at >= 0) return list->at(at).toObject();
+    }
+    return QJsonObject{};
+  };
+
   backend.on("GET", "/api/v1/vendors", [s, data](const RecordedRequest& request) {
     std::scoped_lock lock(s->mutex);
     return ScriptedResponse::data(vendorPage(data->active, request));

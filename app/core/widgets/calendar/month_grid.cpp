@@ -1,6 +1,7 @@
 #include "core/widgets/calendar/month_grid.h"
 
 #include "core/theme/app_text_styles.h"
+#include "core/theme/text_colors.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/accessible_adoption.h"
@@ -221,6 +222,11 @@ void MonthGrid::setCellSize(QSize size) {
   update();
 }
 
+void MonthGrid::setToday(QDate today) {
+  m_today = today;
+  update();
+}
+
 void MonthGrid::setShowOutsideDays(bool show) {
   m_outside = show;
   updateGeometry();
@@ -268,6 +274,7 @@ MonthCell MonthGrid::cellState(QDate day) const {
   c.between = m_model->isBetween(day);
   c.cursor = day == m_model->cursor();
   c.focused = c.cursor && hasFocus();
+  c.today = m_today.isValid() && day == m_today;
   return c;
 }
 
@@ -320,9 +327,19 @@ void MonthGrid::paintEvent(QPaintEvent*) {
       const bool filled = c.start || c.end;
       if (filled) p.fillPath(shape, accent);
       if (c.between) p.fillPath(shape, Tokens::withAlpha(accent, 0.15));
+      const bool today = c.today && !filled && !c.between;
+      if (today) {
+        const double s = r.height();
+        QPainterPath disc;
+        disc.addEllipse(QRectF(r.center().x() - s / 2, r.top(), s, s));
+        p.fillPath(disc, Tokens::withAlpha(accent, 0.12));
+      }
 
-      p.setFont(filled || c.between ? bold : plain);
-      p.setPen(filled ? ThemeColors::kOnAccent : c.inMonth ? tokens.text : tokens.mutedText);
+      p.setFont(filled || c.between || today ? bold : plain);
+      p.setPen(filled      ? ThemeColors::kOnAccent
+               : today     ? TextColors::readable(accent, Tokens::withAlpha(accent, 0.12), tokens.surface)
+               : c.inMonth ? tokens.text
+                           : tokens.mutedText);
       p.drawText(cell, Qt::AlignCenter, QString::number(day.day()));
       if (m_model->hasMark(day)) marks.paintMark(p, r, c, m_model->markOf(day), m_dark);
 

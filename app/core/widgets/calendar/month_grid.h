@@ -24,6 +24,7 @@ struct MonthCell {
   bool between = false;
   bool cursor = false;
   bool focused = false;  // the grid has the focus and the cursor is here
+  bool today = false;
 };
 
 // Paints what a day holds under its number (small dots by default: one per
@@ -50,6 +51,9 @@ class MonthGrid : public QWidget {
   // weeks always), or nothing after the month's last day.
   void setShowOutsideDays(bool show);
   [[nodiscard]] bool showsOutsideDays() const { return m_outside; }
+  // The day drawn as today (accent text on a tint of it, unless picked); none
+  // by default.
+  void setToday(QDate today);
 
   [[nodiscard]] int rowCount() const;
   [[nodiscard]] QRect cellRect(QDate day) const;
@@ -84,6 +88,7 @@ class MonthGrid : public QWidget {
   const MonthGridDelegate* m_delegate = nullptr;
   QSize m_cell{45, 45};
   bool m_outside = false;
+  QDate m_today;
   QDate m_pressed;
   int m_paints = 0;
 };

@@ -51,7 +51,11 @@ QList<Qt::DayOfWeek> MonthModel::weekdays() const {
   return out;
 }
 
-int MonthModel::leadingDays() const { return (m_month.dayOfWeek() - int(m_firstWeekday) + 7) % 7; }
+int MonthModel::leadingDays() const { return leadingDays(m_month, m_firstWeekday); }
+
+int MonthModel::leadingDays(QDate anyDay, Qt::DayOfWeek firstWeekday) {
+  return (firstOf(anyDay).dayOfWeek() - int(firstWeekday) + 7) % 7;
+}
 
 int MonthModel::weekCount() const { return (leadingDays() + daysInMonth() + 6) / 7; }
 

@@ -49,6 +49,8 @@ class MonthModel : public QObject {
   [[nodiscard]] QList<Qt::DayOfWeek> weekdays() const;
   // The cells before the 1st, and the days of the month.
   [[nodiscard]] int leadingDays() const;
+  // The cells before the 1st of the month of `anyDay` with weeks from `firstWeekday`.
+  [[nodiscard]] static int leadingDays(QDate anyDay, Qt::DayOfWeek firstWeekday);
   [[nodiscard]] int daysInMonth() const { return m_month.daysInMonth(); }
   // The weeks the month touches (4 to 6).
   [[nodiscard]] int weekCount() const;

@@ -345,6 +345,20 @@ QRectF up(const QRectF& r) {
 }
 QPointF up(QPointF pt) { return pt * kTextScale; }
 
+// A rectangle with its two top corners rounded.
+QPainterPath topRoundedPath(const QRectF& r, double radius) {
+  const double rr = std::min({radius, r.width() / 2, r.height()});
+  QPainterPath path;
+  path.moveTo(r.left(), r.bottom());
+  path.lineTo(r.left(), r.top() + rr);
+  path.arcTo(QRectF(r.left(), r.top(), 2 * rr, 2 * rr), 180, -90);
+  path.lineTo(r.right() - rr, r.top());
+  path.arcTo(QRectF(r.right() - 2 * rr, r.top(), 2 * rr, 2 * rr), 90, -90);
+  path.lineTo(r.right(), r.bottom());
+  path.closeSubpath();
+  return path;
+}
+
 // Paints a laid-out node whose parent's origin is at `origin` (points), on a
 // painter scaled by 1 / kTextScale. `band`, when given, is the part of the block
 // shown on this page (points): texts draw only the lines inside it, pictures
@@ -369,14 +383,30 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
       if (n.fill.isValid() && n.fill.alpha() > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(n.fill);
-        if (n.radius > 0) {
+        if (n.radius > 0 && n.topCornersOnly) {
+          p.drawPath(topRoundedPath(box, n.radius * kTextScale));
+        } else if (n.radius > 0) {
           p.drawRoundedRect(box, n.radius * kTextScale, n.radius * kTextScale);
         } else {
           p.drawRect(box);
         }
       }
       if (n.borderColor.isValid() && n.borderColor.alpha() > 0 && n.borderWidth > 0) {
-        if (n.borderBottomOnly) {
+        if (n.borderSides != 0) {
+          // Each edge as a filled band inside the box.
+          p.setPen(Qt::NoPen);
+          p.setBrush(n.borderColor);
+          const double w = n.borderWidth;
+          if (n.borderSides & borderLeft) p.drawRect(up(QRectF(r.left(), r.top(), w, r.height())));
+          if (n.borderSides & borderRight) p.drawRect(up(QRectF(r.right() - w, r.top(), w, r.height())));
+          if (n.borderSides & borderTop) p.drawRect(up(QRectF(r.left(), r.top(), r.width(), w)));
+          if (n.borderSides & borderBottom) p.drawRect(up(QRectF(r.left(), r.bottom() - w, r.width(), w)));
+        } else if (n.radius > 0 && n.topCornersOnly) {
+          p.setPen(QPen(n.borderColor, n.borderWidth * kTextScale));
+          p.setBrush(Qt::NoBrush);
+          const double half = n.borderWidth / 2;
+          p.drawPath(topRoundedPath(up(r.adjusted(half, half, -half, -half)), n.radius * kTextScale));
+        } else if (n.borderBottomOnly) {
           p.setPen(Qt::NoPen);
           p.setBrush(n.borderColor);
           p.drawRect(up(QRectF(r.left(), r.bottom() - n.borderWidth, r.width(), n.borderWidth)));
@@ -420,7 +450,17 @@ void paintLaid(QPainter& p, const Laid& laid, QPointF origin, const std::optiona
         if (n.imageAlign & Qt::AlignTop) y = r.top();
         if (n.imageAlign & Qt::AlignBottom) y = r.bottom() - size.height();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(up(QRectF(QPointF(x, y), size)), n.image);
+        if (n.clipToCircle) {
+          // The picture fitted into the box and cut to its circle.
+          p.save();
+          QPainterPath circle;
+          circle.addEllipse(box);
+          p.setClipPath(circle);
+          p.drawImage(up(QRectF(QPointF(x, y), size)), n.image);
+          p.restore();
+        } else {
+          p.drawImage(up(QRectF(QPointF(x, y), size)), n.image);
+        }
       }
       break;
     case Node::Kind::dashedLine: {

@@ -163,4 +163,25 @@ NodePtr withBottomBorder(const NodePtr& node, QColor color, double width) {
   return n;
 }
 
+NodePtr withBorderSides(const NodePtr& node, unsigned sides) {
+  auto n = copyOf(node);
+  n->borderSides = sides;
+  return n;
+}
+
+NodePtr withTopCornersOnly(const NodePtr& node) {
+  auto n = copyOf(node);
+  n->topCornersOnly = true;
+  return n;
+}
+
+NodePtr circleImage(const QImage& img, double diameter) {
+  auto n = make(Node::Kind::image);
+  n->image = img;
+  n->width = diameter;
+  n->height = diameter;
+  n->clipToCircle = true;
+  return n;
+}
+
 }  // namespace pdf

@@ -30,6 +30,8 @@ enum class Cross { start, center, end, stretch };
 // Placement along a row (or of a wrap's runs).
 enum class Main { start, center, end, spaceBetween };
 enum class TextAlign { left, center, right };
+// The edges of a box's border (Node::borderSides).
+enum BorderSide : unsigned { borderLeft = 1U, borderTop = 2U, borderRight = 4U, borderBottom = 8U };
 
 struct TextStyle {
   // The family first, then the fallbacks asked for characters it lacks.
@@ -85,11 +87,18 @@ struct Node {
   QColor borderColor;  // invalid: none
   double borderWidth = 0.0;
   bool borderBottomOnly = false;
+  // The edges the border is drawn on (BorderSide flags); 0: all four, round
+  // with the corners.
+  unsigned borderSides = 0;
   double radius = 0.0;
+  // The radius rounds the two top corners only (a table's head).
+  bool topCornersOnly = false;
 
   // image: drawn scaled to fit the box, aspect kept
   QImage image;
   Qt::Alignment imageAlign = Qt::AlignCenter;
+  // image: cut to the circle inside its box (a round logo)
+  bool clipToCircle = false;
 
   // dashed line (along the bottom edge) and barcode
   QColor stroke = ThemeColors::kBlack;
@@ -132,5 +141,11 @@ NodePtr withFlex(const NodePtr& node, double flex);
 NodePtr withWidth(const NodePtr& node, double width);
 NodePtr withOpacity(const NodePtr& node, double opacity);
 NodePtr withBottomBorder(const NodePtr& node, QColor color, double width);
+// A box whose border is drawn on the given edges only (BorderSide flags).
+NodePtr withBorderSides(const NodePtr& node, unsigned sides);
+// A box whose radius rounds its two top corners only.
+NodePtr withTopCornersOnly(const NodePtr& node);
+// An image fitted into a circle of the diameter and cut to it.
+NodePtr circleImage(const QImage& image, double diameter);
 
 }  // namespace pdf

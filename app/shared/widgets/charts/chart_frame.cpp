@@ -226,6 +226,7 @@ void ChartFrame::pointAt(const QPointF& at) {
   } else if (m_pointer == Pointer::toggle) {
     if (!hit) return;
     select(*hit < 0 || *hit == m_selected ? -1 : *hit);
+    if (*hit >= 0) emit itemTapped(*hit);
   }
 }
 

@@ -92,6 +92,9 @@ class ChartFrame : public QWidget {
 
  signals:
   void selectionChanged(int index);
+  // The pointer tapped an item (`toggle`): after the selection changed, also
+  // when the tap cleared it.
+  void itemTapped(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -251,3 +251,48 @@ TEST(PdfEngine, SinhalaAndTamilAreShapedInAWorker) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every page's header knows its number and the count; a picture cut to its
+// circle, a box rounded at its top only and a box bordered on three sides,
+// read back from a raster (72 dpi: a point is a pixel).
+TEST(PdfEngine, HeadersOnEveryPageCirclesTopCornersAndSideBorders) {
+  pdf::Document d = doc(QPageSize(QPageSize::A5), 36);
+  d.header = [](int page, int count) { return pdf::text(QStringLiteral("HEAD %1/%2").arg(page).arg(count), style(9)); };
+  std::vector<pdf::NodePtr> rows;
+  for (int i = 1; i <= 80; ++i) rows.push_back(pdf::text(QStringLiteral("Line %1").arg(i), style(9)));
+  d.body = {pdf::flowColumn(rows)};
+  const pdf::Pagination p = pdf::paginate(d);
+  ASSERT_GE(p.pageCount, 2);
+  const QString paged = pdftest::save(pdf::render(d), QStringLiteral("headers.pdf"));
+  for (int page = 1; page <= p.pageCount; ++page) {
+    EXPECT_TRUE(pdftest::pdftext(paged, page, page).contains(QStringLiteral("HEAD %1/%2").arg(page).arg(p.pageCount)))
+        << page;
+  }
+
+  QImage red(100, 100, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QColor ink = Qt::black;
+  pdf::Document shapes = doc(QPageSize(QPageSize::A5), 36);
+  shapes.body = {
+      pdf::column({pdf::circleImage(red, 100), pdf::spacer(20),
+                   pdf::withTopCornersOnly(pdf::box(pdf::sized(200, 60), {}, ink, {}, 0, 20)), pdf::spacer(20),
+                   pdf::withBorderSides(pdf::box(pdf::sized(200, 60), {}, {}, ink, 3),
+                                        pdf::borderLeft | pdf::borderRight | pdf::borderBottom)})};
+  const QString path = pdftest::save(pdf::render(shapes), QStringLiteral("shapes.pdf"));
+  const QImage page = pdftest::raster(path, 1, 72);
+  ASSERT_FALSE(page.isNull());
+  auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 100; };
+  auto redAt = [&page](int x, int y) { return qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 80; };
+  EXPECT_TRUE(redAt(86, 86));    // the circle's centre
+  EXPECT_FALSE(redAt(39, 39));   // its box's corner, outside the circle
+  EXPECT_FALSE(dark(38, 158));   // the top corner, rounded away
+  EXPECT_TRUE(dark(38, 214));    // the bottom corner, square
+  EXPECT_TRUE(dark(37, 266));    // the left border
+  EXPECT_TRUE(dark(234, 266));   // the right border
+  EXPECT_TRUE(dark(136, 294));   // the bottom border
+  EXPECT_FALSE(dark(136, 237));  // no top border
+}
+
+}  // namespace

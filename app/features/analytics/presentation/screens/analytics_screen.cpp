@@ -159,7 +159,9 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
   const auto onGate = [self] {
     if (self)
       AfterFrame::run(self, [self] {
-        if (self) self->syncTabs();
+        if (!self) return;
+        self->syncTabs();
+        self->loadReportIfNotAskedYet();
       });
   };
   for (const char* key : {"analytics", "business_financials", "quotations", "invoices"}) {
@@ -170,6 +172,7 @@ AnalyticsScreen::AnalyticsScreen(ProviderContainer& container, AppRouter& router
     if (!self) return;
     self->resolveInputs();
     self->pushInputs();
+    self->loadReportIfNotAskedYet();
   });
   // Another branch (or the all-branches view) loads the tab in sight again with
   // the filters, after the holders' own reloads (the dashboard's is without them).
@@ -522,6 +525,13 @@ void AnalyticsScreen::refreshFilteredData() {
   filters.employeeId = m_inputs.employeeId;
   filters.period = AnalyticsPeriods::serverPeriod(m_period);
   runDetached(pl.fetch(filters), "[AnalyticsScreen] profit and loss");
+}
+
+void AnalyticsScreen::loadReportIfNotAskedYet() {
+  if (activeTab() != FinanceTab::businessFinancials) return;
+  if (!m_container.read(featureProvider(QStringLiteral("business_financials")))) return;
+  if (m_container.read(plOverviewProvider).state().status != PLStatus::initial) return;
+  refreshFilteredData();
 }
 
 void AnalyticsScreen::outerChanged(int index) {

@@ -9,12 +9,15 @@
 #include "features/cash_drawer/presentation/widgets/daily_receipt_summary_card.h"
 #include "features/cash_drawer/presentation/widgets/deferred_transaction_list.h"
 #include "features/cash_drawer/presentation/widgets/drawer_card_frame.h"
+#include "features/cash_drawer/presentation/widgets/drawer_daily_history_card.h"
 #include "features/cash_drawer/presentation/widgets/drawer_events_card.h"
 #include "features/cash_drawer/presentation/widgets/drawer_pending_cheques_banner.h"
 #include "features/cash_drawer/presentation/widgets/drawer_transactions_card.h"
+#include "features/cash_drawer/presentation/widgets/drawer_weekly_history_chart.h"
 #include "features/cash_drawer/presentation/widgets/eod_reconciliation_card.h"
 #include "features/cash_drawer/presentation/widgets/payment_method_pie_chart.h"
 #include "features/cash_drawer/presentation/widgets/shift_list_card.h"
+#include "features/cash_drawer/presentation/widgets/x_report_dialog.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -136,6 +139,8 @@ CashDrawerTab::CashDrawerTab(ProviderContainer& container, AppRouter& router, QW
 CashDrawerTab::~CashDrawerTab() {
   qApp->removeEventFilter(this);
   if (m_eod) delete m_eod.data();
+  if (m_weekly) delete m_weekly.data();
+  if (m_daily) delete m_daily.data();
 }
 
 DrawerSectionLayout CashDrawerTab::sectionLayout(const QString& key, const DrawerSectionRules& r, bool wide) {
@@ -161,7 +166,8 @@ DrawerSectionLayout CashDrawerTab::sectionLayout(const QString& key, const Drawe
     return out;
   }
   if (key == QLatin1String("history")) {
-    // The history chart and the saved days' list belong to the audit views.
+    when(out.left, r.weeklyChart, C::weeklyHistoryChart);
+    when(out.left, r.dailyHistory, C::dailyHistoryCard);
     when(out.left, r.shifts, C::shiftList);
     return out;
   }
@@ -175,6 +181,8 @@ DrawerSectionLayout CashDrawerTab::sectionLayout(const QString& key, const Drawe
     when(out.right, r.cheques, C::pendingCheques);
     when(out.right, r.deferred, C::deferredTransactions);
     out.right.push_back(C::transactions);
+    when(out.right, r.weeklyChart, C::weeklyHistoryChart);
+    when(out.right, r.dailyHistory, C::dailyHistoryCard);
     return out;
   }
   out.left = {C::activeShiftBanner};
@@ -185,6 +193,8 @@ DrawerSectionLayout CashDrawerTab::sectionLayout(const QString& key, const Drawe
   out.left.push_back(C::drawerEvents);
   when(out.left, r.deferred, C::deferredTransactions);
   out.left.push_back(C::transactions);
+  when(out.left, r.weeklyChart, C::weeklyHistoryChart);
+  when(out.left, r.dailyHistory, C::dailyHistoryCard);
   return out;
 }
 
@@ -205,7 +215,10 @@ bool CashDrawerTab::isOwner() const {
   return user && (user->role == QLatin1String("business_owner") || user->role == QLatin1String("admin"));
 }
 
-double CashDrawerTab::bodyWidth() const { return m_scroll->viewport()->width() - 2 * kPageMargin; }
+// The width the page has whether or not its scroll bar shows: the bar coming when
+// the content grows must not turn a wide page narrow (and the narrow page, shorter,
+// wide again).
+double CashDrawerTab::bodyWidth() const { return m_scroll->width() - 2 * m_scroll->frameWidth() - 2 * kPageMargin; }
 
 void CashDrawerTab::selectSection(const QString& key) {
   m_section = key;
@@ -285,6 +298,13 @@ void CashDrawerTab::showEvent(QShowEvent* event) {
 
 void CashDrawerTab::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  followBodyWidth();
+}
+
+// The scroll area gets its size from the layout after the tab itself (and while a
+// page stays hidden it keeps an old one): the page follows the area's own resizes
+// too, seen as its viewport's.
+void CashDrawerTab::followBodyWidth() {
   if (m_states->state() == AsyncView::State::content && isWideBody(bodyWidth()) != m_wide) scheduleRender();
 }
 
@@ -292,6 +312,10 @@ void CashDrawerTab::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(eve
 
 bool CashDrawerTab::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Resize && watched == m_scroll->viewport()) {
+    followBodyWidth();
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
     return false;
   }
@@ -388,8 +412,42 @@ QWidget* CashDrawerTab::buildCard(DrawerCard card, QWidget* parent) {
   switch (card) {
     case DrawerCard::activeShiftBanner:
       return new ActiveShiftBanner(m_container, symbol, locationOrEmpty(), m_dark, parent);
-    case DrawerCard::shiftList:
-      return new ShiftListCard(data.shiftsToday, symbol, m_dark, parent);
+    case DrawerCard::shiftList: {
+      auto* list = new ShiftListCard(
+          data.shiftsToday, symbol, m_dark, parent,
+          [this](QWidget* context, const QString& shiftId) { XReportDialog::show(context, m_container, shiftId); });
+      // An open shift sheet outlives a redraw of the page (a reload, a resize).
+      list->setSheetContext(this);
+      return list;
+    }
+    case DrawerCard::weeklyHistoryChart:
+      if (!m_weekly) {
+        m_weekly = new DrawerWeeklyHistoryChart(
+            state.weeklyChartData.value_or(QList<DrawerWeeklyChartItem>()), symbol, state.selectedDate, m_dark,
+            [this](const QDate& day) {
+              runDetached(fetch(&m_container, QDateTime(day, QTime(0, 0)), std::nullopt), "[CashDrawerTab] day");
+            },
+            parent);
+      } else {
+        m_weekly->setParent(parent);
+        m_weekly->setData(state.weeklyChartData.value_or(QList<DrawerWeeklyChartItem>()), symbol, state.selectedDate);
+      }
+      return m_weekly;
+    case DrawerCard::dailyHistoryCard: {
+      DrawerDailyHistoryCard::Actions actions;
+      actions.refresh = [this] {
+        runDetached(m_container.read(drawerProvider).fetchHistory(), "[CashDrawerTab] history");
+      };
+      actions.openHistory = [this] { openRoute(QStringLiteral("/cash-drawer/history")); };
+      if (!m_daily) {
+        m_daily = new DrawerDailyHistoryCard(state.eodHistory.value_or(QList<DrawerEODHistoryItem>()), symbol, m_dark,
+                                             std::move(actions), parent);
+      } else {
+        m_daily->setParent(parent);
+        m_daily->setRecords(state.eodHistory.value_or(QList<DrawerEODHistoryItem>()), symbol);
+      }
+      return m_daily;
+    }
     case DrawerCard::drawerEvents:
       return new DrawerEventsCard(m_container, data, symbol, owner, m_dark, parent);
     case DrawerCard::paymentBreakdown: {
@@ -434,8 +492,11 @@ void CashDrawerTab::renderContent() {
   m_wide = isWideBody(bodyWidth());
 
   const int scrollValue = m_scroll->verticalScrollBar()->value();
-  // The end-of-day card survives the rebuild with what is being typed.
+  // The end-of-day card survives the rebuild with what is being typed, the
+  // history chart and card with their state.
   if (m_eod) m_eod->setParent(nullptr);
+  if (m_weekly) m_weekly->setParent(nullptr);
+  if (m_daily) m_daily->setParent(nullptr);
   QWidget* old = m_scroll->takeWidget();
   if (old) old->deleteLater();
   m_columns.clear();
@@ -444,6 +505,7 @@ void CashDrawerTab::renderContent() {
 
   m_page = new QWidget;
   m_page->setObjectName(QStringLiteral("cashDrawerPage"));
+  m_buildingPage = true;
   // The page takes the viewport's width; the cards fit themselves into it.
   m_page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(m_page);
@@ -484,6 +546,8 @@ void CashDrawerTab::renderContent() {
   rules.shifts = owner && !data.shiftsToday.isEmpty();
   rules.cheques = owner && data.pendingChequesCount > 0 && m_container.read(featureProvider(QStringLiteral("cheques")));
   rules.deferred = owner && !data.deferredTransactions.isEmpty();
+  rules.weeklyChart = owner && state.weeklyChartData && !state.weeklyChartData->isEmpty();
+  rules.dailyHistory = owner && state.eodHistory.has_value();
   const DrawerSectionLayout layout = sectionLayout(m_section, rules, m_wide);
 
   m_body = new QWidget(m_page);
@@ -524,6 +588,7 @@ void CashDrawerTab::renderContent() {
   column->addStretch(1);
   m_scroll->setWidget(m_page);
   m_scroll->verticalScrollBar()->setValue(scrollValue);
+  m_buildingPage = false;
   applyBlindCount();
 }
 
@@ -535,6 +600,8 @@ bool CashDrawerTab::revealsCash(DrawerCard card) {
     case DrawerCard::transactions:
     case DrawerCard::dailyReceiptSummary:
     case DrawerCard::deferredTransactions:
+    case DrawerCard::weeklyHistoryChart:
+    case DrawerCard::dailyHistoryCard:
       return true;
     case DrawerCard::drawerEvents:
     case DrawerCard::eodReconciliation:
@@ -545,7 +612,7 @@ bool CashDrawerTab::revealsCash(DrawerCard card) {
 }
 
 void CashDrawerTab::applyBlindCount() {
-  if (!m_page) return;
+  if (!m_page || m_buildingPage) return;
   const bool blind = m_eod && m_eod->parent() && m_eod->isBlindCounting();
   if (blind == m_blindShown && m_blindApplied == m_page) return;
   m_blindShown = blind;

@@ -26,6 +26,8 @@
 
 class AppRouter;
 class AsyncView;
+class DrawerDailyHistoryCard;
+class DrawerWeeklyHistoryChart;
 class CashDrawerSectionSwitcher;
 class EODReconciliationCard;
 class ProgressRing;
@@ -44,14 +46,18 @@ enum class DrawerCard {
   dailyReceiptSummary,
   pendingCheques,
   deferredTransactions,
+  weeklyHistoryChart,
+  dailyHistoryCard,
 };
 
 // What decides which cards a section shows.
 struct DrawerSectionRules {
-  bool owner = false;     // "business_owner" or "admin"
-  bool shifts = false;    // owner, and the day has shifts
-  bool cheques = false;   // owner, pending cheques, and the "cheques" permission
-  bool deferred = false;  // owner, and the day has late payments
+  bool owner = false;         // "business_owner" or "admin"
+  bool shifts = false;        // owner, and the day has shifts
+  bool cheques = false;       // owner, pending cheques, and the "cheques" permission
+  bool deferred = false;      // owner, and the day has late payments
+  bool weeklyChart = false;   // owner, and the week's chart has days
+  bool dailyHistory = false;  // owner, and the history list has come
 };
 
 // A section body: one column, or two (left 6 : right 5).
@@ -118,6 +124,7 @@ class CashDrawerTab : public QWidget {
   [[nodiscard]] bool isOwner() const;
   [[nodiscard]] double bodyWidth() const;
   void scheduleRender();
+  void followBodyWidth();
   void render();
   // Hides the cards that show received or expected cash while a blind count is
   // typed, and brings them back after.
@@ -164,8 +171,15 @@ class CashDrawerTab : public QWidget {
   QList<DrawerCard> m_shownCards;
   // Kept across rebuilds, so counts being typed survive a reload of the same day.
   QPointer<EODReconciliationCard> m_eod;
+  // Kept across rebuilds too: the expanded records and the touched day stay, and
+  // the bars move from their heights to the new ones.
+  QPointer<DrawerWeeklyHistoryChart> m_weekly;
+  QPointer<DrawerDailyHistoryCard> m_daily;
   static constexpr const char* kCardProperty = "drawerCard";
   static constexpr const char* kRevealsCashProperty = "drawerRevealsCash";
   bool m_blindShown = false;
   QPointer<QWidget> m_blindApplied;
+  // While the page is being built (the end-of-day card, given its data, reports
+  // its blind count before the cards after it exist): applied once it is whole.
+  bool m_buildingPage = false;
 };

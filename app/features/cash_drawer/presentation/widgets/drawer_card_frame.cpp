@@ -7,20 +7,29 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 namespace drawerui {
 
-DrawerCardFrame::DrawerCardFrame(const char* objectName, bool isDark, QWidget* parent) : QFrame(parent) {
+DrawerCardFrame::DrawerCardFrame(const char* objectName, bool isDark, QWidget* parent)
+    : QFrame(parent), m_dark(isDark) {
   setObjectName(QLatin1String(objectName));
-  setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                    .arg(QLatin1String(objectName), PanelParts::surface(isDark).name(),
-                         PanelParts::neutralBorder(isDark).name()));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(18, 16, 18, 16);
   m_column->setSpacing(10);
+}
+
+void DrawerCardFrame::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setClipRegion(event->region());
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(QPen(PanelParts::neutralBorder(m_dark), 1));
+  p.setBrush(PanelParts::surface(m_dark));
+  p.drawRoundedRect(box, 16, 16);
 }
 
 QLabel* caption(const QString& text, bool isDark, QWidget* parent) {

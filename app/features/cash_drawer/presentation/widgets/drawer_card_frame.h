@@ -14,14 +14,20 @@ class QVBoxLayout;
 
 namespace drawerui {
 
-// A card frame with the theme's surface and border; its column has 18/16 margins.
+// A card frame with the theme's surface and border, painted (a card that holds
+// a list thousands of rows tall paints only what shows); its column has 18/16
+// margins.
 class DrawerCardFrame : public QFrame {
  public:
   DrawerCardFrame(const char* objectName, bool isDark, QWidget* parent = nullptr);
   [[nodiscard]] QVBoxLayout* column() const { return m_column; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   QVBoxLayout* m_column;
+  bool m_dark;
 };
 
 QLabel* caption(const QString& text, bool isDark, QWidget* parent);

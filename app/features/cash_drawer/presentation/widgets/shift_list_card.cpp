@@ -125,14 +125,15 @@ class ShiftDelegate : public QStyledItemDelegate {
   bool m_dark;
 };
 
-QCoro::Task<> openSheet(QPointer<QWidget> context, DrawerShiftModel shift, QString symbol, bool isDark) {
+QCoro::Task<> openSheet(QPointer<QWidget> context, DrawerShiftModel shift, QString symbol, bool isDark,
+                        ShiftListCard::OpenXReport openXReport) {
   if (!context) co_return;
   OverlayOptions options;
   options.title = QStringLiteral("Shift #") + QString::number(shift.shiftNumber) + QStringLiteral(" (X-Report)");
   options.heightFactor = 0.6;
   options.minHeightFactor = 0.4;
   options.maxDragHeightFactor = 0.85;
-  auto* sheet = new ShiftDetailSheet(shift, symbol, isDark);
+  auto* sheet = new ShiftDetailSheet(shift, symbol, isDark, std::move(openXReport));
   (void)co_await OverlayHost::showBottomSheet<bool>(context.data(), sheet, options);
 }
 
@@ -150,8 +151,9 @@ QVariant ShiftListModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-ShiftListCard::ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySymbol, bool isDark, QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(currencySymbol)), m_dark(isDark) {
+ShiftListCard::ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySymbol, bool isDark, QWidget* parent,
+                             OpenXReport openXReport)
+    : QWidget(parent), m_symbol(std::move(currencySymbol)), m_dark(isDark), m_openXReport(std::move(openXReport)) {
   setObjectName(QStringLiteral("shiftListCard"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +183,10 @@ ShiftListCard::ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySym
   m_view = new FitListView(kRowHeight, QStringLiteral("Cashier shifts"), card);
   m_view->setModel(m_model);
   m_view->setItemDelegate(new ShiftDelegate(m_model, isDark, m_view));
-  m_view->setOnActivated([this](int row) { showShiftDetailSheet(this, m_model->at(row), m_symbol, m_dark); });
+  m_view->setOnActivated([this](int row) {
+    QWidget* context = m_sheetContext ? m_sheetContext.data() : this;
+    showShiftDetailSheet(context, m_model->at(row), m_symbol, m_dark, m_openXReport);
+  });
   card->column()->addWidget(m_view);
 }
 
@@ -214,8 +219,9 @@ QString ShiftListCard::stateText(const DrawerShiftModel& shift) {
 }
 
 void ShiftListCard::showShiftDetailSheet(QWidget* context, const DrawerShiftModel& shift, const QString& currencySymbol,
-                                         bool isDark) {
-  runDetached(openSheet(QPointer<QWidget>(context), shift, currencySymbol, isDark), "[ShiftListCard] sheet");
+                                         bool isDark, OpenXReport openXReport) {
+  runDetached(openSheet(QPointer<QWidget>(context), shift, currencySymbol, isDark, std::move(openXReport)),
+              "[ShiftListCard] sheet");
 }
 
 // ---------------------------------------------------------------------------
@@ -237,7 +243,8 @@ QWidget* ShiftDetailSheet::rowItem(const QString& label, const QString& value, b
   return row;
 }
 
-ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString& symbol, bool isDark) {
+ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString& symbol, bool isDark,
+                                   ShiftListCard::OpenXReport openXReport) {
   setObjectName(QStringLiteral("shiftDetailSheet"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#shiftDetailSheet { background: %1; border-top-left-radius: 20px; "
@@ -333,10 +340,22 @@ ShiftDetailSheet::ShiftDetailSheet(const DrawerShiftModel& shift, const QString&
                            .arg(red.name(), tint.name(QColor::HexArgb)));
     column->addWidget(box);
   }
+  if (openXReport) {
+    column->addSpacing(14);
+    const QColor brand = Tokens::light().brand;
+    m_xReport = PanelParts::outlinedButton(QStringLiteral("View Full X-Report Formula Audit"), brand,
+                                           TextColors::onSurface(brand, isDark), body);
+    m_xReport->setObjectName(QStringLiteral("viewXReport"));
+    m_xReport->setIcon(LineIcons::icon(LineIcon::document, TextColors::onSurface(brand, isDark), 16));
+    m_xReport->setMinimumHeight(44);
+    const QString shiftId = shift.id;
+    connect(m_xReport, &QPushButton::clicked, this, [this, openXReport, shiftId] { openXReport(this, shiftId); });
+    column->addWidget(m_xReport);
+  }
   column->addStretch(1);
   scroll->setWidget(body);
   outer->addWidget(scroll, 1);
-  PanelParts::setTabChain({m_close, scroll});
+  PanelParts::setTabChain(m_xReport ? QList<QWidget*>{m_close, scroll, m_xReport} : QList<QWidget*>{m_close, scroll});
 }
 
 std::optional<QString> ShiftDetailSheet::valueOf(const QString& label) const {

@@ -9,7 +9,10 @@
 #include "features/cash_drawer/presentation/widgets/drawer_list_model.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class FitListView;
 class QLabel;
@@ -27,8 +30,11 @@ class ShiftListModel : public DrawerListModel<DrawerShiftModel> {
 class ShiftListCard : public QWidget {
  public:
   static constexpr int kRowHeight = 68;
+  // Opens a shift's X report above its sheet (context: the sheet).
+  using OpenXReport = std::function<void(QWidget* context, const QString& shiftId)>;
 
-  ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySymbol, bool isDark, QWidget* parent = nullptr);
+  ShiftListCard(QList<DrawerShiftModel> shifts, QString currencySymbol, bool isDark, QWidget* parent = nullptr,
+                OpenXReport openXReport = {});
 
   // "1 Shift", "3 Shifts".
   [[nodiscard]] static QString countText(int count);
@@ -45,7 +51,12 @@ class ShiftListCard : public QWidget {
 
   // Opens the detail sheet of one shift; returns at once.
   static void showShiftDetailSheet(QWidget* context, const DrawerShiftModel& shift, const QString& currencySymbol,
-                                   bool isDark);
+                                   bool isDark, OpenXReport openXReport = {});
+
+  // The widget a shift's sheet belongs to: the sheet stays open while it lives
+  // (a page that draws the list anew keeps the open sheet). The card itself when
+  // none is given.
+  void setSheetContext(QWidget* context) { m_sheetContext = context; }
 
   [[nodiscard]] QLabel* countChip() const { return m_count; }
   [[nodiscard]] FitListView* view() const { return m_view; }
@@ -54,16 +65,20 @@ class ShiftListCard : public QWidget {
  private:
   QString m_symbol;
   bool m_dark;
+  OpenXReport m_openXReport;
+  QPointer<QWidget> m_sheetContext;
   QLabel* m_count = nullptr;
   FitListView* m_view = nullptr;
   ShiftListModel* m_model = nullptr;
 };
 
 // The sheet's content: "Shift #2 (X-Report)", the figures as label and value
-// rows, notes, the force-close reason.
+// rows, notes, the force-close reason and, for every status, the button to the
+// shift's full X report.
 class ShiftDetailSheet : public QWidget {
  public:
-  ShiftDetailSheet(const DrawerShiftModel& shift, const QString& currencySymbol, bool isDark);
+  ShiftDetailSheet(const DrawerShiftModel& shift, const QString& currencySymbol, bool isDark,
+                   ShiftListCard::OpenXReport openXReport = {});
 
   // One line: the label at the left, the value at the right.
   static QWidget* rowItem(const QString& label, const QString& value, bool isDark, bool bold = false,
@@ -71,7 +86,9 @@ class ShiftDetailSheet : public QWidget {
   // The value shown for a label, or none when the row is not there.
   [[nodiscard]] std::optional<QString> valueOf(const QString& label) const;
   [[nodiscard]] QPushButton* closeButton() const { return m_close; }
+  [[nodiscard]] QPushButton* xReportButton() const { return m_xReport; }
 
  private:
   QPushButton* m_close = nullptr;
+  QPushButton* m_xReport = nullptr;
 };

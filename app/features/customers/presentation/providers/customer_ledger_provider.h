@@ -91,9 +91,10 @@ class CustomerLedgerKind {
   virtual void refresh() = 0;
 };
 
-// A kind over one of the shared paged document lists (invoices, quotations):
-// narrowed to the customer on the back end with its search, status and dates
-// off; widened again only while some screen still holds the list.
+// A kind over one of the shared paged document lists (invoices, quotations,
+// repair jobs): narrowed to the customer on the back end with its search,
+// status, payment and dates off; widened again only while some screen still
+// holds the list.
 template <class Notifier, class Filters>
 class PagedListLedgerKind : public CustomerLedgerKind {
  public:
@@ -112,6 +113,7 @@ class PagedListLedgerKind : public CustomerLedgerKind {
     if (!customerId.isEmpty()) {
       f.searchQuery = QString();
       f.statusFilter = QString();
+      f.paymentStatusFilter = QString();
       f.dateFrom = QString();
       f.dateTo = QString();
     }

@@ -107,17 +107,12 @@ CustomerCreateScreen::CustomerCreateScreen(ProviderContainer& container, AppRout
   // Watching the list keeps it (and its save state) alive while the form shows.
   m_customers = container.listen(customerProvider, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  m_guard = new UnsavedChangesGuard(content, this);
+  const UnsavedChangesGuard::PageFrame frame = UnsavedChangesGuard::framePage(this);
+  m_guard = frame.guard;
+  QWidget* content = frame.content;
+  QVBoxLayout* layout = frame.column;
   m_guard->setConfirmTexts(QStringLiteral("Are you sure you want to exit? Unsaved progress will be discarded."),
                            QStringLiteral("Stay"));
-  outer->addWidget(m_guard);
 
   CustomAppBarOptions bar;
   bar.title = m_editMode ? QStringLiteral("Edit Client") : QStringLiteral("Add New Client");

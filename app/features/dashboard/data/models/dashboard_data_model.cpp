@@ -1,5 +1,6 @@
 #include "features/dashboard/data/models/dashboard_data_model.h"
 
+#include "features/appointments/data/models/appointment_fields.h"
 #include "features/dashboard/data/models/dashboard_fields.h"
 
 namespace {
@@ -182,6 +183,13 @@ const RecordFields<DashboardDataModel>& recordFields(const DashboardDataModel*) 
                        if (auto sales = FilteredListOf<PosSaleModel>::read(in)) d.recentPosSales = std::move(*sales);
                      }),
       field<&M::cashFlow, Section<DashboardCashFlowModel>>("cashFlow", {}, readAlways),
+      // Each by AppointmentModel::fromJson (its table, strictly); only read here.
+      customField<M>("upcomingAppointments",
+                     [](M& d, const FieldInput& in) {
+                       if (auto list = FilteredListOf<AppointmentModel>::read(in)) {
+                         d.upcomingAppointments = std::move(*list);
+                       }
+                     }),
   };
   return table;
 }

@@ -13,6 +13,7 @@
 // A value of another kind (a text where a number belongs, a list that is no
 // list) fails the whole read with JsonReadError.
 
+#include "features/appointments/data/models/appointment_model.h"
 #include "features/pos/data/models/pos_sale_model.h"
 
 #include <QJsonObject>
@@ -148,6 +149,8 @@ class DashboardDataModel {
   QList<DashboardWeeklySalesModel> dailySales;
   QList<PosSaleModel> recentPosSales;
   DashboardCashFlowModel cashFlow;
+  // The next appointments (the back end's choice and order).
+  QList<AppointmentModel> upcomingAppointments;
 
   [[nodiscard]] static DashboardDataModel fromJson(const QJsonObject& json);
 };

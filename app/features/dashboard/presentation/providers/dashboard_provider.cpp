@@ -57,12 +57,13 @@ void DashboardNotifier::reset() {
   setState(DashboardState{});
 }
 
-// The dashboard's figures come from the drawer's cash, the sales, the stock and
-// the documents: a change of any of them builds it afresh.
+// The dashboard's figures come from the drawer's cash, the sales, the stock, the
+// documents and the repair jobs: a change of any of them builds it afresh.
 const Provider<DashboardNotifier> dashboardProvider(
     "dashboardProvider",
     [](Ref& ref) -> std::shared_ptr<DashboardNotifier> {
-      reloadOnDataChanged(ref, {DataTopic::cash, DataTopic::sales, DataTopic::stock, DataTopic::documents});
+      reloadOnDataChanged(
+          ref, {DataTopic::cash, DataTopic::sales, DataTopic::stock, DataTopic::documents, DataTopic::repairs});
       ref.watch(dashboardRepositoryProvider);
       auto notifier = std::make_shared<DashboardNotifier>(ref.readShared(dashboardRepositoryProvider), ref);
       DashboardNotifier* held = notifier.get();

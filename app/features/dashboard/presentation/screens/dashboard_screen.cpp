@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/providers/dashboard_provider.h"
 #include "features/dashboard/presentation/providers/search_provider.h"
 #include "features/dashboard/presentation/widgets/app_lock_promotion_sheet.h"
+#include "features/dashboard/presentation/widgets/dashboard_activity_cards.h"
 #include "features/dashboard/presentation/widgets/dashboard_cards.h"
 #include "features/dashboard/presentation/widgets/dashboard_palette.h"
 #include "features/dashboard/presentation/widgets/dashboard_search_overlay.h"
@@ -67,6 +68,7 @@ struct Gates {
   bool financialView = false;
   bool repairs = false;
   bool employee = false;
+  bool appointments = false;
 };
 
 Gates gatesOf(ProviderContainer& c) {
@@ -79,6 +81,7 @@ Gates gatesOf(ProviderContainer& c) {
   g.financials = f("business_financials") || f("dashboard_financials");
   g.financialView = g.dashboardOrPos && g.financials;
   g.repairs = f("repairs");
+  g.appointments = m("module_appointments") && f("appointments");
   const AuthState& auth = c.read(authProvider).state();
   g.employee = auth.user && auth.user->role == QLatin1String("employee");
   return g;
@@ -523,12 +526,44 @@ void DashboardScreen::renderBody() {
     if (g.financialView) sections->addWidget(new ProfitLossCard(m_router, data.metrics, symbol, m_dark, true, column));
   }
 
-  // Activity: the latest point-of-sale bills.
-  if (g.dashboardOrPos && g.pos) {
+  // Activity: the latest point-of-sale bills and the upcoming appointments;
+  // wide, side by side (7 : 4, the upcoming column alone 11), narrow, stacked.
+  const bool showRecent = g.dashboardOrPos;
+  const bool showUpcoming = g.appointments;
+  const auto upcomingAppointments = [&data, this, column] {
+    QList<UpcomingAppointmentRow> rows;
+    for (const AppointmentModel& a : data.upcomingAppointments) {
+      rows.append(
+          {a.appointmentDate, a.title, a.customer ? std::optional<QString>(a.customer->customerName) : std::nullopt});
+    }
+    return new UpcomingAppointmentsCard(m_router, rows, m_dark, QDateTime::currentDateTimeUtc(), column);
+  };
+  if (!wide) {
+    if (showRecent && g.pos)
+      sections->addWidget(new RecentPosSalesCard(m_router, data.recentPosSales, symbol, m_dark, column));
+    if (showUpcoming) sections->addWidget(upcomingAppointments());
+  } else if (showRecent || showUpcoming) {
     auto* activity = new QHBoxLayout;
     activity->setSpacing(24);
-    activity->addWidget(new RecentPosSalesCard(m_router, data.recentPosSales, symbol, m_dark, column), wide ? 7 : 1);
-    if (wide) activity->addStretch(5);
+    if (showRecent) {
+      auto* recent = new QHBoxLayout;
+      recent->setSpacing(24);
+      if (g.pos) {
+        recent->addWidget(new RecentPosSalesCard(m_router, data.recentPosSales, symbol, m_dark, column), 1,
+                          Qt::AlignTop);
+      } else {
+        recent->addStretch(1);  // the region stays, empty, beside the upcoming cards
+      }
+      activity->addLayout(recent, 7);
+      if (!showUpcoming) activity->addStretch(5);
+    }
+    if (showUpcoming) {
+      auto* upcoming = new QVBoxLayout;
+      upcoming->setSpacing(24);
+      upcoming->addWidget(upcomingAppointments());
+      upcoming->addStretch(1);
+      activity->addLayout(upcoming, showRecent ? 4 : 11);
+    }
     sections->addLayout(activity);
   }
   sections->addStretch(1);

@@ -42,20 +42,16 @@ DocumentFormFlow::DocumentFormFlow(ProviderContainer& container, AppRouter& rout
   setObjectName(spec.objectName("CreateScreen"));
   m_hadBusiness = container.read(businessProvider).state().business.has_value();
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  m_guard = new UnsavedChangesGuard(content, this);
+  const UnsavedChangesGuard::PageFrame frame = UnsavedChangesGuard::framePage(this);
+  m_guard = frame.guard;
+  QWidget* content = frame.content;
+  QVBoxLayout* layout = frame.column;
   // On the preview a back request goes to the form rather than closing the flow.
   m_guard->setCloseInterceptor([this] {
     if (m_step != 1) return false;
     goToStep(0);
     return true;
   });
-  outer->addWidget(m_guard);
 
   CustomAppBarOptions bar;
   bar.title = title();

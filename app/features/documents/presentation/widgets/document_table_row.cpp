@@ -3,21 +3,19 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/document_colors.h"
-#include "core/theme/theme_tokens.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/panel_parts.h"
-#include "core/widgets/rounded_frame.h"
+#include "shared/widgets/document_list_model.h"
 
 #include <QLocale>
 #include <QPainter>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 constexpr int kFlex[] = {2, 3, 2, 2, 2, 2};
-constexpr int kMargin = 16;  // the header's and the row's side margins
-constexpr int kCellGap = 8;  // the space at the right of each cell
 
 QFont fontOf(int px, int weight) { return AppTextStyles::bodyMedium(false).withSize(px).withWeight(weight).font(); }
 
@@ -34,19 +32,6 @@ struct RowFonts {
 const RowFonts& rowFonts() {
   static const RowFonts fonts;
   return fonts;
-}
-
-QList<QRect> cellsIn(const QRect& content) {
-  int total = 0;
-  for (int f : kFlex) total += f;
-  QList<QRect> out;
-  int x = content.left();
-  for (int f : kFlex) {
-    const int w = content.width() * f / total;
-    out.append(QRect(x, content.top(), w - kCellGap, content.height()));
-    x += w;
-  }
-  return out;
 }
 
 }  // namespace
@@ -77,21 +62,9 @@ void paint(QPainter& p, const QRect& rect, const Cells& c, const DocumentRowPain
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = how.isDark;
-  const QRect card = rect.adjusted(0, 0, -1, -kGap - 1);
-  RoundedFrame::paint(p, card,
-                      {.fill = how.hovered ? PanelParts::fieldFill(dark) : PanelParts::surface(dark),
-                       .border = how.focused ? Tokens::light().brand : PanelParts::neutralBorder(dark),
-                       .borderWidth = how.focused ? 2.0 : 1.0,
-                       .radius = 12});
-
-  const QRect numberSlot(card.left() + kMargin, card.top(), AppCardTable::kNumberSlotWidth, card.height());
-  const TextStyle numberStyle = AppCardTable::rowNumberStyle(dark, 14);
-  p.setFont(numberStyle.font());
-  p.setPen(numberStyle.color);
-  p.drawText(numberSlot, Qt::AlignLeft | Qt::AlignVCenter, QString::number(how.rowNumber) + QLatin1Char('.'));
-
-  const QRect content(numberSlot.right() + 1, card.top(), card.right() - kMargin - numberSlot.right(), card.height());
-  const QList<QRect> cells = cellsIn(content);
+  const QList<QRect> rowSlots =
+      DocumentCardPaint::tableRow(p, rect, how, kGap, QList<int>(std::begin(kFlex), std::end(kFlex)));
+  const QList<QRect> cells = rowSlots.mid(1, std::size(kFlex));
   const QColor strong = PanelParts::strongText(dark);
   const QColor muted = PanelParts::mutedText(dark);
   auto text = [&p](const QRect& cell, const QString& t, const QFont& font, const QColor& color, Qt::Alignment a) {

@@ -6,6 +6,7 @@
 #include "features/navigation/presentation/widgets/navigation_bottom_bar.h"
 #include "features/navigation/presentation/widgets/navigation_mobile_drawer.h"
 #include "features/navigation/presentation/widgets/navigation_sidebar.h"
+#include "features/repairs/presentation/providers/repair_config_provider.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -104,8 +105,9 @@ MainNavigationShell::~MainNavigationShell() {
 
 void MainNavigationShell::start() {
   loadBusinessIfNeeded();
-  // The repair presets (RepairConfigNotifier::load) start here as well once the
-  // repairs feature provides their holder.
+  // The repair presets the device dialog offers (their holder follows the
+  // business profile from then on).
+  runDetached(m_container.read(repairConfigProvider).load(), "MainNavigationShell.repairConfig");
 }
 
 void MainNavigationShell::loadBusinessIfNeeded() {

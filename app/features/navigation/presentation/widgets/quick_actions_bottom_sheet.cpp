@@ -1,9 +1,11 @@
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 
+#include "features/appointments/presentation/providers/appointment_provider.h"
 #include "features/auth/presentation/providers/auth_provider.h"
 #include "features/business/presentation/providers/business_provider.h"
 #include "features/navigation/presentation/utils/navigation_inputs.h"
 #include "features/navigation/presentation/widgets/navigation_icons.h"
+#include "features/repairs/presentation/providers/repair_provider.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -75,13 +77,24 @@ class ActionCard : public QAbstractButton {
   bool m_dark;
 };
 
-QCoro::Task<> openCreateScreen(AppRouter* router, QString path, navigation_menu::ListReload reload) {
+QCoro::Task<> openCreateScreen(AppRouter* router, ProviderContainer* container, std::weak_ptr<const void> alive,
+                               QString path, navigation_menu::ListReload reload) {
   // Pushed, so going back from the create screen shows the page under the sheet.
   co_await router->push(path);
-  // After the invoice, quotation, repair, appointment or booking create screen
-  // closes, page 1 of that list reloads through the list's own holder; those
-  // holders come with their features.
-  (void)reload;
+  if (alive.expired()) co_return;
+  // After the create screen closes, whatever it answered, page 1 of that list
+  // reloads through the list's own holder (the invoice, quotation, repair and
+  // booking holders add theirs here as they come).
+  switch (reload) {
+    case navigation_menu::ListReload::appointments:
+      co_await container->read(appointmentProvider).fetchAppointments();
+      break;
+    case navigation_menu::ListReload::repairs:
+      co_await container->read(repairProvider).fetchRepairs();
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -133,8 +146,12 @@ void QuickActionsBottomSheet::rebuild() {
     auto* card = new ActionCard(action, m_dark, m_list);
     connect(card, &QAbstractButton::clicked, this, [this, path = action.path, reload = action.reload] {
       AppRouter* router = m_router;
+      ProviderContainer* container = &m_container;
       OverlayHost::dismiss(this);
-      if (router) runDetached(openCreateScreen(router, path, reload), "QuickActionsBottomSheet.open");
+      if (router) {
+        runDetached(openCreateScreen(router, container, container->lifetime(), path, reload),
+                    "QuickActionsBottomSheet.open");
+      }
     });
     layout->addWidget(card);
     m_cards << card;

@@ -789,6 +789,10 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
   // One checkout at a time: a second press, Enter or key meanwhile starts
   // nothing (the flow answers "busy" from its first step on).
   if (!self) co_return;
+  // The scope that holds the holders may close while the sale is on its way (the
+  // app ending, a test's scope): the sale is recorded or queued by then, and
+  // nothing is left to show it on.
+  const std::weak_ptr<const void> alive = c->lifetime();
   const CartState snapshot = c->read(cartNotifierProvider).state();
   const QString symbol = CurrencyUtils::getSymbol(c->read(businessProvider).state().currencyCode());
 
@@ -815,6 +819,7 @@ QCoro::Task<> CheckoutSummaryPanel::runCheckout(QPointer<CheckoutSummaryPanel> s
   // of a shift opens the shift dialog (the cashier checks out again).
   QCoro::Task<CheckoutOutcome> flow = CheckoutFlow::run(self.data(), *c, openNotice);
   const CheckoutOutcome outcome = co_await std::move(flow);
+  if (alive.expired()) co_return;
   if (!outcome.recorded()) {
     closeNotice();
     if (!self || !self->onScreen()) co_return;

@@ -28,12 +28,18 @@ const RecordFields<ProductSerialModel>& recordFields(const ProductSerialModel*) 
       field<&M::productId>("productId"),
       field<&M::serialNumbers, fieldkind::AnyTextList>("serialNumbers", {.alternate = "serials"}),
       field<&M::status>("status"),
-      // The note as its id, or populated (kept whole).
+      // The note as its id, or populated (kept whole). A populated note that
+      // does not read leaves no note, its id kept: the serial still reads.
       customField<M>(
           "grnId",
           [](M& s, const FieldInput& in) {
             s.grnId = in.json.optIdOf(in.key);
-            if (in.value().isObject()) s.grn = GrnModel::fromJson(in.value().toObject());
+            if (!in.value().isObject()) return;
+            try {
+              s.grn = GrnModel::fromJson(in.value().toObject());
+            } catch (const JsonReadError&) {
+              s.grn.reset();
+            }
           },
           [](const M& s, unsigned) -> std::optional<OrderedJson> {
             return s.grn ? OrderedJson(s.grn->id) : OrderedJson::textOrNull(s.grnId);

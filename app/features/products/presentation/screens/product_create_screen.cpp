@@ -129,14 +129,10 @@ ProductCreateScreen::ProductCreateScreen(ProviderContainer& container, AppRouter
   m_categories = container.listen(categoryProvider, schedule);
   m_business = container.listen(businessProvider, schedule);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  m_guard = new UnsavedChangesGuard(content, this);
-  outer->addWidget(m_guard);
+  const UnsavedChangesGuard::PageFrame frame = UnsavedChangesGuard::framePage(this);
+  m_guard = frame.guard;
+  QWidget* content = frame.content;
+  QVBoxLayout* layout = frame.column;
 
   CustomAppBarOptions bar;
   bar.title = isEdit() ? QStringLiteral("Edit Item") : QStringLiteral("New Catalog Item");

@@ -13,3 +13,10 @@ const RecordFields<RepairItemAccessoryModel>& recordFields(const RepairItemAcces
 const RecordFields<RepairItemModel>& recordFields(const RepairItemModel*);
 const RecordFields<RepairUsedItemModel>& recordFields(const RepairUsedItemModel*);
 const RecordFields<RepairModel>& recordFields(const RepairModel*);
+
+// A location key of a job or a device: a populated location gives the text of
+// its "_id" (else "id") and of its "name"; any other value gives its text as the
+// id and no name.
+struct RepairLocationRef {
+  static void read(const FieldInput& in, std::optional<QString>& id, std::optional<QString>& name);
+};

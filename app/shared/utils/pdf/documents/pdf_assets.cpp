@@ -34,6 +34,9 @@ const QHash<QString, QString>& fontTable() {
       {QStringLiteral("assets/fonts/RobotoMono-Bold.ttf"), kLiberation + QStringLiteral("LiberationMono-Bold.ttf")},
       {QStringLiteral("pdf/Courier"), kLiberation + QStringLiteral("LiberationMono-Regular.ttf")},
       {QStringLiteral("pdf/Courier-Bold"), kLiberation + QStringLiteral("LiberationMono-Bold.ttf")},
+      // Helvetica: Liberation Sans, metric-compatible.
+      {QStringLiteral("pdf/Helvetica"), kLiberation + QStringLiteral("LiberationSans-Regular.ttf")},
+      {QStringLiteral("pdf/Helvetica-Bold"), kLiberation + QStringLiteral("LiberationSans-Bold.ttf")},
       // Times: Liberation Serif, metric-compatible.
       {QStringLiteral("pdf/Times-Roman"), kLiberation + QStringLiteral("LiberationSerif-Regular.ttf")},
       {QStringLiteral("pdf/Times-Bold"), kLiberation + QStringLiteral("LiberationSerif-Bold.ttf")},

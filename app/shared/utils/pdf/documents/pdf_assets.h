@@ -21,6 +21,8 @@ struct PdfAssets {
   static constexpr const char* kTimesBold = "pdf/Times-Bold";
   static constexpr const char* kCourier = "pdf/Courier";
   static constexpr const char* kCourierBold = "pdf/Courier-Bold";
+  static constexpr const char* kHelvetica = "pdf/Helvetica";
+  static constexpr const char* kHelveticaBold = "pdf/Helvetica-Bold";
 
   // The six social icons, in their order.
   static QStringList socialIcons();

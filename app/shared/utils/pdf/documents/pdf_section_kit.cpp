@@ -133,8 +133,10 @@ QString localDate(const QDateTime& dt, const char* pattern) {
 }
 double round2(double v) { return QString::number(v, 'f', 2).toDouble(); }
 
+QString productWebAddress() { return QStringLiteral(KAVORI_PRODUCT_WEB_ADDRESS); }
+
 pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s, const Page& theme) {
-  const QString address = QStringLiteral(KAVORI_PRODUCT_WEB_ADDRESS);
+  const QString address = productWebAddress();
   auto style = [s, &theme](const QColor& colour) {
     pdf::TextStyle st;
     st.families = theme.regular;  // the page's regular typeface, as every text that names none

@@ -71,6 +71,8 @@ double round2(double v);
 
 // Shared pieces (the brand line, the signature column, the dotted line).
 pdf::NodePtr buildPdfBrandFooter(int page, int count, bool pre, double s, const Page& theme);
+// The product's web address the credit lines name and link (a build setting).
+QString productWebAddress();
 pdf::NodePtr buildPdfSignatureColumn(const QString& caption, const QImage& signature, bool pre, double s,
                                      const Page& p);
 pdf::NodePtr buildPdfDottedLine(bool pre, double width, double height);

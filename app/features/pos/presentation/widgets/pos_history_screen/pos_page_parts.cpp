@@ -6,11 +6,6 @@
 #include "core/widgets/app_icon_button.h"
 #include "core/widgets/line_icons.h"
 
-#include <QAbstractScrollArea>
-#include <QMouseEvent>
-#include <QScrollBar>
-#include <QWheelEvent>
-
 namespace PosPageParts {
 
 AppBarElement backButton(AppRouter* router, QString fallback, const QColor& color) {

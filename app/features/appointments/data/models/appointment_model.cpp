@@ -1,0 +1,192 @@
+#include "features/appointments/data/models/appointment_model.h"
+
+#include "features/appointments/data/models/appointment_fields.h"
+
+#include "core/services/time_sync_service.h"
+#include "core/utils/duration_label.h"
+#include "core/utils/json_reader.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using AppointmentFieldsM = AppointmentModel;
+
+// The text of a value as the record reads its texts; none when absent.
+std::optional<QString> appointmentTextOf(const QJsonValue& v) {
+  if (v.isUndefined() || v.isNull()) return std::nullopt;
+  return JsonReader::textOf(v);
+}
+
+// "fullName", else "name" (read only when "fullName" holds no value), as text.
+std::optional<QString> appointmentPersonName(const QJsonObject& o) {
+  if (auto full = appointmentTextOf(o.value(QStringLiteral("fullName")))) return full;
+  return appointmentTextOf(o.value(QStringLiteral("name")));
+}
+
+// An ISO 8601 date: missing, the current time; no ISO 8601 text, a failure of
+// the read (leniently, the current time).
+struct AppointmentDateKind {
+  using type = QDateTime;
+  static std::optional<QDateTime> read(const FieldInput& in) {
+    const QJsonValue v = in.value();
+    if (v.isUndefined() || v.isNull()) return TimeSyncService::instance().nowLocal();
+    if (auto date = AppointmentModel::parseDate(JsonReader::textOf(v).trimmed())) return date;
+    in.fail("an ISO 8601 time");
+    return TimeSyncService::instance().nowLocal();
+  }
+  static OrderedJson write(const QDateTime& v) { return OrderedJson::instant(v); }
+};
+
+// A link to another record: its id text, or the populated record with its id
+// under "_id" and its number under `NumberKey`.
+template <std::optional<QString> AppointmentFieldsM::*Id, std::optional<QString> AppointmentFieldsM::*Number,
+          const char* NumberKey>
+void appointmentReadLink(AppointmentFieldsM& a, const FieldInput& in) {
+  const QJsonValue v = in.value();
+  if (v.isString()) {
+    a.*Id = v.toString();
+  } else if (v.isObject()) {
+    const QJsonObject o = v.toObject();
+    a.*Id = appointmentTextOf(o.value(QStringLiteral("_id")));
+    a.*Number = appointmentTextOf(o.value(QLatin1String(NumberKey)));
+  }
+}
+
+template <std::optional<QString> AppointmentFieldsM::*Id>
+std::optional<OrderedJson> appointmentWriteId(const AppointmentFieldsM& a, unsigned) {
+  return OrderedJson::textOrNull(a.*Id);
+}
+
+constexpr char kAppointmentRepairNumber[] = "repairNumber";
+constexpr char kAppointmentInvoiceNumber[] = "invoiceNumber";
+constexpr char kAppointmentQuotationNumber[] = "quotationNumber";
+
+}  // namespace
+
+std::span<const StatusSpelling<AppointmentStatusValue>> statusSpellings(AppointmentStatusValue) {
+  static constexpr StatusSpelling<AppointmentStatusValue> table[] = {
+      {AppointmentStatusValue::scheduled, "scheduled"}, {AppointmentStatusValue::confirmed, "confirmed"},
+      {AppointmentStatusValue::completed, "completed"}, {AppointmentStatusValue::cancelled, "cancelled"},
+      {AppointmentStatusValue::noShow, "no_show"},
+  };
+  return table;
+}
+
+const RecordFields<AppointmentModel>& recordFields(const AppointmentModel*) {
+  using M = AppointmentModel;
+  using fieldkind::AnyText;
+  static const RecordFields<M> table{
+      field<&M::id, AnyText>("_id", {.alternate = "id"}),
+      field<&M::appointmentNumber, AnyText>("appointmentNumber"),
+      customerRefField<M>(),
+      field<&M::title, AnyText>("title"),
+      field<&M::description, AnyText>("description"),
+      field<&M::appointmentDate, AppointmentDateKind>("appointmentDate", {}, readAlways),
+      field<&M::durationMinutes, fieldkind::Whole>("durationMinutes"),
+      field<&M::status, fieldkind::Status<AppointmentStatusValue, AnyText>>("status"),
+      field<&M::type, AnyText>("type"),
+      // The assignee's id, or the populated user with its name.
+      customField<M>(
+          "assignedTo",
+          [](M& a, const FieldInput& in) {
+            const QJsonValue v = in.value();
+            if (v.isString()) {
+              a.assignedTo = v.toString();
+            } else if (v.isObject()) {
+              const QJsonObject o = v.toObject();
+              a.assignedTo = appointmentTextOf(o.value(QStringLiteral("_id")));
+              if (!a.assignedTo) a.assignedTo = appointmentTextOf(o.value(QStringLiteral("id")));
+              a.assignedToName = appointmentPersonName(o);
+            }
+          },
+          &appointmentWriteId<&M::assignedTo>),
+      customField<M>("linkedRepairId",
+                     &appointmentReadLink<&M::linkedRepairId, &M::linkedRepairNumber, kAppointmentRepairNumber>,
+                     &appointmentWriteId<&M::linkedRepairId>),
+      customField<M>("linkedInvoiceId",
+                     &appointmentReadLink<&M::linkedInvoiceId, &M::linkedInvoiceNumber, kAppointmentInvoiceNumber>,
+                     &appointmentWriteId<&M::linkedInvoiceId>),
+      customField<M>(
+          "linkedQuotationId",
+          &appointmentReadLink<&M::linkedQuotationId, &M::linkedQuotationNumber, kAppointmentQuotationNumber>,
+          &appointmentWriteId<&M::linkedQuotationId>),
+      field<&M::notes, AnyText>("notes"),
+      // The creator's name, from the populated user or as the text sent.
+      customField<M>("createdBy",
+                     [](M& a, const FieldInput& in) {
+                       const QJsonValue v = in.value();
+                       a.createdByName = v.isObject() ? appointmentPersonName(v.toObject()) : appointmentTextOf(v);
+                     }),
+      field<&M::isActive>("isActive"),
+      field<&M::createdAt, fieldkind::Instant>("createdAt", kAny, notWritten),
+  };
+  return table;
+}
+
+const RecordFields<AppointmentHistoryModel>& recordFields(const AppointmentHistoryModel*) {
+  using H = AppointmentHistoryModel;
+  using fieldkind::AnyText;
+  static const RecordFields<H> table{
+      field<&H::id, AnyText>("_id"),
+      // A populated user's name; a bare id, or no name, reads as "Staff".
+      customField<H>("userId",
+                     [](H& h, const FieldInput& in) {
+                       const QJsonValue v = in.value();
+                       if (!v.isObject()) return;
+                       const std::optional<QString> name = appointmentPersonName(v.toObject());
+                       if (name && !name->isEmpty()) h.userName = *name;
+                     }),
+      field<&H::action, AnyText>("action"),
+      field<&H::details, AnyText>("details"),
+      field<&H::status, fieldkind::Status<AppointmentStatusValue, AnyText>>("status"),
+      field<&H::createdAt, AppointmentDateKind>("createdAt", {}, readAlways),
+  };
+  return table;
+}
+
+AppointmentModel AppointmentModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<AppointmentModel>().strict(json);
+}
+
+OrderedJson AppointmentModel::toJson() const { return fieldsOf<AppointmentModel>().write(*this); }
+
+QString AppointmentModel::statusLabelOf(const QString& status) {
+  static const std::pair<const char*, const char*> labels[] = {{"scheduled", "Scheduled"},
+                                                               {"confirmed", "Confirmed"},
+                                                               {"completed", "Completed"},
+                                                               {"cancelled", "Cancelled"},
+                                                               {"no_show", "No Show"}};
+  for (const auto& [value, label] : labels) {
+    if (status == QLatin1String(value)) return QString::fromLatin1(label);
+  }
+  return status;
+}
+
+QString AppointmentModel::statusLabel() const { return statusLabelOf(status.wire()); }
+
+QString AppointmentModel::typeLabel() const {
+  static const std::pair<const char*, const char*> labels[] = {
+      {"service", "Service"},   {"consultation", "Consultation"}, {"pickup", "Pickup"},
+      {"delivery", "Delivery"}, {"follow_up", "Follow-Up"},       {"other", "Other"}};
+  for (const auto& [value, label] : labels) {
+    if (type == QLatin1String(value)) return QString::fromLatin1(label);
+  }
+  return type;
+}
+
+QString AppointmentModel::durationLabel() const { return ::durationLabel(durationMinutes); }
+
+std::optional<QDateTime> AppointmentModel::parseDate(const QString& text) {
+  const std::optional<QDateTime> utc = JsonReader::parseInstant(text);
+  if (!utc) return std::nullopt;
+  // The zone stands after the time; a bare date has none.
+  static const QRegularExpression zone(QStringLiteral(R"([T ].*(Z|z|[+-]\d{2}(:?\d{2})?)$)"));
+  if (zone.match(text).hasMatch()) return utc;
+  // No zone: a wall-clock time, of Sri Lanka.
+  return QDateTime(utc->date(), utc->time(), Qt::OffsetFromUTC, int(TimeSyncService::kSriLankaOffsetSeconds));
+}
+
+AppointmentHistoryModel AppointmentHistoryModel::fromJson(const QJsonObject& json) {
+  return fieldsOf<AppointmentHistoryModel>().strict(json);
+}

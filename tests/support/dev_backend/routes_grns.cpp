@@ -1,0 +1,479 @@
+// The demo back end's goods received notes under /api/v1/grns: thirty seeded
+// notes ("GRN-0001" to "GRN-0030", ids "grn1" to "grn30") over the last 60 days,
+// the filtered, sorted and paged list with the totals of the whole filtered set,
+// one note, create ("GRN-0031" on), update and delete, and the approval
+// workflow (the pending queue, approve and reject for approvers only, each
+// adding to the note's approval log). Notes are stored with plain supplier and
+// location ids and given out populated.
+
+#include "demo_store.h"
+#include "support/test_backend.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr double kGrnPaidTolerance = 0.001;
+
+struct GrnDemo {
+  QJsonArray notes;                    // stored, newest last
+  std::map<QString, QJsonArray> logs;  // approval log by note id
+  int nextNumber = 31;
+};
+
+const QJsonObject& grnDemoStoresClerk() {
+  static const QJsonObject clerk{{"_id", "64a000000000000000000007"},
+                                 {"fullName", "Saman Kumara"},
+                                 {"email", "stores@kavori.app"},
+                                 {"role", "employee"}};
+  return clerk;
+}
+
+QString grnDemoTime(const QDateTime& utc) { return utc.toUTC().toString(Qt::ISODateWithMs); }
+
+// "PAID" when nothing is owed on a note above 0, "PARTIALLY_PAID" with some
+// paid, else "UNPAID".
+QString grnDemoPaymentStatus(double total, double paid, double balance) {
+  if (balance <= kGrnPaidTolerance && total > 0) return QStringLiteral("PAID");
+  if (paid > 0) return QStringLiteral("PARTIALLY_PAID");
+  return QStringLiteral("UNPAID");
+}
+
+// Two lines from the catalogue whose totals add up to the note's.
+QJsonArray grnDemoLines(double total, int seed) {
+  static const char* const products[][2] = {
+      {"prd01", "Ceylon Black Tea 200g"}, {"prd08", "White Sugar 1kg"},  {"prd11", "Full Cream Milk Powder 400g"},
+      {"prd09", "Coconut Oil 750ml"},     {"prd16", "Screen Protector"}, {"prd13", "USB-C Charger 20W"}};
+  const auto line = [](const char* const product[2], double quantity, double amount) {
+    const double cost = std::round(amount / quantity * 100) / 100;
+    return QJsonObject{
+        {"productId", QJsonObject{{"_id", product[0]}, {"name", product[1]}, {"trackingMethod", "QUANTITY"}}},
+        {"quantityReceived", quantity},
+        {"costPrice", cost},
+        {"originalCostPrice", cost},
+        {"discount", 0},
+        {"discountType", "fixed"},
+        {"totalCost", amount}};
+  };
+  const double first = std::round(total * 60) / 100;
+  return QJsonArray{line(products[seed % 6], 5, first), line(products[(seed + 3) % 6], 2, total - first)};
+}
+
+QJsonObject grnDemoNote(int n, const QDateTime& now) {
+  static const char* const suppliers[] = {"vend-lanka-tea", "vend-spice", "vend-packaging", "vend-demo-1",
+                                          "vend-techfix"};
+  const QString id = QStringLiteral("grn%1").arg(n);
+  const double total = 1500 + 750.0 * (n % 9) + 125.0 * n;
+  QJsonObject o{{"_id", id},
+                {"grnNumber", QStringLiteral("GRN-%1").arg(n, 4, 10, QLatin1Char('0'))},
+                {"vendorId", QString::fromLatin1(suppliers[n % 5])},
+                {"locationId", kDemoMainBranch},
+                {"grnDate", grnDemoTime(now.addDays(-2 * (30 - n)).addSecs(-3600 * (n % 7)))},
+                {"supplierInvoiceNumber", QStringLiteral("SI-%1").arg(7000 + n * 13)},
+                {"status", "RECEIVED"},
+                {"totalAmount", total},
+                {"creditDays", 30},
+                {"paymentMethod", "CASH"},
+                {"cashSource", "SAFE"},
+                {"drawerPayoutAmount", 0}};
+  // The rest: paid, part paid or on credit, what is owed due ahead.
+  double paid = total;
+  switch (n % 3) {
+    case 0:
+      break;
+    case 1:
+      paid = std::round(total * 40) / 100;
+      o.insert("dueDate", grnDemoTime(now.addDays(5 + n % 20)));
+      break;
+    default:
+      paid = 0;
+      o.insert("paymentMethod", "CREDIT");
+      o.insert("dueDate", grnDemoTime(now.addDays(10 + n % 15)));
+      break;
+  }
+  if (n == 18 || n == 25) o.insert("status", "APPROVED");
+  // A cancelled note owes nothing.
+  if (n == 20) {
+    o.insert("status", "CANCELLED");
+    o.remove("dueDate");
+    paid = total;
+  }
+  if (n == 15 || n == 21) o.insert("locationId", kDemoWarehouse);
+  if (n == 1) o.insert("vendorId", "vend-demo-1");
+  const auto owe = [&o](double amount, double paidAmount, const QString& status) {
+    o.insert("totalAmount", amount);
+    o.insert("status", status);
+    return paidAmount;
+  };
+  switch (n) {
+    case 30:
+      paid = owe(4500, 0, "DRAFT");
+      o.remove("dueDate");
+      o.insert("notes", "Waiting for the delivery note");
+      break;
+    case 29:
+      paid = owe(1234.50, 0, "PENDING_APPROVAL");
+      o.remove("dueDate");
+      o.insert("vendorId", "vend-demo-1");
+      o.insert("drawerPayoutAmount", 12.5);
+      o.insert("approvalWorkflow", QJsonObject{{"submittedBy", grnDemoStoresClerk()},
+                                               {"submittedAt", grnDemoTime(now.addSecs(-3 * 3600))}});
+      break;
+    case 28:
+      paid = owe(3200, 0, "REJECTED");
+      o.remove("dueDate");
+      o.insert("approvalWorkflow", QJsonObject{{"submittedBy", grnDemoStoresClerk()},
+                                               {"submittedAt", grnDemoTime(now.addDays(-4))},
+                                               {"rejectionNote", "Quantities do not match delivery invoice"}});
+      break;
+    case 27:
+      paid = owe(10000, 4000, "RECEIVED");
+      o.insert("dueDate", grnDemoTime(now.addDays(-5)));
+      o.insert("notes", "Balance on the next visit");
+      break;
+    case 12:
+      paid = owe(2750, 0, "RECEIVED");
+      o.insert("paymentMethod", "CREDIT");
+      o.insert("dueDate", grnDemoTime(now.addDays(-10)));
+      break;
+    default:
+      break;
+  }
+  const double amount = o.value("totalAmount").toDouble();
+  const double balance = std::max(0.0, amount - paid);
+  o.insert("items", grnDemoLines(amount, n));
+  o.insert("paidAmount", paid);
+  o.insert("balanceAmount", balance);
+  o.insert("paymentStatus", grnDemoPaymentStatus(amount, paid, balance));
+  o.insert("isPaid", balance <= kGrnPaidTolerance && amount > 0);
+  return o;
+}
+
+QJsonObject grnDemoLogEntry(const QString& toStatus, const QJsonObject& actor, const QString& note,
+                            const QDateTime& at) {
+  return QJsonObject{{"_id", demoNewId()},
+                     {"toStatus", toStatus},
+                     {"actor", actor},
+                     {"actorRole", actor.value("role")},
+                     {"performedAt", grnDemoTime(at)},
+                     {"note", note}};
+}
+
+void seedGrns(GrnDemo& d, const DemoStore& store) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (int n = 1; n <= 30; ++n) d.notes.append(grnDemoNote(n, now));
+  d.logs[QStringLiteral("grn29")] = QJsonArray{
+      grnDemoLogEntry("PENDING_APPROVAL", grnDemoStoresClerk(), "Submitted for approval", now.addSecs(-3 * 3600))};
+  d.logs[QStringLiteral("grn28")] =
+      QJsonArray{grnDemoLogEntry("PENDING_APPROVAL", grnDemoStoresClerk(), "Submitted for approval", now.addDays(-4)),
+                 grnDemoLogEntry("REJECTED", store.owner, "Quantities do not match delivery invoice",
+                                 now.addDays(-4).addSecs(3600))};
+}
+
+int grnDemoIndex(const QJsonArray& notes, const QString& id) {
+  for (qsizetype i = 0; i < notes.size(); ++i) {
+    if (notes.at(i).toObject().value("_id").toString() == id) return int(i);
+  }
+  return -1;
+}
+
+QJsonObject grnDemoLocation(const DemoStore& store, const QString& id) {
+  for (const QJsonValue& v : store.locations) {
+    const QJsonObject l = v.toObject();
+    if (l.value("_id").toString() == id) {
+      return QJsonObject{{"_id", id}, {"name", l.value("name")}, {"type", l.value("type")}};
+    }
+  }
+  return {};
+}
+
+// The note with its supplier and location populated (called without the
+// store's mutex, which the supplier hook and the location lookup take).
+QJsonObject grnDemoPopulated(QJsonObject note, DemoStore& store) {
+  const QJsonObject vendor = store.vendorById ? store.vendorById(note.value("vendorId").toString()) : QJsonObject{};
+  if (!vendor.isEmpty()) {
+    note.insert("vendorId", QJsonObject{{"_id", vendor.value("_id")},
+                                        {"name", vendor.value("name")},
+                                        {"contactPerson", vendor.value("contactPerson")},
+                                        {"phone", vendor.value("phone")},
+                                        {"address", vendor.value("address")},
+                                        {"email", vendor.value("email")}});
+  }
+  QJsonObject location;
+  {
+    std::scoped_lock lock(store.mutex);
+    location = grnDemoLocation(store, note.value("locationId").toString());
+  }
+  if (!location.isEmpty()) note.insert("locationId", location);
+  return note;
+}
+
+// The Sri Lanka calendar day of an instant the back end wrote.
+QString grnDemoSriLankaDay(const QString& instant) {
+  return QDateTime::fromString(instant, Qt::ISODateWithMs).toUTC().addSecs(19800).date().toString("yyyy-MM-dd");
+}
+
+bool grnDemoMatches(const QJsonObject& note, const QString& supplierName, const RecordedRequest& r,
+                    const QDateTime& now) {
+  const QString q = r.param("search").trimmed();
+  if (!q.isEmpty()) {
+    bool found = supplierName.contains(q, Qt::CaseInsensitive);
+    for (const char* key : {"grnNumber", "supplierInvoiceNumber", "notes"}) {
+      if (note.value(QLatin1String(key)).toString().contains(q, Qt::CaseInsensitive)) found = true;
+    }
+    if (!found) return false;
+  }
+  if (!r.param("status").isEmpty() && note.value("status").toString() != r.param("status")) return false;
+  const QString payment = r.param("paymentStatus");
+  if (payment == QLatin1String("OVERDUE")) {
+    const QDateTime due = QDateTime::fromString(note.value("dueDate").toString(), Qt::ISODateWithMs);
+    if (note.value("balanceAmount").toDouble() <= kGrnPaidTolerance || !due.isValid() || due >= now) return false;
+  } else if (!payment.isEmpty() && note.value("paymentStatus").toString() != payment) {
+    return false;
+  }
+  if (!r.param("vendorId").isEmpty() && note.value("vendorId").toString() != r.param("vendorId")) return false;
+  const QString day = grnDemoSriLankaDay(note.value("grnDate").toString());
+  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom")) return false;
+  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo")) return false;
+  return true;
+}
+
+// The order "sortBy" asks: newest (by date, the default), oldest, the highest or
+// lowest total, the highest balance.
+void grnDemoSort(QList<QJsonObject>& notes, const QString& sortBy) {
+  const auto number = [](const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toDouble(); };
+  const auto date = [](const QJsonObject& o) { return o.value("grnDate").toString(); };
+  std::stable_sort(notes.begin(), notes.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+    if (sortBy == QLatin1String("oldest")) return date(a) < date(b);
+    if (sortBy == QLatin1String("total_desc")) return number(a, "totalAmount") > number(b, "totalAmount");
+    if (sortBy == QLatin1String("total_asc")) return number(a, "totalAmount") < number(b, "totalAmount");
+    if (sortBy == QLatin1String("balance_desc")) return number(a, "balanceAmount") > number(b, "balanceAmount");
+    return date(a) > date(b);
+  });
+}
+
+bool grnDemoMayApprove(const QJsonObject& caller) {
+  if (caller.isEmpty()) return true;  // the demo owner
+  const QString role = caller.value("role").toString();
+  return role == QLatin1String("business_owner") || role == QLatin1String("admin") ||
+         caller.value("permissions").toObject().value("approveGrn").toBool();
+}
+
+// The amounts, payment status and flag after a change of the total or the paid amount.
+void grnDemoSettle(QJsonObject& note) {
+  const double total = note.value("totalAmount").toDouble();
+  const double paid = note.value("paidAmount").toDouble();
+  const double balance = std::max(0.0, total - paid);
+  note.insert("balanceAmount", balance);
+  note.insert("paymentStatus", grnDemoPaymentStatus(total, paid, balance));
+  note.insert("isPaid", balance <= kGrnPaidTolerance && total > 0);
+}
+
+// A stored note from a create or update body: plain ids, the totals worked out.
+QJsonObject grnDemoFromBody(QJsonObject note, const QJsonObject& body) {
+  note = withBodyValues(note, body,
+                        {"vendorId", "locationId", "grnDate", "supplierInvoiceNumber", "supplierInvoiceDate", "status",
+                         "items", "totalAmount", "paidAmount", "dueDate", "creditDays", "notes", "paymentMethod",
+                         "cashSource", "bankAccountId", "chequeNumber", "chequeDate", "chequeStatus", "billDiscount"});
+  for (const char* key : {"vendorId", "locationId"}) {
+    const QJsonValue v = note.value(QLatin1String(key));
+    if (v.isObject()) note.insert(QLatin1String(key), v.toObject().value("_id"));
+  }
+  if (!body.contains("totalAmount")) {
+    double total = 0;
+    for (const QJsonValue& line : note.value("items").toArray()) total += line.toObject().value("totalCost").toDouble();
+    note.insert("totalAmount", std::max(0.0, total - note.value("billDiscount").toDouble()));
+  }
+  grnDemoSettle(note);
+  return note;
+}
+
+}  // namespace
+
+void installGrnRoutes(TestBackend& backend, DemoStore& store) {
+  DemoStore* s = &store;
+  auto data = std::make_shared<GrnDemo>();
+  seedGrns(*data, store);
+  const auto populate = [s](const QJsonObject& note) { return grnDemoPopulated(note, *s); };
+  const auto supplierName = [s](const QString& id) {
+    return s->vendorById ? s->vendorById(id).value("name").toString() : QString();
+  };
+
+  backend.on("GET", "/api/v1/grns", [s, data, populate, supplierName](const RecordedRequest& r) {
+    QList<QJsonObject> all;
+    {
+      std::scoped_lock lock(s->mutex);
+      for (const QJsonValue& v : data->notes) all.append(v.toObject());
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<QJsonObject> found;
+    double cost = 0;
+    double paid = 0;
+    double due = 0;
+    for (const QJsonObject& note : all) {
+      if (!grnDemoMatches(note, supplierName(note.value("vendorId").toString()), r, now)) continue;
+      found.append(note);
+      cost += note.value("totalAmount").toDouble();
+      paid += note.value("paidAmount").toDouble();
+      due += note.value("balanceAmount").toDouble();
+    }
+    grnDemoSort(found, r.param("sortBy"));
+    const int page = std::max(1, r.param("page").toInt());
+    const int limit = r.param("limit").toInt() > 0 ? r.param("limit").toInt() : 20;
+    QJsonArray docs;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < found.size() && i < qsizetype(page) * limit; ++i) {
+      docs.append(populate(found.at(i)));
+    }
+    const int count = int(found.size());
+    return ScriptedResponse::data(QJsonObject{{"docs", docs},
+                                              {"totalDocs", count},
+                                              {"page", page},
+                                              {"totalPages", std::max(1, (count + limit - 1) / limit)},
+                                              {"totalCost", cost},
+                                              {"totalPaid", paid},
+                                              {"totalDue", due}});
+  });
+
+  backend.on("GET", "/api/v1/grns/:id", [s, data, populate](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    QJsonObject note;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int at = grnDemoIndex(data->notes, id);
+      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+      note = data->notes.at(at).toObject();
+    }
+    return ScriptedResponse::data(populate(note));
+  });
+
+  backend.on("POST", "/api/v1/grns", [s, data, populate](const RecordedRequest& r) {
+    const QJsonObject body = r.json().toObject();
+    if (body.value("vendorId").toString().isEmpty() && !body.value("vendorId").isObject()) {
+      return ScriptedResponse::message(400, QStringLiteral("Supplier is required"));
+    }
+    QJsonObject note;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int n = data->nextNumber++;
+      note = QJsonObject{{"_id", QStringLiteral("grn%1").arg(n)},
+                         {"grnNumber", QStringLiteral("GRN-%1").arg(n, 4, 10, QLatin1Char('0'))},
+                         {"status", "DRAFT"},
+                         {"grnDate", demoNowText()},
+                         {"paidAmount", 0},
+                         {"cashSource", "SAFE"},
+                         {"drawerPayoutAmount", 0}};
+      note = grnDemoFromBody(note, body);
+      data->notes.append(note);
+    }
+    return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populate(note)}});
+  });
+
+  backend.on("PUT", "/api/v1/grns/:id", [s, data, populate](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    QJsonObject note;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int at = grnDemoIndex(data->notes, id);
+      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+      note = grnDemoFromBody(data->notes.at(at).toObject(), r.json().toObject());
+      data->notes.replace(at, note);
+    }
+    return ScriptedResponse::data(populate(note));
+  });
+
+  backend.on("DELETE", "/api/v1/grns/:id", [s, data](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    const int at = grnDemoIndex(data->notes, id);
+    if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+    data->notes.removeAt(at);
+    data->logs.erase(id);
+    return ScriptedResponse::json(200, QJsonObject{{"success", true}, {"message", "GRN deleted"}});
+  });
+
+  // After ":id": the literal path is matched first.
+  backend.on("GET", "/api/v1/grns/pending-approvals", [s, data, populate](const RecordedRequest& r) {
+    QList<QJsonObject> pending;
+    {
+      std::scoped_lock lock(s->mutex);
+      for (const QJsonValue& v : data->notes) {
+        if (v.toObject().value("status").toString() == QLatin1String("PENDING_APPROVAL")) pending.append(v.toObject());
+      }
+    }
+    grnDemoSort(pending, QString());
+    const int page = std::max(1, r.param("page").toInt());
+    const int limit = r.param("limit").toInt() > 0 ? r.param("limit").toInt() : 20;
+    QJsonArray docs;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < pending.size() && i < qsizetype(page) * limit; ++i) {
+      docs.append(populate(pending.at(i)));
+    }
+    return ScriptedResponse::json(
+        200,
+        QJsonObject{{"success", true},
+                    {"data", docs},
+                    {"pagination", QJsonObject{{"total", int(pending.size())}, {"page", page}, {"limit", limit}}}});
+  });
+
+  // Approve and reject: approvers only, a note waiting for approval only; each
+  // adds to the note's log.
+  const auto decide = [s, data, populate](const RecordedRequest& r, bool approve) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    const QJsonObject caller = s->caller ? s->caller(r) : QJsonObject{};
+    if (!grnDemoMayApprove(caller)) {
+      return ScriptedResponse::message(403, QStringLiteral("You do not have permission to approve GRNs"));
+    }
+    const QJsonObject body = r.json().toObject();
+    QJsonObject note;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int at = grnDemoIndex(data->notes, id);
+      if (at < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+      note = data->notes.at(at).toObject();
+      if (note.value("status").toString() != QLatin1String("PENDING_APPROVAL")) {
+        return ScriptedResponse::message(400, QStringLiteral("GRN is not pending approval"));
+      }
+      const QJsonObject actor = caller.isEmpty() ? s->owner : caller;
+      const QJsonObject who{
+          {"_id", actor.value("_id")},
+          {"fullName", actor.value("fullName").toString().isEmpty() ? actor.value("name") : actor.value("fullName")},
+          {"email", actor.value("email")},
+          {"role", actor.value("role")}};
+      QJsonObject workflow = note.value("approvalWorkflow").toObject();
+      QString logNote;
+      if (approve) {
+        note.insert("status", "APPROVED");
+        workflow.insert("approvedBy", who);
+        workflow.insert("approvedAt", demoNowText());
+        logNote = body.value("notes").toString();
+      } else {
+        note.insert("status", "REJECTED");
+        workflow.insert("rejectionNote", body.value("rejectionNote").toString());
+        logNote = body.value("rejectionNote").toString();
+      }
+      note.insert("approvalWorkflow", workflow);
+      data->notes.replace(at, note);
+      data->logs[id].append(
+          grnDemoLogEntry(note.value("status").toString(), who, logNote, QDateTime::currentDateTimeUtc()));
+    }
+    return ScriptedResponse::json(
+        200, QJsonObject{
+                 {"success", true}, {"message", approve ? "GRN approved" : "GRN rejected"}, {"data", populate(note)}});
+  };
+  backend.on("PUT", "/api/v1/grns/:id/approve", [decide](const RecordedRequest& r) { return decide(r, true); });
+  backend.on("PUT", "/api/v1/grns/:id/reject", [decide](const RecordedRequest& r) { return decide(r, false); });
+
+  backend.on("GET", "/api/v1/grns/:id/approval-log", [s, data](const RecordedRequest& r) {
+    const QString id = QString::fromStdString(r.pathParams.at("id"));
+    std::scoped_lock lock(s->mutex);
+    if (grnDemoIndex(data->notes, id) < 0) return ScriptedResponse::message(404, QStringLiteral("GRN not found"));
+    const auto it = data->logs.find(id);
+    return ScriptedResponse::data(it == data->logs.end() ? QJsonArray{} : it->second);
+  });
+}

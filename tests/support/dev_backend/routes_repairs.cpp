@@ -1,0 +1,438 @@
+// The demo back end's repair jobs: thirty seeded, "REP-0001" to "REP-0030"
+// (newest last), every status the job list's chips offer plus "delivered",
+// "completed" and "waiting_for_parts", every payment state, three of "Nimal
+// Perera" (cust-demo-1), two walk-in jobs, four at "Kandy Workshop" (sent there
+// or received there, their locations populated), one job of three devices, and
+// parts with their catalogue items populated ("Screen Protector", "Phone Repair
+// Labour"). The paged list with every filter (search over the number and the
+// client's name, one or more statuses, payment status or "deactivated", dates as
+// Sri Lanka days, customer, catalogue item) and both sorts; one job, create
+// (numbered from "REP-0031", its totals worked out as the intake does), update,
+// deactivate, the audit log and share links. It also seeds the business's
+// repair presets.
+
+#include "demo_store.h"
+#include "support/test_backend.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct RepairData {
+  QJsonArray jobs;  // oldest first; "customerId" as the id text
+  QHash<QString, QJsonArray> history;
+  int nextNumber = 1;
+};
+
+QString repairNumberText(int n) { return QString("REP-%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+const QJsonObject& repairMainBranch() {
+  static const QJsonObject b{{"_id", kDemoMainBranch}, {"name", "Main Branch"}};
+  return b;
+}
+
+const QJsonObject& repairWorkshop() {
+  static const QJsonObject w{{"_id", kDemoWorkshop}, {"name", "Kandy Workshop"}};
+  return w;
+}
+
+// A catalogue item as the product routes hold it, populated into a part.
+QJsonObject repairCatalogueItem(const QString& id) {
+  if (id == QLatin1String("prd16")) {
+    return QJsonObject{{"_id", "prd16"}, {"name", "Screen Protector"}, {"price", 900}, {"type", "product"}};
+  }
+  if (id == QLatin1String("prd17")) {
+    return QJsonObject{{"_id", "prd17"}, {"name", "Phone Repair Labour"}, {"price", 2500}, {"type", "service"}};
+  }
+  return {};
+}
+
+// The totals of a job as the intake works them out: the devices' costs and the
+// job-level parts, tax on that, less the discount, plus the inspection charge;
+// the balance is what is left of that after the payments.
+QJsonObject repairWithTotals(QJsonObject job) {
+  double subtotal = 0;
+  for (const QJsonValue& v : job.value("items").toArray()) subtotal += v.toObject().value("cost").toDouble();
+  for (const QJsonValue& v : job.value("usedItems").toArray()) {
+    const QJsonObject part = v.toObject();
+    if (part.value("repairItemId").toString().isEmpty()) {
+      subtotal += part.value("quantity").toDouble(1) * part.value("unitPrice").toDouble();
+    }
+  }
+  const double tax = subtotal * job.value("taxRate").toDouble() / 100;
+  const double grand = subtotal + tax - job.value("discount").toDouble();
+  const double gross = grand + job.value("inspectionCharge").toDouble();
+  const double paid = job.value("paidAmount").toDouble();
+  job.insert("subtotal", subtotal);
+  job.insert("tax", tax);
+  job.insert("grandTotal", grand);
+  job.insert("grossBillable", gross);
+  job.insert("balanceAmount", gross - paid);
+  if (!job.contains("paymentStatus"))
+    job.insert("paymentStatus", paid >= gross ? "paid" : paid > 0 ? "partial" : "unpaid");
+  return job;
+}
+
+QJsonObject repairHistoryEntry(const QJsonObject& job, const QString& action, const QString& details) {
+  static int serial = 0;
+  return QJsonObject{{"_id", QString("rhist-%1-%2").arg(job.value("_id").toString()).arg(++serial)},
+                     {"userId", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}}},
+                     {"action", action},
+                     {"details", details},
+                     {"createdAt", demoNowText()}};
+}
+
+QJsonObject repairDevice(const QString& jobId, int n, const char* name, const char* issue, double cost,
+                         const char* status) {
+  return QJsonObject{
+      {"_id", QString("%1-d%2").arg(jobId).arg(n)},
+      {"itemName", name},
+      {"deviceType", "Smartphone"},
+      {"serialNumber", QString("SN-%1-%2").arg(jobId.right(2)).arg(n)},
+      {"issueDescription", issue},
+      {"condition", "Scratched"},
+      {"status", status},
+      {"cost", cost},
+      {"accessories", QJsonArray{"Charger"}},
+      {"includedAccessories", QJsonArray{QJsonObject{{"type", "Charger"}, {"condition", "Used - Good"}}}}};
+}
+
+void routesRepairsSeed(RepairData& d) {
+  struct Seed {
+    const char* customer;  // empty: walk-in
+    const char* status;
+    const char* payment;
+    const char* device;
+    const char* issue;
+    double cost;
+  };
+  // Oldest first: REP-0001 ... REP-0030.
+  const Seed seeds[] = {
+      {"cust-demo-3", "delivered", "paid", "Galaxy S21", "Battery drains fast", 8500},
+      {"cust-demo-4", "completed", "paid", "Dell Inspiron 15", "Keyboard not working", 12000},
+      {"", "cancelled", "unpaid", "Nokia 3310", "Will not power on", 1500},
+      {"cust-demo-5", "returned", "partial", "iPad Air", "Charging port loose", 6500},
+      {"cust-demo-1", "delivered", "paid", "iPhone 11", "Cracked back glass", 9000},
+      {"cust-demo-6", "repaired", "paid", "HP Pavilion", "Fan noise", 4500},
+      {"cust-demo-7", "ready_for_pickup", "partial", "Redmi Note 10", "Camera blurry", 5200},
+      {"cust-demo-8", "waiting_for_parts", "unpaid", "MacBook Air", "Screen flicker", 45000},
+      {"cust-demo-9", "in_progress", "partial", "Pixel 6", "No signal", 7000},
+      {"cust-demo-2", "diagnosing", "unpaid", "Lenovo ThinkPad", "Boot loop", 3000},
+      {"cust-demo-10", "sent_to_workshop", "partial", "Galaxy Tab S7", "Touch not responding", 11000},
+      {"cust-demo-3", "received", "unpaid", "Huawei P30", "Speaker crackle", 3500},
+      {"", "repaired", "paid", "Sony Headphones", "Left side silent", 2800},
+      {"cust-demo-4", "in_progress", "unpaid", "Asus ROG", "Overheating", 15000},
+      {"cust-demo-5", "workshop_received", "partial", "iPhone 13", "Face ID failure", 18000},
+      {"cust-demo-6", "received", "unpaid", "Vivo Y20", "Water damage", 6000},
+      {"cust-demo-7", "returned", "paid", "Oppo A74", "Software update", 2000},
+      {"cust-demo-8", "diagnosing", "unpaid", "Acer Aspire", "Hinge broken", 5500},
+      {"cust-demo-9", "cancelled", "unpaid", "Galaxy A52", "Screen dead", 0},
+      {"cust-demo-1", "in_progress", "partial", "Apple Watch", "Strap lug broken", 4000},
+      {"cust-demo-2", "sent_to_workshop", "unpaid", "Surface Pro", "Pen not pairing", 9500},
+      {"cust-demo-10", "ready_for_pickup", "paid", "OnePlus 9", "Battery swelling", 7500},
+      {"cust-demo-3", "repaired", "partial", "Kindle", "Frozen screen", 3200},
+      {"cust-demo-4", "workshop_received", "unpaid", "iMac", "No display", 28000},
+      {"cust-demo-5", "received", "partial", "Galaxy Watch", "Will not charge", 2500},
+      {"cust-demo-6", "diagnosing", "unpaid", "Xperia 5", "Mic not working", 4200},
+      {"cust-demo-7", "waiting_for_parts", "partial", "iPhone XR", "Back camera", 8800},
+      {"cust-demo-8", "in_progress", "paid", "Realme 8", "Charging slow", 3000},
+      {"cust-demo-9", "received", "unpaid", "Canon EOS", "Lens error", 12500},
+      {"cust-demo-1", "received", "partial", "iPhone 12", "Screen cracked\nno touch", 0},
+  };
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const int count = static_cast<int>(std::size(seeds));
+  for (int i = 0; i < count; ++i) {
+    const Seed& s = seeds[i];
+    const int n = i + 1;
+    const QString id = QString("rep-demo-%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QDateTime created = now.addSecs(-qint64(count - n) * 36 * 3600 - 600);
+    QJsonArray items;
+    QJsonArray parts;
+    const QString status = QString::fromLatin1(s.status);
+    if (n == count) {
+      // The newest job: three devices, the first with its parts.
+      items.append(repairDevice(id, 1, "iPhone 12", "Screen cracked\nno touch", 3400, "received"));
+      items.append(repairDevice(id, 2, "AirPods", "Left bud silent", 1500, "received"));
+      items.append(repairDevice(id, 3, "Charger", "", 500, "received"));
+      parts.append(QJsonObject{{"_id", id + "-u1"},
+                               {"productId", "prd16"},
+                               {"quantity", 1},
+                               {"unitPrice", 900},
+                               {"discount", 0},
+                               {"discountType", "percentage"},
+                               {"serialNumbers", QJsonArray{}},
+                               {"repairItemId", id + "-d1"}});
+      parts.append(QJsonObject{{"_id", id + "-u2"},
+                               {"productId", "prd17"},
+                               {"quantity", 1},
+                               {"unitPrice", 2500},
+                               {"discount", 0},
+                               {"discountType", "percentage"},
+                               {"serialNumbers", QJsonArray{}},
+                               {"repairItemId", id + "-d1"}});
+    } else {
+      items.append(repairDevice(id, 1, s.device, s.issue, s.cost,
+                                status == QLatin1String("delivered") ? "delivered" : "received"));
+      if (n % 6 == 0) {
+        parts.append(QJsonObject{{"_id", id + "-u1"},
+                                 {"productId", "prd17"},
+                                 {"quantity", 1},
+                                 {"unitPrice", 2500},
+                                 {"discount", 0},
+                                 {"discountType", "percentage"},
+                                 {"serialNumbers", QJsonArray{}}});
+      }
+    }
+    QJsonObject job{{"_id", id},
+                    {"repairNumber", repairNumberText(n)},
+                    {"items", items},
+                    {"usedItems", parts},
+                    {"taxRate", 0},
+                    {"discount", 0},
+                    {"inspectionCharge", n % 4 == 0 ? 500 : 0},
+                    {"isInspectionChargePaid", true},
+                    {"inspectionChargeRefunded", false},
+                    {"advancePayment", 0},
+                    {"totalRefunded", 0},
+                    {"status", status},
+                    {"notes", n % 5 == 0 ? "Customer will call before pickup" : ""},
+                    {"internalNotes", n % 7 == 0 ? "Check warranty seal" : ""},
+                    {"createdBy", "64a000000000000000000001"},
+                    {"isActive", true},
+                    {"isOutsourced", false},
+                    {"outsourceStatus", "NONE"},
+                    {"outsourceCost", 0},
+                    {"outsourcePaymentStatus", "unpaid"},
+                    {"intakeLocationId", kDemoMainBranch},
+                    {"createdAt", created.toString(Qt::ISODateWithMs)},
+                    {"expectedReturnDate", created.addDays(5).toString(Qt::ISODateWithMs)}};
+    if (std::string_view(s.customer).empty()) {
+      job.insert("customerId", QJsonValue());
+    } else {
+      job.insert("customerId", QString::fromLatin1(s.customer));
+    }
+    if (status == QLatin1String("sent_to_workshop") || status == QLatin1String("workshop_received")) {
+      job.insert("currentLocationId", kDemoWorkshop);
+      job.insert("workshopLocationId", kDemoWorkshop);
+    }
+    // The payment state as seeded: the whole bill, part of it or nothing.
+    job = repairWithTotals(job);
+    const double gross = job.value("grossBillable").toDouble();
+    const QString payment = QString::fromLatin1(s.payment);
+    const double paid = payment == QLatin1String("paid") ? gross : payment == QLatin1String("partial") ? gross / 2 : 0;
+    job.insert("paidAmount", paid);
+    job.insert("advancePayment", paid);
+    job.insert("paymentStatus", payment);
+    job.insert("balanceAmount", gross - paid);
+    d.history[id] = QJsonArray{repairHistoryEntry(job, "CREATED", "Repair job received")};
+    d.jobs.append(job);
+  }
+  d.nextNumber = count + 1;
+}
+
+// The values a client sets on create and update; the number, the status and
+// the totals stay the back end's.
+QJsonObject repairApplied(QJsonObject job, const QJsonObject& body) {
+  return withBodyValues(std::move(job), body,
+                        {"customerId",
+                         "warrantyEntitlementId",
+                         "originalSaleType",
+                         "originalSaleId",
+                         "expectedReturnDate",
+                         "items",
+                         "usedItems",
+                         "taxRate",
+                         "discount",
+                         "paidAmount",
+                         "inspectionCharge",
+                         "isInspectionChargePaid",
+                         "advancePayment",
+                         "inspectionChargeRefunded",
+                         "paymentStatus",
+                         "paymentMethod",
+                         "notes",
+                         "internalNotes",
+                         "foreignCurrency",
+                         "exchangeRate",
+                         "foreignGrandTotal",
+                         "status"});
+}
+
+bool repairMatches(const QJsonObject& job, const RecordedRequest& r, const QString& customerName) {
+  const QString payment = r.param("paymentStatus");
+  if (payment == QLatin1String("deactivated")) {
+    if (job.value("isActive").toBool(true)) return false;
+  } else {
+    if (!job.value("isActive").toBool(true)) return false;
+    if (!payment.isEmpty() && job.value("paymentStatus").toString() != payment) return false;
+  }
+  const QString statuses = r.param("status");
+  if (!statuses.isEmpty() && !statuses.split(',').contains(job.value("status").toString())) return false;
+  if (!r.param("customerId").isEmpty() && job.value("customerId").toString() != r.param("customerId")) return false;
+  if (!r.param("productId").isEmpty()) {
+    bool used = false;
+    for (const QJsonValue& v : job.value("usedItems").toArray()) {
+      used = used || v.toObject().value("productId").toString() == r.param("productId");
+    }
+    if (!used) return false;
+  }
+  const QString q = r.param("search").trimmed();
+  if (!q.isEmpty() && !job.value("repairNumber").toString().contains(q, Qt::CaseInsensitive) &&
+      !customerName.contains(q, Qt::CaseInsensitive)) {
+    return false;
+  }
+  // Dates are Sri Lanka calendar days.
+  const QString day = QDateTime::fromString(job.value("createdAt").toString(), Qt::ISODateWithMs)
+                          .toUTC()
+                          .addSecs(19800)
+                          .date()
+                          .toString("yyyy-MM-dd");
+  if (!r.param("dateFrom").isEmpty() && day < r.param("dateFrom")) return false;
+  if (!r.param("dateTo").isEmpty() && day > r.param("dateTo")) return false;
+  return true;
+}
+
+}  // namespace
+
+void installRepairRoutes(TestBackend& backend, DemoStore& store) {
+  DemoStore* s = &store;
+  auto data = std::make_shared<RepairData>();
+  routesRepairsSeed(*data);
+  {
+    std::scoped_lock lock(s->mutex);
+    s->business.insert("repairConfig",
+                       QJsonObject{{"brands", QJsonArray{"Apple", "Samsung", "Dell"}},
+                                   {"issues", QJsonArray{"Broken Screen", "Battery Degradation", "Boot Loop"}},
+                                   {"conditions", QJsonArray{"Scratched", "Like New"}},
+                                   {"accessories", QJsonArray{"Charger", "SIM Tray", "Protective Case"}}});
+  }
+
+  // The customer, the partner's parts and the locations populated, looked up
+  // without the store's lock held.
+  auto populated = [s](QJsonObject job) {
+    if (s->customerById) {
+      const QJsonObject customer = s->customerById(job.value("customerId").toString());
+      if (!customer.isEmpty()) job.insert("customerId", customer);
+    }
+    job.insert("createdBy", QJsonObject{{"_id", "64a000000000000000000001"}, {"fullName", "Demo Owner"}});
+    for (const char* key : {"intakeLocationId", "currentLocationId", "workshopLocationId", "handoverLocationId"}) {
+      const QString id = job.value(key).toString();
+      if (id == kDemoMainBranch) job.insert(key, repairMainBranch());
+      if (id == kDemoWorkshop) job.insert(key, repairWorkshop());
+    }
+    QJsonArray parts;
+    for (const QJsonValue& v : job.value("usedItems").toArray()) {
+      QJsonObject part = v.toObject();
+      const QJsonObject product = repairCatalogueItem(part.value("productId").toString());
+      if (!product.isEmpty()) part.insert("productId", product);
+      parts.append(part);
+    }
+    job.insert("usedItems", parts);
+    return job;
+  };
+  auto customerNameOf = [s](const QJsonObject& job) {
+    if (!s->customerById) return QString();
+    return s->customerById(job.value("customerId").toString()).value("customerName").toString();
+  };
+  auto notFound = [] { return ScriptedResponse::message(404, QStringLiteral("Repair job not found")); };
+  auto idOf = [](const RecordedRequest& r) { return QString::fromStdString(r.pathParams.at("id")); };
+
+  backend.on("GET", "/api/v1/repairs", [s, data, populated, customerNameOf](const RecordedRequest& request) {
+    QList<QJsonObject> all;
+    {
+      std::scoped_lock lock(s->mutex);
+      // Newest first, as the back end lists them.
+      for (const QJsonValue& v : data->jobs) all.prepend(v.toObject());
+    }
+    QList<QJsonObject> found;
+    for (const QJsonObject& job : all) {
+      if (repairMatches(job, request, customerNameOf(job))) found.append(job);
+    }
+    return ScriptedResponse::data(documentPage(std::move(found), request, populated));
+  });
+  backend.on("GET", "/api/v1/repairs/:id", [s, data, populated, notFound, idOf](const RecordedRequest& request) {
+    QJsonObject job;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->jobs, idOf(request));
+      if (i < 0) return notFound();
+      job = data->jobs.at(i).toObject();
+    }
+    return ScriptedResponse::data(populated(job));
+  });
+  backend.on("GET", "/api/v1/repairs/:id/history", [s, data, notFound, idOf](const RecordedRequest& request) {
+    const QString id = idOf(request);
+    std::scoped_lock lock(s->mutex);
+    if (documentIndex(data->jobs, id) < 0) return notFound();
+    QJsonArray newestFirst;
+    for (const QJsonValue& v : data->history.value(id)) newestFirst.prepend(v);
+    return ScriptedResponse::data(newestFirst);
+  });
+  backend.on("POST", "/api/v1/repairs", [s, data, populated](const RecordedRequest& request) {
+    const QJsonObject body = request.json().toObject();
+    if (body.value("items").toArray().isEmpty()) {
+      return ScriptedResponse::message(400, QStringLiteral("A repair job needs at least one item"));
+    }
+    QJsonObject job;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int n = data->nextNumber++;
+      job = repairApplied(QJsonObject{{"_id", demoNewId()},
+                                      {"repairNumber", repairNumberText(n)},
+                                      {"status", "received"},
+                                      {"isActive", true},
+                                      {"isOutsourced", false},
+                                      {"outsourceStatus", "NONE"},
+                                      {"outsourceCost", 0},
+                                      {"outsourcePaymentStatus", "unpaid"},
+                                      {"totalRefunded", 0},
+                                      {"createdBy", "64a000000000000000000001"},
+                                      {"intakeLocationId", kDemoMainBranch},
+                                      {"createdAt", demoNowText()}},
+                          body);
+      job.insert("status", "received");
+      job = repairWithTotals(job);
+      data->jobs.append(job);
+      data->history[job.value("_id").toString()].append(repairHistoryEntry(job, "CREATED", "Repair job received"));
+    }
+    return ScriptedResponse::json(201, QJsonObject{{"success", true}, {"data", populated(job)}});
+  });
+  backend.on("PUT", "/api/v1/repairs/:id", [s, data, populated, notFound, idOf](const RecordedRequest& request) {
+    const QString id = idOf(request);
+    const QJsonObject body = request.json().toObject();
+    QJsonObject job;
+    {
+      std::scoped_lock lock(s->mutex);
+      const int i = documentIndex(data->jobs, id);
+      if (i < 0) return notFound();
+      QJsonObject before = data->jobs.at(i).toObject();
+      before.remove("paymentStatus");
+      job = repairWithTotals(repairApplied(before, body));
+      if (body.contains("paymentStatus")) job.insert("paymentStatus", body.value("paymentStatus"));
+      data->jobs.replace(i, job);
+      data->history[id].append(repairHistoryEntry(job, "UPDATED", "Repair job updated"));
+    }
+    return ScriptedResponse::data(populated(job));
+  });
+  backend.on("DELETE", "/api/v1/repairs/:id", [s, data, notFound, idOf](const RecordedRequest& request) {
+    const QString id = idOf(request);
+    std::scoped_lock lock(s->mutex);
+    const int i = documentIndex(data->jobs, id);
+    if (i < 0) return notFound();
+    QJsonObject job = data->jobs.at(i).toObject();
+    job.insert("isActive", false);
+    data->jobs.replace(i, job);
+    data->history[id].append(repairHistoryEntry(job, "DEACTIVATED", "Repair job deactivated"));
+    return ScriptedResponse::data(QJsonObject{{"_id", id}});
+  });
+  backend.on("POST", "/api/v1/repairs/:id/share", [s, data, notFound, idOf](const RecordedRequest& request) {
+    const QString id = idOf(request);
+    std::scoped_lock lock(s->mutex);
+    if (documentIndex(data->jobs, id) < 0) return notFound();
+    return ScriptedResponse::data(QJsonObject{{"shareUrl", QString("https://share.kavori.app/r/%1").arg(id)}});
+  });
+}
