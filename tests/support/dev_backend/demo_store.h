@@ -58,8 +58,14 @@ struct DemoStore {
   // installAuthRoutes); empty for the demo owner, or without the auth routes.
   // Called without `mutex` held.
   std::function<QJsonObject(const RecordedRequest&)> caller;
-  // The balance of the active bank accounts (set by installCashAccountRoutes).
+  // The business's bank accounts and the balance of the active ones (set and
+  // kept by installCashAccountRoutes).
+  QJsonArray bankAccounts;
   double bankBalance = 0;
+  // A shift of the branch closed with its cash for the owner: the closed shift
+  // with its "safeDropAtClose" (set by installOwnerHandoverRoutes, called by the
+  // drawer's close; none before). Called without `mutex` held.
+  std::function<void(const QString& branch, const QJsonObject& closedShift)> shiftClosedToOwner;
   // The stored customer of an id, empty when there is none (set by
   // installCustomerRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> customerById;
@@ -174,7 +180,13 @@ void installEmployeeRoutes(TestBackend& backend, DemoStore& store);
 // receive by the status rules; dispatch and receipt move the stock table's
 // units and serials (after the catalogue and auth routes).
 void installStockTransferRoutes(TestBackend& backend, DemoStore& store);
+// The bank accounts and each branch's safe with their ledgers (after the drawer
+// routes, whose safe drops the safe holds): see routes_cash_accounts.cpp.
 void installCashAccountRoutes(TestBackend& backend, DemoStore& store);
+// The owner's handovers: two waiting ("OH-0001" from the "Main Branch" safe,
+// "OH-0002" from a "Kandy Workshop" till), two answered, and one more waiting for
+// each custody shift closed to the owner; an answer moves it to the history.
+void installOwnerHandoverRoutes(TestBackend& backend, DemoStore& store);
 // The supplier directory: 45 suppliers (three archived), the paged, searchable
 // list with its totals, one supplier's detail, create, update and delete (into
 // the trash bin, from which a restore brings it back).

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   installLocationRoutes(backend, store);
   installStockTransferRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
   installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
