@@ -172,7 +172,9 @@ TEST(AnalyticsWalkTest, TheOwnerReadsTheHubsPagesNarrowsToAnEmployeeAndOpensTheB
   ASSERT_TRUE(testui::waitUntil(
       [&] {
         branch = flow.currentPage<BranchAnalyticsScreen>();
-        return branch && branch->states()->stateName() == "content";
+        if (!branch || branch->states()->stateName() != "content") return false;
+        auto* name = branch->content()->findChild<QLabel*>(QStringLiteral("branchName"));
+        return name && name->isVisible();
       },
       15000));
   EXPECT_EQ(flow.root->router().location(), "/analytics/branch/" + main->id);

@@ -46,6 +46,7 @@
 #include "support/shell_screen_test.h"
 #include "support/test_auth.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,12 +288,29 @@ TEST_F(AnalyticsPagesTest, FinancialsFiguresPagingReturnSearchAndTargets) {
   PaymentTargetSheet* sheet = shownOverlay<PaymentTargetSheet>();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(host->topPanel()->accessibleName(), "Select Payment Target");
+  const QList<testui::AccessibleNode> tree = testui::accessibleTree(root.get());
+  EXPECT_NE(testui::findNode(tree, QAccessible::Dialog, QStringLiteral("Select Payment Target")), nullptr);
+  EXPECT_NE(testui::findNode(tree, QAccessible::Button, QStringLiteral("View Invoices")), nullptr);
   shot(QStringLiteral("analytics_payment_target_sheet"));
   const QString from = hub()->inputs().dateFrom;
   const QString to = hub()->inputs().dateTo;
   QTest::mouseClick(sheet->entry(QStringLiteral("View Repairs")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return router->location().startsWith(QLatin1String("/repairs")); }));
   EXPECT_EQ(router->location(), "/repairs?paymentStatusFilter=partial&dateFrom=" + from + "&dateTo=" + to);
+
+  // By the keys: the row by Space, "View Invoices" by Enter.
+  router->go(QStringLiteral("/analytics"));
+  ASSERT_TRUE(testui::waitUntil([&] { return (f = inner<FinancialsTab>()) && f->statusRows().size() == 4; }));
+  f->statusRows()[2]->setFocus();
+  QTest::keyClick(f->statusRows()[2], Qt::Key_Space);
+  sheet = shownOverlay<PaymentTargetSheet>();
+  ASSERT_NE(sheet, nullptr);
+  sheet->entry(QStringLiteral("View Invoices"))->setFocus();
+  // The press acts (and closes the sheet): no release follows to the entry.
+  QTest::keyPress(sheet->entry(QStringLiteral("View Invoices")), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location().startsWith(QLatin1String("/documents")); }));
+  EXPECT_EQ(router->location(),
+            "/documents?tab=invoices&dateFrom=" + from + "&dateTo=" + to + "&statusFilter=partially_paid");
 }
 
 // The list's empty and failed states, with the failure's retry; the rows held
@@ -526,6 +544,12 @@ TEST_F(AnalyticsPagesTest, ProfitAndLossStatementBreakdownsChequesAndDonuts) {
   shot(QStringLiteral("analytics_expense_donut_selected"));
   tab->list()->ensureWidgetVisible(statement);
   shot(QStringLiteral("analytics_pl_statement_wide_light"));
+  // The hint keeps its words: under the title when the header cannot hold it.
+  for (DonutCard* donut : {earning->card(), expenses->card()}) {
+    EXPECT_EQ(donut->hint()->fontMetrics().elidedText(donut->hint()->text(), Qt::ElideRight, donut->hint()->width()),
+              donut->hint()->text());
+  }
+  EXPECT_TRUE(earning->card()->hintBelow());
 
   // "Manage" opens the register over the tab; back returns to it.
   QTest::mouseClick(card->manageButton(), Qt::LeftButton);
@@ -574,9 +598,54 @@ TEST_F(AnalyticsPagesTest, CardsAtTheirWidthsAndGates) {
   EXPECT_TRUE(grid->inOneRow());
   EXPECT_EQ(grid->blockTitles(), (QStringList{"POS BILLS STATUS", "INVOICES STATUS"}));
   QTest::mouseClick(statement->line("Expenses"), Qt::LeftButton);
-  QTest::mouseClick(grid->row("INVOICES STATUS", "Voided"), Qt::LeftButton);
+  grid->row("INVOICES STATUS", "Voided")->setFocus();
+  QTest::keyClick(grid->row("INVOICES STATUS", "Voided"), Qt::Key_Return);
   EXPECT_EQ(links, (QStringList{"/expenses?dateFrom=&dateTo=2025-03-31",
                                 "/documents?tab=invoices&statusFilter=deactivated&dateFrom=&dateTo=2025-03-31"}));
+}
+
+// The donuts' inputs: a revenue that sums below zero draws an empty ring whose
+// taps change nothing, its sum in the centre; the expense choice outlives a list
+// of the same length and not one of another.
+TEST_F(AnalyticsPagesTest, DonutsAcrossNewInputs) {
+  QWidget window;
+  auto* col = new QVBoxLayout(&window);
+  auto* earning = new EarningSourcesPieChart(false);
+  auto* expenses = new ExpensesCategoryPieChart(false);
+  col->addWidget(earning);
+  col->addWidget(expenses);
+  window.resize(500, 1200);
+  PLCardData data;
+  data.summary.inventoryRevenue = 100;
+  data.summary.serviceRevenue = -300;
+  earning->setData(data);
+  window.show();
+  settle();
+  EXPECT_TRUE(earning->card()->chartShown());
+  EXPECT_EQ(earning->card()->centreLabel(), "TOTAL REVENUE");
+  EXPECT_EQ(earning->card()->centreAmount(), "-Rs. 200.00");
+  RingChart* ring = earning->card()->ring();
+  const double r = ring->side() / 2.0;
+  QTest::mouseClick(ring, Qt::LeftButton, {}, QPoint(int(RingChart::kBleed + r + 0.8 * r), int(RingChart::kBleed + r)));
+  EXPECT_EQ(earning->selectedIndex(), -1);
+
+  const auto categories = [](QStringList names) {
+    ExpensesCategoryPieChartInputs in;
+    for (const QString& n : names) in.categories.append(PLExpenseCategoryModel{n, 100});
+    in.total = 100.0 * double(names.size());
+    in.currencySymbol = QStringLiteral("Rs.");
+    return in;
+  };
+  expenses->setInputs(categories({"Rent", "Fuel"}));
+  expenses->card()->legendRows().at(1)->setFocus();
+  QTest::keyClick(expenses->card()->legendRows().at(1), Qt::Key_Return);
+  EXPECT_EQ(expenses->selectedIndex(), 1);
+  expenses->setInputs(categories({"Travel", "Water"}));
+  EXPECT_EQ(expenses->selectedIndex(), 1);
+  EXPECT_EQ(expenses->card()->centreLabel(), "WATER");
+  expenses->setInputs(categories({"Travel", "Water", "Power"}));
+  EXPECT_EQ(expenses->selectedIndex(), -1);
+  EXPECT_EQ(expenses->card()->centreLabel(), "TOTAL");
 }
 
 // The branch screen: the report of the preset chosen (the selected chip again
@@ -652,6 +721,13 @@ TEST_F(AnalyticsPagesTest, BranchAnalyticsPresetsFiguresFailureAndStockReport) {
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == QLatin1String("/products/stock-report"); }));
   router->pop();
   ASSERT_TRUE(testui::waitUntil([&] { return router->location() == path; }));
+  // The content stands on the page, not inside the loading view's card.
+  EXPECT_FALSE(screen->states()->isVisibleTo(screen));
+  // Reached without a page below, back leads to the location's own page.
+  auto* back = screen->findChild<QAbstractButton*>(QStringLiteral("appBarBack"));
+  ASSERT_NE(back, nullptr);
+  QTest::mouseClick(back, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return router->location() == "/locations/" + kDemoMainBranch; }));
 
   start(path, 500, 900, true);
   ASSERT_TRUE(testui::waitUntil([&] {

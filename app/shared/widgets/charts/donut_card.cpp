@@ -165,13 +165,19 @@ DonutCard::DonutCard(DonutCardLook look, QWidget* parent) : QWidget(parent), m_l
   m_headRow->setSpacing(8);
   TextStyle title = AppTextStyles::bodySmall(dark, true).withSize(11).withWeight(800);
   title.letterSpacing = 0.8;
-  QLabel* titleLabel = PanelParts::label(m_look.title, title, card);
-  titleLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  m_headRow->addWidget(titleLabel);
+  m_title = PanelParts::label(m_look.title, title, card);
+  m_title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  m_headRow->addWidget(m_title);
   m_hint = donutCardText(m_look.hint, AppTextStyles::bodySmall(dark, true).withSize(10), card, Qt::AlignRight);
   m_hint->setObjectName(QStringLiteral("donutHint"));
   m_headRow->addWidget(m_hint, 1);
-  m_column->addLayout(m_headRow);
+  auto* head = new QVBoxLayout;
+  head->setSpacing(4);
+  head->addLayout(m_headRow);
+  m_hintRow = new QHBoxLayout;
+  m_hintRow->setContentsMargins(0, 0, 0, 0);
+  head->addLayout(m_hintRow);
+  m_column->addLayout(head);
 
   m_chartArea = new QWidget(card);
   m_chartLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_chartArea);
@@ -207,6 +213,7 @@ void DonutCard::setBadge(QWidget* badge) {
   if (!badge) return;
   badge->setParent(m_hint->parentWidget());
   m_headRow->insertWidget(1, badge);
+  placeHint(std::max(0, width() - 2 * kDonutCardPadding - 2));
 }
 
 void DonutCard::setContent(QList<DonutCardItem> items, QList<int> drawn, double whole, double total,
@@ -301,8 +308,31 @@ void DonutCard::buildLegend() {
   }
 }
 
+// The hint keeps its words: when the title, the badge and the hint do not fit
+// on one line, the hint goes under the title.
+void DonutCard::placeHint(double available) {
+  const int spacing = m_headRow->spacing();
+  int need = m_title->sizeHint().width() + spacing + m_hint->fontMetrics().horizontalAdvance(m_look.hint) + 4;
+  if (m_badge) need += m_badge->sizeHint().width() + spacing;
+  const bool below = need > available;
+  if (below == m_hintBelow) return;
+  m_hintBelow = below;
+  if (below) {
+    m_headRow->removeWidget(m_hint);
+    m_headRow->addStretch(1);
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_hintRow->addWidget(m_hint, 1);
+  } else {
+    m_hintRow->removeWidget(m_hint);
+    delete m_headRow->takeAt(m_headRow->count() - 1);  // the stretch
+    m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_headRow->addWidget(m_hint, 1);
+  }
+}
+
 void DonutCard::relayout() {
   const double available = std::max(0, width() - 2 * kDonutCardPadding - 2);
+  placeHint(available);
   const bool wide = DonutRing::isWide(available, m_look.wideFrom);
   m_ring->setSide(int(DonutRing::side(available, m_look.wideFrom, m_look.wideCap)));
   if (wide == m_wide && m_placed) return;

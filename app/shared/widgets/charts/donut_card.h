@@ -71,6 +71,8 @@ class DonutCard : public QWidget {
   [[nodiscard]] RingChart* ring() const { return m_ring; }
   [[nodiscard]] QList<QWidget*> legendRows() const { return m_rows; }
   [[nodiscard]] QLabel* hint() const { return m_hint; }
+  // Whether the hint stands under the title (the header's line cannot hold it whole).
+  [[nodiscard]] bool hintBelow() const { return m_hintBelow; }
   [[nodiscard]] QString centreLabel() const;
   [[nodiscard]] QString centreAmount() const;
   // The ring's selected segment (a position in `drawn`), -1 for none.
@@ -88,6 +90,7 @@ class DonutCard : public QWidget {
   void showSelection();
   void buildLegend();
   void relayout();
+  void placeHint(double available);
 
   DonutCardLook m_look;
   QList<DonutCardItem> m_items;
@@ -100,7 +103,10 @@ class DonutCard : public QWidget {
   bool m_placed = false;
   QVBoxLayout* m_column;
   QBoxLayout* m_headRow;
+  QHBoxLayout* m_hintRow;
+  QLabel* m_title;
   QLabel* m_hint;
+  bool m_hintBelow = false;
   QWidget* m_badge = nullptr;
   QWidget* m_chartArea;
   QBoxLayout* m_chartLayout;

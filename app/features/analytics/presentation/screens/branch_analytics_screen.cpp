@@ -15,6 +15,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/responsive_layout.h"
+#include "core/widgets/app_bar_leading.h"
 #include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/card.h"
@@ -71,6 +72,19 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   CustomAppBarOptions bar;
   bar.title = QStringLiteral("Branch Analytics");
   bar.showNetworkIndicator = false;
+  // Back: down the page stack, else to the location the report is about.
+  const QPointer<BranchAnalyticsScreen> self(this);
+  bar.leading = makeAppBarElement([self]() -> QWidget* {
+    if (!self) return nullptr;
+    return AppBarLeading::build(self.data(), std::nullopt, [self] {
+      if (!self) return;
+      if (self->m_router.canPop()) {
+        (void)self->m_router.maybePop();
+      } else {
+        self->m_router.go(QStringLiteral("/locations/") + self->m_locationId);
+      }
+    });
+  });
   layout->addWidget(new CustomAppBar(container, bar, this));
 
   auto* scroll = new QScrollArea(this);
@@ -97,7 +111,6 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   filter->addWidget(new MouseHorizontalScroll(chipRow, {}, body), 1);
   col->addLayout(filter);
 
-  const QPointer<BranchAnalyticsScreen> self(this);
   AsyncView::Options states;
   states.isDark = m_dark;
   states.loadingName = QStringLiteral("Loading branch analytics");
@@ -114,18 +127,22 @@ BranchAnalyticsScreen::BranchAnalyticsScreen(ProviderContainer& container, AppRo
   states.retryObjectName = QStringLiteral("branchAnalyticsRetry");
   m_states = new AsyncView(std::move(states), body);
   m_states->setMinimumHeight(280);
-  auto* stateCard = Card::location(m_dark, body);
-  auto* stateCol = new QVBoxLayout(stateCard);
+  m_stateCard = Card::location(m_dark, body);
+  auto* stateCol = new QVBoxLayout(m_stateCard);
   stateCol->setContentsMargins(0, 0, 0, 0);
   stateCol->addWidget(m_states);
-  m_content = new QWidget;
+  m_content = new QWidget(body);
   m_content->setObjectName(QStringLiteral("branchAnalyticsContent"));
   m_contentColumn = new QVBoxLayout(m_content);
   m_contentColumn->setContentsMargins(0, 0, 0, 0);
   m_contentColumn->setSpacing(16);
-  m_states->setContentPage(m_content);
-  col->addWidget(stateCard);
+  m_content->hide();
+  // The stack's own content page stays empty: the content stands under the card.
+  m_states->setContentPage(new QWidget);
+  col->addWidget(m_stateCard);
+  col->addWidget(m_content);
   col->addStretch(1);
+  m_body = body;
 
   ResponsiveContentOptions width;
   width.maxWidth = kBranchMaxWidth;
@@ -203,11 +220,14 @@ QStringList BranchAnalyticsScreen::figureTitles() const { return m_titles; }
 
 void BranchAnalyticsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if ((m_content->width() > kBranchOneRowFrom) != m_oneRow) scheduleRender();
+  if ((m_body->width() > kBranchOneRowFrom) != m_oneRow) scheduleRender();
 }
 
 void BranchAnalyticsScreen::render() {
   const LocationRevenueState& state = m_container.read(locationRevenueProvider(m_locationId)).state();
+  const bool shown = !state.isLoading && !state.errorMessage;
+  m_stateCard->setVisible(!shown);
+  m_content->setVisible(shown);
   if (state.isLoading) {
     m_states->showLoading();
     return;
@@ -254,7 +274,7 @@ void BranchAnalyticsScreen::render() {
   m_contentColumn->addWidget(header);
 
   // The key figures: one row above 720 pixels with the wide texts, else two by two.
-  m_oneRow = m_content->width() > kBranchOneRowFrom;
+  m_oneRow = m_body->width() > kBranchOneRowFrom;
   const bool profit = d.grossProfit >= 0;
   const struct {
     QString value;

@@ -61,6 +61,9 @@ class BranchAnalyticsScreen : public QWidget {
   bool m_renderQueued = false;
   QHBoxLayout* m_chips;
   AsyncView* m_states;
+  // The loading and error views stand on a card; the content on the page.
+  QWidget* m_stateCard = nullptr;
+  QWidget* m_body = nullptr;
   QWidget* m_content = nullptr;
   QVBoxLayout* m_contentColumn = nullptr;
   FitListView* m_timeline = nullptr;
