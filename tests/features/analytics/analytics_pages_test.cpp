@@ -267,9 +267,15 @@ TEST_F(AnalyticsPagesTest, FinancialsFiguresPagingReturnSearchAndTargets) {
   ASSERT_TRUE(testui::waitUntil([&] { return invoiceGets().size() > asked && f->model()->recordCount() == 20; }));
   EXPECT_EQ(invoiceGets().back().param("page"), "1");
 
-  // Three keys within 500 ms: one search, with all three.
+  // Three keys within 500 ms: one search, with all three; the text and the
+  // pending search outlive a visit to another page.
   QTest::keyClicks(f->searchBar()->lineEdit(), QStringLiteral("INV"));
-  manualClock().advance(499ms);
+  manualClock().advance(250ms);
+  showInner(1);
+  showInner(0);
+  EXPECT_EQ(inner<FinancialsTab>(), f);
+  EXPECT_EQ(f->searchBar()->lineEdit()->text(), "INV");
+  manualClock().advance(249ms);
   settle();
   EXPECT_FALSE(invoiceGets().back().param("search") == "INV");
   manualClock().advance(1ms);
