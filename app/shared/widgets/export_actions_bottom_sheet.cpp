@@ -8,6 +8,7 @@
 #include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +26,14 @@ MenuCard::MenuCard(LineIcon icon, const QColor& color, const QString& title, boo
 }
 
 QSize MenuCard::sizeHint() const { return {320, 60}; }
+
+void MenuCard::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
 
 void MenuCard::paintEvent(QPaintEvent*) {
   QPainter p(this);

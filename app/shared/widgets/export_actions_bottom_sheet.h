@@ -24,6 +24,8 @@ class MenuCard : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Return and Enter press it as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   LineIcon m_icon;
