@@ -142,7 +142,11 @@ void ResponsiveContentWrapper::resizeEvent(QResizeEvent* event) {
 }
 
 bool ResponsiveContentWrapper::event(QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest) place();
+  if (event->type() == QEvent::LayoutRequest) {
+    place();
+    // The child's size changed: whoever sizes the wrapper (a scroll area) asks again.
+    updateGeometry();
+  }
   return QWidget::event(event);
 }
 
