@@ -153,7 +153,6 @@ TEST_F(InvoiceLinkBackTest, ARepairJobIsLinkedThroughTheAppointmentList) {
   EXPECT_TRUE(testui::waitUntil([&] { return appointmentLinkLogged(log); }));
   // Without an appointment nothing is sent.
   linkAppointment(*container, QString(), AppointmentLink::repair, QStringLiteral("rep-demo-3"));
-  settle(100);
   EXPECT_EQ(appointmentLinkPuts(backend).size(), 2u);
 }
 

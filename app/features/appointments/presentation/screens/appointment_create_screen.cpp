@@ -244,8 +244,9 @@ void AppointmentCreateScreen::buildForm() {
   connect(time, &QAbstractButton::clicked, this, [this] { pickTime(); });
   m_date = date;
   m_time = time;
-  pair->addWidget(m_date, 1);
-  pair->addWidget(m_time, 1);
+  // The date is the longer text: it takes the larger share of a narrow row.
+  pair->addWidget(m_date, 3);
+  pair->addWidget(m_time, 2);
   whenCol->addLayout(pair);
   ChoiceFormField::Options duration;
   duration.label = QStringLiteral("Duration");
