@@ -133,7 +133,7 @@ TEST(GrnsWalkTest, TheOwnerFiltersTheListAndApprovesTheWaitingNote) {
   EXPECT_EQ(flow->backend.requestsTo("GET", "/api/v1/grns/pending-approvals").back().query, "page=1&limit=20");
   for (const char* text : {"PENDING REVIEW", "Rs. 1,234.50", "Supplier: Demo Supplies", "Submitted by Saman Kumara (",
                            "Cash Drawer Payout: Rs. 12.50"}) {
-    EXPECT_TRUE(grnsWalkCardSays(queue, QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(testui::waitUntil([&] { return grnsWalkCardSays(queue, QString::fromUtf8(text)); })) << text;
   }
   testui::saveRestingScreenshot(flow->root, QStringLiteral("grns_walk_queue"));
 

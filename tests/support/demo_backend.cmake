@@ -18,7 +18,9 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/drawer_audit_demo.h ${_db}/dev_backend/drawer_audit_demo.cpp
   ${_db}/dev_backend/routes_locations.cpp
   ${_db}/dev_backend/routes_employees.cpp
+  ${_db}/dev_backend/routes_stock_transfers.cpp
   ${_db}/dev_backend/routes_cash_accounts.cpp
+  ${_db}/dev_backend/routes_owner_handovers.cpp
   ${_db}/dev_backend/routes_vendors.cpp
   ${_db}/dev_backend/routes_grns.cpp
   ${_db}/dev_backend/routes_rooms.cpp

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_colors.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -725,6 +726,58 @@ QIcon LineIcons::icon(LineIcon icon, const QColor& color, int size) {
   paint(p, icon, QRectF(0, 0, size, size), color);
   p.end();
   return QIcon(pm);
+}
+
+namespace {
+
+struct LineIconKey {
+  int icon;
+  int width;
+  int height;
+  qreal dpr;
+  QRgb color;
+  bool operator==(const LineIconKey&) const = default;
+};
+
+size_t qHash(const LineIconKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.icon, k.width, k.height, k.dpr, k.color);
+}
+
+bool lineIconWhole(qreal v) { return std::abs(v - std::round(v)) < 1e-9; }
+
+// A few icons in a few colours and sizes per list; the bound keeps a long
+// session's odd ones from piling up.
+constexpr int kLineIconCacheEntries = 256;
+
+}  // namespace
+
+void LineIcons::paintCached(QPainter& p, LineIcon icon, const QRect& box, const QColor& color) {
+  const QPaintDevice* device = p.device();
+  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+  const QTransform& t = p.worldTransform();
+  const bool wholePixels = t.type() <= QTransform::TxTranslate && lineIconWhole(t.dx() * dpr) &&
+                           lineIconWhole(t.dy() * dpr) && lineIconWhole(box.left() * dpr) &&
+                           lineIconWhole(box.top() * dpr);
+  if (!wholePixels || box.isEmpty() || p.opacity() < 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    paint(p, icon, QRectF(box), color);
+    return;
+  }
+  static QHash<LineIconKey, QPixmap> pixmaps;
+  const LineIconKey key{int(icon), box.width(), box.height(), dpr, color.rgba()};
+  auto it = pixmaps.constFind(key);
+  if (it == pixmaps.constEnd()) {
+    QPixmap pixmap(QSize(int(std::lround(box.width() * dpr)), int(std::lround(box.height() * dpr))));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter q(&pixmap);
+      paint(q, icon, QRectF(0, 0, box.width(), box.height()), color);
+    }
+    if (pixmaps.size() >= kLineIconCacheEntries) pixmaps.clear();
+    it = pixmaps.insert(key, pixmap);
+  }
+  p.drawPixmap(box.topLeft(), *it);
 }
 
 IconView::IconView(LineIcon icon, const QColor& color, int size, QWidget* parent)

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   installCatalogueRoutes(backend, store);
   installDrawerRoutes(backend, store);
   installLocationRoutes(backend, store);
+  installStockTransferRoutes(backend, store);
   installCashAccountRoutes(backend, store);
+  installOwnerHandoverRoutes(backend, store);
   installVendorRoutes(backend, store);
   installGrnRoutes(backend, store);
   installRoomRoutes(backend, store);
