@@ -87,31 +87,37 @@ void MenuCard::paintEvent(QPaintEvent*) {
                    PanelParts::mutedText(m_dark));
 }
 
-ExportActionsBottomSheet::ExportActionsBottomSheet(const QString& subtitle, bool offersPdfToChat, bool dark)
-    : SurfacePanel(PanelParts::surface(dark), 24, true) {
-  setObjectName(QStringLiteral("exportActionsBottomSheet"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(20, 10, 20, 22);
-  col->setSpacing(10);
+QLabel* addShareSheetHeader(QWidget* sheet, QVBoxLayout* col, const QString& title, const QString& subtitle,
+                            bool dark) {
   auto* handleRow = new QHBoxLayout;
   handleRow->addStretch();
-  handleRow->addWidget(new DragHandle(dark, this));
+  handleRow->addWidget(new DragHandle(dark, sheet));
   handleRow->addStretch();
   col->addLayout(handleRow);
 
   auto* head = new QHBoxLayout;
   head->setSpacing(12);
   head->addWidget(
-      new IconBadge(LineIcon::share, Tokens::light().brand, PanelParts::fieldFill(dark), 40, 20, false, this));
+      new IconBadge(LineIcon::share, Tokens::light().brand, PanelParts::fieldFill(dark), 40, 20, false, sheet));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(PanelParts::label(QStringLiteral("Export & Share"), AppTextStyles::h3(dark), this));
-  QLabel* sub = PanelParts::label(subtitle, AppTextStyles::bodyMedium(dark, true), this);
-  sub->setObjectName(QStringLiteral("exportSheetSubtitle"));
+  titles->addWidget(PanelParts::label(title, AppTextStyles::h3(dark), sheet));
+  QLabel* sub = PanelParts::label(subtitle, AppTextStyles::bodyMedium(dark, true), sheet);
   titles->addWidget(sub);
   head->addLayout(titles, 1);
   col->addLayout(head);
-  col->addWidget(PanelParts::divider(dark, this));
+  col->addWidget(PanelParts::divider(dark, sheet));
+  return sub;
+}
+
+ExportActionsBottomSheet::ExportActionsBottomSheet(const QString& subtitle, bool offersPdfToChat, bool dark)
+    : SurfacePanel(PanelParts::surface(dark), 24, true) {
+  setObjectName(QStringLiteral("exportActionsBottomSheet"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(20, 10, 20, 22);
+  col->setSpacing(10);
+  addShareSheetHeader(this, col, QStringLiteral("Export & Share"), subtitle, dark)
+      ->setObjectName(QStringLiteral("exportSheetSubtitle"));
 
   const auto section = [&](const QString& text) {
     col->addSpacing(4);

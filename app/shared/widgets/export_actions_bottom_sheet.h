@@ -13,6 +13,9 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
+class QVBoxLayout;
+
 enum class ExportAction { exportPdf, pdfToChat, pdfToOtherApps, linkToChat, linkToOtherApps };
 
 // One entry: a bordered tile with the icon on a tinted circle, the title (with
@@ -40,6 +43,11 @@ class MenuCard : public QAbstractButton {
   bool m_dark;
   QString m_subtitle;
 };
+
+// The top of a share sheet, added to its column: the drag handle, the share
+// badge with the title over the muted subtitle (returned), and a divider.
+QLabel* addShareSheetHeader(QWidget* sheet, QVBoxLayout* col, const QString& title, const QString& subtitle,
+                            bool isDark);
 
 class ExportActionsBottomSheet : public SurfacePanel {
  public:

@@ -108,6 +108,13 @@ TEST_F(AppointmentDetailTest, EachStatusOffersItsMovesOnly) {
                         {"cancelled", {}},
                         {"no_show", {}},
                         {"pending", {}}};
+  // Its change log: one entry.
+  backend.onJson("GET", "/api/v1/appointments/:id/history", 200,
+                 QJsonObject{{"data", QJsonArray{QJsonObject{{"_id", "h1"},
+                                                             {"action", "CREATED"},
+                                                             {"details", "Appointment created"},
+                                                             {"userId", QJsonObject{{"fullName", "Demo Owner"}}},
+                                                             {"createdAt", "2025-03-10T04:45:00.000Z"}}}}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     serve(QJsonObject{{"_id", "apt-x"},
@@ -216,6 +223,11 @@ TEST_F(AppointmentDetailTest, LinksTilesTimesAndDeletion) {
   EXPECT_TRUE(testui::showsLabel(dialog, QStringLiteral("Are you sure you want to delete this appointment?")));
   testui::saveRestingScreenshot(root.get(), QStringLiteral("appointment_detail_delete_dialog"));
   QTest::mouseClick(testui::visibleButton(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() == nullptr; }));
+  // Escape answers as "Cancel" does.
+  tapTrash();
+  ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() != nullptr; }));
+  QTest::keyClick(host->topPanel(), Qt::Key_Escape);
   ASSERT_TRUE(testui::waitUntil([&] { return host->topContent() == nullptr; }));
   EXPECT_TRUE(backend.requestsTo("DELETE", "/api/v1/appointments/apt-y").empty());
   tapTrash();

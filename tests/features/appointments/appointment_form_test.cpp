@@ -23,6 +23,7 @@
 #include "support/shell_screen_test.h"
 #include "support/walk_steps.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
@@ -157,6 +158,26 @@ TEST_F(AppointmentFormTest, ACustomerOutsideTheFirstPageIsNotPreselectedAndTheWi
   EXPECT_FALSE(form()->showsTwoColumns());
   root->resize(800, 900);
   ASSERT_TRUE(testui::waitUntil([&] { return form()->showsTwoColumns(); }));
+
+  // Tab follows the reading order over both columns: the details, the day and
+  // time, the choices, the customer card, the notes, the button.
+  {
+    AppointmentCreateScreen* f = form();
+    BookingCustomerCard* card = f->customerCard();
+    QList<QWidget*> expected{
+        f->titleField()->input(), f->descriptionField()->input(),     f->dateField(),
+        f->timeField(),           f->durationChoice()->focusTarget(), f->typeChoice()->focusTarget(),
+        card->newButton(),        card->searchBar()->lineEdit()};
+    for (QAbstractButton* row : card->rows()) expected << row;
+    expected << f->notesField()->input() << f->submitButton();
+    f->titleField()->input()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> reached{QApplication::focusWidget()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached, expected);
+  }
 
   // A search that finds nobody says so; a pick, then "Clear", come back to the search.
   BookingCustomerCard* card = form()->customerCard();

@@ -120,6 +120,14 @@ TEST_F(AppointmentShareTest, TheSheetThenWhatsAppWithTheChatNumber) {
   for (MenuCard* card : sheet->cards()) titles << card->text();
   EXPECT_EQ(titles, (QStringList{"Share Link via WhatsApp", "Share Link (Other Apps)"}));
   testui::saveRestingScreenshot(root.get(), QStringLiteral("appointment_share_sheet_light"));
+  // Escape closes the sheet with no share; the action opens it again.
+  QTest::keyClick(host->topPanel(), Qt::Key_Escape);
+  ASSERT_TRUE(testui::waitUntil([&] { return overlay<AppointmentShareSheet>() == nullptr; }));
+  EXPECT_EQ(sharePosts(), 0u);
+  ASSERT_TRUE(testui::waitUntil(
+      [&] { return (share = testui::namedButton(router->currentPage(), "Share Appointment")) != nullptr; }));
+  QTest::mouseClick(share, Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return (sheet = overlay<AppointmentShareSheet>()) != nullptr; }));
 
   QTest::mouseClick(sheet->card(QStringLiteral("Share Link via WhatsApp")), Qt::LeftButton);
   PhoneInputDialog* dialog = phoneDialog();
@@ -165,12 +173,12 @@ TEST_F(AppointmentShareTest, ATextMessageGoesToTheShareSheetWhenNoAppTakesIt) {
   EXPECT_EQ(shared.anchor.width, detail()->width());
   ASSERT_TRUE(testui::waitUntil([&] { return busy == std::vector<bool>{true, false}; }));
 
-  // A cancelled dialog: a link was made, the busy view is cleared, no toast.
+  // A dialog closed by Escape: a link was made, the busy view is cleared, no toast.
   AppToast::dismiss();
   startShare(ShareMode::whatsapp);
   dialog = phoneDialog();
   ASSERT_NE(dialog, nullptr);
-  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  QTest::keyClick(host->topPanel(), Qt::Key_Escape);
   ASSERT_TRUE(testui::waitUntil([&] { return busy.size() == 4u && !busy.back(); }));
   EXPECT_EQ(sharePosts(), 2u);
   EXPECT_EQ(AppToast::current(), nullptr);

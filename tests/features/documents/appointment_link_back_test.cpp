@@ -119,7 +119,9 @@ TEST_F(QuotationLinkBackTest, ANewQuotationIsLinkedAndAnEditIsNot) {
     EXPECT_EQ(appointmentLinkPuts(backend).back().body,
               R"({"linkedQuotationId":")" + preview()->savedQuotation()->id.toStdString() + R"("})");
     EXPECT_TRUE(appointmentLinkAfter(backend, "/api/v1/quotations"));
-    if (linkFails) EXPECT_TRUE(testui::waitUntil([&] { return appointmentLinkLogged(log); }));
+    if (linkFails) {
+      EXPECT_TRUE(testui::waitUntil([&] { return appointmentLinkLogged(log); }));
+    }
   }
 
   start(QStringLiteral("/customers"));

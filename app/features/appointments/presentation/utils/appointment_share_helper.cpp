@@ -26,26 +26,8 @@ AppointmentShareSheet::AppointmentShareSheet(const QString& appointmentNumber, b
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 10, 20, 22);
   col->setSpacing(10);
-  auto* handleRow = new QHBoxLayout;
-  handleRow->addStretch();
-  handleRow->addWidget(new DragHandle(dark, this));
-  handleRow->addStretch();
-  col->addLayout(handleRow);
-
-  auto* head = new QHBoxLayout;
-  head->setSpacing(12);
-  const QColor brand = Tokens::of(dark).brand;
-  head->addWidget(
-      new IconBadge(LineIcon::share, brand, Tokens::withAlpha(brand, dark ? 0.25 : 0.10), 40, 20, false, this));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  titles->addWidget(PanelParts::label(QStringLiteral("Share Appointment"), AppTextStyles::h3(dark), this));
-  QLabel* number = PanelParts::label(appointmentNumber, AppTextStyles::bodyMedium(dark, true), this);
-  number->setObjectName(QStringLiteral("shareSheetNumber"));
-  titles->addWidget(number);
-  head->addLayout(titles, 1);
-  col->addLayout(head);
-  col->addWidget(PanelParts::divider(dark, this));
+  addShareSheetHeader(this, col, QStringLiteral("Share Appointment"), appointmentNumber, dark)
+      ->setObjectName(QStringLiteral("shareSheetNumber"));
   col->addSpacing(4);
   col->addWidget(PanelParts::label(QStringLiteral("SHARE ONLINE LINKS"),
                                    AppTextStyles::bodySmall(dark, true).withWeight(700), this));
