@@ -1,9 +1,9 @@
 #pragma once
 
 // A yes-or-no question on the overlay host: its title (in a colour of its own
-// when given), the text, "Cancel" and the confirming button in its colour. The
-// answer is true only for the confirming button; "Cancel", Escape and a click
-// outside answer false.
+// when given), the text, "Cancel" (or the given word) and the confirming button
+// in its colour. The answer is true only for the confirming button; "Cancel",
+// Escape and a click outside answer false.
 
 #include <QColor>
 #include <QCoroTask>
@@ -20,6 +20,7 @@ struct YesNoQuestion {
   QColor confirmColor;
   std::optional<QColor> titleColor;
   QString objectName;
+  QString cancel = QStringLiteral("Cancel");
 };
 
 namespace QuestionDialog {

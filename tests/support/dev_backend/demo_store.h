@@ -112,6 +112,10 @@ struct DemoStore {
   // The catalogue item of an id, empty when there is none (set by
   // installCatalogueRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> productById;
+  // The records of an area by kind ("invoices", "customers", "products",
+  // "employees", "transfers"), as the reports read them; each set by its area's
+  // routes. Called without `mutex` held.
+  std::map<QString, std::function<QJsonArray()>> records;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -197,9 +201,11 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
 // "grn1" on, over the last 60 days), the filtered, sorted and paged list with
 // the totals of the filtered set, one note, create ("GRN-0031" on), update and
-// delete, the pending queue, approve and reject (approvers only) and the
-// approval log. Suppliers are populated through vendorById (after the vendor
-// routes), locations from the seeded branches.
+// delete, the notes text, submission with its settlement (posted at once for
+// approvers), the pending queue, approve and reject (approvers only), the
+// approval log and the supplier payments ("PAY-0001" on: list, record, change,
+// void). Suppliers are populated through vendorById (after the vendor routes),
+// locations from the seeded branches.
 void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
@@ -250,3 +256,11 @@ void installDashboardRoutes(TestBackend& backend, DemoStore& store);
 // (after the point-of-sale, invoice and quotation routes), and
 // GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
 void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);
+// The text messages: the monthly quota (85 of 100 used), the switches and the
+// seven templates as the client changes them, 45 logged messages newest first.
+void installSmsRoutes(TestBackend& backend, DemoStore& store);
+// The reports centre: the catalogue (17 reports and one of another category),
+// one page of 50 of a report's rows from the demo's records under the filters,
+// with its summary, and the export as a PDF or an Excel file; a report the
+// caller may not see is refused with 403 (after the records' areas).
+void installReportRoutes(TestBackend& backend, DemoStore& store);
