@@ -78,6 +78,9 @@ struct DemoStore {
   // Called without `mutex` held.
   std::function<QJsonArray()> invoices;
   std::function<QJsonArray()> quotations;
+  // The stored repair jobs, oldest first (set by installRepairRoutes). Called
+  // without `mutex` held.
+  std::function<QJsonArray()> repairs;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
