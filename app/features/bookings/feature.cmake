@@ -1,6 +1,7 @@
-# Bookings with the hotel rooms: the room record, the room client and the room
-# list and grid holders (no widgets: the booking form and the front desk read
-# them); above them, the room screens, the available-room picker and the
+# Bookings with the hotel rooms: the booking and room records, their clients,
+# the shared booking list and the room list and grid holders (no widgets: the
+# customer page, the home page, the booking form and the front desk read them);
+# above them, the bookings and room screens, the available-room picker and the
 # display helpers of rooms and bookings.
 set(_bookings "${CMAKE_CURRENT_LIST_DIR}")
 kavori_add_library(kavori_feature_bookings_records
@@ -10,7 +11,13 @@ kavori_add_library(kavori_feature_bookings_records
     ${_bookings}/data/repositories/room_repository.h ${_bookings}/data/repositories/room_repository.cpp
     ${_bookings}/presentation/providers/room_provider.h ${_bookings}/presentation/providers/room_provider.cpp
     ${_bookings}/presentation/providers/room_grid_provider.h ${_bookings}/presentation/providers/room_grid_provider.cpp
-  LIBS kavori_core)
+    ${_bookings}/data/models/booking_model.h ${_bookings}/data/models/booking_model.cpp
+    ${_bookings}/data/models/booking_fields.h
+    ${_bookings}/domain/booking_repository.h
+    ${_bookings}/data/repositories/booking_repository_impl.h
+    ${_bookings}/data/repositories/booking_repository_impl.cpp
+    ${_bookings}/presentation/providers/booking_provider.h ${_bookings}/presentation/providers/booking_provider.cpp
+  LIBS kavori_core kavori_shared kavori_feature_customers_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_bookings_records)
 
 kavori_add_library(kavori_feature_bookings GUI

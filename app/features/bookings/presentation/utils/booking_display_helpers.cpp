@@ -4,6 +4,37 @@
 
 namespace bookings {
 
+QColor statusColor(const QString& status) {
+  if (status == QLatin1String("confirmed")) return AccentColors::kTeal;
+  if (status == QLatin1String("completed")) return AccentColors::kSky;
+  if (status == QLatin1String("cancelled")) return AccentColors::kRed;
+  if (status == QLatin1String("no_show")) return AccentColors::kDeepOrange;
+  if (status == QLatin1String("checked_in")) return AccentColors::kBookingCheckedIn;
+  if (status == QLatin1String("checked_out")) return AccentColors::kBlueGrey;
+  return AccentColors::kBookingScheduled;
+}
+
+QString statusLabel(const QString& status) {
+  if (status.isEmpty()) return status;
+  QString rest = status.mid(1);
+  rest.replace(QLatin1Char('_'), QLatin1Char(' '));
+  return status.left(1).toUpper() + rest;
+}
+
+QString categoryLabel(const QString& category) {
+  QStringList parts = category.split(QLatin1Char('_'));
+  for (QString& part : parts) {
+    if (!part.isEmpty()) part = part.left(1).toUpper() + part.mid(1);
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+const QList<QString>& statusChipValues() {
+  static const QList<QString> values{QStringLiteral("scheduled"), QStringLiteral("confirmed"),
+                                     QStringLiteral("completed"), QStringLiteral("cancelled")};
+  return values;
+}
+
 const QList<QString>& roomCategories() {
   static const QList<QString> categories{QStringLiteral("standard"),     QStringLiteral("deluxe"),
                                          QStringLiteral("luxury_suite"), QStringLiteral("presidential_suite"),

@@ -1,8 +1,10 @@
 #pragma once
 
-// The fixed texts and colours with which the hotel screens show a room's
-// category and housekeeping state. A value outside the tables never fails: it
-// reads upper-cased and, for a housekeeping state, in grey.
+// The fixed texts and colours with which the booking and hotel screens show a
+// booking's status, category and length, and a room's category and
+// housekeeping state. A value outside the tables never fails: a booking status
+// is indigo, a room value reads upper-cased and, for a housekeeping state, in
+// grey.
 
 #include "features/bookings/data/models/room_model.h"
 
@@ -11,6 +13,19 @@
 #include <QString>
 
 namespace bookings {
+
+// Teal "confirmed", blue "completed", red "cancelled", orange "no_show", green
+// "checked_in", blue grey "checked_out"; indigo for "scheduled" and any other
+// value (compared exactly: "Confirmed" is indigo).
+QColor statusColor(const QString& status);
+// The first character upper-cased and every "_" a blank: "no_show" reads
+// "No show", "checked_in" "Checked in"; "" stays "".
+QString statusLabel(const QString& status);
+// Each "_"-separated part with its first character upper-cased, joined by
+// blanks: "hotel_room" reads "Hotel Room", "salon_booking" "Salon Booking".
+QString categoryLabel(const QString& category);
+// The statuses the list's chips offer after "All Statuses", in their order.
+const QList<QString>& statusChipValues();
 
 // "standard" "Standard", "deluxe" "Deluxe", "luxury_suite" "Luxury Suite",
 // "presidential_suite" "Presidential Suite", "family" "Family Room", "villa"
