@@ -99,4 +99,8 @@ enum class LineIcon {
   chatBubbles,       // two overlapping speech bubbles
   shoppingBag,       // a bag with its handle
   arrowRightCircle,  // an arrow pointing right in a circle
+  tag,               // a price tag with its hole
+  scissors,
+  car,        // a car from the side
+  briefcase,  // a case with its handle
 };

@@ -174,6 +174,10 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::chatBubbles:
     case LineIcon::shoppingBag:
     case LineIcon::arrowRightCircle:
+    case LineIcon::tag:
+    case LineIcon::scissors:
+    case LineIcon::car:
+    case LineIcon::briefcase:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -317,6 +321,31 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawEllipse(QPointF(12, 12), 9, 9);
       p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
       p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
+      break;
+    case LineIcon::tag:
+      p.drawPolygon(
+          QPolygonF({QPointF(3, 3), QPointF(11.5, 3), QPointF(21, 12.5), QPointF(12.5, 21), QPointF(3, 11.5)}));
+      p.drawEllipse(QPointF(7.5, 7.5), 1.5, 1.5);
+      break;
+    case LineIcon::scissors:
+      p.drawEllipse(QPointF(6, 6), 3, 3);
+      p.drawEllipse(QPointF(6, 18), 3, 3);
+      p.drawLine(QPointF(8.5, 7.8), QPointF(20, 16.5));
+      p.drawLine(QPointF(8.5, 16.2), QPointF(20, 7.5));
+      break;
+    case LineIcon::car:
+      p.drawPolyline(
+          QPolygonF({QPointF(5, 17), QPointF(3, 17), QPointF(3, 12.5), QPointF(5.5, 11), QPointF(8, 6.5),
+                     QPointF(15.5, 6.5), QPointF(18.5, 11), QPointF(21, 12), QPointF(21, 17), QPointF(19, 17)}));
+      p.drawLine(QPointF(9, 17), QPointF(15, 17));
+      p.drawLine(QPointF(5.5, 11), QPointF(18.5, 11));
+      p.drawEllipse(QPointF(7, 17), 2, 2);
+      p.drawEllipse(QPointF(17, 17), 2, 2);
+      break;
+    case LineIcon::briefcase:
+      p.drawRoundedRect(QRectF(3, 7, 18, 13), 2, 2);
+      p.drawPolyline(QPolygonF({QPointF(8.5, 7), QPointF(8.5, 4), QPointF(15.5, 4), QPointF(15.5, 7)}));
+      p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);

@@ -1,6 +1,7 @@
 #include "wiring/routes/documents_routes.h"
 
 #include "features/appointments/presentation/screens/appointments_screen.h"
+#include "features/bookings/presentation/screens/bookings_list_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
 #include "features/documents/presentation/screens/documents_screen.h"
@@ -168,6 +169,12 @@ QWidget* appointmentsPage(const PageContext& c) {
   return new AppointmentsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
                                 c.state.queryParameter(QStringLiteral("customerId")));
 }
+// The bookings with the query's status and customer, each absent when the
+// address has none.
+QWidget* bookingsPage(const PageContext& c) {
+  return new BookingsListScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
+                                c.state.queryParameter(QStringLiteral("customerId")));
+}
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
@@ -259,6 +266,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
+      {"/bookings", &bookingsPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

@@ -1,6 +1,9 @@
 #include "features/bookings/presentation/utils/booking_display_helpers.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/theme/accent_colors.h"
+
+#include <QLocale>
 
 namespace bookings {
 
@@ -33,6 +36,25 @@ const QList<QString>& statusChipValues() {
   static const QList<QString> values{QStringLiteral("scheduled"), QStringLiteral("confirmed"),
                                      QStringLiteral("completed"), QStringLiteral("cancelled")};
   return values;
+}
+
+LineIcon categoryIcon(const QString& category) {
+  return category == QLatin1String("hotel_room") ? LineIcon::bed : LineIcon::calendar;
+}
+
+LineIcon resourceIcon(const QString& category) {
+  return category == QLatin1String("hotel_room") ? LineIcon::bed : LineIcon::tag;
+}
+
+QString resourceLine(const BookingModel& b) {
+  return b.resourceType.value_or(QStringLiteral("Item")) + QStringLiteral(": ") + b.resourceName.value_or(QString());
+}
+
+QString timeRange(const BookingModel& b) {
+  const QLocale english(QLocale::English);
+  return english.toString(TimeSyncService::toSriLanka(b.startDateTime), QStringLiteral("h:mm AP")) +
+         QStringLiteral(" - ") +
+         english.toString(TimeSyncService::toSriLanka(b.endDateTime), QStringLiteral("h:mm AP"));
 }
 
 const QList<QString>& roomCategories() {

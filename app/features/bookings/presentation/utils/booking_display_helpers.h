@@ -6,7 +6,10 @@
 // is indigo, a room value reads upper-cased and, for a housekeeping state, in
 // grey.
 
+#include "features/bookings/data/models/booking_model.h"
 #include "features/bookings/data/models/room_model.h"
+
+#include "core/widgets/line_icon.h"
 
 #include <QColor>
 #include <QList>
@@ -26,6 +29,15 @@ QString statusLabel(const QString& status);
 QString categoryLabel(const QString& category);
 // The statuses the list's chips offer after "All Statuses", in their order.
 const QList<QString>& statusChipValues();
+
+// A bed for "hotel_room", a calendar for any other category; the resource's
+// icon is the bed or a tag.
+LineIcon categoryIcon(const QString& category);
+LineIcon resourceIcon(const QString& category);
+// "Room: Room 201": the resource's type ("Item" when none), its name.
+QString resourceLine(const BookingModel& booking);
+// "2:00 PM - 11:00 AM": the start and the end in Sri Lanka time.
+QString timeRange(const BookingModel& booking);
 
 // "standard" "Standard", "deluxe" "Deluxe", "luxury_suite" "Luxury Suite",
 // "presidential_suite" "Presidential Suite", "family" "Family Room", "villa"
