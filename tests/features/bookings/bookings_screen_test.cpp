@@ -344,7 +344,26 @@ TEST_F(BookingsScreenTest, TheViewsInSriLankaTimeAtStockholm) {
                                         QStringLiteral("2025-03-20T0%1:00:00.000Z").arg(i + 3), 30, statuses[i]));
   }
   const BookingState month = bookingsScreenState(records);
-  EXPECT_TRUE(BookingListModel::describeBooking(month.bookings.at(0)).contains("12:15 AM - 12:15 AM, 15 March 2025"));
+  // The agenda's cards: named as read, walked by the arrows, opened by Return.
+  BookingAgendaView agenda(false, {});
+  agenda.resize(800, 600);
+  agenda.setState(month);
+  agenda.show();
+  agenda.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&agenda));
+  EXPECT_TRUE(agenda.listModel()
+                  ->index(0)
+                  .data(Qt::AccessibleTextRole)
+                  .toString()
+                  .startsWith("late, Service Appointment, 12:15 AM - 12:15 AM, 15 March 2025"));
+  QSignalSpy openedCard(&agenda, &BookingAgendaView::opened);
+  agenda.listView()->setFocus(Qt::TabFocusReason);
+  agenda.listView()->setCurrentIndex(agenda.listModel()->index(0));
+  QTest::keyClick(agenda.listView(), Qt::Key_Down);
+  QTest::keyClick(agenda.listView(), Qt::Key_Return);
+  ASSERT_EQ(openedCard.count(), 1);
+  EXPECT_EQ(openedCard.at(0).at(0).value<BookingModel>().id, "busy-0");
+  agenda.hide();
   BookingMonthGridView grid(false, {});
   grid.resize(1440, 700);
   grid.setMonth(QDate(2025, 3, 1), QDate(2025, 3, 15));

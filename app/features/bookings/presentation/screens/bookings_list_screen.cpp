@@ -20,6 +20,7 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/mouse_horizontal_scroll.h"
 #include "session/widgets/permission_gate.h"
+#include "shared/utils/calendar_layout.h"
 #include "shared/widgets/calendar_view_parts.h"
 
 #include <QBoxLayout>
@@ -34,10 +35,6 @@ namespace {
 
 // The filter bar shares one line from this width.
 constexpr int kBookingsOneLineWidth = 800;
-
-QString bookingsWindowText(QDate day, QTime time) {
-  return day.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss.zzz"));
-}
 
 bool bookingsAnsweredTrue(const std::any& result) {
   const bool* answer = std::any_cast<bool>(&result);
@@ -272,16 +269,6 @@ QStringList BookingsListScreen::categoryLabels() const {
   return out;
 }
 
-std::pair<QString, QString> BookingsListScreen::dayWindow(QDate day) {
-  return {bookingsWindowText(day, QTime(0, 0)), bookingsWindowText(day, QTime(23, 59, 59))};
-}
-
-std::pair<QString, QString> BookingsListScreen::monthWindow(QDate anyDay) {
-  const QDate first(anyDay.year(), anyDay.month(), 1);
-  return {bookingsWindowText(first, QTime(0, 0)),
-          bookingsWindowText(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59))};
-}
-
 void BookingsListScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   placeFabs();
@@ -369,7 +356,7 @@ void BookingsListScreen::setViewMode(BookingViewMode mode) {
 void BookingsListScreen::fetchForFocusedDay() {
   if (!m_selectedDay.isValid()) m_selectedDay = TimeSyncService::instance().nowSriLanka().date();
   if (m_timeline) m_timeline->setDay(m_selectedDay);
-  const auto [from, to] = dayWindow(m_selectedDay);
+  const auto [from, to] = calendar_layout::dayWindow(m_selectedDay);
   BookingFilters f;
   f.dateFrom = from;
   f.dateTo = to;
@@ -377,7 +364,7 @@ void BookingsListScreen::fetchForFocusedDay() {
 }
 
 void BookingsListScreen::fetchForFocusedMonth() {
-  const auto [from, to] = monthWindow(m_focusedMonth);
+  const auto [from, to] = calendar_layout::monthWindow(m_focusedMonth);
   BookingFilters f;
   f.dateFrom = from;
   f.dateTo = to;

@@ -65,10 +65,6 @@ class BookingsListScreen : public QWidget {
   // Whether the search field and the chips share one line (800 px and wider).
   [[nodiscard]] bool filtersInOneLine() const;
 
-  // The window of a day, and of a month, as the list is sent them.
-  [[nodiscard]] static std::pair<QString, QString> dayWindow(QDate day);
-  [[nodiscard]] static std::pair<QString, QString> monthWindow(QDate anyDay);
-
   void setViewMode(BookingViewMode mode);
 
  protected:
