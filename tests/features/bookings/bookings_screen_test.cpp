@@ -18,6 +18,7 @@
 #include "features/customers/presentation/providers/customer_ledger_provider.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/widgets/ledger/ledger_pages.h"
+#include "features/navigation/presentation/widgets/navigation_drawer_item.h"
 #include "features/navigation/presentation/widgets/quick_actions_bottom_sheet.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 
@@ -607,18 +608,18 @@ TEST_F(BookingsScreenTest, TheOwnersWalkThroughTheBookings) {
   serveBookings();
   installDashboardRoutes(backend, demo);
   open(QStringLiteral("/"), QSize(1440, 900));
-  // The home page: "Upcoming Bookings" and its "View Bookings".
+  // The home page's "Upcoming Bookings", then the menu's "Bookings".
   QWidget* card = nullptr;
   ASSERT_TRUE(testui::waitUntil([&] { return (card = root->findChild<QWidget*>("upcomingBookingsCard")) != nullptr; }));
   EXPECT_EQ(card->accessibleName(), "Upcoming Bookings");
   EXPECT_EQ(testui::shownText(card, QStringLiteral("No upcoming bookings")), nullptr);
-  QPushButton* view = nullptr;
-  for (QPushButton* b : card->findChildren<QPushButton*>()) {
-    if (b->text() == QLatin1String("View Bookings")) view = b;
+  NavigationDrawerItem* entry = nullptr;
+  for (NavigationDrawerItem* item : root->findChildren<NavigationDrawerItem*>()) {
+    if (item->label() == QLatin1String("Bookings") && item->isVisible()) entry = item;
   }
-  click(view);
+  ASSERT_NE(entry, nullptr);
+  QTest::mouseClick(entry, Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
-  EXPECT_TRUE(router->canPop()) << "pushed over the home page";
   ASSERT_TRUE(loadedAfter(0));
   const RecordedRequest first = lastListGet();
   EXPECT_EQ(first.query, "page=1&limit=20&sortBy=oldest");
@@ -653,6 +654,18 @@ TEST_F(BookingsScreenTest, TheOwnersWalkThroughTheBookings) {
   router->go(QStringLiteral("/bookings"));
   ASSERT_TRUE(testui::waitUntil([&] { return screen() && screen()->categoryChip(QStringLiteral("salon_booking")); }));
   EXPECT_EQ(screen()->categoryChip(QStringLiteral("salon_booking"))->accessibleName(), "Salon Booking");
+
+  // Home again: "View Bookings" opens the bookings over it.
+  router->go(QStringLiteral("/"));
+  ASSERT_TRUE(testui::waitUntil([&] { return (card = root->findChild<QWidget*>("upcomingBookingsCard")) != nullptr; }));
+  QPushButton* view = nullptr;
+  for (QPushButton* b : card->findChildren<QPushButton*>()) {
+    if (b->text() == QLatin1String("View Bookings")) view = b;
+  }
+  click(view);
+  ASSERT_TRUE(testui::waitUntil([&] { return screen() != nullptr; }));
+  EXPECT_EQ(router->location(), "/bookings");
+  EXPECT_TRUE(router->canPop()) << "pushed over the home page";
 }
 
 // The screens a person sees, in both themes, wide and narrow.
