@@ -1,11 +1,15 @@
 #include "wiring/routes/dashboard_routes.h"
 
 #include "features/auth/presentation/screens/admin_pending_screen.h"
+#include "features/cash_drawer/presentation/screens/bank_accounts_screen.h"
+#include "features/cash_drawer/presentation/screens/bank_transactions_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_history_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_screen.h"
 #include "features/cash_drawer/presentation/screens/cash_drawer_session_detail_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_acknowledge_screen.h"
 #include "features/cash_drawer/presentation/screens/handover_screen.h"
+#include "features/cash_drawer/presentation/screens/owner_handover_list_screen.h"
+#include "features/cash_drawer/presentation/screens/safe_account_screen.h"
 #include "features/cash_drawer/presentation/screens/trial_balance_screen.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/global_search_screen.h"
@@ -119,13 +123,21 @@ RouteList getDashboardBranchRoutes() {
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/history"), [](const PageContext& c) -> QWidget* {
     return new CashDrawerHistoryScreen(c.container, c.router);
   }));
-  routes.push_back(unavailableRoute("/cash-drawer/owner-handovers", "Owner Handovers"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-drawer/owner-handovers"),
+                            [](const PageContext& c) -> QWidget* { return new OwnerHandoverListScreen(c.container); }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/session-detail"), [](const PageContext& c) -> QWidget* {
     return new CashDrawerSessionDetailScreen(c.container, c.router, CashDrawerSessionDetailScreen::paramsOf(c.state));
   }));
-  routes.push_back(unavailableRoute("/cash-accounts/safe", "Cash Vault & Safe"));
-  routes.push_back(unavailableRoute("/cash-accounts/banks", "Bank Accounts"));
-  routes.push_back(unavailableRoute("/cash-accounts/banks/:id/transactions", "Bank Transactions"));
+  routes.push_back(AppRoute(QStringLiteral("/cash-accounts/safe"), [](const PageContext& c) -> QWidget* {
+    return new SafeAccountScreen(c.container, c.router);
+  }));
+  routes.push_back(AppRoute(QStringLiteral("/cash-accounts/banks"), [](const PageContext& c) -> QWidget* {
+    return new BankAccountsScreen(c.container, c.router);
+  }));
+  routes.push_back(
+      AppRoute(QStringLiteral("/cash-accounts/banks/:id/transactions"), [](const PageContext& c) -> QWidget* {
+        return new BankTransactionsScreen(c.container, c.router, BankTransactionsScreen::accountOf(c.state));
+      }));
   routes.push_back(AppRoute(QStringLiteral("/cash-drawer/handover"), [](const PageContext& c) -> QWidget* {
     return new HandoverScreen(c.container, c.router);
   }));
