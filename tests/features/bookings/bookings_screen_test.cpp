@@ -220,8 +220,16 @@ TEST_F(BookingsScreenTest, TheRoutesFiltersTheViewsWindowsAndTheButtons) {
   ASSERT_TRUE(screen()->statusChip(QStringLiteral("scheduled"))->hasFocus());
   before = listGets();
   QTest::keyClick(screen()->statusChip(QStringLiteral("scheduled")), Qt::Key_Return);
+  // (the month's own load may still be on its way: the chip's request is looked for)
+  const auto askedForScheduled = [&] {
+    const std::vector<RecordedRequest> all = gets("/api/v1/bookings");
+    for (std::size_t i = std::size_t(before); i < all.size(); ++i) {
+      if (all[i].param("status") == "scheduled") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(testui::waitUntil(askedForScheduled)) << lastListGet().query;
   ASSERT_TRUE(loadedAfter(before));
-  EXPECT_EQ(lastListGet().param("status"), "scheduled");
   EXPECT_EQ(screen()->statusChip(QStringLiteral("scheduled"))->accessibleName(), "Scheduled");
 
   // The owner books and sees the rooms; without "hotel_manage_bookings" no "Book".
