@@ -1,0 +1,3 @@
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_records_test.cpp
+  LIBS kavori_feature_warranties_records)
