@@ -11,3 +11,9 @@ kavori_add_library(kavori_feature_warranties_records
   LIBS kavori_core kavori_shared kavori_feature_customers_records kavori_feature_invoices_records
        kavori_feature_products_records kavori_feature_vendors_records kavori_feature_repairs_records)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_warranties_records)
+
+kavori_add_library(kavori_feature_warranties GUI
+  SOURCES
+    ${_warr}/presentation/utils/warranty_ui_helpers.h ${_warr}/presentation/utils/warranty_ui_helpers.cpp
+  LIBS kavori_core kavori_session kavori_shared kavori_feature_warranties_records)
+list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_warranties)

@@ -1,3 +1,6 @@
 kavori_test_sources(features_warranties_tests
   SOURCES warranties/warranty_records_test.cpp
   LIBS kavori_feature_warranties_records)
+kavori_test_sources(features_warranties_tests
+  SOURCES warranties/warranty_ui_helpers_test.cpp
+  LIBS kavori_feature_warranties)
