@@ -36,6 +36,7 @@ add_library(kavori_demo_backend STATIC
   ${_db}/dev_backend/routes_repairs.cpp
   ${_db}/dev_backend/routes_analytics.cpp
   ${_db}/dev_backend/routes_appointments.cpp
+  ${_db}/dev_backend/routes_warranties.cpp
 )
 target_include_directories(kavori_demo_backend PRIVATE "${CMAKE_SOURCE_DIR}/app")
 # The finance reports work out their periods' days by the app's own rules.

@@ -18,4 +18,6 @@ inline const QColor kTeal{0x0D, 0x94, 0x88};
 inline const QColor kSlate{0x64, 0x74, 0x8B};
 inline const QColor kLightSlate{0x94, 0xA3, 0xB8};
 inline const QColor kBrand{0x10, 0x70, 0xC5};
+// A count or label on a badge filled with one of the colours above.
+inline const QColor kOnFill{0xFF, 0xFF, 0xFF};
 }  // namespace WarrantyColors

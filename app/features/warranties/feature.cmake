@@ -15,5 +15,10 @@ list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_warranties_records)
 kavori_add_library(kavori_feature_warranties GUI
   SOURCES
     ${_warr}/presentation/utils/warranty_ui_helpers.h ${_warr}/presentation/utils/warranty_ui_helpers.cpp
-  LIBS kavori_core kavori_session kavori_shared kavori_feature_warranties_records)
+    ${_warr}/presentation/widgets/hub/warranty_claim_rows.h ${_warr}/presentation/widgets/hub/warranty_claim_rows.cpp
+    ${_warr}/presentation/widgets/hub/warranty_hub_lists.h ${_warr}/presentation/widgets/hub/warranty_hub_lists.cpp
+    ${_warr}/presentation/widgets/hub/warranty_hub_card.h ${_warr}/presentation/widgets/hub/warranty_hub_card.cpp
+    ${_warr}/presentation/screens/warranties_screen.h ${_warr}/presentation/screens/warranties_screen.cpp
+  LIBS kavori_core kavori_session kavori_shared kavori_feature_warranties_records kavori_feature_auth
+       kavori_feature_business)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_warranties)

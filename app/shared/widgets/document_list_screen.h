@@ -68,6 +68,9 @@ struct DocumentListTexts {
   // Opening the list always applies the filters it was opened with (and so
   // reads page 1 again), not only when they differ from the list's.
   bool appliesFiltersOnOpen = false;
+  // The sort and date chips; a list of one fixed order without a date control
+  // (the warranty claims) has neither.
+  bool sortAndDateChips = true;
 };
 
 class DocumentListScreen : public QWidget {

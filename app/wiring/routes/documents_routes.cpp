@@ -21,6 +21,7 @@
 #include "features/quotations/presentation/screens/quotations_screen.h"
 #include "features/repairs/presentation/screens/repair_config_settings_screen.h"
 #include "features/repairs/presentation/screens/repairs_screen.h"
+#include "features/warranties/presentation/screens/warranties_screen.h"
 
 #include "core/providers/detached_task.h"
 #include "core/routes/app_router.h"
@@ -259,6 +260,7 @@ RouteList getDocumentsBranchRoutes() {
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
+      {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);
