@@ -19,6 +19,10 @@ kavori_add_library(kavori_feature_warranties GUI
     ${_warr}/presentation/widgets/hub/warranty_hub_lists.h ${_warr}/presentation/widgets/hub/warranty_hub_lists.cpp
     ${_warr}/presentation/widgets/hub/warranty_hub_card.h ${_warr}/presentation/widgets/hub/warranty_hub_card.cpp
     ${_warr}/presentation/screens/warranties_screen.h ${_warr}/presentation/screens/warranties_screen.cpp
+    ${_warr}/presentation/utils/warranty_claim_terms.h ${_warr}/presentation/utils/warranty_claim_terms.cpp
+    ${_warr}/presentation/screens/warranty_create_screen.h
+    ${_warr}/presentation/screens/warranty_create_screen.cpp
   LIBS kavori_core kavori_session kavori_shared kavori_feature_warranties_records kavori_feature_auth
-       kavori_feature_business)
+       kavori_feature_business kavori_feature_customers kavori_feature_invoices_records kavori_feature_products
+       kavori_document_kit)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_warranties)
