@@ -17,9 +17,11 @@
 #include "core/widgets/app_switch.h"
 #include "support/overlay_probe.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimeZone>
 
 namespace {
@@ -226,6 +228,40 @@ TEST_F(WarrantyCreateTest, AFiledClaimWhoseReplyDoesNotReadStillCloses) {
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_FALSE(posts.back().json().toObject().contains("serialNumber"));
   EXPECT_EQ(posts.back().json().toObject().value("productId").toString(), "prd15");
+}
+
+// Older purchases: the drop-down reads the next page of the customer's
+// invoices; closing the wizard widens the shared list again for its other reader.
+TEST_F(WarrantyCreateTest, OlderInvoicesLoadAndTheListIsWidenedOnClose) {
+  backend.on("GET", "/api/v1/invoices", [](const RecordedRequest& r) {
+    const int page = r.param("page").toInt();
+    QJsonArray docs;
+    for (int i = 0; i < (page == 1 ? 20 : 3); ++i) {
+      const QString id = QStringLiteral("old-%1-%2").arg(page).arg(i);
+      docs.append(QJsonObject{{"_id", id}, {"invoiceNumber", id}, {"customerId", r.param("customerId")}});
+    }
+    return ScriptedResponse::data(QJsonObject{{"docs", docs}});
+  });
+  CustomerModel nimal;
+  nimal.id = QStringLiteral("cust-demo-1");
+  nimal.customerName = QStringLiteral("Nimal Perera");
+  ASSERT_TRUE(openWizard({{"customer", QVariant::fromValue(nimal)}}));
+  Subscription otherReader = container->listen(invoiceProvider, [] {});
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->invoiceBox() && wizard()->invoiceBox()->count() == 21; }));
+  wizard()->invoiceBox()->showPopup();
+  QScrollBar* bar = wizard()->invoiceBox()->view()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(testui::waitUntil([&] { return gets("/api/v1/invoices").back().param("page") == "2"; }));
+  EXPECT_EQ(gets("/api/v1/invoices").back().param("customerId"), "cust-demo-1");
+  wizard()->invoiceBox()->hidePopup();
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->invoiceBox() && wizard()->invoiceBox()->count() == 24; }));
+
+  router->pop();
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard() == nullptr; }));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    const RecordedRequest last = gets("/api/v1/invoices").back();
+    return last.param("page") == "1" && last.param("customerId").isEmpty();
+  }));
 }
 
 }  // namespace

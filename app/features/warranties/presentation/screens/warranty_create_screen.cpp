@@ -240,9 +240,20 @@ WarrantyCreateScreen::WarrantyCreateScreen(ProviderContainer& container, AppRout
   goToStep(0);
 }
 
-WarrantyCreateScreen::~WarrantyCreateScreen() {
+WarrantyCreateScreen::~WarrantyCreateScreen() = default;
+
+void WarrantyCreateScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!m_invoices.isActive()) m_invoices = m_container.listen(invoiceProvider, [this] { renderInvoices(); });
+  if (m_customer && !m_narrowed) narrowInvoices(m_customer->id);
+}
+
+void WarrantyCreateScreen::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
   if (!m_narrowed) return;
-  // The shared invoice list widened again for the screens still showing it.
+  m_narrowed = false;
+  // Widened again for the screens still showing the shared invoice list (none
+  // left: it goes with this screen's hold).
   m_invoices = Subscription();
   if (m_container.exists(invoiceProvider)) {
     InvoiceFilters f;
