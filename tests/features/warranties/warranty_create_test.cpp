@@ -209,7 +209,8 @@ TEST_F(WarrantyCreateTest, AFiledClaimWhoseReplyDoesNotReadStillCloses) {
   CustomerModel nimal;
   nimal.id = QStringLiteral("cust-demo-1");
   nimal.customerName = QStringLiteral("Nimal Perera");
-  ASSERT_TRUE(openWizard({{"customer", QVariant::fromValue(nimal)}, {"invoice", QVariant::fromValue(invoice)}}));
+  ASSERT_TRUE(
+      openWizard({{"customer", QVariant::fromValue(nimal)}, {"invoice", QVariant::fromValue(invoice)}}, 1440, true));
   backend.on("POST", "/api/v1/warranties", [](const RecordedRequest&) {
     return ScriptedResponse::data(QJsonObject{{"_id", "c9"}, {"notes", 5}});
   });
@@ -217,8 +218,10 @@ TEST_F(WarrantyCreateTest, AFiledClaimWhoseReplyDoesNotReadStillCloses) {
   // A blank typed serial is none.
   wizard()->selectLine(1);
   QTest::keyClicks(wizard()->issueField(), QStringLiteral("Cracked"));
+  shot(QStringLiteral("warranty_create_form_wide_dark"));
   clickContinue();
   ASSERT_EQ(wizard()->currentStep(), 1);
+  shot(QStringLiteral("warranty_create_review_wide_dark"));
   const size_t reads = gets("/api/v1/warranties").size();
   QTest::mouseClick(wizard()->submitButton(), Qt::LeftButton);
   EXPECT_TRUE(testui::toastSays(QStringLiteral("Warranty claim filed successfully")));

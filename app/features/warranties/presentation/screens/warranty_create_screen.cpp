@@ -215,11 +215,16 @@ WarrantyCreateScreen::WarrantyCreateScreen(ProviderContainer& container, AppRout
   formScroll->setFrameShape(QFrame::NoFrame);
   formScroll->setWidget(form);
   formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page's own background shows through, in either theme.
+  formScroll->viewport()->setAutoFillBackground(false);
+  form->setAutoFillBackground(false);
   auto* reviewScroll = new QScrollArea(m_pages);
   reviewScroll->setWidgetResizable(true);
   reviewScroll->setFrameShape(QFrame::NoFrame);
   reviewScroll->setWidget(review);
   reviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  reviewScroll->viewport()->setAutoFillBackground(false);
+  review->setAutoFillBackground(false);
   m_pages->addWidget(formScroll);
   m_pages->addWidget(reviewScroll);
   column->addWidget(m_pages, 1);
@@ -393,12 +398,14 @@ void WarrantyCreateScreen::buildReview(QWidget* page) {
   AppButtonOptions edit;
   edit.label = QStringLiteral("Edit Details");
   edit.variant = AppButtonVariant::outline;
+  edit.fullWidth = true;
   edit.isDark = m_dark;
   edit.onPressed = [this] { goToStep(0); };
   m_edit = new AppButton(edit, body);
   AppButtonOptions submit;
   submit.label = QStringLiteral("Submit Claim");
   submit.icon = LineIcon::checkCircle;
+  submit.fullWidth = true;
   submit.isDark = m_dark;
   submit.onPressed = [this] {
     runDetached(submitClaim(QPointer<WarrantyCreateScreen>(this)), "WarrantyCreate.submit");
@@ -718,9 +725,12 @@ void WarrantyCreateScreen::renderReview() {
   if (!m_customer || !m_invoice || m_line < 0) return;
   auto section = [this](const QString& title, bool first) {
     if (!first) {
-      auto* rule = new QFrame;
-      rule->setFrameShape(QFrame::HLine);
+      auto* rule = new QWidget;
       rule->setFixedHeight(1);
+      QPalette colours = rule->palette();
+      colours.setColor(QPalette::Window, PanelParts::neutralBorder(m_dark));
+      rule->setPalette(colours);
+      rule->setAutoFillBackground(true);
       m_reviewRows->addWidget(rule);
     }
     m_reviewRows->addWidget(warrantyHeading(title, m_dark, nullptr));

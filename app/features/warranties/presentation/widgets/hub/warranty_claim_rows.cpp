@@ -11,7 +11,6 @@
 
 #include <QFontDatabase>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -120,6 +119,29 @@ QList<int> warrantyFlexes(const int* begin, const int* end) { return QList<int>(
 
 void warrantyIcon(QPainter& p, LineIcon icon, int x, int centreY, const QColor& c) {
   LineIcons::paint(p, icon, QRectF(x, centreY - 8, 16, 16), c);
+}
+
+// The top line of a card: the row number, the shield when asked, the title in
+// bold and the pill at the right end; returns the y below it.
+int warrantyCardHeading(QPainter& p, const QRect& card, const DocumentRowPaint& how, bool shield, const QString& title,
+                        const QString& pill, const QColor& colour, bool dot) {
+  const WarrantyFonts& f = warrantyFonts();
+  const int left = card.left() + kPad;
+  const int right = card.right() - kPad;
+  const int half = (right - left) / 2;
+  const int y = card.top() + kPad;
+  const QString number = QString::number(how.rowNumber) + QLatin1Char('.');
+  int titleLeft = left + QFontMetrics(f.number).horizontalAdvance(number) + 8;
+  warrantyText(p, QRect(left, y, titleLeft - left, 28), number, f.number, PanelParts::mutedText(how.isDark));
+  if (shield) {
+    warrantyIcon(p, LineIcon::shield, titleLeft, y + 14, warrantyBrand(how.isDark));
+    titleLeft += 22;
+  }
+  const QRect shown =
+      warrantyPill(p, QRect(left + half, y, right - left - half, 28), pill, colour, Qt::AlignRight, dot);
+  warrantyText(p, QRect(titleLeft, y, shown.left() - 8 - titleLeft, 28), title, warrantyFont(16, 700),
+               PanelParts::strongText(how.isDark));
+  return y + 28 + 6;
 }
 
 }  // namespace
@@ -244,18 +266,9 @@ void paint(QPainter& p, const QRect& rect, const WarrantyClaimModel& c, const Do
   const QColor muted = PanelParts::mutedText(dark);
   const int left = card.left() + kPad;
   const int right = card.right() - kPad;
-  int y = card.top() + kPad;
-
-  const QString number = QString::number(how.rowNumber) + QLatin1Char('.');
-  const int numberWidth = QFontMetrics(f.number).horizontalAdvance(number) + 8;
-  warrantyText(p, QRect(left, y, numberWidth, 28), number, f.number, muted);
-  warrantyIcon(p, LineIcon::shield, left + numberWidth, y + 14, warrantyBrand(dark));
   const int half = (right - left) / 2;
-  const QRect status = warrantyPill(p, QRect(left + half, y, right - left - half, 28), H::getStatusLabel(c.status),
-                                    H::getStatusColor(c.status), Qt::AlignRight, true);
-  warrantyText(p, QRect(left + numberWidth + 22, y, status.left() - 8 - left - numberWidth - 22, 28), c.claimNumber,
-               warrantyFont(16, 700), strong);
-  y += 28 + 6;
+  int y = warrantyCardHeading(p, card, how, true, c.claimNumber, H::getStatusLabel(c.status),
+                              H::getStatusColor(c.status), true);
 
   auto line = [&](LineIcon icon, const QString& text) {
     warrantyIcon(p, icon, left, y + kLine / 2, muted);
@@ -334,17 +347,8 @@ void paint(QPainter& p, const QRect& rect, const WarrantyClaimModel& c, const Do
   const int left = card.left() + kPad;
   const int right = card.right() - kPad;
   const int half = (right - left) / 2;
-  int y = card.top() + kPad;
-
-  const QString number = QString::number(how.rowNumber) + QLatin1Char('.');
-  const int numberWidth = QFontMetrics(f.number).horizontalAdvance(number) + 8;
-  warrantyText(p, QRect(left, y, numberWidth, 28), number, f.number, muted);
-  const QRect disposition = warrantyPill(p, QRect(left + half, y, right - left - half, 28),
-                                         H::getDispositionLabel(c.defectiveItemDisposition),
-                                         H::getDispositionColor(c.defectiveItemDisposition), Qt::AlignRight, false);
-  warrantyText(p, QRect(left + numberWidth, y, disposition.left() - 8 - left - numberWidth, 28), T::product(c),
-               warrantyFont(16, 700), strong);
-  y += 28 + 6;
+  int y = warrantyCardHeading(p, card, how, false, T::product(c), H::getDispositionLabel(c.defectiveItemDisposition),
+                              H::getDispositionColor(c.defectiveItemDisposition), false);
   if (!c.serialNumber.isEmpty()) {
     warrantyIcon(p, LineIcon::qrScanner, left, y + kLine / 2, muted);
     const QString caption = QStringLiteral("Defective S/N: ");
@@ -417,14 +421,11 @@ QVariant DefectiveLedgerModel::data(const QModelIndex& idx, int role) const {
   if (role == DocumentListModel::RowNumberRole) return rowCount() - idx.row();
   if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) {
     const WarrantyClaimModel& c = recordAt(idx.row());
-    return QStringList{T::product(c),
-                       c.serialNumber.isEmpty() ? QString() : QStringLiteral("S/N ") + c.serialNumber,
-                       c.claimNumber,
-                       T::supplier(c),
-                       H::getDispositionLabel(c.defectiveItemDisposition),
-                       H::getVendorStatusLabel(c.vendorClaimStatus)}
-        .filter(QRegularExpression(QStringLiteral(".+")))
-        .join(QStringLiteral(", "));
+    QStringList parts{T::product(c)};
+    if (!c.serialNumber.isEmpty()) parts << QStringLiteral("S/N ") + c.serialNumber;
+    parts << c.claimNumber << T::supplier(c) << H::getDispositionLabel(c.defectiveItemDisposition)
+          << H::getVendorStatusLabel(c.vendorClaimStatus);
+    return parts.join(QStringLiteral(", "));
   }
   return QSortFilterProxyModel::data(idx, role);
 }

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -181,6 +182,9 @@ DefectiveLedgerTabView::DefectiveLedgerTabView(ProviderContainer& container, App
   connect(m_rows, &QAbstractItemModel::layoutChanged, this, &DefectiveLedgerTabView::refresh);
   applyForm();
   refresh();
+  // Styled ahead, once the page is up, so the first switch to the ledger paints
+  // at once.
+  QTimer::singleShot(0, this, [this] { ensurePolished(); });
 }
 
 QString DefectiveLedgerTabView::shownBody() const {
@@ -197,6 +201,9 @@ void DefectiveLedgerTabView::refresh() { m_body->setCurrentWidget(m_rows->rowCou
 
 void DefectiveLedgerTabView::applyForm() {
   const bool wide = ResponsiveUtils::getDeviceType(this) != DeviceType::mobile && (!isVisible() || width() >= 600);
+  // The rows are laid out again only when the form changes.
+  if (m_formSet && wide == m_wide) return;
+  m_formSet = true;
   m_wide = wide;
   m_header->setVisible(wide);
   m_delegate->setLook(wide, m_dark, QString());

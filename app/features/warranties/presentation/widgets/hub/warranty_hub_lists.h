@@ -85,6 +85,7 @@ class DefectiveLedgerTabView : public QWidget {
   AppRouter& m_router;
   bool m_dark = false;
   bool m_wide = true;
+  bool m_formSet = false;
   DefectiveLedgerModel* m_rows = nullptr;
   DefectiveLedgerDelegate* m_delegate = nullptr;
   QStackedWidget* m_body = nullptr;
