@@ -116,6 +116,14 @@ TEST_F(WarrantyCreateTest, OpeningWithAnInvoiceSelectsTheSerialsLineAndChecksIts
   EXPECT_TRUE(wizard()->serialChips().at(1)->isSelected());
   EXPECT_FALSE(wizard()->serialChips().at(0)->isSelected());
   EXPECT_EQ(wizard()->lineTiles().at(1)->accessibleName(), "USB-C Charger 20W, Qty: 1 • Rs. 1000.00, serialized");
+  // A tile by the keyboard picks its line and lets go of the serial; back to the charger.
+  wizard()->lineTiles().at(0)->setFocus();
+  QTest::keyClick(wizard()->lineTiles().at(0), Qt::Key_Space);
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->selectedLine() == 0; }));
+  EXPECT_FALSE(wizard()->chosenSerial().has_value());
+  wizard()->selectLine(1);
+  QTest::mouseClick(wizard()->serialChips().at(1), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->chosenSerial() == "CH-2"; }));
 
   // The catalogue did not hold the charger: it is read once, and then checked.
   ASSERT_TRUE(testui::waitUntil([&] { return wizard()->warrantyTexts().value(0) == "Warranty Expired"; }));
