@@ -197,6 +197,7 @@ void DocumentListScreen::finishSetUp(DocumentListModel* model, DocumentRowDelega
   states.loadingName = QStringLiteral("Loading ") + m_texts.plural;
   states.ringDiameter = 40;
   states.onRetry = [this] { runDetached(fetchFirstPage(), "DocumentListScreen.retry"); };
+  states.retryLabel = m_texts.retryLabel;
   if (m_texts.errorInDangerColour) {
     states.errorStyle = AppTextStyles::bodyMedium(m_dark).withColor(TextColors::error(m_dark));
   }

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -128,7 +129,7 @@ TEST_F(WarrantiesScreenTest, SearchChipsAndAFilterSetElsewhere) {
   QTest::mouseClick(chip(QStringLiteral("Approved")), Qt::LeftButton);
   ASSERT_TRUE(testui::waitUntil([&] { return claimGets().back().param("status") == "APPROVED"; }));
   ASSERT_TRUE(testui::waitUntil([&] { return claims()->shownBody() == QLatin1String("list"); }));
-  EXPECT_TRUE(chip(QStringLiteral("Approved"))->isSelected());
+  EXPECT_TRUE(testui::waitUntil([&] { return chip(QStringLiteral("Approved"))->isSelected(); }));
 
   // A product filter the product page set, with nothing to match.
   WarrantyFilters product;
@@ -156,6 +157,20 @@ TEST_F(WarrantiesScreenTest, NarrowCardsDarkAndTheDeniedPage) {
 
   ASSERT_TRUE(open(600));
   EXPECT_TRUE(claims()->isWide());
+
+  // A first page that fails: its text and "Try Again", which reads it again.
+  backend.on("GET", "/api/v1/warranties",
+             [](const RecordedRequest&) { return ScriptedResponse::message(400, "Claims are unavailable"); });
+  start(QStringLiteral("/warranties"), 1440, 900, false);
+  ASSERT_TRUE(testui::waitUntil([&] { return claims() && claims()->shownBody() == QLatin1String("error"); }));
+  ASSERT_NE(claims()->retryButton(), nullptr);
+  EXPECT_EQ(claims()->retryButton()->text(), "Try Again");
+  EXPECT_TRUE(waitForText(QStringLiteral("Claims are unavailable")));
+  EXPECT_EQ(screen()->ledger()->shownBody(), "empty");
+  shot(QStringLiteral("warranties_error_wide_light"));
+  const size_t before = claimGets().size();
+  QTest::mouseClick(claims()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return claimGets().size() == before + 1; }));
 
   session = testscope::signedIn(testscope::demoUser(QStringLiteral("employee"), QJsonObject{{"warranties", false}}));
   extraRoutes.push_back(AppRoute(QStringLiteral("/test-warranties"), [](const PageContext& c) -> QWidget* {

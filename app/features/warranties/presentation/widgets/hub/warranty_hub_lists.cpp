@@ -49,6 +49,7 @@ DocumentListTexts warrantyListTexts() {
                    {QStringLiteral("Rejected"), QStringLiteral("REJECTED")},
                    {QStringLiteral("Resolved"), QStringLiteral("RESOLVED")}};
   t.errorInDangerColour = true;
+  t.retryLabel = QStringLiteral("Try Again");
   t.sortAndDateChips = false;
   return t;
 }
