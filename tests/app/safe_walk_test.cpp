@@ -24,6 +24,7 @@
 #include "core/services/time_sync_service.h"
 #include "core/utils/app_toast.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_filter_chip.h"
 #include "core/widgets/async_view.h"
 #include "core/widgets/compact_amount_text.h"
 #include "core/widgets/custom_dropdown_field.h"

@@ -129,8 +129,8 @@ TEST_F(BranchRoutesTest, EveryLocationReachesItsRowAndItsPage) {
       {"/reports/trial-balance", "/reports/trial-balance", 0, nullptr},
       {"/error", "/error", 0, nullptr},
       {"/analytics?tab=pnl", "/analytics", 2, nullptr},
-      {"/reports", "/reports", 2, "Reports"},
-      {"/reports/view/sales-summary", "view/:reportKey", 2, "Report"},
+      {"/reports", "/reports", 2, nullptr},
+      {"/reports/view/sales-summary", "view/:reportKey", 2, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.location);
@@ -182,7 +182,7 @@ TEST_F(BranchRoutesTest, LinksToScreensNotBuiltYetShowNoScreen) {
       {"/products", false},
       {"/analytics", false},
       {"/business-overview", false},  // on to the finance hub
-      {"/reports/view/sales", true},
+      {"/reports/view/sales", false},
       {"/invoices/create", false},
       {"/quotations/create", false},
   };

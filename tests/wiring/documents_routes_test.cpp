@@ -35,7 +35,7 @@ const Row kRows[] = {
     {"/grns", "/grns", nullptr},  // the note list
     {"/grns/create", "/grns/create", "New GRN"},
     {"/grns/approvals", "/grns/approvals", nullptr},  // the approval queue
-    {"/grns/g1", "/grns/:id", "GRN Details"},
+    {"/grns/g1", "/grns/:id", nullptr},               // the note's detail
     {"/cheques", "/cheques", "Cheques"},
     {"/cheques/create", "/cheques/create", "New Cheque"},
     {"/cheques/ch1", "/cheques/:id", "Cheque Details"},
@@ -46,9 +46,9 @@ const Row kRows[] = {
     {"/repairs/r1", "/repairs/:id", "Repair Details"},
     {"/repairs/r1/outsource-settings", "/repairs/:id/outsource-settings", "Outsource Settings"},
     {"/appointments?status=booked", "/appointments", nullptr},  // the appointment desk
-    {"/appointments/create", "/appointments/create", "New Appointment"},
-    {"/appointments/a1", "/appointments/:id", "Appointment Details"},
-    {"/appointments/a1/edit", "/appointments/:id/edit", "Edit Appointment"},
+    {"/appointments/create", "/appointments/create", nullptr},  // the appointment form
+    {"/appointments/a1", "/appointments/:id", nullptr},         // the appointment's page
+    {"/appointments/a1/edit", "/appointments/:id/edit", nullptr},
     {"/bookings", "/bookings", "Bookings"},
     {"/bookings/create?resourceId=room-1", "/bookings/create", "New Booking"},
     {"/bookings/detail/b1", "/bookings/detail/:id", "Booking Details"},

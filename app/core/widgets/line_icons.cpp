@@ -46,6 +46,9 @@ bool lineIconsAuditMark(LineIcon icon) {
     case LineIcon::cart:
     case LineIcon::box:
     case LineIcon::openInNew:
+    case LineIcon::printer:
+    case LineIcon::scissors:
+    case LineIcon::imageBroken:
       return true;
     default:
       return false;
@@ -146,6 +149,24 @@ void lineIconsPaintAuditMark(QPainter& p, LineIcon icon) {
       p.drawLine(QPointF(11, 13), QPointF(20, 4));
       p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
       break;
+    case LineIcon::printer:
+      p.drawPolyline(QPolygonF({QPointF(7, 8), QPointF(7, 3.5), QPointF(17, 3.5), QPointF(17, 8)}));
+      p.drawRoundedRect(QRectF(3.5, 8, 17, 8.5), 1.5, 1.5);
+      p.drawRect(QRectF(7, 13.5, 10, 7));
+      p.drawPoint(QPointF(17, 11));
+      break;
+    case LineIcon::scissors:
+      p.drawEllipse(QPointF(6.5, 17.5), 3, 3);
+      p.drawEllipse(QPointF(17.5, 17.5), 3, 3);
+      p.drawLine(QPointF(8.6, 15.4), QPointF(18.5, 4));
+      p.drawLine(QPointF(15.4, 15.4), QPointF(5.5, 4));
+      break;
+    case LineIcon::imageBroken:
+      p.drawPolyline(QPolygonF({QPointF(10, 4), QPointF(3.5, 4), QPointF(3.5, 20), QPointF(9, 20)}));
+      p.drawPolyline(QPolygonF({QPointF(14, 20), QPointF(20.5, 20), QPointF(20.5, 4), QPointF(15, 4)}));
+      p.drawPolyline(QPolygonF({QPointF(12.5, 3), QPointF(10.5, 9), QPointF(13.5, 13), QPointF(11.5, 21)}));
+      p.drawPolyline(QPolygonF({QPointF(3.5, 16), QPointF(7, 12.5), QPointF(10, 15)}));
+      break;
     default:
       break;
   }
@@ -174,6 +195,10 @@ bool lineIconsOnPenGrid(LineIcon icon) {
     case LineIcon::chatBubbles:
     case LineIcon::shoppingBag:
     case LineIcon::arrowRightCircle:
+    case LineIcon::trayDown:
+    case LineIcon::documentChart:
+    case LineIcon::documentPdf:
+    case LineIcon::table:
       return true;
     default:
       return lineIconsAuditMark(icon);
@@ -317,6 +342,38 @@ void lineIconsPaintOnPenGrid(QPainter& p, LineIcon icon) {
       p.drawEllipse(QPointF(12, 12), 9, 9);
       p.drawLine(QPointF(7.5, 12), QPointF(16, 12));
       p.drawPolyline(QPolygonF({QPointF(12.5, 8.5), QPointF(16, 12), QPointF(12.5, 15.5)}));
+      break;
+    case LineIcon::trayDown:
+      p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(3, 19.5), QPointF(21, 19.5), QPointF(21, 13)}));
+      p.drawPolyline(QPolygonF(
+          {QPointF(3, 13), QPointF(8, 13), QPointF(9.5, 15.5), QPointF(14.5, 15.5), QPointF(16, 13), QPointF(21, 13)}));
+      p.drawLine(QPointF(12, 3), QPointF(12, 11));
+      p.drawPolyline(QPolygonF({QPointF(8.5, 7.5), QPointF(12, 11), QPointF(15.5, 7.5)}));
+      break;
+    case LineIcon::documentChart:
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      p.drawLine(QPointF(9, 18), QPointF(9, 14));
+      p.drawLine(QPointF(12, 18), QPointF(12, 11));
+      p.drawLine(QPointF(15, 18), QPointF(15, 15.5));
+      break;
+    case LineIcon::documentPdf: {
+      p.drawPolygon(
+          QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19, 7), QPointF(19, 21.5), QPointF(5, 21.5)}));
+      p.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7), QPointF(19, 7)}));
+      QFont f;
+      f.setPixelSize(6);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(5, 11, 14, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+      break;
+    }
+    case LineIcon::table:
+      p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2, 2);
+      p.drawLine(QPointF(3, 9.5), QPointF(21, 9.5));
+      p.drawLine(QPointF(3, 14.5), QPointF(21, 14.5));
+      p.drawLine(QPointF(9.5, 9.5), QPointF(9.5, 19.5));
       break;
     default:
       lineIconsPaintAuditMark(p, icon);

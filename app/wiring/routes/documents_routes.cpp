@@ -1,5 +1,7 @@
 #include "wiring/routes/documents_routes.h"
 
+#include "features/appointments/presentation/screens/appointment_create_screen.h"
+#include "features/appointments/presentation/screens/appointment_detail_screen.h"
 #include "features/appointments/presentation/screens/appointments_screen.h"
 #include "features/bookings/presentation/screens/room_create_edit_screen.h"
 #include "features/bookings/presentation/screens/rooms_list_screen.h"
@@ -7,6 +9,7 @@
 #include "features/documents/presentation/widgets/invoice_table_row.h"
 #include "features/documents/presentation/widgets/quotation_table_row.h"
 #include "features/grn/presentation/screens/grn_approval_screen.h"
+#include "features/grn/presentation/screens/grn_detail_screen.h"
 #include "features/grn/presentation/screens/grns_screen.h"
 #include "features/invoices/presentation/providers/invoice_provider.h"
 #include "features/invoices/presentation/screens/invoice_create_screen.h"
@@ -170,6 +173,27 @@ QWidget* appointmentsPage(const PageContext& c) {
   return new AppointmentsScreen(c.container, c.router, c.state.queryParameter(QStringLiteral("status")),
                                 c.state.queryParameter(QStringLiteral("customerId")));
 }
+// A new appointment; a map extra's "customerId" is the customer to choose.
+QWidget* appointmentCreatePage(const PageContext& c) {
+  return new AppointmentCreateScreen(c.container, c.router, std::nullopt, std::nullopt, extraOrQuery(c, "customerId"));
+}
+
+// An appointment handed over is edited as it is; with the path's id alone the
+// form loads it first.
+QWidget* appointmentEditPage(const PageContext& c) {
+  std::optional<AppointmentModel> appointment;
+  if (const auto* given = c.state.extraAs<AppointmentModel>()) appointment = *given;
+  return new AppointmentCreateScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                     std::move(appointment), std::nullopt);
+}
+
+QWidget* appointmentDetailPage(const PageContext& c) {
+  std::optional<AppointmentModel> appointment;
+  if (const auto* given = c.state.extraAs<AppointmentModel>()) appointment = *given;
+  return new AppointmentDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")),
+                                     std::move(appointment));
+}
+
 QWidget* repairConfigPage(const PageContext& c) { return new RepairConfigSettingsScreen(c.container, c.router); }
 
 QWidget* roomsListPage(const PageContext& c) { return new RoomsListScreen(c.container, c.router); }
@@ -180,6 +204,13 @@ QWidget* roomCreatePage(const PageContext& c) {
 
 // A room handed over is edited as it is; with the path's id alone the form
 // loads the room first.
+// A note handed over with the navigation shows at once while it is read again.
+QWidget* grnDetailPage(const PageContext& c) {
+  std::optional<GrnModel> held;
+  if (const auto* given = c.state.extraAs<GrnModel>()) held = *given;
+  return new GrnDetailScreen(c.container, c.router, c.state.pathParameter(QStringLiteral("id")), std::move(held));
+}
+
 QWidget* roomEditPage(const PageContext& c) {
   std::optional<RoomModel> room;
   if (const auto* given = c.state.extraAs<RoomModel>()) room = *given;
@@ -272,12 +303,16 @@ RouteList getDocumentsBranchRoutes() {
       {"/grns", [](const PageContext& c) -> QWidget* { return new GrnsScreen(c.container, c.router); }},
       {"/grns/approvals",
        [](const PageContext& c) -> QWidget* { return new GrnApprovalScreen(c.container, c.router); }},
+      {"/grns/:id", &grnDetailPage},
       {"/rooms", &roomsListPage},
       {"/rooms/create", &roomCreatePage},
       {"/rooms/:id/edit", &roomEditPage},
       {"/appointments", &appointmentsPage},
       {"/warranties", [](const PageContext& c) -> QWidget* { return new WarrantiesScreen(c.container, c.router); }},
       {"/warranties/create", &warrantyCreatePage},
+      {"/appointments/create", &appointmentCreatePage},
+      {"/appointments/:id", &appointmentDetailPage},
+      {"/appointments/:id/edit", &appointmentEditPage},
   };
   for (const DocumentsRow& row : kRows) {
     const QLatin1String path(row.path);

@@ -75,6 +75,9 @@ void seedDemoStore(DemoStore& store) {
       {QStringLiteral("status"), QStringLiteral("active")},
       {QStringLiteral("businessId"), QStringLiteral("64b000000000000000000001")},
   };
+  // Invoices print without serial numbers (the business's own invoice settings).
+  store.business.insert(QStringLiteral("invoicePdfSettings"),
+                        QJsonObject{{QStringLiteral("showSerialNumbers"), false}});
   // Multi-branch is on: the default branch, a warehouse and a workshop branch.
   store.business.insert(QStringLiteral("modules"), QJsonObject{{QStringLiteral("module_multi_branch"), true}});
   store.locations = QJsonArray{

@@ -83,6 +83,9 @@ struct DemoStore {
   // out, placed by its date among the newest-first list (set by
   // installInvoiceRoutes). Called without `mutex` held.
   std::function<QJsonObject(QJsonObject seed)> seedInvoice;
+  // The stored repair jobs, oldest first (set by installRepairRoutes). Called
+  // without `mutex` held.
+  std::function<QJsonArray()> repairs;
   // Puts a deleted record ({"id", "type", "displayTitle", "displaySubtitle",
   // "deletedAt"}) first in the trash bin (set by installTrashRoutes). Called
   // without `mutex` held.
@@ -114,6 +117,10 @@ struct DemoStore {
   // The catalogue item of an id, empty when there is none (set by
   // installCatalogueRoutes). Called without `mutex` held.
   std::function<QJsonObject(const QString& id)> productById;
+  // The records of an area by kind ("invoices", "customers", "products",
+  // "employees", "transfers"), as the reports read them; each set by its area's
+  // routes. Called without `mutex` held.
+  std::map<QString, std::function<QJsonArray()>> records;
 };
 
 // The seeded sales of one selling branch: one entry a day for the last six
@@ -199,9 +206,11 @@ void installVendorRoutes(TestBackend& backend, DemoStore& store);
 // The goods received notes: thirty seeded ("GRN-0001" to "GRN-0030", ids
 // "grn1" on, over the last 60 days), the filtered, sorted and paged list with
 // the totals of the filtered set, one note, create ("GRN-0031" on), update and
-// delete, the pending queue, approve and reject (approvers only) and the
-// approval log. Suppliers are populated through vendorById (after the vendor
-// routes), locations from the seeded branches.
+// delete, the notes text, submission with its settlement (posted at once for
+// approvers), the pending queue, approve and reject (approvers only), the
+// approval log and the supplier payments ("PAY-0001" on: list, record, change,
+// void). Suppliers are populated through vendorById (after the vendor routes),
+// locations from the seeded branches.
 void installGrnRoutes(TestBackend& backend, DemoStore& store);
 // The hotel rooms: 14 rooms in LKR, every room request, the free rooms of a
 // period (active, not out of order, no stay of `hotelStays` in it) and the room
@@ -209,12 +218,13 @@ void installGrnRoutes(TestBackend& backend, DemoStore& store);
 void installRoomRoutes(TestBackend& backend, DemoStore& store);
 // The customers: the paged, searchable list and one customer's reads and changes.
 void installCustomerRoutes(TestBackend& backend, DemoStore& store);
-// The invoices: twelve seeded for the demo customers, the paged and filtered
+// The invoices: twelve seeded for the demo customers (most created by the
+// owner, four by Dilani Fernando "e2", one by a removed account), the paged and filtered
 // list, one invoice, create and update with the totals worked out from the lines,
 // payments and the change log (after the customer routes, which populate them).
 void installInvoiceRoutes(TestBackend& backend, DemoStore& store);
 // The quotations: eight seeded for the demo customers (each status, one
-// deactivated, one billed in USD at 300), the paged and filtered list, one
+// deactivated, one billed in USD at 300, two created by "e2"), the paged and filtered list, one
 // quotation and its history, create (numbered from "QT-0001"), update, status,
 // delete, reactivation, share links and the conversion into an invoice of the
 // invoice routes (after the customer and invoice routes).
@@ -252,10 +262,24 @@ void installSearchRoutes(TestBackend& backend, DemoStore& store);
 void installTrashRoutes(TestBackend& backend, DemoStore& store);
 // GET "/api/v1/dashboard" worked out per "locationId" ("all" sums the branches)
 // from the seeded sales, the recorded sales, the drawers and the bank accounts
-// (after the point-of-sale, drawer and cash-account routes).
+// (after the point-of-sale, drawer and cash-account routes); with the finance
+// hub's filters ("dateFrom", "dateTo", "customerId", "employeeId") its document
+// figures come from the stored invoices and quotations (after their routes).
 void installDashboardRoutes(TestBackend& backend, DemoStore& store);
+// The cheque register's summary: GET "/api/v1/cheques/summary".
+void installChequeRoutes(TestBackend& backend, DemoStore& store);
 // The finance hub's reports: GET "/api/v1/dashboard/pl-overview" worked out from
 // the seeded days, the recorded sales and the stored invoices and quotations
-// (after the point-of-sale, invoice and quotation routes), and
-// GET "/api/v1/dashboard/financial-report", a one-page PDF of it.
+// (after the point-of-sale, invoice and quotation routes), GET
+// "/api/v1/dashboard/financial-report", a one-page PDF of it, and GET
+// "/api/v1/dashboard/drawer/payment-method-breakdown", what the recorded sales
+// and the invoices' payments received per payment method.
 void installAnalyticsRoutes(TestBackend& backend, DemoStore& store);
+// The text messages: the monthly quota (85 of 100 used), the switches and the
+// seven templates as the client changes them, 45 logged messages newest first.
+void installSmsRoutes(TestBackend& backend, DemoStore& store);
+// The reports centre: the catalogue (17 reports and one of another category),
+// one page of 50 of a report's rows from the demo's records under the filters,
+// with its summary, and the export as a PDF or an Excel file; a report the
+// caller may not see is refused with 403 (after the records' areas).
+void installReportRoutes(TestBackend& backend, DemoStore& store);

@@ -244,6 +244,10 @@ void installCatalogueRoutes(TestBackend& backend, DemoStore& store) {
     const int at = documentIndex(d->products, id);
     return at < 0 ? QJsonObject() : d->products.at(at).toObject();
   };
+  store.records["products"] = [d] {
+    std::lock_guard lock(d->mutex);
+    return d->products;
+  };
 
   backend.on("GET", "/api/v1/categories", [d](const RecordedRequest&) {
     std::lock_guard lock(d->mutex);

@@ -250,6 +250,12 @@ void installStockTransferRoutes(TestBackend& backend, DemoStore& store) {
     std::scoped_lock lock(store.mutex);
     routesTransfersSeed(*d, store, [&products](const QString& id) { return products.value(id); });
   }
+  store.records["transfers"] = [s, d] {
+    std::scoped_lock lock(s->mutex);
+    QJsonArray out;
+    for (const QJsonObject& t : d->transfers) out.append(t);
+    return out;
+  };
   // The caller's user record (the demo owner without the auth routes' accounts).
   const auto callerOf = [s](const RecordedRequest& r) {
     QJsonObject user = s->caller ? s->caller(r) : QJsonObject();

@@ -19,6 +19,7 @@
 // the kind (a right, or two) both before and after its question.
 
 #include "core/providers/provider.h"
+#include "core/widgets/question_dialog.h"
 #include "shared/models/document_kind_spec.h"
 #include "shared/widgets/record_detail_page.h"
 
@@ -44,14 +45,7 @@ class DocumentDetailScreen : public RecordDetailPage {
   static QCoro::Task<> showRestoreConfirmDialog(QPointer<DocumentDetailScreen> self);
 
   // A yes-or-no question with "Cancel" and the confirming button.
-  struct Question {
-    QString title;
-    QString text;
-    QString confirm;
-    QColor confirmColor;
-    std::optional<QColor> titleColor;
-    QString objectName;
-  };
+  using Question = YesNoQuestion;
   static QCoro::Task<bool> ask(QWidget* context, Question question, bool dark);
 
   // The statuses of the kind's status sheet; a row other than the current one
