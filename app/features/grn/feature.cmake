@@ -16,6 +16,9 @@ kavori_add_library(kavori_feature_grn
     ${_grn}/presentation/providers/grn_provider.h ${_grn}/presentation/providers/grn_provider.cpp
     ${_grn}/presentation/providers/grn_approval_provider.h ${_grn}/presentation/providers/grn_approval_provider.cpp
     ${_grn}/presentation/utils/grn_detail_rules.h ${_grn}/presentation/utils/grn_detail_rules.cpp
+    ${_grn}/domain/wizard/grn_line_math.h ${_grn}/domain/wizard/grn_line_math.cpp
+    ${_grn}/domain/wizard/grn_add_line.h ${_grn}/domain/wizard/grn_add_line.cpp
+    ${_grn}/domain/wizard/grn_wizard_draft.h ${_grn}/domain/wizard/grn_wizard_draft.cpp
   LIBS kavori_core)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn)
 
