@@ -49,6 +49,10 @@ kavori_add_library(kavori_feature_grn_screens GUI
     ${_grn_detail}/grn_payment_history_drawer.h ${_grn_detail}/grn_payment_history_drawer.cpp
     ${_grn_detail}/edit_grn_notes_dialog.h ${_grn_detail}/edit_grn_notes_dialog.cpp
     ${_grn}/presentation/screens/grn_detail_screen.h ${_grn}/presentation/screens/grn_detail_screen.cpp
+    ${_grn}/presentation/screens/grn_step2_screen.h ${_grn}/presentation/screens/grn_step2_screen.cpp
+    ${_grn}/presentation/screens/grn_step3_screen.h ${_grn}/presentation/screens/grn_step3_screen.cpp
+    ${_grn}/presentation/screens/grn_create_screen.h ${_grn}/presentation/screens/grn_create_screen.cpp
   LIBS kavori_core kavori_shared kavori_session kavori_feature_grn kavori_feature_vendors_records
-    kavori_feature_business kavori_document_kit kavori_feature_cash_drawer_records kavori_feature_products)
+    kavori_feature_business kavori_document_kit kavori_feature_cash_drawer_records kavori_feature_products
+    kavori_feature_locations_data kavori_pickers)
 list(APPEND KAVORI_FEATURE_LIBRARIES kavori_feature_grn_screens)
