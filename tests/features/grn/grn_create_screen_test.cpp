@@ -185,4 +185,73 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
+  open(QStringLiteral("/grns/create"), QSize(500, 900), true);
+  ASSERT_TRUE(testui::waitUntil([&] { return details() != nullptr; }));
+  settle();
+  GrnStep2Screen* d = details();
+  SearchPickerBase* picker = d->supplierPicker();
+  picker->searchField()->setFocus();
+  QTest::keyClicks(picker->searchField(), QStringLiteral("Lanka Tea"));
+  ASSERT_TRUE(testui::waitUntil([&] {
+    return picker->isOpen() && !picker->isWaitingToSend() && !picker->isAsking() &&
+           picker->rowKind(0) == SearchPickerBase::RowKind::result;
+  }));
+  QTest::keyClick(picker->searchField(), Qt::Key_Down);
+  QTest::keyClick(picker->searchField(), Qt::Key_Return);
+  ASSERT_TRUE(d->vendor().has_value());
+  EXPECT_EQ(d->vendor()->name, QStringLiteral("Lanka Tea Traders"));
+  EXPECT_FALSE(picker->isOpen());
+
+  retype(d->productSearch(), QStringLiteral("4790001000011"));
+  QTest::keyClick(d->productSearch(), Qt::Key_Return);
+  ASSERT_TRUE(testui::waitUntil([&] { return d->addButton()->isVisible(); }));
+  retype(d->costInput(), QStringLiteral("80"));
+  retype(d->quantityInput(), QStringLiteral("10"));
+  QTest::mouseClick(d->addButton(), Qt::LeftButton);
+  ASSERT_EQ(d->lineList()->model()->rowCount(), 1);
+
+  // The three modes: each shows its own blocks and figures.
+  const struct {
+    const char* mode;
+    const char* summary;
+    bool paid, method;
+  } modes[] = {{"FULL", "Paying Now 800.00    Remaining Debt 0.00", false, true},
+               {"CREDIT", "Paying Now 0.00    Remaining Debt 800.00", false, false},
+               {"PARTIAL", "Paying Now 0.00    Remaining Debt 800.00", true, true}};
+  for (const auto& m : modes) {
+    QTest::mouseClick(d->modeButton(QString::fromLatin1(m.mode)), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(d->paymentSummary()->text(), QString::fromLatin1(m.summary)) << m.mode;
+    EXPECT_EQ(d->paidAmountInput()->isVisible(), m.paid) << m.mode;
+    EXPECT_EQ(d->methodBox()->isVisible(), m.method) << m.mode;
+    d->paymentSummary()->parentWidget()->setFocus();
+    shot(QStringLiteral("grn_wizard_payment_%1_500_dark").arg(QString::fromLatin1(m.mode).toLower()));
+  }
+  retype(d->paidAmountInput(), QStringLiteral("300"));
+  EXPECT_EQ(d->paymentSummary()->text(), QStringLiteral("Paying Now 300.00    Remaining Debt 500.00"));
+  // "Card" then "Cash": no account goes with cash.
+  d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CARD")));
+  d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CASH")));
+  ASSERT_TRUE(d->preview());
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
+  settle();
+  shot(QStringLiteral("grn_wizard_review_500_dark"));
+
+  // A save the back end refuses shows its text and gives the buttons back.
+  backend.on("POST", "/api/v1/grns", [](const RecordedRequest&) {
+    return ScriptedResponse::message(422, QStringLiteral("Stock ledger is closed for the day"));
+  });
+  GrnStep3Screen* review = wizard()->review();
+  QTest::mouseClick(review->submitButton(), Qt::LeftButton);
+  ASSERT_TRUE(testui::waitUntil([&] { return review->errorBox()->isVisible(); }));
+  EXPECT_TRUE(review->errorBox()->text().contains(QStringLiteral("Stock ledger is closed for the day")));
+  EXPECT_FALSE(review->submitButton()->isLoading());
+  EXPECT_FALSE(review->draftButton()->isLoading());
+  EXPECT_EQ(wizard()->currentStep(), 1);
+  EXPECT_FALSE(lastPost().contains("bankAccountId"));
+  // Typed work is there: leaving asks first.
+  EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
+}
+
 }  // namespace

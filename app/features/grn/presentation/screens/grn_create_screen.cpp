@@ -104,6 +104,9 @@ GrnCreateScreen::GrnCreateScreen(ProviderContainer& container, AppRouter& router
   m_pager->addWidget(m_step3);
   m_draft.vendorId = m_step2->vendor() ? m_step2->vendor()->id : QString();
   m_draft.locationId = m_step2->location() ? m_step2->location()->id : QString();
+  m_startVendor = m_draft.vendorId;
+  m_startItems = m_step2->values().items;
+  m_step2->onChanged = [this] { updateUnsaved(); };
   m_step2->onVendorChanged = [this](const std::optional<VendorModel>& v) {
     m_draft.vendorId = v ? v->id : QString();
     updateUnsaved();
@@ -134,9 +137,11 @@ void GrnCreateScreen::onStep2Done(const GrnDraft& draft) {
 }
 
 void GrnCreateScreen::updateUnsaved() {
+  if (!m_step2) return;
   GrnDraft seen = m_draft;
-  if (m_step2) seen.items = m_step2->values().items;
-  m_guard->setHasUnsavedChanges(!m_saved && seen.hasWork() && !m_note);
+  seen.items = m_step2->values().items;
+  const bool changed = m_note ? seen.vendorId != m_startVendor || seen.items != m_startItems : seen.hasWork();
+  m_guard->setHasUnsavedChanges(!m_saved && changed);
 }
 
 void GrnCreateScreen::goToStep(int step) {

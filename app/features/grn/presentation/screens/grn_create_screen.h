@@ -49,6 +49,9 @@ class GrnCreateScreen : public QWidget {
   AppRouter& m_router;
   std::optional<GrnModel> m_note;
   GrnDraft m_draft;
+  // What the details step opened with: an edit left as it was closes at once.
+  QString m_startVendor;
+  QList<GrnItemModel> m_startItems;
   int m_step = 0;
   bool m_saved = false;
   UnsavedChangesGuard* m_guard = nullptr;

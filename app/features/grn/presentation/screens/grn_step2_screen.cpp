@@ -158,6 +158,9 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   col->setContentsMargins(16, 8, 16, 16);
   col->setSpacing(12);
   scroll->setWidget(body);
+  // The page's own background shows through, in either theme.
+  scroll->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);
   outer->addWidget(scroll);
 
   // Supplier and receiving location.
@@ -177,6 +180,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_supplierLine = new QLabel(body);
   m_supplierLine->setObjectName(QStringLiteral("GrnSupplierLine"));
   m_clear = new QPushButton(QStringLiteral("Clear"), body);
+  m_clear->setFlat(true);
   connect(m_clear, &QPushButton::clicked, this, [this] { setVendor(std::nullopt); });
   supplierRow->addWidget(m_supplierLine, 1);
   supplierRow->addWidget(m_clear);
@@ -251,6 +255,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_lines->setAccessibleName(QStringLiteral("Received Products"));
   m_lines->setUniformItemSizes(true);
   m_lines->setMinimumHeight(140);
+  m_lines->setFrameShape(QFrame::NoFrame);
+  m_lines->viewport()->setAutoFillBackground(false);
   m_lineModel = new GrnLineListModel(m_lines);
   m_lineModel->symbol = m_symbol;
   m_lines->setModel(m_lineModel);
@@ -529,6 +535,7 @@ void GrnStep2Screen::refresh() {
   m_paid->setVisible(m_details.paymentMode == QLatin1String("PARTIAL"));
   m_paymentBlock->setVisible(paysNow);
   m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
+  if (onChanged) onChanged();
 }
 
 QCoro::Task<> GrnStep2Screen::findCode(QPointer<GrnStep2Screen> self, QString code) {

@@ -40,6 +40,8 @@ class GrnStep2Screen : public QWidget {
   std::function<void(const std::optional<VendorModel>&)> onVendorChanged;
   std::function<void(const std::optional<LocationModel>&)> onLocationChanged;
   std::function<void(const GrnDraft&)> onDone;
+  // Any change of the lines.
+  std::function<void()> onChanged;
 
   [[nodiscard]] const GrnWizard::Details& values() const { return m_details; }
   [[nodiscard]] const std::optional<VendorModel>& vendor() const { return m_vendor; }

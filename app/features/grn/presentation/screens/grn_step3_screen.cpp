@@ -59,6 +59,8 @@ GrnStep3Screen::GrnStep3Screen(bool isDark, QWidget* parent) : QWidget(parent) {
   }
   bodyCol->addStretch(1);
   scroll->setWidget(body);
+  scroll->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);
   column->addWidget(scroll, 1);
 
   m_error = new QLabel(this);
