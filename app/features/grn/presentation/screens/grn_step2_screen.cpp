@@ -22,6 +22,7 @@
 #include "core/widgets/segmented_control.h"
 #include "pickers/record_pickers.h"
 #include "session/providers/feature_gates.h"
+#include "shared/widgets/grn_item_input_field.h"
 
 #include <QAbstractListModel>
 #include <QButtonGroup>
@@ -98,13 +99,17 @@ class GrnStep2LineDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {320, 58}; }
 };
 
+// The entry of a compact input; the field itself is its parent, which the
+// layouts hold and show or hide.
 QLineEdit* grnStep2Input(QWidget* parent, const QString& name, const QString& hint) {
-  auto* e = new QLineEdit(parent);
-  e->setPlaceholderText(hint);
-  e->setAccessibleName(name);
-  e->setMinimumHeight(40);
-  return e;
+  GrnItemInputFieldOptions options;
+  options.hintText = hint;
+  options.accessibleName = name;
+  auto* field = new GrnItemInputField(std::move(options), parent);
+  return field->lineEdit();
 }
+
+QWidget* grnStep2Field(QLineEdit* input) { return input->parentWidget(); }
 
 QLabel* grnStep2Title(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -205,7 +210,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
                             QStringLiteral("Supplier Invoice # (Optional)"));
   m_invoice->setText(m_details.supplierInvoiceNumber);
   connect(m_invoice, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.supplierInvoiceNumber = t; });
-  invoiceRow->addWidget(m_invoice);
+  invoiceRow->addWidget(grnStep2Field(m_invoice));
   c->addLayout(invoiceRow);
 
   // The add-line card.
@@ -213,7 +218,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addWidget(grnStep2Title(body, QStringLiteral("Add Product to GRN")));
   m_search =
       grnStep2Input(body, QStringLiteral("Search product"), QStringLiteral("Search product by name, SKU, barcode..."));
-  c->addWidget(m_search);
+  c->addWidget(grnStep2Field(m_search));
   connect(m_search, &QLineEdit::returnPressed, this, [this] {
     runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text()), "GrnStep2Screen.findCode");
   });
@@ -230,14 +235,14 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     m_discountType = m_discountType == QLatin1String("fixed") ? QStringLiteral("percentage") : QStringLiteral("fixed");
     m_discountTag->setText(m_discountType == QLatin1String("percentage") ? QStringLiteral("%") : m_symbol);
   });
-  figures->addWidget(m_qty);
-  figures->addWidget(m_cost);
-  figures->addWidget(m_discount);
+  figures->addWidget(grnStep2Field(m_qty));
+  figures->addWidget(grnStep2Field(m_cost));
+  figures->addWidget(grnStep2Field(m_discount));
   figures->addWidget(m_discountTag);
   c->addLayout(figures);
   m_serials = grnStep2Input(body, QStringLiteral("Serial numbers"), QStringLiteral("Enter serial number..."));
-  m_serials->hide();
-  c->addWidget(m_serials);
+  grnStep2Field(m_serials)->hide();
+  c->addWidget(grnStep2Field(m_serials));
   AppButtonOptions add;
   add.label = QStringLiteral("Add to GRN");
   add.height = 44;
@@ -245,7 +250,9 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   add.onPressed = [this] { addLine(); };
   m_add = new AppButton(add, body);
   c->addWidget(m_add);
-  for (QWidget* w : QList<QWidget*>{m_productLine, m_qty, m_cost, m_discount, m_discountTag, m_add}) w->hide();
+  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
+                                    grnStep2Field(m_discount), m_discountTag, m_add})
+    w->hide();
 
   // The received lines, painted.
   m_linesTitle = grnStep2Title(body, QString());
@@ -274,7 +281,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     m_details.billDiscount = GrnWizard::typedBillDiscount(t, m_details.items);
     refresh();
   });
-  c->addWidget(m_billDiscount);
+  c->addWidget(grnStep2Field(m_billDiscount));
   m_billSummary = new QLabel(body);
   m_billSummary->setObjectName(QStringLiteral("GrnBillSummary"));
   c->addWidget(m_billSummary);
@@ -306,7 +313,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     m_details.paidAmountText = t;
     refresh();
   });
-  c->addWidget(m_paid);
+  c->addWidget(grnStep2Field(m_paid));
   m_paymentBlock = new QWidget(body);
   auto* pay = new QVBoxLayout(m_paymentBlock);
   pay->setContentsMargins(0, 0, 0, 0);
@@ -340,7 +347,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_notes = grnStep2Input(body, QStringLiteral("Notes"), QStringLiteral("e.g. Partial delivery, batch reference..."));
   m_notes->setText(m_details.notes);
   connect(m_notes, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.notes = t; });
-  col->addWidget(m_notes);
+  col->addWidget(grnStep2Field(m_notes));
 
   AppButtonOptions previewLook;
   previewLook.label = QStringLiteral("Preview GRN");
@@ -418,8 +425,10 @@ void GrnStep2Screen::selectProduct(const ProductModel& product) {
   if (!product.sku.isEmpty()) codes << QStringLiteral("SKU: ") + product.sku;
   if (!product.barcode.isEmpty()) codes << QStringLiteral("Barcode: ") + product.barcode;
   m_productLine->setText(codes.join(QStringLiteral("   ")));
-  for (QWidget* w : QList<QWidget*>{m_productLine, m_qty, m_cost, m_discount, m_discountTag, m_add}) w->show();
-  m_serials->setVisible(product.trackingMethod == QLatin1String("SERIALIZED"));
+  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
+                                    grnStep2Field(m_discount), m_discountTag, m_add})
+    w->show();
+  grnStep2Field(m_serials)->setVisible(product.trackingMethod == QLatin1String("SERIALIZED"));
   m_serials->clear();
   m_qty->setFocus();
   m_qty->selectAll();
@@ -469,7 +478,8 @@ bool GrnStep2Screen::addLine() {
   m_selected->product.reset();
   m_search->clear();
   m_serials->clear();
-  for (QWidget* w : QList<QWidget*>{m_productLine, m_qty, m_cost, m_discount, m_discountTag, m_add, m_serials})
+  for (QWidget* w : QList<QWidget*>{m_productLine, grnStep2Field(m_qty), grnStep2Field(m_cost),
+                                    grnStep2Field(m_discount), m_discountTag, m_add, grnStep2Field(m_serials)})
     w->hide();
   m_search->setFocus();
   refresh();
@@ -532,7 +542,7 @@ void GrnStep2Screen::refresh() {
   m_paySummary->setText(QStringLiteral("Paying Now %1    Remaining Debt %2")
                             .arg(QString::number(s.payingNow, 'f', 2), QString::number(s.remaining, 'f', 2)));
   const bool paysNow = m_details.paymentMode != QLatin1String("CREDIT");
-  m_paid->setVisible(m_details.paymentMode == QLatin1String("PARTIAL"));
+  grnStep2Field(m_paid)->setVisible(m_details.paymentMode == QLatin1String("PARTIAL"));
   m_paymentBlock->setVisible(paysNow);
   m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
   if (onChanged) onChanged();
