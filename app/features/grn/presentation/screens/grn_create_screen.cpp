@@ -17,9 +17,9 @@
 #include "core/widgets/custom_app_bar.h"
 #include "core/widgets/unsaved_changes_guard.h"
 #include "shared/widgets/flow_progress_bars.h"
+#include "shared/widgets/pager_slide.h"
 
 #include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -151,44 +151,7 @@ void GrnCreateScreen::goToStep(int step) {
 }
 
 // The next page slides in from its side, 350 ms ease-in-out; never swiped.
-void GrnCreateScreen::slideTo(int index) {
-  if (m_slide) {
-    m_slide->stop();
-    delete m_slide;
-    m_slide = nullptr;
-  }
-  QWidget* from = m_pager->currentWidget();
-  QWidget* to = m_pager->widget(index);
-  if (!to || from == to) return;
-  if (!isVisible() || m_pager->width() <= 0) {
-    m_pager->setCurrentWidget(to);
-    return;
-  }
-  const int w = m_pager->width();
-  const int dir = index > m_pager->indexOf(from) ? 1 : -1;
-  to->setGeometry(QRect(0, 0, w, m_pager->height()).translated(dir * w, 0));
-  to->show();
-  to->raise();
-  m_slide = new QParallelAnimationGroup(this);
-  const auto move = [this](QWidget* page, QPoint a, QPoint b) {
-    auto* anim = new QPropertyAnimation(page, "pos", m_slide);
-    anim->setDuration(350);
-    anim->setEasingCurve(QEasingCurve::InOutQuad);
-    anim->setStartValue(a);
-    anim->setEndValue(b);
-    m_slide->addAnimation(anim);
-  };
-  move(from, QPoint(0, 0), QPoint(-dir * w, 0));
-  move(to, QPoint(dir * w, 0), QPoint(0, 0));
-  QPointer<QWidget> fromPage(from);
-  connect(m_slide, &QAbstractAnimation::finished, this, [this, to, fromPage] {
-    m_pager->setCurrentWidget(to);
-    if (fromPage) fromPage->move(0, 0);
-    m_slide->deleteLater();
-    m_slide = nullptr;
-  });
-  m_slide->start();
-}
+void GrnCreateScreen::slideTo(int index) { PagerSlide::to(m_pager, index, m_slide); }
 
 QCoro::Task<> GrnCreateScreen::submit(QPointer<GrnCreateScreen> self, QString status) {
   if (!self) co_return;
