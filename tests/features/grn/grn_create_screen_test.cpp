@@ -254,4 +254,51 @@ TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
   EXPECT_TRUE(wizard()->guard()->hasUnsavedChanges());
 }
 
+TEST_F(GrnCreateScreenTest, AnApprovedNoteEditedStaysApproved) {
+  open(QStringLiteral("/grns"), QSize(1440, 900));
+  ASSERT_TRUE(testui::waitUntil([&] { return page<GrnsScreen>() != nullptr; }));
+  GrnModel note;
+  note.id = QStringLiteral("grn25");
+  note.vendorId = QStringLiteral("vend-lanka-tea");
+  note.vendorName = QStringLiteral("Lanka Tea Traders");
+  note.status = GrnNoteStatus::approved;
+  note.locationId = QStringLiteral("64c000000000000000000002");
+  GrnItemModel a;
+  a.productId = QStringLiteral("prd01");
+  a.productName = QStringLiteral("A");
+  a.quantityReceived = 2;
+  a.costPrice = 50;
+  a.totalCost = 100;
+  GrnItemModel b = a;
+  b.productId = QStringLiteral("prd08");
+  b.productName = QStringLiteral("B");
+  note.items = {a, b};
+  auto result = std::make_shared<std::any>();
+  runDetached(
+      [](AppRouter* r, GrnModel n, std::shared_ptr<std::any> out) -> QCoro::Task<> {
+        QCoro::Task<std::any> pageDone = r->push(QStringLiteral("/grns/create"), std::any(n));
+        *out = co_await std::move(pageDone);
+      }(router.get(), note, result),
+      "test.edit");
+  ASSERT_TRUE(testui::waitUntil([&] { return details() != nullptr; }));
+  settle();
+  // An edit left as it was closes without a question.
+  EXPECT_FALSE(wizard()->guard()->hasUnsavedChanges());
+  EXPECT_EQ(details()->location()->name, QStringLiteral("Location"));
+  ASSERT_TRUE(details()->preview());
+  ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));
+  GrnStep3Screen* review = wizard()->review();
+  EXPECT_EQ(review->submitButton()->options().label, QStringLiteral("Update GRN"));
+  EXPECT_TRUE(toastAfter([&] { QTest::mouseClick(review->submitButton(), Qt::LeftButton); },
+                         QStringLiteral("GRN updated successfully.")));
+  ASSERT_TRUE(testui::waitUntil([&] { return result->has_value(); }));
+  EXPECT_NE(std::any_cast<GrnModel>(result.get()), nullptr);
+  const auto sent = backend.requestsTo("PUT", "/api/v1/grns/grn25");
+  ASSERT_FALSE(sent.empty());
+  const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(sent.back().body)).object();
+  EXPECT_EQ(body.value("status").toString(), QStringLiteral("APPROVED"));
+  // Its lines go back in their stored order.
+  EXPECT_EQ(body.value("items").toArray().at(0).toObject().value("productId").toString(), QStringLiteral("prd01"));
+}
+
 }  // namespace
