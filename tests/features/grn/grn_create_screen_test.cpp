@@ -166,6 +166,10 @@ TEST_F(GrnCreateScreenTest, ANewNoteFromTheListToTheWarehouseStock) {
   EXPECT_EQ(body.value("paymentStatus").toString(), QStringLiteral("PARTIALLY_PAID"));
   EXPECT_EQ(body.value("cashSource").toString(), QStringLiteral("TILL"));
   EXPECT_FALSE(body.contains("bankAccountId"));
+  // The receipt is the moment of opening, sent in UTC.
+  const QDateTime received = QDateTime::fromString(body.value("grnDate").toString(), Qt::ISODateWithMs);
+  EXPECT_LT(std::abs(received.secsTo(QDateTime::currentDateTimeUtc())), 120)
+      << body.value("grnDate").toString().toStdString();
   const QJsonArray items = body.value("items").toArray();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items.at(0).toObject().value("productId").toString(), QStringLiteral("prd01"));

@@ -56,7 +56,8 @@ GrnCreateScreen::GrnCreateScreen(ProviderContainer& container, AppRouter& router
                                  QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router), m_note(std::move(note)) {
   setObjectName(QStringLiteral("GrnCreateScreen"));
-  const QDateTime now = TimeSyncService::instance().nowSriLanka();
+  // Now as an instant shown in Sri Lanka time.
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
   m_draft = m_note ? GrnDraft::fromNote(*m_note, now) : GrnDraft::fresh(now);
   std::optional<VendorModel> vendor = m_note ? std::optional<VendorModel>(grnCreateVendorOf(*m_note)) : std::nullopt;
   std::optional<LocationModel> location = m_note ? grnCreateLocationOf(*m_note) : std::nullopt;

@@ -17,9 +17,11 @@
 #include "core/utils/app_toast.h"
 #include "core/utils/currency_utils.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_calendar_dialog.h"
 #include "core/widgets/card.h"
 #include "core/widgets/search_picker.h"
 #include "core/widgets/segmented_control.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "pickers/record_pickers.h"
 #include "session/providers/feature_gates.h"
 #include "shared/widgets/grn_item_input_field.h"
@@ -38,6 +40,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <any>
@@ -127,6 +130,11 @@ QWidget* grnStep2Card(bool dark, QWidget* parent, QVBoxLayout** column) {
   return card;
 }
 
+// A Sri Lanka wall time as the instant it is (the receipt is sent in UTC).
+QDateTime grnStep2Colombo(QDate day, QTime time) {
+  return QDateTime(day, QTime(time.hour(), time.minute()), QTimeZone(TimeSyncService::kSriLankaOffsetSeconds));
+}
+
 GrnAddLine::ProductCodes grnStep2Codes(const ProductModel& p) {
   return {p.name, p.sku, p.barcode, p.pluCode, p.isWeighted};
 }
@@ -151,7 +159,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   setObjectName(QStringLiteral("GrnStep2Screen"));
   const bool dark = AppTheme::isDark(container.read(themeProvider).state());
   const bool multiBranch = container.read(isMultiBranchEnabledProvider);
-  m_details = GrnWizard::detailsOf(draft, multiBranch, TimeSyncService::instance().nowSriLanka());
+  m_details = GrnWizard::detailsOf(
+      draft, multiBranch, TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -212,6 +221,27 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   connect(m_invoice, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.supplierInvoiceNumber = t; });
   invoiceRow->addWidget(grnStep2Field(m_invoice));
   c->addLayout(invoiceRow);
+  // The receipt's date and time, each changed on its own.
+  auto* receiptRow = new QHBoxLayout;
+  auto* receiptCaption = new QLabel(QStringLiteral("RECEIVED DATE & TIME"), body);
+  m_receipt = new QLabel(body);
+  m_receipt->setObjectName(QStringLiteral("GrnReceiptText"));
+  auto* pickDay = new QPushButton(QStringLiteral("Date"), body);
+  auto* pickHour = new QPushButton(QStringLiteral("Time"), body);
+  pickDay->setFlat(true);
+  pickHour->setFlat(true);
+  pickDay->setAccessibleName(QStringLiteral("Change the received date"));
+  pickHour->setAccessibleName(QStringLiteral("Change the received time"));
+  connect(pickDay, &QPushButton::clicked, this,
+          [this] { runDetached(pickDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickDate"); });
+  connect(pickHour, &QPushButton::clicked, this,
+          [this] { runDetached(pickTime(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickTime"); });
+  receiptRow->addWidget(receiptCaption);
+  receiptRow->addWidget(m_receipt, 1);
+  receiptRow->addWidget(pickDay);
+  receiptRow->addWidget(pickHour);
+  c->addLayout(receiptRow);
+  showReceipt();
 
   // The add-line card.
   col->addWidget(grnStep2Card(dark, body, &c));
@@ -590,4 +620,37 @@ QCoro::Task<> GrnStep2Screen::addSupplier(QPointer<GrnStep2Screen> self) {
   const std::any result = co_await std::move(page);
   if (!self) co_return;
   if (const auto* created = std::any_cast<VendorModel>(&result)) self->setVendor(*created);
+}
+
+void GrnStep2Screen::showReceipt() {
+  const QDateTime at = TimeSyncService::toSriLanka(m_details.grnDate);
+  m_receipt->setText(at.toString(QStringLiteral("MMM dd, yyyy")) + QStringLiteral(" • ") +
+                     at.toString(QStringLiteral("hh:mm AP")));
+}
+
+QCoro::Task<> GrnStep2Screen::pickDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime old = self->m_details.grnDate;
+  DateTimeRange initial;
+  initial.start = old;
+  initial.end = old;
+  // A receipt lies in the past: nothing after today.
+  const QDate today = TimeSyncService::instance().nowSriLanka().date();
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), today, false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  const QDateTime local = TimeSyncService::toSriLanka(old);
+  self->m_details.grnDate = grnStep2Colombo(chosen->start.date(), local.time());
+  self->showReceipt();
+}
+
+QCoro::Task<> GrnStep2Screen::pickTime(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime local = TimeSyncService::toSriLanka(self->m_details.grnDate);
+  QCoro::Task<std::optional<QTime>> dialog = TimePickerDialog::pick(self, local.time());
+  const std::optional<QTime> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  self->m_details.grnDate = grnStep2Colombo(local.date(), *chosen);
+  self->showReceipt();
 }

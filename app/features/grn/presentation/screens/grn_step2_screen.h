@@ -62,6 +62,7 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QPushButton* cashSourceButton(const QString& source) const;
   [[nodiscard]] QLineEdit* serialsInput() const { return m_serials; }
   [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
+  [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
   [[nodiscard]] QListView* lineList() const { return m_lines; }
   [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
@@ -84,6 +85,9 @@ class GrnStep2Screen : public QWidget {
   void refresh();
   static QCoro::Task<> findCode(QPointer<GrnStep2Screen> self, QString code);
   static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
+  void showReceipt();
 
   ProviderContainer& m_container;
   AppRouter& m_router;
@@ -103,6 +107,7 @@ class GrnStep2Screen : public QWidget {
   QPushButton* m_clear = nullptr;
   QComboBox* m_locationBox = nullptr;
   QLineEdit* m_invoice = nullptr;
+  QLabel* m_receipt = nullptr;
   QLineEdit* m_search = nullptr;
   QLabel* m_productLine = nullptr;
   QLineEdit* m_qty = nullptr;
