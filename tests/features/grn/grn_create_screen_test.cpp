@@ -234,8 +234,18 @@ TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
   }
   retype(d->paidAmountInput(), QStringLiteral("300"));
   EXPECT_EQ(d->paymentSummary()->text(), QStringLiteral("Paying Now 300.00    Remaining Debt 500.00"));
-  // "Card" then "Cash": no account goes with cash.
+  // A cheque needs its number and its date.
+  d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CHEQUE")));
+  ASSERT_TRUE(d->chequeBlock()->isVisible());
+  EXPECT_TRUE(toastAfter([&] { d->preview(); }, QStringLiteral("Please enter a cheque number")));
+  retype(d->chequeNumberInput(), QStringLiteral("123456"));
+  EXPECT_TRUE(toastAfter([&] { d->preview(); }, QStringLiteral("Please select a cheque date")));
+  // "Card" shows the first active account as the one chosen; "Cash" after it
+  // sends no account.
   d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CARD")));
+  ASSERT_TRUE(testui::waitUntil([&] { return d->bankAccount()->hasAccounts(); }));
+  EXPECT_TRUE(d->bankAccount()->chosen().has_value());
+  EXPECT_EQ(d->bankAccount()->chosen(), d->bankAccount()->accountIds()->first());
   d->methodBox()->setCurrentIndex(d->methodBox()->findData(QStringLiteral("CASH")));
   ASSERT_TRUE(d->preview());
   ASSERT_TRUE(testui::waitUntil([&] { return wizard()->currentStep() == 1; }));

@@ -2,6 +2,7 @@
 
 #include "features/grn/domain/wizard/grn_add_line.h"
 #include "features/grn/domain/wizard/grn_line_math.h"
+#include "features/grn/presentation/widgets/grn_detail_screen/grn_bank_account_field.h"
 #include "features/locations/presentation/providers/locations_provider.h"
 #include "features/products/data/models/product_model.h"
 #include "features/products/domain/repositories/product_repository.h"
@@ -371,6 +372,37 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   connect(m_cashSource, &QButtonGroup::buttonClicked, this,
           [this](QAbstractButton* b) { m_details.cashSource = b->property("grnValue").toString(); });
   pay->addWidget(m_cashRow);
+  // The account shown is the one handed over.
+  m_bank = new GrnBankAccountField(container, m_details.bankAccountId, dark, m_paymentBlock);
+  pay->addWidget(m_bank);
+  m_chequeBlock = new QWidget(m_paymentBlock);
+  auto* cheque = new QVBoxLayout(m_chequeBlock);
+  cheque->setContentsMargins(0, 0, 0, 0);
+  m_chequeNumber = grnStep2Input(m_chequeBlock, QStringLiteral("Cheque Number"), QStringLiteral("e.g. 123456"));
+  m_chequeNumber->setText(m_details.chequeNumberText);
+  connect(m_chequeNumber, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.chequeNumberText = t; });
+  cheque->addWidget(grnStep2Field(m_chequeNumber));
+  auto* chequeDateRow = new QHBoxLayout;
+  chequeDateRow->addWidget(new QLabel(QStringLiteral("Cheque Date"), m_chequeBlock));
+  m_chequeDate = new QLabel(m_chequeBlock);
+  m_chequeDate->setObjectName(QStringLiteral("GrnChequeDate"));
+  chequeDateRow->addWidget(m_chequeDate, 1);
+  auto* pickCheque = new QPushButton(QStringLiteral("Pick Date"), m_chequeBlock);
+  pickCheque->setFlat(true);
+  connect(pickCheque, &QPushButton::clicked, this,
+          [this] { runDetached(pickChequeDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickChequeDate"); });
+  chequeDateRow->addWidget(pickCheque);
+  cheque->addLayout(chequeDateRow);
+  m_chequeStatus = new QComboBox(m_chequeBlock);
+  m_chequeStatus->setAccessibleName(QStringLiteral("Cheque Status"));
+  for (const auto& [label, value] :
+       {std::pair{"Pending", "PENDING"}, std::pair{"Cleared", "CLEARED"}, std::pair{"Bounced", "BOUNCED"}})
+    m_chequeStatus->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+  m_chequeStatus->setCurrentIndex(std::max(0, m_chequeStatus->findData(m_details.chequeStatus)));
+  connect(m_chequeStatus, &QComboBox::currentIndexChanged, this,
+          [this] { m_details.chequeStatus = m_chequeStatus->currentData().toString(); });
+  cheque->addWidget(m_chequeStatus);
+  pay->addWidget(m_chequeBlock);
   c->addWidget(m_paymentBlock);
 
   col->addWidget(grnStep2Title(body, QStringLiteral("Notes")));
@@ -528,6 +560,7 @@ bool GrnStep2Screen::preview() {
   GrnDraft current = m_draft;
   current.vendorId = m_vendor ? m_vendor->id : QString();
   current.locationId = m_location ? m_location->id : QString();
+  m_details.bankAccountId = m_bank->chosen();
   const auto result = GrnWizard::handOver(m_details, m_vendor.has_value(), m_location.has_value(), current);
   if (const auto* error = std::get_if<QString>(&result)) {
     AppToast::showError(*error);
@@ -575,6 +608,11 @@ void GrnStep2Screen::refresh() {
   grnStep2Field(m_paid)->setVisible(m_details.paymentMode == QLatin1String("PARTIAL"));
   m_paymentBlock->setVisible(paysNow);
   m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
+  m_bank->setWanted(GrnWizard::usesBankAccount(m_details.paymentMethod));
+  m_chequeBlock->setVisible(m_details.paymentMethod == QLatin1String("CHEQUE"));
+  m_chequeDate->setText(m_details.chequeDate
+                            ? TimeSyncService::toSriLanka(*m_details.chequeDate).toString(QStringLiteral("yyyy-MM-dd"))
+                            : QStringLiteral("Select Date"));
   if (onChanged) onChanged();
 }
 
@@ -653,4 +691,19 @@ QCoro::Task<> GrnStep2Screen::pickTime(QPointer<GrnStep2Screen> self) {
   if (!self || !chosen) co_return;
   self->m_details.grnDate = grnStep2Colombo(local.date(), *chosen);
   self->showReceipt();
+}
+
+QCoro::Task<> GrnStep2Screen::pickChequeDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
+  DateTimeRange initial;
+  initial.start = self->m_details.chequeDate.value_or(now);
+  initial.end = initial.start;
+  // Post-dated cheques: a year ahead at least.
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), GrnWizard::latestChequeDate(now), false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  self->m_details.chequeDate = grnStep2Colombo(chosen->start.date(), QTime(0, 0));
+  self->refresh();
 }

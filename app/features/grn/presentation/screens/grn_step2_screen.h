@@ -19,6 +19,7 @@
 #include <optional>
 
 class AppRouter;
+class GrnBankAccountField;
 class GrnLineListModel;
 class QComboBox;
 class QLabel;
@@ -63,6 +64,9 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] QLineEdit* serialsInput() const { return m_serials; }
   [[nodiscard]] QLineEdit* invoiceInput() const { return m_invoice; }
   [[nodiscard]] QLabel* receiptText() const { return m_receipt; }
+  [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
+  [[nodiscard]] QLineEdit* chequeNumberInput() const { return m_chequeNumber; }
+  [[nodiscard]] QWidget* chequeBlock() const { return m_chequeBlock; }
   [[nodiscard]] QListView* lineList() const { return m_lines; }
   [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
@@ -87,6 +91,7 @@ class GrnStep2Screen : public QWidget {
   static QCoro::Task<> addSupplier(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickChequeDate(QPointer<GrnStep2Screen> self);
   void showReceipt();
 
   ProviderContainer& m_container;
@@ -128,6 +133,11 @@ class GrnStep2Screen : public QWidget {
   QLabel* m_paySummary = nullptr;
   QComboBox* m_method = nullptr;
   QButtonGroup* m_cashSource = nullptr;
+  GrnBankAccountField* m_bank = nullptr;
+  QWidget* m_chequeBlock = nullptr;
+  QLineEdit* m_chequeNumber = nullptr;
+  QLabel* m_chequeDate = nullptr;
+  QComboBox* m_chequeStatus = nullptr;
   QLineEdit* m_serials = nullptr;
   QLineEdit* m_notes = nullptr;
   QPushButton* m_preview = nullptr;
