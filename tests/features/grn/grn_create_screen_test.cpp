@@ -10,6 +10,7 @@
 #include "features/pos/data/local/pos_hive_service.h"
 #include "features/vendors/presentation/screens/vendor_create_screen.h"
 
+#include "core/services/time_sync_service.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/search_picker.h"
 #include "core/widgets/unsaved_changes_guard.h"
@@ -232,6 +233,15 @@ TEST_F(GrnCreateScreenTest, PaymentModesAndAFailedSaveNarrowDark) {
     d->paymentSummary()->parentWidget()->setFocus();
     shot(QStringLiteral("grn_wizard_payment_%1_500_dark").arg(QString::fromLatin1(m.mode).toLower()));
   }
+  // A credit period chip sets the due date that many days ahead.
+  QTest::mouseClick(d->creditDaysButton(45), Qt::LeftButton);
+  EXPECT_TRUE(d->creditDaysButton(45)->isChecked());
+  EXPECT_FALSE(d->creditDaysButton(30)->isChecked());
+  ASSERT_TRUE(d->values().dueDate.has_value());
+  EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(*d->values().dueDate), 45 * 86400, 120);
+  EXPECT_EQ(d->values().creditDays, 45);
+  EXPECT_EQ(d->dueDateButton()->text(),
+            TimeSyncService::toSriLanka(*d->values().dueDate).toString(QStringLiteral("dd MMM yyyy")));
   retype(d->paidAmountInput(), QStringLiteral("300"));
   EXPECT_EQ(d->paymentSummary()->text(), QStringLiteral("Paying Now 300.00    Remaining Debt 500.00"));
   // A cheque needs its number and its date.

@@ -105,8 +105,9 @@ class GrnStep2LineDelegate : public QStyledItemDelegate {
 
 // The entry of a compact input; the field itself is its parent, which the
 // layouts hold and show or hide.
-QLineEdit* grnStep2Input(QWidget* parent, const QString& name, const QString& hint) {
+QLineEdit* grnStep2Input(bool dark, QWidget* parent, const QString& name, const QString& hint) {
   GrnItemInputFieldOptions options;
+  options.isDark = dark;
   options.hintText = hint;
   options.accessibleName = name;
   auto* field = new GrnItemInputField(std::move(options), parent);
@@ -168,6 +169,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(scroll);
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(16, 8, 16, 16);
@@ -216,7 +218,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
     runDetached(container.read(locationsProvider).loadLocations(), "GrnStep2Screen.locations");
   }
   auto* invoiceRow = new QHBoxLayout;
-  m_invoice = grnStep2Input(body, QStringLiteral("Supplier Invoice # (Optional)"),
+  m_invoice = grnStep2Input(dark, body, QStringLiteral("Supplier Invoice # (Optional)"),
                             QStringLiteral("Supplier Invoice # (Optional)"));
   m_invoice->setText(m_details.supplierInvoiceNumber);
   connect(m_invoice, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.supplierInvoiceNumber = t; });
@@ -237,7 +239,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
           [this] { runDetached(pickDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickDate"); });
   connect(pickHour, &QPushButton::clicked, this,
           [this] { runDetached(pickTime(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickTime"); });
-  receiptRow->addWidget(receiptCaption);
+  c->addWidget(receiptCaption);
+  m_receipt->setWordWrap(true);
   receiptRow->addWidget(m_receipt, 1);
   receiptRow->addWidget(pickDay);
   receiptRow->addWidget(pickHour);
@@ -247,8 +250,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   // The add-line card.
   col->addWidget(grnStep2Card(dark, body, &c));
   c->addWidget(grnStep2Title(body, QStringLiteral("Add Product to GRN")));
-  m_search =
-      grnStep2Input(body, QStringLiteral("Search product"), QStringLiteral("Search product by name, SKU, barcode..."));
+  m_search = grnStep2Input(dark, body, QStringLiteral("Search product"),
+                           QStringLiteral("Search product by name, SKU, barcode..."));
   c->addWidget(grnStep2Field(m_search));
   connect(m_search, &QLineEdit::returnPressed, this, [this] {
     runDetached(findCode(QPointer<GrnStep2Screen>(this), m_search->text()), "GrnStep2Screen.findCode");
@@ -256,10 +259,10 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_productLine = new QLabel(body);
   c->addWidget(m_productLine);
   auto* figures = new QHBoxLayout;
-  m_qty = grnStep2Input(body, QStringLiteral("Qty Received"), QStringLiteral("1"));
+  m_qty = grnStep2Input(dark, body, QStringLiteral("Qty Received"), QStringLiteral("1"));
   m_qty->setText(QStringLiteral("1"));
-  m_cost = grnStep2Input(body, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
-  m_discount = grnStep2Input(body, QStringLiteral("Discount"), QStringLiteral("0.00"));
+  m_cost = grnStep2Input(dark, body, QStringLiteral("Unit Cost"), QStringLiteral("0.00"));
+  m_discount = grnStep2Input(dark, body, QStringLiteral("Discount"), QStringLiteral("0.00"));
   m_discountTag = new QPushButton(QStringLiteral("%1").arg(m_symbol), body);
   m_discountTag->setAccessibleName(QStringLiteral("Discount type"));
   connect(m_discountTag, &QPushButton::clicked, this, [this] {
@@ -271,7 +274,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   figures->addWidget(grnStep2Field(m_discount));
   figures->addWidget(m_discountTag);
   c->addLayout(figures);
-  m_serials = grnStep2Input(body, QStringLiteral("Serial numbers"), QStringLiteral("Enter serial number..."));
+  m_serials = grnStep2Input(dark, body, QStringLiteral("Serial numbers"), QStringLiteral("Enter serial number..."));
   grnStep2Field(m_serials)->hide();
   c->addWidget(grnStep2Field(m_serials));
   AppButtonOptions add;
@@ -305,7 +308,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   // Bill discount.
   col->addWidget(grnStep2Card(dark, body, &c));
   c->addWidget(grnStep2Title(body, QStringLiteral("SUPPLIER BILL DISCOUNT (Optional)")));
-  m_billDiscount = grnStep2Input(body, QStringLiteral("Discount Amount"), QStringLiteral("e.g. 1116.76"));
+  m_billDiscount = grnStep2Input(dark, body, QStringLiteral("Discount Amount"), QStringLiteral("e.g. 1116.76"));
   m_billDiscount->setText(m_details.billDiscountText);
   connect(m_billDiscount, &QLineEdit::textChanged, this, [this](const QString& t) {
     m_details.billDiscountText = t;
@@ -338,13 +341,42 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_paySummary = new QLabel(body);
   m_paySummary->setObjectName(QStringLiteral("GrnPaySummary"));
   c->addWidget(m_paySummary);
-  m_paid = grnStep2Input(body, QStringLiteral("Paid Amount Upfront"), QStringLiteral("e.g. 500.00"));
+  m_paid = grnStep2Input(dark, body, QStringLiteral("Paid Amount Upfront"), QStringLiteral("e.g. 500.00"));
   m_paid->setText(m_details.paidAmountText);
   connect(m_paid, &QLineEdit::textChanged, this, [this](const QString& t) {
     m_details.paidAmountText = t;
     refresh();
   });
   c->addWidget(grnStep2Field(m_paid));
+  // The credit period: a chip per period, or a due date from the calendar.
+  m_creditBlock = new QWidget(body);
+  auto* credit = new QVBoxLayout(m_creditBlock);
+  credit->setContentsMargins(0, 0, 0, 0);
+  credit->addWidget(grnStep2Title(m_creditBlock, QStringLiteral("Credit Period & Due Date")));
+  auto* chips = new QHBoxLayout;
+  m_creditDays = new QButtonGroup(this);
+  for (int days : {15, 30, 45, 60}) {
+    auto* chip = new QPushButton(QStringLiteral("%1d").arg(days), m_creditBlock);
+    chip->setCheckable(true);
+    chip->setAccessibleName(QStringLiteral("%1 days").arg(days));
+    m_creditDays->addButton(chip, days);
+    chips->addWidget(chip);
+  }
+  m_creditDays->setExclusive(false);
+  connect(m_creditDays, &QButtonGroup::idClicked, this, [this](int days) {
+    m_details.creditDays = days;
+    m_details.dueDate =
+        TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds).addDays(days);
+    refresh();
+  });
+  chips->addStretch(1);
+  credit->addLayout(chips);
+  m_dueDate = new QPushButton(m_creditBlock);
+  m_dueDate->setAccessibleName(QStringLiteral("Due date"));
+  connect(m_dueDate, &QPushButton::clicked, this,
+          [this] { runDetached(pickDueDate(QPointer<GrnStep2Screen>(this)), "GrnStep2Screen.pickDueDate"); });
+  credit->addWidget(m_dueDate, 0, Qt::AlignLeft);
+  c->addWidget(m_creditBlock);
   m_paymentBlock = new QWidget(body);
   auto* pay = new QVBoxLayout(m_paymentBlock);
   pay->setContentsMargins(0, 0, 0, 0);
@@ -378,7 +410,7 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   m_chequeBlock = new QWidget(m_paymentBlock);
   auto* cheque = new QVBoxLayout(m_chequeBlock);
   cheque->setContentsMargins(0, 0, 0, 0);
-  m_chequeNumber = grnStep2Input(m_chequeBlock, QStringLiteral("Cheque Number"), QStringLiteral("e.g. 123456"));
+  m_chequeNumber = grnStep2Input(dark, m_chequeBlock, QStringLiteral("Cheque Number"), QStringLiteral("e.g. 123456"));
   m_chequeNumber->setText(m_details.chequeNumberText);
   connect(m_chequeNumber, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.chequeNumberText = t; });
   cheque->addWidget(grnStep2Field(m_chequeNumber));
@@ -406,7 +438,8 @@ GrnStep2Screen::GrnStep2Screen(ProviderContainer& container, AppRouter& router, 
   c->addWidget(m_paymentBlock);
 
   col->addWidget(grnStep2Title(body, QStringLiteral("Notes")));
-  m_notes = grnStep2Input(body, QStringLiteral("Notes"), QStringLiteral("e.g. Partial delivery, batch reference..."));
+  m_notes =
+      grnStep2Input(dark, body, QStringLiteral("Notes"), QStringLiteral("e.g. Partial delivery, batch reference..."));
   m_notes->setText(m_details.notes);
   connect(m_notes, &QLineEdit::textChanged, this, [this](const QString& t) { m_details.notes = t; });
   col->addWidget(grnStep2Field(m_notes));
@@ -431,6 +464,10 @@ QPushButton* GrnStep2Screen::modeButton(const QString& mode) const {
   for (QAbstractButton* b : m_modes->buttons())
     if (b->property("grnValue").toString() == mode) return static_cast<QPushButton*>(b);
   return nullptr;
+}
+
+QPushButton* GrnStep2Screen::creditDaysButton(int days) const {
+  return static_cast<QPushButton*>(m_creditDays->button(days));
 }
 
 QPushButton* GrnStep2Screen::cashSourceButton(const QString& source) const {
@@ -609,6 +646,12 @@ void GrnStep2Screen::refresh() {
   m_paymentBlock->setVisible(paysNow);
   m_cashRow->setVisible(m_details.paymentMethod == QLatin1String("CASH"));
   m_bank->setWanted(GrnWizard::usesBankAccount(m_details.paymentMethod));
+  m_creditBlock->setVisible(m_details.paymentMode != QLatin1String("FULL"));
+  for (QAbstractButton* chip : m_creditDays->buttons())
+    chip->setChecked(m_creditDays->id(chip) == m_details.creditDays);
+  m_dueDate->setText(m_details.dueDate
+                         ? TimeSyncService::toSriLanka(*m_details.dueDate).toString(QStringLiteral("dd MMM yyyy"))
+                         : QStringLiteral("Pick Due Date"));
   m_chequeBlock->setVisible(m_details.paymentMethod == QLatin1String("CHEQUE"));
   m_chequeDate->setText(m_details.chequeDate
                             ? TimeSyncService::toSriLanka(*m_details.chequeDate).toString(QStringLiteral("yyyy-MM-dd"))
@@ -705,5 +748,19 @@ QCoro::Task<> GrnStep2Screen::pickChequeDate(QPointer<GrnStep2Screen> self) {
   const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
   if (!self || !chosen) co_return;
   self->m_details.chequeDate = grnStep2Colombo(chosen->start.date(), QTime(0, 0));
+  self->refresh();
+}
+
+QCoro::Task<> GrnStep2Screen::pickDueDate(QPointer<GrnStep2Screen> self) {
+  if (!self) co_return;
+  const QDateTime now = TimeSyncService::instance().now().toOffsetFromUtc(TimeSyncService::kSriLankaOffsetSeconds);
+  DateTimeRange initial;
+  initial.start = self->m_details.dueDate.value_or(now.addDays(self->m_details.creditDays));
+  initial.end = initial.start;
+  QCoro::Task<std::optional<DateTimeRange>> dialog =
+      AppCalendarDialog::pick(self, initial, QDate(2020, 1, 1), GrnWizard::latestDueDate(now), false);
+  const std::optional<DateTimeRange> chosen = co_await std::move(dialog);
+  if (!self || !chosen) co_return;
+  GrnWizard::pickDueDate(self->m_details, grnStep2Colombo(chosen->start.date(), QTime(0, 0)), now);
   self->refresh();
 }

@@ -67,6 +67,8 @@ class GrnStep2Screen : public QWidget {
   [[nodiscard]] GrnBankAccountField* bankAccount() const { return m_bank; }
   [[nodiscard]] QLineEdit* chequeNumberInput() const { return m_chequeNumber; }
   [[nodiscard]] QWidget* chequeBlock() const { return m_chequeBlock; }
+  [[nodiscard]] QPushButton* creditDaysButton(int days) const;
+  [[nodiscard]] QPushButton* dueDateButton() const { return m_dueDate; }
   [[nodiscard]] QListView* lineList() const { return m_lines; }
   [[nodiscard]] QPushButton* previewButton() const { return m_preview; }
   [[nodiscard]] const std::optional<ProductModel>& selectedProduct() const;
@@ -92,6 +94,7 @@ class GrnStep2Screen : public QWidget {
   static QCoro::Task<> pickDate(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickTime(QPointer<GrnStep2Screen> self);
   static QCoro::Task<> pickChequeDate(QPointer<GrnStep2Screen> self);
+  static QCoro::Task<> pickDueDate(QPointer<GrnStep2Screen> self);
   void showReceipt();
 
   ProviderContainer& m_container;
@@ -134,6 +137,9 @@ class GrnStep2Screen : public QWidget {
   QComboBox* m_method = nullptr;
   QButtonGroup* m_cashSource = nullptr;
   GrnBankAccountField* m_bank = nullptr;
+  QWidget* m_creditBlock = nullptr;
+  QButtonGroup* m_creditDays = nullptr;
+  QPushButton* m_dueDate = nullptr;
   QWidget* m_chequeBlock = nullptr;
   QLineEdit* m_chequeNumber = nullptr;
   QLabel* m_chequeDate = nullptr;
